@@ -1,0 +1,73 @@
+# Helpers every folder uses to declare its pieces.
+#
+#   qdx_module(qdx_mapdata SOURCES a.cpp b.cpp DEPS qdx_platform ZLIB::ZLIB)
+#       a static library of one subsystem; it is also linked whole into libqdxnavi.so.
+#   qdx_test(mapdata_tests SOURCES t.cpp DEPS qdx_mapdata)
+#       a GoogleTest executable registered with CTest; runs in its own build folder.
+#   qdx_bench(mapdata_bench SOURCES b.cpp DEPS qdx_mapdata)
+#   qdx_tool(qdx-mapc SOURCES m.cpp DEPS qdx_mapdata)
+
+set(QDX_WARNINGS -Wall -Wextra -Werror -Wno-unused-parameter -Wno-missing-field-initializers)
+
+function(qdx_module name)
+  cmake_parse_arguments(M "" "" "SOURCES;DEPS" ${ARGN})
+  add_library(${name} STATIC ${M_SOURCES})
+  target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR} ${CMAKE_BINARY_DIR}/generated)
+  target_compile_options(${name} PRIVATE ${QDX_WARNINGS})
+  if(M_DEPS)
+    target_link_libraries(${name} PUBLIC ${M_DEPS})
+  endif()
+  set_property(GLOBAL APPEND PROPERTY QDX_MODULES ${name})
+endfunction()
+
+# libqdxnavi.so holds every module whole, so the export and every table are present even
+# when nothing inside the library refers to them.
+function(qdx_link_navigator)
+  get_property(mods GLOBAL PROPERTY QDX_MODULES)
+  if(NOT mods)
+    return()
+  endif()
+  file(WRITE ${CMAKE_BINARY_DIR}/qdx_empty.cpp "// the navigator library is made of its modules\n")
+  add_library(qdxnavi SHARED ${CMAKE_BINARY_DIR}/qdx_empty.cpp)
+  target_link_libraries(qdxnavi PRIVATE "-Wl,--whole-archive" ${mods} "-Wl,--no-whole-archive")
+  foreach(m ${mods})
+    get_target_property(deps ${m} INTERFACE_LINK_LIBRARIES)
+    if(deps)
+      target_link_libraries(qdxnavi PRIVATE ${deps})
+    endif()
+  endforeach()
+  target_link_options(qdxnavi PRIVATE -Wl,--no-undefined)
+endfunction()
+
+function(qdx_test name)
+  cmake_parse_arguments(T "" "" "SOURCES;DEPS" ${ARGN})
+  add_executable(${name} ${T_SOURCES})
+  target_compile_options(${name} PRIVATE ${QDX_WARNINGS})
+  target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_BINARY_DIR}/generated)
+  target_compile_definitions(${name} PRIVATE
+    QDX_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
+    QDX_SHARED_TESTDATA="${QDX_SHARED_TESTDATA}"
+    QDX_BINARY_DIR="${CMAKE_BINARY_DIR}")
+  target_link_libraries(${name} PRIVATE ${T_DEPS} GTest::gtest GTest::gtest_main Threads::Threads)
+  set(wd ${CMAKE_BINARY_DIR}/testrun/${name})
+  file(MAKE_DIRECTORY ${wd})
+  gtest_discover_tests(${name} WORKING_DIRECTORY ${wd} DISCOVERY_TIMEOUT 60)
+endfunction()
+
+function(qdx_bench name)
+  cmake_parse_arguments(B "" "" "SOURCES;DEPS" ${ARGN})
+  add_executable(${name} ${B_SOURCES})
+  target_compile_options(${name} PRIVATE ${QDX_WARNINGS})
+  target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_BINARY_DIR}/generated)
+  target_compile_definitions(${name} PRIVATE QDX_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
+    QDX_SHARED_TESTDATA="${QDX_SHARED_TESTDATA}" QDX_BINARY_DIR="${CMAKE_BINARY_DIR}")
+  target_link_libraries(${name} PRIVATE ${B_DEPS} benchmark::benchmark Threads::Threads)
+endfunction()
+
+function(qdx_tool name)
+  cmake_parse_arguments(X "" "" "SOURCES;DEPS" ${ARGN})
+  add_executable(${name} ${X_SOURCES})
+  target_compile_options(${name} PRIVATE ${QDX_WARNINGS})
+  target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_BINARY_DIR}/generated)
+  target_link_libraries(${name} PRIVATE ${X_DEPS} Threads::Threads)
+endfunction()

@@ -1,0 +1,316 @@
+// Host files behind the program's backslash paths, matched without regard to case.
+// See plat_file.h for the path rules.
+#include "platform/plat_file.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <strings.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <mutex>
+#include <string>
+
+struct QdxFile {
+    int fd;
+};
+
+namespace {
+
+std::mutex g_rootLock;
+std::string g_root;  // empty: device paths resolve under the current folder
+
+bool isDirPath(const std::string& p)
+{
+    struct stat st;
+    return ::stat(p.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// Finds name inside dir, first exactly, then without regard to case.
+bool matchEntry(const std::string& dir, const std::string& name, std::string* found)
+{
+    std::string exact = dir.empty() ? name : (dir == "/" ? "/" + name : dir + "/" + name);
+    struct stat st;
+    if (::lstat(exact.c_str(), &st) == 0) {
+        *found = name;
+        return true;
+    }
+    DIR* d = ::opendir(dir.empty() ? "." : dir.c_str());
+    if (!d) return false;
+    bool ok = false;
+    while (dirent* e = ::readdir(d)) {
+        if (::strcasecmp(e->d_name, name.c_str()) == 0) {
+            *found = e->d_name;
+            ok = true;
+            break;
+        }
+    }
+    ::closedir(d);
+    return ok;
+}
+
+}  // namespace
+
+void qdx_plat_SetFileRoot(const char* hostFolder)
+{
+    std::lock_guard<std::mutex> g(g_rootLock);
+    g_root = hostFolder ? hostFolder : "";
+    while (g_root.size() > 1 && g_root.back() == '/') g_root.pop_back();
+}
+
+const char* qdx_plat_GetFileRoot()
+{
+    std::lock_guard<std::mutex> g(g_rootLock);
+    static thread_local std::string copy;
+    copy = g_root;
+    return copy.c_str();
+}
+
+int qdx_plat_ResolvePath(const char* path, char* out, size_t cap)
+{
+    if (!path || !out || cap == 0) return -1;
+    std::string p(path);
+    for (char& ch : p)
+        if (ch == '\\') ch = '/';
+    std::string cur;
+    size_t i = 0;
+    if (!p.empty() && p[0] == '/') {
+        if (path[0] == '\\') {
+            std::lock_guard<std::mutex> g(g_rootLock);
+            cur = g_root.empty() ? "" : g_root;
+        } else {
+            cur = "/";
+        }
+        i = 1;
+    }
+    bool missing = false;
+    while (i <= p.size()) {
+        size_t j = p.find('/', i);
+        if (j == std::string::npos) j = p.size();
+        std::string comp = p.substr(i, j - i);
+        i = j + 1;
+        if (comp.empty() || comp == ".") continue;
+        std::string found = comp;
+        if (!missing && comp != ".." && !matchEntry(cur, comp, &found)) missing = true;
+        if (cur.empty())
+            cur = found;
+        else if (cur == "/")
+            cur = "/" + found;
+        else
+            cur += "/" + found;
+    }
+    if (cur.empty()) cur = ".";
+    if (cur.size() + 1 > cap) return -1;
+    std::memcpy(out, cur.c_str(), cur.size() + 1);
+    return missing ? 1 : 0;
+}
+
+namespace {
+
+bool resolve(const char* path, std::string* out)
+{
+    char buf[4096];
+    if (qdx_plat_ResolvePath(path, buf, sizeof buf) < 0) return false;
+    *out = buf;
+    return true;
+}
+
+}  // namespace
+
+QdxFile* qdx_plat_FileOpen(const char* path, uint32_t mode)
+{
+    std::string host;
+    if (!resolve(path, &host)) return nullptr;
+    int flags = 0;
+    if ((mode & QDX_FILE_READ) && (mode & QDX_FILE_WRITE))
+        flags = O_RDWR;
+    else if (mode & QDX_FILE_WRITE)
+        flags = O_WRONLY;
+    else
+        flags = O_RDONLY;
+    if (mode & QDX_FILE_CREATE) flags |= O_CREAT | O_TRUNC;
+    int fd = ::open(host.c_str(), flags | O_CLOEXEC, 0644);
+    if (fd < 0) return nullptr;
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+        ::close(fd);
+        return nullptr;
+    }
+    return new QdxFile{fd};
+}
+
+int32_t qdx_plat_FileRead(QdxFile* f, void* buf, uint32_t n)
+{
+    if (!f || (!buf && n)) return -1;
+    uint32_t done = 0;
+    while (done < n) {
+        ssize_t r = ::read(f->fd, static_cast<uint8_t*>(buf) + done, n - done);
+        if (r < 0) {
+            if (errno == EINTR) continue;
+            return done ? (int32_t)done : -1;
+        }
+        if (r == 0) break;
+        done += (uint32_t)r;
+    }
+    return (int32_t)done;
+}
+
+int32_t qdx_plat_FileWrite(QdxFile* f, const void* buf, uint32_t n)
+{
+    if (!f || (!buf && n)) return -1;
+    uint32_t done = 0;
+    while (done < n) {
+        ssize_t r = ::write(f->fd, static_cast<const uint8_t*>(buf) + done, n - done);
+        if (r < 0) {
+            if (errno == EINTR) continue;
+            return -1;
+        }
+        done += (uint32_t)r;
+    }
+    return (int32_t)done;
+}
+
+int qdx_plat_FileSeek(QdxFile* f, int64_t offset, int whence)
+{
+    if (!f) return -1;
+    int w = whence == QDX_SEEK_CUR ? SEEK_CUR : whence == QDX_SEEK_END ? SEEK_END : SEEK_SET;
+    return ::lseek(f->fd, (off_t)offset, w) < 0 ? -1 : 0;
+}
+
+int64_t qdx_plat_FileTell(QdxFile* f) { return f ? (int64_t)::lseek(f->fd, 0, SEEK_CUR) : -1; }
+
+int64_t qdx_plat_FileSize(QdxFile* f)
+{
+    struct stat st;
+    if (!f || ::fstat(f->fd, &st) != 0) return -1;
+    return (int64_t)st.st_size;
+}
+
+int qdx_plat_FileFlush(QdxFile* f) { return (f && ::fsync(f->fd) == 0) ? 0 : -1; }
+
+void qdx_plat_FileClose(QdxFile* f)
+{
+    if (!f) return;
+    ::close(f->fd);
+    delete f;
+}
+
+bool qdx_plat_FileExists(const char* path)
+{
+    std::string host;
+    struct stat st;
+    return resolve(path, &host) && ::stat(host.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+bool qdx_plat_DirExists(const char* path)
+{
+    std::string host;
+    return resolve(path, &host) && isDirPath(host);
+}
+
+int qdx_plat_FileDelete(const char* path)
+{
+    std::string host;
+    return (resolve(path, &host) && ::unlink(host.c_str()) == 0) ? 0 : -1;
+}
+
+int qdx_plat_FileMove(const char* from, const char* to)
+{
+    std::string a, b;
+    char buf[4096];
+    if (!from || !to || qdx_plat_ResolvePath(from, buf, sizeof buf) != 0) return -1;
+    a = buf;
+    if (!resolve(to, &b)) return -1;
+    return ::rename(a.c_str(), b.c_str()) == 0 ? 0 : -1;
+}
+
+int qdx_plat_MakeDir(const char* path)
+{
+    std::string host;
+    if (!resolve(path, &host)) return -1;
+    if (::mkdir(host.c_str(), 0755) == 0) return 0;
+    return (errno == EEXIST && isDirPath(host)) ? 0 : -1;
+}
+
+int64_t qdx_plat_GetFileSize(const char* path)
+{
+    std::string host;
+    struct stat st;
+    if (!resolve(path, &host) || ::stat(host.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return -1;
+    return (int64_t)st.st_size;
+}
+
+int qdx_plat_WriteFileAtomic(const char* path, const void* data, size_t n)
+{
+    std::string host;
+    if (!resolve(path, &host) || (!data && n)) return -1;
+    std::string tmp = host + ".tmp";
+    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) return -1;
+    size_t done = 0;
+    while (done < n) {
+        ssize_t r = ::write(fd, static_cast<const uint8_t*>(data) + done, n - done);
+        if (r < 0) {
+            if (errno == EINTR) continue;
+            ::close(fd);
+            ::unlink(tmp.c_str());
+            return -1;
+        }
+        done += (size_t)r;
+    }
+    if (::fsync(fd) != 0) {
+        ::close(fd);
+        ::unlink(tmp.c_str());
+        return -1;
+    }
+    ::close(fd);
+    if (::rename(tmp.c_str(), host.c_str()) != 0) {
+        ::unlink(tmp.c_str());
+        return -1;
+    }
+    // Make the rename itself durable.
+    std::string dir = host.substr(0, host.find_last_of('/') == std::string::npos ? 0 : host.find_last_of('/'));
+    int dfd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dfd >= 0) {
+        ::fsync(dfd);
+        ::close(dfd);
+    }
+    return 0;
+}
+
+int64_t qdx_plat_ReadFileBytes(const char* path, void* buf, size_t cap)
+{
+    QdxFile* f = qdx_plat_FileOpen(path, QDX_FILE_READ);
+    if (!f) return -1;
+    int64_t total = 0;
+    while ((size_t)total < cap) {
+        uint32_t want = (uint32_t)((cap - (size_t)total) > (1u << 30) ? (1u << 30) : cap - (size_t)total);
+        int32_t r = qdx_plat_FileRead(f, static_cast<uint8_t*>(buf) + total, want);
+        if (r < 0) {
+            qdx_plat_FileClose(f);
+            return -1;
+        }
+        if (r == 0) break;
+        total += r;
+    }
+    qdx_plat_FileClose(f);
+    return total;
+}
+
+int qdx_plat_ListDir(const char* path, bool (*fn)(const char*, bool, void*), void* user)
+{
+    std::string host;
+    if (!fn || !resolve(path, &host)) return -1;
+    DIR* d = ::opendir(host.c_str());
+    if (!d) return -1;
+    while (dirent* e = ::readdir(d)) {
+        if (!std::strcmp(e->d_name, ".") || !std::strcmp(e->d_name, "..")) continue;
+        bool dir = isDirPath(host + "/" + e->d_name);
+        if (!fn(e->d_name, dir, user)) break;
+    }
+    ::closedir(d);
+    return 0;
+}

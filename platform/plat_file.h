@@ -1,0 +1,66 @@
+// Files as the navigator sees them. Callers use the device-style paths of the program
+// ("\\NaviOne\\NAVIMAP.TLF", "PT_DATA\\ptdata.tlf"): backslashes are folder separators and
+// name matching ignores case, as on the devices the data was made for. A path that begins
+// with a backslash is looked up under the file root (the program folder the host gives);
+// a path that already begins with '/' is a host path and is taken as it stands.
+//
+// Each lookup walks the path one component at a time and, where the exact name is not
+// there, takes the folder entry that matches it without regard to case. Creating a file
+// keeps the case the caller wrote for components that do not exist yet.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+struct QdxFile;  // an open file; only this layer looks inside
+
+enum : uint32_t {
+    QDX_FILE_READ = 1,    // open for reading
+    QDX_FILE_WRITE = 2,   // open for writing (with READ: both)
+    QDX_FILE_CREATE = 4,  // create when missing, truncate when present
+};
+
+enum { QDX_SEEK_SET = 0, QDX_SEEK_CUR = 1, QDX_SEEK_END = 2 };
+
+// The folder that device paths starting with a backslash are resolved under.
+void qdx_plat_SetFileRoot(const char* hostFolder);
+const char* qdx_plat_GetFileRoot();
+
+// Turns a program path into a host path in out (cap bytes). Returns 0 when every
+// component exists (matched without regard to case), 1 when the path was mapped but its
+// last components do not exist yet (out then names where they would be created), and -1
+// when the result does not fit.
+int qdx_plat_ResolvePath(const char* path, char* out, size_t cap);
+
+QdxFile* qdx_plat_FileOpen(const char* path, uint32_t mode);
+// Bytes read or written (fewer at the end of the file), or -1 on an error.
+int32_t qdx_plat_FileRead(QdxFile* f, void* buf, uint32_t n);
+int32_t qdx_plat_FileWrite(QdxFile* f, const void* buf, uint32_t n);
+// 0 on success, -1 on an error.
+int qdx_plat_FileSeek(QdxFile* f, int64_t offset, int whence);
+int64_t qdx_plat_FileTell(QdxFile* f);
+int64_t qdx_plat_FileSize(QdxFile* f);
+int qdx_plat_FileFlush(QdxFile* f);  // pushes written data to the disk (fsync)
+void qdx_plat_FileClose(QdxFile* f);
+
+bool qdx_plat_FileExists(const char* path);  // a regular file
+bool qdx_plat_DirExists(const char* path);
+// 0 on success, -1 on failure.
+int qdx_plat_FileDelete(const char* path);
+// Moves or renames, replacing an existing target (the platform's MoveFile with replace).
+int qdx_plat_FileMove(const char* from, const char* to);
+int qdx_plat_MakeDir(const char* path);  // one level; 0 also when it already exists
+// Size in bytes, or -1 when the file is not there.
+int64_t qdx_plat_GetFileSize(const char* path);
+
+// Writes a whole file so that a cut-off save leaves either the old or the new file: the
+// data goes to a temporary file in the same folder, is flushed, and is renamed over the
+// target. 0 on success, -1 on failure (the old file is then untouched).
+int qdx_plat_WriteFileAtomic(const char* path, const void* data, size_t n);
+
+// Reads up to cap bytes of a whole file; the byte count, or -1 when it cannot be read.
+int64_t qdx_plat_ReadFileBytes(const char* path, void* buf, size_t cap);
+
+// Lists the names in a folder; calls fn for each entry (not "." or ".."), stops when fn
+// returns false. 0 when the folder could be read, -1 otherwise.
+int qdx_plat_ListDir(const char* path, bool (*fn)(const char* name, bool isDir, void* user), void* user);

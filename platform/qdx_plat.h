@@ -1,0 +1,6 @@
+// The platform layer: everything the navigator needs of the operating system. Only this
+// folder (and host/) includes OS headers; the rest of the program calls qdx_plat_*.
+#pragma once
+
+#include "platform/plat_file.h"
+#include "platform/plat_time.h"

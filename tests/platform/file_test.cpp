@@ -1,0 +1,84 @@
+// Program paths against host files: backslashes, case-insensitive matching, atomic saves.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "platform/qdx_plat.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct FileRoot : ::testing::Test {
+    fs::path root;
+    void SetUp() override
+    {
+        root = fs::current_path() / "fileroot";
+        fs::remove_all(root);
+        fs::create_directories(root / "NaviOne" / "PT_DATA");
+        std::ofstream(root / "NaviOne" / "NAVIMAP.TLF") << "map";
+        std::ofstream(root / "NaviOne" / "PT_DATA" / "ptdata.tlf") << "pt";
+        qdx_plat_SetFileRoot(root.c_str());
+    }
+    void TearDown() override { qdx_plat_SetFileRoot(nullptr); }
+};
+
+TEST_F(FileRoot, ResolvesBackslashPathsWithoutRegardToCase)
+{
+    struct Case {
+        const char* in;
+        int rc;
+        const char* tail;
+    } cases[] = {
+        {"\\NaviOne\\NAVIMAP.TLF", 0, "NaviOne/NAVIMAP.TLF"},
+        {"\\naviONE\\navimap.tlf", 0, "NaviOne/NAVIMAP.TLF"},
+        {"\\NAVIONE\\pt_data\\PTDATA.TLF", 0, "NaviOne/PT_DATA/ptdata.tlf"},
+        {"\\naviONE\\New\\File.tlf", 1, "NaviOne/New/File.tlf"},
+    };
+    for (const Case& c : cases) {
+        char out[1024];
+        EXPECT_EQ(qdx_plat_ResolvePath(c.in, out, sizeof out), c.rc) << c.in;
+        EXPECT_EQ(std::string(out), (root / c.tail).string()) << c.in;
+    }
+    char tiny[4];
+    EXPECT_EQ(qdx_plat_ResolvePath("\\NaviOne\\NAVIMAP.TLF", tiny, sizeof tiny), -1);
+}
+
+TEST_F(FileRoot, OpenReadWriteMoveDelete)
+{
+    QdxFile* f = qdx_plat_FileOpen("\\navione\\navimap.TLF", QDX_FILE_READ);
+    ASSERT_NE(f, nullptr);
+    char buf[8] = {};
+    EXPECT_EQ(qdx_plat_FileRead(f, buf, sizeof buf), 3);
+    EXPECT_EQ(std::string(buf), "map");
+    EXPECT_EQ(qdx_plat_FileSize(f), 3);
+    qdx_plat_FileClose(f);
+
+    EXPECT_EQ(qdx_plat_FileOpen("\\NaviOne\\missing.tlf", QDX_FILE_READ), nullptr);
+    EXPECT_EQ(qdx_plat_FileOpen("\\NaviOne", QDX_FILE_READ), nullptr);  // a folder is no file
+
+    EXPECT_EQ(qdx_plat_FileMove("\\NAVIONE\\NAVIMAP.TLF", "\\NaviOne\\NEW_NAVIMAP.TLF"), 0);
+    EXPECT_FALSE(qdx_plat_FileExists("\\NaviOne\\NAVIMAP.TLF"));
+    EXPECT_TRUE(qdx_plat_FileExists("\\naviOne\\new_navimap.tlf"));
+    EXPECT_EQ(qdx_plat_FileMove("\\NaviOne\\absent", "\\NaviOne\\x"), -1);
+    EXPECT_EQ(qdx_plat_FileDelete("\\NaviOne\\NEW_NAVIMAP.TLF"), 0);
+    EXPECT_EQ(qdx_plat_GetFileSize("\\NaviOne\\NEW_NAVIMAP.TLF"), -1);
+}
+
+TEST_F(FileRoot, AtomicWriteReplacesWholeFileAndLeavesNoTemporary)
+{
+    const char* p = "\\NaviOne\\NaviParams.tlf";
+    ASSERT_EQ(qdx_plat_WriteFileAtomic(p, "old", 3), 0);
+    ASSERT_EQ(qdx_plat_WriteFileAtomic(p, "newer", 5), 0);
+    char buf[16] = {};
+    EXPECT_EQ(qdx_plat_ReadFileBytes(p, buf, sizeof buf), 5);
+    EXPECT_EQ(std::string(buf), "newer");
+    int n = 0;
+    qdx_plat_ListDir("\\NaviOne", [](const char*, bool, void* u) { ++*static_cast<int*>(u); return true; }, &n);
+    EXPECT_EQ(n, 3);  // NAVIMAP.TLF, PT_DATA, NaviParams.tlf
+    EXPECT_EQ(qdx_plat_WriteFileAtomic("\\NoSuchFolder\\x.tlf", "a", 1), -1);
+}
+
+}  // namespace
