@@ -1,0 +1,8 @@
+// Transit point database: the stops and lines of public transport near a point.
+#pragma once
+
+#include <cstdint>
+
+// Bytes of the module's state record; start-up allocates exactly this much, zeroed, and the
+// settings file's size stamp adds it in, so the value stays fixed whatever the record holds.
+uint32_t qdx_pt_StateSize();

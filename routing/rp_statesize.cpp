@@ -1,0 +1,3 @@
+#include "routing/rp.h"
+
+uint32_t qdx_rp_StateSize() { return 37896; }
