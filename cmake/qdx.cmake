@@ -3,7 +3,7 @@
 #   qdx_module(qdx_mapdata SOURCES a.cpp b.cpp DEPS qdx_platform ZLIB::ZLIB)
 #       a static library of one subsystem; it is also linked whole into libqdxnavi.so.
 #   qdx_test(mapdata_tests SOURCES t.cpp DEPS qdx_mapdata)
-#       a GoogleTest executable registered with CTest; runs in its own build folder.
+#       a GoogleTest executable registered with CTest as one test; runs in its own folder.
 #   qdx_bench(mapdata_bench SOURCES b.cpp DEPS qdx_mapdata)
 #   qdx_tool(qdx-mapc SOURCES m.cpp DEPS qdx_mapdata)
 
@@ -49,9 +49,11 @@ function(qdx_test name)
     QDX_SHARED_TESTDATA="${QDX_SHARED_TESTDATA}"
     QDX_BINARY_DIR="${CMAKE_BINARY_DIR}")
   target_link_libraries(${name} PRIVATE ${T_DEPS} GTest::gtest GTest::gtest_main Threads::Threads)
+  # One CTest entry per executable: its cases run one after another in one process, in a
+  # working folder of its own, so fixtures that share a folder never race under ctest -j.
   set(wd ${CMAKE_BINARY_DIR}/testrun/${name})
   file(MAKE_DIRECTORY ${wd})
-  gtest_discover_tests(${name} WORKING_DIRECTORY ${wd} DISCOVERY_TIMEOUT 60)
+  add_test(NAME ${name} COMMAND ${name} --gtest_brief=1 WORKING_DIRECTORY ${wd})
 endfunction()
 
 function(qdx_bench name)
