@@ -1,0 +1,172 @@
+// GPS input: the fix record and the NMEA sentence parser, the serial reader thread (port,
+// emulation file, raw log), the stream receiver thread and its sentence reassembly, the GPS
+// configuration file and the automatic port scan.
+//
+// The fix record and the status word belong to the application; a GPS source binds them
+// when it starts and the parser writes them from the reader thread without a lock. The
+// user-interface thread sees a consistent fix because every $GPRMC is handed over by a
+// blocking send (the host services below), so the reader waits until the fix was handled.
+//
+// Everything the module needs of the application core (the blocking send, the clock
+// synchronisation, worker commands, the busy indicator, the GPS port page) arrives as a
+// table of function pointers at start, so the module builds and tests on its own.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+// ---------------------------------------------------------------------------------------
+// Records
+
+enum : int32_t {
+    GPS_FIX_SOURCE_OPEN = 1,  // a position source is open
+    GPS_FIX_SENSOR = 2,       // the record came from a sensor source
+    GPS_FIX_ODOMETER = 4,     // odometer present
+    GPS_FIX_NO_POSITION = 8,  // no valid position
+};
+
+// Positions in 1/3,600,000 degree (the unit of GeoPoint); speed in knots x 3600.
+struct GpsFix {
+    int32_t x;         // longitude, negative west of Greenwich
+    int32_t y;         // latitude, negative south of the equator
+    int32_t altitude;  // whole metres
+    int32_t time;      // UTC time of day as the decimal number hhmmss
+    int32_t speed;     // knots x 3600, truncated
+    int16_t course;    // whole degrees clockwise from north
+    int16_t satellites;
+    int32_t gyroValue;   // sensor sources only; the NMEA parser leaves them alone
+    int32_t pulseSpeed;
+    int32_t flags;       // GPS_FIX_*
+    int32_t referenceX;  // reference position of the void-sentence rescue
+    int32_t referenceY;
+};
+
+enum : int16_t {
+    GPS_STATUS_FIX = 0,      // a valid fix was read
+    GPS_STATUS_NO_FIX = 1,   // source open but no valid fix (or stopped)
+    GPS_STATUS_NO_DATA = 2,  // the source failed to open
+};
+
+constexpr int GPS_MAX_SATELLITES = 12;
+
+struct SatelliteInfo {
+    int16_t prn;
+    int16_t elevation;  // degrees
+    int16_t azimuth;    // degrees
+    int16_t snr;        // dB, 0 = no signal
+};
+
+struct SatelliteTable {
+    int16_t count;  // satellites in view, 0..12
+    SatelliteInfo sat[GPS_MAX_SATELLITES];
+};
+
+// The application's record of the receiver port, 260 bytes in the settings file. Only the
+// fields the GPS input reads are named; the gap keeps the saved offsets of the later ones.
+constexpr size_t GPS_PORT_RECORD_SIZE = 260;
+struct GpsPortRecord {
+    char portName[8];  // "COM3:", zero-terminated; empty means "COM2:"
+    int32_t baudRate;  // 0 means 4800
+    uint8_t reserved[160];
+    char replayPath[80];  // receiver thread replay file (offset 172)
+    uint8_t btAddress[8];  // 64-bit Bluetooth device address (offset 252)
+};
+static_assert(sizeof(GpsPortRecord) == GPS_PORT_RECORD_SIZE, "GpsPortRecord keeps its saved size");
+
+// Values of the device configuration that the GPS input reads.
+struct GpsDeviceConfig {
+    int32_t readMode;        // units digit: read mode 0..3; 10..19 also send the SiRF start; mode 3: value / 100 = chunk size
+    int32_t rawLog;          // 1 keeps a raw log of everything read
+    int32_t emulation;       // 1 reads "GPS_EMU.LOG" instead of the port
+    int32_t voidFixLimit;    // void fixes in a row before the status drops; capped at 30, may be negative
+    int32_t clockSync;       // 1 sets the system clock from valid fixes
+    int32_t useReceiverThread;
+};
+
+// What the GPS input calls in the application. Any slot may be null (nothing happens).
+struct GpsHostServices {
+    // The blocking GPS notification (WM_COMMAND 777) with its 3500 ms time-out.
+    void (*sendFixToUi)();
+    // The same notification with the 1500 ms time-out of the receiver thread.
+    void (*notifyMainWindow)();
+    // Sets the system clock from the fix date and time.
+    void (*syncClockFromGps)();
+    // The synchronous worker command (WM_USER + 100) to the main window.
+    int (*sendWorkerCommand)(int code, void* record);
+    void (*showBusy)();
+    void (*hideBusy)();
+    // The GPS port page's services that the port scan drives from its thread.
+    void (*portPageSelectCurrent)(const char* portName, int32_t baudRate);
+    void (*portPageSetStatus)(const uint16_t* text);
+    void (*portPageConfirm)();
+    // The end of an external source: the application marks its saved state record.
+    void (*markExternalSourceEnded)();
+};
+
+// Worker command that asks the main window to redraw the current screen.
+constexpr int GPS_WORKER_REDRAW = 2028;
+
+// Counts of what the parser did with the sentences it was handed (diagnostics and tests).
+struct GpsNmeaCounters {
+    uint32_t sentences;    // calls with a length above 0
+    uint32_t badChecksum;  // dropped: checksum present and wrong
+    uint32_t refusedRmc;   // $GPRMC refused: status field missing or a field cut short
+};
+
+// ---------------------------------------------------------------------------------------
+// Module set-up (the application calls these before any source starts)
+
+void qdx_gps_SetHostServices(const GpsHostServices* services);
+// The limit is capped at 30 here, as the device configuration does.
+void qdx_gps_SetDeviceConfig(const GpsDeviceConfig* config);
+// The chunk buffer of read mode 3, allocated once by the application.
+void qdx_gps_SetChunkBuffer(uint8_t* buffer, uint16_t size);
+// The port record that the readers open and the scan and configuration file write.
+void qdx_gps_BindPortRecord(GpsPortRecord* record);
+GpsPortRecord* qdx_gps_GetPortRecord();
+// Back to the state at program start: parser, date, counters and tables cleared (tests).
+void qdx_gps_ResetParser();
+
+// ---------------------------------------------------------------------------------------
+// NMEA parsing (reader thread only)
+
+// Binds the fix record and status word the parser writes and clears the satellite table.
+void qdx_gps_BindFix(GpsFix* fix, int16_t* status);
+// Handles one sentence; text is zero-terminated, length its character count without the
+// line end. Bytes past length are never read.
+void qdx_gps_ParseNmeaSentence(const char* text, int32_t length);
+
+// Copy field n (the text after the n-th comma up to the next comma or the end) into out;
+// at most 49 (GetSentenceField, out of 50) or 149 (CopyNmeaField, out of 150) characters.
+// An absent or empty field yields "0".
+void qdx_gps_GetSentenceField(const char* sentence, int n, char* out);
+void qdx_gps_CopyNmeaField(const char* sentence, int n, char* out);
+
+enum : int {
+    GPS_RMC_VALID = 0,
+    GPS_RMC_VOID = -1,
+    GPS_RMC_MALFORMED = -2,  // no status field, or a position field cut short: nothing written
+};
+int qdx_gps_ParseRmc(const char* sentence, GpsFix* fix);
+int qdx_gps_ParseGga(const char* sentence, GpsFix* fix);
+int qdx_gps_ParseGsa(const char* sentence, int32_t* usedList);
+int qdx_gps_ParseGsvBatch(const char* batch, SatelliteTable* table);
+int qdx_gps_MarkUsedSatellites(SatelliteTable* table, const int32_t* usedList);
+int qdx_gps_ParseRmcDate(const char* sentence);
+// ddmm.mmmm to degrees; values below 1000 are whole degrees.
+double qdx_gps_NmeaDegMinToDeg(double value);
+
+// 1 when a date has been read; while the status is not 0 it yields 1900-01-01 and 0.
+int qdx_gps_GetFixDate(int32_t* year, int32_t* month, int32_t* day);
+
+// Offset from text of the first occurrence of pattern in text[start .. length - 1], or -1.
+// Patterns are cut to their first 20 characters; text need not be zero-terminated.
+int32_t qdx_gps_FindPattern(const char* pattern, const char* text, int32_t length, int32_t start);
+
+const SatelliteTable* qdx_gps_GetSatelliteTable();
+int32_t qdx_gps_GetUsedSatelliteCount();
+const int32_t* qdx_gps_GetUsedSatelliteList();
+void qdx_gps_SetSatelliteTableMode(int32_t mode);
+int32_t qdx_gps_GetSatelliteTableMode();
+int32_t qdx_gps_GetVoidFixCount();
+GpsNmeaCounters qdx_gps_GetNmeaCounters();

@@ -1,0 +1,47 @@
+// State shared by the files of the GPS input. Nothing outside positioning/ includes this.
+//
+// The module keeps one record for the whole run, as the program has one receiver: the parser
+// state is written only by the one active reader thread; the set-up values are written by
+// the application before a source starts.
+#pragma once
+
+#include "positioning/gps.h"
+
+constexpr int GPS_GSV_BATCH_SIZE = 1024;
+constexpr int GPS_SENTENCE_MAX = 1023;  // longest sentence the parser looks at
+
+struct GpsNmeaState {
+    GpsFix* fix;
+    int16_t* status;
+    GpsFix unboundFix;  // written while no fix record is bound, so the parser never needs a test
+    int16_t unboundStatus;
+    SatelliteTable satellites;
+    int32_t usedList[GPS_MAX_SATELLITES];
+    int32_t usedCount;
+    int32_t tableMode;
+    char gsvBatch[GPS_GSV_BATCH_SIZE];
+    int32_t gsvFill;
+    int16_t gsvCollecting;
+    int32_t year, month, day;
+    int16_t dateRead;
+    int32_t voidCount;
+    GpsNmeaCounters counters;
+};
+
+struct GpsModule {
+    GpsHostServices host;
+    GpsDeviceConfig config;
+    uint8_t* chunkBuffer;
+    uint16_t chunkSize;
+    GpsPortRecord* portRecord;
+    GpsPortRecord defaultPortRecord;  // used until the application binds its own
+    GpsNmeaState nmea;
+};
+
+GpsModule* qdx_gps_Module();
+// The parser as at program start: table mode 3, date 1900-01-01, no fix record bound.
+void qdx_gps_InitNmeaState(GpsNmeaState* st);
+
+// The services, each safe to call when its slot is empty.
+void qdx_gps_CallSendFixToUi();
+void qdx_gps_CallNotifyMainWindow();

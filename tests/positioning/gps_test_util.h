@@ -1,0 +1,50 @@
+// Helpers shared by the GPS tests: a bound fix record and a notification counter.
+#pragma once
+
+#include "positioning/gps.h"
+
+#include <cstring>
+#include <string>
+
+struct GpsTestSink {
+    GpsFix fix;
+    int16_t status;
+    int notifications;
+    GpsFix lastNotified;
+};
+
+inline GpsTestSink g_sink;
+
+inline void GpsTestOnFix()
+{
+    g_sink.notifications++;
+    g_sink.lastNotified = g_sink.fix;
+}
+
+// Fresh parser, services that count notifications, the given void limit; mode 5 as start-up sets.
+inline void GpsTestReset(int32_t voidLimit = 0)
+{
+    g_sink = GpsTestSink{};
+    g_sink.status = GPS_STATUS_NO_FIX;
+    qdx_gps_ResetParser();
+    GpsHostServices host{};
+    host.sendFixToUi = GpsTestOnFix;
+    qdx_gps_SetHostServices(&host);
+    GpsDeviceConfig cfg{};
+    cfg.voidFixLimit = voidLimit;
+    qdx_gps_SetDeviceConfig(&cfg);
+    qdx_gps_SetSatelliteTableMode(5);
+    qdx_gps_BindFix(&g_sink.fix, &g_sink.status);
+}
+
+inline void GpsTestFeed(const std::string& s) { qdx_gps_ParseNmeaSentence(s.c_str(), (int32_t)s.size()); }
+
+// The sentence with its checksum appended ("$...*hh").
+inline std::string GpsWithChecksum(const std::string& body)
+{
+    unsigned sum = 0;
+    for (size_t i = 1; i < body.size(); ++i) sum ^= (unsigned char)body[i];
+    char hex[4];
+    std::snprintf(hex, sizeof hex, "%02X", sum);
+    return body + "*" + hex;
+}
