@@ -1,0 +1,258 @@
+// Stored places, tracks and saved routes files and their exchange copies: creation, round
+// trips, saving by mask, counts beyond the arrays, damaged headers and refused imports.
+#include "tests/core/params_fixture.h"
+
+namespace {
+
+using Records = ParamsFixture;
+
+void setName(uint16_t* dst, const char16_t* s)
+{
+    for (int i = 0; s[i] && i < 19; i++) dst[i] = (uint16_t)s[i];
+}
+
+TEST_F(Records, NewAddressFileHasItsLayout)
+{
+    qdx_hmi_SetDefaultPlaceGroups(book.get());
+    qdx_hmi_SetDefaultQuickPlaceLabels(book.get());
+    ASSERT_EQ(qdx_hmi_LoadAddrParams(&pf), 0);
+    std::vector<uint8_t> b = bytes(file("AddrParams.tlf"));
+    ASSERT_EQ(b.size(), 432964u + 4 * 88);
+    EXPECT_EQ(std::string((const char*)b.data()), "Wendmark Parameters Address");
+    EXPECT_EQ(leS32(b, 36), -1);
+    EXPECT_EQ(leS32(b, 40), 432964);
+    EXPECT_EQ(leS32(b, 44), 20081009);
+    const int32_t dir[9] = {1, 0, 2000, 84, 432000, 8, 20, 432084, 880};
+    for (int i = 0; i < 9; i++) EXPECT_EQ(leS32(b, 48 + 4 * i), dir[i]) << i;
+    EXPECT_EQ(leS16(b, 432084 + 44 * 1 + 4), 0x4F4F);  // "住" of group 1
+    EXPECT_EQ(leS16(b, 432964 + 48), 0x5BB6);          // "家", first quick label
+    EXPECT_EQ(book->groupCount, 8);
+}
+
+TEST_F(Records, PlacesGroupsAndQuickPlacesRoundTrip)
+{
+    qdx_hmi_SetDefaultPlaceGroups(book.get());
+    book->count = 2;
+    book->places[0].x = 11;
+    setName(book->places[0].name, u"公司");
+    book->places[1].groupId = 7;
+    book->places[1].alertPrompt = 999;
+    book->places[1].extra96[39] = 5;
+    book->quick[3].x = 99;
+    ASSERT_EQ(qdx_hmi_SaveParams(&pf, 0xFFFF), 0);
+    std::vector<uint8_t> first = bytes(file("AddrParams.tlf"));
+
+    auto other = std::make_unique<AddressBook>();
+    ParamFiles p2 = pf;
+    p2.book = other.get();
+    ASSERT_EQ(qdx_hmi_LoadAddrParams(&p2), 0);
+    EXPECT_EQ(other->count, 2);
+    EXPECT_EQ(other->places[0].name[0], u'公');
+    EXPECT_EQ(other->places[1].alertPrompt, 999);
+    EXPECT_EQ(other->quick[3].x, 99);
+    ASSERT_EQ(qdx_hmi_SaveParams(&p2, 0xFFFF), 0);
+    EXPECT_EQ(bytes(file("AddrParams.tlf")), first);
+}
+
+TEST_F(Records, MaskPlacesAndGroupsLeavesQuickPlaces)
+{
+    qdx_hmi_SetDefaultPlaceGroups(book.get());
+    ASSERT_EQ(qdx_hmi_SaveParams(&pf, 0xFFFF), 0);
+    std::vector<uint8_t> before = bytes(file("AddrParams.tlf"));
+    book->count = 1;
+    book->places[0].x = 5;
+    book->groups[7].id = 70;
+    book->quick[0].x = 123;
+    ASSERT_EQ(qdx_hmi_SaveParams(&pf, 0x48), 0);
+    std::vector<uint8_t> after = bytes(file("AddrParams.tlf"));
+    EXPECT_EQ(leS32(after, 84), 5);
+    EXPECT_EQ(leS32(after, 432084 + 7 * 44), 70);
+    EXPECT_EQ(std::vector<uint8_t>(after.begin() + 432964, after.end()),
+              std::vector<uint8_t>(before.begin() + 432964, before.end()));
+    ASSERT_EQ(qdx_hmi_SaveParams(&pf, 0xFFFF), 0);
+    EXPECT_EQ(leS32(bytes(file("AddrParams.tlf")), 432964), 123);
+}
+
+TEST_F(Records, AddressDirectoryCountsAreCappedAndDamagedGroupsRebuilt)
+{
+    qdx_hmi_SetDefaultPlaceGroups(book.get());
+    book->places[1999].groupId = 6;
+    ASSERT_EQ(qdx_hmi_SaveParams(&pf, 0xFFFF), 0);
+    std::vector<uint8_t> b = bytes(file("AddrParams.tlf"));
+    putS32(b, 52, 3000);   // place count
+    putS32(b, 68, 25);     // group count
+    b[432084 + 44 + 4] = 'x';  // group 1 renamed: the groups do not check
+    writeBytes(file("AddrParams.tlf"), b);
+    ASSERT_EQ(qdx_hmi_LoadAddrParams(&pf), 0);
+    EXPECT_EQ(book->count, 2000);
+    EXPECT_EQ(book->groupCount, 8);
+    EXPECT_EQ(book->places[1999].groupId, 6);  // places keep their group ids
+    EXPECT_EQ(leS16(bytes(file("AddrParams.tlf")), 432084 + 44 + 4), 0x4F4F);
+    // A directory pointing past the end reads nothing beyond the file.
+    putS32(b, 60, 432000);
+    writeBytes(file("AddrParams.tlf"), b);
+    ASSERT_EQ(qdx_hmi_LoadAddrParams(&pf), 0);
+    EXPECT_LT(book->count, 2000);
+}
+
+TEST_F(Records, TrackFileIsCreatedCheckedAndCapped)
+{
+    ASSERT_EQ(qdx_hmi_LoadTrackParams(&pf), 0);
+    std::vector<uint8_t> b = bytes(file("HisTrackParams.tlf"));
+    ASSERT_EQ(b.size(), 48352u);
+    EXPECT_EQ(std::string((const char*)b.data()), "Wendmark Parameters HistoryTrack");
+    const int32_t s1[5] = {1, 5, 0, 68, 40220}, s2[5] = {1, 1, 1, 40308, 8044};
+    for (int i = 0; i < 5; i++) {
+        EXPECT_EQ(leS32(b, 48 + 4 * i), s1[i]);
+        EXPECT_EQ(leS32(b, 40288 + 4 * i), s2[i]);
+    }
+    tracks->count = 3;
+    tracks->slots[1].pointCount = 4;
+    tracks->slots[2].pointCount = 2;
+    tracks->slots[2].followed = 1;
+    tracks->slots[2].points[999].y = -8;
+    tracks->recording.followed = 1;
+    ASSERT_EQ(qdx_hmi_SaveParams(&pf, 0x30), 0);
+    b = bytes(file("HisTrackParams.tlf"));
+    putS32(b, 56, 7);  // section count beyond the five slots
+    writeBytes(file("HisTrackParams.tlf"), b);
+    std::memset(tracks.get(), 0, sizeof(TrackStore));
+    ASSERT_EQ(qdx_hmi_LoadTrackParams(&pf), 0);
+    EXPECT_EQ(tracks->count, 5);
+    EXPECT_EQ(tracks->followedCopy.pointCount, 2);
+    EXPECT_EQ(tracks->followedCopy.points[999].y, -8);
+    EXPECT_EQ(tracks->recording.followed, 1);
+}
+
+TEST_F(Records, TrackFileWithForeignHeaderStartsEmpty)
+{
+    tracks->count = 2;
+    tracks->slots[0].pointCount = 9;
+    ASSERT_EQ(qdx_hmi_SaveParams(&pf, 0x30), 0);
+    struct { size_t off; int32_t v; } damages[] = {{44, 20070902}, {40, 48353}, {60, 48000}};
+    for (auto& d : damages) {
+        ASSERT_EQ(qdx_hmi_SaveParams(&pf, 0x30), 0);
+        std::vector<uint8_t> b = bytes(file("HisTrackParams.tlf"));
+        putS32(b, d.off, d.v);
+        writeBytes(file("HisTrackParams.tlf"), b);
+        TrackStore keep = *tracks;
+        ASSERT_EQ(qdx_hmi_LoadTrackParams(&pf), 0);
+        EXPECT_EQ(tracks->count, 0) << d.off;
+        EXPECT_EQ(tracks->slots[0].pointCount, 0) << d.off;
+        EXPECT_EQ(leS32(bytes(file("HisTrackParams.tlf")), 44), 20070901) << d.off;
+        *tracks = keep;
+    }
+}
+
+TEST_F(Records, SavedRoutesRoundTripAndRejectDamage)
+{
+    routes->count = 3;
+    setName(routes->routes[2].name, u"回家");
+    routes->routes[2].destination.x = 42;
+    routes->routes[2].preference = 8;
+    ASSERT_EQ(qdx_hmi_SaveParams(&pf, 0x80), 0);
+    std::vector<uint8_t> b = bytes(file("RPParams.tlf"));
+    ASSERT_EQ(b.size(), 878068u);
+    EXPECT_EQ(leS32(b, 56), 3);
+    EXPECT_EQ(leS32(b, 68 + 2 * 1756 + 656), 42);
+    std::memset(routes.get(), 0, sizeof(RouteStore));
+    ASSERT_EQ(qdx_hmi_LoadRpParams(&pf), 0);
+    EXPECT_EQ(routes->count, 3);
+    EXPECT_EQ(routes->routes[2].name[1], u'家');
+    EXPECT_EQ(routes->routes[2].preference, 8);
+    putS32(b, 56, 900);
+    writeBytes(file("RPParams.tlf"), b);
+    ASSERT_EQ(qdx_hmi_LoadRpParams(&pf), 0);
+    EXPECT_EQ(routes->count, 500);
+    putS32(b, 44, 0x0BF4EE53);
+    writeBytes(file("RPParams.tlf"), b);
+    ASSERT_EQ(qdx_hmi_LoadRpParams(&pf), 0);
+    EXPECT_EQ(routes->count, 0);
+    EXPECT_EQ(leS32(bytes(file("RPParams.tlf")), 44), 20070901);
+}
+
+TEST_F(Records, RouteExportWritesTheTickedRoutesAndImportChecksThem)
+{
+    routes->count = 4;
+    for (int i = 0; i < 4; i++) routes->routes[i].preference = 10 + i;
+    routes->exportTicks[1] = routes->exportTicks[3] = 1;
+    routes->exportTicks[7] = 1;  // beyond the count: not written
+    ASSERT_EQ(qdx_hmi_SaveRouteList(&pf), 1);  // the folder "Route" is made
+    std::vector<uint8_t> b = bytes(root / "Navi" / "Route" / "RouteList.tlf");
+    ASSERT_EQ(b.size(), 68u + 2 * 1756);
+    EXPECT_EQ(leS32(b, 40), 878068);
+    EXPECT_EQ(leS32(b, 44), 20070901);
+    EXPECT_EQ(leS32(b, 56), 2);
+    EXPECT_EQ(leS32(b, 64), 2 * 1756);
+
+    ExchangeImport imp{};
+    ASSERT_EQ(qdx_hmi_LoadRouteList(&pf, &imp), 1);
+    EXPECT_EQ(imp.count, 2u);
+    std::vector<uint8_t> rec(1756);
+    ASSERT_EQ(qdx_hmi_ReadImportRecord(&imp, 1, rec.data()), 1);
+    SavedRoute r;
+    qdx_hmi_DecodeSavedRoute(rec.data(), &r);
+    EXPECT_EQ(r.preference, 13);
+    EXPECT_EQ(qdx_hmi_ReadImportRecord(&imp, 2, rec.data()), 0);
+    qdx_hmi_CloseImport(&imp);
+
+    struct { const char* what; size_t off; int32_t v; size_t cut; int ok; uint32_t count; } cases[] = {
+        {"magic of the other exchange files", 44, 0x0BF4EE53, 0, 0, 0},
+        {"count beyond the file", 56, 400, 0, 1, 2},
+        {"count beyond the capacity", 56, 9999, 0, 1, 2},
+        {"negative count", 56, -3, 0, 1, 0},
+        {"data offset past the end", 60, 100000, 0, 0, 0},
+        {"data offset inside the header", 60, 10, 0, 0, 0},
+        {"truncated record", 0, 0, 68 + 1756 + 100, 1, 1},
+        {"header only", 0, 0, 30, 0, 0},
+    };
+    for (auto& c : cases) {
+        std::vector<uint8_t> d = b;
+        if (c.off) putS32(d, c.off, c.v);
+        if (c.cut) d.resize(c.cut);
+        writeBytes(root / "Navi" / "Route" / "RouteList.tlf", d);
+        ExchangeImport i2{};
+        EXPECT_EQ(qdx_hmi_LoadRouteList(&pf, &i2), c.ok) << c.what;
+        EXPECT_EQ(i2.count, c.count) << c.what;
+        for (uint32_t k = 0; k < i2.count; k++) EXPECT_EQ(qdx_hmi_ReadImportRecord(&i2, k, rec.data()), 1);
+        qdx_hmi_CloseImport(&i2);
+    }
+    routes->exportTicks[1] = routes->exportTicks[3] = 0;
+    ASSERT_EQ(qdx_hmi_SaveRouteList(&pf), 1);
+    b = bytes(root / "Navi" / "Route" / "RouteList.tlf");
+    EXPECT_EQ(b.size(), 68u);
+    EXPECT_EQ(leS32(b, 56), 0);
+}
+
+TEST_F(Records, AddressAndTrackExchangeFilesCheckTheirMagic)
+{
+    book->count = 1;
+    book->places[0].x = 31;
+    ASSERT_EQ(qdx_hmi_ExportAddrBook(&pf), 1);
+    std::vector<uint8_t> a = bytes(root / "Navi" / "AddrBook" / "AddrBook.tlf");
+    ASSERT_EQ(a.size(), 68u + 432000);
+    EXPECT_EQ(leS32(a, 40), 432068);
+    EXPECT_EQ(leS32(a, 44), 0x0BF4EE53);
+    ExchangeImport imp{};
+    ASSERT_EQ(qdx_hmi_ImportAddrBook(&pf, &imp), 1);
+    EXPECT_EQ(imp.count, 1u);
+    qdx_hmi_CloseImport(&imp);
+    putS32(a, 44, 20070901);
+    writeBytes(root / "Navi" / "AddrBook" / "AddrBook.tlf", a);
+    EXPECT_EQ(qdx_hmi_ImportAddrBook(&pf, &imp), 0);
+
+    tracks->count = 2;
+    tracks->exportTicks[0] = 1;
+    tracks->slots[0].pointCount = 3;
+    ASSERT_EQ(qdx_hmi_SaveTrackHistory(&pf), 1);
+    std::vector<uint8_t> t = bytes(root / "Navi" / "Track" / "HisTrack.tlf");
+    ASSERT_EQ(t.size(), 68u + 8044);
+    EXPECT_EQ(leS32(t, 40), 40288);
+    ASSERT_EQ(qdx_hmi_LoadTrackHistory(&pf, &imp), 1);
+    EXPECT_EQ(imp.count, 1u);
+    qdx_hmi_CloseImport(&imp);
+    std::filesystem::remove(root / "Navi" / "Track" / "HisTrack.tlf");
+    EXPECT_EQ(qdx_hmi_LoadTrackHistory(&pf, &imp), 0);
+}
+
+}  // namespace
