@@ -1,0 +1,121 @@
+// The layout store and the layout sets: every position, size, row count, text size and
+// colour the screens use, filled by the one set written for the screen size and
+// orientation in use, from constants, the screen size, the picture sizes of the loaded
+// skin and its colour scheme.
+//
+// The sets read their inputs from `LayoutSources`, which the resource loader of the
+// application core fills before a set runs: the skin picture table, the scheme colours, the
+// mirror word of the device configuration and, for the post-layout sound table, the
+// captions of the message-text table. So this module needs nothing of the core.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+constexpr int SKIN_PICTURE_COUNT = 2030;
+constexpr int SCHEME_COLOUR_COUNT = 75;
+constexpr int VOICE_PROMPT_CHOICE_COUNT = 16;
+constexpr int PLACE_ICON_SLOTS = 64;
+
+// One record of the picture table: size and, once loaded, the RGB565 pixels. `fileOffset`
+// is where the picture's block lies in the container (0: no picture).
+struct SkinPicture {
+    int16_t width, height;
+    uint32_t fileOffset;
+    const uint16_t* pixels;  // width x height, null until loaded (drawing it draws nothing)
+};
+
+struct LayoutSources {
+    SkinPicture pictures[SKIN_PICTURE_COUNT];  // SkinPictureTable
+    uint32_t colours[SCHEME_COLOUR_COUNT];     // SchemeColours, 0x00BBGGRR
+    int16_t mirrorTextEntry;
+    // The screen size fixed when the main window was made (not swapped when it turns).
+    int16_t screenWidth, screenHeight;
+    int32_t screenClass;
+    // UTF-16 captions of the sixteen stored-place sounds, in table order.
+    const uint16_t* promptCaptions[VOICE_PROMPT_CHOICE_COUNT];
+};
+
+// Values every screen shares.
+struct CommonGeometry {
+    int16_t screenWidth;
+    int16_t screenHeight;
+    int16_t titleBarWidth;
+    int16_t titleBarHeight;
+};
+
+// The store. The screens' own geometry records join CommonGeometry here as their layouts
+// are written; a value that a set does not write keeps what the store held.
+struct LayoutStore {
+    CommonGeometry common;
+};
+
+// The eleven sets.
+enum LayoutSetId {
+    LAYOUT_SET_NONE = -1,
+    LAYOUT_SET_240x320 = 0,
+    LAYOUT_SET_240x400,
+    LAYOUT_SET_320x240,
+    LAYOUT_SET_400x234,
+    LAYOUT_SET_400x240,
+    LAYOUT_SET_480x234,
+    LAYOUT_SET_480x240,
+    LAYOUT_SET_480x272,
+    LAYOUT_SET_480x640,
+    LAYOUT_SET_640x480,
+    LAYOUT_SET_800x480,
+    LAYOUT_SET_COUNT
+};
+
+struct LayoutSet {
+    const char* name;  // "240x320"
+    int16_t width, height;
+    bool portrait;
+    void (*run)();
+};
+
+// The sets in the order above (one plain array, one file per set).
+extern const LayoutSet kLayoutSets[LAYOUT_SET_COUNT];
+
+LayoutStore* qdx_lay_Store();
+LayoutSources* qdx_lay_Sources();
+// The 3D pitch the map frame composer hands to the map view (20 until a set changes it).
+int16_t qdx_lay_MapPitch3D();
+void qdx_lay_SetMapPitch3D(int16_t pitch);
+
+// Which set the portrait or the landscape chooser runs for a screen size and class.
+LayoutSetId qdx_lay_ChooseSet(bool portrait, int width, int height, int screenClass);
+// Runs a set (nothing for LAYOUT_SET_NONE); returns the id it ran.
+LayoutSetId qdx_lay_RunSet(LayoutSetId id);
+
+void qdx_lay_Set240x320();
+void qdx_lay_Set240x400();
+void qdx_lay_Set320x240();
+void qdx_lay_Set400x234();
+void qdx_lay_Set400x240();
+void qdx_lay_Set480x234();
+void qdx_lay_Set480x240();
+void qdx_lay_Set480x272();
+void qdx_lay_Set480x640();
+void qdx_lay_Set640x480();
+void qdx_lay_Set800x480();
+
+// ---- post-layout tables ----
+struct VoicePromptChoice {
+    int32_t promptId;  // -1 none, 999 speak a text, else a prompt number
+    uint16_t caption[20];
+    const SkinPicture* rowPicture;         // picture 546
+    const SkinPicture* rowPictureFocused;  // picture 547
+};
+
+struct PostLayoutTables {
+    VoicePromptChoice voicePromptChoices[VOICE_PROMPT_CHOICE_COUNT];
+    const SkinPicture* placeIcons[PLACE_ICON_SLOTS];  // PlaceIconTable
+};
+
+PostLayoutTables* qdx_lay_PostLayoutTables();
+int qdx_lay_TakeLayoutResult(int result);
+void qdx_lay_BuildVoicePromptChoices();
+void qdx_lay_CopyIconSlots();
+// The icon a place with icon number n shows: slot n for 0..63, slot 0 otherwise.
+const SkinPicture* qdx_lay_PlaceIcon(int32_t n);
