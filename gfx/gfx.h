@@ -1,0 +1,260 @@
+// Drawing and text: five drawing surfaces addressed by a SurfaceId 0..4, the software
+// rasterisers that draw on their RGB565 pixels, alpha, keyed and shadow blits, text in the
+// bitmap fonts ("QDXFONT.BIN", "QDXFNT24.PRF", "QDXFNT28.PRF" with their ".PCH" subsets),
+// GBK / UTF-16 / UTF-8 conversion, the thick-line map rasteriser and a TrueType path.
+//
+// Surface 0 is the window. It is drawn with the same software rasterisers as the off-screen
+// surfaces, straight into the window's back buffer, which the port reaches through the two
+// window hooks of GfxPort; with no window attached (tests, headless tools) surface 0 draws
+// into a buffer of its own so that it can still be read back.
+//
+// All port state lives in one GfxPort record that the owner of the engine context allocates
+// and attaches with qdx_gfx_AttachPort; every drawing call runs on the user-interface thread.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+// ---- Result codes ---------------------------------------------------------------------------
+enum : int {
+    QDX_GFX_OK = 0,
+    QDX_GFX_ERR_MEMORY = -1,        // a work buffer could not be had
+    QDX_GFX_ERR_FONT_OPEN = 8,      // "QDXFONT.BIN" cannot be opened (the loader's own code)
+    QDX_GFX_ERR_FONT_SHORT = 9,     // a font file is shorter than its layout needs
+    QDX_GFX_ERR_FONT_HEADER = 10,   // a ".PRF" header names a range or size that cannot be right
+    QDX_GFX_ERR_PCH_INVALID = 11,   // a ".PCH" does not fit its ".PRF" (it is then ignored)
+    QDX_GFX_ERR_PCH_MEMORY = -2,    // the ".PCH" glyph store could not be had
+};
+
+enum { QDX_GFX_SURFACES = 5 };
+
+struct QdxWindow;  // the platform's window; only the window hooks look inside
+
+// Width, height, row pitch in bytes and RGB565 pixels of a surface, as the rasterisers take it.
+struct RasterView {
+    int width;
+    int height;
+    int pitch;  // bytes per row
+    uint16_t* pixels;
+};
+
+struct DrawSurface {
+    uint32_t penColour;    // COLORREF, default 0 (black)
+    uint32_t brushColour;  // COLORREF, default 0xFFFFFF (white)
+    int16_t penWidth;      // default 1
+    uint32_t reserved;
+    RasterView view;
+};
+
+struct GfxPoint {
+    int32_t x;
+    int32_t y;
+};
+
+struct GfxRect16 {
+    int16_t left, top, right, bottom;
+};
+
+// The window's back buffer as the platform hands it out (pitch in pixels).
+struct GfxWindowPixels {
+    uint16_t* pixels;
+    int width;
+    int height;
+    int pitch;
+};
+
+// How the port reaches the window. lock returns 0 with the back buffer; unlock shows the
+// rectangle that was drawn. Both null: surface 0 keeps its own buffer.
+struct GfxWindowOps {
+    int (*lock)(QdxWindow* w, GfxWindowPixels* out);
+    void (*unlock)(QdxWindow* w, int x, int y, int cx, int cy);
+};
+
+// ---- Fonts ----------------------------------------------------------------------------------
+enum {
+    QDX_GFX_CJK_FIRST = 0x4E00,
+    QDX_GFX_CJK_LAST = 0x9FA5,
+    QDX_GFX_CJK_COUNT = 20902,
+    QDX_GFX_PRF_MAX_GLYPH = 64,  // largest glyph side a ".PRF" may declare
+};
+
+struct PrfFont {
+    uint8_t header[32];
+    bool present;
+    uint16_t firstCode, lastCode, glyphWidth, glyphHeight;
+    uint32_t glyphBytes;       // width x height
+    uint32_t glyphBase;        // file offset of the glyph of firstCode
+    int64_t fileSize;
+    struct QdxFile* file;      // kept open: glyphs that are not preloaded are read on use
+    uint8_t* halfWidth;        // 128 glyphs of (width / 2) x height, or null
+    uint32_t preloadCount;
+    uint16_t* codes;           // preload code list, ascending (own list per font)
+    uint8_t* store;            // preloaded glyphs in list order
+    char path[128];
+};
+
+struct GfxFonts {
+    uint8_t* builtin[3];       // 12, 14, 16 pixel blocks of "QDXFONT.BIN"
+    PrfFont prf[2];            // 24 and 28 pixels
+    uint32_t preloadCount;     // 2000, or 1200 on the large screens
+    bool prfEnabled;
+    bool lowMemory;
+    // Working space of one text drawing call: the caller's text is never edited in place.
+    uint16_t textCopy[257];
+    uint8_t textBitmap[32768];  // 256 cells of up to 32 pixels, 32 rows
+    uint8_t glyph[QDX_GFX_PRF_MAX_GLYPH * QDX_GFX_PRF_MAX_GLYPH];
+};
+
+// ---- Thick-line map rasteriser ---------------------------------------------------------------
+struct MapRasterState {
+    uint8_t rowWidth[1024];
+    uint8_t disc[128][128];
+    int16_t slope[89][64];
+    uint16_t penColour;
+    int32_t outlineColour;  // RGB565, -1 for none
+    int16_t outlineWidth;
+    bool is3d;
+    int32_t surfaceId;
+    int32_t frameWidth, frameHeight;
+    int16_t penIndex, innerWidthOdd, penAux;
+    int32_t clipLeft, clipTop, clipRight, clipBottom;
+    uint32_t areaFill, areaOutline;
+    // Set by the map view: its day or night colour table (COLORREF per palette index) and
+    // the display line mode (1..3 shaded bands).
+    const uint32_t* palette;
+    int paletteCount;
+    int lineMode;
+};
+
+// ---- The port -------------------------------------------------------------------------------
+struct GfxTrueType;
+
+struct GfxPort {
+    int screenWidth, screenHeight;
+    QdxWindow* window;
+    GfxWindowOps windowOps;
+    DrawSurface surfaces[QDX_GFX_SURFACES];
+    uint8_t* workBuffers[QDX_GFX_SURFACES];
+    bool initialised;
+    GfxFonts fonts;
+    GfxTrueType* tt;
+};
+
+// Makes port the one the drawing calls use (owned by the engine context).
+void qdx_gfx_AttachPort(GfxPort* port);
+GfxPort* qdx_gfx_Port();
+
+// ---- Colours --------------------------------------------------------------------------------
+// Drawing conversion (pens, fills, text, the image blit's transparent colour): green keeps
+// its top five bits in bits 6..10, so bit 5 is always 0.
+uint16_t qdx_gfx_DrawColour565(uint32_t colorref);
+// Key conversion (colour keys of the alpha and keyed blits, map pens): full six green bits.
+uint16_t qdx_gfx_KeyColour565(uint32_t colorref);
+// Widens RGB565 pixels to three bytes blue, green, red each (rows packed at 3 x width).
+void qdx_gfx_WidenRgb565(const uint16_t* src, int count, uint8_t* bgr);
+
+// ---- Port layer -----------------------------------------------------------------------------
+void qdx_gfx_SetScreen(int width, int height, QdxWindow* window);
+int qdx_gfx_AllocWorkBuffers(int width, int height, int factor);
+int qdx_gfx_PortInit();
+void qdx_gfx_PortShutdown();
+
+DrawSurface* qdx_gfx_SetPenBrush(int32_t pen, int32_t fill, int penWidth, int id);
+void qdx_gfx_DrawRect(int left, int top, int right, int bottom, int penWidth, int32_t pen, int32_t fill, int id);
+void qdx_gfx_DrawPolyline(int x1, int y1, int x2, int y2, int id);
+void qdx_gfx_DrawPolylinePoints(const GfxPoint* points, int count, int id);
+void qdx_gfx_DrawPolygon(const GfxPoint* points, int count, int id);
+void qdx_gfx_FillPolygonRaster(const GfxPoint* points, int count, int patW, int patH, const uint16_t* pattern, int id);
+void qdx_gfx_DrawMonoBitmap(int x, int y, int w, int h, const uint8_t* rows, int32_t colour, int32_t background, int id);
+void qdx_gfx_FillSurface(uint8_t r, uint8_t g, uint8_t b, int id);
+void qdx_gfx_SurfaceBlitImage(int x, int y, int w, int h, const uint16_t* pixels, int32_t transparent, int id);
+void qdx_gfx_CopySurface(int source, int target);
+void qdx_gfx_CopySurfaceRect(int source, int sx, int sy, int w, int h, int tx, int ty, int target);
+void qdx_gfx_RotateSurfaces(bool landscape);
+void qdx_gfx_GetSurfaceRect(GfxRect16* out, int id);
+uint16_t* qdx_gfx_GetSurfaceBuffer(int id);
+const RasterView* qdx_gfx_SurfaceRecord(int id);
+intptr_t qdx_gfx_SurfaceNoOp(intptr_t value);
+
+uint32_t qdx_gfx_GetTickCount();
+void qdx_gfx_Sleep(uint32_t ms);
+void qdx_gfx_GetLocalTime(uint16_t out[8]);
+void* qdx_gfx_VirtualAlloc(size_t bytes);
+void* qdx_gfx_VirtualFree(void* block);
+
+// ---- Software rasteriser --------------------------------------------------------------------
+bool qdx_gfx_RasterClipLine(int* x1, int* y1, int* x2, int* y2, const RasterView* v);
+void qdx_gfx_RasterDrawLine(int x1, int y1, int x2, int y2, int32_t colour, int width, const RasterView* v);
+void qdx_gfx_RasterPolylinePoints(const GfxPoint* points, int count, int32_t colour, int width, const RasterView* v);
+void qdx_gfx_RasterHLine(int x1, int x2, int y, int32_t colour, int width, const RasterView* v);
+void qdx_gfx_RasterVLine(int y1, int y2, int x, int32_t colour, int width, const RasterView* v);
+void qdx_gfx_RasterWideDot(int x, int y, int side, int32_t colour, const RasterView* v);
+void qdx_gfx_RasterRect(int left, int top, int right, int bottom, int penWidth, int32_t pen, int32_t fill, const RasterView* v);
+void qdx_gfx_RasterFill(uint8_t r, uint8_t g, uint8_t b, const RasterView* v);
+// Clips a ring to one pixel beyond the surface on every side. Returns the point count of
+// the closed result (first slot = last point), 0 when nothing is left, or -1 when the ring
+// would outgrow cap points.
+int qdx_gfx_ClipPolygonToRect(const GfxPoint* points, int n, GfxPoint* out, GfxPoint* work, int cap, const RasterView* v);
+void qdx_gfx_RasterPolygon(const GfxPoint* points, int n, int32_t pen, int penWidth, int32_t fill, const RasterView* v);
+// Seams of a polygon cut out of a larger area: outline edges lying on x = xa, x = xb,
+// y = ya or y = yb are drawn in the fill colour so that neighbouring pieces join unseen.
+struct PolygonSeams {
+    int32_t xa, xb, ya, yb;
+};
+void qdx_gfx_RasterPolygonSeams(const GfxPoint* points, int n, int32_t pen, int penWidth, int32_t fill,
+                                const PolygonSeams* seams, const RasterView* v);
+void qdx_gfx_RasterFillPolygon(const GfxPoint* points, int n, int32_t pen, int penWidth, int patW, int patH,
+                               const uint16_t* pattern, const RasterView* v);
+void qdx_gfx_RasterBlitImage(int x, int y, int w, int h, const uint16_t* pixels, int32_t transparent, const RasterView* v);
+void qdx_gfx_RasterDrawMonoBitmap(int x, int y, int w, int h, const uint8_t* rows, int32_t colour, int32_t background,
+                                  const RasterView* v);
+void qdx_gfx_RasterCopySurface(const RasterView* source, const RasterView* target);
+
+// ---- Blits ----------------------------------------------------------------------------------
+struct GfxClipRect {
+    int left, top, right, bottom;  // inclusive; empty when right < left or bottom < top
+};
+GfxClipRect qdx_gfx_ClipRectCorners(const GfxClipRect& surface, const GfxClipRect& image);
+void qdx_gfx_BlitAlpha(int x, int y, int w, int h, const uint16_t* image, int32_t key, int id, int opacity);
+void qdx_gfx_BlitKeyed(int x, int y, int w, int h, const uint16_t* image, int32_t key, int id);
+void qdx_gfx_BlitKeyedAlpha(int x, int y, int w, int h, const uint16_t* image, int32_t key, int id, int opacity);
+void qdx_gfx_DrawDropShadow(int x, int y, int w, int h, const uint16_t* image, int32_t key, int id, int opacity,
+                            int offset, int radius);
+
+// ---- Fonts and text -------------------------------------------------------------------------
+int qdx_gfx_LoadBuiltinFont(const char* path);
+void qdx_gfx_FreeBuiltinFont();
+int qdx_gfx_LoadPrfFonts(const char* folder);
+void qdx_gfx_FreeFonts();
+void qdx_gfx_DrawText(int x, int y, const uint16_t* text, int32_t colour, int32_t background, int sizeCode, int id);
+void qdx_gfx_DrawTextGbk(int x, int y, const char* gbk, int32_t colour, int32_t background, int sizeCode, int id);
+void qdx_gfx_DrawPrfText(int x, int y, const uint16_t* text, int font, int32_t colour, int32_t background, int id);
+int qdx_gfx_FindPrfGlyph(uint16_t code, int font, uint8_t* glyph);
+
+// ---- Character sets (code page 936) ---------------------------------------------------------
+size_t qdx_gfx_WideStrLen(const uint16_t* text);
+char* qdx_gfx_UnicodeToGbk(const uint16_t* text, char* out);
+uint16_t* qdx_gfx_GbkToUnicode(const char* gbk, uint16_t* out);
+uint16_t* qdx_gfx_Utf8ToUtf16(const char* utf8, int capacity, uint16_t* out);
+
+// ---- Thick-line map rasteriser ---------------------------------------------------------------
+void qdx_gfx_MapRasterInit(MapRasterState* s);
+void qdx_gfx_SetMapRasterSize(MapRasterState* s, int width, int height);
+void qdx_gfx_SetMapClipRect(MapRasterState* s, int left, int top, int right, int bottom);
+void qdx_gfx_SetViewRasterMode(MapRasterState* s, bool projection3d, int surfaceId);
+void qdx_gfx_BuildRowWidthTable(MapRasterState* s, bool projection3d, int viewportTop, int viewportBottom, int width);
+void qdx_gfx_SetMapPen(MapRasterState* s, int colourIndex, int innerWidth, int penAux, int outlineIndex, int outerWidth);
+void qdx_gfx_SetMapAreaColours(MapRasterState* s, int surfaceId, uint32_t fill, uint32_t outline, int width);
+void qdx_gfx_DrawJoinDisc(MapRasterState* s, const RasterView* frame, int x, int y, int width, bool side, int type);
+void qdx_gfx_DrawBandSpan(MapRasterState* s, const RasterView* frame, int x, int y, bool vertical, int width);
+void qdx_gfx_DrawMapPolyline(MapRasterState* s, int surfaceId, const GfxPoint* points, int count, int oneWay);
+
+// ---- TrueType text --------------------------------------------------------------------------
+// The font image stays the caller's and must outlive the port.
+void qdx_gfx_TtSetFontImage(const uint8_t* image, size_t size);
+int qdx_gfx_TtDrawText(int x, int y, const uint16_t* text, int unused1, int32_t colour, int unused2, int size, int sin1024,
+                       int cos1024, int flags, int id);
+int qdx_gfx_TtDrawTextRotated(int x, int y, const uint16_t* text, int unused1, int32_t colour, int unused2, int size,
+                              int angleDegrees, int id);
+int qdx_gfx_TtMeasureText(const uint16_t* text, int size, int* width, int* height);
+void qdx_gfx_TtRelease();

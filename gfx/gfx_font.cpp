@@ -1,0 +1,401 @@
+// Bitmap fonts and text drawing: the 1-bit 12, 14 and 16 pixel fonts of "QDXFONT.BIN" (also
+// doubled to 24, 28 and 32 pixels) and the anti-aliased 24 and 28 pixel ".PRF" fonts, whose
+// most used glyphs are kept in memory (from the ".PCH" subset, or read from the ".PRF" in the
+// order of its code table) and whose other glyphs are read from the open file on use.
+//
+// Everything read from a font file is checked against the file before it is used: a short
+// file, a header whose range or glyph size cannot be right, a ".PCH" whose glyph size or
+// codes do not fit its ".PRF" give a result code and leave that font (or that subset) out.
+// Each ".PRF" font keeps its own preload list, so the two fonts never look their glyphs up
+// in the other's list. Text drawing works on a copy of the caller's text.
+#include "gfx/gfx_fontfile.h"
+#include "gfx/gfx_internal.h"
+#include "core/qdx_bytes.h"
+#include "platform/qdx_plat.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+GfxFonts* Fonts()
+{
+    GfxPort* p = qdx_gfx_Port();
+    return p ? &p->fonts : nullptr;
+}
+
+const char* const kPrfNames[2] = {"QDXFNT24.PRF", "QDXFNT28.PRF"};
+
+bool ReadAt(QdxFile* f, int64_t offset, void* buf, uint32_t n)
+{
+    return qdx_plat_FileSeek(f, offset, QDX_SEEK_SET) == 0 && qdx_plat_FileRead(f, buf, n) == (int32_t)n;
+}
+
+void ClosePrf(PrfFont* font)
+{
+    if (font->file) qdx_plat_FileClose(font->file);
+    std::free(font->halfWidth);
+    std::free(font->codes);
+    std::free(font->store);
+    std::memset(font, 0, sizeof *font);
+}
+
+// The ".PCH" subset: 0 when it was taken, an error code when it is absent or does not fit.
+int LoadPch(PrfFont* font, const char* path)
+{
+    QdxFile* f = qdx_plat_FileOpen(path, QDX_FILE_READ);
+    if (!f) return 1;
+    int rc = QDX_GFX_ERR_PCH_INVALID;
+    uint8_t h[QDX_PCH_HEADER_BYTES];
+    int64_t size = qdx_plat_FileSize(f);
+    uint16_t* codes = nullptr;
+    if (qdx_plat_FileRead(f, h, sizeof h) == (int32_t)sizeof h) {
+        uint32_t n = qdx_core_GetLeU16(h + QDX_PCH_OFF_COUNT);
+        uint32_t glyphBytes = (uint32_t)qdx_core_GetLeU16(h + QDX_PCH_OFF_DIM1) * qdx_core_GetLeU16(h + QDX_PCH_OFF_DIM2);
+        bool fits = n > 0 && n <= QDX_GFX_CJK_COUNT && glyphBytes == font->glyphBytes &&
+                    size >= (int64_t)QDX_PCH_HEADER_BYTES + 2 * (int64_t)n + (int64_t)n * glyphBytes;
+        std::vector<uint8_t> raw;
+        if (fits) {
+            raw.resize(2 * (size_t)n);
+            codes = static_cast<uint16_t*>(std::malloc(2 * (size_t)n));
+            fits = codes && qdx_plat_FileRead(f, raw.data(), 2 * n) == (int32_t)(2 * n);
+        }
+        // The lookup is a binary search: the codes must rise strictly and lie in the font.
+        for (uint32_t i = 0; fits && i < n; ++i) {
+            codes[i] = qdx_core_GetLeU16(raw.data() + 2 * i);
+            if (codes[i] < font->firstCode || codes[i] > font->lastCode || (i && codes[i] <= codes[i - 1])) fits = false;
+        }
+        if (fits) {
+            uint8_t* store = static_cast<uint8_t*>(std::malloc((size_t)n * glyphBytes));
+            if (!store) {
+                rc = QDX_GFX_ERR_PCH_MEMORY;
+            } else if (qdx_plat_FileRead(f, store, n * glyphBytes) == (int32_t)(n * glyphBytes)) {
+                std::free(font->codes);
+                std::free(font->store);
+                font->codes = codes;
+                font->store = store;
+                font->preloadCount = n;
+                codes = nullptr;
+                rc = 0;
+            } else {
+                std::free(store);
+            }
+        }
+    }
+    std::free(codes);
+    qdx_plat_FileClose(f);
+    return rc;
+}
+
+int LoadPrf(PrfFont* font, const char* folder, int index, uint32_t preload)
+{
+    // The record keeps the path in 128 bytes; a longer one is not opened rather than cut.
+    int len = std::snprintf(font->path, sizeof font->path, "%s%s", folder, kPrfNames[index]);
+    if (len < 0 || len >= (int)sizeof font->path) {
+        font->path[0] = 0;
+        return QDX_GFX_ERR_FONT_OPEN;
+    }
+    QdxFile* f = qdx_plat_FileOpen(font->path, QDX_FILE_READ);
+    if (!f) return QDX_GFX_ERR_FONT_OPEN;
+    font->file = f;
+    font->fileSize = qdx_plat_FileSize(f);
+    if (qdx_plat_FileRead(f, font->header, sizeof font->header) != (int32_t)sizeof font->header) {
+        ClosePrf(font);
+        return QDX_GFX_ERR_FONT_SHORT;
+    }
+    const uint8_t* h = font->header;
+    font->firstCode = qdx_core_GetLeU16(h + QDX_PRF_OFF_FIRST);
+    font->lastCode = qdx_core_GetLeU16(h + QDX_PRF_OFF_LAST);
+    font->glyphWidth = qdx_core_GetLeU16(h + QDX_PRF_OFF_WIDTH);
+    font->glyphHeight = qdx_core_GetLeU16(h + QDX_PRF_OFF_HEIGHT);
+    const bool hasHalf = h[QDX_PRF_OFF_HAS_HALF] != 0, hasTable = h[QDX_PRF_OFF_HAS_TABLE] != 0;
+    if (font->lastCode < font->firstCode || font->glyphWidth < 2 || font->glyphWidth % 2 ||
+        font->glyphWidth > QDX_GFX_PRF_MAX_GLYPH || font->glyphHeight < 1 || font->glyphHeight > QDX_GFX_PRF_MAX_GLYPH) {
+        ClosePrf(font);
+        return QDX_GFX_ERR_FONT_HEADER;
+    }
+    const uint32_t count = (uint32_t)font->lastCode - font->firstCode + 1;
+    font->glyphBytes = (uint32_t)font->glyphWidth * font->glyphHeight;
+    const uint32_t tableBytes = hasTable ? 2 * count : 0;
+    const uint32_t halfBytes = hasHalf ? QDX_FONT_HALF_GLYPHS * (font->glyphWidth / 2) * font->glyphHeight : 0;
+    font->glyphBase = QDX_PRF_HEADER_BYTES + tableBytes + halfBytes;
+    // A header that claims more codes than the file holds is refused whole.
+    if (font->fileSize < (int64_t)font->glyphBase + (int64_t)count * font->glyphBytes) {
+        ClosePrf(font);
+        return QDX_GFX_ERR_FONT_SHORT;
+    }
+    uint32_t n = 0;
+    if (hasTable) {
+        uint32_t want = std::min(preload, count);
+        std::vector<uint8_t> raw(2 * (size_t)want);
+        font->codes = static_cast<uint16_t*>(std::malloc(2 * (size_t)std::max(want, 1u)));
+        if (font->codes && want && ReadAt(f, QDX_PRF_HEADER_BYTES, raw.data(), 2 * want)) {
+            for (uint32_t i = 0; i < want; ++i) {
+                uint16_t c = qdx_core_GetLeU16(raw.data() + 2 * i);
+                if (c >= font->firstCode && c <= font->lastCode) font->codes[n++] = c;
+            }
+            std::sort(font->codes, font->codes + n);
+            n = (uint32_t)(std::unique(font->codes, font->codes + n) - font->codes);
+        }
+    }
+    if (hasHalf) {
+        font->halfWidth = static_cast<uint8_t*>(std::malloc(halfBytes));
+        if (font->halfWidth && !ReadAt(f, QDX_PRF_HEADER_BYTES + tableBytes, font->halfWidth, halfBytes)) {
+            std::free(font->halfWidth);
+            font->halfWidth = nullptr;
+        }
+    }
+    font->present = true;
+    char pch[sizeof font->path];
+    // The companion has the same name with "CH" in place of the last two letters.
+    std::memcpy(pch, font->path, (size_t)len + 1);
+    pch[len - 2] = 'C';
+    pch[len - 1] = 'H';
+    int pchRc = LoadPch(font, pch);
+    if (pchRc == 0) return 0;
+    // No usable subset: preload the table's most used glyphs straight from the ".PRF".
+    font->preloadCount = 0;
+    if (n && font->codes) {
+        font->store = static_cast<uint8_t*>(std::malloc((size_t)n * font->glyphBytes));
+        bool ok = font->store != nullptr;
+        for (uint32_t i = 0; ok && i < n; ++i)
+            ok = ReadAt(f, font->glyphBase + (int64_t)(font->codes[i] - font->firstCode) * font->glyphBytes,
+                        font->store + (size_t)i * font->glyphBytes, font->glyphBytes);
+        if (ok) {
+            font->preloadCount = n;
+        } else {
+            std::free(font->store);
+            font->store = nullptr;
+        }
+    }
+    return pchRc == 1 ? 0 : pchRc;
+}
+
+// The glyph of a code inside the font's range: preloaded, else read from the file. A read
+// that fails leaves a blank glyph.
+const uint8_t* PrfGlyph(PrfFont* font, uint16_t code, uint8_t* buf)
+{
+    if (qdx_gfx_FindPrfGlyph(code, font == &Fonts()->prf[0] ? 0 : 1, buf) == 0) return buf;
+    if (!ReadAt(font->file, font->glyphBase + (int64_t)(code - font->firstCode) * font->glyphBytes, buf,
+                font->glyphBytes))
+        std::memset(buf, 0, font->glyphBytes);
+    return buf;
+}
+
+inline uint16_t BlendCoverage(uint16_t B, uint16_t T, int A)
+{
+    int r = (((int)(B & 0xF800)) + ((((int)(T & 0xF800)) - (int)(B & 0xF800)) * A >> 8)) & 0xF800;
+    int g = (((int)(B & 0x07E0)) + ((((int)(T & 0x07E0)) - (int)(B & 0x07E0)) * A >> 8)) & 0x07E0;
+    int b = ((int)B - ((A * ((int)(B & 0x1F) - (int)(T & 0x1F)) + 255) >> 8)) & 0x1F;
+    return (uint16_t)(r | g | b);
+}
+
+}  // namespace
+
+int qdx_gfx_LoadBuiltinFont(const char* path)
+{
+    GfxFonts* fo = Fonts();
+    if (!fo) return QDX_GFX_ERR_FONT_OPEN;
+    qdx_gfx_FreeBuiltinFont();
+    QdxFile* f = qdx_plat_FileOpen(path, QDX_FILE_READ);
+    if (!f) return QDX_GFX_ERR_FONT_OPEN;
+    int missing = 0;
+    bool shortFile = false;
+    for (int i = 0; i < (int)QDX_FONT_BLOCK_COUNT; ++i) {
+        uint32_t bytes = qdx_font_BuiltinBlockBytes(kQdxBuiltinHeights[i]);
+        bool wanted = i == 1 || !fo->lowMemory;
+        if (wanted) fo->builtin[i] = static_cast<uint8_t*>(std::malloc(bytes));
+        if (!fo->builtin[i]) {
+            if (wanted) missing |= 1 << i;
+            if (qdx_plat_FileSeek(f, bytes, QDX_SEEK_CUR) != 0) shortFile = true;
+            continue;
+        }
+        // A block cut short is not used: its glyphs would be half garbage.
+        if (shortFile || qdx_plat_FileRead(f, fo->builtin[i], bytes) != (int32_t)bytes) {
+            std::free(fo->builtin[i]);
+            fo->builtin[i] = nullptr;
+            shortFile = true;
+        }
+    }
+    qdx_plat_FileClose(f);
+    if (shortFile) return QDX_GFX_ERR_FONT_SHORT;
+    return -missing;
+}
+
+void qdx_gfx_FreeBuiltinFont()
+{
+    GfxFonts* fo = Fonts();
+    if (!fo) return;
+    for (uint8_t*& b : fo->builtin) {
+        std::free(b);
+        b = nullptr;
+    }
+}
+
+int qdx_gfx_LoadPrfFonts(const char* folder)
+{
+    GfxFonts* fo = Fonts();
+    if (!fo || !folder) return QDX_GFX_ERR_FONT_OPEN;
+    qdx_gfx_FreeFonts();
+    int first = 0;
+    for (int i = 0; i < 2; ++i) {
+        int rc = LoadPrf(&fo->prf[i], folder, i, fo->preloadCount);
+        if (rc != 0 && rc != QDX_GFX_ERR_FONT_OPEN && first == 0) first = rc;
+    }
+    return first;
+}
+
+void qdx_gfx_FreeFonts()
+{
+    GfxFonts* fo = Fonts();
+    if (!fo) return;
+    for (PrfFont& f : fo->prf) ClosePrf(&f);
+}
+
+int qdx_gfx_FindPrfGlyph(uint16_t code, int font, uint8_t* glyph)
+{
+    GfxFonts* fo = Fonts();
+    if (!fo || font < 0 || font > 1) return -1;
+    const PrfFont& f = fo->prf[font];
+    if (!f.present || !f.store || !f.codes || f.preloadCount == 0) return -1;
+    int lo = 0, hi = (int)f.preloadCount - 1;
+    while (lo <= hi) {
+        int mid = (lo + hi) / 2;
+        if (f.codes[mid] == code) {
+            if (glyph) std::memcpy(glyph, f.store + (size_t)mid * f.glyphBytes, f.glyphBytes);
+            return 0;
+        }
+        if (f.codes[mid] < code) lo = mid + 1;
+        else hi = mid - 1;
+    }
+    return -1;
+}
+
+void qdx_gfx_DrawPrfText(int x, int y, const uint16_t* text, int font, int32_t colour, int32_t background, int id)
+{
+    GfxFonts* fo = Fonts();
+    if (!fo || !text || font < 0 || font > 1 || !fo->prf[font].present) return;
+    PrfFont* f = &fo->prf[font];
+    GfxTarget t;
+    if (!gfx_BeginDraw(id, &t)) return;
+    const RasterView& v = t.view;
+    const uint16_t T = qdx_gfx_KeyColour565((uint32_t)colour);
+    const uint16_t Bg = qdx_gfx_DrawColour565((uint32_t)background);
+    const int W = f->glyphWidth, H = f->glyphHeight, half = W / 2;
+    static const uint8_t kBlank[QDX_GFX_PRF_MAX_GLYPH * QDX_GFX_PRF_MAX_GLYPH] = {};
+    int penX = x;
+    for (size_t k = 0; text[k] && penX < v.width; ++k) {
+        uint16_t code = text[k];
+        const uint8_t* glyph;
+        int cw, stride;
+        if (code < f->firstCode || code > f->lastCode) {
+            cw = half;
+            stride = half;
+            glyph = (code < 128 && f->halfWidth) ? f->halfWidth + (size_t)code * half * H : kBlank;
+        } else {
+            cw = W;
+            stride = W;
+            glyph = PrfGlyph(f, code, fo->glyph);
+        }
+        for (int j = 0; j < H; ++j) {
+            int Y = y + j;
+            if (Y < 0 || Y >= v.height) continue;
+            uint16_t* row = gfx_Row(&v, Y);
+            for (int i = 0; i < cw; ++i) {
+                int X = penX + i;
+                if (X < 0 || X >= v.width) continue;
+                int A = glyph[j * stride + i];
+                if (A >= 254) {
+                    row[X] = T;
+                    continue;
+                }
+                if (background >= 0) row[X] = Bg;
+                if (A < 2) continue;
+                row[X] = BlendCoverage(row[X], T, A);
+            }
+        }
+        penX += cw;
+    }
+    gfx_EndDraw(&t);
+}
+
+void qdx_gfx_DrawText(int x, int y, const uint16_t* text, int32_t colour, int32_t background, int sizeCode, int id)
+{
+    GfxFonts* fo = Fonts();
+    if (!fo || !text || !gfx_ValidId(id)) return;
+    int block = 1;
+    bool doubled = false;
+    switch (sizeCode) {
+    case 1: block = 0; break;
+    case 2: block = 1; break;
+    case 3: block = 2; break;
+    case 10:
+        if (fo->prf[0].present) return qdx_gfx_DrawPrfText(x, y, text, 0, colour, background, id);
+        block = 0;
+        doubled = true;
+        break;
+    case 20:
+        if (fo->prf[1].present) return qdx_gfx_DrawPrfText(x, y, text, 1, colour, background, id);
+        block = 1;
+        doubled = true;
+        break;
+    case 30: block = 2; doubled = true; break;
+    default: block = 1; break;
+    }
+    if (fo->lowMemory) block = 1;
+    const uint8_t* font = fo->builtin[block];
+    if (!font) return;
+    const int fh = kQdxBuiltinHeights[block];
+    const int scale = doubled ? 2 : 1;
+    // A copy of at most 256 characters; characters without a glyph become spaces.
+    size_t n = 0;
+    for (; n < 256 && text[n]; ++n) {
+        uint16_t c = text[n];
+        fo->textCopy[n] = (c >= 128 && (c < QDX_GFX_CJK_FIRST || c > QDX_GFX_CJK_LAST)) ? (uint16_t)' ' : c;
+    }
+    fo->textCopy[n] = 0;
+    int w = 0;
+    for (size_t k = 0; k < n; ++k) w += (fo->textCopy[k] < 128 ? fh / 2 : fh) * scale;
+    const int h = fh * scale;
+    int stride = (w + 7) / 8;
+    stride += stride & 1;
+    std::memset(fo->textBitmap, 0, sizeof fo->textBitmap);
+    int pen = 0;
+    for (size_t k = 0; k < n; ++k) {
+        uint16_t c = fo->textCopy[k];
+        const bool halfCell = c < 128;
+        const int gw = halfCell ? fh / 2 : fh, rowBytes = halfCell ? 1 : 2;
+        const uint8_t* g = halfCell ? font + (size_t)c * fh
+                                    : font + 128 * (size_t)fh + 2 * (size_t)fh * (c - QDX_GFX_CJK_FIRST);
+        for (int r = 0; r < fh; ++r) {
+            const uint8_t* src = g + (size_t)r * rowBytes;
+            for (int i = 0; i < gw; ++i) {
+                if (!(src[i >> 3] & (0x80 >> (i & 7)))) continue;
+                for (int dy = 0; dy < scale; ++dy) {
+                    uint8_t* dst = fo->textBitmap + (size_t)(r * scale + dy) * stride;
+                    for (int dx = 0; dx < scale; ++dx) {
+                        int bit = pen + i * scale + dx;
+                        dst[bit >> 3] |= (uint8_t)(0x80 >> (bit & 7));
+                    }
+                }
+            }
+        }
+        pen += gw * scale;
+    }
+    qdx_gfx_DrawMonoBitmap(x, y, w, h, fo->textBitmap, colour, background, id);
+}
+
+void qdx_gfx_DrawTextGbk(int x, int y, const char* gbk, int32_t colour, int32_t background, int sizeCode, int id)
+{
+    if (!gbk) return;
+    char cut[257];
+    size_t n = 0;
+    for (; n < 256 && gbk[n]; ++n) cut[n] = gbk[n];
+    cut[n] = 0;
+    uint16_t wide[258];
+    qdx_gfx_GbkToUnicode(cut, wide);
+    qdx_gfx_DrawText(x, y, wide, colour, background, sizeCode, id);
+}
