@@ -61,17 +61,16 @@ struct SatelliteTable {
     SatelliteInfo sat[GPS_MAX_SATELLITES];
 };
 
-// The application's record of the receiver port, 260 bytes in the settings file. Only the
-// fields the GPS input reads are named; the gap keeps the saved offsets of the later ones.
-constexpr size_t GPS_PORT_RECORD_SIZE = 260;
-struct GpsPortRecord {
-    char portName[8];  // "COM3:", zero-terminated; empty means "COM2:"
-    int32_t baudRate;  // 0 means 4800
-    uint8_t reserved[160];
-    char replayPath[80];  // receiver thread replay file (offset 172)
-    uint8_t btAddress[8];  // 64-bit Bluetooth device address (offset 252)
-};
-static_assert(sizeof(GpsPortRecord) == GPS_PORT_RECORD_SIZE, "GpsPortRecord keeps its saved size");
+// The receiver port record (260 bytes, saved whole in the settings file) is the
+// application's GpsPortRecord (core/hmi_params.h); its fields live at fixed offsets of its
+// bytes and are read and written only through the accessors below.
+struct GpsPortRecord;
+constexpr uint32_t GPS_PORT_NAME_OFFSET = 0;    // port name, 8 bytes, zero-terminated ("COM3:")
+constexpr uint32_t GPS_PORT_NAME_BYTES = 8;
+constexpr uint32_t GPS_PORT_BAUD_OFFSET = 8;    // int32 LE; 0 means 4800
+constexpr uint32_t GPS_PORT_REPLAY_OFFSET = 172;  // replay file path of the receiver thread
+constexpr uint32_t GPS_PORT_REPLAY_BYTES = 80;
+constexpr uint32_t GPS_PORT_BT_ADDRESS_OFFSET = 252;  // 64-bit Bluetooth device address, LE
 
 // Values of the device configuration that the GPS input reads.
 struct GpsDeviceConfig {
@@ -121,9 +120,17 @@ void qdx_gps_SetHostServices(const GpsHostServices* services);
 void qdx_gps_SetDeviceConfig(const GpsDeviceConfig* config);
 // The chunk buffer of read mode 3, allocated once by the application.
 void qdx_gps_SetChunkBuffer(uint8_t* buffer, uint16_t size);
-// The port record that the readers open and the scan and configuration file write.
+// The port record that the readers open and the scan and configuration file write (until
+// one is bound, a record of the module's own, all zero).
 void qdx_gps_BindPortRecord(GpsPortRecord* record);
 GpsPortRecord* qdx_gps_GetPortRecord();
+// The port name (at most 7 characters; out holds 8) and baud rate as stored.
+void qdx_gps_GetPortName(const GpsPortRecord* record, char* out);
+int32_t qdx_gps_GetPortBaud(const GpsPortRecord* record);
+void qdx_gps_SetPort(GpsPortRecord* record, const char* name, int32_t baudRate);
+// The replay file path (at most 79 characters; out holds 80) and the Bluetooth address.
+void qdx_gps_GetReplayPath(const GpsPortRecord* record, char* out);
+uint64_t qdx_gps_GetBtAddress(const GpsPortRecord* record);
 // Back to the state at program start: parser, date, counters and tables cleared (tests).
 void qdx_gps_ResetParser();
 
@@ -170,3 +177,105 @@ void qdx_gps_SetSatelliteTableMode(int32_t mode);
 int32_t qdx_gps_GetSatelliteTableMode();
 int32_t qdx_gps_GetVoidFixCount();
 GpsNmeaCounters qdx_gps_GetNmeaCounters();
+
+// ---------------------------------------------------------------------------------------
+// GPS configuration file and automatic port detection
+
+// Baud rates offered by the port page and tried by the port scan, in table order.
+constexpr int GPS_BAUD_RATE_COUNT = 18;
+extern const int32_t BAUD_RATE_TABLE[GPS_BAUD_RATE_COUNT];
+
+// Reads "NAVICONFIG.txt" (a program path): 1 when both of its first two lines held
+// "COMMPORT" or "BAUDRATE"; the values are stored as they are read (port name: at most 7
+// characters and a zero, out of 8).
+int qdx_gps_ReadPortConfig(const char* path, char* portName, int32_t* baudRate);
+
+// Starts the scan thread: 1 when it runs, else 0. An earlier scan is stopped first.
+int qdx_gps_StartPortScan();
+// Stops a running probe and the scan; harmless when nothing runs, and safe from the scan
+// thread itself (the port page's confirm, run by a successful scan, calls it).
+void qdx_gps_StopPortScan();
+// True while a scan thread has not ended.
+bool qdx_gps_IsPortScanRunning();
+enum : int {
+    GPS_PROBE_FOUND = 0,      // NMEA text arrived
+    GPS_PROBE_NO_PORT = 1,    // the port did not open
+    GPS_PROBE_NO_NMEA = 2,    // nothing recognisable within 4000 ms (or 1024 bytes of other text)
+};
+int qdx_gps_ProbePort(const char* portName, int32_t baudRate);
+
+// ---------------------------------------------------------------------------------------
+// Serial reader thread (port, emulation file, raw log) and the built-in driver
+
+// A source the readers read from: a serial port or a file (emulation or replay).
+struct QdxSerial;
+struct QdxFile;
+struct GpsSource {
+    QdxSerial* port;
+    QdxFile* file;
+};
+
+// Binds the fix and status (clearing the satellite table) and starts the reader thread;
+// true when it runs. A reader already running is stopped first.
+bool qdx_gps_StartSerialReader(GpsFix* fix, int16_t* status);
+// Stops the reader and waits for it; harmless when none runs. Safe from any thread but the
+// reader itself.
+void qdx_gps_StopSerialReader();
+bool qdx_gps_IsSerialReaderRunning();
+
+// Opens the port of the port record with the line settings of the read mode; false when
+// it cannot be had.
+bool qdx_gps_OpenSerialPort(GpsSource* out);
+// Opens "GPS_EMU.LOG" in the program folder for reading.
+bool qdx_gps_OpenEmulationFile(GpsSource* out);
+void qdx_gps_CloseSource(GpsSource* src);
+// The read functions: bytes placed in buffer (at most capacity - 1, then a zero byte), or a
+// value of 0 or less on failure.
+int32_t qdx_gps_ReadOnEvent(GpsSource* src, char* buffer, int32_t capacity);
+int32_t qdx_gps_ReadLine(GpsSource* src, char* buffer, int32_t capacity);
+int32_t qdx_gps_ReadChunk(GpsSource* src, char* buffer, int32_t capacity);
+// Copies the next line of text into line; returns where the following line starts. The
+// length (without the line feed) is 0 for a last fragment without a line feed.
+const char* qdx_gps_NextLine(const char* text, char* line, int32_t capacity, int32_t* length);
+// Opens the raw log named by the local time ("GPS_LOG_20090526_143005.LOG"); its name is
+// written to nameOut when given.
+bool qdx_gps_OpenRawLog(char* nameOut, size_t cap);
+
+// The SiRF start sentence sent after each opening when the read mode is 10..19.
+extern const char GPS_SIRF_START_SENTENCE[];
+
+// Built-in driver: its port is "COM<Index>:" with Index from the registry value "Index"
+// under "Drivers\BuiltIn\GPS" (7 when missing).
+constexpr int GPS_NMEA_TYPE_WORDS = 9;
+int qdx_gps_OpenDriverPort();
+int qdx_gps_CloseDriverPort();
+int qdx_gps_GetNmeaType(uint32_t* record);
+int qdx_gps_SetNmeaType(const uint32_t* record);
+// The driver port name the registry gives ("COM7:" without the value).
+void qdx_gps_GetDriverPortName(char* out, size_t cap);
+
+// ---------------------------------------------------------------------------------------
+// Receiver thread and stream feed (Bluetooth or replay file)
+
+void qdx_gps_PrepareExternalSource(GpsFix* fix, int16_t* status);
+void qdx_gps_EndExternalSource();
+// Feeds one received block; sentences split across blocks are put back together.
+void qdx_gps_FeedNmea(const char* text, int32_t length);
+// Clears the kept text and the pending fragment of the stream feed.
+void qdx_gps_ResetStreamFeed();
+// Starts the receiver thread on the replay file (replay true) or the Bluetooth socket.
+bool qdx_gps_StartReceiverThread(GpsFix* fix, int16_t* status, bool replay);
+// Stops it, waiting up to 3500 ms, and closes the socket.
+void qdx_gps_StopReceiverThread();
+bool qdx_gps_IsReceiverThreadRunning();
+// Source handles of the receiver: false when the source cannot be had.
+bool qdx_gps_OpenReplayFile(GpsSource* out);
+bool qdx_gps_OpenBtSocket(GpsSource* out);
+void qdx_gps_CloseBtSocket();
+// Non-zero when bytes were read (count in *count).
+int qdx_gps_ReadSource(GpsSource* src, char* buffer, int32_t capacity, int32_t* count);
+
+// Bluetooth devices found by the last discovery (at most 5).
+int qdx_gps_DiscoverBtDevices();
+const uint16_t* qdx_gps_GetBtDeviceName(int n);
+uint64_t qdx_gps_GetBtDeviceAddress(int n);

@@ -7,6 +7,10 @@
 
 #include "positioning/gps.h"
 
+#include "core/hmi_params.h"
+
+#include <atomic>
+
 constexpr int GPS_GSV_BATCH_SIZE = 1024;
 constexpr int GPS_SENTENCE_MAX = 1023;  // longest sentence the parser looks at
 
@@ -27,6 +31,10 @@ struct GpsNmeaState {
     int32_t voidCount;
     GpsNmeaCounters counters;
 };
+
+// Waits up to ms on the program clock in short steps, returning early once *stop is set, so
+// a stop never waits for a reader's long pause to run out.
+void qdx_gps_PauseUnlessStopped(uint32_t ms, const std::atomic<int16_t>* stop);
 
 struct GpsModule {
     GpsHostServices host;

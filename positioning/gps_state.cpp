@@ -5,6 +5,9 @@
 // reaches it only through these calls.
 #include "positioning/gps_internal.h"
 
+#include "core/qdx_bytes.h"
+#include "platform/plat_time.h"
+
 #include <cstring>
 
 static GpsModule g_gps;
@@ -57,4 +60,56 @@ void qdx_gps_CallSendFixToUi()
 void qdx_gps_CallNotifyMainWindow()
 {
     if (g_gps.host.notifyMainWindow) g_gps.host.notifyMainWindow();
+}
+
+void qdx_gps_PauseUnlessStopped(uint32_t ms, const std::atomic<int16_t>* stop)
+{
+    // Steps of 50 ms: short enough for a prompt stop, and on the driven clock of the tests
+    // each step passes at once.
+    while (ms > 0 && !(stop && stop->load())) {
+        uint32_t step = ms < 50 ? ms : 50;
+        qdx_plat_Sleep(step);
+        ms -= step;
+    }
+}
+
+void qdx_gps_GetPortName(const GpsPortRecord* record, char* out)
+{
+    size_t n = 0;
+    if (record)
+        while (n < GPS_PORT_NAME_BYTES - 1 && record->bytes[GPS_PORT_NAME_OFFSET + n]) {
+            out[n] = (char)record->bytes[GPS_PORT_NAME_OFFSET + n];
+            ++n;
+        }
+    out[n] = '\0';
+}
+
+int32_t qdx_gps_GetPortBaud(const GpsPortRecord* record)
+{
+    return record ? qdx_core_GetLeS32(record->bytes + GPS_PORT_BAUD_OFFSET) : 0;
+}
+
+void qdx_gps_SetPort(GpsPortRecord* record, const char* name, int32_t baudRate)
+{
+    if (!record) return;
+    uint8_t* p = record->bytes + GPS_PORT_NAME_OFFSET;
+    std::memset(p, 0, GPS_PORT_NAME_BYTES);
+    for (size_t n = 0; name && n < GPS_PORT_NAME_BYTES - 1 && name[n]; ++n) p[n] = (uint8_t)name[n];
+    qdx_core_PutLeS32(record->bytes + GPS_PORT_BAUD_OFFSET, baudRate);
+}
+
+void qdx_gps_GetReplayPath(const GpsPortRecord* record, char* out)
+{
+    size_t n = 0;
+    if (record)
+        while (n < GPS_PORT_REPLAY_BYTES - 1 && record->bytes[GPS_PORT_REPLAY_OFFSET + n]) {
+            out[n] = (char)record->bytes[GPS_PORT_REPLAY_OFFSET + n];
+            ++n;
+        }
+    out[n] = '\0';
+}
+
+uint64_t qdx_gps_GetBtAddress(const GpsPortRecord* record)
+{
+    return record ? qdx_core_GetLeU64(record->bytes + GPS_PORT_BT_ADDRESS_OFFSET) : 0;
 }
