@@ -1,8 +1,402 @@
 // Map view: the view state, projections, styles, labels and the frame render.
+//
+// The map view is one record (`MapViewState`) allocated at start-up; every public function
+// reaches it through the current map view (`qdx_md_GetMapView`), which `qdx_md_MapViewInit`
+// sets. The values the map view reads from the engine context (screen resolution, data
+// folder, display options, scale levels, the drawing surfaces) are copied or pointed to in
+// its environment block at initialisation, so this header needs nothing of the context's
+// own layout.
+//
+// Coordinates are `GeoPoint` units (1/3,600,000 degree, x east, y north); screen points are
+// pixels of a drawing surface (x right, y down). Fixed-point factors use 1024 as 1.0.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 // Bytes of the module's state record; start-up allocates exactly this much, zeroed, and the
 // settings file's size stamp adds it in, so the value stays fixed whatever the record holds.
 uint32_t qdx_md_GetMapViewStateSize();
+
+// ---------------------------------------------------------------------------------------
+// Result codes
+enum : int32_t {
+    MD_OK = 0,
+    MD_ERR_NOT_READY = -1,                       // view not initialised, or a missing part
+    MD_ERR_PART_TOO_LARGE = (int32_t)0x80041002,  // a part of more than 2000 points
+    MD_ERR_NO_TILES = (int32_t)0x80041003,        // no tile for the view (or no polygon buffer)
+    MD_ERR_CANCELLED = (int32_t)0x80041005,       // the frame render was cancelled
+    MD_ERR_NO_MEMORY = (int32_t)0x80041006,       // no memory for the frame's work buffers
+    MD_ERR_VIEW_OUTSIDE = (int32_t)0x80041007,    // anchor outside the rectangle, or frame short
+};
+
+enum {
+    MD_VIEW_NORTH_UP = 0,
+    MD_VIEW_ROTATED = 1,
+    MD_VIEW_3D = 2,
+};
+
+enum {
+    MD_MAX_PART_POINTS = 2000,
+    MD_MAX_CLIP_PARTS = 128,
+    MD_MAX_MAP_LABELS = 200,
+    MD_MAX_SYMBOL_BOXES = 200,
+    MD_LABEL_TEXT_CHARS = 19,
+    MD_MAX_SCALE_LEVELS = 12,
+    MD_MAX_LEVEL_GROUPS = 32,
+    MD_MAX_DISPLAY_CLASSES = 64,
+    MD_COLOR_ROWS = 256,
+    MD_PEN_ROWS = 640,
+    MD_FILL_ROWS = 128,
+    MD_TEXT_ROWS = 128,
+    MD_RENDER_ROWS = 1024,
+    MD_SPECIAL_ROWS = 256,
+    MD_TEXT_RULE_ROWS = 256,
+    MD_POINT_BUFFER_BYTES = 16000,
+    MD_TILE_LIST_BYTES = 800,
+    MD_POLYGON_BUFFER_BYTES = 128000,
+};
+
+// ---------------------------------------------------------------------------------------
+// Display options (set by the settings screens, read by the map display and the search).
+// Byte positions are those the settings record keeps; the class list is sorted ascending.
+struct MapDisplayOptions {
+    uint8_t roadNames;         // 0: non-zero places road names as labels
+    uint8_t poiClassMode;      // 1: 1 all classes, 2 none, 3 the list below
+    uint8_t poiTextSize;       // 2: size code of point-of-interest names
+    uint8_t distanceUnit;      // 3: 0 or 7 metric, 6 feet and miles, 8 yards and miles
+    uint8_t hiddenKindFlags;   // 4: 1 hides kind 4, 2 kind 1, 4 kinds 5 and 8, 16 kind 3
+    uint8_t continuousRedraw;  // 5
+    uint8_t labelHaloBits;     // 6: bit 0 halo for point labels, bit 1 for road labels
+    uint8_t reserved7;
+    uint8_t noBackground;      // 8: non-zero leaves the surface unfilled
+    uint8_t showPois;          // 9
+    uint8_t warningMarks;      // 10
+    uint8_t reserved11;
+    uint8_t pointSwitch;       // 12: no point layer, labels reset at every frame
+    uint8_t noGrid3D;          // 13
+    uint8_t reserved14;
+    uint8_t poiIcons;          // 15: 1 draws point-of-interest icons
+    uint8_t demoState;         // 16: 0 off, 2 running, 255 failed
+    uint8_t reserved17;
+    int16_t classCount;        // selected point-of-interest classes (also the label priority list)
+    int32_t classCodes[MD_MAX_DISPLAY_CLASSES];
+};
+
+struct NaviContext;  // the engine context (application core)
+struct MapViewState;
+struct ViewTransform;
+
+// Hooks the engine context offers to the map display; all optional.
+typedef int (*MdAreaDrawHook)(const int32_t* screenXY, int count, int32_t classCode, int surface);
+typedef void (*MdPreFrameHook)(int surface, const ViewTransform* view);
+typedef void (*MdProgressHook)(int surface, const ViewTransform* view, int code);
+
+// What the map view reads of the engine context, filled at initialisation.
+struct MapViewEnv {
+    int16_t dpiX, dpiY;            // screen resolution, 90 by default
+    int16_t screenWidth, screenHeight;
+    int16_t renderSurface;         // double-size render surface, 1
+    int16_t screenSurface;         // surface the screens draw on, 2
+    int16_t junctionSurface;       // junction-view surface, 4
+    const char* dataPath;          // data folder of the style files (device path)
+    const MapDisplayOptions* options;
+    int32_t scaleLevelCount;       // 12
+    int32_t scaleLevels[MD_MAX_SCALE_LEVELS];
+    int32_t hiddenKindCount;       // kinds hidden whatever the option flags say
+    const int32_t* hiddenKinds;
+    int32_t roadLevelCount;        // entries of the road-class threshold table, 0 = none
+    const int32_t* roadLevelThresholds;
+    int32_t* junctionViewScale;    // context word the initialiser sets to 8000
+    struct MapDataStore* store;    // map data store the frame render reads
+    MdAreaDrawHook areaHook;       // offered every area polygon first
+    const void* plannedRoute;      // route overlay input; null without a route
+};
+
+// ---------------------------------------------------------------------------------------
+// Styles. Every colour is a palette index resolved through the day or night table.
+struct PenStyle {
+    int16_t colour;   // palette index
+    int16_t width;    // pixels
+    int16_t pattern;  // 0 plain, 1 dashed 5/5, 20 outlined dashed
+    int16_t fourth;   // carried, not read
+};
+struct FillStyle {
+    int16_t fillColour;
+    int16_t outlineColour;
+    int16_t outlineWidth;
+    int16_t reserved;
+    int32_t reserved2;
+};
+struct TextStyle {
+    int16_t sizeCode;    // 1 = 12 px, 2 = 14 px, 10 = 24 px, other 16 px
+    int16_t textColour;  // palette index
+    int16_t haloColour;  // palette index, -1 none
+    int16_t reserved;
+};
+struct RenderRecord {
+    int32_t classCode;
+    int32_t groupCode;   // 0 = fixed elements matched exactly, else a scale group (mod-100 match)
+    int16_t mainPen;
+    int16_t secondPen;
+    int16_t outlineFlag;
+    int16_t outlinePen;  // -1 none
+};
+struct SpecialStyle {
+    int32_t code;
+    int16_t fillStyle;
+    int16_t reserved;
+};
+struct TextStyleRule {
+    int32_t code;
+    int16_t textStyle;
+    int16_t reserved;
+};
+
+enum {  // StyleKind: which table a style index names
+    MD_STYLE_PEN = 1,
+    MD_STYLE_FILL = 2,
+    MD_STYLE_TEXT = 3,
+    MD_STYLE_PEN_ROAD_ALT = 4,
+    MD_STYLE_PEN_ROAD = 5,
+};
+
+struct MapStyleTables {
+    uint32_t dayColours[MD_COLOR_ROWS];
+    uint32_t nightColours[MD_COLOR_ROWS];
+    PenStyle pens[MD_PEN_ROWS];
+    FillStyle fills[MD_FILL_ROWS];
+    TextStyle texts[MD_TEXT_ROWS];
+    RenderRecord records[MD_RENDER_ROWS];
+    SpecialStyle specials[MD_SPECIAL_ROWS];
+    TextStyleRule textRules[MD_TEXT_RULE_ROWS];
+    int16_t recordCount;
+    int16_t specialCount;
+    int16_t textRuleCount;
+    int16_t reserved;
+    int32_t levelGroups[MD_MAX_LEVEL_GROUPS];  // group code per display level
+};
+
+// ---------------------------------------------------------------------------------------
+// View transform of one frame.
+struct ViewTransform {
+    int32_t scale;
+    int32_t centreX, centreY;
+    int32_t unitsPerPixelX, unitsPerPixelY;
+    int32_t aspect;          // my / mx x 10000, kept for callers
+    int16_t heading;         // 0..359
+    int16_t surface;
+    int16_t sine, cosine;    // of the heading, x 1024
+    int16_t mode;            // MD_VIEW_*
+    int16_t colourScheme;
+    int16_t is3D;
+    int16_t pitch;           // degrees (mode 2)
+    int32_t anchorX, anchorY;
+    int32_t left, top, right, bottom;  // inclusive screen rectangle
+    int32_t boundsMinX, boundsMinY, boundsMaxX, boundsMaxY;  // modes 0 and 1
+    int32_t geoMinX, geoMinY, geoMaxX, geoMaxY;              // every mode
+    int32_t groundX[5], groundY[5];  // mode 2: near left, near right, far right, far left, first
+    int32_t eyeOffset;       // -2
+    int32_t viewDistance;    // pixels, 200 by default
+    int32_t groundAnchorX, groundAnchorY;
+    int32_t farLeftX, nearRow, farRightX, farRow;
+    int32_t minusPitchSine, pitchCosine;  // x 1024
+    int32_t labelColour, labelHalo;       // of label code 5000
+    int16_t labelSize;
+    int16_t label3D;
+    int32_t labelColour5002, labelColour5004;
+    int32_t labelUnit;       // pixels; a road shorter than 20 units gets no name
+    int32_t displayLevel, levelGroupIndex;
+    int32_t* points;         // 16,000-byte screen point buffer of the frame
+    uint8_t* parts;          // 800-byte part buffer of the frame
+};
+
+// Viewport record of the engine: the rectangle and the anchor packed low x, high y.
+struct ViewportRecord {
+    int32_t left, top, right, bottom;
+    int32_t anchor;
+};
+
+// What a map screen asks to draw.
+struct MapViewport {
+    int32_t left, top, right, bottom;  // inclusive, on the screen surface
+    int32_t anchorX, anchorY;          // where the centre is shown
+    int32_t scale;
+    int16_t heading;                   // any value, reduced mod 360
+    int16_t force;                     // non-zero forces a new frame
+};
+
+struct MdRect {
+    int32_t left, top, right, bottom;
+};
+
+// ---------------------------------------------------------------------------------------
+// Labels
+struct PlacedLabel {
+    int32_t x1, y1, x2, y2;   // screen rectangle
+    int32_t geoX, geoY;       // geographic anchor
+    uint16_t text[MD_LABEL_TEXT_CHARS + 1];
+    int32_t textColour;       // COLORREF
+    int32_t background;       // -1 none
+    uint8_t sizeCode;
+    uint8_t iconFlag;
+    uint8_t drawn;
+    uint8_t pointFlag;
+    int16_t symbolSize;       // 0: 16 x 16 icons
+    int32_t classCode;        // 0 for road labels
+};
+
+struct SymbolBox {
+    int32_t x, y, value;
+};
+
+struct ViewOptionBlock {
+    int16_t junctionSize20;
+    int16_t junctionSize24;
+    int32_t portrait;
+};
+
+struct MapViewState {
+    int32_t dpiX, dpiY;
+    uint8_t cancelRequest;
+    uint8_t ready;
+    uint8_t dirty;
+    uint8_t nightState;
+    uint8_t colourScheme;
+    uint8_t is3D;
+    int16_t pitch3D;
+    int16_t frameDrawn;
+    int16_t labelCount[2];
+    int16_t roadLabelMarks;   // symbol boxes reserved
+    int32_t viewDistance3D;
+    ViewTransform mainView;
+    ViewTransform junctionView;
+    PlacedLabel labels[2][MD_MAX_MAP_LABELS];
+    ViewOptionBlock viewOptions;
+    MapStyleTables styles;
+    SymbolBox symbolBoxes[MD_MAX_SYMBOL_BOXES];
+    MdPreFrameHook preFrameHook;
+    MdProgressHook progressHook;
+    int32_t busy;
+    int32_t junctionKey[3];
+    MapViewEnv env;
+    uint32_t backgroundRgb565;  // background of the last frame
+};
+
+// ---------------------------------------------------------------------------------------
+// Map view state and render entry
+// Initialises the record from the environment and makes it the current map view.
+int32_t qdx_md_MapViewInitEnv(MapViewState* mv, const MapViewEnv* env);
+MapViewState* qdx_md_GetMapView();
+void qdx_md_SetMapView(MapViewState* mv);
+int32_t qdx_md_SetColorScheme(int scheme);
+int32_t qdx_md_Set3DMode(int on, int pitch);
+int32_t qdx_md_Get3DMode(uint8_t* on, int16_t* pitch);
+int32_t qdx_md_Set3DViewParam(int32_t value);
+int32_t qdx_md_SetViewOptions(const ViewOptionBlock* block);
+int32_t qdx_md_GetViewOptions(ViewOptionBlock* out);
+bool qdx_md_IsMapViewReady();
+int32_t qdx_md_TakeBusy(MapViewState* mv);
+void qdx_md_ReleaseBusy(MapViewState* mv);
+int32_t qdx_md_DrawMap(int32_t centreX, int32_t centreY, MapViewport vp);
+int32_t qdx_md_DrawMap3D(int32_t centreX, int32_t centreY, MapViewport vp);
+void qdx_md_BlitMapToScreen(int32_t centreX, int32_t centreY, const ViewportRecord* vp,
+                            int32_t anchorX, int32_t anchorY, const MdRect* source);
+void qdx_md_BlitViewport(int32_t centreX, int32_t centreY, const ViewportRecord* vp,
+                         int32_t anchorX, int32_t anchorY);
+void qdx_md_BlitWithinSurface(int surface, int sx, int sy, int width, int height, int tx, int ty,
+                              int targetSurface);
+// 1 when the view has this scale, heading, 3D byte and scheme (and pitch in 3D); the centre is
+// the caller's to compare (a pan reuses the frame).
+int qdx_md_IsViewUnchanged(const ViewTransform* view, int32_t scale, int heading, int threeD,
+                           int scheme, int pitch);
+
+// ---------------------------------------------------------------------------------------
+// View transform and projections
+ViewportRecord qdx_md_MakeViewportRecord(int32_t left, int32_t top, int32_t right, int32_t bottom,
+                                         int32_t anchorX, int32_t anchorY);
+int32_t qdx_md_ViewportAnchorX(const ViewportRecord* vp);
+int32_t qdx_md_ViewportAnchorY(const ViewportRecord* vp);
+int32_t qdx_md_SetupView(int32_t centreX, int32_t centreY, const ViewportRecord* vp, int32_t scale,
+                         int heading, int is3D, int pitch, ViewTransform* out, int16_t* outMode);
+int32_t qdx_md_SetupViewFromDisplay(int surface, int32_t centreX, int32_t centreY,
+                                    const ViewportRecord* vp, int32_t scale, int heading,
+                                    const MapDisplayOptions* options, int mainFlag,
+                                    ViewTransform* out);
+void qdx_md_SetupMetricView(ViewTransform* view, int32_t width, int32_t height);
+void qdx_md_ComputeViewGeoRect(ViewTransform* view);
+void qdx_md_Compute3DViewLimits(ViewTransform* view);
+int32_t qdx_md_WorldToScreen(const ViewTransform* view, int32_t x, int32_t y, int32_t* sx, int32_t* sy);
+int32_t qdx_md_WorldToScreenPrecise(const ViewTransform* view, int32_t x, int32_t y, int32_t* sx,
+                                    int32_t* sy);
+int32_t qdx_md_ScreenToWorld(const ViewTransform* view, int32_t sx, int32_t sy, int32_t* x, int32_t* y);
+int32_t qdx_md_RotatePoint(const ViewTransform* view, int32_t x, int32_t y, int32_t* gx, int32_t* gy);
+int32_t qdx_md_ProjectPerspective(const ViewTransform* view, int32_t gx, int32_t gy, int32_t* sx,
+                                  int32_t* sy);
+void qdx_md_ViewRectOnSurface(MdRect* out, int32_t centreX, int32_t centreY, const ViewTransform* view,
+                              const ViewportRecord* vp);
+void qdx_md_ViewOriginOffset(MdRect* out, int32_t centreX, int32_t centreY, const ViewTransform* view,
+                             const ViewportRecord* vp, const MdRect* surfaceRect);
+int32_t qdx_md_DisplayLevelForScale(int32_t scale);
+int32_t qdx_md_LevelGroupIndex(int32_t level);
+
+// ---------------------------------------------------------------------------------------
+// Styles and style files
+int32_t qdx_md_LoadStyles();
+int32_t qdx_md_LoadStylesFrom(const char* symbolPath, const char* renderPath);
+int32_t qdx_md_LoadSymbolFile(const char* path);
+int32_t qdx_md_LoadRenderFile(const char* path);
+// Read the sections of a whole style file held in memory (bounded; never past size).
+int32_t qdx_md_ReadSymbolTables(const uint8_t* file, size_t size);
+int32_t qdx_md_ReadRenderTables(const uint8_t* file, size_t size);
+void qdx_md_LoadDefaultSymbolStyles();
+void qdx_md_LoadDefaultRenderStyles();
+void qdx_md_IndexRenderRecords();
+uint32_t qdx_md_GetPaletteColor(int index);
+const void* qdx_md_GetStyle(int kind, int index);
+int32_t qdx_md_GetLevelGroup(int level);
+const RenderRecord* qdx_md_GetRenderRecord(int start, int32_t code, int level, int kind);
+int32_t qdx_md_GetRenderStyleIndices(int start, int32_t code, int level, int kind, int16_t* mainPen,
+                                     int16_t* outlinePen, int16_t* secondPen);
+int32_t qdx_md_GetSpecialStyleIndex(int32_t code, int level, int16_t* fillIndex);
+const FillStyle* qdx_md_GetSpecialFillStyle(int32_t code, int level);
+int32_t qdx_md_GetSpecialStyleParam(int32_t code, int level, int16_t* textIndex);
+int qdx_md_CompareClassPriority(int32_t a, int32_t b);
+int32_t qdx_md_Trace(int32_t value, const char* message);
+
+// ---------------------------------------------------------------------------------------
+// Label placement
+int qdx_md_FontPixelSize(int sizeCode);
+int qdx_md_HasClassIcon(int32_t classCode);
+bool qdx_md_IsNameEmpty(const uint16_t* text);
+int qdx_md_CompareWideText(const uint16_t* a, const uint16_t* b);
+void qdx_md_TextWidth(const uint16_t* text, int pixelSize, int32_t* width, int32_t* height);
+int qdx_md_MeasureLabelText(const uint16_t* text, int sizeCode, uint16_t* buffer, int bufferBytes,
+                            int32_t* width, int32_t* height);
+PlacedLabel* qdx_md_AddPointLabel(const ViewTransform* view, int32_t sx, int32_t sy,
+                                  const uint16_t* text, int sizeCode, int32_t classCode, int pointList);
+PlacedLabel* qdx_md_AddRoadLabel(const ViewTransform* view, const int32_t* geoXY, int pointCount,
+                                 const MdRect* screenBox, const uint16_t* text, int32_t textColour,
+                                 int32_t haloColour, int sizeCode);
+void qdx_md_ResetLabels();
+void qdx_md_ClearLabelFlags();
+void qdx_md_ResetRoadLabelMarks();
+void qdx_md_ReprojectLabels(const ViewTransform* view, int keepRoadLabels);
+void qdx_md_SortLabels();
+SymbolBox* qdx_md_ReserveSymbolBox(int32_t sx, int32_t sy, int32_t value);
+// Label drawing goes through a text and icon sink so the placement can be tested without
+// a drawing surface; the frame passes give it the drawing module's text and symbol calls.
+struct MdLabelSink {
+    void (*drawText)(void* user, int32_t x, int32_t y, const uint16_t* text, int32_t colour,
+                     int32_t background, int sizeCode, int surface);
+    int (*drawIcon)(void* user, int32_t x, int32_t y, int32_t classCode, int sizeChoice, int surface);
+    void* user;
+};
+// Draws the placed labels onto a target whose map shows the view moved by (dx, dy):
+// every label rectangle is moved by (-dx, -dy) and must meet viewRect there.
+void qdx_md_DrawLabels(int surface, const ViewTransform* view, const MdRect* viewRect, int32_t dx,
+                       int32_t dy, int pointsOnly, const MdLabelSink* sink);
+void qdx_md_DrawLabelText(int32_t x, int32_t y, const uint16_t* text, int32_t colour, int32_t halo,
+                          int sizeCode, int surface, const MdLabelSink* sink);
+// Sorts count records of size bytes in place, stably; compare < 0 puts a first.
+void qdx_md_SortRecords(void* base, int count, int size, int (*compare)(const void* a, const void* b));

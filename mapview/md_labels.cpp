@@ -1,0 +1,370 @@
+// Label placement: point names and road names found while a frame is rendered are placed
+// here, without overlap, by class priority; after the map is drawn they are drawn on top.
+// Labels are kept between frames and carried to their new screen positions when only the
+// centre moved (same scale, heading, mode and colour scheme).
+//
+// List 0 holds point labels, list 1 road names. A new point label that overlaps placed
+// point labels wins only when it outranks every one of them; it then takes the first slot
+// and the others it beat are removed, so the placed point labels never overlap.
+#include <cstring>
+
+#include "mapview/md_internal.h"
+
+namespace {
+
+const int kIconSize = 16;
+const int kHaloOffsets[8][2] = {{0, -1}, {-1, -1}, {-1, 0}, {-1, 1}, {0, 1}, {1, 1}, {1, 0}, {1, -1}};
+
+bool Overlaps(const PlacedLabel& l, int32_t x1, int32_t y1, int32_t x2, int32_t y2)
+{
+    return qdx_md_RectsMeet(l.x1, l.y1, l.x2, l.y2, x1, y1, x2, y2);
+}
+
+void CopyLabelText(uint16_t* out, const uint16_t* text)
+{
+    int i = 0;
+    if (text)
+        for (; i < MD_LABEL_TEXT_CHARS && text[i]; i++) out[i] = text[i];
+    for (; i <= MD_LABEL_TEXT_CHARS; i++) out[i] = 0;
+}
+
+void RemoveLabel(MapViewState* mv, int list, int index)
+{
+    int n = mv->labelCount[list];
+    PlacedLabel* l = mv->labels[list];
+    if (index < 0 || index >= n) return;
+    std::memmove(&l[index], &l[index + 1], (size_t)(n - index - 1) * sizeof(PlacedLabel));
+    std::memset(&l[n - 1], 0, sizeof(PlacedLabel));
+    mv->labelCount[list] = (int16_t)(n - 1);
+}
+
+int32_t IconCode(int32_t classCode)
+{
+    if (classCode > 99999) return classCode / 100;
+    if (classCode > 9999) return classCode / 10;
+    return classCode;
+}
+
+}  // namespace
+
+int qdx_md_FontPixelSize(int sizeCode)
+{
+    switch (sizeCode) {
+    case 1: return 12;
+    case 2: return 14;
+    case 10: return 24;
+    default: return 16;
+    }
+}
+
+int qdx_md_HasClassIcon(int32_t classCode)
+{
+    return (classCode == 2201 || classCode == 2405 || classCode == 2406) ? 0 : 1;
+}
+
+bool qdx_md_IsNameEmpty(const uint16_t* text) { return !text || text[0] == 0; }
+
+int qdx_md_CompareWideText(const uint16_t* a, const uint16_t* b)
+{
+    if (!a) return -1;
+    if (!b) return 1;
+    for (;; a++, b++) {
+        if (*a != *b) return *a < *b ? -1 : 1;
+        if (*a == 0) return 0;
+    }
+}
+
+void qdx_md_TextWidth(const uint16_t* text, int pixelSize, int32_t* width, int32_t* height)
+{
+    int32_t w = 0;
+    if (text)
+        for (; *text; text++) w += *text < 256 ? pixelSize / 2 : pixelSize;
+    if (width) *width = w;
+    if (height) *height = pixelSize;
+}
+
+int qdx_md_MeasureLabelText(const uint16_t* text, int sizeCode, uint16_t* buffer, int bufferBytes,
+                            int32_t* width, int32_t* height)
+{
+    if (!buffer || bufferBytes < 2) return 0;
+    int cap = bufferBytes / 2 - 1;
+    if (cap > 40) cap = 40;
+    int i = 0;
+    if (text)
+        for (; i < cap && text[i]; i++) buffer[i] = text[i];
+    buffer[i] = 0;
+    qdx_md_TextWidth(buffer, qdx_md_FontPixelSize(sizeCode), width, height);
+    return 1;
+}
+
+PlacedLabel* qdx_md_AddPointLabel(const ViewTransform* view, int32_t sx, int32_t sy, const uint16_t* text,
+                                  int sizeCode, int32_t classCode, int pointList)
+{
+    MapViewState* mv = qdx_md_GetMapView();
+    if (!mv || qdx_md_IsNameEmpty(text)) return nullptr;
+    int list = pointList ? 0 : 1;
+    if (mv->labelCount[list] >= MD_MAX_MAP_LABELS) return nullptr;
+    uint8_t iconFlag = (uint8_t)qdx_md_HasClassIcon(classCode);
+    uint16_t measured[41];
+    int32_t w = 0, h = 0;
+    qdx_md_MeasureLabelText(text, sizeCode, measured, (int)sizeof(measured), &w, &h);
+    int32_t x1 = sx - (w >> 1), x2 = x1 + w, y1, y2;
+    if (list == 0 && iconFlag) {
+        y1 = sy - (kIconSize >> 1);  // icon centred on the point, text below it
+        y2 = sy + h + kIconSize - (kIconSize >> 1);
+    } else {
+        y1 = sy - (h >> 1);
+        y2 = sy + h - (h >> 1);
+    }
+    uint16_t kept[MD_LABEL_TEXT_CHARS + 1];
+    CopyLabelText(kept, text);
+    // The same name is shown once, whether as a point or as a road.
+    for (int i = 0; i < mv->labelCount[0]; i++) {
+        const PlacedLabel& l = mv->labels[0][i];
+        if (l.pointFlag && qdx_md_CompareWideText(l.text, kept) == 0) return nullptr;
+    }
+    int slot = -1;
+    if (list == 0) {
+        for (int i = 0; i < mv->labelCount[0]; i++) {
+            const PlacedLabel& l = mv->labels[0][i];
+            if (!Overlaps(l, x1, y1, x2, y2)) continue;
+            if (qdx_md_CompareClassPriority(l.classCode, classCode) <= 0) return nullptr;
+            if (slot < 0) slot = i;
+        }
+        if (slot >= 0)
+            for (int i = mv->labelCount[0] - 1; i > slot; i--)
+                if (Overlaps(mv->labels[0][i], x1, y1, x2, y2)) RemoveLabel(mv, 0, i);
+    } else {
+        for (int l = 0; l < 2; l++)
+            for (int i = 0; i < mv->labelCount[l]; i++)
+                if (Overlaps(mv->labels[l][i], x1, y1, x2, y2)) return nullptr;
+    }
+    if (slot < 0) {
+        slot = mv->labelCount[list];
+        mv->labelCount[list] = (int16_t)(slot + 1);
+    }
+    PlacedLabel* p = &mv->labels[list][slot];
+    std::memset(p, 0, sizeof(*p));
+    p->x1 = x1;
+    p->y1 = y1;
+    p->x2 = x2;
+    p->y2 = y2;
+    p->sizeCode = (uint8_t)sizeCode;
+    p->iconFlag = iconFlag;
+    p->classCode = classCode;
+    p->background = -1;
+    std::memcpy(p->text, kept, sizeof(kept));
+    return p;
+}
+
+PlacedLabel* qdx_md_AddRoadLabel(const ViewTransform* view, const int32_t* geoXY, int pointCount,
+                                 const MdRect* screenBox, const uint16_t* text, int32_t textColour,
+                                 int32_t haloColour, int sizeCode)
+{
+    if (!view || !geoXY || pointCount < 2 || qdx_md_IsNameEmpty(text)) return nullptr;
+    int32_t unit = 20 * (view->labelUnit > 0 ? view->labelUnit : 1);
+    if (screenBox && screenBox->right - screenBox->left < unit && screenBox->bottom - screenBox->top < unit)
+        return nullptr;
+    int best = 0;
+    int64_t bestLen = -1;
+    for (int i = 0; i + 1 < pointCount; i++) {
+        int64_t dx = (int64_t)geoXY[2 * i + 2] - geoXY[2 * i];
+        int64_t dy = (int64_t)geoXY[2 * i + 3] - geoXY[2 * i + 1];
+        int64_t len = (dx < 0 ? -dx : dx) + (dy < 0 ? -dy : dy);
+        if (len > bestLen) {
+            bestLen = len;
+            best = i;
+        }
+    }
+    int32_t gx = (int32_t)(((int64_t)geoXY[2 * best] + geoXY[2 * best + 2]) >> 1);
+    int32_t gy = (int32_t)(((int64_t)geoXY[2 * best + 1] + geoXY[2 * best + 3]) >> 1);
+    int32_t sx, sy;
+    if (qdx_md_WorldToScreen(view, gx, gy, &sx, &sy) != 0) return nullptr;
+    PlacedLabel* l = qdx_md_AddPointLabel(view, sx, sy, text, sizeCode, 0, 0);
+    if (!l) return nullptr;
+    l->geoX = gx;
+    l->geoY = gy;
+    l->textColour = textColour;
+    l->background = haloColour;
+    l->sizeCode = (uint8_t)sizeCode;
+    l->pointFlag = 0;
+    return l;
+}
+
+void qdx_md_ResetLabels()
+{
+    MapViewState* mv = qdx_md_GetMapView();
+    if (!mv) return;
+    std::memset(mv->labels, 0, sizeof(mv->labels));
+    mv->labelCount[0] = mv->labelCount[1] = 0;
+}
+
+void qdx_md_ClearLabelFlags()
+{
+    MapViewState* mv = qdx_md_GetMapView();
+    if (!mv) return;
+    for (int l = 0; l < 2; l++)
+        for (int i = 0; i < MD_MAX_MAP_LABELS; i++) mv->labels[l][i].drawn = 0;
+}
+
+void qdx_md_ResetRoadLabelMarks()
+{
+    MapViewState* mv = qdx_md_GetMapView();
+    if (!mv) return;
+    std::memset(mv->symbolBoxes, 0, sizeof(mv->symbolBoxes));
+    mv->roadLabelMarks = 0;
+}
+
+void qdx_md_ReprojectLabels(const ViewTransform* view, int keepRoadLabels)
+{
+    MapViewState* mv = qdx_md_GetMapView();
+    if (!mv || !view) return;
+    const ViewTransform& last = mv->mainView;
+    if (view->scale != last.scale || view->heading != last.heading || view->mode != last.mode ||
+        view->colourScheme != last.colourScheme) {
+        qdx_md_ResetLabels();
+        return;
+    }
+    if (!keepRoadLabels) {
+        std::memset(mv->labels[1], 0, sizeof(mv->labels[1]));
+        mv->labelCount[1] = 0;
+    }
+    for (int list = 0; list < 2; list++) {
+        int n = mv->labelCount[list];
+        for (int i = 0; i < n; i++) {
+            PlacedLabel& l = mv->labels[list][i];
+            int32_t sx, sy;
+            l.drawn = 0;
+            if (qdx_md_WorldToScreen(view, l.geoX, l.geoY, &sx, &sy) != 0) {
+                l.drawn = 1;  // removal mark
+                continue;
+            }
+            int32_t w = l.x2 - l.x1;
+            bool withIcon = list == 0 && l.iconFlag;
+            int32_t h = l.y2 - l.y1 - (withIcon ? kIconSize : 0);
+            l.x1 = sx - (w >> 1);
+            l.x2 = l.x1 + w;
+            if (withIcon) {
+                l.y1 = sy - (kIconSize >> 1);
+                l.y2 = sy + h + kIconSize - (kIconSize >> 1);
+            } else {
+                l.y1 = sy - (h >> 1);
+                l.y2 = sy + h - (h >> 1);
+            }
+            if (!Overlaps(l, view->left, view->top, view->right, view->bottom)) l.drawn = 1;
+        }
+        int k = 0;
+        for (int i = 0; i < n; i++) {
+            if (mv->labels[list][i].drawn) continue;
+            if (k != i) mv->labels[list][k] = mv->labels[list][i];
+            k++;
+        }
+        for (int i = k; i < n; i++) std::memset(&mv->labels[list][i], 0, sizeof(PlacedLabel));
+        mv->labelCount[list] = (int16_t)k;
+    }
+}
+
+void qdx_md_SortRecords(void* base, int count, int size, int (*compare)(const void* a, const void* b))
+{
+    if (!base || !compare || count <= 1 || size <= 0) return;
+    uint8_t* b = static_cast<uint8_t*>(base);
+    // Insertion by adjacent swaps: stable, no allocation; the lists sorted here are short.
+    for (int i = 1; i < count; i++)
+        for (int j = i; j > 0 && compare(b + (size_t)j * size, b + (size_t)(j - 1) * size) < 0; j--) {
+            uint8_t* x = b + (size_t)j * size;
+            uint8_t* y = x - size;
+            for (int k = 0; k < size; k++) {
+                uint8_t t = x[k];
+                x[k] = y[k];
+                y[k] = t;
+            }
+        }
+}
+
+static int CompareLabelClass(const void* a, const void* b)
+{
+    if (!a || !b) return 0;
+    return qdx_md_CompareClassPriority(static_cast<const PlacedLabel*>(a)->classCode,
+                                       static_cast<const PlacedLabel*>(b)->classCode);
+}
+
+void qdx_md_SortLabels()
+{
+    MapViewState* mv = qdx_md_GetMapView();
+    if (!mv) return;
+    qdx_md_SortRecords(mv->labels[0], mv->labelCount[0], (int)sizeof(PlacedLabel), CompareLabelClass);
+}
+
+SymbolBox* qdx_md_ReserveSymbolBox(int32_t sx, int32_t sy, int32_t value)
+{
+    MapViewState* mv = qdx_md_GetMapView();
+    if (!mv || mv->roadLabelMarks >= MD_MAX_SYMBOL_BOXES) return nullptr;
+    const int half = kIconSize >> 1;
+    for (int i = 0; i < mv->roadLabelMarks; i++) {
+        const SymbolBox& b = mv->symbolBoxes[i];
+        if (qdx_md_RectsMeet(b.x - half, b.y - half, b.x + half, b.y + half, sx - half, sy - half, sx + half,
+                             sy + half))
+            return nullptr;
+    }
+    SymbolBox* b = &mv->symbolBoxes[mv->roadLabelMarks++];
+    *b = SymbolBox{sx, sy, value};
+    return b;
+}
+
+void qdx_md_DrawLabelText(int32_t x, int32_t y, const uint16_t* text, int32_t colour, int32_t halo,
+                          int sizeCode, int surface, const MdLabelSink* sink)
+{
+    if (!sink || !sink->drawText) return;
+    // A halo in the text's own colour would hide the text: use its complement.
+    if (halo == colour) halo = (int32_t)(~(uint32_t)colour & 0xFFFFFFu);
+    for (const auto& o : kHaloOffsets)
+        sink->drawText(sink->user, x + o[0], y + o[1], text, halo, -1, sizeCode, surface);
+    sink->drawText(sink->user, x, y, text, colour, -1, sizeCode, surface);
+}
+
+void qdx_md_DrawLabels(int surface, const ViewTransform* view, const MdRect* viewRect, int32_t dx,
+                       int32_t dy, int pointsOnly, const MdLabelSink* sink)
+{
+    MapViewState* mv = qdx_md_GetMapView();
+    if (!mv || !view || !viewRect || !sink) return;
+    const MapDisplayOptions* o = qdx_md_Options(mv);
+    const PlacedLabel* drawn[2 * MD_MAX_MAP_LABELS];
+    int drawnCount = 0;
+    for (int list = 0; list < 2; list++)
+        for (int i = 0; i < mv->labelCount[list]; i++) {
+            PlacedLabel& l = mv->labels[list][i];
+            if (pointsOnly && !l.pointFlag) continue;
+            if (o->pointSwitch && l.pointFlag) continue;
+            bool skip = false;
+            int32_t x1 = l.x1 - dx, y1 = l.y1 - dy, x2 = l.x2 - dx, y2 = l.y2 - dy;
+            if (!qdx_md_RectsMeet(x1, y1, x2, y2, viewRect->left, viewRect->top, viewRect->right,
+                                  viewRect->bottom))
+                continue;
+            for (int k = 0; k < drawnCount && !skip; k++) {
+                const PlacedLabel* d = drawn[k];
+                if (qdx_md_CompareWideText(d->text, l.text) == 0) skip = true;
+                // Drawn rectangles count one pixel smaller on every side, so touching is fine.
+                else if (qdx_md_RectsMeet(d->x1 - dx + 1, d->y1 - dy + 1, d->x2 - dx - 1, d->y2 - dy - 1, x1, y1,
+                                          x2, y2))
+                    skip = true;
+            }
+            if (skip) continue;
+            l.drawn = 1;
+            drawn[drawnCount++] = &l;
+            int32_t tx = x1, ty = y1;
+            if (l.pointFlag) {
+                int32_t ix = (x1 + x2) / 2, iy = y1 + (kIconSize >> 1);
+                if (l.iconFlag && sink->drawIcon &&
+                    sink->drawIcon(sink->user, ix, iy, IconCode(l.classCode), l.symbolSize ? 1 : 0, surface))
+                    ty = y1 + kIconSize;
+            }
+            int haloBit = l.pointFlag ? 1 : 2;
+            if (o->labelHaloBits & haloBit)
+                qdx_md_DrawLabelText(tx, ty, l.text, l.textColour,
+                                     l.pointFlag ? view->labelColour5002 : view->labelColour5004, l.sizeCode,
+                                     surface, sink);
+            else if (sink->drawText)
+                sink->drawText(sink->user, tx, ty, l.text, l.textColour, l.background, l.sizeCode, surface);
+        }
+    qdx_md_ClearLabelFlags();
+}

@@ -1,0 +1,294 @@
+// Loading the two style files into the style tables, with the built-in set as the
+// fallback. Every field is read at its offset with the little-endian helpers; nothing is
+// read past the end of the file or of the tables.
+//
+// Counts above a table's capacity are capped. A section that cannot hold the rows it
+// declares (up to the capacity), by its own size or by the end of the file, makes the load
+// fail, so the caller puts the whole built-in set in force rather than drawing with half a
+// style set or with rows taken from the next section.
+#include <cstdio>
+#include <cstring>
+
+#include "core/qdx_bytes.h"
+#include "mapview/md_internal.h"
+#include "mapview/md_stylefile.h"
+#include "platform/qdx_plat.h"
+
+namespace {
+
+enum {
+    LOAD_OK = 0,
+    LOAD_NO_CONTEXT = -1,
+    LOAD_NO_FILE = -2,
+    LOAD_BAD_MAGIC = -3,
+    LOAD_BAD_DIRECTORY = -4,
+};
+
+// Bytes of a style file, in memory or behind an open file.
+struct StyleSource {
+    const uint8_t* mem;
+    size_t memSize;
+    QdxFile* file;
+    int64_t fileSize;
+};
+
+int64_t SourceSize(const StyleSource* s) { return s->file ? s->fileSize : (int64_t)s->memSize; }
+
+// Bytes copied to buf from offset (fewer at the end), 0 when the offset is outside.
+size_t ReadAt(const StyleSource* s, int64_t offset, void* buf, size_t n)
+{
+    int64_t size = SourceSize(s);
+    if (offset < 0 || offset > size) return 0;
+    size_t avail = (size_t)(size - offset);
+    if (n > avail) n = avail;
+    if (n == 0) return 0;
+    if (!s->file) {
+        std::memcpy(buf, s->mem + offset, n);
+        return n;
+    }
+    if (qdx_plat_FileSeek(s->file, offset, QDX_SEEK_SET) != 0) return 0;
+    int32_t got = qdx_plat_FileRead(s->file, buf, (uint32_t)n);
+    return got > 0 ? (size_t)got : 0;
+}
+
+struct DirEntry {
+    int32_t size, count, offset;
+};
+
+bool ReadDirectory(const StyleSource* s, DirEntry* dir, int entries)
+{
+    uint8_t raw[(int)STYLE_DIR_ENTRY_BYTES * (int)SYMBOL_DIR_ENTRIES];
+    size_t want = (size_t)entries * STYLE_DIR_ENTRY_BYTES;
+    if (ReadAt(s, STYLE_DIR_OFFSET, raw, want) != want) return false;
+    for (int i = 0; i < entries; i++) {
+        const uint8_t* e = raw + i * STYLE_DIR_ENTRY_BYTES;
+        dir[i].size = qdx_core_GetLeS32(e + STYLE_DIR_SIZE);
+        dir[i].count = qdx_core_GetLeS32(e + STYLE_DIR_COUNT);
+        dir[i].offset = qdx_core_GetLeS32(e + STYLE_DIR_OFFSET_FIELD);
+    }
+    return true;
+}
+
+bool Reachable(const StyleSource* s, int32_t offset) { return offset >= 0 && offset <= SourceSize(s); }
+
+int32_t Capped(int32_t count, int32_t capacity)
+{
+    if (count < 0) return 0;
+    return count > capacity ? capacity : count;
+}
+
+// Reads rows of rowBytes into scratch; the number of whole rows that were there, never more
+// than the section's declared size holds.
+int32_t ReadRows(const StyleSource* s, const DirEntry& e, int32_t rows, int32_t rowBytes, uint8_t* scratch)
+{
+    int32_t offset = e.offset;
+    int32_t fit = e.size / rowBytes;
+    if (rows > fit) rows = fit;
+    size_t want = (size_t)rows * rowBytes;
+    size_t got = ReadAt(s, offset, scratch, want);
+    return (int32_t)(got / (size_t)rowBytes);
+}
+
+// Large enough for the biggest section: 1024 render records of 16 bytes.
+uint8_t g_scratch[(int)MD_RENDER_ROWS * (int)STYLE_RECORD_ROW_BYTES];
+
+int32_t ReadSymbolSections(MapStyleTables* t, const StyleSource* s)
+{
+    DirEntry dir[SYMBOL_DIR_ENTRIES];
+    if (!ReadDirectory(s, dir, SYMBOL_DIR_ENTRIES)) return LOAD_BAD_DIRECTORY;
+    bool complete = true;
+    const DirEntry& c = dir[SYMBOL_SECTION_COLOURS];
+    if (c.size > 0 && Reachable(s, c.offset)) {
+        std::memset(t->dayColours, 0, sizeof(t->dayColours));
+        std::memset(t->nightColours, 0, sizeof(t->nightColours));
+        int32_t n = Capped(c.count, STYLE_COLOUR_MAX_COUNT) / 2;
+        int32_t got = ReadRows(s, c, 2 * n, STYLE_COLOUR_ROW_BYTES, g_scratch);
+        for (int32_t i = 0; i < got; i++) {
+            uint32_t v = qdx_core_GetLeU32(g_scratch + 4 * i);
+            if (i < n)
+                t->dayColours[i] = v;
+            else
+                t->nightColours[i - n] = v;
+        }
+        if (got < 2 * n) complete = false;
+    }
+    const DirEntry& p = dir[SYMBOL_SECTION_PENS];
+    if (p.size > 0 && p.count > 0 && Reachable(s, p.offset)) {
+        std::memset(t->pens, 0, sizeof(t->pens));
+        int32_t rows = Capped(p.count, MD_PEN_ROWS);
+        int32_t got = ReadRows(s, p, rows, STYLE_PEN_ROW_BYTES, g_scratch);
+        for (int32_t i = 0; i < got; i++) {
+            const uint8_t* r = g_scratch + i * STYLE_PEN_ROW_BYTES;
+            t->pens[i] = PenStyle{qdx_core_GetLeS16(r), qdx_core_GetLeS16(r + 2), qdx_core_GetLeS16(r + 4),
+                                  qdx_core_GetLeS16(r + 6)};
+        }
+        if (got < rows) complete = false;
+    }
+    const DirEntry& f = dir[SYMBOL_SECTION_FILLS];
+    if (f.size > 0 && f.count > 0 && Reachable(s, f.offset)) {
+        std::memset(t->fills, 0, sizeof(t->fills));
+        int32_t rows = Capped(f.count, MD_FILL_ROWS);
+        int32_t got = ReadRows(s, f, rows, STYLE_FILL_ROW_BYTES, g_scratch);
+        for (int32_t i = 0; i < got; i++) {
+            const uint8_t* r = g_scratch + i * STYLE_FILL_ROW_BYTES;
+            t->fills[i] = FillStyle{qdx_core_GetLeS16(r), qdx_core_GetLeS16(r + 2), qdx_core_GetLeS16(r + 4),
+                                    qdx_core_GetLeS16(r + 6), qdx_core_GetLeS32(r + 8)};
+        }
+        if (got < rows) complete = false;
+    }
+    const DirEntry& x = dir[SYMBOL_SECTION_TEXTS];
+    if (x.size > 0 && x.count > 0 && Reachable(s, x.offset)) {
+        std::memset(t->texts, 0, sizeof(t->texts));
+        int32_t rows = Capped(x.count, MD_TEXT_ROWS);
+        int32_t got = ReadRows(s, x, rows, STYLE_TEXT_ROW_BYTES, g_scratch);
+        for (int32_t i = 0; i < got; i++) {
+            const uint8_t* r = g_scratch + i * STYLE_TEXT_ROW_BYTES;
+            t->texts[i] = TextStyle{qdx_core_GetLeS16(r), qdx_core_GetLeS16(r + 2), qdx_core_GetLeS16(r + 4),
+                                    qdx_core_GetLeS16(r + 6)};
+        }
+        if (got < rows) complete = false;
+    }
+    return complete ? LOAD_OK : LOAD_BAD_DIRECTORY;
+}
+
+int32_t ReadRenderSections(MapStyleTables* t, const StyleSource* s)
+{
+    DirEntry dir[RENDER_DIR_ENTRIES];
+    if (!ReadDirectory(s, dir, RENDER_DIR_ENTRIES)) return LOAD_BAD_DIRECTORY;
+    bool complete = true;
+    const DirEntry& r = dir[RENDER_SECTION_RECORDS];
+    if (r.size > 0 && r.count > 0 && Reachable(s, r.offset)) {
+        std::memset(t->records, 0, sizeof(t->records));
+        t->recordCount = 0;
+        int32_t rows = Capped(r.count, MD_RENDER_ROWS);
+        int32_t got = ReadRows(s, r, rows, STYLE_RECORD_ROW_BYTES, g_scratch);
+        for (int32_t i = 0; i < got; i++) {
+            const uint8_t* p = g_scratch + i * STYLE_RECORD_ROW_BYTES;
+            t->records[i] = RenderRecord{qdx_core_GetLeS32(p), qdx_core_GetLeS32(p + 4), qdx_core_GetLeS16(p + 8),
+                                         qdx_core_GetLeS16(p + 10), qdx_core_GetLeS16(p + 12),
+                                         qdx_core_GetLeS16(p + 14)};
+        }
+        if (got == rows)
+            t->recordCount = (int16_t)rows;
+        else
+            complete = false;
+    }
+    const DirEntry& sp = dir[RENDER_SECTION_SPECIALS];
+    if (sp.size > 0 && sp.count > 0 && Reachable(s, sp.offset)) {
+        std::memset(t->specials, 0, sizeof(t->specials));
+        t->specialCount = 0;
+        int32_t rows = Capped(sp.count, MD_SPECIAL_ROWS);
+        int32_t got = ReadRows(s, sp, rows, STYLE_SPECIAL_ROW_BYTES, g_scratch);
+        for (int32_t i = 0; i < got; i++) {
+            const uint8_t* p = g_scratch + i * STYLE_SPECIAL_ROW_BYTES;
+            t->specials[i] = SpecialStyle{qdx_core_GetLeS32(p), qdx_core_GetLeS16(p + 4), qdx_core_GetLeS16(p + 6)};
+        }
+        if (got == rows)
+            t->specialCount = (int16_t)rows;
+        else
+            complete = false;
+    }
+    const DirEntry& tr = dir[RENDER_SECTION_TEXT_RULES];
+    if (tr.size > 0 && tr.count > 0 && Reachable(s, tr.offset)) {
+        std::memset(t->textRules, 0, sizeof(t->textRules));
+        t->textRuleCount = 0;
+        int32_t rows = Capped(tr.count, MD_TEXT_RULE_ROWS);
+        int32_t got = ReadRows(s, tr, rows, STYLE_TEXT_RULE_ROW_BYTES, g_scratch);
+        for (int32_t i = 0; i < got; i++) {
+            const uint8_t* p = g_scratch + i * STYLE_TEXT_RULE_ROW_BYTES;
+            t->textRules[i] = TextStyleRule{qdx_core_GetLeS32(p), qdx_core_GetLeS16(p + 4), qdx_core_GetLeS16(p + 6)};
+        }
+        if (got == rows)
+            t->textRuleCount = (int16_t)rows;
+        else
+            complete = false;
+    }
+    return complete ? LOAD_OK : LOAD_BAD_DIRECTORY;
+}
+
+QdxFile* OpenStyleFile(const MapViewState* mv, const char* path, const char* name, const char* altName)
+{
+    if (path) return qdx_plat_FileOpen(path, QDX_FILE_READ);
+    const char* folder = mv->env.dataPath ? mv->env.dataPath : "";
+    const char* names[2] = {name, altName};
+    for (const char* n : names) {
+        char full[512];
+        int len = std::snprintf(full, sizeof(full), "%s%s%s", folder, "\\", n);
+        // A folder too long for the buffer names no file rather than a cut-off one.
+        if (len < 0 || (size_t)len >= sizeof(full)) continue;
+        QdxFile* f = qdx_plat_FileOpen(full, QDX_FILE_READ);
+        if (f) return f;
+    }
+    return nullptr;
+}
+
+int32_t LoadOne(const char* path, bool symbol)
+{
+    MapViewState* mv = qdx_md_GetMapView();
+    if (!mv) return LOAD_NO_CONTEXT;
+    QdxFile* f = symbol ? OpenStyleFile(mv, path, STYLE_SYMBOL_FILE_NAME, STYLE_SYMBOL_FILE_NAME_ALT)
+                        : OpenStyleFile(mv, path, STYLE_RENDER_FILE_NAME, STYLE_RENDER_FILE_NAME_ALT);
+    if (!f) return LOAD_NO_FILE;
+    StyleSource src{nullptr, 0, f, qdx_plat_FileSize(f)};
+    if (src.fileSize < 0) src.fileSize = 0;
+    uint8_t header[STYLE_HEADER_BYTES] = {};
+    ReadAt(&src, 0, header, sizeof(header));  // a short file leaves the rest zero
+    uint32_t magic = qdx_core_GetLeU32(header + STYLE_MAGIC_OFFSET);
+    int32_t rc = LOAD_BAD_MAGIC;
+    if (magic == STYLE_FILE_MAGIC || magic == RES_CONTAINER_MAGIC) {
+        int32_t read = symbol ? ReadSymbolSections(&mv->styles, &src) : ReadRenderSections(&mv->styles, &src);
+        rc = magic == STYLE_FILE_MAGIC ? read : LOAD_BAD_MAGIC;
+    }
+    qdx_plat_FileClose(f);
+    return rc;
+}
+
+int32_t LoadPair(const char* symbolPath, const char* renderPath)
+{
+    int32_t rc = qdx_md_LoadSymbolFile(symbolPath);
+    if (rc == 0) rc = qdx_md_LoadRenderFile(renderPath);
+    if (rc != 0) {
+        // Whatever either file put into the tables is replaced: the set stays consistent.
+        qdx_md_LoadDefaultSymbolStyles();
+        qdx_md_LoadDefaultRenderStyles();
+    }
+    qdx_md_IndexRenderRecords();
+    return rc;
+}
+
+}  // namespace
+
+int32_t qdx_md_LoadSymbolFile(const char* path) { return LoadOne(path, true); }
+int32_t qdx_md_LoadRenderFile(const char* path) { return LoadOne(path, false); }
+
+int32_t qdx_md_LoadStyles()
+{
+    if (!qdx_md_GetMapView()) return 0;
+    LoadPair(nullptr, nullptr);
+    return 0;
+}
+
+int32_t qdx_md_LoadStylesFrom(const char* symbolPath, const char* renderPath)
+{
+    if (!symbolPath || !renderPath) return -1;
+    if (!qdx_md_GetMapView()) return -1;
+    return LoadPair(symbolPath, renderPath) == 0 ? 0 : -1;
+}
+
+int32_t qdx_md_ReadSymbolTables(const uint8_t* file, size_t size)
+{
+    MapViewState* mv = qdx_md_GetMapView();
+    if (!mv) return LOAD_NO_CONTEXT;
+    if (!file) return LOAD_NO_FILE;
+    StyleSource src{file, size, nullptr, 0};
+    return ReadSymbolSections(&mv->styles, &src);
+}
+
+int32_t qdx_md_ReadRenderTables(const uint8_t* file, size_t size)
+{
+    MapViewState* mv = qdx_md_GetMapView();
+    if (!mv) return LOAD_NO_CONTEXT;
+    if (!file) return LOAD_NO_FILE;
+    StyleSource src{file, size, nullptr, 0};
+    return ReadRenderSections(&mv->styles, &src);
+}

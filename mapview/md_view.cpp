@@ -1,0 +1,441 @@
+// The view transform: how one frame maps geographic points to surface pixels and back in
+// the three view modes (north-up, rotated, 3D perspective).
+//
+// North-up uses integers (offsets lowered so that the truncating division floors west and
+// south of the centre). The rotated and 3D views form each pixel as one floored expression
+// and invert it exactly, so that a pixel taken to the map and back lands on itself (within
+// a pixel) in every view; far-away points give far-away pixels, never wrapped ones. The 3D ground is the untilted, unrotated map in pixels at the
+// view's scale: x to the right, y growing away from the viewer, the near row (the screen's
+// bottom edge) numbered like the rectangle's top.
+#include <cmath>
+#include <cstring>
+
+#include "mapview/md_internal.h"
+
+static int32_t ClampToInt32(int64_t v)
+{
+    if (v > INT32_MAX) return INT32_MAX;
+    if (v < -INT32_MAX) return -INT32_MAX;
+    return (int32_t)v;
+}
+
+// Floor of a / b for a positive b, the way the lowered truncating division gives it.
+static int64_t LoweredDelta(int32_t v, int32_t centre, int32_t unitsPerPixel)
+{
+    int64_t d = (int64_t)v - centre;
+    if (v < centre) d -= (unitsPerPixel - 1);
+    return d;
+}
+
+ViewportRecord qdx_md_MakeViewportRecord(int32_t left, int32_t top, int32_t right, int32_t bottom,
+                                         int32_t anchorX, int32_t anchorY)
+{
+    ViewportRecord r;
+    r.left = left;
+    r.top = top;
+    r.right = right;
+    r.bottom = bottom;
+    r.anchor = (int32_t)(((uint32_t)(uint16_t)anchorY << 16) | (uint16_t)anchorX);
+    return r;
+}
+
+int32_t qdx_md_ViewportAnchorX(const ViewportRecord* vp) { return (int16_t)(vp->anchor & 0xFFFF); }
+int32_t qdx_md_ViewportAnchorY(const ViewportRecord* vp) { return (int16_t)((uint32_t)vp->anchor >> 16); }
+
+void qdx_md_SetupMetricView(ViewTransform* view, int32_t width, int32_t height)
+{
+    const MapViewState* mv = qdx_md_GetMapView();
+    double dpiX = (mv && mv->dpiX > 0) ? mv->dpiX : 90.0;
+    double dpiY = (mv && mv->dpiY > 0) ? mv->dpiY : 90.0;
+    double mx = 0.03, my = 0.028;
+    if (qdx_md_MetresPerUnit(view->centreY, &mx, &my) != 0) {
+        mx = 0.03;
+        my = 0.028;
+    }
+    // Small-scale maps use fixed factors of a typical latitude whatever the centre.
+    if (view->scale > 15000000) {
+        mx = 0.025530861927639;
+        my = 0.030813977893218;
+    } else if (view->scale > 5000000) {
+        mx = 0.027084123101121;
+        my = 0.030787414671271;
+    }
+    view->aspect = (int32_t)(my / mx * 10000.0);
+    // An empty rectangle still gets the factors of one pixel.
+    if (width <= 0) width = 1;
+    if (height <= 0) height = 1;
+    double fx = width * 0.0254 / dpiX;
+    double fy = height * 0.0254 / dpiY;
+    double ux = view->scale / mx * fx / width;
+    double uy = view->scale / my * fy / height;
+    // At least one unit per pixel: every projection divides by these.
+    view->unitsPerPixelX = ux >= 1.0 ? (ux < 2.0e9 ? (int32_t)ux : 2000000000) : 1;
+    view->unitsPerPixelY = uy >= 1.0 ? (uy < 2.0e9 ? (int32_t)uy : 2000000000) : 1;
+}
+
+static void SetGeoRect(ViewTransform* v, int64_t x0, int64_t y0, int64_t x1, int64_t y1)
+{
+    v->geoMinX = ClampToInt32(x0);
+    v->geoMinY = ClampToInt32(y0);
+    v->geoMaxX = ClampToInt32(x1);
+    v->geoMaxY = ClampToInt32(y1);
+}
+
+static void ComputeFlatArea(ViewTransform* v)
+{
+    int64_t ux = v->unitsPerPixelX, uy = v->unitsPerPixelY;
+    int64_t l = v->left, t = v->top, r = v->right, b = v->bottom;
+    if (v->mode == MD_VIEW_ROTATED) {
+        // Bounds of the screen corners turned about the anchor (qdx_geo_RotatedRectBounds).
+        int32_t xs[4], ys[4];
+        const int32_t cx[4] = {v->left, v->left, v->right, v->right};
+        const int32_t cy[4] = {v->top, v->bottom, v->top, v->bottom};
+        for (int i = 0; i < 4; i++)
+            qdx_md_RotateFixed(v->anchorX, v->anchorY, v->sine, v->cosine, cx[i], cy[i], &xs[i], &ys[i]);
+        l = r = xs[0];
+        t = b = ys[0];
+        for (int i = 1; i < 4; i++) {
+            if (xs[i] < l) l = xs[i];
+            if (xs[i] > r) r = xs[i];
+            if (ys[i] < t) t = ys[i];
+            if (ys[i] > b) b = ys[i];
+        }
+        int64_t xmin = v->centreX - (v->anchorX - l) * ux;
+        int64_t ymin = v->centreY - (b - v->anchorY) * uy;
+        SetGeoRect(v, xmin, ymin, xmin + (r - l) * ux, ymin + (b - t) * uy);
+    } else {
+        SetGeoRect(v, v->centreX - (v->anchorX - l) * ux, v->centreY - (b - v->anchorY) * uy,
+                   v->centreX + (r - v->anchorX) * ux, v->centreY + (v->anchorY - t) * uy);
+    }
+    v->boundsMinX = v->geoMinX;
+    v->boundsMinY = v->geoMinY;
+    v->boundsMaxX = v->geoMaxX;
+    v->boundsMaxY = v->geoMaxY;
+}
+
+void qdx_md_ComputeViewGeoRect(ViewTransform* view)
+{
+    if (view->mode == MD_VIEW_3D)
+        qdx_md_Compute3DViewLimits(view);
+    else
+        ComputeFlatArea(view);
+}
+
+static int32_t GroundToGeo(int32_t centre, int32_t offset, int32_t unitsPerPixel)
+{
+    // Saturates instead of wrapping for corners far beyond the coordinate range.
+    int64_t v = (int64_t)centre + (int64_t)offset * unitsPerPixel;
+    if (v > INT32_MAX) return INT32_MAX;
+    if (v < -INT32_MAX) return -INT32_MAX;
+    return (int32_t)v;
+}
+
+void qdx_md_Compute3DViewLimits(ViewTransform* v)
+{
+    int32_t sinP = qdx_md_SinDeg(v->pitch), cosP = qdx_md_CosDeg(v->pitch);
+    v->minusPitchSine = -sinP;
+    v->pitchCosine = cosP;
+    double L = v->anchorX - v->left, R = v->right - v->anchorX;
+    double H = v->bottom - v->top, Ha = v->bottom - v->anchorY;
+    double D = v->viewDistance > 0 ? v->viewDistance : 200;
+    double E = D - v->eyeOffset;
+    double sp = sinP / 1024.0, cp = cosP / 1024.0;
+    // Rows above the horizon (cp x D / sp rows above the bottom) see no ground; the visible
+    // ground is cut at a distance of a few screen heights so that it stays finite.
+    double maxG = 8.0 * (H > 0 ? H : 1) + 8.0 * E;
+    auto ground = [&](double m) {
+        double den = cp * D - m * sp;
+        if (den <= 0) return maxG;
+        double g = m * E / den;
+        return g > maxG ? maxG : g;
+    };
+    int32_t W = (int32_t)ground(H);
+    int32_t Wa = (int32_t)ground(Ha);
+    int32_t ax = v->anchorX;
+    int32_t nearLeft = ax - (int32_t)(E / D * L), nearRight = ax + (int32_t)(E / D * R);
+    double K = E + W * sp;
+    int32_t farLeft = ax - (int32_t)(K / D * L), farRight = ax + (int32_t)(K / D * R);
+    v->groundAnchorX = ax;
+    v->groundAnchorY = v->top + Wa;
+    v->farLeftX = farLeft;
+    v->nearRow = v->top;
+    v->farRightX = farRight;
+    v->farRow = v->top + W;
+    const int32_t gx[4] = {nearLeft, nearRight, farRight, farLeft};
+    const int32_t gy[4] = {v->top, v->top, v->top + W, v->top + W};
+    for (int i = 0; i < 4; i++) {
+        int32_t rx, ry;
+        qdx_md_RotateFixed(v->groundAnchorX, v->groundAnchorY, -v->sine, v->cosine, gx[i], gy[i], &rx, &ry);
+        v->groundX[i] = GroundToGeo(v->centreX, rx - v->groundAnchorX, v->unitsPerPixelX);
+        v->groundY[i] = GroundToGeo(v->centreY, ry - v->groundAnchorY, v->unitsPerPixelY);
+    }
+    v->groundX[4] = v->groundX[0];
+    v->groundY[4] = v->groundY[0];
+    int32_t x0 = v->groundX[0], x1 = v->groundX[0], y0 = v->groundY[0], y1 = v->groundY[0];
+    for (int i = 1; i < 4; i++) {
+        if (v->groundX[i] < x0) x0 = v->groundX[i];
+        if (v->groundX[i] > x1) x1 = v->groundX[i];
+        if (v->groundY[i] < y0) y0 = v->groundY[i];
+        if (v->groundY[i] > y1) y1 = v->groundY[i];
+    }
+    SetGeoRect(v, x0, y0, x1, y1);
+}
+
+int32_t qdx_md_SetupView(int32_t centreX, int32_t centreY, const ViewportRecord* vp, int32_t scale,
+                         int heading, int is3D, int pitch, ViewTransform* out, int16_t* outMode)
+{
+    if (!vp || !out) return MD_ERR_NOT_READY;
+    const MapViewState* mv = qdx_md_GetMapView();
+    std::memset(out, 0, sizeof(*out));
+    out->colourScheme = mv ? mv->colourScheme : 0;
+    out->eyeOffset = -2;
+    out->viewDistance = mv ? mv->viewDistance3D : 200;
+    if (out->viewDistance <= 0) out->viewDistance = 200;
+    // The mode follows the heading as given: 360 is rotated with heading 0.
+    if (is3D == 1 && pitch > 0) {
+        out->mode = MD_VIEW_3D;
+        out->pitch = (int16_t)(pitch > 89 ? 89 : pitch);
+    } else {
+        out->mode = heading != 0 ? MD_VIEW_ROTATED : MD_VIEW_NORTH_UP;
+    }
+    out->left = vp->left;
+    out->top = vp->top;
+    out->right = vp->right;
+    out->bottom = vp->bottom;
+    out->scale = scale > 0 ? scale : 1;
+    out->centreX = centreX;
+    out->centreY = centreY;
+    out->heading = (int16_t)qdx_md_ReduceHeading(heading);
+    out->is3D = (int16_t)is3D;
+    out->sine = qdx_md_SinDeg(out->heading);
+    out->cosine = qdx_md_CosDeg(out->heading);
+    out->anchorX = qdx_md_ViewportAnchorX(vp);
+    out->anchorY = qdx_md_ViewportAnchorY(vp);
+    out->labelUnit = 1;
+    qdx_md_SetupMetricView(out, vp->right - vp->left, vp->bottom - vp->top);
+    qdx_md_ComputeViewGeoRect(out);
+    if (outMode) *outMode = out->mode;
+    return MD_OK;
+}
+
+// Ground (or rotated screen) offset of a map point in pixels, before flooring:
+// u = (dx cos / ux - dy sin / uy) / 1024 to the right, v = (dy cos / uy + dx sin / ux) / 1024
+// up. One floored expression in doubles keeps a point that lies exactly on a pixel edge on
+// that pixel; flooring the four products one by one (and scaling offsets already lowered
+// for a plain division) would put points up to two pixels off on the west and south sides.
+static void TurnOffsets(const ViewTransform* v, int32_t x, int32_t y, double* u, double* w)
+{
+    double dx = (double)x - v->centreX, dy = (double)y - v->centreY;
+    double px = dx / v->unitsPerPixelX, py = dy / v->unitsPerPixelY;
+    *u = (px * v->cosine - py * v->sine) / 1024.0;
+    *w = (py * v->cosine + px * v->sine) / 1024.0;
+}
+
+// The exact inverse of TurnOffsets: map offsets (in units) of a rotated pixel offset.
+static void UnturnOffsets(const ViewTransform* v, double u, double w, double* dx, double* dy)
+{
+    // The whole-degree factors are not exactly of length 1024; dividing by their true
+    // length makes this the inverse of the forward rotation.
+    double n2 = (double)v->cosine * v->cosine + (double)v->sine * v->sine;
+    if (n2 <= 0) n2 = 1024.0 * 1024.0;
+    *dx = v->unitsPerPixelX * 1024.0 * (v->cosine * u + v->sine * w) / n2;
+    *dy = v->unitsPerPixelY * 1024.0 * (v->cosine * w - v->sine * u) / n2;
+}
+
+static int32_t FloorToInt32(double d)
+{
+    d = std::floor(d);
+    if (d > INT32_MAX) return INT32_MAX;
+    if (d < -INT32_MAX) return -INT32_MAX;
+    return (int32_t)d;
+}
+
+static int32_t NorthUp(const ViewTransform* v, int32_t x, int32_t y, int32_t* sx, int32_t* sy)
+{
+    int64_t dx = LoweredDelta(x, v->centreX, v->unitsPerPixelX);
+    int64_t dy = LoweredDelta(y, v->centreY, v->unitsPerPixelY);
+    *sx = ClampToInt32(v->anchorX + dx / v->unitsPerPixelX);
+    *sy = ClampToInt32(v->anchorY - dy / v->unitsPerPixelY);
+    return 0;
+}
+
+static int32_t Rotated(const ViewTransform* v, int32_t x, int32_t y, int32_t* sx, int32_t* sy)
+{
+    double u, w;
+    TurnOffsets(v, x, y, &u, &w);
+    *sx = FloorToInt32(v->anchorX + std::floor(u));
+    *sy = FloorToInt32(v->anchorY - std::floor(w));
+    return 0;
+}
+
+int32_t qdx_md_RotatePoint(const ViewTransform* v, int32_t x, int32_t y, int32_t* gx, int32_t* gy)
+{
+    double u, w;
+    TurnOffsets(v, x, y, &u, &w);
+    *gx = FloorToInt32(v->groundAnchorX + std::floor(u));
+    *gy = FloorToInt32(v->groundAnchorY + std::floor(w));
+    return 0;
+}
+
+// Rounded quotient of two 64-bit values (b > 0).
+static int64_t RoundDiv(int64_t a, int64_t b)
+{
+    return a >= 0 ? (a + b / 2) / b : -((-a + b / 2) / b);
+}
+
+int32_t qdx_md_ProjectPerspective(const ViewTransform* v, int32_t gx, int32_t gy, int32_t* sx, int32_t* sy)
+{
+    if (gy < v->nearRow) {
+        *sx = 2 * v->right;
+        *sy = v->top - v->bottom;
+        return -1;
+    }
+    int64_t G = (int64_t)gy - v->nearRow;
+    int64_t D = v->viewDistance;
+    // Depth in 1/1024 pixel: z = eye offset - G x sin(pitch). Keeping the x 1024 factors
+    // until the one division makes this path agree with the precise one to a pixel.
+    int64_t z1024 = (int64_t)v->eyeOffset * 1024 + G * v->minusPitchSine;
+    int64_t den = D * 1024 - z1024;
+    if (den <= 0) {
+        *sx = v->groundAnchorX;
+        *sy = 0;
+        return -1;
+    }
+    int64_t m = RoundDiv(D * G * v->pitchCosine, den);
+    *sx = ClampToInt32(v->groundAnchorX + RoundDiv(D * ((int64_t)gx - v->groundAnchorX) * 1024, den));
+    *sy = ClampToInt32(v->bottom - m);
+    return 0;
+}
+
+static int32_t Perspective(const ViewTransform* v, int32_t x, int32_t y, int32_t* sx, int32_t* sy)
+{
+    int32_t gx, gy;
+    qdx_md_RotatePoint(v, x, y, &gx, &gy);
+    return qdx_md_ProjectPerspective(v, gx, gy, sx, sy);
+}
+
+static int32_t PerspectivePrecise(const ViewTransform* v, int32_t x, int32_t y, int32_t* sx, int32_t* sy)
+{
+    double u, w;
+    TurnOffsets(v, x, y, &u, &w);
+    double gx = v->groundAnchorX + u, gy = v->groundAnchorY + w;
+    if (gy < v->nearRow) {
+        *sx = 2 * v->right;
+        *sy = v->top - v->bottom;
+        return -1;
+    }
+    double G = gy - v->nearRow, D = v->viewDistance;
+    double z = v->minusPitchSine * G / 1024.0 + v->eyeOffset;
+    if (!(z < D)) {
+        *sx = (v->farLeftX + v->farRightX) >> 1;
+        *sy = 0;
+        return -1;
+    }
+    *sx = FloorToInt32((gx - v->groundAnchorX) * D / (D - z) + v->groundAnchorX + 0.5);
+    *sy = FloorToInt32(v->bottom - std::floor(D * v->pitchCosine * G / 1024.0 / (D - z) + 0.5));
+    return 0;
+}
+
+int32_t qdx_md_WorldToScreen(const ViewTransform* view, int32_t x, int32_t y, int32_t* sx, int32_t* sy)
+{
+    if (!view || !sx || !sy) return -1;
+    switch (view->mode) {
+    case MD_VIEW_NORTH_UP: return NorthUp(view, x, y, sx, sy);
+    case MD_VIEW_ROTATED: return Rotated(view, x, y, sx, sy);
+    case MD_VIEW_3D: return Perspective(view, x, y, sx, sy);
+    default: return -1;
+    }
+}
+
+int32_t qdx_md_WorldToScreenPrecise(const ViewTransform* view, int32_t x, int32_t y, int32_t* sx,
+                                    int32_t* sy)
+{
+    if (!view || !sx || !sy) return -1;
+    if (view->mode == MD_VIEW_3D) return PerspectivePrecise(view, x, y, sx, sy);
+    return qdx_md_WorldToScreen(view, x, y, sx, sy);
+}
+
+int32_t qdx_md_ScreenToWorld(const ViewTransform* v, int32_t sx, int32_t sy, int32_t* x, int32_t* y)
+{
+    if (!v || !x || !y) return -1;
+    int64_t ux = v->unitsPerPixelX, uy = v->unitsPerPixelY;
+    switch (v->mode) {
+    case MD_VIEW_NORTH_UP:
+        *x = ClampToInt32(v->centreX + ((int64_t)sx - v->anchorX) * ux);
+        *y = ClampToInt32(v->centreY + ((int64_t)v->anchorY - sy) * uy);
+        return 0;
+    case MD_VIEW_ROTATED: {
+        // The centre of the pixel, so that the forward floor lands on it again.
+        double dx, dy;
+        UnturnOffsets(v, (double)sx - v->anchorX + 0.5, (double)v->anchorY - sy - 0.5, &dx, &dy);
+        *x = ClampToInt32((int64_t)std::floor(v->centreX + dx + 0.5));
+        *y = ClampToInt32((int64_t)std::floor(v->centreY + dy + 0.5));
+        return 0;
+    }
+    case MD_VIEW_3D: {
+        double E = v->viewDistance - v->eyeOffset, D = v->viewDistance;
+        double ps = -v->minusPitchSine, pc = v->pitchCosine;
+        double m = v->bottom - sy;
+        double den = pc * D - ps * m;
+        // A row at or above the horizon meets the ground nowhere; take the far edge.
+        double G = den > 0 ? m * 1024.0 * E / den : (double)(v->farRow - v->nearRow);
+        double K = E + ps * G / 1024.0;
+        // The perspective narrows towards the ground anchor's column, so the inverse widens
+        // about the same column (the rectangle's middle when the anchor is centred).
+        double gxo = (sx - v->groundAnchorX) * K / D + 0.5;
+        double gyo = G + v->top - v->groundAnchorY + 0.5;
+        double dx, dy;
+        UnturnOffsets(v, gxo, gyo, &dx, &dy);
+        *x = ClampToInt32((int64_t)std::floor(v->centreX + dx + 0.5));
+        *y = ClampToInt32((int64_t)std::floor(v->centreY + dy + 0.5));
+        return 0;
+    }
+    default: return -1;
+    }
+}
+
+void qdx_md_ViewRectOnSurface(MdRect* out, int32_t centreX, int32_t centreY, const ViewTransform* view,
+                              const ViewportRecord* vp)
+{
+    int32_t px = 0, py = 0;
+    qdx_md_WorldToScreen(view, centreX, centreY, &px, &py);
+    int32_t ax = qdx_md_ViewportAnchorX(vp), ay = qdx_md_ViewportAnchorY(vp);
+    out->left = vp->left + px - ax;
+    out->top = vp->top + py - ay;
+    out->right = px + vp->right - ax;
+    out->bottom = py + vp->bottom - ay;
+}
+
+void qdx_md_ViewOriginOffset(MdRect* out, int32_t centreX, int32_t centreY, const ViewTransform* view,
+                             const ViewportRecord* vp, const MdRect* surfaceRect)
+{
+    int32_t px = 0, py = 0;
+    qdx_md_WorldToScreen(view, centreX, centreY, &px, &py);
+    int32_t dx = px - qdx_md_ViewportAnchorX(vp), dy = py - qdx_md_ViewportAnchorY(vp);
+    out->left = dx;
+    out->top = dy;
+    out->right = surfaceRect->right + dx - surfaceRect->left;
+    out->bottom = surfaceRect->bottom + dy - surfaceRect->top;
+}
+
+int32_t qdx_md_DisplayLevelForScale(int32_t scale)
+{
+    const MapViewState* mv = qdx_md_GetMapView();
+    if (!mv) return 0;
+    int32_t n = mv->env.scaleLevelCount;
+    if (n <= 0) return 0;
+    if (n > MD_MAX_SCALE_LEVELS) n = MD_MAX_SCALE_LEVELS;
+    for (int32_t i = 0; i < n; i++)
+        if (mv->env.scaleLevels[i] >= scale) return i;
+    return n - 1;
+}
+
+int32_t qdx_md_LevelGroupIndex(int32_t level)
+{
+    const MapViewState* mv = qdx_md_GetMapView();
+    if (!mv) return 0;
+    int32_t group = qdx_md_GetLevelGroup(level);
+    for (int i = 0; i < mv->styles.recordCount; i++)
+        if (mv->styles.records[i].groupCode == group) return i;
+    return 0;
+}

@@ -1,0 +1,260 @@
+// Label placement: capacity, duplicates, class priority on overlap, text measuring, the
+// carry-over into a moved view, and that neither placed nor drawn labels overlap.
+#include <random>
+#include <string>
+#include <vector>
+
+#include "mv_fixture.h"
+
+namespace {
+
+std::u16string Name(int i) { return u"P" + std::u16string(1, (char16_t)(u'A' + i % 26)) + (char16_t)(u'0' + i / 26); }
+
+const uint16_t* W(const std::u16string& s) { return reinterpret_cast<const uint16_t*>(s.c_str()); }
+
+bool Meet(const PlacedLabel& a, const PlacedLabel& b)
+{
+    return !(a.x2 < b.x1 || b.x2 < a.x1 || a.y2 < b.y1 || b.y2 < a.y1);
+}
+
+}  // namespace
+
+struct LabelTest : MapViewFixture {
+    ViewTransform view;
+    void SetUp() override
+    {
+        MapViewFixture::SetUp();
+        ViewportRecord vp = qdx_md_MakeViewportRecord(0, 0, 1599, 959, 800, 480);
+        qdx_md_SetupView(kMonacoX, kMonacoY, &vp, 10000, 0, 0, 0, &view, nullptr);
+        mv->mainView = view;
+    }
+    PlacedLabel* Point(int32_t x, int32_t y, const std::u16string& text, int32_t cls)
+    {
+        PlacedLabel* l = qdx_md_AddPointLabel(&view, x, y, W(text), 2, cls, 1);
+        if (l) l->pointFlag = 1;
+        return l;
+    }
+};
+
+TEST_F(LabelTest, TheTwoHundredAndFirstPointLabelIsDropped)
+{
+    for (int i = 0; i < 200; i++) ASSERT_NE(Point(40 + (i % 20) * 70, 40 + (i / 20) * 40, Name(i), 1601), nullptr) << i;
+    EXPECT_EQ(Point(1500, 900, u"free", 2201), nullptr);
+    EXPECT_EQ(mv->labelCount[0], 200);
+}
+
+TEST_F(LabelTest, OverlapIsDecidedByClassPriority)
+{
+    struct {
+        int32_t earlier, later;
+        bool laterWins;
+    } cases[] = {{1605, 1804, true}, {2201, 1804, false}, {7, 8, false}, {1804, 1804, false}};
+    for (const auto& c : cases) {
+        qdx_md_ResetLabels();
+        ASSERT_NE(Point(100, 100, u"first", c.earlier), nullptr);
+        PlacedLabel* l = Point(104, 102, u"second", c.later);
+        EXPECT_EQ(l != nullptr, c.laterWins) << c.earlier << " then " << c.later;
+        EXPECT_EQ(mv->labelCount[0], 1);
+        EXPECT_EQ(mv->labels[0][0].classCode, c.laterWins ? c.later : c.earlier);
+    }
+}
+
+TEST_F(LabelTest, AWinnerRemovesEveryLabelItBeatsAndLosesToAnyStrongerOne)
+{
+    ASSERT_NE(Point(100, 100, u"a", 1605), nullptr);
+    ASSERT_NE(Point(100, 160, u"b", 1611), nullptr);
+    ASSERT_NE(Point(500, 100, u"c", 1604), nullptr);
+    // A tall name at 1801 covers a and b: it beats both, takes a's slot, b goes.
+    PlacedLabel* l = qdx_md_AddPointLabel(&view, 100, 130, W(u"wide and tall name"), 10, 1801, 1);
+    ASSERT_NE(l, nullptr);
+    EXPECT_EQ(mv->labelCount[0], 2);
+    EXPECT_EQ(mv->labels[0][0].classCode, 1801);
+    EXPECT_EQ(mv->labels[0][1].classCode, 1604);
+    // Overlapping c (1604) and the 1801 label at once: 1604 loses to 1801, so nothing changes.
+    qdx_md_ResetLabels();
+    ASSERT_NE(Point(100, 125, u"a", 2201), nullptr);
+    ASSERT_NE(Point(100, 160, u"b", 1611), nullptr);
+    EXPECT_EQ(qdx_md_AddPointLabel(&view, 100, 130, W(u"wide and tall name"), 10, 1801, 1), nullptr);
+    EXPECT_EQ(mv->labelCount[0], 2);
+}
+
+TEST_F(LabelTest, RoadNamesNeverOverlapAndRepeatNoPointName)
+{
+    Point(400, 400, u"Rue Grimaldi", 1601);
+    int32_t shape[] = {kMonacoX, kMonacoY, kMonacoX + 40000, kMonacoY + 100, kMonacoX + 41000, kMonacoY + 200};
+    MdRect box{0, 0, 200, 10};
+    EXPECT_EQ(qdx_md_AddRoadLabel(&view, shape, 3, &box, W(u"Rue Grimaldi"), 0, -1, 1), nullptr);
+    PlacedLabel* road = qdx_md_AddRoadLabel(&view, shape, 3, &box, W(u"Bd Albert"), 0x112233, 0xFFFFFF, 1);
+    ASSERT_NE(road, nullptr);
+    EXPECT_EQ(road->pointFlag, 0);
+    EXPECT_EQ(road->textColour, 0x112233);
+    // The anchor is the middle of the longest segment (the first one).
+    EXPECT_EQ(road->geoX, kMonacoX + 20000);
+    EXPECT_EQ(qdx_md_AddRoadLabel(&view, shape, 3, &box, W(u"Bd Albert II"), 0, -1, 1), nullptr);
+    MdRect tiny{0, 0, 19, 19};
+    EXPECT_EQ(qdx_md_AddRoadLabel(&view, shape, 3, &tiny, W(u"Tiny"), 0, -1, 1), nullptr);
+    EXPECT_EQ(qdx_md_AddRoadLabel(&view, shape, 1, &box, W(u"One"), 0, -1, 1), nullptr);
+    EXPECT_EQ(qdx_md_AddRoadLabel(&view, shape, 3, &box, W(u""), 0, -1, 1), nullptr);
+}
+
+TEST_F(LabelTest, TextIsMeasuredOnFortyAndKeptOnNineteenCharacters)
+{
+    struct {
+        std::u16string text;
+        int size;
+        int32_t width;
+    } cases[] = {{u"abc", 2, 21}, {u"北京", 2, 28}, {u"a北", 1, 18}, {u"abc", 10, 36}, {u"abc", 3, 24}};
+    for (const auto& c : cases) {
+        int32_t w = 0, h = 0;
+        qdx_md_TextWidth(W(c.text), qdx_md_FontPixelSize(c.size), &w, &h);
+        EXPECT_EQ(w, c.width);
+        EXPECT_EQ(h, qdx_md_FontPixelSize(c.size));
+    }
+    std::u16string thirty(30, u'x'), fifty(50, u'y');
+    PlacedLabel* l = Point(300, 300, thirty, 1601);
+    ASSERT_NE(l, nullptr);
+    EXPECT_EQ(std::u16string(reinterpret_cast<const char16_t*>(l->text)), std::u16string(19, u'x'));
+    EXPECT_EQ(l->x2 - l->x1, 30 * 7);
+    l = Point(300, 700, fifty, 1601);
+    ASSERT_NE(l, nullptr);
+    EXPECT_EQ(l->x2 - l->x1, 40 * 7);
+    uint16_t small[1];
+    int32_t w, h;
+    EXPECT_EQ(qdx_md_MeasureLabelText(W(thirty), 2, small, 1, &w, &h), 0);
+}
+
+TEST_F(LabelTest, LabelsMoveWithAPanAndStartAfreshAfterAZoom)
+{
+    PlacedLabel* l = Point(900, 500, u"Casino", 1601);
+    ASSERT_NE(l, nullptr);
+    qdx_md_ScreenToWorld(&view, 900, 500, &l->geoX, &l->geoY);
+    int32_t w = l->x2 - l->x1, h = l->y2 - l->y1;
+    // Pan 50 pixels east: the label moves 50 pixels left, same size and text.
+    ViewportRecord vp = qdx_md_MakeViewportRecord(0, 0, 1599, 959, 800, 480);
+    ViewTransform panned;
+    qdx_md_SetupView(kMonacoX + 50 * view.unitsPerPixelX, kMonacoY, &vp, 10000, 0, 0, 0, &panned, nullptr);
+    int32_t oldX1 = l->x1;
+    qdx_md_ReprojectLabels(&panned, 1);
+    ASSERT_EQ(mv->labelCount[0], 1);
+    EXPECT_NEAR(mv->labels[0][0].x1, oldX1 - 50, 1);
+    EXPECT_EQ(mv->labels[0][0].x2 - mv->labels[0][0].x1, w);
+    EXPECT_EQ(mv->labels[0][0].y2 - mv->labels[0][0].y1, h);
+    EXPECT_EQ(qdx_md_CompareWideText(mv->labels[0][0].text, W(u"Casino")), 0);
+    // A label carried off the view is dropped.
+    ViewTransform far;
+    qdx_md_SetupView(kMonacoX + 5000 * view.unitsPerPixelX, kMonacoY, &vp, 10000, 0, 0, 0, &far, nullptr);
+    qdx_md_ReprojectLabels(&far, 1);
+    EXPECT_EQ(mv->labelCount[0], 0);
+    // Any zoom empties both lists.
+    Point(900, 500, u"Casino", 1601);
+    ViewTransform zoomed;
+    qdx_md_SetupView(kMonacoX, kMonacoY, &vp, 20000, 0, 0, 0, &zoomed, nullptr);
+    qdx_md_ReprojectLabels(&zoomed, 1);
+    EXPECT_EQ(mv->labelCount[0], 0);
+    EXPECT_EQ(mv->labelCount[1], 0);
+}
+
+TEST_F(LabelTest, PlacedAndDrawnLabelsNeverOverlap)
+{
+    std::mt19937 rng(7);
+    std::uniform_int_distribution<int> x(0, 1599), y(0, 959), cls(0, 30), len(1, 12);
+    const int32_t classes[] = {2201, 2001, 1807, 1801, 1605, 1611, 1601, 42, 43};
+    for (int round = 0; round < 2000; round++) {
+        std::u16string text(len(rng), u'm');
+        text += Name(round);
+        int32_t c = classes[cls(rng) % 9];
+        if (round % 3 == 0) {
+            int32_t gx0, gy0, gx1, gy1;
+            int sx = x(rng), sy = y(rng);
+            qdx_md_ScreenToWorld(&view, sx, sy, &gx0, &gy0);
+            qdx_md_ScreenToWorld(&view, sx + 120, sy + 10, &gx1, &gy1);
+            int32_t shape[] = {gx0, gy0, gx1, gy1};
+            MdRect box{sx, sy, sx + 120, sy + 10};
+            qdx_md_AddRoadLabel(&view, shape, 2, &box, W(text), 0, -1, 1);
+        } else {
+            Point(x(rng), y(rng), text, c);
+        }
+    }
+    ASSERT_GT(mv->labelCount[0], 30);
+    ASSERT_GT(mv->labelCount[1], 10);
+    for (int i = 0; i < mv->labelCount[0]; i++)
+        for (int j = i + 1; j < mv->labelCount[0]; j++)
+            ASSERT_FALSE(Meet(mv->labels[0][i], mv->labels[0][j])) << i << " " << j;
+    for (int i = 0; i < mv->labelCount[1]; i++) {
+        for (int j = i + 1; j < mv->labelCount[1]; j++) ASSERT_FALSE(Meet(mv->labels[1][i], mv->labels[1][j]));
+    }
+    // Drawing: record every text rectangle handed out and check them pairwise.
+    struct Drawn {
+        std::vector<PlacedLabel> rects;
+    } drawn;
+    MdLabelSink sink{};
+    sink.user = &drawn;
+    sink.drawText = [](void* u, int32_t x, int32_t y, const uint16_t* text, int32_t, int32_t, int, int) {
+        auto* d = static_cast<Drawn*>(u);
+        for (const PlacedLabel& l : qdx_md_GetMapView()->labels[0])
+            if (l.drawn && l.text == text) d->rects.push_back(l);
+        for (const PlacedLabel& l : qdx_md_GetMapView()->labels[1])
+            if (l.drawn && l.text == text) d->rects.push_back(l);
+        (void)x;
+        (void)y;
+    };
+    sink.drawIcon = [](void*, int32_t, int32_t, int32_t, int, int) { return 1; };
+    MdRect screen{0, 0, 1599, 959};
+    qdx_md_SortLabels();
+    qdx_md_DrawLabels(1, &view, &screen, 0, 0, 0, &sink);
+    ASSERT_GT(drawn.rects.size(), 40u);
+    for (size_t i = 0; i < drawn.rects.size(); i++)
+        for (size_t j = i + 1; j < drawn.rects.size(); j++) {
+            PlacedLabel a = drawn.rects[i];
+            a.x1++, a.y1++, a.x2--, a.y2--;
+            ASSERT_FALSE(Meet(a, drawn.rects[j])) << i << " " << j;
+        }
+    for (const PlacedLabel& l : mv->labels[0]) EXPECT_EQ(l.drawn, 0);
+}
+
+TEST_F(LabelTest, SortingPutsHigherClassesFirstAndKeepsEqualOnesInOrder)
+{
+    Point(100, 100, u"a", 1605);
+    Point(300, 100, u"b", 7);
+    Point(500, 100, u"c", 2201);
+    Point(700, 100, u"d", 1611);
+    Point(900, 100, u"e", 8);
+    qdx_md_SortLabels();
+    const char16_t order[] = u"cdabe";
+    for (int i = 0; i < 5; i++) EXPECT_EQ(mv->labels[0][i].text[0], order[i]) << i;
+}
+
+TEST_F(LabelTest, SymbolBoxesRefuseOverlapAndAFullTable)
+{
+    EXPECT_NE(qdx_md_ReserveSymbolBox(100, 100, 1), nullptr);
+    EXPECT_EQ(qdx_md_ReserveSymbolBox(110, 110, 2), nullptr);
+    EXPECT_NE(qdx_md_ReserveSymbolBox(117, 100, 3), nullptr);
+    qdx_md_ResetRoadLabelMarks();
+    for (int i = 0; i < 200; i++) ASSERT_NE(qdx_md_ReserveSymbolBox((i % 40) * 20, (i / 40) * 20, i), nullptr);
+    EXPECT_EQ(qdx_md_ReserveSymbolBox(2000, 2000, 0), nullptr);
+}
+
+TEST_F(LabelTest, HaloDrawsEightOffsetsThenTheText)
+{
+    std::vector<std::pair<int32_t, int32_t>> calls;
+    MdLabelSink sink{};
+    sink.user = &calls;
+    sink.drawText = [](void* u, int32_t, int32_t, const uint16_t*, int32_t colour, int32_t bg, int, int) {
+        static_cast<std::vector<std::pair<int32_t, int32_t>>*>(u)->push_back({colour, bg});
+    };
+    qdx_md_DrawLabelText(10, 10, W(u"x"), 0x00FF00, 0x00FF00, 1, 1, &sink);
+    ASSERT_EQ(calls.size(), 9u);
+    EXPECT_EQ(calls[0].first, 0xFF00FF);  // complement when halo equals the text colour
+    EXPECT_EQ(calls[8].first, 0x00FF00);
+    EXPECT_EQ(calls[8].second, -1);
+}
+
+TEST(WideText, ComparesByCodeUnitWithNullAndPrefixFirst)
+{
+    const uint16_t a[] = {'a', 'b', 0}, ab[] = {'a', 'b', 'c', 0}, b[] = {'b', 0};
+    EXPECT_EQ(qdx_md_CompareWideText(nullptr, a), -1);
+    EXPECT_EQ(qdx_md_CompareWideText(a, nullptr), 1);
+    EXPECT_EQ(qdx_md_CompareWideText(a, ab), -1);
+    EXPECT_EQ(qdx_md_CompareWideText(b, a), 1);
+    EXPECT_EQ(qdx_md_CompareWideText(a, a), 0);
+}

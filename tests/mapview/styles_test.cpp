@@ -1,0 +1,305 @@
+// Style tables: the built-in set, the lookups, class priority, and loading style files
+// written by our style writer, including files that are missing, refused, cut short or
+// claim more rows than they hold (all of which leave the built-in set in force).
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "core/qdx_bytes.h"
+#include "mapview/md_stylefile.h"
+#include "mv_fixture.h"
+#include "tools/stylebuild/stylewriter.h"
+
+namespace {
+
+std::string TempPath(const char* name) { return (std::filesystem::current_path() / name).string(); }
+
+// A style set that differs from the built-in one where the tests look.
+void MakeCustomTables(MapStyleTables* t)
+{
+    t->dayColours[5] = 0x123456;
+    t->nightColours[5] = 0x654321;
+    t->pens[3] = PenStyle{7, 9, 0, -1};
+    t->fills[2] = FillStyle{8, 1, 2, 0, -1};
+    t->texts[4] = TextStyle{2, 3, -1, -1};
+}
+
+}  // namespace
+
+struct StyleTest : MapViewFixture {
+    std::string sym, ren;
+    MapStyleTables custom;
+
+    void SetUp() override
+    {
+        MapViewFixture::SetUp();
+        custom = mv->styles;
+        MakeCustomTables(&custom);
+        sym = TempPath("sym.dll");
+        ren = TempPath("ren.dll");
+        WritePair(custom);
+    }
+    void WritePair(const MapStyleTables& t)
+    {
+        StyleWriteCounts c = qdx_stylebuild_CountsOf(&t);
+        ASSERT_EQ(qdx_stylebuild_WriteFile(sym.c_str(), qdx_stylebuild_SymbolFile(&t, &c)), 0);
+        ASSERT_EQ(qdx_stylebuild_WriteFile(ren.c_str(), qdx_stylebuild_RenderFile(&t, &c)), 0);
+    }
+    bool DefaultsInForce() const
+    {
+        return mv->styles.dayColours[5] == 0x0000FF && mv->styles.pens[3].colour == 47 &&
+               mv->styles.recordCount == 213 && mv->styles.levelGroups[0] == 2500;
+    }
+    bool CustomInForce() const { return mv->styles.dayColours[5] == 0x123456 && mv->styles.pens[3].width == 9; }
+};
+
+TEST_F(StyleTest, BuiltInSetHasItsCountsAndTelltaleRows)
+{
+    EXPECT_TRUE(DefaultsInForce());
+    EXPECT_EQ(mv->styles.specialCount, 13);
+    EXPECT_EQ(mv->styles.textRuleCount, 6);
+    struct {
+        int index;
+        uint32_t day, night;
+    } colours[] = {{0, 0, 0}, {2, 0xFF0000, 0x00FFFF}, {14, 0x886677, 0x4C7F99}, {184, 0xFFFFFFFF, 0xFFFFFFFF},
+                   {187, 0xE1B5AA, 0xE1B5AA}, {189, 0xFFFFFF, 0x818B56}, {255, 0, 0}};
+    for (const auto& c : colours) {
+        qdx_md_SetColorScheme(0);
+        EXPECT_EQ(qdx_md_GetPaletteColor(c.index), c.day) << c.index;
+        qdx_md_SetColorScheme(1);
+        EXPECT_EQ(qdx_md_GetPaletteColor(c.index), c.night) << c.index;
+    }
+    qdx_md_SetColorScheme(0);
+    EXPECT_EQ(qdx_md_GetPaletteColor(256), 0x000000u);
+    EXPECT_EQ(qdx_md_GetPaletteColor(-1), 0x000000u);
+    qdx_md_SetColorScheme(1);
+    EXPECT_EQ(qdx_md_GetPaletteColor(256), 0xFFFFFFu);
+    // Road pens: kind 66 (k 15) of group 0 is colour 17 width 3; its outline 78 width 6.
+    EXPECT_EQ(mv->styles.pens[32 + 15].width, 3);
+    EXPECT_EQ(mv->styles.pens[416 + 15].colour, 78);
+    EXPECT_EQ(mv->styles.pens[416 + 15].width, 6);
+    EXPECT_EQ(mv->styles.records[20].classCode, 10018);
+    EXPECT_EQ(mv->styles.records[212].classCode, 666);
+    EXPECT_EQ(mv->styles.records[212].groupCode, 102400000);
+}
+
+TEST_F(StyleTest, GetStyleServesEachKindWithinItsTable)
+{
+    EXPECT_EQ(qdx_md_GetStyle(MD_STYLE_TEXT, 128), nullptr);
+    EXPECT_EQ(qdx_md_GetStyle(6, 0), nullptr);
+    EXPECT_EQ(qdx_md_GetStyle(MD_STYLE_PEN, -1), nullptr);
+    EXPECT_EQ(qdx_md_GetStyle(MD_STYLE_PEN_ROAD_ALT, 639), &mv->styles.pens[639]);
+    EXPECT_EQ(qdx_md_GetStyle(MD_STYLE_PEN_ROAD, 640), nullptr);
+    EXPECT_EQ(qdx_md_GetStyle(MD_STYLE_FILL, 127), &mv->styles.fills[127]);
+    EXPECT_EQ(qdx_md_GetStyle(MD_STYLE_FILL, 128), nullptr);
+}
+
+TEST_F(StyleTest, RenderRecordLookupByLevelGroup)
+{
+    int start = qdx_md_LevelGroupIndex(0);
+    EXPECT_EQ(start, 21);
+    struct {
+        int32_t code;
+        int kind;
+        int32_t wantClass;
+        int16_t wantPen;
+    } cases[] = {
+        {157, MD_STYLE_PEN_ROAD, 157, 38}, {257, MD_STYLE_PEN_ROAD, 157, 38}, {99, MD_STYLE_PEN_ROAD, 151, 32},
+        {10019, MD_STYLE_PEN, 10019, 5},   {12345, MD_STYLE_PEN, 1, 0},
+    };
+    for (const auto& c : cases) {
+        const RenderRecord* r = qdx_md_GetRenderRecord(start, c.code, 0, c.kind);
+        ASSERT_NE(r, nullptr) << c.code;
+        EXPECT_EQ(r->classCode, c.wantClass) << c.code;
+        EXPECT_EQ(r->mainPen, c.wantPen) << c.code;
+    }
+    EXPECT_EQ(qdx_md_GetRenderRecord(start, 157, 0, MD_STYLE_FILL), nullptr);
+    EXPECT_EQ(qdx_md_GetRenderRecord(213, 157, 0, MD_STYLE_PEN_ROAD), nullptr);
+    int16_t mainPen, outlinePen, secondPen;
+    EXPECT_EQ(qdx_md_GetRenderStyleIndices(start, 160, 0, MD_STYLE_PEN_ROAD, &mainPen, &outlinePen, &secondPen), 0);
+    EXPECT_EQ(mainPen, 41);
+    EXPECT_EQ(outlinePen, 416 + 9);
+    EXPECT_EQ(secondPen, 224 + 9);
+    EXPECT_EQ(qdx_md_GetRenderStyleIndices(start, 160, 12, MD_STYLE_PEN_ROAD, &mainPen, &outlinePen, &secondPen), -1);
+}
+
+TEST_F(StyleTest, LevelGroupsFollowTheScaleThresholds)
+{
+    const int32_t groupsA[12] = {2500,   5000,   10000,   20000,   50000,    100000,
+                                 200000, 500000, 1000000, 5000000, 15000000, 102400000};
+    for (int j = 0; j < 12; j++) EXPECT_EQ(qdx_md_GetLevelGroup(j), groupsA[j]) << j;
+    EXPECT_EQ(qdx_md_GetLevelGroup(-1), 0);
+    EXPECT_EQ(qdx_md_GetLevelGroup(12), 0);
+    const int32_t levelsB[12] = {2000,   4000,   6000,    12000,   40000,    80000,
+                                 120000, 500000, 1000000, 5000000, 15000000, 102400000};
+    std::memcpy(mv->env.scaleLevels, levelsB, sizeof(levelsB));
+    qdx_md_IndexRenderRecords();
+    const int32_t groupsB[12] = {2500,   5000,   10000,   20000,   50000,    100000,
+                                 200000, 500000, 1000000, 5000000, 15000000, 102400000};
+    for (int j = 0; j < 12; j++) EXPECT_EQ(qdx_md_GetLevelGroup(j), groupsB[j]) << j;
+}
+
+TEST_F(StyleTest, SpecialAndTextStyleLookupsFallBack)
+{
+    int16_t idx = -5;
+    EXPECT_EQ(qdx_md_GetSpecialStyleIndex(20001, 0, &idx), 0);
+    EXPECT_EQ(idx, 11);
+    EXPECT_EQ(qdx_md_GetSpecialStyleIndex(20003, 0, &idx), -1);
+    EXPECT_EQ(idx, 0);
+    EXPECT_EQ(qdx_md_GetSpecialFillStyle(20003, 0), &mv->styles.fills[0]);
+    EXPECT_EQ(qdx_md_GetSpecialStyleParam(5000, 0, &idx), 0);
+    EXPECT_EQ(idx, 0);
+    EXPECT_EQ(qdx_md_GetSpecialStyleParam(5004, 0, &idx), -1);
+    EXPECT_EQ(idx, 2);
+}
+
+TEST_F(StyleTest, ClassPriorityUsesTheUsersListFirst)
+{
+    struct {
+        int32_t a, b;
+        int want;
+    } cases[] = {{1605, 1611, 1}, {1611, 1605, -1}, {2201, 1804, -1}, {1605, 1804, 1},
+                 {7, 8, 0},       {-1, -1, -1},     {-1, 7, 1},       {7, -1, -1}};
+    for (const auto& c : cases) EXPECT_EQ(qdx_md_CompareClassPriority(c.a, c.b), c.want) << c.a << " " << c.b;
+    options.classCount = 1;
+    options.classCodes[0] = 1605;
+    EXPECT_EQ(qdx_md_CompareClassPriority(1605, 1611), -1);
+}
+
+TEST_F(StyleTest, WrittenFilesLoadAndRoundTrip)
+{
+    ASSERT_EQ(qdx_md_LoadStylesFrom(sym.c_str(), ren.c_str()), 0);
+    EXPECT_TRUE(CustomInForce());
+    EXPECT_EQ(std::memcmp(mv->styles.dayColours, custom.dayColours, sizeof(custom.dayColours)), 0);
+    EXPECT_EQ(std::memcmp(mv->styles.nightColours, custom.nightColours, sizeof(custom.nightColours)), 0);
+    EXPECT_EQ(std::memcmp(mv->styles.pens, custom.pens, sizeof(custom.pens)), 0);
+    EXPECT_EQ(std::memcmp(mv->styles.fills, custom.fills, sizeof(custom.fills)), 0);
+    EXPECT_EQ(std::memcmp(mv->styles.texts, custom.texts, sizeof(custom.texts)), 0);
+    EXPECT_EQ(std::memcmp(mv->styles.records, custom.records, sizeof(custom.records)), 0);
+    EXPECT_EQ(mv->styles.recordCount, 213);
+    EXPECT_EQ(mv->styles.levelGroups[4], 50000);
+}
+
+TEST_F(StyleTest, DataFolderNamesAreFoundWithoutRegardToCase)
+{
+    std::filesystem::path dir = std::filesystem::current_path() / "Data";
+    std::filesystem::create_directories(dir);
+    std::filesystem::copy_file(sym, dir / "WendMarkNaviSymbol.DLL", std::filesystem::copy_options::overwrite_existing);
+    std::filesystem::copy_file(ren, dir / "render.dll", std::filesystem::copy_options::overwrite_existing);
+    std::string folder = dir.string();
+    mv->env.dataPath = folder.c_str();
+    EXPECT_EQ(qdx_md_LoadStyles(), 0);
+    EXPECT_TRUE(CustomInForce());
+    mv->env.dataPath = "\\no-styles-here";
+}
+
+TEST_F(StyleTest, NullPathLeavesTheCurrentSetUnchanged)
+{
+    ASSERT_EQ(qdx_md_LoadStylesFrom(sym.c_str(), ren.c_str()), 0);
+    EXPECT_EQ(qdx_md_LoadStylesFrom(nullptr, ren.c_str()), -1);
+    EXPECT_EQ(qdx_md_LoadStylesFrom(sym.c_str(), nullptr), -1);
+    EXPECT_TRUE(CustomInForce());
+}
+
+// Each damaged pair must leave the complete built-in set in force.
+TEST_F(StyleTest, DamagedOrRefusedFilesFallBackToTheBuiltInSet)
+{
+    std::vector<uint8_t> goodSym, goodRen;
+    {
+        StyleWriteCounts c = qdx_stylebuild_CountsOf(&custom);
+        goodSym = qdx_stylebuild_SymbolFile(&custom, &c);
+        goodRen = qdx_stylebuild_RenderFile(&custom, &c);
+    }
+    auto count = [](std::vector<uint8_t>& f, int entry) {
+        return f.data() + STYLE_DIR_OFFSET + entry * STYLE_DIR_ENTRY_BYTES + STYLE_DIR_COUNT;
+    };
+    struct Case {
+        const char* what;
+        void (*damage)(std::vector<uint8_t>& s, std::vector<uint8_t>& r, decltype(count)& at);
+    } cases[] = {
+        {"symbol cut inside the header", [](auto& s, auto&, auto&) { s.resize(40); }},
+        {"symbol cut inside the directory", [](auto& s, auto&, auto&) { s.resize(70); }},
+        {"render cut inside a section", [](auto&, auto& r, auto&) { r.resize(r.size() - 20); }},
+        {"symbol cut inside the text styles", [](auto& s, auto&, auto&) { s.resize(s.size() - 3); }},
+        {"pen count larger than its section",
+         [](auto& s, auto&, auto& at) { qdx_core_PutLeS32(at(s, SYMBOL_SECTION_PENS), 640); }},
+        {"record count larger than the file holds",
+         [](auto&, auto& r, auto& at) { qdx_core_PutLeS32(at(r, RENDER_SECTION_RECORDS), 1500); }},
+        {"fill count larger than its section",
+         [](auto& s, auto&, auto& at) { qdx_core_PutLeS32(at(s, SYMBOL_SECTION_FILLS), 15); }},
+        {"special style count larger than its section",
+         [](auto&, auto& r, auto& at) { qdx_core_PutLeS32(at(r, RENDER_SECTION_SPECIALS), 14); }},
+        {"resource container magic", [](auto& s, auto&, auto&) { qdx_core_PutLeU32(s.data() + 44, RES_CONTAINER_MAGIC); }},
+        {"wrong magic in the render file", [](auto&, auto& r, auto&) { r[44] ^= 1; }},
+        {"empty render file", [](auto&, auto& r, auto&) { r.clear(); }},
+    };
+    for (const Case& c : cases) {
+        std::vector<uint8_t> s = goodSym, r = goodRen;
+        c.damage(s, r, count);
+        ASSERT_EQ(qdx_stylebuild_WriteFile(sym.c_str(), s), 0);
+        ASSERT_EQ(qdx_stylebuild_WriteFile(ren.c_str(), r), 0);
+        mv->styles.dayColours[5] = 1;  // anything but the built-in value
+        EXPECT_EQ(qdx_md_LoadStylesFrom(sym.c_str(), ren.c_str()), -1) << c.what;
+        EXPECT_TRUE(DefaultsInForce()) << c.what;
+    }
+    EXPECT_EQ(qdx_md_LoadStylesFrom(TempPath("missing.dll").c_str(), ren.c_str()), -1);
+    EXPECT_TRUE(DefaultsInForce());
+}
+
+TEST_F(StyleTest, ResourceContainerSymbolFileIsReadButRefused)
+{
+    std::vector<uint8_t> s(60 + 48, 0);
+    qdx_core_PutLeU32(s.data() + 44, RES_CONTAINER_MAGIC);
+    ASSERT_EQ(qdx_stylebuild_WriteFile(sym.c_str(), s), 0);
+    EXPECT_EQ(qdx_md_LoadSymbolFile(sym.c_str()), -3);
+    EXPECT_EQ(qdx_md_LoadStylesFrom(sym.c_str(), ren.c_str()), -1);
+    EXPECT_TRUE(DefaultsInForce());
+}
+
+TEST_F(StyleTest, CountsAreCappedAtTheTableCapacities)
+{
+    struct {
+        int32_t colourCount;
+        int dayRows, nightRows;
+    } cases[] = {{3, 1, 1}, {600, 256, 256}, {0, 0, 0}};
+    for (const auto& c : cases) {
+        MapStyleTables t = custom;
+        for (int i = 0; i < 256; i++) t.dayColours[i] = t.nightColours[i] = 0x10000u + (uint32_t)i;
+        StyleWriteCounts wc = qdx_stylebuild_CountsOf(&t);
+        std::vector<uint8_t> s = qdx_stylebuild_SymbolFile(&t, &wc);
+        // The colour section holds 512 entries; declare another count over the same bytes.
+        qdx_core_PutLeS32(s.data() + STYLE_DIR_OFFSET + STYLE_DIR_COUNT, c.colourCount);
+        ASSERT_EQ(qdx_md_ReadSymbolTables(s.data(), s.size()), 0) << c.colourCount;
+        int day = 0, night = 0;
+        for (int i = 0; i < 256; i++) {
+            day += mv->styles.dayColours[i] != 0;
+            night += mv->styles.nightColours[i] != 0;
+        }
+        EXPECT_EQ(day, c.dayRows) << c.colourCount;
+        EXPECT_EQ(night, c.nightRows) << c.colourCount;
+    }
+    // 1500 render records in the file: 1024 are loaded.
+    MapStyleTables t = custom;
+    std::vector<RenderRecord> many(1500, RenderRecord{151, 2500, 32, 224, 0, -1});
+    StyleWriteCounts wc = qdx_stylebuild_CountsOf(&t);
+    wc.records = 0;
+    std::vector<uint8_t> r = qdx_stylebuild_RenderFile(&t, &wc);
+    // Append a records section by hand so that it can hold more rows than the tables.
+    size_t at = r.size();
+    for (const RenderRecord& rec : many) {
+        uint8_t row[16];
+        qdx_core_PutLeS32(row, rec.classCode);
+        qdx_core_PutLeS32(row + 4, rec.groupCode);
+        qdx_core_PutLeS16(row + 8, rec.mainPen);
+        qdx_core_PutLeS16(row + 10, rec.secondPen);
+        qdx_core_PutLeS16(row + 12, rec.outlineFlag);
+        qdx_core_PutLeS16(row + 14, rec.outlinePen);
+        r.insert(r.end(), row, row + 16);
+    }
+    uint8_t* e = r.data() + STYLE_DIR_OFFSET + RENDER_SECTION_RECORDS * STYLE_DIR_ENTRY_BYTES;
+    qdx_core_PutLeS32(e + STYLE_DIR_SIZE, 1500 * 16);
+    qdx_core_PutLeS32(e + STYLE_DIR_COUNT, 1500);
+    qdx_core_PutLeS32(e + STYLE_DIR_OFFSET_FIELD, (int32_t)at);
+    ASSERT_EQ(qdx_md_ReadRenderTables(r.data(), r.size()), 0);
+    EXPECT_EQ(mv->styles.recordCount, 1024);
+}
