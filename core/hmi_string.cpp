@@ -1,0 +1,464 @@
+// String helpers. Byte texts are GBK or ASCII, wide texts UTF-16 (UCS-2). The joins and
+// copies take capacities so that a text longer than its buffer is cut at a whole character
+// rather than written past the buffer; the design's callers passed none, which left every
+// fixed-size field one long name away from an overflow.
+//
+// The wide formatter is our own because the host's wide printf works on 32-bit wchar_t:
+// it reads the format unit by unit, hands each numeric conversion to snprintf and copies
+// wide string arguments itself.
+#include "core/hmi_string.h"
+
+#include <array>
+#include <cctype>
+#include <cstdio>
+#include <cstring>
+
+#include "core/hmi_widgets.h"
+
+bool qdx_hmi_StrIsEmpty(const char* s) { return !s || !*s; }
+
+bool qdx_hmi_WideIsEmpty(const uint16_t* s) { return !s || !*s; }
+
+int qdx_hmi_StrCompare(const char* a, const char* b)
+{
+    if (!a) return b ? -1 : 0;
+    if (!b) return 1;
+    const unsigned char* p = reinterpret_cast<const unsigned char*>(a);
+    const unsigned char* q = reinterpret_cast<const unsigned char*>(b);
+    while (*p && *p == *q) ++p, ++q;
+    return *p < *q ? -1 : (*p > *q ? 1 : 0);
+}
+
+int qdx_hmi_WideCompare(const uint16_t* a, const uint16_t* b)
+{
+    if (!a) return -1;
+    if (!b) return 1;
+    while (*a && *a == *b) ++a, ++b;
+    return *a < *b ? -1 : (*a > *b ? 1 : 0);
+}
+
+void qdx_hmi_WideToNarrowCopy(char* dest, const uint16_t* src, int limit)
+{
+    if (!dest || !src || limit <= 0) return;
+    int i = 0;
+    for (; i < limit - 1 && src[i]; ++i) dest[i] = (char)(src[i] & 0xFF);
+    dest[i] = 0;
+}
+
+void qdx_hmi_NarrowToWideCopy(uint16_t* dest, const char* src, int limit)
+{
+    if (!dest || !src || limit <= 0) return;
+    int i = 0;
+    for (; i < limit - 1 && src[i]; ++i) dest[i] = (uint16_t)(int16_t)(signed char)src[i];
+    dest[i] = 0;
+}
+
+int qdx_hmi_GbkCutLength(const char* s, int maxBytes)
+{
+    if (!s || maxBytes <= 0) return 0;
+    int i = 0;
+    while (s[i]) {
+        // A lead byte takes its trail byte with it; a lead byte at the very end stands alone.
+        int step = ((unsigned char)s[i] >= 0x81 && s[i + 1]) ? 2 : 1;
+        if (i + step > maxBytes) break;
+        i += step;
+    }
+    return i;
+}
+
+int qdx_hmi_StrLength(const char* s) { return s ? (int)std::strlen(s) : 0; }
+
+int qdx_hmi_WideLength(const uint16_t* s)
+{
+    int n = 0;
+    if (s)
+        while (s[n]) ++n;
+    return n;
+}
+
+int qdx_hmi_WideLengthWrap(const uint16_t* s) { return qdx_hmi_WideLength(s); }
+
+static int AppendBytes(char* dest, size_t cap, size_t at, const char* src)
+{
+    if (at >= cap) return (int)at;
+    int n = qdx_hmi_GbkCutLength(src, (int)(cap - 1 - at));
+    std::memmove(dest + at, src, (size_t)n);
+    dest[at + n] = 0;
+    return (int)at + n;
+}
+
+int qdx_hmi_StrCopy(char* dest, size_t cap, const char* src)
+{
+    if (!dest || cap == 0) return 0;
+    dest[0] = 0;
+    return src ? AppendBytes(dest, cap, 0, src) : 0;
+}
+
+int qdx_hmi_StrAppend(char* dest, size_t cap, const char* src)
+{
+    if (!dest || cap == 0) return 0;
+    size_t at = strnlen(dest, cap);
+    if (at == cap) {  // an unterminated destination is cut back to a whole character
+        at = (size_t)qdx_hmi_GbkCutLength(dest, (int)cap - 1);
+        dest[at] = 0;
+    }
+    return src ? AppendBytes(dest, cap, at, src) : (int)at;
+}
+
+static int AppendWide(uint16_t* dest, size_t cap, size_t at, const uint16_t* src)
+{
+    size_t i = 0;
+    while (src[i] && at + i + 1 < cap) {
+        dest[at + i] = src[i];
+        ++i;
+    }
+    if (at + i < cap) dest[at + i] = 0;
+    return (int)(at + i);
+}
+
+int qdx_hmi_WideCopy(uint16_t* dest, size_t cap, const uint16_t* src)
+{
+    if (!dest || cap == 0) return 0;
+    dest[0] = 0;
+    return src ? AppendWide(dest, cap, 0, src) : 0;
+}
+
+int qdx_hmi_WideCopySwapped(const uint16_t* src, uint16_t* dest, size_t cap) { return qdx_hmi_WideCopy(dest, cap, src); }
+
+int qdx_hmi_WideAppend(uint16_t* dest, size_t cap, const uint16_t* src)
+{
+    if (!dest || cap == 0) return 0;
+    size_t at = 0;
+    while (at < cap && dest[at]) ++at;
+    if (at == cap) dest[--at] = 0;
+    return src ? AppendWide(dest, cap, at, src) : (int)at;
+}
+
+int qdx_hmi_WideCopyLimited(uint16_t* dest, const uint16_t* src, int n)
+{
+    if (!dest || !src || n <= 0 || !*src) return 0;
+    std::memset(dest, 0, sizeof(uint16_t) * (size_t)(n + 1));
+    int i = 0;
+    for (; i < n && src[i]; ++i) dest[i] = src[i];
+    return i;
+}
+
+void qdx_hmi_StrToUpper(char* s)
+{
+    for (; s && *s; ++s) *s = (char)std::toupper((unsigned char)*s);
+}
+
+void qdx_hmi_StrToLower(char* s)
+{
+    for (; s && *s; ++s) *s = (char)std::tolower((unsigned char)*s);
+}
+
+void qdx_hmi_WideToUpper(uint16_t* s)
+{
+    for (; s && *s; ++s)
+        if (*s >= 'a' && *s <= 'z') *s = (uint16_t)(*s - 'a' + 'A');
+}
+
+void qdx_hmi_WideToLower(uint16_t* s)
+{
+    for (; s && *s; ++s)
+        if (*s >= 'A' && *s <= 'Z') *s = (uint16_t)(*s - 'A' + 'a');
+}
+
+const uint16_t* qdx_hmi_UpperCaseCopy(const uint16_t* s)
+{
+    uint16_t* buf = qdx_hmi_Widgets()->upperCaseBuffer;
+    size_t cap = sizeof qdx_hmi_Widgets()->upperCaseBuffer / sizeof buf[0];
+    qdx_hmi_WideCopy(buf, cap, s);
+    qdx_hmi_WideToUpper(buf);
+    return buf;
+}
+
+int qdx_hmi_FormatText(char* dest, size_t cap, const char* format, ...)
+{
+    if (!dest || cap == 0) return 0;
+    dest[0] = 0;
+    if (!format) return 0;
+    va_list ap;
+    va_start(ap, format);
+    int n = std::vsnprintf(dest, cap, format, ap);
+    va_end(ap);
+    if (n < 0) {
+        dest[0] = 0;
+        return 0;
+    }
+    // vsnprintf cuts at a byte; step back to the last whole GBK character.
+    int len = qdx_hmi_GbkCutLength(dest, (int)cap - 1);
+    dest[len] = 0;
+    return len;
+}
+
+namespace {
+struct WideOut {
+    uint16_t* dest;
+    size_t cap;
+    size_t len;
+    void Put(uint16_t u)
+    {
+        if (len + 1 < cap) dest[len++] = u;
+    }
+    void PutAscii(const char* s)
+    {
+        for (; *s; ++s) Put((uint16_t)(unsigned char)*s);
+    }
+};
+}  // namespace
+
+int qdx_hmi_FormatWideV(uint16_t* dest, size_t cap, const uint16_t* f, va_list ap)
+{
+    if (!dest || cap == 0) return 0;
+    WideOut out{dest, cap, 0};
+    dest[0] = 0;
+    if (!f) return 0;
+    while (*f) {
+        if (*f != '%') {
+            out.Put(*f++);
+            continue;
+        }
+        ++f;
+        if (*f == '%') {
+            out.Put('%');
+            ++f;
+            continue;
+        }
+        // The conversion spec in bytes, for snprintf; star widths are resolved here.
+        char spec[32];
+        size_t sl = 0;
+        spec[sl++] = '%';
+        auto add = [&](char c) {
+            if (sl < sizeof spec - 8) spec[sl++] = c;
+        };
+        bool left = false;
+        while (*f == '-' || *f == '+' || *f == ' ' || *f == '0' || *f == '#') {
+            if (*f == '-') left = true;
+            add((char)*f++);
+        }
+        int width = -1, precision = -1;
+        if (*f == '*') {
+            width = va_arg(ap, int);
+            ++f;
+        } else if (*f >= '0' && *f <= '9') {
+            width = 0;
+            while (*f >= '0' && *f <= '9') width = width * 10 + (*f++ - '0');
+        }
+        if (width > 4096) width = 4096;
+        if (*f == '.') {
+            ++f;
+            precision = 0;
+            if (*f == '*') {
+                precision = va_arg(ap, int);
+                ++f;
+            } else {
+                while (*f >= '0' && *f <= '9') precision = precision * 10 + (*f++ - '0');
+            }
+            if (precision > 4096) precision = 4096;
+        }
+        int lng = 0;
+        while (*f == 'l' || *f == 'h') {
+            if (*f == 'l') ++lng;
+            ++f;
+        }
+        uint16_t conv = *f ? *f++ : 0;
+        char tail[16];
+        std::snprintf(tail, sizeof tail, "%s%s%s", width >= 0 ? "*" : "", precision >= 0 ? ".*" : "",
+                      lng >= 2 ? "ll" : (lng == 1 ? "l" : ""));
+        for (const char* t = tail; *t; ++t) add(*t);
+        char buf[512];
+        buf[0] = 0;
+        int w = width < 0 ? 0 : width, pr = precision < 0 ? 0 : precision;
+        switch (conv) {
+        case 'd':
+        case 'i':
+        case 'u':
+        case 'x':
+        case 'X':
+        case 'o': {
+            add((char)conv);
+            spec[sl] = 0;
+            bool isSigned = conv == 'd' || conv == 'i';
+            long long v = lng >= 2 ? (isSigned ? va_arg(ap, long long) : (long long)va_arg(ap, unsigned long long))
+                          : lng == 1 ? (isSigned ? va_arg(ap, long) : (long long)va_arg(ap, unsigned long))
+                                     : (isSigned ? va_arg(ap, int) : (long long)va_arg(ap, unsigned int));
+            if (width >= 0 && precision >= 0) {
+                if (lng >= 2) std::snprintf(buf, sizeof buf, spec, w, pr, v);
+                else if (lng == 1) std::snprintf(buf, sizeof buf, spec, w, pr, (long)v);
+                else std::snprintf(buf, sizeof buf, spec, w, pr, (int)v);
+            } else if (width >= 0 || precision >= 0) {
+                int one = width >= 0 ? w : pr;
+                if (lng >= 2) std::snprintf(buf, sizeof buf, spec, one, v);
+                else if (lng == 1) std::snprintf(buf, sizeof buf, spec, one, (long)v);
+                else std::snprintf(buf, sizeof buf, spec, one, (int)v);
+            } else {
+                if (lng >= 2) std::snprintf(buf, sizeof buf, spec, v);
+                else if (lng == 1) std::snprintf(buf, sizeof buf, spec, (long)v);
+                else std::snprintf(buf, sizeof buf, spec, (int)v);
+            }
+            out.PutAscii(buf);
+            break;
+        }
+        case 'f':
+        case 'e':
+        case 'g':
+        case 'E':
+        case 'G': {
+            // No length modifier applies to a double.
+            sl = 1;
+            spec[0] = '%';
+            spec[sl] = 0;
+            std::snprintf(spec + 1, sizeof spec - 1, "%s%s%s%c", left ? "-" : "", width >= 0 ? "*" : "",
+                          precision >= 0 ? ".*" : "", (char)conv);
+            double v = va_arg(ap, double);
+            if (width >= 0 && precision >= 0) std::snprintf(buf, sizeof buf, spec, w, pr, v);
+            else if (width >= 0) std::snprintf(buf, sizeof buf, spec, w, v);
+            else if (precision >= 0) std::snprintf(buf, sizeof buf, spec, pr, v);
+            else std::snprintf(buf, sizeof buf, spec, v);
+            out.PutAscii(buf);
+            break;
+        }
+        case 'c':
+        case 's':
+        case 'S': {
+            uint16_t one[2] = {0, 0};
+            const uint16_t* ws = nullptr;
+            const char* ns = nullptr;
+            if (conv == 'c') {
+                one[0] = (uint16_t)va_arg(ap, int);
+                ws = one;
+            } else if (conv == 's') {
+                ws = va_arg(ap, const uint16_t*);
+            } else {
+                ns = va_arg(ap, const char*);
+            }
+            static const uint16_t nullText[] = {'(', 'n', 'u', 'l', 'l', ')', 0};
+            if (!ws && !ns) ws = nullText;
+            int n = 0;
+            int maxN = precision >= 0 && conv != 'c' ? precision : 1 << 30;
+            while (n < maxN && (ws ? ws[n] : ns[n])) ++n;
+            if (!left)
+                for (int k = n; k < w; ++k) out.Put(' ');
+            for (int k = 0; k < n; ++k) out.Put(ws ? ws[k] : (uint16_t)(unsigned char)ns[k]);
+            if (left)
+                for (int k = n; k < w; ++k) out.Put(' ');
+            break;
+        }
+        default:
+            // An unknown conversion is copied, so a stray '%' shows instead of eating arguments.
+            out.Put('%');
+            if (conv) out.Put(conv);
+            break;
+        }
+    }
+    dest[out.len] = 0;
+    return (int)out.len;
+}
+
+int qdx_hmi_FormatWide(uint16_t* dest, size_t cap, const uint16_t* format, ...)
+{
+    va_list ap;
+    va_start(ap, format);
+    int n = qdx_hmi_FormatWideV(dest, cap, format, ap);
+    va_end(ap);
+    return n;
+}
+
+int qdx_hmi_FormatWideFromGbk(uint16_t* dest, size_t cap, const char* gbkFormat, ...)
+{
+    if (!dest || cap == 0) return 0;
+    std::memset(dest, 0, cap * sizeof(uint16_t));
+    const HmiWidgetPort* p = qdx_hmi_Widgets()->port;
+    if (!gbkFormat || !p || !p->gbkToWide) return 0;
+    uint16_t wideFormat[1024];
+    int n = qdx_hmi_GbkCutLength(gbkFormat, (int)(sizeof wideFormat / sizeof wideFormat[0]) - 1);
+    char cut[1024];
+    std::memcpy(cut, gbkFormat, (size_t)n);
+    cut[n] = 0;
+    p->gbkToWide(reinterpret_cast<const uint8_t*>(cut), wideFormat);
+    va_list ap;
+    va_start(ap, gbkFormat);
+    qdx_hmi_FormatWideV(dest, cap, wideFormat, ap);
+    va_end(ap);
+    return 1;
+}
+
+bool qdx_hmi_IsPointNear(int32_t x1, int32_t y1, int32_t x2, int32_t y2)
+{
+    int64_t dx = (int64_t)x1 - x2, dy = (int64_t)y1 - y2;
+    return dx >= -1500 && dx <= 1500 && dy >= -1500 && dy <= 1500;
+}
+
+namespace {
+struct PunctPair {
+    uint16_t from;
+    uint16_t to;
+};
+
+// Full-width forms and the common Chinese punctuation, sorted by code, for name search.
+constexpr std::array<PunctPair, 129> BuildPunctuationTable()
+{
+    std::array<PunctPair, 129> t{};
+    const PunctPair extra[] = {
+        {0x00B7, '.'}, {0x00D7, '*'}, {0x00F7, '\\'}, {0x2014, '-'}, {0x2018, '\''}, {0x2019, '\''},
+        {0x201C, '"'}, {0x201D, '"'}, {0x3001, '\\'}, {0x3002, '.'}, {0xFE30, ':'}, {0xFE31, '|'},
+        {0xFE50, ','}, {0xFE52, '.'}, {0xFE54, ';'}, {0xFE55, ':'}, {0xFE56, '?'}, {0xFE57, '!'},
+        {0xFE59, '('}, {0xFE5A, ')'}, {0xFE5B, '{'}, {0xFE5C, '}'}, {0xFE5D, '('}, {0xFE5E, ')'},
+        {0xFE5F, '#'}, {0xFE60, '&'}, {0xFE61, '*'}, {0xFE62, '+'}, {0xFE63, '-'}, {0xFE64, '<'},
+        {0xFE65, '>'}, {0xFE66, '='}, {0xFE68, '\\'}, {0xFE69, '$'}, {0xFE6A, '%'}, {0xFE6B, '@'},
+    };
+    size_t n = 0;
+    for (const PunctPair& p : extra) t[n++] = p;
+    for (uint16_t u = 0xFF01; u <= 0xFF5E; ++u) {
+        if (u == 0xFF0A) continue;  // the full-width asterisk is kept as it is
+        t[n++] = PunctPair{u, u == 0xFF40 ? (uint16_t)'\'' : (uint16_t)(u - 0xFF01 + 0x21)};
+    }
+    return t;
+}
+
+constexpr std::array<PunctPair, 129> kPunctuation = BuildPunctuationTable();
+}  // namespace
+
+void qdx_hmi_NormalisePunctuation(uint16_t* text)
+{
+    if (!text) return;
+    for (; *text; ++text) {
+        uint16_t u = *text;
+        if (u < kPunctuation.front().from || u > kPunctuation.back().from) continue;
+        size_t lo = 0, hi = kPunctuation.size();
+        while (lo < hi) {
+            size_t mid = (lo + hi) / 2;
+            if (kPunctuation[mid].from < u) lo = mid + 1;
+            else hi = mid;
+        }
+        if (lo < kPunctuation.size() && kPunctuation[lo].from == u) *text = kPunctuation[lo].to;
+    }
+}
+
+void qdx_hmi_BuildVersionText(const char* mapVersion, char* dest)
+{
+    if (!dest) return;
+    dest[0] = 0;
+    if (!mapVersion) return;
+    size_t len = strnlen(mapVersion, 64);
+    int n = 0;
+    for (size_t i = 0; i <= 2 && i < len; ++i) dest[n++] = mapVersion[i];
+    for (size_t i = 7; i <= 10 && i < len; ++i) dest[n++] = mapVersion[i];
+    dest[n] = 0;
+}
+
+// Edition tags: short codes that may appear in the four characters at index 7 of the map
+// version text.
+static const char kEditionTags[7][64] = {"QX", "QH", "QP", "QS", "QT", "QV", "QZ"};
+
+bool qdx_hmi_IsEditionTagged(const char* mapVersion)
+{
+    if (!mapVersion || strnlen(mapVersion, 64) < 8) return false;
+    char window[5] = {0};
+    for (int i = 0; i < 4 && mapVersion[7 + i]; ++i) window[i] = mapVersion[7 + i];
+    for (const char* tag : kEditionTags)
+        if (tag[0] && std::strstr(window, tag)) return true;
+    return false;
+}

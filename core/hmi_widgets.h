@@ -1,0 +1,192 @@
+// Shared state of the widgets every screen uses: the 200-slot button store, the list
+// styles, the software caret, the scroll state of the one scrolling label, the busy mark and
+// the place-name caches. It is one record so that the engine context can hold it as it holds
+// every other module's state; until then `qdx_hmi_Widgets` hands out the one instance.
+//
+// The widgets sit below the screens and beside the drawing layer, so they reach both through
+// two tables of functions instead of direct calls: `HmiWidgetPort` for drawing, character
+// conversion, input polling and the clock, and `HmiScreenHooks` for what the screens keep
+// (the map screens' redraw bookkeeping, the pan flag, the screen openers the common keys
+// use). A null slot means the service is absent and the widget does the least harmless
+// thing (draws nothing, opens nothing). Start-up installs the real tables; tests install
+// recording ones.
+#pragma once
+
+#include <cstdint>
+
+constexpr int MAX_SCREEN_BUTTONS = 200;
+
+// The colour key of every button picture: pure blue in the 0x00BBGGRR layout.
+constexpr int32_t BUTTON_COLOUR_KEY = 0xFF0000;
+
+// A picture reference: the value the skin picture table holds for a picture, or with a
+// button's rawBitmap the address of 16-bit pixels; 0 is no picture. It is pointer-wide so
+// that an address fits on 64-bit hosts; nothing of it is ever written to a file.
+typedef uintptr_t PictureRef;
+
+// One pen or key event as the widgets see it (kind 0 key, 1 pen down, 2 pen up, 3 pen move).
+struct HmiPenEvent {
+    int16_t kind;
+    uint16_t key;
+    uint16_t x;
+    uint16_t y;
+};
+
+// Drawing, conversion, input and clock services of the layer below.
+struct HmiWidgetPort {
+    // Glyph drawing: top-left at (x, y), size code as the text drawing takes it.
+    void (*drawText)(int x, int y, const uint16_t* text, int32_t colour, int32_t background,
+                     int sizeCode, int surface);
+    void (*blitKeyed)(int x, int y, int w, int h, const uint16_t* pixels, int32_t key, int surface);
+    void (*blitKeyedAlpha)(int x, int y, int w, int h, const uint16_t* pixels, int32_t key,
+                           int surface, int opacity);
+    // Skin pictures by their reference; fromFile 1 reads the picture from the open container.
+    void (*drawResourceImage)(int x, int y, int w, int h, PictureRef pic, int32_t key, int surface,
+                              int fromFile);
+    void (*drawResourceImageAlpha)(int x, int y, int w, int h, PictureRef pic, int32_t key,
+                                   int surface, int fromFile, int opacity);
+    void (*drawResourceImageShadowed)(int x, int y, int w, int h, PictureRef pic, int32_t key,
+                                      int surface, int fromFile, int opacity, int effect1,
+                                      int effect2, int effect3);
+    // Inclusive rectangle with an outline of penWidth in pen (negative: none) and a fill
+    // (negative: none).
+    void (*drawRect)(int left, int top, int right, int bottom, int penWidth, int32_t pen,
+                     int32_t fill, int surface);
+    // Filled polygon of count points (x, y pairs) with outline.
+    void (*drawPolygon)(const int32_t* points, int count, int32_t pen, int32_t fill, int surface);
+    void (*copySurface)(int source, int target);
+    // RGB565 pixels of an off-screen surface and its size; null for none.
+    uint16_t* (*surfacePixels)(int surface, int* width, int* height);
+    // Next pen or key event; 1 when one was taken.
+    int (*pollInput)(HmiPenEvent* out);
+    void (*showWaitCursor)();
+    void (*hideCursor)();
+    // GBK to UTF-16; writes at most one unit per input byte plus the terminator.
+    uint16_t* (*gbkToWide)(const uint8_t* gbk, uint16_t* out);
+    // UTF-16 to GBK; writes at most 2 x length + 1 bytes.
+    uint8_t* (*wideToGbk)(const uint16_t* text, uint8_t* out);
+    // Simplified to traditional and back, in place (the search's character tables).
+    void (*toTraditional)(uint16_t* text);
+    void (*toSimplified)(uint16_t* text);
+    uint32_t (*tickCount)();
+    void (*sleepMs)(uint32_t ms);
+};
+
+// What the widgets need of the screens and of the screen framework.
+struct HmiScreenHooks {
+    int (*currentScreenId)();
+    void (*redrawCurrentScreen)();
+    // The map screens' redraw bookkeeping of the button store.
+    bool (*buttonNeedsRedraw)(int index, PictureRef pic, uint8_t enabled, uint8_t alwaysRedraw);
+    void (*requestFullRedraw)(int flag);
+    // The map pan flag: true while the map is panned by a key or dragged by the pen.
+    bool (*mapPanning)();
+    int (*mainMapOpen)(int caller, int arg);
+    void (*setTimer)(uint32_t id, uint32_t periodMs);
+    void (*killTimer)(uint32_t id);
+    // The keyword search screen may hold back redraws of its edit line.
+    bool (*editLineMayRedraw)();
+    // Message box 800002 (one button) or its two-button variant.
+    int (*messageBoxShow)(int twoButtons);
+    // Fills the five list styles (default, 1, 2, 3, title) from the current layout.
+    void (*fillListStyles)(struct ListStyle* styles, int count);
+};
+
+// Values of the device configuration the widgets test; start-up copies them in.
+struct HmiWidgetConfig {
+    int deviceType;               // 4, 5, 9 and 10 change text sizes
+    int screenWidth;
+    int screenHeight;
+    int surface;                  // the screens' drawing surface
+    int drawButtonsWhilePanning;  // 0: buttons are not drawn during a pan
+    int listPagingSwitch;         // non-zero: page buttons refresh rows without paging
+    int traditionalText;          // 1: typed texts are shown in traditional characters
+    int editAlign;                // 5: the edit line centres its text
+    int drawnBusyIndicator;       // 1: draw the busy picture instead of the wait cursor
+    const uint16_t* busyPicture;  // 13 x 22 RGB565 pixels for the drawn busy indicator
+    // Skin picture references the button helpers use (Part of the skin picture table).
+    PictureRef emptyPicture;
+    PictureRef radioOn[3], radioOff[3];  // by style 1 and 2
+    PictureRef checkOn[2], checkOff[2];  // by style 0 and 1
+};
+
+// `ScreenButton`: one control of the shared store, fields in the order of the 36-byte record.
+enum : uint8_t {
+    BUTTON_NORMAL = 0,
+    BUTTON_PRESSED = 1,
+    BUTTON_FOCUSED = 2,
+    BUTTON_DISABLED = 3,
+};
+
+struct ScreenButton {
+    int16_t x1, y1, x2, y2;  // inclusive rectangle
+    uint8_t enabled;
+    uint8_t state;
+    PictureRef picNormal, picPressed, picFocused, picDisabled;
+    uint8_t opacity;
+    uint8_t effect1, effect2, effect3;
+    uint8_t rawBitmap;
+    uint8_t inMemory;
+    uint8_t alwaysRedraw;
+};
+
+struct ButtonSet {
+    int16_t count;
+    ScreenButton* buttons;
+};
+
+// `ListStyle`: 24 words, the look of a list taken from the screen layout.
+struct ListStyle {
+    intptr_t w[24];  // pointer-wide so a picture reference fits in its word
+};
+
+constexpr int LIST_STYLE_COUNT = 5;  // default, 1, 2, 3, title
+
+struct SoftCaret {
+    int16_t hideCount;
+    int16_t visible;
+    int32_t y, x;
+    int32_t width, height;
+    intptr_t owner;
+    SoftCaret* current;  // null when no caret exists
+};
+
+// The scroll state of the one scrolling label.
+struct ScrollLabelState {
+    uint16_t text[257];
+    int offset;
+    int direction;  // 1 forwards, -1 backwards
+    int waitTicks;
+    uint32_t firstDrawTick;
+    int timerRunning;
+    int tickMark;
+    int screenId;
+    int active;  // a text is remembered
+    // Pixel columns of the text band outside the box, kept while the shifted text is drawn.
+    uint16_t saved[25600];
+};
+
+constexpr uint32_t SCROLL_TIMER_ID = 4543567;
+constexpr uint32_t SCROLL_TIMER_PERIOD_MS = 500;
+constexpr uint32_t SCROLL_START_DELAY_MS = 3000;
+
+struct HmiWidgetState {
+    ScreenButton buttons[MAX_SCREEN_BUTTONS];
+    const HmiWidgetPort* port;
+    const HmiScreenHooks* hooks;
+    HmiWidgetConfig config;
+    ListStyle listStyles[LIST_STYLE_COUNT];
+    int listStylesReady;
+    SoftCaret caret;
+    ScrollLabelState scroll;
+    int busyMark;
+    uint16_t upperCaseBuffer[512];
+};
+
+// The one widget state record of the program.
+HmiWidgetState* qdx_hmi_Widgets();
+
+// Installs the services (either may be null to leave that table as it is).
+void qdx_hmi_SetWidgetPort(const HmiWidgetPort* port);
+void qdx_hmi_SetScreenHooks(const HmiScreenHooks* hooks);
+void qdx_hmi_SetWidgetConfig(const HmiWidgetConfig* config);

@@ -1,0 +1,227 @@
+#include "tests/core/button_fake_port.h"
+
+#include <cstring>
+
+static FakeWorld g_world;
+
+FakeWorld& Fake() { return g_world; }
+
+std::u16string U(const uint16_t* s)
+{
+    std::u16string out;
+    for (; s && *s; ++s) out.push_back((char16_t)*s);
+    return out;
+}
+
+const uint16_t* W16(const std::u16string& s) { return reinterpret_cast<const uint16_t*>(s.c_str()); }
+
+static void Text(int x, int y, const uint16_t* t, int32_t c, int32_t bg, int size, int surface)
+{
+    FakeCall k;
+    k.op = "text", k.x = x, k.y = y, k.text = U(t), k.colour = c, k.background = bg, k.size = size, k.surface = surface;
+    g_world.calls.push_back(k);
+}
+
+static void Keyed(int x, int y, int w, int h, const uint16_t* px, int32_t, int surface)
+{
+    FakeCall k;
+    k.op = "keyed", k.x = x, k.y = y, k.w = w, k.h = h, k.pic = reinterpret_cast<PictureRef>(px), k.surface = surface;
+    g_world.calls.push_back(k);
+}
+
+static void KeyedAlpha(int x, int y, int w, int h, const uint16_t* px, int32_t, int surface, int opacity)
+{
+    FakeCall k;
+    k.op = "keyedAlpha", k.x = x, k.y = y, k.w = w, k.h = h, k.pic = reinterpret_cast<PictureRef>(px);
+    k.surface = surface, k.opacity = opacity;
+    g_world.calls.push_back(k);
+}
+
+static void Res(int x, int y, int w, int h, PictureRef pic, int32_t, int surface, int fromFile)
+{
+    FakeCall k;
+    k.op = "res", k.x = x, k.y = y, k.w = w, k.h = h, k.pic = pic, k.surface = surface, k.fromFile = fromFile;
+    g_world.calls.push_back(k);
+}
+
+static void ResAlpha(int x, int y, int w, int h, PictureRef pic, int32_t, int surface, int fromFile, int opacity)
+{
+    FakeCall k;
+    k.op = "resAlpha", k.x = x, k.y = y, k.w = w, k.h = h, k.pic = pic, k.surface = surface;
+    k.fromFile = fromFile, k.opacity = opacity;
+    g_world.calls.push_back(k);
+}
+
+static void ResShadow(int x, int y, int w, int h, PictureRef pic, int32_t, int surface, int fromFile, int opacity,
+                      int, int, int)
+{
+    FakeCall k;
+    k.op = "resShadow", k.x = x, k.y = y, k.w = w, k.h = h, k.pic = pic, k.surface = surface;
+    k.fromFile = fromFile, k.opacity = opacity;
+    g_world.calls.push_back(k);
+}
+
+static void Rect(int l, int t, int r, int b, int, int32_t pen, int32_t fill, int surface)
+{
+    FakeCall k;
+    k.op = "rect", k.x = l, k.y = t, k.w = r, k.h = b, k.colour = pen, k.background = fill, k.surface = surface;
+    g_world.calls.push_back(k);
+}
+
+static void Poly(const int32_t* pts, int count, int32_t pen, int32_t fill, int surface)
+{
+    FakeCall k;
+    k.op = "poly", k.x = count ? pts[0] : 0, k.y = count ? pts[1] : 0, k.w = count, k.colour = pen;
+    k.background = fill, k.surface = surface;
+    g_world.calls.push_back(k);
+}
+
+static void Copy(int source, int target)
+{
+    FakeCall k;
+    k.op = "copy", k.x = source, k.y = target;
+    g_world.calls.push_back(k);
+}
+
+static uint16_t* Pixels(int, int* w, int* h)
+{
+    if (g_world.surfacePixels.empty()) return nullptr;
+    *w = g_world.surfaceW;
+    *h = g_world.surfaceH;
+    return g_world.surfacePixels.data();
+}
+
+static int Poll(HmiPenEvent* out)
+{
+    if (g_world.input.empty() || g_world.input.front().at > g_world.now) return 0;
+    *out = g_world.input.front().ev;
+    g_world.input.pop_front();
+    return 1;
+}
+
+static void ShowCursor() { ++g_world.cursorShown; }
+static void HideCursor() { ++g_world.cursorHidden; }
+
+// Test conversion: ASCII as it is, and the GBK pair B0 A1 as U+554A, enough to see a
+// format pass through the converter.
+static uint16_t* GbkToWide(const uint8_t* in, uint16_t* out)
+{
+    size_t n = 0;
+    for (size_t i = 0; in[i]; ++i) {
+        if (in[i] == 0xB0 && in[i + 1] == 0xA1) {
+            out[n++] = 0x554A;
+            ++i;
+        } else {
+            out[n++] = in[i] < 0x80 ? in[i] : '?';
+        }
+    }
+    out[n] = 0;
+    return out;
+}
+
+static uint32_t Tick() { return g_world.now; }
+static void SleepMs(uint32_t ms) { g_world.now += ms; }
+
+static const HmiWidgetPort kFakePort = {
+    .drawText = Text,
+    .blitKeyed = Keyed,
+    .blitKeyedAlpha = KeyedAlpha,
+    .drawResourceImage = Res,
+    .drawResourceImageAlpha = ResAlpha,
+    .drawResourceImageShadowed = ResShadow,
+    .drawRect = Rect,
+    .drawPolygon = Poly,
+    .copySurface = Copy,
+    .surfacePixels = Pixels,
+    .pollInput = Poll,
+    .showWaitCursor = ShowCursor,
+    .hideCursor = HideCursor,
+    .gbkToWide = GbkToWide,
+    .wideToGbk = nullptr,
+    .toTraditional = nullptr,
+    .toSimplified = nullptr,
+    .tickCount = Tick,
+    .sleepMs = SleepMs,
+};
+
+static int CurrentScreen() { return g_world.screenId; }
+static void Redraw() { ++g_world.redraws; }
+
+// The map screens' bookkeeping rule: draw on a new picture, on becoming enabled, on a
+// pending full redraw or when asked always; never when not enabled.
+static bool NeedsRedraw(int i, PictureRef pic, uint8_t enabled, uint8_t always)
+{
+    if (!g_world.useBookkeeping) return enabled != 0;
+    bool draw = false;
+    if (pic != g_world.lastPic[i]) {
+        g_world.lastPic[i] = pic;
+        draw = true;
+    }
+    if (enabled == 1 && g_world.lastEnabled[i] == 0) draw = true;
+    if (g_world.fullRedrawPending || always == 1) draw = true;
+    g_world.lastEnabled[i] = enabled;
+    return enabled ? draw : false;
+}
+
+static void RequestFullRedraw(int flag)
+{
+    ++g_world.fullRedrawRequests[flag ? 1 : 0];
+    g_world.fullRedrawPending = flag;
+    if (flag)
+        for (int i = 0; i < MAX_SCREEN_BUTTONS; ++i) g_world.lastPic[i] = 0, g_world.lastEnabled[i] = 255;
+}
+
+static bool Panning() { return g_world.panning; }
+
+static int MainMapOpen(int caller, int arg)
+{
+    g_world.mainMapCaller = caller;
+    g_world.mainMapArg = arg;
+    return 650100;
+}
+
+static void SetTimer(uint32_t id, uint32_t) { g_world.timersSet.push_back(id); }
+static void KillTimer(uint32_t id) { g_world.timersKilled.push_back(id); }
+
+static void FillStyles(ListStyle* styles, int count)
+{
+    for (int s = 0; s < count; ++s) {
+        intptr_t* w = styles[s].w;
+        w[0] = 40, w[1] = 40;                                    // page buttons 40 x 40
+        for (int k = 0; k < 8; ++k) w[2 + k] = 100 + s * 20 + k;  // page pictures
+        for (int k = 0; k < 6; ++k) w[10 + k] = 200 + s * 20 + k;  // row pictures
+        w[16] = 300, w[17] = 40;                                  // rows 300 x 40
+        w[18] = 0x808080, w[19] = 10, w[20] = 0x00FF00, w[21] = 10, w[22] = 0xFFFFFF, w[23] = 2;
+    }
+}
+
+static const HmiScreenHooks kFakeHooks = {
+    .currentScreenId = CurrentScreen,
+    .redrawCurrentScreen = Redraw,
+    .buttonNeedsRedraw = NeedsRedraw,
+    .requestFullRedraw = RequestFullRedraw,
+    .mapPanning = Panning,
+    .mainMapOpen = MainMapOpen,
+    .setTimer = SetTimer,
+    .killTimer = KillTimer,
+    .editLineMayRedraw = nullptr,
+    .messageBoxShow = nullptr,
+    .fillListStyles = FillStyles,
+};
+
+void InstallFakes()
+{
+    g_world = FakeWorld();
+    HmiWidgetState* w = qdx_hmi_Widgets();
+    std::memset(static_cast<void*>(w), 0, sizeof *w);
+    qdx_hmi_SetWidgetPort(&kFakePort);
+    qdx_hmi_SetScreenHooks(&kFakeHooks);
+    HmiWidgetConfig c = {};
+    c.screenWidth = 800;
+    c.screenHeight = 480;
+    c.surface = 2;
+    c.emptyPicture = 1905;
+    c.radioOn[1] = 1284, c.radioOff[1] = 1285;
+    c.checkOn[0] = 1287, c.checkOff[0] = 1288, c.checkOn[1] = 1735, c.checkOff[1] = 1736;
+    qdx_hmi_SetWidgetConfig(&c);
+}

@@ -1,0 +1,268 @@
+// Focus movement by geometry, list-edge keys, the scroll bar and the busy indicator.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "core/hmi_button.h"
+#include "core/hmi_focus.h"
+#include "tests/core/button_fake_port.h"
+
+namespace {
+
+// A 3 x 4 grid of 100 x 60 buttons: index = row * 4 + column.
+class FocusGrid : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        InstallFakes();
+        qdx_hmi_ClearButtonStore();
+        set = qdx_hmi_MakeButtonSet(12);
+        for (int i = 0; i < 12; ++i) {
+            ScreenButton* b = &set.buttons[i];
+            b->x1 = (int16_t)(20 + 150 * (i % 4)), b->x2 = (int16_t)(b->x1 + 100);
+            b->y1 = (int16_t)(20 + 100 * (i / 4)), b->y2 = (int16_t)(b->y1 + 60);
+            qdx_hmi_InitButton(b, 1, 2, 3, 4);
+        }
+    }
+    ButtonSet set{};
+};
+
+TEST_F(FocusGrid, KeysWalkTheGridAndWrapRows)
+{
+    struct Case {
+        int from;
+        int keyOp;
+        int expect;
+        std::function<void(ButtonSet&)> change;
+    } cases[] = {
+        {5, 5, 6, nullptr},  {5, 4, 4, nullptr},  {5, 2, 1, nullptr},   {5, 3, 9, nullptr},
+        {5, 18, 10, nullptr}, {5, 15, 0, nullptr}, {5, 17, 2, nullptr},
+        {4, 4, 3, nullptr},   // left on a row's first button: rightmost of the row above
+        {0, 4, 11, nullptr},  // left on the top row: rightmost of the bottom row
+        {11, 5, 0, nullptr},  // right at the end of the bottom row: leftmost of the top row
+        {3, 5, 4, nullptr},   // right at the end of a row: first of the row below
+        {0, 2, -1, nullptr},  {9, 3, -1, nullptr}, {5, 0, -1, nullptr},
+        {5, 5, 7, [](ButtonSet& s) { s.buttons[6].state = BUTTON_DISABLED; }},
+        {5, 5, 7, [](ButtonSet& s) { s.buttons[6].enabled = 0; }},
+        {5, 5, 7, [](ButtonSet& s) { s.buttons[6].x2 = s.buttons[6].x1; }},  // no width
+        {5, 5, 7, [](ButtonSet& s) { s.buttons[6].y1 += 1; }},                // one pixel lower: not the row
+        {5, 5, 6, [](ButtonSet& s) { s.buttons[6].state = BUTTON_PRESSED; }},
+        // Nothing straight up: the nearer diagonal, the left one on a tie.
+        {5, 2, 0, [](ButtonSet& s) { s.buttons[1].enabled = 0; }},
+        // A wide button below overlapping by more than 5 pixels counts as straight down.
+        {5, 3, 9, [](ButtonSet& s) { s.buttons[9].x1 = 0, s.buttons[9].x2 = 176; }},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        if (c.change) c.change(set);
+        EXPECT_EQ(qdx_hmi_MoveFocus(c.from, qdx_hmi_KeyToDirection(c.keyOp), &set), c.expect)
+            << "from " << c.from << " key " << c.keyOp;
+    }
+}
+
+TEST_F(FocusGrid, EqualDistancesGoToTheLowerIndex)
+{
+    set.count = 3;
+    set.buttons[2] = set.buttons[1];  // two buttons in the same place to the right of 0
+    double d;
+    EXPECT_EQ(qdx_hmi_FindButtonInDirection(0, DIR_RIGHT, &set, &d), 1);
+    EXPECT_DOUBLE_EQ(d, 150.0);
+    EXPECT_EQ(qdx_hmi_FindButtonInDirection(-1, DIR_RIGHT, &set, &d), -1);
+    EXPECT_DOUBLE_EQ(d, FOCUS_NO_DISTANCE);
+}
+
+TEST(FocusDirection, SectorsOfTheAngle)
+{
+    // Screen y grows downwards; the centre of `to` is offset by (dx, dy).
+    struct Case {
+        int dx, dy;
+        uint16_t expect;
+    } cases[] = {
+        {100, 0, DIR_RIGHT},     {100, 12, DIR_RIGHT},   {100, 13, DIR_DOWN_RIGHT}, {0, 100, DIR_DOWN},
+        {-100, 0, DIR_LEFT},     {0, -100, DIR_UP},      {-100, -100, DIR_UP_LEFT}, {100, -100, DIR_UP_RIGHT},
+        {-100, 100, DIR_DOWN_LEFT}, {100, -12, DIR_RIGHT}, {12, 100, DIR_DOWN},     {13, 100, DIR_DOWN_RIGHT},
+    };
+    for (const Case& c : cases) {
+        ScreenButton p{}, q{};
+        p.x1 = 400, p.x2 = 400, p.y1 = 300, p.y2 = 300;
+        q.x1 = q.x2 = (int16_t)(400 + c.dx), q.y1 = q.y2 = (int16_t)(300 + c.dy);
+        double d;
+        EXPECT_EQ(qdx_hmi_ClassifyDirection8(&p, &q, &d), c.expect) << c.dx << "," << c.dy;
+    }
+}
+
+TEST(FocusDirection, KeyOpsToDirections)
+{
+    const int ops[] = {2, 3, 4, 5, 15, 16, 17, 18, 1, 6};
+    const uint16_t dirs[] = {241, 242, 243, 244, 245, 246, 247, 248, 240, 240};
+    for (size_t i = 0; i < sizeof ops / sizeof ops[0]; ++i) EXPECT_EQ(qdx_hmi_KeyToDirection(ops[i]), dirs[i]);
+}
+
+TEST_F(FocusGrid, ListEdgeKeysScrollByOneItem)
+{
+    // Rows are the buttons 1, 5, 9 of the middle column (first row button 1, 3 rows).
+    struct Case {
+        int focus, keyOp;
+        int32_t top;
+        int consumed;
+        int32_t topAfter;
+    } cases[] = {
+        {1, 2, 4, 1, 3},  {1, 2, 0, 0, 0},    // up on the first row; at the top: not consumed
+        {3, 3, 4, 1, 5},  {3, 3, 7, 0, 7},    // down on the last row; at the end: not consumed
+        {2, 2, 4, 0, 4},  {2, 3, 4, 0, 4},    // a middle row moves the focus itself
+    };
+    for (const Case& c : cases) {
+        int focus = c.focus;
+        int32_t top = c.top;
+        EXPECT_EQ(qdx_hmi_ListEdgeKey(1, 3, 10, &focus, &top, c.keyOp, &set), c.consumed);
+        EXPECT_EQ(top, c.topAfter);
+        int16_t top16 = (int16_t)c.top;
+        focus = c.focus;
+        EXPECT_EQ(qdx_hmi_ListEdgeKey16(1, 3, 10, &focus, &top16, c.keyOp, &set), c.consumed);
+        EXPECT_EQ(top16, c.topAfter);
+    }
+    // Left from a lone list row with nothing beside it moves to the nearest button above.
+    ButtonSet two = qdx_hmi_MakeButtonSet(2);
+    two.buttons[1].x1 = 400, two.buttons[1].x2 = 500, two.buttons[1].y1 = 300, two.buttons[1].y2 = 360;
+    two.buttons[0].y1 = 300 - 200, two.buttons[0].y2 = 160;
+    int focus = 1;
+    int32_t top = 0;
+    EXPECT_EQ(qdx_hmi_MoveFocusFromListEdge(1, DIR_LEFT, 1, &two), 0);
+    EXPECT_EQ(qdx_hmi_ListEdgeKey(1, 1, 1, &focus, &top, 2, &two), 0);
+}
+
+class ScrollBar : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        InstallFakes();
+        qdx_hmi_ClearButtonStore();
+        thumbTop = 150, thumbBottom = 200;
+        g = ScrollBarGeometry{700, 20, 100, 400, &thumbTop, &thumbBottom, 30};
+    }
+    int16_t thumbTop = 0, thumbBottom = 0;
+    ScrollBarGeometry g{};
+};
+
+TEST_F(ScrollBar, HitTestParts)
+{
+    struct Case {
+        uint16_t x, y;
+        int part;
+    } cases[] = {
+        {710, 170, 0}, {710, 120, 1}, {710, 300, 2}, {710, 80, 3}, {710, 420, 4},
+        {700, 170, -1}, {720, 170, -1}, {710, 100, -1}, {710, 150, -1}, {710, 430, -1}, {710, 70, -1},
+    };
+    for (const Case& c : cases) EXPECT_EQ(qdx_hmi_ScrollBarHitTest(c.x, c.y, &g), c.part) << c.y;
+}
+
+TEST_F(ScrollBar, ThumbIsAtLeastSixPixelsAndStaysInTheTrack)
+{
+    int16_t t = 150, b = 153, len = 0;
+    qdx_hmi_ClampScrollThumb(&t, &b, &len, 400);
+    EXPECT_EQ(t, 150);
+    EXPECT_EQ(b, 156);
+    t = 398, b = 400;
+    qdx_hmi_ClampScrollThumb(&t, &b, &len, 400);
+    EXPECT_EQ(t, 394);
+    EXPECT_EQ(b, 400);
+    EXPECT_EQ(len, 6);
+}
+
+TEST(ScrollThumbDrag, FirstItemAfterADrag)
+{
+    struct Case {
+        int32_t base, delta;
+        int count;
+        int32_t expect;
+    } cases[] = {
+        {0, 0, 25, 0},    {0, 3, 25, 10},   {10, -2, 25, 0},   {0, 12, 25, 20},  {20, -15, 25, 0},
+        {0, 25, 25, 20},  {0, 30, 30, 20},  {0, 99, 30, 20},   {10, 10, 25, 20}, {10, -10, 25, 0},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(qdx_hmi_ThumbDragFirst(c.base, c.delta, 10, c.count), c.expect) << c.base << " " << c.delta;
+}
+
+int g_redraws = 0;
+void CountRedraw() { ++g_redraws; }
+
+TEST_F(ScrollBar, HeldArrowRepeatsAfter400msThenEvery300ms)
+{
+    g_redraws = 0;
+    Fake().input.push_back({1500, {2, 0, 710, 420}});
+    int focus = -1;
+    int32_t first = 0;
+    HmiPenEvent down{1, 0, 710, 420};
+    EXPECT_EQ(qdx_hmi_ScrollBarDrag(&focus, 0, &down, &g, 10, 100, &first, CountRedraw), 1);
+    EXPECT_EQ(first, 40);  // steps at 400, 700, 1000 and 1300 ms
+    EXPECT_EQ(g_redraws, 4);
+}
+
+TEST_F(ScrollBar, QuickTapMakesOneStep)
+{
+    struct Case {
+        uint16_t y;
+        int32_t before, after;
+        int arrow;
+    } cases[] = {{420, 0, 10, 1}, {300, 0, 10, 0}, {80, 20, 10, 1}, {120, 5, 0, 0}, {420, 95, 95, 1}};
+    for (const Case& c : cases) {
+        SetUp();
+        Fake().input.push_back({100, {2, 0, 710, c.y}});
+        int focus = -1;
+        int32_t first = c.before;
+        HmiPenEvent down{1, 0, 710, c.y};
+        EXPECT_EQ(qdx_hmi_ScrollBarDrag(&focus, 0, &down, &g, 10, 100, &first, nullptr), c.arrow) << c.y;
+        EXPECT_EQ(first, c.after) << c.y;
+    }
+}
+
+TEST_F(ScrollBar, ThumbDragMovesByWholePagesAndDropsARowFocus)
+{
+    ButtonSet set = qdx_hmi_MakeButtonSet(12);
+    set.buttons[4].enabled = 1, set.buttons[4].state = BUTTON_FOCUSED;
+    // 60 pixels of a 300-pixel track over 100 items is 20 items: rounded up to 30.
+    Fake().input.push_back({450, {3, 0, 710, 230}});
+    Fake().input.push_back({1000, {2, 0, 710, 230}});
+    int focus = 4;
+    int32_t first = 0;
+    HmiPenEvent down{1, 0, 710, 170};
+    EXPECT_EQ(qdx_hmi_ScrollBarDrag(&focus, 2, &down, &g, 10, 100, &first, nullptr), 0);
+    EXPECT_EQ(first, 30);
+    EXPECT_EQ(focus, -1);
+    EXPECT_EQ(set.buttons[4].state, BUTTON_NORMAL);
+
+    // A move of less than one item's pixels moves nothing.
+    SetUp();
+    Fake().input.push_back({450, {3, 0, 710, 172}});
+    Fake().input.push_back({1000, {2, 0, 710, 172}});
+    first = 40;
+    EXPECT_EQ(qdx_hmi_ScrollBarDrag(&focus, 2, &down, &g, 10, 100, &first, nullptr), 0);
+    EXPECT_EQ(first, 40);
+}
+
+TEST(BusyIndicator, CursorOrDrawnPicture)
+{
+    InstallFakes();
+    qdx_hmi_HideBusy();  // no mark: the cursor is left alone
+    EXPECT_EQ(Fake().cursorHidden, 0);
+    qdx_hmi_ShowBusy();
+    qdx_hmi_HideBusy();
+    qdx_hmi_HideBusy();
+    EXPECT_EQ(Fake().cursorShown, 1);
+    EXPECT_EQ(Fake().cursorHidden, 1);
+
+    static const uint16_t busy[13 * 22] = {};
+    HmiWidgetConfig c = qdx_hmi_Widgets()->config;
+    c.drawnBusyIndicator = 1;
+    c.busyPicture = busy;
+    qdx_hmi_SetWidgetConfig(&c);
+    qdx_hmi_ShowBusy();
+    ASSERT_EQ(Fake().calls.size(), 2u);
+    EXPECT_EQ(Fake().calls[0].op, "keyed");
+    EXPECT_EQ(Fake().calls[0].x, (800 - 13) / 2 - 8);
+    EXPECT_EQ(Fake().calls[0].y, (480 - 22) / 2);
+    EXPECT_EQ(Fake().calls[1].op, "copy");
+    EXPECT_EQ(Fake().cursorShown, 1);
+}
+
+}  // namespace
