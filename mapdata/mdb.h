@@ -160,6 +160,7 @@ struct CacheEntry {
     uint16_t locks;
     uint32_t length;  // inflated
     uint8_t* block;   // arena block, owner MDB_OWNER_CACHE
+    uint32_t blockBytes;  // size of the arena block (the length rounded up)
     uint32_t firstUse;
     uint32_t lastUse;
     uint32_t uses;
@@ -206,6 +207,7 @@ struct MapDataStore {
     LevelPacking levelPacking[8];
     QdxFile* mainFile;
     uint8_t header[2048];
+    char versionText[160];  // the header's version text, always NUL-ended
     QdxFile* fileSlots[50];
     LevelIndexTable index[5];
     QdxFile* furtherFile;  // the sub-file at header 1992, opened and kept
@@ -289,7 +291,11 @@ struct TileLayerView {
     const uint8_t* itemDir;        // 20-byte item directory
     int32_t shift;
     CacheEntry* entries[3];  // the locked blocks (kind 5 holds three)
-    const uint8_t* netBlock;  // kind 5: the type-5 block
+    // Kind 5 (road network) holds three blocks: the header fields above come from the type-3
+    // topology block; these are its type-2 block (road lines) and type-5 block (the network).
+    const uint8_t* lineBlock;
+    uint32_t lineLength;
+    const uint8_t* netBlock;
     uint32_t netLength;
     // item cursor
     uint32_t itemOffset;

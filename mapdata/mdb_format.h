@@ -196,6 +196,26 @@ inline const MdbLevelGrid& MDB_LEVEL_GRID(int level)
     return grid[(level >= 0 && level < MDB_LEVEL_COUNT) ? level : MDB_TOP_LEVEL];
 }
 
+// Packed block coordinates: an unsigned 16-bit v stands for origin + (v x unit >> shift) along
+// a tile side, 0xFFFF for the far edge. The unit carries 16 fraction bits on every level, so
+// 0..65534 spans the whole side to within two coordinate units (an integer unit of
+// side / 65535 would leave up to two fifths of a tile unreachable).
+enum : int32_t { MDB_PACK_SHIFT = 16, MDB_PACK_FAR_EDGE = 0xFFFF };
+inline int32_t qdx_mdb_PackUnit(int32_t side) { return (int32_t)(((int64_t)side << MDB_PACK_SHIFT) / 65535); }
+inline int32_t qdx_mdb_UnpackCoord(int32_t origin, int32_t far, int32_t unit, int32_t shift, uint16_t v)
+{
+    if (v == MDB_PACK_FAR_EDGE) return far;
+    return (int32_t)(origin + (((int64_t)v * unit) >> shift));
+}
+// The packed value nearest to an offset from the origin (0 .. side), for writers.
+inline uint16_t qdx_mdb_PackCoord(int64_t offset, int32_t side, int32_t unit, int32_t shift)
+{
+    if (offset <= 0) return 0;
+    if (offset >= side) return MDB_PACK_FAR_EDGE;
+    int64_t v = ((offset << shift) + unit / 2) / unit;
+    return (uint16_t)(v > 65534 ? 65534 : v);
+}
+
 enum : int32_t { MDB_TOP_CELL_WIDTH = 144000000, MDB_TOP_CELL_HEIGHT = 96000000, MDB_TOP_CELL_COLUMNS = 9 };
 
 // ---- choices shared by reader and writer ----

@@ -1,0 +1,259 @@
+// Layer views: a tile's block of one kind, locked in the cache and described by a
+// TileLayerView (tables found from the block header, an item cursor over the 20-byte item
+// directory, packed points decoded against the tile), and the tile lists over the indexes.
+//
+// Everything a view points at is checked to lie inside its block: an offset in a block
+// header that reaches past the block leaves that table absent, and the item cursor stops
+// rather than step outside. A damaged block can give an empty view, never a stray read.
+#include <cstring>
+
+#include "core/qdx_bytes.h"
+#include "mapdata/mdb.h"
+#include "mapdata/mdb_format.h"
+#include "mapdata/mdb_internal.h"
+
+namespace {
+
+int32_t typeOfKind(int32_t kind)
+{
+    static const int8_t types[MDB_KIND_COUNT] = {0, 1, 2, 6, 3, 2, 4, 8, 7};
+    return types[kind];
+}
+
+const uint8_t* tableAt(const uint8_t* block, uint32_t length, int32_t offset)
+{
+    if (offset <= 0 || (uint32_t)offset >= length) return nullptr;
+    return block + offset;
+}
+
+bool hasOwnBlock(MapDataStore* s, TileId tile, int32_t type)
+{
+    MdbBlockPlace place;
+    return qdx_mdb_FindBlockPlace(s, tile, type, &place) == MDB_OK && place.tile == tile;
+}
+
+void releaseEntries(MapDataStore* s, TileLayerView* v)
+{
+    for (CacheEntry*& e : v->entries) {
+        if (e && e->locks > 0) e->locks--;
+        e = nullptr;
+    }
+}
+
+}  // namespace
+
+int32_t qdx_mdb_TileHasNetwork(MapDataStore* s, TileId tile, int32_t* flag)
+{
+    if (flag) *flag = 0;
+    if (!s) return MDB_ERR_NOT_FOUND;
+    int32_t level = qdx_mdb_TileLevelOfId(tile);
+    if (level != 1 && level != 2) return MDB_OK;
+    int32_t rc = qdx_mdb_Lock(s);
+    if (rc != MDB_OK) return rc;
+    bool has = hasOwnBlock(s, tile, 5);
+    qdx_mdb_Unlock(s);
+    if (flag) *flag = has ? 1 : 0;
+    return MDB_OK;
+}
+
+int32_t qdx_mdb_LockTileLayer(MapDataStore* s, TileId tile, int32_t kind, TileLayerView* v)
+{
+    if (!v) return MDB_ERR_BAD_ARG;
+    std::memset(v, 0, sizeof *v);
+    v->partIndex = -1;
+    if (!s) return MDB_ERR_NOT_FOUND;
+    if (tile == 0 || tile == -1 || kind < 0 || kind >= MDB_KIND_COUNT) return MDB_ERR_BAD_ARG;
+    int32_t level = qdx_mdb_TileLevelOfId(tile);
+    if (level < 0) return MDB_ERR_BAD_ARG;
+    if (kind == MDB_KIND_ROAD_NETWORK) {
+        if (level > 2) return MDB_ERR_BAD_ARG;
+        int32_t has = 0;
+        int32_t rc = qdx_mdb_TileHasNetwork(s, tile, &has);
+        if (rc != MDB_OK) return rc;
+        if (!has) return MDB_ERR_NOT_FOUND;
+    }
+    int32_t rc = qdx_mdb_Lock(s);
+    if (rc != MDB_OK) return rc;
+    v->kind = kind;
+    qdx_mdb_TileRectAnyLevel(tile, &v->x0, &v->y0, &v->x1, &v->y1);
+    const LevelPacking& pk = s->levelPacking[level];
+    v->xUnit = pk.xUnit;
+    v->yUnit = pk.yUnit;
+    v->shift = pk.shift;
+
+    const int32_t netTypes[3] = {3, 2, 5};
+    int32_t count = kind == MDB_KIND_ROAD_NETWORK ? 3 : 1;
+    for (int32_t i = 0; i < count; i++) {
+        int32_t type = kind == MDB_KIND_ROAD_NETWORK ? netTypes[i] : typeOfKind(kind);
+        rc = qdx_mdb_CacheGetBlockLocked(s, tile, type, &v->entries[i]);
+        if (rc != MDB_OK) {
+            releaseEntries(s, v);
+            qdx_mdb_Unlock(s);
+            TileLayerView empty{};
+            *v = empty;
+            v->partIndex = -1;
+            return rc;
+        }
+    }
+    CacheEntry* main = v->entries[0];
+    v->tile = main->tile;
+    v->block = main->block;
+    v->length = main->length;
+    if (count == 3) {
+        v->lineBlock = v->entries[1]->block;
+        v->lineLength = v->entries[1]->length;
+        v->netBlock = v->entries[2]->block;
+        v->netLength = v->entries[2]->length;
+    }
+    const uint8_t* b = v->block;
+    uint32_t n = v->length;
+    bool topoKind = kind == MDB_KIND_TOPOLOGY || kind == MDB_KIND_ROAD_NETWORK;
+    bool ok = n >= MDB_BLK_HEADER_SIZE;
+    if (ok && topoKind) ok = b[MDB_BLK_HAS_TOPOLOGY] != 0 && n >= MDB_BLK_TOPOLOGY + MDB_TOPO_HEADER_SIZE;
+    if (!ok) {
+        // No header of the kind asked for: nothing to show, nothing held.
+        releaseEntries(s, v);
+        qdx_mdb_Unlock(s);
+        TileLayerView empty{};
+        *v = empty;
+        v->partIndex = -1;
+        return MDB_OK;
+    }
+    v->x0 = qdx_core_GetLeS32(b + MDB_BLK_RECT);
+    v->y0 = qdx_core_GetLeS32(b + MDB_BLK_RECT + 4);
+    v->x1 = qdx_core_GetLeS32(b + MDB_BLK_RECT + 8);
+    v->y1 = qdx_core_GetLeS32(b + MDB_BLK_RECT + 12);
+    v->table = tableAt(b, n, qdx_core_GetLeS32(b + MDB_BLK_TABLE_OFFSET));
+    v->points = tableAt(b, n, qdx_core_GetLeS32(b + MDB_BLK_POINTS_OFFSET));
+    v->texts = tableAt(b, n, qdx_core_GetLeS32(b + MDB_BLK_TEXTS_OFFSET));
+    v->itemCount = qdx_core_GetLeU16(b + MDB_BLK_ITEM_COUNT);
+    v->secondCount = qdx_core_GetLeU16(b + MDB_BLK_SECOND_COUNT);
+    v->itemDir = tableAt(b, n, qdx_core_GetLeU16(b + MDB_BLK_DIR_OFFSET));
+    if (b[MDB_BLK_HAS_TOPOLOGY] && n >= MDB_BLK_TOPOLOGY + MDB_TOPO_HEADER_SIZE) {
+        const uint8_t* t = b + MDB_BLK_TOPOLOGY;
+        const uint32_t at[6] = {0, 4, 8, 12, 20, 24};
+        for (int i = 0; i < 6; i++) v->topoTables[i] = tableAt(b, n, qdx_core_GetLeS32(t + at[i]));
+        v->nodeCount = qdx_core_GetLeU16(t + MDB_TOPO_NODE_COUNT);
+        v->linkCount = qdx_core_GetLeU16(t + MDB_TOPO_LINK_COUNT);
+        v->extraCount = qdx_core_GetLeU16(t + MDB_TOPO_EXTRA_COUNT);
+        v->extraCount2 = qdx_core_GetLeU16(t + MDB_TOPO_EXTRA_COUNT2);
+        v->topoFlags = t[MDB_TOPO_FLAGS];
+    }
+    qdx_mdb_Unlock(s);
+    return MDB_OK;
+}
+
+void qdx_mdb_ReleaseTileLayer(MapDataStore* s, TileLayerView* v)
+{
+    if (!s || !v) return;
+    if (qdx_mdb_Lock(s) != MDB_OK) return;
+    releaseEntries(s, v);
+    qdx_mdb_Unlock(s);
+    v->block = nullptr;
+    v->length = 0;
+}
+
+int32_t qdx_mdb_LayerItemCount(const TileLayerView* v, int32_t* count)
+{
+    if (count) *count = v ? v->itemCount : 0;
+    return v ? MDB_OK : MDB_ERR_BAD_ARG;
+}
+
+int32_t qdx_mdb_LayerItemAt(int32_t index, TileLayerView* v)
+{
+    if (!v || !v->block || !v->itemDir || index < 0 || index >= v->itemCount) return MDB_ERR_BAD_ARG;
+    uint64_t at = (uint64_t)(v->itemDir - v->block) + (uint64_t)index * MDB_ITEM_DIR_ENTRY;
+    if (at + MDB_ITEM_DIR_ENTRY > v->length) return MDB_ERR_BAD_ARG;
+    const uint8_t* e = v->block + at;
+    v->itemOffset = qdx_core_GetLeU32(e);
+    v->itemKind = qdx_core_GetLeU16(e + 4);
+    v->itemFlags = qdx_core_GetLeU16(e + 6);
+    v->partCount = qdx_core_GetLeU32(e + 8);
+    v->itemMore[0] = qdx_core_GetLeU32(e + 12);
+    v->itemMore[1] = qdx_core_GetLeU32(e + 16);
+    v->firstPart = v->itemOffset;
+    v->partIndex = -1;
+    v->part = nullptr;
+    return MDB_OK;
+}
+
+const uint8_t* qdx_mdb_LayerNextPart(TileLayerView* v)
+{
+    if (!v || !v->block) return nullptr;
+    if ((int64_t)v->partIndex + 1 >= (int64_t)v->partCount) return nullptr;
+    uint64_t pos;
+    if (v->partIndex < 0) {
+        pos = v->firstPart;
+    } else {
+        pos = (uint64_t)(v->part - v->block);
+        const uint8_t* p = v->part;
+        uint64_t left = v->length - pos;
+        uint64_t stride = 0;
+        switch (v->itemKind) {
+        case 1: case 2:
+            if (left < 3) return nullptr;
+            stride = 12 + 4ull * qdx_core_GetLeU16(p) + (p[2] ? 8 : 0);
+            break;
+        case 3: stride = 8; break;
+        case 4:
+            if (left < 10) return nullptr;
+            stride = 12ull + qdx_core_GetLeU16(p + 8);
+            break;
+        case 5: case 12: stride = 24; break;
+        case 6: stride = 16; break;
+        case 11: stride = 40; break;
+        default: stride = 0; break;  // other kinds stay on the same part
+        }
+        pos += stride;
+    }
+    if (pos >= v->length) return nullptr;
+    v->partIndex++;
+    v->part = v->block + pos;
+    return v->part;
+}
+
+void qdx_mdb_DecodeBlockPoint(const TileLayerView* v, uint16_t x, uint16_t y, int32_t* outX, int32_t* outY)
+{
+    if (outX) *outX = qdx_mdb_UnpackCoord(v->x0, v->x1, v->xUnit, v->shift, x);
+    if (outY) *outY = qdx_mdb_UnpackCoord(v->y0, v->y1, v->yUnit, v->shift, y);
+}
+
+int32_t qdx_mdb_AddUniqueTile(TileId tile, int32_t capacity, int32_t* count, TileId* tiles)
+{
+    if (!count || !tiles) return MDB_ERR_BAD_ARG;
+    for (int32_t i = 0; i < *count; i++)
+        if (tiles[i] == tile) return MDB_OK;
+    if (*count >= capacity) return MDB_ERR_NO_MEMORY;
+    tiles[(*count)++] = tile;
+    return MDB_OK;
+}
+
+int32_t qdx_mdb_CollectTilesInRect(MapDataStore* s, int32_t category, int32_t level, int32_t x0, int32_t y0,
+                                   int32_t x1, int32_t y1, int32_t* count, TileId* tiles)
+{
+    if (!count) return MDB_ERR_BAD_ARG;
+    int32_t capacity = *count;
+    *count = 0;
+    if (!s || !tiles || capacity <= 0) return MDB_ERR_BAD_ARG;
+    if (category < 0 || category >= MDB_INDEX_COUNT || level < 1 || level > 7) return MDB_ERR_BAD_ARG;
+    static const int32_t primaryType[MDB_INDEX_COUNT] = {0, 2, 6, 8, 7};
+    if (x0 > x1 || y0 > y1) return MDB_OK;
+    if (x0 < MDB_WORLD_X0) x0 = MDB_WORLD_X0;
+    if (y0 < MDB_WORLD_Y0) y0 = MDB_WORLD_Y0;
+    if (x1 > MDB_WORLD_X1) x1 = MDB_WORLD_X1;
+    if (y1 > MDB_WORLD_Y1) y1 = MDB_WORLD_Y1;
+    int32_t rc = qdx_mdb_Lock(s);
+    if (rc != MDB_OK) return rc;
+    const MdbLevelGrid& g = MDB_LEVEL_GRID(level);
+    TileId first = qdx_mdb_TileIdOfPoint(level, x0, y0), last = qdx_mdb_TileIdOfPoint(level, x1, y1);
+    int64_t c0 = (first - g.firstId) % g.columns, r0 = (first - g.firstId) / g.columns;
+    int64_t c1 = (last - g.firstId) % g.columns, r1 = (last - g.firstId) / g.columns;
+    for (int64_t r = r0; r <= r1 && *count < capacity; r++) {
+        for (int64_t c = c0; c <= c1 && *count < capacity; c++) {
+            TileId t = (TileId)(g.firstId + r * g.columns + c);
+            if (hasOwnBlock(s, t, primaryType[category])) tiles[(*count)++] = t;
+        }
+    }
+    qdx_mdb_Unlock(s);
+    return MDB_OK;
+}
