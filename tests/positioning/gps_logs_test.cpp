@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
@@ -194,6 +195,65 @@ TEST(GpsRealLogs, DamagedLogDropsBrokenChecksums)
     GpsNmeaCounters c = qdx_gps_GetNmeaCounters();
     EXPECT_GE(c.badChecksum, 30u);
     EXPECT_GE(c.refusedRmc, 1u);
+}
+
+}  // namespace
+
+namespace {
+
+struct Notified {
+    int32_t time, x, y, speed;
+    int16_t status;
+    bool operator==(const Notified&) const = default;
+};
+
+std::vector<Notified> g_seen;
+
+void Record()
+{
+    g_seen.push_back({g_sink.fix.time, g_sink.fix.x, g_sink.fix.y, g_sink.fix.speed, g_sink.status});
+}
+
+void ResetRecording()
+{
+    GpsTestReset(0);
+    qdx_gps_ResetStreamFeed();
+    GpsHostServices host{};
+    host.sendFixToUi = Record;
+    qdx_gps_SetHostServices(&host);
+    g_seen.clear();
+}
+
+// The receiver thread's path: the same logs cut into blocks of any size through the stream
+// feed give exactly the fixes of the line-by-line replay. Lines holding two sentences glued
+// together (a damaged log has some) are left out: cut after the first checksum, the stream
+// cannot know that more follows on the same line.
+TEST(GpsRealLogs, StreamFeedInBlocksGivesTheSameFixes)
+{
+    std::vector<std::string> probe;
+    if (!ReadLines(LogDir() + "bu353s4.log", &probe)) GTEST_SKIP() << "shared NMEA logs not present";
+    for (const char* name : kLogs) {
+        SCOPED_TRACE(name);
+        std::vector<std::string> log;
+        ASSERT_TRUE(ReadLines(LogDir() + name, &log));
+        std::string stream;
+        ResetRecording();
+        for (const std::string& line : log) {
+            if (line.empty() || line[0] == '#' || std::count(line.begin(), line.end(), '$') != 1) continue;
+            GpsTestFeed(line);
+            stream += line + "\r\n";
+        }
+        std::vector<Notified> byLine = g_seen;
+        EXPECT_FALSE(byLine.empty());
+        for (size_t block : {1u, 7u, 64u, 512u}) {
+            ResetRecording();
+            for (size_t at = 0; at < stream.size(); at += block) {
+                std::string piece = stream.substr(at, block);
+                qdx_gps_FeedNmea(piece.c_str(), (int32_t)piece.size());
+            }
+            EXPECT_TRUE(g_seen == byLine) << "block " << block << ": " << g_seen.size() << " vs " << byLine.size();
+        }
+    }
 }
 
 }  // namespace
