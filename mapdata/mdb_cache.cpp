@@ -70,23 +70,28 @@ void qdx_mdb_CacheCompact(MapDataStore* s)
     for (int i = 0; i < s->cacheCapacity; i++)
         if (s->cache[i].block) order[n++] = (uint16_t)i;
     std::sort(order, order + n, [s](uint16_t x, uint16_t y) { return s->cache[x].block < s->cache[y].block; });
-    // Bubble each freed block up past the unlocked live blocks that follow it directly.
-    for (int i = 0; i + 1 < n; i++) {
-        CacheEntry* f = &s->cache[order[i]];
-        CacheEntry* l = &s->cache[order[i + 1]];
-        if (!f->freed || l->freed || l->locks > 0) continue;
-        if (f->block + f->blockBytes != l->block) continue;
-        void* joined = nullptr;
-        uint32_t joinedSize = 0;
-        if (qdx_mdb_ArenaResizeBlock(a, f->block, l->block, MDB_OWNER_COMPACT, &joined, &joinedSize) != MDB_OK)
-            continue;
-        uint8_t* base = (uint8_t*)joined;
-        std::memmove(base, l->block, l->blockBytes);
-        uint8_t* tail = (uint8_t*)qdx_mdb_ArenaSplitBlock(a, base, l->blockBytes, MDB_OWNER_COMPACT);
-        l->block = base;
-        f->block = tail;  // the split cannot fail: the join just gave back a descriptor
-        std::swap(order[i], order[i + 1]);
-        s->relocations++;
+    // Bubble the freed blocks up past the unlocked live blocks that follow them directly,
+    // pass after pass, until a locked block or the gap stops each of them.
+    for (bool moved = true; moved;) {
+        moved = false;
+        for (int i = 0; i + 1 < n; i++) {
+            CacheEntry* f = &s->cache[order[i]];
+            CacheEntry* l = &s->cache[order[i + 1]];
+            if (!f->freed || l->freed || l->locks > 0) continue;
+            if (f->block + f->blockBytes != l->block) continue;
+            void* joined = nullptr;
+            uint32_t joinedSize = 0;
+            if (qdx_mdb_ArenaResizeBlock(a, f->block, l->block, MDB_OWNER_COMPACT, &joined, &joinedSize) != MDB_OK)
+                continue;
+            uint8_t* base = (uint8_t*)joined;
+            std::memmove(base, l->block, l->blockBytes);
+            uint8_t* tail = (uint8_t*)qdx_mdb_ArenaSplitBlock(a, base, l->blockBytes, MDB_OWNER_COMPACT);
+            l->block = base;
+            f->block = tail;  // the split cannot fail: the join just gave back a descriptor
+            std::swap(order[i], order[i + 1]);
+            s->relocations++;
+            moved = true;
+        }
     }
     // Freed blocks go back to the arena; those now touching the gap join it at once.
     for (int i = n - 1; i >= 0; i--) {
