@@ -3,4 +3,6 @@
 #pragma once
 
 #include "platform/plat_file.h"
+#include "platform/plat_thread.h"
 #include "platform/plat_time.h"
+#include "platform/plat_window.h"

@@ -1,0 +1,135 @@
+// Windows seen across processes. Each window of the process is named by a small file in
+// the run-time folder, "win.<pid>.<id>", holding its class and title; a process answers
+// bring-to-front requests on a datagram socket in the abstract namespace named after its
+// process id, read by one listener thread that turns each request into an internal message
+// for the window's own thread. Requests are a fixed text with a number and nothing else,
+// so a stray datagram can at most bring one of our windows to the front.
+#include <dirent.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <thread>
+
+#include "platform/plat_internal.h"
+
+namespace {
+
+std::once_flag g_listenerOnce;
+
+socklen_t socketAddress(uint32_t pid, sockaddr_un* addr)
+{
+    std::memset(addr, 0, sizeof *addr);
+    addr->sun_family = AF_UNIX;
+    // Abstract name: a leading zero byte, no file to clean up and no path length limit.
+    int n = std::snprintf(addr->sun_path + 1, sizeof addr->sun_path - 1, "qdxnavi-window-%u", (unsigned)pid);
+    return (socklen_t)(offsetof(sockaddr_un, sun_path) + 1 + n);
+}
+
+void startListener()
+{
+    int fd = ::socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) return;
+    sockaddr_un addr;
+    socklen_t len = socketAddress(qdx_plat_CurrentProcessId(), &addr);
+    if (::bind(fd, (sockaddr*)&addr, len) != 0) {
+        ::close(fd);
+        return;
+    }
+    std::thread([fd] {
+        char buf[64];
+        for (;;) {
+            ssize_t n = ::recv(fd, buf, sizeof buf - 1, 0);
+            if (n < 0) {
+                if (errno == EINTR) continue;
+                return;
+            }
+            buf[n] = 0;
+            unsigned id = 0;
+            char tail = 0;
+            if (std::sscanf(buf, "front %u%c", &id, &tail) == 1) qdx_plat_RequestFront(id);
+        }
+    }).detach();
+}
+
+bool processAlive(unsigned pid) { return ::kill((pid_t)pid, 0) == 0 || errno == EPERM; }
+
+}  // namespace
+
+void qdx_plat_RegisterWindowGlobally(QdxWindow* w)
+{
+    std::string dir = qdx_plat_GetRuntimeDir();
+    if (!qdx_plat_EnsurePrivateDir(dir.c_str())) return;
+    std::call_once(g_listenerOnce, startListener);
+    char name[64];
+    std::snprintf(name, sizeof name, "/win.%u.%u", (unsigned)qdx_plat_CurrentProcessId(), (unsigned)w->id);
+    std::string path = dir + name;
+    std::string body = w->className + "\n" + w->title + "\n";
+    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd < 0) return;
+    bool ok = ::write(fd, body.data(), body.size()) == (ssize_t)body.size();
+    ::close(fd);
+    if (ok)
+        w->registration = path;
+    else
+        ::unlink(path.c_str());
+}
+
+void qdx_plat_UnregisterWindowGlobally(QdxWindow* w)
+{
+    if (!w->registration.empty()) ::unlink(w->registration.c_str());
+    w->registration.clear();
+}
+
+bool qdx_plat_FindWindow(const char* className, const char* title, QdxWindowRef* out)
+{
+    if (!className || !title) return false;
+    std::string dir = qdx_plat_GetRuntimeDir();
+    DIR* d = ::opendir(dir.c_str());
+    if (!d) return false;
+    std::string want = std::string(className) + "\n" + title + "\n";
+    bool found = false;
+    while (dirent* e = ::readdir(d)) {
+        unsigned pid = 0, id = 0;
+        char tail = 0;
+        if (std::sscanf(e->d_name, "win.%u.%u%c", &pid, &id, &tail) != 2) continue;
+        std::string path = dir + "/" + e->d_name;
+        if (!processAlive(pid)) {  // left behind by a process that ended without cleaning up
+            ::unlink(path.c_str());
+            continue;
+        }
+        int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+        if (fd < 0) continue;
+        char buf[1024];
+        ssize_t n = ::read(fd, buf, sizeof buf);
+        ::close(fd);
+        if (n <= 0 || std::string(buf, (size_t)n) != want) continue;
+        if (out) *out = QdxWindowRef{pid, id};
+        found = true;
+        break;
+    }
+    ::closedir(d);
+    return found;
+}
+
+int qdx_plat_SetForegroundWindow(const QdxWindowRef* ref)
+{
+    if (!ref || ref->windowId == 0) return -1;
+    if (ref->processId == qdx_plat_CurrentProcessId()) return qdx_plat_RequestFront(ref->windowId) ? 0 : -1;
+    int fd = ::socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) return -1;
+    sockaddr_un addr;
+    socklen_t len = socketAddress(ref->processId, &addr);
+    char msg[32];
+    int n = std::snprintf(msg, sizeof msg, "front %u", (unsigned)ref->windowId);
+    ssize_t sent = ::sendto(fd, msg, (size_t)n, 0, (sockaddr*)&addr, len);
+    ::close(fd);
+    return sent == n ? 0 : -1;
+}

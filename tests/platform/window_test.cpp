@@ -1,0 +1,301 @@
+// Windows and their queues: posting, sends across threads with and without a time-out,
+// timers on the driven clock, filtered peeks, quitting, windows found by class and title,
+// the back buffer as PNG, and the headless input script.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/qdx_plat.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::vector<QdxMsg> g_seen;
+
+intptr_t recordProc(QdxWindow* w, uint32_t msg, uintptr_t wp, intptr_t lp)
+{
+    if (msg == WM_CREATE || msg == WM_DESTROY || msg == WM_PAINT) return 0;
+    g_seen.push_back(QdxMsg{w, msg, wp, lp, qdx_plat_GetTickCount()});
+    if (msg == WM_CLOSE) {
+        qdx_plat_PostQuitMessage(0);
+        return qdx_plat_DefWindowProc(w, msg, wp, lp);
+    }
+    return (intptr_t)(wp * 2);
+}
+
+struct Windows : ::testing::Test {
+    fs::path dir;
+    QdxWindow* w = nullptr;
+    void SetUp() override
+    {
+        dir = fs::current_path() / ("win-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        fs::permissions(dir, fs::perms::owner_all, fs::perm_options::replace);
+        qdx_plat_SetRuntimeDir(dir.c_str());
+        qdx_plat_SetFramesDir(dir.c_str());
+        qdx_plat_ClockUseDriven(5000);
+        g_seen.clear();
+        ASSERT_EQ(qdx_plat_RegisterClass("TestClass", recordProc), 0);
+        w = qdx_plat_CreateWindow("TestClass", "Test Title", 0, 0, 64, 48);
+        ASSERT_NE(w, nullptr);
+        drain();
+    }
+    void TearDown() override
+    {
+        if (qdx_plat_IsWindow(w)) qdx_plat_DestroyWindow(w);
+        drain();
+        qdx_plat_SetInputScriptText(nullptr, nullptr, nullptr, 0);
+        qdx_plat_SetDisplayBackend("none");
+        qdx_plat_ClockUseReal();
+        qdx_plat_SetRuntimeDir(nullptr);
+    }
+    // Removes what is left in this thread's queue (the first paint, a quit).
+    void drain()
+    {
+        QdxMsg m;
+        while (qdx_plat_PeekMessage(&m, nullptr, 0, 0, QDX_PM_REMOVE)) {
+        }
+        g_seen.clear();
+    }
+};
+
+TEST_F(Windows, PostedMessagesArriveInOrderAndQuitEndsTheLoop)
+{
+    ASSERT_TRUE(qdx_plat_PostMessage(w, WM_COMMAND, 1, 10));
+    ASSERT_TRUE(qdx_plat_PostMessage(w, WM_USER + 100, 2, 20));
+    qdx_plat_PostQuitMessage(3);
+    QdxMsg m;
+    ASSERT_EQ(qdx_plat_GetMessage(&m, w), 1);
+    EXPECT_EQ(m.message, (uint32_t)WM_COMMAND);
+    EXPECT_EQ(qdx_plat_DispatchMessage(&m), 2);
+    ASSERT_EQ(qdx_plat_GetMessage(&m, w), 1);
+    EXPECT_EQ(m.message, (uint32_t)WM_USER + 100);
+    EXPECT_EQ(m.lparam, 20);
+    EXPECT_EQ(qdx_plat_GetMessage(&m, w), 0);
+    EXPECT_EQ(m.message, (uint32_t)WM_QUIT);
+    EXPECT_EQ(m.wparam, 3u);
+}
+
+TEST_F(Windows, PeekTakesOnlyTheRangeAsked)
+{
+    qdx_plat_PostMessage(w, WM_COMMAND, 1, 0);
+    qdx_plat_PostMessage(w, WM_KEYDOWN, 13, 0);
+    qdx_plat_PostMessage(w, WM_LBUTTONDOWN, 1, 0);
+    qdx_plat_PostMessage(w, WM_DEVICECHANGE, 0, 0);
+    QdxMsg m;
+    int removed = 0;
+    while (qdx_plat_PeekMessage(&m, w, WM_KEYDOWN, WM_MOUSEWHEEL, QDX_PM_REMOVE)) ++removed;
+    EXPECT_EQ(removed, 3);  // key, command and pen; the device change is outside
+    ASSERT_TRUE(qdx_plat_PeekMessage(&m, w, 0, 0, QDX_PM_NOREMOVE));
+    EXPECT_EQ(m.message, (uint32_t)WM_DEVICECHANGE);
+    ASSERT_TRUE(qdx_plat_PeekMessage(&m, w, 0, 0, QDX_PM_REMOVE));
+    EXPECT_FALSE(qdx_plat_PeekMessage(&m, w, 0, 0, QDX_PM_REMOVE));
+}
+
+TEST_F(Windows, SendFromAWorkerRunsOnTheWindowThread)
+{
+    std::atomic<intptr_t> result{0};
+    std::atomic<int> ok{-1};
+    uint32_t uiThread = qdx_plat_CurrentThreadId();
+    std::atomic<uint32_t> ranOn{0};
+    std::thread worker([&] {
+        intptr_t r = 0;
+        ok = qdx_plat_SendMessageTimeout(w, WM_COMMAND, 777, 0, 0, 3500, &r);
+        result = r;
+    });
+    // The UI thread fetches messages; the send runs inside that call.
+    QdxMsg m;
+    qdx_plat_PostMessage(w, WM_NULL, 0, 0);
+    while (ok.load() < 0) {
+        if (qdx_plat_PeekMessage(&m, nullptr, 0, 0, QDX_PM_REMOVE)) qdx_plat_DispatchMessage(&m);
+        if (!g_seen.empty()) ranOn = uiThread;
+    }
+    worker.join();
+    EXPECT_EQ(ok.load(), 1);
+    EXPECT_EQ(result.load(), 777 * 2);
+    ASSERT_FALSE(g_seen.empty());
+    EXPECT_EQ(g_seen.back().message, (uint32_t)WM_COMMAND);
+    EXPECT_EQ(ranOn.load(), uiThread);
+}
+
+TEST_F(Windows, SendToABusyThreadTimesOutOnTheDrivenClockAndRunsLater)
+{
+    std::atomic<bool> done{false};
+    int ok = -1;
+    uint32_t waited = 0;
+    std::thread worker([&] {
+        uint32_t t0 = qdx_plat_GetTickCount();
+        ok = qdx_plat_SendMessageTimeout(w, WM_COMMAND, 777, 0, 0, 3500, nullptr);
+        waited = qdx_plat_GetTickCount() - t0;
+        done = true;
+    });
+    // This thread is "busy": it does not fetch messages, it only moves the clock.
+    while (!done.load()) {
+        qdx_plat_ClockAdvance(10);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    worker.join();
+    EXPECT_EQ(ok, 0);
+    EXPECT_GE(waited, 3500u);
+    EXPECT_LT(waited, 3600u);
+    // The message was not lost: the next fetch runs it (the sender is gone; nothing dangles).
+    QdxMsg m;
+    qdx_plat_PeekMessage(&m, nullptr, 0, 0, QDX_PM_NOREMOVE);
+    ASSERT_EQ(g_seen.size(), 1u);
+    EXPECT_EQ(g_seen[0].wparam, 777u);
+}
+
+TEST_F(Windows, TimersDeliverTheirIdOnTheDrivenClock)
+{
+    ASSERT_EQ(qdx_plat_SetTimer(w, 650100, 3000), 650100u);
+    ASSERT_EQ(qdx_plat_SetTimer(w, 7, 1000), 7u);
+    QdxMsg m;
+    EXPECT_FALSE(qdx_plat_PeekMessage(&m, w, 0, 0, QDX_PM_REMOVE));
+    std::vector<uintptr_t> ids;
+    for (int step = 0; step < 6; ++step) {
+        qdx_plat_ClockAdvance(500);
+        while (qdx_plat_PeekMessage(&m, w, 0, 0, QDX_PM_REMOVE)) {
+            ASSERT_EQ(m.message, (uint32_t)WM_TIMER);
+            ids.push_back(m.wparam);
+        }
+    }
+    EXPECT_EQ(ids, (std::vector<uintptr_t>{7, 7, 650100, 7}));
+    EXPECT_TRUE(qdx_plat_KillTimer(w, 7));
+    EXPECT_FALSE(qdx_plat_KillTimer(w, 7));
+    qdx_plat_ClockAdvance(3000);
+    ASSERT_TRUE(qdx_plat_PeekMessage(&m, w, 0, 0, QDX_PM_REMOVE));
+    EXPECT_EQ(m.wparam, 650100u);
+}
+
+TEST_F(Windows, AGoneWindowTakesNoMessagesAndDropsItsQueue)
+{
+    qdx_plat_PostMessage(w, WM_COMMAND, 1, 0);
+    qdx_plat_SetTimer(w, 1, 10);
+    qdx_plat_DestroyWindow(w);
+    EXPECT_FALSE(qdx_plat_IsWindow(w));
+    EXPECT_FALSE(qdx_plat_PostMessage(w, WM_COMMAND, 1, 0));
+    EXPECT_EQ(qdx_plat_SendMessageTimeout(w, WM_COMMAND, 1, 0, 0, 100, nullptr), 0);
+    QdxPixels px;
+    EXPECT_EQ(qdx_plat_LockWindowPixels(w, &px), -1);
+    qdx_plat_ClockAdvance(100);
+    QdxMsg m;
+    EXPECT_FALSE(qdx_plat_PeekMessage(&m, nullptr, 0, 0, QDX_PM_REMOVE));
+}
+
+TEST_F(Windows, FoundByExactClassAndTitleAndBroughtToTheFront)
+{
+    QdxWindowRef ref{};
+    EXPECT_FALSE(qdx_plat_FindWindow("TestClass", "Other Title", &ref));
+    EXPECT_FALSE(qdx_plat_FindWindow("testclass", "Test Title", &ref));
+    ASSERT_TRUE(qdx_plat_FindWindow("TestClass", "Test Title", &ref));
+    EXPECT_EQ(ref.processId, qdx_plat_CurrentProcessId());
+    EXPECT_EQ(ref.windowId, qdx_plat_GetWindowRef(w).windowId);
+    ASSERT_EQ(qdx_plat_SetForegroundWindow(&ref), 0);
+    EXPECT_EQ(qdx_plat_GetForegroundRequests(w), 0u) << "handled on the window's thread";
+    QdxMsg m;
+    EXPECT_FALSE(qdx_plat_PeekMessage(&m, nullptr, 0, 0, QDX_PM_REMOVE)) << "never reaches the procedure";
+    EXPECT_EQ(qdx_plat_GetForegroundRequests(w), 1u);
+    qdx_plat_DestroyWindow(w);
+    EXPECT_FALSE(qdx_plat_FindWindow("TestClass", "Test Title", &ref));
+}
+
+TEST_F(Windows, BackBufferFollowsTheWindowSizeAndSavesAsPng)
+{
+    QdxPixels px;
+    ASSERT_EQ(qdx_plat_LockWindowPixels(w, &px), 0);
+    EXPECT_EQ(px.width, 64);
+    EXPECT_EQ(px.height, 48);
+    EXPECT_EQ(px.pixels[0], 0xFFFF) << "white until drawn";
+    px.pixels[0] = 0xF800;  // red
+    qdx_plat_UnlockWindowPixels(w, 0, 0, 1, 1);
+    ASSERT_EQ(qdx_plat_MoveWindow(w, 0, 0, 320, 240, false), 0);
+    ASSERT_EQ(qdx_plat_LockWindowPixels(w, &px), 0);
+    EXPECT_EQ(px.width, 320);
+    EXPECT_EQ(px.pitch, 320);
+    EXPECT_EQ(px.pixels[0], 0xF800) << "content kept where it fits";
+    fs::path png = dir / "shot.png";
+    ASSERT_EQ(qdx_plat_SaveWindowPng(w, png.c_str()), 0);
+    std::ifstream f(png, std::ios::binary);
+    std::vector<unsigned char> head(24);
+    f.read(reinterpret_cast<char*>(head.data()), 24);
+    EXPECT_EQ(std::memcmp(head.data(), "\x89PNG\r\n\x1a\n", 8), 0);
+    EXPECT_EQ(head[16] << 24 | head[17] << 16 | head[18] << 8 | head[19], 320);  // IHDR width
+    EXPECT_EQ(head[20] << 24 | head[21] << 16 | head[22] << 8 | head[23], 240);
+}
+
+TEST(InputScript, ErrorsNameTheLine)
+{
+    struct Case {
+        const char* text;
+        const char* message;
+    } cases[] = {
+        {"key ENTER\nkey FOO\n", "demo.script:2: unknown key name 'FOO'"},
+        {"# comment\n\npen down 10\n", "demo.script:3: expected: pen down|move|up X Y"},
+        {"pen tap 1 2\n", "demo.script:1: unknown pen action 'tap' (down, move or up)"},
+        {"pen down x 2\n", "demo.script:1: bad pen position 'x 2'"},
+        {"pen down 70000 2\n", "demo.script:1: bad pen position '70000 2'"},
+        {"wait\n", "demo.script:1: expected: wait MILLISECONDS"},
+        {"wait -5\n", "demo.script:1: expected: wait MILLISECONDS"},
+        {"snapshot ../../etc/x\n", "demo.script:1: expected: snapshot NAME (letters, digits, '_', '-', '.')"},
+        {"close now\n", "demo.script:1: expected: close"},
+        {"key A\njump 3\n", "demo.script:2: unknown command 'jump'"},
+        {"key F25\n", "demo.script:1: unknown key name 'F25'"},
+    };
+    for (const Case& c : cases) {
+        char err[256] = "";
+        EXPECT_EQ(qdx_plat_SetInputScriptText(c.text, "demo.script", err, sizeof err), -1) << c.text;
+        EXPECT_STREQ(err, c.message);
+    }
+    char err[256] = "";
+    EXPECT_EQ(qdx_plat_LoadInputScript("/nonexistent/demo.script", err, sizeof err), -1);
+    EXPECT_STREQ(err, "/nonexistent/demo.script: cannot read the input script");
+    EXPECT_EQ(qdx_plat_SetInputScriptText("key f10\nkey vk197\nkey 7\nkey esc\n", "ok", err, sizeof err), 0);
+    qdx_plat_SetInputScriptText(nullptr, nullptr, nullptr, 0);
+}
+
+TEST_F(Windows, HeadlessScriptPlaysTimedInputThenCloses)
+{
+    qdx_plat_DestroyWindow(w);
+    char err[256] = "";
+    ASSERT_EQ(qdx_plat_SetInputScriptText("key ENTER\nwait 1500\npen down 10 20\npen move 11 22\npen up 12 24\n"
+                                          "key VK197\nsnapshot after\n",
+                                          "t.script", err, sizeof err),
+              0)
+        << err;
+    ASSERT_EQ(qdx_plat_SetDisplayBackend("headless"), 0);
+    w = qdx_plat_CreateWindow("TestClass", "Test Title", 0, 0, 32, 16);
+    ASSERT_NE(w, nullptr);
+    g_seen.clear();
+    QdxMsg m;
+    while (qdx_plat_GetMessage(&m, w) > 0) qdx_plat_DispatchMessage(&m);
+    struct Want {
+        uint32_t msg;
+        uintptr_t wp;
+        int x, y;
+        uint32_t at;
+    } want[] = {
+        {WM_KEYDOWN, 13, 0, 0, 5000},       {WM_KEYUP, 13, 0, 0, 5000},          {WM_LBUTTONDOWN, 1, 10, 20, 6500},
+        {WM_MOUSEMOVE, 1, 11, 22, 6500},    {WM_LBUTTONUP, 0, 12, 24, 6500},     {WM_KEYDOWN, 197, 0, 0, 6500},
+        {WM_KEYUP, 197, 0, 0, 6500},        {WM_CLOSE, 0, 0, 0, 6500},
+    };
+    ASSERT_EQ(g_seen.size(), std::size(want));
+    for (size_t i = 0; i < std::size(want); ++i) {
+        EXPECT_EQ(g_seen[i].message, want[i].msg) << i;
+        EXPECT_EQ(g_seen[i].wparam, want[i].wp) << i;
+        EXPECT_EQ(qdx_plat_LoWord((uintptr_t)g_seen[i].lparam), want[i].x) << i;
+        EXPECT_EQ(qdx_plat_HiWord((uintptr_t)g_seen[i].lparam), want[i].y) << i;
+        EXPECT_EQ(g_seen[i].time, want[i].at) << i << " (the driven clock jumps over the wait)";
+    }
+    EXPECT_TRUE(fs::exists(dir / "after.png"));
+    EXPECT_FALSE(qdx_plat_IsWindow(w));
+}
+
+}  // namespace
