@@ -6,7 +6,6 @@
 #include "positioning/gps_internal.h"
 
 #include "core/qdx_bytes.h"
-#include "platform/plat_time.h"
 
 #include <cstring>
 
@@ -60,17 +59,6 @@ void qdx_gps_CallSendFixToUi()
 void qdx_gps_CallNotifyMainWindow()
 {
     if (g_gps.host.notifyMainWindow) g_gps.host.notifyMainWindow();
-}
-
-void qdx_gps_PauseUnlessStopped(uint32_t ms, const std::atomic<int16_t>* stop)
-{
-    // Steps of 50 ms: short enough for a prompt stop, and on the driven clock of the tests
-    // each step passes at once.
-    while (ms > 0 && !(stop && stop->load())) {
-        uint32_t step = ms < 50 ? ms : 50;
-        qdx_plat_Sleep(step);
-        ms -= step;
-    }
 }
 
 void qdx_gps_GetPortName(const GpsPortRecord* record, char* out)
