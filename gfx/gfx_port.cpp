@@ -17,7 +17,17 @@
 
 namespace {
 GfxPort* g_port = nullptr;  // the engine context's port, attached once at start-up
+
+int LockPlatformWindow(QdxWindow* w, GfxWindowPixels* out)
+{
+    QdxPixels p{};
+    int rc = qdx_plat_LockWindowPixels(w, &p);
+    *out = GfxWindowPixels{p.pixels, p.width, p.height, p.pitch};
+    return rc;
 }
+
+void UnlockPlatformWindow(QdxWindow* w, int x, int y, int cx, int cy) { qdx_plat_UnlockWindowPixels(w, x, y, cx, cy); }
+}  // namespace
 
 void qdx_gfx_AttachPort(GfxPort* port) { g_port = port; }
 GfxPort* qdx_gfx_Port() { return g_port; }
@@ -72,6 +82,7 @@ void qdx_gfx_SetScreen(int width, int height, QdxWindow* window)
     g_port->screenWidth = width;
     g_port->screenHeight = height;
     g_port->window = window;
+    if (window && !g_port->windowOps.lock) g_port->windowOps = GfxWindowOps{LockPlatformWindow, UnlockPlatformWindow};
     // The large screens keep fewer glyphs in memory: their fonts are the 24 and 28 pixel ones.
     bool large = (width == 800 && height == 480) || (width == 640 && height == 480) || (width == 480 && height == 640);
     g_port->fonts.preloadCount = large ? 1200 : 2000;

@@ -1,0 +1,399 @@
+// The thick-line map rasteriser: roads and route lines written straight into the RGB565
+// frame of the map's surface, as bands of the pen width with an outline ring, round joins
+// and caps from a precomputed disc table, blended outer edges, optional bevel shading
+// (display line modes 1..3), per-row widths in the 3D view, and one-way arrows.
+//
+// A frame pixel holding penColour - 1 marks a vertex whose join is already drawn, so that a
+// join shared by two segments (or a line drawn twice) is drawn once. A band is drawn as one
+// cross-section span per step along the segment's major axis; for a diagonal the span is
+// lengthened by length / major so that it covers the pen width measured across the line.
+// Outline pixels never overwrite pen-coloured ones, so crossings and joins stay clean.
+#include "gfx/gfx_internal.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace {
+
+inline int R8(uint16_t p) { return (p >> 8) & 0xF8; }
+inline int G8(uint16_t p) { return (p >> 3) & 0xFC; }
+inline int B8(uint16_t p) { return (p & 0x1F) << 3; }
+inline uint16_t Pack(int r, int g, int b)
+{
+    return (uint16_t)(((r & 0xF8) << 8) | ((g & 0xFC) << 3) | ((b & 0xF8) >> 3));
+}
+
+uint16_t Shade(uint16_t p, int s)
+{
+    auto ch = [&](int c) { return std::clamp(c * (s + 128) / 128, 0, 255); };
+    return Pack(ch(R8(p)), ch(G8(p)), ch(B8(p)));
+}
+uint16_t Lighter(uint16_t p) { return Shade(p, 50); }
+uint16_t Darker(uint16_t p) { return Shade(p, -30); }
+uint16_t SlopeShade(uint16_t p, int d, int e) { return e == 0 ? p : Shade(p, -30 * e / (d == 0 ? 1 : d)); }
+
+uint16_t Blend(uint16_t a, uint16_t b, int w)
+{
+    auto ch = [&](int x, int y) { return (x * (128 - w) + y * w) >> 7; };
+    return Pack(ch(R8(a), R8(b)), ch(G8(a), G8(b)), ch(B8(a), B8(b)));
+}
+
+uint16_t Palette(const MapRasterState* s, int index)
+{
+    if (!s->palette || index < 0 || index >= s->paletteCount) return 0;
+    return qdx_gfx_KeyColour565(s->palette[index]);
+}
+
+inline uint16_t Marker(const MapRasterState* s) { return s->penColour ? (uint16_t)(s->penColour - 1) : 0; }
+
+inline bool InFrame(const RasterView* f, int x, int y) { return x >= 0 && y >= 0 && x < f->width && y < f->height; }
+
+inline int RowWidth(const MapRasterState* s, int y, int width)
+{
+    if (!s->is3d) return width;
+    return s->rowWidth[std::clamp(y, 0, 1023)];
+}
+
+// Sets one outline pixel unless the core already owns it.
+inline void PutEdge(const MapRasterState* s, const RasterView* f, int x, int y, uint16_t c)
+{
+    if (!InFrame(f, x, y)) return;
+    uint16_t& p = gfx_Row(f, y)[x];
+    if (p != s->penColour) p = c;
+}
+
+// Cohen-Sutherland against the inclusive clip rectangle.
+bool ClipSegment(const MapRasterState* s, int* x1, int* y1, int* x2, int* y2)
+{
+    auto code = [&](int x, int y) {
+        return (x < s->clipLeft ? 1 : 0) | (x > s->clipRight ? 2 : 0) | (y < s->clipTop ? 4 : 0) |
+               (y > s->clipBottom ? 8 : 0);
+    };
+    double ax = *x1, ay = *y1, bx = *x2, by = *y2;
+    for (int iter = 0; iter < 8; ++iter) {
+        int ca = code((int)std::lround(ax), (int)std::lround(ay)), cb = code((int)std::lround(bx), (int)std::lround(by));
+        if (!(ca | cb)) {
+            *x1 = (int)std::lround(ax);
+            *y1 = (int)std::lround(ay);
+            *x2 = (int)std::lround(bx);
+            *y2 = (int)std::lround(by);
+            return true;
+        }
+        if (ca & cb) return false;
+        int c = ca ? ca : cb;
+        double x = 0, y = 0;
+        if (c & 8) {
+            x = ax + (bx - ax) * (s->clipBottom - ay) / (by - ay);
+            y = s->clipBottom;
+        } else if (c & 4) {
+            x = ax + (bx - ax) * (s->clipTop - ay) / (by - ay);
+            y = s->clipTop;
+        } else if (c & 2) {
+            y = ay + (by - ay) * (s->clipRight - ax) / (bx - ax);
+            x = s->clipRight;
+        } else {
+            y = ay + (by - ay) * (s->clipLeft - ax) / (bx - ax);
+            x = s->clipLeft;
+        }
+        if (c == ca) {
+            ax = x;
+            ay = y;
+        } else {
+            bx = x;
+            by = y;
+        }
+    }
+    return false;
+}
+
+// One cross-section of a band: core pixels of the pen, then the outline on both sides, the
+// outermost outline pixel blended into the frame when blendEdge is set.
+void Span(MapRasterState* s, const RasterView* f, int x, int y, bool vertical, int core, int outline, bool blendEdge,
+          uint16_t lightEdge, uint16_t darkEdge)
+{
+    const int lo = -(core / 2), hi = (core + 1) / 2 - 1;
+    for (int k = lo; k <= hi; ++k) {
+        int px = vertical ? x : x + k, py = vertical ? y + k : y;
+        if (InFrame(f, px, py)) gfx_Row(f, py)[px] = s->penColour;
+    }
+    if (outline <= 0 || (s->outlineColour < 0 && s->lineMode < 2)) return;
+    for (int j = 1; j <= outline; ++j) {
+        for (int side = 0; side < 2; ++side) {
+            int k = side ? hi + j : lo - j;
+            int px = vertical ? x : x + k, py = vertical ? y + k : y;
+            if (!InFrame(f, px, py)) continue;
+            uint16_t edge = side ? darkEdge : lightEdge;
+            if (blendEdge && j == outline) edge = Blend(gfx_Row(f, py)[px], edge, 64);
+            PutEdge(s, f, px, py, edge);
+        }
+    }
+}
+
+void EdgeColours(const MapRasterState* s, uint16_t* a, uint16_t* b)
+{
+    switch (s->lineMode) {
+    case 2: *a = Lighter(s->penColour); *b = 0; break;
+    case 3: *a = Darker(s->penColour); *b = 0; break;
+    default: *a = *b = (uint16_t)s->outlineColour; break;
+    }
+}
+
+void Arrows(MapRasterState* s, int x1, int y1, int x2, int y2, int oneWay)
+{
+    if (oneWay == 2) {
+        std::swap(x1, x2);
+        std::swap(y1, y2);
+    }
+    double dx = x2 - x1, dy = y2 - y1, len = std::sqrt(dx * dx + dy * dy);
+    if (len <= 0) return;
+    const int c = (int)std::lround(dx / len * 1024), sn = (int)std::lround(dy / len * 1024);
+    // Products with the unit direction (x 1024) are rounded away from zero.
+    auto mul = [](int a, int b) {
+        long long p = (long long)a * b;
+        return (int)(p >= 0 ? (p + 512) / 1024 : -((-p + 512) / 1024));
+    };
+    for (double d = 30; d < len - 30; d += 60) {
+        int px = x1 + (int)std::lround(dx * d / len), py = y1 + (int)std::lround(dy * d / len);
+        int w = RowWidth(s, py, s->innerWidthOdd);
+        if (w < 5) continue;
+        int L = 2 * w;
+        GfxPoint pts[5] = {
+            {px + mul(L, c), py + mul(L, sn)},
+            {px + mul(w / 2, -sn), py + mul(w / 2, c)},
+            {px + mul(L / 4, c), py + mul(L / 4, sn)},
+            {px - mul(w / 2, -sn), py - mul(w / 2, c)},
+            {px + mul(L, c), py + mul(L, sn)},
+        };
+        qdx_gfx_DrawPolygon(pts, 5, s->surfaceId);
+    }
+}
+
+void ThickSegment(MapRasterState* s, const RasterView* f, int x1, int y1, int x2, int y2, bool start, int oneWay)
+{
+    int ox1 = x1, oy1 = y1, ox2 = x2, oy2 = y2;
+    if (!ClipSegment(s, &x1, &y1, &x2, &y2)) return;
+    const int dx = x2 - x1, dy = y2 - y1;
+    const int adx = std::abs(dx), ady = std::abs(dy);
+    const bool steep = ady > adx;
+    const int major = std::max(adx, ady);
+    const double stretch = major ? std::sqrt((double)dx * dx + (double)dy * dy) / major : 1.0;
+    const bool diagonal = adx != 0 && ady != 0;
+    uint16_t ea, eb;
+    EdgeColours(s, &ea, &eb);
+    const int type = s->lineMode;
+    if (start) qdx_gfx_DrawJoinDisc(s, f, x1, y1, RowWidth(s, y1, s->innerWidthOdd), steep, type);
+    for (int i = 1; i < major; ++i) {
+        // The minor coordinate at this step, rounded to the nearest pixel.
+        int x, y;
+        if (steep) {
+            y = y1 + (dy > 0 ? i : -i);
+            x = x1 + (int)std::lround((double)dx * i / major);
+        } else {
+            x = x1 + (dx > 0 ? i : -i);
+            y = y1 + (int)std::lround((double)dy * i / major);
+        }
+        int w = RowWidth(s, y, s->innerWidthOdd);
+        int core = (int)std::lround(w * stretch), out = (int)std::lround(s->outlineWidth * stretch);
+        Span(s, f, x, y, !steep, core, out, diagonal, ea, eb);
+    }
+    qdx_gfx_DrawJoinDisc(s, f, x2, y2, RowWidth(s, y2, s->innerWidthOdd), steep, type);
+    int r = RowWidth(s, y1, s->innerWidthOdd) >> 1;
+    if (r > 2) {
+        if (InFrame(f, x1, y1)) gfx_Row(f, y1)[x1] = Marker(s);
+        if (InFrame(f, x2, y2)) gfx_Row(f, y2)[x2] = Marker(s);
+    }
+    if (oneWay == 1 || oneWay == 2) Arrows(s, ox1, oy1, ox2, oy2, oneWay);
+}
+
+}  // namespace
+
+void qdx_gfx_MapRasterInit(MapRasterState* s)
+{
+    const uint32_t* palette = s->palette;
+    int paletteCount = s->paletteCount, lineMode = s->lineMode;
+    std::memset(s, 0, sizeof *s);
+    s->palette = palette;
+    s->paletteCount = paletteCount;
+    s->lineMode = lineMode;
+    s->clipLeft = 0;
+    s->clipTop = 0;
+    s->clipRight = 240;
+    s->clipBottom = 320;
+    s->outlineColour = -1;
+    s->areaFill = 0xDFFFFE;
+    s->areaOutline = 0;
+    // Rings of radius 1..63 around the centre cell (64, 64) by the midpoint circle.
+    s->disc[64][64] = 1;
+    for (int r = 1; r <= 63; ++r) {
+        int x = 0, y = r, d = 1 - r;
+        while (true) {
+            const int pts[8][2] = {{x, y}, {y, x}, {-x, y}, {-y, x}, {x, -y}, {y, -x}, {-x, -y}, {-y, -x}};
+            for (const auto& p : pts) {
+                uint8_t& cell = s->disc[64 + p[1]][64 + p[0]];
+                if (!cell) cell = (uint8_t)r;
+            }
+            if (x >= y) break;
+            if (d < 0) {
+                d += 2 * x + 3;
+            } else {
+                d += 2 * x + 5 - 2 * y;
+                --y;
+            }
+            ++x;
+        }
+    }
+    // Gaps between rings take the ring outside them: from above in the upper half, from below
+    // in the lower half.
+    for (int row = 1; row < 64; ++row)
+        for (int col = 1; col <= 126; ++col)
+            if (!s->disc[row][col]) s->disc[row][col] = s->disc[row - 1][col];
+    for (int row = 126; row >= 64; --row)
+        for (int col = 1; col <= 126; ++col)
+            if (!s->disc[row][col]) s->disc[row][col] = s->disc[row + 1][col];
+    for (int a = 1; a <= 89; ++a) {
+        int tanFixed = (int)std::lround(std::tan(a * 3.14159265359 / 180.0) * 1024);
+        for (int j = 0; j < 64; ++j) s->slope[a - 1][j] = (int16_t)(tanFixed ? (j * 1024) / tanFixed : 64);
+    }
+}
+
+void qdx_gfx_SetMapRasterSize(MapRasterState* s, int width, int height)
+{
+    s->frameWidth = width;
+    s->frameHeight = height;
+}
+
+void qdx_gfx_SetMapClipRect(MapRasterState* s, int left, int top, int right, int bottom)
+{
+    s->clipLeft = std::max(left, 0);
+    s->clipTop = std::max(top, 0);
+    s->clipRight = std::min(s->frameWidth - 1, right - 1);
+    s->clipBottom = std::min(s->frameHeight - 1, bottom - 1);
+}
+
+void qdx_gfx_SetViewRasterMode(MapRasterState* s, bool projection3d, int surfaceId)
+{
+    s->is3d = projection3d;
+    s->surfaceId = surfaceId;
+}
+
+void qdx_gfx_BuildRowWidthTable(MapRasterState* s, bool projection3d, int viewportTop, int viewportBottom, int w)
+{
+    if (!projection3d) {
+        std::memset(s->rowWidth, std::clamp(w, 0, 255), sizeof s->rowWidth);
+        s->is3d = false;
+        return;
+    }
+    if (viewportBottom < viewportTop) return;
+    s->is3d = true;
+    const int n = std::min(viewportBottom + 1, 1024), b = std::max(viewportTop, 0), k = w + 6;
+    if (k <= 2) {
+        std::memset(s->rowWidth, std::clamp(k, 0, 255), sizeof s->rowWidth);
+        return;
+    }
+    for (int i = 0; i < b && i < 1024; ++i) s->rowWidth[i] = 1;
+    for (int i = 0; b + i < n; ++i) {
+        int v = k * ((n - b) + 40 * i) / (41 * (n - b));
+        s->rowWidth[b + i] = (uint8_t)std::clamp(v == 0 ? 1 : v, 1, 255);
+    }
+}
+
+void qdx_gfx_SetMapPen(MapRasterState* s, int colourIndex, int innerWidth, int penAux, int outlineIndex, int outerWidth)
+{
+    s->penIndex = (int16_t)colourIndex;
+    s->penColour = Palette(s, colourIndex);
+    s->innerWidthOdd = (int16_t)(innerWidth | 1);
+    s->penAux = (int16_t)penAux;
+    s->outlineWidth = (int16_t)std::max(0, (outerWidth - innerWidth + 1) >> 1);
+    s->outlineColour = outlineIndex < 0 ? -1 : (int32_t)Palette(s, outlineIndex);
+    if (s->lineMode == 2) s->outlineWidth = 3;
+    if (s->lineMode == 1 && (s->outlineWidth == 1 || s->outlineWidth == 2)) s->outlineWidth = 3;
+}
+
+void qdx_gfx_SetMapAreaColours(MapRasterState* s, int surfaceId, uint32_t fill, uint32_t outline, int width)
+{
+    s->areaFill = fill;
+    // An outline equal to the fill would be skipped by the polygon fill; keep it one step off.
+    s->areaOutline = outline != fill ? outline : (fill <= 1 ? fill + 1 : fill - 1);
+    qdx_gfx_SetPenBrush((int32_t)s->areaOutline, (int32_t)fill, width, surfaceId);
+}
+
+void qdx_gfx_DrawJoinDisc(MapRasterState* s, const RasterView* f, int x, int y, int width, bool side, int type)
+{
+    if (!f || !f->pixels) return;
+    if (InFrame(f, x, y) && gfx_Row(f, y)[x] == Marker(s)) return;
+    if (s->is3d) width = RowWidth(s, y, width);
+    if (width > 1 && width % 2 == 0) width -= 1;
+    const int r = width >> 1, outer = r + s->outlineWidth;
+    if (outer > 64) return;
+    if (width <= 1) {
+        if (InFrame(f, x, y)) gfx_Row(f, y)[x] = type == 3 ? SlopeShade(s->penColour, 1, 0) : s->penColour;
+        return;
+    }
+    uint16_t first, second;
+    if (type == 2) {
+        first = Lighter(s->penColour);
+        second = 0;
+    } else if (type == 3) {
+        first = Darker(s->penColour);
+        second = 0;
+    } else {
+        first = second = (uint16_t)s->outlineColour;
+    }
+    const bool ring = s->outlineColour >= 0 || type == 2 || type == 3;
+    for (int row = 64 - outer; row <= 64 + outer; ++row) {
+        for (int col = 64 - outer; col <= 64 + outer; ++col) {
+            int v = s->disc[row][col];
+            if (v == 0 || v > outer) continue;
+            int X = x + col - 64, Y = y + row - 64;
+            if (!InFrame(f, X, Y)) continue;
+            uint16_t& p = gfx_Row(f, Y)[X];
+            if (v <= r) {
+                p = type == 3 ? SlopeShade(s->penColour, (width + 1) / 2, v) : s->penColour;
+                continue;
+            }
+            if (!ring || p == s->penColour) continue;
+            uint16_t edge = (side ? row > 64 : col > 64) ? second : first;
+            if (type >= 1 && type <= 3) {
+                if (type == 3 && s->outlineWidth == 1) edge = Blend(p, s->penColour, 32);
+                else if (v == r + 1 && v != outer) edge = Blend(edge, s->penColour, 64);
+                else if (v == outer) edge = Blend(p, edge, 32);
+            }
+            p = edge;
+        }
+    }
+}
+
+void qdx_gfx_DrawBandSpan(MapRasterState* s, const RasterView* f, int x, int y, bool vertical, int width)
+{
+    if (!f || !f->pixels || !InFrame(f, x, y)) return;
+    uint16_t a, b;
+    EdgeColours(s, &a, &b);
+    Span(s, f, x, y, vertical, RowWidth(s, y, width), s->outlineWidth, false, a, b);
+}
+
+void qdx_gfx_DrawMapPolyline(MapRasterState* s, int surfaceId, const GfxPoint* points, int count, int oneWay)
+{
+    if (!s || !points || count < 2) return;
+    uint16_t* pixels = qdx_gfx_GetSurfaceBuffer(surfaceId);
+    const RasterView* view = qdx_gfx_SurfaceRecord(surfaceId);
+    if (!pixels || !view) {
+        qdx_gfx_DrawPolylinePoints(points, count, surfaceId);
+        return;
+    }
+    // The map's frame is the surface, cut to the size the map view set.
+    RasterView f = *view;
+    if (s->frameWidth > 0) f.width = std::min(f.width, s->frameWidth);
+    if (s->frameHeight > 0) f.height = std::min(f.height, s->frameHeight);
+    GfxPoint last = points[0];
+    bool start = true;
+    for (int i = 1; i < count; ++i) {
+        const GfxPoint p = points[i];
+        // Points 2 .. count - 3 that stay within 2 pixels of the last drawn point are skipped.
+        bool skippable = i >= 2 && i <= count - 3;
+        if (skippable && std::abs(p.x - last.x) <= 2 && std::abs(p.y - last.y) <= 2) continue;
+        ThickSegment(s, &f, last.x, last.y, p.x, p.y, start, oneWay);
+        start = false;
+        last = p;
+    }
+}

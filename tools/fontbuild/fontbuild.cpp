@@ -1,0 +1,210 @@
+// Writes the navigator's font files from a free CJK TrueType font through FreeType:
+//   "QDXFONT.BIN"                 1-bit 12, 14 and 16 pixel glyphs (ASCII half width, the
+//                                 CJK block U+4E00..U+9FA5 full width);
+//   "QDXFNT24.PRF", "QDXFNT28.PRF" anti-aliased 24 and 28 pixel glyphs with their code table;
+//   "QDXFNT24.PCH", "QDXFNT28.PCH" the most used glyphs, preloaded at start-up.
+// The code table lists the codes by use, most used first; the use counts come from a
+// character-frequency list (an input-method dictionary of "word<TAB>reading<TAB>weight"
+// lines, whose single-character rows are summed per character), never a typed-in list.
+//
+// Usage: qdx-fontbuild --font FONT.ttc --freq DICT.yaml --out DIR [--preload N] [--last 0xXXXX]
+// --last ends the ".PRF" range early (small fonts for tests); "QDXFONT.BIN" is always whole.
+#include "core/qdx_bytes.h"
+#include "gfx/gfx_fontfile.h"
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr uint32_t kFirst = 0x4E00, kLast = 0x9FA5, kCount = 20902;
+
+struct Face {
+    FT_Library lib = nullptr;
+    FT_Face face = nullptr;
+};
+
+// One glyph rendered into a cell of cw x ch coverage bytes (0..255), the baseline placed so
+// that the font's ascender fits the cell; parts outside the cell are cut.
+std::vector<uint8_t> RenderCell(FT_Face face, uint32_t code, int cw, int ch, bool mono)
+{
+    std::vector<uint8_t> cell((size_t)cw * ch, 0);
+    if (FT_Set_Pixel_Sizes(face, 0, (FT_UInt)ch) != 0) return cell;
+    FT_Int32 flags = FT_LOAD_RENDER | (mono ? FT_LOAD_TARGET_MONO : FT_LOAD_NO_BITMAP);
+    if (FT_Load_Char(face, code, flags) != 0) return cell;
+    const FT_GlyphSlot g = face->glyph;
+    const FT_Bitmap& bm = g->bitmap;
+    const FT_Size_Metrics& m = face->size->metrics;
+    int asc = (int)(m.ascender >> 6), desc = (int)(-m.descender >> 6);
+    int baseline = asc + desc > 0 ? (ch * asc + (asc + desc) / 2) / (asc + desc) : ch - 1;
+    int ox = std::max(0, (cw - (int)bm.width) / 2);
+    if (code >= kFirst) ox = std::max(0, (int)g->bitmap_left);
+    int oy = baseline - g->bitmap_top;
+    for (unsigned r = 0; r < bm.rows; ++r) {
+        int y = oy + (int)r;
+        if (y < 0 || y >= ch) continue;
+        const uint8_t* src = bm.buffer + (ptrdiff_t)r * bm.pitch;
+        for (unsigned c = 0; c < bm.width; ++c) {
+            int x = ox + (int)c;
+            if (x < 0 || x >= cw) continue;
+            uint8_t v = bm.pixel_mode == FT_PIXEL_MODE_MONO ? ((src[c >> 3] >> (7 - (c & 7))) & 1 ? 255 : 0) : src[c];
+            cell[(size_t)y * cw + x] = v;
+        }
+    }
+    return cell;
+}
+
+bool HasGlyph(uint32_t code) { return code > 32 && code != 127; }
+
+std::vector<uint8_t> BuiltinBlock(FT_Face face, int h)
+{
+    std::vector<uint8_t> block(qdx_font_BuiltinBlockBytes(h), 0);
+    for (uint32_t c = 0; c < 128; ++c) {
+        if (!HasGlyph(c)) continue;
+        std::vector<uint8_t> cell = RenderCell(face, c, h / 2, h, true);
+        for (int r = 0; r < h; ++r)
+            for (int x = 0; x < h / 2; ++x)
+                if (cell[(size_t)r * (h / 2) + x] >= 128) block[c * h + r] |= (uint8_t)(0x80 >> x);
+    }
+    for (uint32_t k = 0; k < kCount; ++k) {
+        std::vector<uint8_t> cell = RenderCell(face, kFirst + k, h, h, true);
+        uint8_t* g = &block[128 * (size_t)h + 2 * (size_t)h * k];
+        for (int r = 0; r < h; ++r)
+            for (int x = 0; x < h; ++x)
+                if (cell[(size_t)r * h + x] >= 128) g[2 * r + x / 8] |= (uint8_t)(0x80 >> (x % 8));
+    }
+    return block;
+}
+
+// Use counts per code of the CJK block from the dictionary's single-character rows.
+std::map<uint32_t, double> ReadFrequencies(const char* path)
+{
+    std::map<uint32_t, double> freq;
+    std::ifstream in(path);
+    std::string line;
+    while (std::getline(in, line)) {
+        size_t t1 = line.find('\t');
+        if (t1 == std::string::npos) continue;
+        size_t t2 = line.find('\t', t1 + 1);
+        if (t2 == std::string::npos) continue;
+        const unsigned char* p = reinterpret_cast<const unsigned char*>(line.data());
+        // One three-byte UTF-8 character before the first tab.
+        if (t1 != 3 || (p[0] & 0xF0) != 0xE0) continue;
+        uint32_t cp = ((p[0] & 0x0F) << 12) | ((p[1] & 0x3F) << 6) | (p[2] & 0x3F);
+        if (cp < kFirst || cp > kLast) continue;
+        freq[cp] += std::atof(line.c_str() + t2 + 1);
+    }
+    return freq;
+}
+
+bool WriteAll(const std::string& path, const std::vector<uint8_t>& bytes)
+{
+    FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f) return false;
+    bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+    return std::fclose(f) == 0 && ok;
+}
+
+void PutU16(std::vector<uint8_t>& v, uint16_t x)
+{
+    uint8_t b[2];
+    qdx_core_PutLeU16(b, x);
+    v.insert(v.end(), b, b + 2);
+}
+
+bool WritePrfAndPch(FT_Face face, int side, uint32_t last, const std::vector<uint16_t>& order, uint32_t preload,
+                    const std::string& prfPath, const std::string& pchPath)
+{
+    std::vector<uint8_t> prf(QDX_PRF_HEADER_BYTES, 0);
+    std::memcpy(prf.data(), "QDXPRF01", 8);
+    qdx_core_PutLeU16(&prf[QDX_PRF_OFF_FIRST], (uint16_t)kFirst);
+    qdx_core_PutLeU16(&prf[QDX_PRF_OFF_LAST], (uint16_t)last);
+    qdx_core_PutLeU16(&prf[QDX_PRF_OFF_WIDTH], (uint16_t)side);
+    qdx_core_PutLeU16(&prf[QDX_PRF_OFF_HEIGHT], (uint16_t)side);
+    prf[QDX_PRF_OFF_HAS_HALF] = 1;
+    prf[QDX_PRF_OFF_HAS_TABLE] = 1;
+    for (uint16_t c : order) PutU16(prf, c);
+    for (uint32_t c = 0; c < 128; ++c) {
+        std::vector<uint8_t> cell = HasGlyph(c) ? RenderCell(face, c, side / 2, side, false)
+                                                : std::vector<uint8_t>((size_t)(side / 2) * side, 0);
+        prf.insert(prf.end(), cell.begin(), cell.end());
+    }
+    std::vector<std::vector<uint8_t>> glyphs;
+    for (uint32_t c = kFirst; c <= last; ++c) glyphs.push_back(RenderCell(face, c, side, side, false));
+    for (const auto& g : glyphs) prf.insert(prf.end(), g.begin(), g.end());
+    // The subset: the most used codes, in ascending order for the binary search.
+    std::vector<uint16_t> subset(order.begin(), order.begin() + std::min<size_t>(preload, order.size()));
+    std::sort(subset.begin(), subset.end());
+    std::vector<uint8_t> pch(QDX_PCH_HEADER_BYTES, 0);
+    std::memcpy(pch.data(), "QDXPCH01", 8);
+    qdx_core_PutLeU16(&pch[QDX_PCH_OFF_COUNT], (uint16_t)subset.size());
+    qdx_core_PutLeU16(&pch[QDX_PCH_OFF_DIM1], (uint16_t)side);
+    qdx_core_PutLeU16(&pch[QDX_PCH_OFF_DIM2], (uint16_t)side);
+    for (uint16_t c : subset) PutU16(pch, c);
+    for (uint16_t c : subset) pch.insert(pch.end(), glyphs[c - kFirst].begin(), glyphs[c - kFirst].end());
+    return WriteAll(prfPath, prf) && WriteAll(pchPath, pch);
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    const char* fontPath = nullptr;
+    const char* freqPath = nullptr;
+    std::string out;
+    uint32_t preload = 2000, last = kLast;
+    for (int i = 1; i + 1 < argc; i += 2) {
+        std::string a = argv[i];
+        if (a == "--font") fontPath = argv[i + 1];
+        else if (a == "--freq") freqPath = argv[i + 1];
+        else if (a == "--out") out = argv[i + 1];
+        else if (a == "--preload") preload = (uint32_t)std::strtoul(argv[i + 1], nullptr, 0);
+        else if (a == "--last") last = (uint32_t)std::strtoul(argv[i + 1], nullptr, 0);
+    }
+    if (!fontPath || !freqPath || out.empty() || last < kFirst || last > kLast) {
+        std::fprintf(stderr, "usage: qdx-fontbuild --font FONT --freq DICT --out DIR [--preload N] [--last CODE]\n");
+        return 2;
+    }
+    Face f;
+    if (FT_Init_FreeType(&f.lib) != 0 || FT_New_Face(f.lib, fontPath, 0, &f.face) != 0) {
+        std::fprintf(stderr, "qdx-fontbuild: cannot open %s\n", fontPath);
+        return 1;
+    }
+    std::map<uint32_t, double> freq = ReadFrequencies(freqPath);
+    if (freq.empty()) {
+        std::fprintf(stderr, "qdx-fontbuild: no character frequencies in %s\n", freqPath);
+        return 1;
+    }
+    std::vector<uint16_t> order;
+    for (uint32_t c = kFirst; c <= last; ++c) order.push_back((uint16_t)c);
+    std::stable_sort(order.begin(), order.end(), [&](uint16_t a, uint16_t b) {
+        auto fa = freq.find(a), fb = freq.find(b);
+        double va = fa == freq.end() ? 0 : fa->second, vb = fb == freq.end() ? 0 : fb->second;
+        return va > vb;
+    });
+    std::vector<uint8_t> bin;
+    for (int h : kQdxBuiltinHeights) {
+        std::vector<uint8_t> b = BuiltinBlock(f.face, h);
+        bin.insert(bin.end(), b.begin(), b.end());
+    }
+    std::string dir = out + "/";
+    bool ok = WriteAll(dir + "QDXFONT.BIN", bin) &&
+              WritePrfAndPch(f.face, 24, last, order, preload, dir + "QDXFNT24.PRF", dir + "QDXFNT24.PCH") &&
+              WritePrfAndPch(f.face, 28, last, order, preload, dir + "QDXFNT28.PRF", dir + "QDXFNT28.PCH");
+    FT_Done_Face(f.face);
+    FT_Done_FreeType(f.lib);
+    if (!ok) {
+        std::fprintf(stderr, "qdx-fontbuild: cannot write the font files into %s\n", out.c_str());
+        return 1;
+    }
+    return 0;
+}
