@@ -1,0 +1,234 @@
+// Building the road network of every level from the roads of the model.
+//
+// Roads are first cut where they cross a level-1 tile edge: an exact point on the edge is
+// inserted, so that a link never leaves its tile and the two tiles share that point as a
+// boundary node (its twin). The grids of levels 2 to 5 are made of level-1 edges (each
+// level's tile is four times the one below, from the same origin), so those cuts serve every
+// level.
+//
+// A level's links run along one road between its break vertices: road ends, vertices where
+// the level's roads do not simply continue (degree other than 2), tile edges of the level,
+// and every break vertex of the level above. Taking the breaks of the level above makes each
+// link of a level a run of whole links of the level below, which is what lets the readers
+// map a link up and down the hierarchy.
+#include <algorithm>
+#include <set>
+#include <unordered_map>
+
+#include "mapdata/mdb.h"
+#include "mapdata/mdb_blocks.h"
+#include "tools/mapc/mapc.h"
+
+namespace {
+
+const int32_t kWorldX0 = -648000000;
+const int32_t kWorldY0 = -288000000;
+
+bool OnGridX(int level, int32_t x)
+{
+    int32_t w, h;
+    qdx_mdb_TileSizeOfLevel(level, &w, &h);
+    return ((int64_t)x - kWorldX0) % w == 0;
+}
+bool OnGridY(int level, int32_t y)
+{
+    int32_t w, h;
+    qdx_mdb_TileSizeOfLevel(level, &w, &h);
+    return ((int64_t)y - kWorldY0) % h == 0;
+}
+
+// Points where segment a-b crosses level-1 tile edges, in order from a, ends excluded.
+void EdgeCrossings(MapcPoint a, MapcPoint b, std::vector<MapcPoint>* out)
+{
+    int32_t w, h;
+    qdx_mdb_TileSizeOfLevel(1, &w, &h);
+    struct Cut {
+        double t;
+        MapcPoint p;
+    };
+    std::vector<Cut> cuts;
+    if (a.x != b.x) {
+        int64_t lo = std::min(a.x, b.x), hi = std::max(a.x, b.x);
+        int64_t k = (lo - kWorldX0) / w + 1;
+        for (int64_t X = kWorldX0 + k * w; X < hi; X += w) {
+            if (X <= lo) continue;
+            double t = (double)(X - a.x) / (double)(b.x - a.x);
+            cuts.push_back({t, MapcPoint{(int32_t)X, (int32_t)std::llround(a.y + t * (b.y - a.y))}});
+        }
+    }
+    if (a.y != b.y) {
+        int64_t lo = std::min(a.y, b.y), hi = std::max(a.y, b.y);
+        int64_t k = (lo - kWorldY0) / h + 1;
+        for (int64_t Y = kWorldY0 + k * h; Y < hi; Y += h) {
+            if (Y <= lo) continue;
+            double t = (double)(Y - a.y) / (double)(b.y - a.y);
+            cuts.push_back({t, MapcPoint{(int32_t)std::llround(a.x + t * (b.x - a.x)), (int32_t)Y}});
+        }
+    }
+    std::sort(cuts.begin(), cuts.end(), [](const Cut& l, const Cut& r) { return l.t < r.t; });
+    for (size_t i = 0; i < cuts.size(); i++) {
+        if (!out->empty() && i > 0 && cuts[i].t - cuts[i - 1].t < 1e-12) {
+            // Through a tile corner: one point on both edges.
+            int64_t X = OnGridX(1, cuts[i].p.x) ? cuts[i].p.x : out->back().x;
+            int64_t Y = OnGridY(1, cuts[i].p.y) ? cuts[i].p.y : out->back().y;
+            out->back() = MapcPoint{(int32_t)X, (int32_t)Y};
+            continue;
+        }
+        out->push_back(cuts[i].p);
+    }
+}
+
+struct RoadRun {
+    uint32_t link;   // index in the level's links
+    uint32_t first;  // vertex positions along the road
+    uint32_t last;
+};
+
+}  // namespace
+
+bool qdx_mapc_RoadOnLevel(const MapcRoad& r, int level)
+{
+    if (level <= 1) return true;
+    if (r.special || r.oneway == MDB_ONEWAY_CLOSED) return false;
+    switch (level) {
+    case 2: return r.roadClass <= MDB_CLASS_MINOR;
+    case 3: return r.roadClass <= MDB_CLASS_TERTIARY;
+    case 4: return r.roadClass <= MDB_CLASS_PRIMARY;
+    case 5: return r.roadClass <= MDB_CLASS_TRUNK;
+    default: return false;
+    }
+}
+
+int qdx_mapc_BuildNetwork(const MapcModel& model, MapcNetwork* net, std::string* error)
+{
+    net->verts = model.nodes;
+    net->vertOsm = model.nodeOsmIds;
+    net->roadVerts.assign(model.roads.size(), {});
+    for (size_t r = 0; r < model.roads.size(); r++) {
+        const std::vector<uint32_t>& ns = model.roads[r].nodes;
+        std::vector<uint32_t>& vs = net->roadVerts[r];
+        for (size_t i = 0; i < ns.size(); i++) {
+            if (i > 0) {
+                std::vector<MapcPoint> cuts;
+                EdgeCrossings(net->verts[ns[i - 1]], net->verts[ns[i]], &cuts);
+                for (MapcPoint p : cuts) {
+                    vs.push_back((uint32_t)net->verts.size());
+                    net->verts.push_back(p);
+                    net->vertOsm.push_back(0);
+                }
+            }
+            vs.push_back(ns[i]);
+        }
+    }
+    const size_t nv = net->verts.size();
+
+    // Breaks, from the top level down.
+    std::vector<uint8_t> breakAbove(nv, 0);
+    std::vector<std::vector<RoadRun>> runs[6];
+    for (int level = 5; level >= 1; level--) {
+        std::vector<uint16_t> degree(nv, 0);
+        std::vector<uint8_t> isEnd(nv, 0);
+        for (size_t r = 0; r < model.roads.size(); r++) {
+            if (!qdx_mapc_RoadOnLevel(model.roads[r], level)) continue;
+            const std::vector<uint32_t>& vs = net->roadVerts[r];
+            for (size_t i = 0; i + 1 < vs.size(); i++) {
+                degree[vs[i]]++;
+                degree[vs[i + 1]]++;
+            }
+            isEnd[vs.front()] = isEnd[vs.back()] = 1;
+        }
+        std::vector<uint8_t> brk(nv, 0);
+        for (size_t v = 0; v < nv; v++) {
+            if (!degree[v]) continue;
+            brk[v] = degree[v] != 2 || isEnd[v] || breakAbove[v] || OnGridX(level, net->verts[v].x) ||
+                     OnGridY(level, net->verts[v].y);
+        }
+        MapcLevelNet& L = net->levels[level];
+        L.level = level;
+        runs[level].assign(model.roads.size(), {});
+        for (size_t r = 0; r < model.roads.size(); r++) {
+            if (!qdx_mapc_RoadOnLevel(model.roads[r], level)) continue;
+            const std::vector<uint32_t>& vs = net->roadVerts[r];
+            size_t start = 0;
+            for (size_t i = 1; i < vs.size(); i++) {
+                if (!brk[vs[i]] && i + 1 < vs.size()) continue;
+                MapcLink link{};
+                link.road = (uint32_t)r;
+                link.verts.assign(vs.begin() + start, vs.begin() + i + 1);
+                MapcPoint a = net->verts[link.verts[0]], b = net->verts[link.verts[1]];
+                link.tile = qdx_mdb_TileIdOfPoint(level, (int32_t)(((int64_t)a.x + b.x) / 2),
+                                                  (int32_t)(((int64_t)a.y + b.y) / 2));
+                double len = 0;
+                for (size_t k = 1; k < link.verts.size(); k++)
+                    len += qdx_mapc_DistanceM(net->verts[link.verts[k - 1]], net->verts[link.verts[k]]);
+                link.lengthM = (uint32_t)(len + 0.5);
+                for (uint32_t& u : link.up) u = ~0u;
+                runs[level][r].push_back(RoadRun{(uint32_t)L.links.size(), (uint32_t)start, (uint32_t)i});
+                L.links.push_back(std::move(link));
+                start = i;
+            }
+        }
+        for (size_t v = 0; v < nv; v++) breakAbove[v] = breakAbove[v] || brk[v];
+    }
+
+    // Per tile: numbering (by class code, highest first, so that one item per class code
+    // covers a contiguous run of the road table) and node tables.
+    for (int level = 1; level <= 5; level++) {
+        MapcLevelNet& L = net->levels[level];
+        std::map<int32_t, std::vector<uint32_t>> byTile;
+        for (uint32_t i = 0; i < L.links.size(); i++) byTile[L.links[i].tile].push_back(i);
+        for (auto& kv : byTile) {
+            std::vector<uint32_t>& ids = kv.second;
+            std::stable_sort(ids.begin(), ids.end(), [&](uint32_t a, uint32_t b) {
+                return model.roads[L.links[a].road].classK > model.roads[L.links[b].road].classK;
+            });
+            // The planner indexes link-list entries in 14 bits: two entries per link.
+            while (ids.size() * 2 > MDB_MAX_LIST_ENTRIES) {
+                const MapcRoad& last = model.roads[L.links[ids.back()].road];
+                if (!last.special && last.oneway != MDB_ONEWAY_CLOSED) {
+                    *error = "tile " + std::to_string(kv.first) + " of level " + std::to_string(level) +
+                             " holds more car roads than the planner can index";
+                    return 3;
+                }
+                L.links[ids.back()].tile = 0;  // dropped
+                ids.pop_back();
+            }
+            MapcTileNodes& tn = L.tiles[kv.first];
+            tn.links = ids;
+            for (size_t n = 0; n < ids.size(); n++) {
+                MapcLink& link = L.links[ids[n]];
+                link.number = (uint16_t)(n + 1);
+                for (uint32_t v : {link.verts.front(), link.verts.back()}) {
+                    if (!tn.index.count(v)) {
+                        tn.index[v] = (uint16_t)tn.verts.size();
+                        tn.verts.push_back(v);
+                    }
+                }
+                link.startNode = tn.index[link.verts.front()];
+                link.endNode = tn.index[link.verts.back()];
+            }
+            if (tn.verts.size() > 0xFFFF) {
+                *error = "tile " + std::to_string(kv.first) + " holds more than 65535 road nodes";
+                return 3;
+            }
+        }
+    }
+
+    // Upper-level links: the run of the level above on the same road that contains a link.
+    for (int level = 1; level <= 4; level++) {
+        for (size_t r = 0; r < model.roads.size(); r++) {
+            for (const RoadRun& run : runs[level][r]) {
+                MapcLink& link = net->levels[level].links[run.link];
+                for (int up = level + 1; up <= 5; up++) {
+                    for (const RoadRun& u : runs[up][r]) {
+                        if (u.first <= run.first && run.last <= u.last) {
+                            link.up[up] = u.link;
+                            break;
+                        }
+                    }
+                }
+            }
+        }
+    }
+    return 0;
+}

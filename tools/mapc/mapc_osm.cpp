@@ -1,0 +1,448 @@
+// Reading an OpenStreetMap extract into the compiler's model, through libosmium.
+//
+// Two passes over the file: the first collects the relations (turn restrictions, stop areas)
+// so that the second, over nodes and ways with a node location index, knows which nodes it
+// must keep. libosmium reports a damaged or truncated file by throwing; that is caught here
+// and turned into a message, so nothing above this file sees an exception.
+//
+// Tag choices: roads come from highway=*, classed as the display's style codes want them
+// (class code mod 100: 66 motorway down to 50 paths); paths, footways and steps are kept as
+// "special" roads closed to cars, so that the nearest-road search can still report them.
+// Areas and lines are water, parks, built-up land, railways, rivers and the coastline;
+// named points are places, stations and named tourist and public buildings.
+#include <osmium/handler.hpp>
+#include <osmium/handler/node_locations_for_ways.hpp>
+#include <osmium/index/map/flex_mem.hpp>
+#include <osmium/io/any_input.hpp>
+#include <osmium/osm.hpp>
+#include <osmium/visitor.hpp>
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <set>
+#include <unordered_map>
+
+#include "mapdata/mdb_blocks.h"
+#include "tools/mapc/mapc.h"
+
+namespace {
+
+// Style class codes of areas, lines and points (the style tables key on them).
+enum : uint32_t {
+    CODE_AREA_WATER = 2001,
+    CODE_AREA_PARK = 2002,
+    CODE_AREA_BUILTUP = 2003,
+    CODE_LINE_RAIL = 3001,
+    CODE_LINE_RIVER = 3002,
+    CODE_LINE_COAST = 3003,
+    CODE_POINT_PLACE = 4001,
+    CODE_POINT_STATION = 4002,
+    CODE_POINT_SIGHT = 4003,
+};
+
+struct HighwayClass {
+    const char* tag;
+    uint8_t roadClass;
+    uint8_t classK;
+    uint8_t special;
+    uint8_t speed;
+    uint8_t linkKind;
+};
+
+const HighwayClass kHighways[] = {
+    {"motorway", MDB_CLASS_MOTORWAY, 66, 0, 110, 0},
+    {"motorway_link", MDB_CLASS_MOTORWAY, 62, 0, 60, 1},
+    {"trunk", MDB_CLASS_TRUNK, 65, 0, 90, 0},
+    {"trunk_link", MDB_CLASS_TRUNK, 62, 0, 50, 1},
+    {"primary", MDB_CLASS_PRIMARY, 63, 0, 60, 0},
+    {"primary_link", MDB_CLASS_PRIMARY, 61, 0, 40, 1},
+    {"secondary", MDB_CLASS_SECONDARY, 60, 0, 50, 0},
+    {"secondary_link", MDB_CLASS_SECONDARY, 61, 0, 40, 1},
+    {"tertiary", MDB_CLASS_TERTIARY, 59, 0, 40, 0},
+    {"tertiary_link", MDB_CLASS_TERTIARY, 61, 0, 30, 1},
+    {"unclassified", MDB_CLASS_MINOR, 58, 0, 30, 0},
+    {"road", MDB_CLASS_MINOR, 58, 0, 30, 0},
+    {"residential", MDB_CLASS_RESIDENTIAL, 57, 0, 30, 0},
+    {"living_street", MDB_CLASS_SERVICE, 56, 0, 10, 0},
+    {"service", MDB_CLASS_SERVICE, 55, 0, 15, 0},
+    {"track", MDB_CLASS_SERVICE, 50, 1, 10, 0},
+    {"pedestrian", MDB_CLASS_SERVICE, 50, 1, 5, 0},
+    {"footway", MDB_CLASS_SERVICE, 50, 1, 5, 0},
+    {"path", MDB_CLASS_SERVICE, 50, 1, 5, 0},
+    {"cycleway", MDB_CLASS_SERVICE, 50, 1, 5, 0},
+    {"steps", MDB_CLASS_SERVICE, 50, 1, 5, 0},
+    {"bridleway", MDB_CLASS_SERVICE, 50, 1, 5, 0},
+};
+
+const HighwayClass* FindHighway(const char* v)
+{
+    if (!v) return nullptr;
+    for (const HighwayClass& h : kHighways)
+        if (std::strcmp(h.tag, v) == 0) return &h;
+    return nullptr;
+}
+
+int32_t ToUnits(double deg) { return (int32_t)std::lround(deg * 3600000.0); }
+
+bool TagIs(const osmium::TagList& t, const char* k, const char* v)
+{
+    const char* x = t.get_value_by_key(k);
+    return x && std::strcmp(x, v) == 0;
+}
+
+// Pass 1: relations.
+struct RelationPass : osmium::handler::Handler {
+    MapcModel* model;
+    std::set<int64_t>* wantedNodes;
+    std::vector<std::pair<std::u16string, std::vector<int64_t>>>* stopAreas;
+
+    void relation(const osmium::Relation& r)
+    {
+        const osmium::TagList& t = r.tags();
+        const char* type = t.get_value_by_key("type");
+        if (!type) return;
+        if (std::strcmp(type, "restriction") == 0) {
+            const char* kind = t.get_value_by_key("restriction");
+            if (!kind) kind = t.get_value_by_key("restriction:motorcar");
+            if (!kind) return;
+            MapcRestriction res{r.id(), 0, 0, 0, std::strncmp(kind, "only_", 5) == 0};
+            if (!res.only && std::strncmp(kind, "no_", 3) != 0) return;
+            int vias = 0;
+            for (const osmium::RelationMember& m : r.members()) {
+                if (std::strcmp(m.role(), "from") == 0 && m.type() == osmium::item_type::way) res.fromWay = m.ref();
+                if (std::strcmp(m.role(), "to") == 0 && m.type() == osmium::item_type::way) res.toWay = m.ref();
+                if (std::strcmp(m.role(), "via") == 0) {
+                    vias++;
+                    if (m.type() == osmium::item_type::node) res.viaNode = m.ref();
+                }
+            }
+            if (vias != 1 || res.viaNode == 0) {
+                model->warnings.push_back("restriction " + std::to_string(r.id()) +
+                                          ": only a single via node is supported; left out");
+                return;
+            }
+            if (res.fromWay == 0 || res.toWay == 0) {
+                model->warnings.push_back("restriction " + std::to_string(r.id()) +
+                                          ": no from or to way; left out");
+                return;
+            }
+            model->restrictions.push_back(res);
+        } else if (std::strcmp(type, "public_transport") == 0 && TagIs(t, "public_transport", "stop_area")) {
+            std::vector<int64_t> members;
+            for (const osmium::RelationMember& m : r.members())
+                if (m.type() == osmium::item_type::node) {
+                    members.push_back(m.ref());
+                    wantedNodes->insert(m.ref());
+                }
+            const char* name = t.get_value_by_key("name");
+            stopAreas->push_back({qdx_mapc_Utf8ToUtf16(name ? name : ""), members});
+        }
+    }
+};
+
+struct TransitNode {
+    MapcPoint p;
+    int16_t kind;
+    std::u16string name;
+};
+
+int16_t TransitKind(const osmium::TagList& t)
+{
+    if (TagIs(t, "highway", "bus_stop") || TagIs(t, "railway", "tram_stop") || TagIs(t, "amenity", "bus_station"))
+        return 1;
+    if (TagIs(t, "railway", "station") || TagIs(t, "railway", "halt") || TagIs(t, "station", "subway") ||
+        TagIs(t, "train", "yes") || TagIs(t, "subway", "yes"))
+        return 2;
+    if (TagIs(t, "public_transport", "platform") || TagIs(t, "public_transport", "stop_position") ||
+        TagIs(t, "public_transport", "station"))
+        return 1;
+    return 0;
+}
+
+// Pass 2: nodes and ways, with locations.
+struct GeometryPass : osmium::handler::Handler {
+    MapcModel* model;
+    std::unordered_map<int64_t, uint32_t> roadNode;   // OSM node id -> model node index
+    std::unordered_map<int64_t, TransitNode> transit;
+    uint64_t missingNodes = 0;
+    uint64_t missingWays = 0;
+
+    void node(const osmium::Node& n)
+    {
+        const osmium::TagList& t = n.tags();
+        if (t.empty() || !n.location().valid()) return;
+        MapcPoint p{ToUnits(n.location().lon()), ToUnits(n.location().lat())};
+        const char* name = t.get_value_by_key("name");
+        int16_t tk = TransitKind(t);
+        if (tk) transit[n.id()] = TransitNode{p, tk, qdx_mapc_Utf8ToUtf16(name ? name : "")};
+        if (!name || !*name) return;
+        uint32_t code = 0;
+        uint8_t maxLevel = 1;
+        const char* place = t.get_value_by_key("place");
+        if (place) {
+            code = CODE_POINT_PLACE;
+            maxLevel = (std::strcmp(place, "city") == 0 || std::strcmp(place, "town") == 0 ||
+                        std::strcmp(place, "country") == 0)
+                           ? 5
+                           : 2;
+        } else if (TagIs(t, "railway", "station")) {
+            code = CODE_POINT_STATION;
+            maxLevel = 2;
+        } else if (t.has_key("tourism") || t.has_key("amenity") || t.has_key("historic")) {
+            code = CODE_POINT_SIGHT;
+        }
+        if (code) model->points.push_back(MapcNamedPoint{code, maxLevel, p, qdx_mapc_Utf8ToUtf16(name)});
+    }
+
+    bool WayPoints(const osmium::Way& w, std::vector<MapcPoint>* pts)
+    {
+        for (const osmium::NodeRef& nr : w.nodes()) {
+            if (!nr.location().valid()) {
+                missingNodes++;
+                return false;
+            }
+            pts->push_back(MapcPoint{ToUnits(nr.location().lon()), ToUnits(nr.location().lat())});
+        }
+        return pts->size() >= 2;
+    }
+
+    void Road(const osmium::Way& w, const HighwayClass& hc)
+    {
+        const osmium::TagList& t = w.tags();
+        MapcRoad r{};
+        r.osmId = w.id();
+        r.roadClass = hc.roadClass;
+        r.classK = hc.classK;
+        r.special = hc.special;
+        r.speed = hc.speed;
+        r.linkKind = TagIs(t, "junction", "roundabout") ? 2 : hc.linkKind;
+        const char* ow = t.get_value_by_key("oneway");
+        if (ow && (std::strcmp(ow, "yes") == 0 || std::strcmp(ow, "true") == 0 || std::strcmp(ow, "1") == 0))
+            r.oneway = MDB_ONEWAY_FORWARD;
+        else if (ow && std::strcmp(ow, "-1") == 0)
+            r.oneway = MDB_ONEWAY_BACKWARD;
+        else if (r.linkKind == 2 || (hc.classK == 66 || (hc.classK == 62 && hc.roadClass == MDB_CLASS_MOTORWAY)))
+            r.oneway = (ow && std::strcmp(ow, "no") == 0) ? MDB_ONEWAY_BOTH : MDB_ONEWAY_FORWARD;
+        if (hc.special || TagIs(t, "access", "no") || TagIs(t, "motor_vehicle", "no") ||
+            TagIs(t, "motorcar", "no"))
+            r.oneway = MDB_ONEWAY_CLOSED;
+        const char* ms = t.get_value_by_key("maxspeed");
+        if (ms) {
+            long v = std::strtol(ms, nullptr, 10);
+            if (v > 0 && v < 250) r.speed = (uint8_t)v;
+        }
+        const char* name = t.get_value_by_key("name");
+        if (!name) name = t.get_value_by_key("ref");
+        if (name) r.name = qdx_mapc_Utf8ToUtf16(name);
+        int64_t prev = 0;
+        for (const osmium::NodeRef& nr : w.nodes()) {
+            if (!nr.location().valid()) {
+                missingNodes++;
+                continue;
+            }
+            if (nr.ref() == prev) continue;  // a repeated node adds no segment
+            prev = nr.ref();
+            auto it = roadNode.find(nr.ref());
+            uint32_t idx;
+            if (it == roadNode.end()) {
+                idx = (uint32_t)model->nodes.size();
+                model->nodes.push_back(MapcPoint{ToUnits(nr.location().lon()), ToUnits(nr.location().lat())});
+                model->nodeOsmIds.push_back(nr.ref());
+                roadNode.emplace(nr.ref(), idx);
+            } else {
+                idx = it->second;
+            }
+            r.nodes.push_back(idx);
+        }
+        if (r.nodes.size() < 2) return;
+        model->roads.push_back(std::move(r));
+    }
+
+    void way(const osmium::Way& w)
+    {
+        const osmium::TagList& t = w.tags();
+        const HighwayClass* hc = FindHighway(t.get_value_by_key("highway"));
+        if (hc && !TagIs(t, "area", "yes")) {
+            Road(w, *hc);
+            return;
+        }
+        uint32_t code = 0;
+        bool area = false;
+        uint8_t maxLevel = 3;
+        const char* landuse = t.get_value_by_key("landuse");
+        const char* natural = t.get_value_by_key("natural");
+        const char* leisure = t.get_value_by_key("leisure");
+        const char* waterway = t.get_value_by_key("waterway");
+        const char* railway = t.get_value_by_key("railway");
+        if ((natural && std::strcmp(natural, "water") == 0) || (waterway && std::strcmp(waterway, "riverbank") == 0) ||
+            (landuse && std::strcmp(landuse, "reservoir") == 0) || (landuse && std::strcmp(landuse, "basin") == 0)) {
+            code = CODE_AREA_WATER, area = true, maxLevel = 5;
+        } else if ((leisure && (std::strcmp(leisure, "park") == 0 || std::strcmp(leisure, "garden") == 0)) ||
+                   (landuse && (std::strcmp(landuse, "grass") == 0 || std::strcmp(landuse, "forest") == 0 ||
+                                std::strcmp(landuse, "recreation_ground") == 0)) ||
+                   (natural && std::strcmp(natural, "wood") == 0)) {
+            code = CODE_AREA_PARK, area = true, maxLevel = 3;
+        } else if (landuse && (std::strcmp(landuse, "residential") == 0 || std::strcmp(landuse, "commercial") == 0 ||
+                               std::strcmp(landuse, "industrial") == 0 || std::strcmp(landuse, "retail") == 0)) {
+            code = CODE_AREA_BUILTUP, area = true, maxLevel = 4;
+        } else if (railway && (std::strcmp(railway, "rail") == 0 || std::strcmp(railway, "light_rail") == 0 ||
+                               std::strcmp(railway, "subway") == 0 || std::strcmp(railway, "tram") == 0 ||
+                               std::strcmp(railway, "narrow_gauge") == 0)) {
+            code = CODE_LINE_RAIL, maxLevel = 4;
+        } else if (waterway && (std::strcmp(waterway, "river") == 0 || std::strcmp(waterway, "stream") == 0 ||
+                                std::strcmp(waterway, "canal") == 0)) {
+            code = CODE_LINE_RIVER, maxLevel = 3;
+        } else if (natural && std::strcmp(natural, "coastline") == 0) {
+            code = CODE_LINE_COAST, maxLevel = 5;
+        }
+        if (!code) return;
+        std::vector<MapcPoint> pts;
+        if (!WayPoints(w, &pts)) {
+            missingWays++;
+            return;
+        }
+        if (area && (pts.size() < 4 || pts.front().x != pts.back().x || pts.front().y != pts.back().y)) return;
+        if (area) pts.pop_back();  // rings are stored open
+        model->shapes.push_back(MapcShape{code, area, 1, maxLevel, std::move(pts)});
+    }
+};
+
+bool IsRailKind(int16_t k) { return k == 2; }
+
+void BuildStops(const std::vector<std::pair<std::u16string, std::vector<int64_t>>>& areas,
+                const std::unordered_map<int64_t, TransitNode>& transit, MapcModel* model)
+{
+    std::set<int64_t> used;
+    for (const auto& a : areas) {
+        MapcStop s{};
+        s.kind = 1;
+        bool havePos = false;
+        for (int64_t id : a.second) {
+            auto it = transit.find(id);
+            if (it == transit.end()) continue;
+            used.insert(id);
+            if (!havePos) s.p = it->second.p, havePos = true;
+            if (IsRailKind(it->second.kind)) s.kind = 2;
+            if (s.members.size() < 16) s.members.push_back(it->second.p);
+            if (s.name.empty()) s.name = it->second.name;
+        }
+        if (!havePos) {
+            model->warnings.push_back("stop area without any stop node in the extract; left out");
+            continue;
+        }
+        if (!a.first.empty()) s.name = a.first;
+        model->stops.push_back(std::move(s));
+    }
+    // Lone stops, in id order so that the output does not depend on hashing.
+    std::map<int64_t, const TransitNode*> lone;
+    for (const auto& kv : transit)
+        if (!used.count(kv.first)) lone[kv.first] = &kv.second;
+    for (const auto& kv : lone) {
+        const TransitNode& n = *kv.second;
+        model->stops.push_back(MapcStop{n.kind, n.p, n.name, {n.p}});
+    }
+}
+
+}  // namespace
+
+std::u16string qdx_mapc_Utf8ToUtf16(const char* s)
+{
+    std::u16string out;
+    const unsigned char* p = (const unsigned char*)s;
+    while (p && *p) {
+        uint32_t c = *p++;
+        int more = 0;
+        if (c >= 0xF0) c &= 0x07, more = 3;
+        else if (c >= 0xE0) c &= 0x0F, more = 2;
+        else if (c >= 0xC0) c &= 0x1F, more = 1;
+        else if (c >= 0x80) c = 0xFFFD;
+        for (int i = 0; i < more; i++) {
+            if ((*p & 0xC0) != 0x80) {
+                c = 0xFFFD;
+                break;
+            }
+            c = (c << 6) | (*p++ & 0x3F);
+        }
+        if (c >= 0x10000) {
+            c -= 0x10000;
+            out.push_back((char16_t)(0xD800 + (c >> 10)));
+            out.push_back((char16_t)(0xDC00 + (c & 0x3FF)));
+        } else {
+            out.push_back((char16_t)c);
+        }
+    }
+    return out;
+}
+
+int qdx_mapc_ReadOsm(const std::string& path, MapcModel* model, std::string* error)
+{
+    std::set<int64_t> wantedNodes;
+    std::vector<std::pair<std::u16string, std::vector<int64_t>>> stopAreas;
+    try {
+        {
+            osmium::io::Reader reader{path, osmium::osm_entity_bits::relation};
+            RelationPass pass;
+            pass.model = model;
+            pass.wantedNodes = &wantedNodes;
+            pass.stopAreas = &stopAreas;
+            osmium::apply(reader, pass);
+            reader.close();
+        }
+        using Index = osmium::index::map::FlexMem<osmium::unsigned_object_id_type, osmium::Location>;
+        Index index;
+        osmium::handler::NodeLocationsForWays<Index> locations{index};
+        locations.ignore_errors();
+        GeometryPass geo;
+        geo.model = model;
+        osmium::io::Reader reader{path, osmium::osm_entity_bits::node | osmium::osm_entity_bits::way};
+        osmium::apply(reader, locations, geo);
+        reader.close();
+        if (geo.missingNodes)
+            model->warnings.push_back(std::to_string(geo.missingNodes) +
+                                      " way nodes are missing from the extract; their ways were shortened or left out");
+        BuildStops(stopAreas, geo.transit, model);
+    } catch (const std::exception& e) {
+        *error = "cannot read " + path + ": " + e.what();
+        return 1;
+    }
+    // Restrictions must name roads and a node of the extract.
+    std::set<int64_t> roadIds;
+    for (const MapcRoad& r : model->roads) roadIds.insert(r.osmId);
+    std::vector<MapcRestriction> kept;
+    for (const MapcRestriction& r : model->restrictions) {
+        if (!roadIds.count(r.fromWay) || !roadIds.count(r.toWay)) {
+            model->warnings.push_back("restriction " + std::to_string(r.osmId) +
+                                      " points at a way that is not a road of the extract; left out");
+            continue;
+        }
+        kept.push_back(r);
+    }
+    model->restrictions.swap(kept);
+    if (model->roads.empty()) {
+        *error = path + ": the extract holds no roads";
+        return 2;
+    }
+    return 0;
+}
+
+double qdx_mapc_DistanceM(MapcPoint a, MapcPoint b)
+{
+    // Equirectangular at the mean latitude: exact enough for the short segments of a road.
+    const double kRad = 3.14159265359 / (180.0 * 3600000.0);
+    double lat = (a.y + b.y) * 0.5 * kRad;
+    double dx = (double)(b.x - a.x) * kRad * std::cos(lat);
+    double dy = (double)(b.y - a.y) * kRad;
+    return 6371000.0 * std::sqrt(dx * dx + dy * dy);
+}
+
+int qdx_mapc_BearingDeg(MapcPoint a, MapcPoint b)
+{
+    const double kRad = 3.14159265359 / (180.0 * 3600000.0);
+    double lat = (a.y + b.y) * 0.5 * kRad;
+    double dx = (double)(b.x - a.x) * std::cos(lat);
+    double dy = (double)(b.y - a.y);
+    if (dx == 0 && dy == 0) return 0;
+    int d = (int)std::lround(std::atan2(dx, dy) * 180.0 / 3.14159265359);
+    return (d % 360 + 360) % 360;
+}

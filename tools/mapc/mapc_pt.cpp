@@ -1,0 +1,96 @@
+// Writing the transit point database: one data set (the extract) with its stops, their
+// member platforms and their names (layout in mapdata/pt_format.h).
+//
+// A stop record holds at most 8 members; a stop with more gets a continuation record for
+// the next 8. The continuation is marked as an empty record (kind -1) so that a search over
+// the stop table never reports it as a stop of its own; only the group reader follows it.
+#include <algorithm>
+#include <cstring>
+
+#include "core/qdx_bytes.h"
+#include "mapdata/pt_format.h"
+#include "tools/mapc/mapc.h"
+
+int qdx_mapc_EncodeTransit(const MapcModel& model, MapcTransitFiles* out)
+{
+    struct Rec {
+        int16_t kind;
+        MapcPoint p;
+        std::vector<uint16_t> members;
+        uint16_t next;
+        const std::u16string* name;
+    };
+    std::vector<Rec> recs;
+    struct Mem {
+        int16_t kind;
+        uint16_t stop;
+        MapcPoint p;
+    };
+    std::vector<Mem> mems;
+    static const std::u16string kEmpty;
+    // Main records first, continuations after them, so a stop's index is stable.
+    std::vector<std::pair<size_t, size_t>> pending;  // (stop record, first member beyond 8)
+    for (const MapcStop& s : model.stops) {
+        if (recs.size() >= 0xFFFE) break;
+        Rec r{s.kind, s.p, {}, PT_NO_NEXT, &s.name};
+        const size_t m0 = mems.size();
+        for (size_t i = 0; i < s.members.size() && i < 16; i++) {
+            uint16_t m = (uint16_t)mems.size();
+            mems.push_back(Mem{s.kind, (uint16_t)recs.size(), s.members[i]});
+            if (i < PT_STOP_MAX_MEMBERS) r.members.push_back(m);
+        }
+        if (s.members.size() > PT_STOP_MAX_MEMBERS) pending.push_back({recs.size(), m0 + PT_STOP_MAX_MEMBERS});
+        recs.push_back(std::move(r));
+    }
+    for (auto& pm : pending) {
+        if (recs.size() >= 0xFFFE) break;
+        Rec c{PT_KIND_EMPTY, recs[pm.first].p, {}, PT_NO_NEXT, &kEmpty};
+        size_t n = std::min<size_t>(model.stops[pm.first].members.size(), 16) - PT_STOP_MAX_MEMBERS;
+        for (size_t i = 0; i < n; i++) c.members.push_back((uint16_t)(pm.second + i));
+        recs[pm.first].next = (uint16_t)recs.size();
+        recs.push_back(std::move(c));
+    }
+
+    // Data set file: header, stop table, name table, member table.
+    const uint32_t stops = PT_SET_HEADER_BYTES;
+    const uint32_t names = stops + (uint32_t)recs.size() * PT_STOP_BYTES;
+    const uint32_t members = names + (uint32_t)recs.size() * PT_NAME_BYTES;
+    std::vector<uint8_t>& d = out->data;
+    d.assign(members + mems.size() * PT_MEMBER_BYTES, 0);
+    qdx_core_PutLeU16(&d[PT_SET_STOP_COUNT], (uint16_t)recs.size());
+    qdx_core_PutLeU32(&d[PT_SET_STOP_TABLE], stops);
+    qdx_core_PutLeU32(&d[PT_SET_NAME_TABLE], names);
+    qdx_core_PutLeU32(&d[PT_SET_MEMBER_TABLE], members);
+    for (size_t i = 0; i < recs.size(); i++) {
+        uint8_t* r = &d[stops + i * PT_STOP_BYTES];
+        qdx_core_PutLeS16(r + PT_STOP_KIND, recs[i].kind);
+        qdx_core_PutLeU16(r + PT_STOP_MEMBER_COUNT, (uint16_t)recs[i].members.size());
+        for (size_t k = 0; k < recs[i].members.size(); k++) qdx_core_PutLeU16(r + PT_STOP_MEMBERS + 2 * k, recs[i].members[k]);
+        qdx_core_PutLeU16(r + PT_STOP_NEXT, recs[i].next);
+        qdx_core_PutLeS32(r + PT_STOP_X, recs[i].p.x);
+        qdx_core_PutLeS32(r + PT_STOP_Y, recs[i].p.y);
+        uint8_t* nm = &d[names + i * PT_NAME_BYTES];
+        size_t chars = std::min<size_t>(recs[i].name->size(), PT_NAME_BYTES / 2 - 1);
+        for (size_t k = 0; k < chars; k++) qdx_core_PutLeU16(nm + 2 * k, (uint16_t)(*recs[i].name)[k]);
+    }
+    for (size_t i = 0; i < mems.size(); i++) {
+        uint8_t* m = &d[members + i * PT_MEMBER_BYTES];
+        qdx_core_PutLeU16(m + PT_MEMBER_A, (uint16_t)mems[i].kind);
+        qdx_core_PutLeU16(m + PT_MEMBER_B, mems[i].stop);
+        qdx_core_PutLeS32(m + PT_MEMBER_X, mems[i].p.x);
+        qdx_core_PutLeS32(m + PT_MEMBER_Y, mems[i].p.y);
+    }
+
+    // Index file: header and one directory entry.
+    out->dataName = "PT0001.TLF";
+    std::vector<uint8_t>& x = out->index;
+    x.assign(PT_HEADER_BYTES + PT_DIR_ENTRY_BYTES, 0);
+    qdx_core_PutLeU32(&x[PT_HDR_SET_COUNT], 1);
+    qdx_core_PutLeU32(&x[PT_HDR_DIRECTORY], PT_HEADER_BYTES);
+    uint8_t* e = &x[PT_HEADER_BYTES];
+    qdx_core_PutLeU32(e + PT_DIR_CODE, 1);
+    qdx_core_PutLeU32(e + PT_DIR_OFFSET, 0);
+    std::memcpy(e + PT_DIR_TEXT, "compiled from OpenStreetMap", 27);
+    std::memcpy(e + PT_DIR_FILE, out->dataName.c_str(), out->dataName.size());
+    return 0;
+}
