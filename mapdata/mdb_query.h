@@ -1,0 +1,96 @@
+// Map object queries: the shape and name of a road, the nearest road to a point, the links
+// near a point, the links that meet at a road node (across tile edges through the node's
+// twin), the roads of the level below that make up a road, and the nearest named point.
+//
+// Every query reads tiles only through the layer views of the map data store: it locks a
+// layer, reads it and releases it before returning, also on failure; temporary arrays come
+// from the store's arena and go back before return. Block layouts: mapdata/mdb_blocks.h.
+#pragma once
+
+#include <cstdint>
+
+#include "mapdata/geo.h"
+#include "mapdata/mdb.h"
+
+// One link at a node, or one link near a point.
+struct NodeLinkEntry {
+    uint16_t link;     // link index in its tile (1-based)
+    uint8_t entryFlag; // direction bit of the link-list entry: 1 when the link arrives here
+    uint8_t dirBits;   // the link's one-way code (MDB_ONEWAY_*)
+    TileId tile;
+};
+
+// One road of the level below that makes up a road (connectivity layer).
+struct ConnectedItem {
+    TileId tile;
+    uint16_t item;
+    uint16_t type;
+};
+
+enum ROAD_MATCH_CLASS : int32_t {
+    ROAD_MATCH_ORDINARY = 0,     // an ordinary road was found
+    ROAD_MATCH_SPECIAL_FAR = 1,  // only a special road, more than 10 m away
+    ROAD_MATCH_SPECIAL_NEAR = 2, // only a special road, within 10 m
+};
+
+enum : int32_t { MDB_QUERY_NOT_FOUND = 1 };
+
+// Points of road id on a tile's road layer, at most *count (in: capacity, out: points read).
+// Returns the number of points; 0 when the layer cannot be locked or the id is not there.
+int32_t qdx_mdb_GetRoadShape(MapDataStore* store, TileId tile, int32_t roadId, int32_t* count, GeoPoint* points);
+
+// The road's name as UTF-16 into buffer (bytes given); 0, 210 bad id, 1 not found, 205 no name.
+int32_t qdx_mdb_GetRoadName(MapDataStore* store, TileId tile, int32_t roadId, uint16_t* buffer, int32_t bytes);
+
+// The nearest road within radius units of (x, y) on a level. 0 found, 1 not found,
+// 210 negative radius, 208 no memory.
+int32_t qdx_mdb_FindRoadsNearPoint(MapDataStore* store, int32_t level, int32_t x, int32_t y, int32_t radius,
+                                   int32_t* roadId, TileId* tile, int32_t* matchClass);
+// The same with growing radii r/32 .. r, preferring an ordinary road.
+int32_t qdx_mdb_FindNearestRoad(MapDataStore* store, int32_t level, int32_t x, int32_t y, int32_t radius,
+                                int32_t* roadId, TileId* tile);
+
+// Links of the level-1 tiles whose bounding box meets the square x +- h, y +- h.
+int32_t qdx_mdb_RoadsInRadius(MapDataStore* store, int32_t x, int32_t y, int32_t halfSize, int32_t capacity,
+                              int32_t* count, NodeLinkEntry* list);
+
+// Links at a node of a tile's road network, those at its twin in the adjacent tile included.
+int32_t qdx_mdb_GetNodeLinks(MapDataStore* store, TileId tile, int32_t node, int32_t capacity, int32_t* count,
+                             NodeLinkEntry* list);
+// The twin of a boundary node across side 0..3 (north, east, south, west).
+int32_t qdx_mdb_GetBoundaryTwin(MapDataStore* store, TileId tile, int32_t side, int32_t node, TileId* outTile,
+                                int32_t* outNode);
+
+// The level-1 link whose id on the given tile's level is linkId and that ends exactly at
+// (x, y): its tile and that end's node index. 0, 1 not found, 208, 210 bad level.
+int32_t qdx_mdb_FindLinkEndAtPoint(MapDataStore* store, TileId tile, int32_t linkId, int32_t x, int32_t y,
+                                   TileId* outTile, int32_t* outNode);
+
+// Filter of qdx_mdb_EnumNodeLinks: the view, the arriving and candidate link records
+// (12-byte topology records; arriving is null after a tile change), the node record and the
+// caller's data; 1 accepts the candidate.
+typedef int32_t (*NodeLinkFilter)(const TileLayerView* view, const uint8_t* arriving, const uint8_t* candidate,
+                                  const uint8_t* node, void* user);
+// Walks from a node along accepted links, node to node, across tile edges.
+int32_t qdx_mdb_EnumNodeLinks(MapDataStore* store, TileId tile, int32_t arrivingLink, int32_t node,
+                              NodeLinkFilter filter, int32_t capacity, int32_t* count, NodeLinkEntry* list,
+                              void* user);
+
+// The roads of the level below that make up road item (1-based) of a tile of level 3..5.
+int32_t qdx_mdb_GetConnectedItems(MapDataStore* store, TileId tile, int32_t item, ConnectedItem* list,
+                                  int32_t capacity, int32_t* count);
+
+// Nearest named point of a level within radius metres: its name (UTF-16) and position.
+int32_t qdx_mdb_NearestNamedItem(MapDataStore* store, int32_t level, int32_t x, int32_t y, int32_t radius,
+                                 uint16_t* buffer, int32_t bytes, int32_t* outX, int32_t* outY);
+// Level 1, then level 2; radius 0..20000 metres (else 210); distance in units, optional.
+int32_t qdx_mdb_NearestNamedObject(MapDataStore* store, int32_t x, int32_t y, int32_t radius, int32_t chars,
+                                   uint16_t* buffer, int32_t* distance);
+
+int32_t qdx_mdb_HexToInt(const char* text, int32_t n);
+
+// Search helpers the queries share with the search engine's definitions of distance.
+void qdx_mdb_SortTilesByDistance(int32_t x, int32_t y, int32_t count, TileId* tiles);
+double qdx_mdb_DistancePointPolyline(int32_t x, int32_t y, int32_t halfSize, int32_t radiusM, const GeoPoint* points,
+                                     int32_t count, int32_t ux1024, int32_t uy1024);
+int32_t qdx_mdb_ScaledDistance(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t ux1024, int32_t uy1024);

@@ -1,3 +1,0 @@
-#include "mapdata/pt.h"
-
-uint32_t qdx_pt_StateSize() { return 560; }
