@@ -12,10 +12,8 @@
 //   3 road topology (view 4)       4 connectivity (view 6)        5 road network tables (view 5
 //                                                                   together with types 2 and 3)
 //
-// Packed points are unsigned 16-bit offsets from the tile origin. The per-level packing keeps
-// at least 8 fraction bits in its unit and rounds the unit up, so that 0..0xFFFE covers the
-// whole tile; a unit truncated to an integer without them would leave the far part of a
-// level-1 tile (more than 65535 units wide) unreachable.
+// Packed points are unsigned 16-bit offsets from the tile origin, packed with the level
+// packing of mapdata/mdb_format.h.
 #pragma once
 
 #include <cstdint>
@@ -23,284 +21,200 @@
 #include "core/qdx_bytes.h"
 
 // ---- block types ------------------------------------------------------------------------
-enum : uint8_t {
-    MDB_BLOCK_AREAS = 0,
-    MDB_BLOCK_POINTS = 1,
-    MDB_BLOCK_ROADS = 2,
-    MDB_BLOCK_TOPOLOGY = 3,
-    MDB_BLOCK_CONNECT = 4,
-    MDB_BLOCK_NETWORK = 5,
-};
+inline constexpr uint8_t MDB_BLOCK_AREAS = 0;
+inline constexpr uint8_t MDB_BLOCK_POINTS = 1;
+inline constexpr uint8_t MDB_BLOCK_ROADS = 2;
+inline constexpr uint8_t MDB_BLOCK_TOPOLOGY = 3;
+inline constexpr uint8_t MDB_BLOCK_CONNECT = 4;
+inline constexpr uint8_t MDB_BLOCK_NETWORK = 5;
 
 // ---- common block header (52 bytes) -----------------------------------------------------
-enum : uint32_t {
-    MDB_BH_TILE = 0,          // u32 tile id the block belongs to
-    MDB_BH_RECT = 4,          // 4 x s32 x0, y0, x1, y1 (the tile rectangle)
-    MDB_BH_BLOCK_TYPE = 20,   // u8 block type
-    MDB_BH_VERSION = 21,      // u8 layout version (MDB_BLOCK_VERSION)
-    MDB_BH_LEVEL = 22,        // u16 tile level
-    MDB_BH_SIZE = 24,         // u32 whole inflated length
-    MDB_BH_TABLE = 28,        // s32 offset of the record table
-    MDB_BH_POINTS = 32,       // s32 offset of the packed point pairs
-    MDB_BH_TEXTS = 36,        // s32 offset of the text block (UTF-16LE, NUL-ended names)
-    MDB_BH_COUNT = 40,        // u16 record (item) count
-    MDB_BH_COUNT2 = 42,       // u16 second count (points, entries; by block type)
-    MDB_BH_KIND = 44,         // u8 object kind of the block's records
-    MDB_BH_HAS_TOPO = 45,     // u8 non-zero when a topology header follows at 52
-    MDB_BH_DIRECTORY = 46,    // u16 offset of the 20-byte item directory
-    MDB_BH_DIR_COUNT = 48,    // u16 item directory entries
-    MDB_BLOCK_HEADER_BYTES = 52,
-};
-enum : uint8_t { MDB_BLOCK_VERSION = 1 };
+inline constexpr uint32_t MDB_BH_TILE = 0;          // u32 tile id the block belongs to
+inline constexpr uint32_t MDB_BH_RECT = 4;          // 4 x s32 x0, y0, x1, y1 (the tile rectangle)
+inline constexpr uint32_t MDB_BH_BLOCK_TYPE = 20;   // u8 block type
+inline constexpr uint32_t MDB_BH_VERSION = 21;      // u8 layout version (MDB_BLOCK_VERSION)
+inline constexpr uint32_t MDB_BH_LEVEL = 22;        // u16 tile level
+inline constexpr uint32_t MDB_BH_SIZE = 24;         // u32 whole inflated length
+inline constexpr uint32_t MDB_BH_TABLE = 28;        // s32 offset of the record table
+inline constexpr uint32_t MDB_BH_POINTS = 32;       // s32 offset of the packed point pairs
+inline constexpr uint32_t MDB_BH_TEXTS = 36;        // s32 offset of the text block (UTF-16LE, NUL-ended names)
+inline constexpr uint32_t MDB_BH_COUNT = 40;        // u16 record (item) count
+inline constexpr uint32_t MDB_BH_COUNT2 = 42;       // u16 second count (points, entries; by block type)
+inline constexpr uint32_t MDB_BH_KIND = 44;         // u8 object kind of the block's records
+inline constexpr uint32_t MDB_BH_HAS_TOPO = 45;     // u8 non-zero when a topology header follows at 52
+inline constexpr uint32_t MDB_BH_DIRECTORY = 46;    // u16 offset of the 20-byte item directory
+inline constexpr uint32_t MDB_BH_DIR_COUNT = 48;    // u16 item directory entries
+inline constexpr uint32_t MDB_BLOCK_HEADER_BYTES = 52;
+inline constexpr uint8_t MDB_BLOCK_VERSION = 1;
 
 // ---- item directory entry (20 bytes) ----------------------------------------------------
-enum : uint32_t {
-    MDB_ITEM_OFFSET = 0,       // s32 offset of the first part
-    MDB_ITEM_KIND = 4,         // u16 record kind (object kind)
-    MDB_ITEM_FLAGS = 6,        // u16 flags
-    MDB_ITEM_PARTS = 8,        // u32 part count
-    MDB_ITEM_CLASS = 12,       // u32 class code of the item's style
-    MDB_ITEM_EXTRA = 16,       // u32 scale band bits (points) or 0
-    MDB_ITEM_BYTES = 20,
-};
+inline constexpr uint32_t MDB_ITEM_OFFSET = 0;       // s32 offset of the first part
+inline constexpr uint32_t MDB_ITEM_KIND = 4;         // u16 record kind (object kind)
+inline constexpr uint32_t MDB_ITEM_FLAGS = 6;        // u16 flags
+inline constexpr uint32_t MDB_ITEM_PARTS = 8;        // u32 part count
+inline constexpr uint32_t MDB_ITEM_CLASS = 12;       // u32 class code of the item's style
+inline constexpr uint32_t MDB_ITEM_EXTRA = 16;       // u32 scale band bits (points) or 0
+inline constexpr uint32_t MDB_ITEM_BYTES = 20;
 
 // Object kinds as the display filters them.
-enum : uint16_t {
-    MDB_KIND_AREA = 1,        // filled polygon part (stride 12 + 4 x points [+ 8])
-    MDB_KIND_LINE = 2,        // polyline part, same form
-    MDB_KIND_NAMED_POINT = 4, // named point (stride 12 + name bytes)
-    MDB_KIND_ROAD = 5,        // road record (stride 24)
-};
+inline constexpr uint16_t MDB_KIND_AREA = 1;        // filled polygon part (stride 12 + 4 x points [+ 8])
+inline constexpr uint16_t MDB_KIND_LINE = 2;        // polyline part, same form
+inline constexpr uint16_t MDB_KIND_NAMED_POINT = 4; // named point (stride 12 + name bytes)
+inline constexpr uint16_t MDB_KIND_ROAD = 5;        // road record (stride 24)
 
 // ---- area / line part (kinds 1, 2) ------------------------------------------------------
-enum : uint32_t {
-    MDB_AP_COUNT = 0,         // u16 point count
-    MDB_AP_EXTRA = 2,         // u8 non-zero when 8 more bytes follow the points
-    MDB_AP_BBOX = 4,          // 4 x u16 packed min x, min y, max x, max y
-    MDB_AP_POINTS = 12,       // count x (u16 x, u16 y)
-    MDB_AP_HEADER_BYTES = 12,
-};
+inline constexpr uint32_t MDB_AP_COUNT = 0;         // u16 point count
+inline constexpr uint32_t MDB_AP_EXTRA = 2;         // u8 non-zero when 8 more bytes follow the points
+inline constexpr uint32_t MDB_AP_BBOX = 4;          // 4 x u16 packed min x, min y, max x, max y
+inline constexpr uint32_t MDB_AP_POINTS = 12;       // count x (u16 x, u16 y)
+inline constexpr uint32_t MDB_AP_HEADER_BYTES = 12;
 
 // ---- named point part (kind 4) ----------------------------------------------------------
-enum : uint32_t {
-    MDB_NP_POS = 0,           // u16 x, u16 y packed
-    MDB_NP_CLASS = 4,         // u32 class code
-    MDB_NP_NAME_BYTES = 8,    // u16 name length in bytes (UTF-16LE, no terminator)
-    MDB_NP_NAME = 12,
-    MDB_NP_HEADER_BYTES = 12,
-};
+inline constexpr uint32_t MDB_NP_POS = 0;           // u16 x, u16 y packed
+inline constexpr uint32_t MDB_NP_CLASS = 4;         // u32 class code
+inline constexpr uint32_t MDB_NP_NAME_BYTES = 8;    // u16 name length in bytes (UTF-16LE, no terminator)
+inline constexpr uint32_t MDB_NP_NAME = 12;
+inline constexpr uint32_t MDB_NP_HEADER_BYTES = 12;
 
 // ---- road record (24 bytes; the road table of block type 2, numbered 1..count) ----------
-enum : uint32_t {
-    MDB_RR_ID = 0,            // u16 road id (its position in the table on level 1)
-    MDB_RR_POINTS = 2,        // u16 point count
-    MDB_RR_BBOX = 4,          // 4 x u16 packed min x, min y, max x, max y
-    MDB_RR_FLAGS = 12,        // u32 flag word (below)
-    MDB_RR_CLASS_K = 16,      // u8 class code mod 100
-    MDB_RR_NAME_LEN = 17,     // u8 name length in characters
-    MDB_RR_POINT_OFS = 18,    // u32 byte offset of the first point in the point array
-    MDB_RR_NAME_OFS = 22,     // s16 byte offset of the name in the text block, -1 none
-    MDB_ROAD_RECORD_BYTES = 24,
-};
+inline constexpr uint32_t MDB_RR_ID = 0;            // u16 road id (its position in the table on level 1)
+inline constexpr uint32_t MDB_RR_POINTS = 2;        // u16 point count
+inline constexpr uint32_t MDB_RR_BBOX = 4;          // 4 x u16 packed min x, min y, max x, max y
+inline constexpr uint32_t MDB_RR_FLAGS = 12;        // u32 flag word (below)
+inline constexpr uint32_t MDB_RR_CLASS_K = 16;      // u8 class code mod 100
+inline constexpr uint32_t MDB_RR_NAME_LEN = 17;     // u8 name length in characters
+inline constexpr uint32_t MDB_RR_POINT_OFS = 18;    // u32 byte offset of the first point in the point array
+inline constexpr uint32_t MDB_RR_NAME_OFS = 22;     // s16 byte offset of the name in the text block, -1 none
+inline constexpr uint32_t MDB_ROAD_RECORD_BYTES = 24;
 
 // Road flag word. The one-way code doubles as the "kind" that the nearest-road search skips
 // when it is 3 (closed to cars).
-enum : uint32_t {
-    MDB_RF_NAME_KIND_MASK = 0x000F,   // bits 0-3: 0 named road, 3 no name to label
-    MDB_RF_ONEWAY_SHIFT = 4,          // bits 4-5: 0 both, 1 forward, 2 backward, 3 closed
-    MDB_RF_SPECIAL_SHIFT = 6,         // bits 6-7: 1 not a car road (path, footway, steps)
-    MDB_RF_CLASS_SHIFT = 8,           // bits 8-11: road class 0 motorway .. 7 service
-    MDB_RF_FORM_SHIFT = 12,           // bits 12-15: road form, 1 = not drawn
-};
+inline constexpr uint32_t MDB_RF_NAME_KIND_MASK = 0x000F;   // bits 0-3: 0 named road, 3 no name to label
+inline constexpr uint32_t MDB_RF_ONEWAY_SHIFT = 4;          // bits 4-5: 0 both, 1 forward, 2 backward, 3 closed
+inline constexpr uint32_t MDB_RF_SPECIAL_SHIFT = 6;         // bits 6-7: 1 not a car road (path, footway, steps)
+inline constexpr uint32_t MDB_RF_CLASS_SHIFT = 8;           // bits 8-11: road class 0 motorway .. 7 service
+inline constexpr uint32_t MDB_RF_FORM_SHIFT = 12;           // bits 12-15: road form, 1 = not drawn
 
 // Road classes (also bits 0-2 of the topology link attribute word).
-enum : uint8_t {
-    MDB_CLASS_MOTORWAY = 0,
-    MDB_CLASS_TRUNK = 1,
-    MDB_CLASS_PRIMARY = 2,
-    MDB_CLASS_SECONDARY = 3,
-    MDB_CLASS_TERTIARY = 4,
-    MDB_CLASS_MINOR = 5,       // unclassified
-    MDB_CLASS_RESIDENTIAL = 6,
-    MDB_CLASS_SERVICE = 7,     // service, living street, tracks and paths
-};
+inline constexpr uint8_t MDB_CLASS_MOTORWAY = 0;
+inline constexpr uint8_t MDB_CLASS_TRUNK = 1;
+inline constexpr uint8_t MDB_CLASS_PRIMARY = 2;
+inline constexpr uint8_t MDB_CLASS_SECONDARY = 3;
+inline constexpr uint8_t MDB_CLASS_TERTIARY = 4;
+inline constexpr uint8_t MDB_CLASS_MINOR = 5;       // unclassified
+inline constexpr uint8_t MDB_CLASS_RESIDENTIAL = 6;
+inline constexpr uint8_t MDB_CLASS_SERVICE = 7;     // service, living street, tracks and paths
 
-enum : uint8_t { MDB_ONEWAY_BOTH = 0, MDB_ONEWAY_FORWARD = 1, MDB_ONEWAY_BACKWARD = 2, MDB_ONEWAY_CLOSED = 3 };
+inline constexpr uint8_t MDB_ONEWAY_BOTH = 0;
+inline constexpr uint8_t MDB_ONEWAY_FORWARD = 1;
+inline constexpr uint8_t MDB_ONEWAY_BACKWARD = 2;
+inline constexpr uint8_t MDB_ONEWAY_CLOSED = 3;
 
 // Road style class codes are 1600 + k; the display's scale filters read k = code mod 100.
-enum : uint32_t { MDB_ROAD_CLASS_CODE_BASE = 1600 };
+inline constexpr uint32_t MDB_ROAD_CLASS_CODE_BASE = 1600;
 
 // ---- topology header (64 bytes at block offset 52 of a type-3 block) --------------------
-enum : uint32_t {
-    MDB_TH_NODES = 0,          // s32 offset of the node table (16-byte records, from index 0)
-    MDB_TH_LINKS = 4,          // s32 offset of the link table (12-byte records, numbered 1..)
-    MDB_TH_LINKLIST = 8,       // s32 offset of the link-list table (8-byte entries, from 1)
-    MDB_TH_TURNS = 12,         // s32 offset of the turn-restriction table (8-byte entries)
-    MDB_TH_SIDES = 20,         // s32 offset of the four side records (12 bytes each)
-    MDB_TH_TWINS = 24,         // s32 offset of the twin entries (8 bytes each)
-    MDB_TH_NODE_COUNT = 28,    // u16
-    MDB_TH_LINK_COUNT = 30,    // u16
-    MDB_TH_LIST_COUNT = 32,    // u16 link-list entries (at most MDB_MAX_LIST_ENTRIES)
-    MDB_TH_TURN_COUNT = 34,    // u16
-    MDB_TH_FLAGS = 36,         // u8 topology flag word (bit 0: keep only crossing entries)
-    MDB_TH_ADJACENT = 40,      // 4 x u32 tile ids of the adjacent tiles, sides 0..3
-    MDB_TH_TWIN_COUNT = 56,    // u16
-    MDB_TOPO_HEADER_BYTES = 64,
-};
+inline constexpr uint32_t MDB_TH_NODES = 0;          // s32 offset of the node table (16-byte records, from index 0)
+inline constexpr uint32_t MDB_TH_LINKS = 4;          // s32 offset of the link table (12-byte records, numbered 1..)
+inline constexpr uint32_t MDB_TH_LINKLIST = 8;       // s32 offset of the link-list table (8-byte entries, from 1)
+inline constexpr uint32_t MDB_TH_TURNS = 12;         // s32 offset of the turn-restriction table (8-byte entries)
+inline constexpr uint32_t MDB_TH_SIDES = 20;         // s32 offset of the four side records (12 bytes each)
+inline constexpr uint32_t MDB_TH_TWINS = 24;         // s32 offset of the twin entries (8 bytes each)
+inline constexpr uint32_t MDB_TH_NODE_COUNT = 28;    // u16
+inline constexpr uint32_t MDB_TH_LINK_COUNT = 30;    // u16
+inline constexpr uint32_t MDB_TH_LIST_COUNT = 32;    // u16 link-list entries (at most MDB_MAX_LIST_ENTRIES)
+inline constexpr uint32_t MDB_TH_TURN_COUNT = 34;    // u16
+inline constexpr uint32_t MDB_TH_FLAGS = 36;         // u8 topology flag word (bit 0: keep only crossing entries)
+inline constexpr uint32_t MDB_TH_ADJACENT = 40;      // 4 x u32 tile ids of the adjacent tiles, sides 0..3
+inline constexpr uint32_t MDB_TH_TWIN_COUNT = 56;    // u16
+inline constexpr uint32_t MDB_TOPO_HEADER_BYTES = 64;
 
 // The route planner keeps link-list entry indices in 14 bits.
-enum : uint32_t { MDB_MAX_LIST_ENTRIES = 16383 };
+inline constexpr uint32_t MDB_MAX_LIST_ENTRIES = 16383;
 
 // Tile sides, in the order route planning maps them to neighbour directions 0, 2, 4, 6.
-enum : uint8_t { MDB_SIDE_NORTH = 0, MDB_SIDE_EAST = 1, MDB_SIDE_SOUTH = 2, MDB_SIDE_WEST = 3 };
+inline constexpr uint8_t MDB_SIDE_NORTH = 0;
+inline constexpr uint8_t MDB_SIDE_EAST = 1;
+inline constexpr uint8_t MDB_SIDE_SOUTH = 2;
+inline constexpr uint8_t MDB_SIDE_WEST = 3;
 
 // Node record (16 bytes).
-enum : uint32_t {
-    MDB_NODE_X = 0,            // s32 exact x
-    MDB_NODE_Y = 4,            // s32 exact y
-    MDB_NODE_FLAGS = 8,        // u32 flag word (below)
-    MDB_NODE_FIRST_ENTRY = 12, // u16 first link-list entry (1-based)
-    MDB_NODE_FIRST_TURN = 14,  // u16 first turn restriction (0-based)
-    MDB_NODE_BYTES = 16,
-};
-enum : uint32_t {
-    MDB_NF_SIDE_MASK = 0x3,          // bits 0-1: side of a boundary node
-    MDB_NF_KIND_SHIFT = 2,           // bits 2-5: node kind
-    MDB_NF_LINKS_SHIFT = 6,          // bits 6-10: link-list entry count
-    MDB_NF_TURNS_SHIFT = 11,         // bits 11-15: turn-restriction count
-    MDB_NF_BOUNDARY = 1u << 16,      // bit 16: lies on the tile edge, has a twin
-    MDB_NF_ID_SHIFT = 17,            // bits 17-31: node id; a boundary node's twin slot
-};
-enum : uint32_t { MDB_NODE_MAX_LINKS = 31, MDB_NODE_MAX_TURNS = 31 };
+inline constexpr uint32_t MDB_NODE_X = 0;            // s32 exact x
+inline constexpr uint32_t MDB_NODE_Y = 4;            // s32 exact y
+inline constexpr uint32_t MDB_NODE_FLAGS = 8;        // u32 flag word (below)
+inline constexpr uint32_t MDB_NODE_FIRST_ENTRY = 12; // u16 first link-list entry (1-based)
+inline constexpr uint32_t MDB_NODE_FIRST_TURN = 14;  // u16 first turn restriction (0-based)
+inline constexpr uint32_t MDB_NODE_BYTES = 16;
+inline constexpr uint32_t MDB_NF_SIDE_MASK = 0x3;          // bits 0-1: side of a boundary node
+inline constexpr uint32_t MDB_NF_KIND_SHIFT = 2;           // bits 2-5: node kind
+inline constexpr uint32_t MDB_NF_LINKS_SHIFT = 6;          // bits 6-10: link-list entry count
+inline constexpr uint32_t MDB_NF_TURNS_SHIFT = 11;         // bits 11-15: turn-restriction count
+inline constexpr uint32_t MDB_NF_BOUNDARY = 1u << 16;      // bit 16: lies on the tile edge, has a twin
+inline constexpr uint32_t MDB_NF_ID_SHIFT = 17;            // bits 17-31: node id; a boundary node's twin slot
+inline constexpr uint32_t MDB_NODE_MAX_LINKS = 31;
+inline constexpr uint32_t MDB_NODE_MAX_TURNS = 31;
 
 // Link record (12 bytes, three words).
-enum : uint32_t {
-    MDB_LINK_ATTR = 0,         // bits 0-2 class, 3-5 link kind, 6-9 class again, bit 14 flagged,
-                               // bits 17-31 link id
-    MDB_LINK_LENGTH = 4,       // bits 0-3 link kind, bit 4 fast road, 5-23 metres, 24-31 km/h
-    MDB_LINK_DIR = 8,          // bits 0-1 one-way code, 16-23 heading at the first end,
-                               // 24-31 heading at the second end (2-degree units, pointing
-                               // along the stored direction)
-    MDB_LINK_BYTES = 12,
-};
+inline constexpr uint32_t MDB_LINK_ATTR = 0;         // bits 0-2 class, 3-5 link kind, 6-9 class again, bit 14 flagged,
+// bits 17-31 link id
+inline constexpr uint32_t MDB_LINK_LENGTH = 4;       // bits 0-3 link kind, bit 4 fast road, 5-23 metres, 24-31 km/h
+inline constexpr uint32_t MDB_LINK_DIR = 8;          // bits 0-1 one-way code, 16-23 heading at the first end,
+// 24-31 heading at the second end (2-degree units, pointing
+// along the stored direction)
+inline constexpr uint32_t MDB_LINK_BYTES = 12;
 
 // Link-list entry (8 bytes, numbered from 1): one per link at each of its end nodes.
-enum : uint32_t {
-    MDB_LL_STATE = 0,          // u16 state index (the entry's own number)
-    MDB_LL_TO_NODE = 2,        // u16 node at the link's other end
-    MDB_LL_FROM = 4,           // u16 this node x 2 + direction bit (1: the link is stored
-                               // arriving at this node)
-    MDB_LL_LINK = 6,           // u16 link index
-    MDB_LINKLIST_BYTES = 8,
-};
+inline constexpr uint32_t MDB_LL_STATE = 0;          // u16 state index (the entry's own number)
+inline constexpr uint32_t MDB_LL_TO_NODE = 2;        // u16 node at the link's other end
+inline constexpr uint32_t MDB_LL_FROM = 4;           // u16 this node x 2 + direction bit (1: the link is stored
+// arriving at this node)
+inline constexpr uint32_t MDB_LL_LINK = 6;           // u16 link index
+inline constexpr uint32_t MDB_LINKLIST_BYTES = 8;
 
 // Turn restriction (8 bytes): at the node that lists it, going from the link that ends at
 // from-node into the link that ends at to-node is forbidden.
-enum : uint32_t {
-    MDB_TR_FROM_NODE = 0,      // u16
-    MDB_TR_TO_NODE = 2,        // s16
-    MDB_TR_FROM_LINK = 4,      // u16
-    MDB_TR_TO_LINK = 6,        // u16
-    MDB_TURN_BYTES = 8,
-};
+inline constexpr uint32_t MDB_TR_FROM_NODE = 0;      // u16
+inline constexpr uint32_t MDB_TR_TO_NODE = 2;        // s16
+inline constexpr uint32_t MDB_TR_FROM_LINK = 4;      // u16
+inline constexpr uint32_t MDB_TR_TO_LINK = 6;        // u16
+inline constexpr uint32_t MDB_TURN_BYTES = 8;
 
 // Side record (12 bytes each, sides 0..3): flag 1 when a twin table exists.
-enum : uint32_t {
-    MDB_SR_FLAG = 0,           // u32
-    MDB_SR_FIRST = 4,          // u32 first twin entry index
-    MDB_SR_COUNT = 8,          // u32 twin entries of the side
-    MDB_SIDE_BYTES = 12,
-};
+inline constexpr uint32_t MDB_SR_FLAG = 0;           // u32
+inline constexpr uint32_t MDB_SR_FIRST = 4;          // u32 first twin entry index
+inline constexpr uint32_t MDB_SR_COUNT = 8;          // u32 twin entries of the side
+inline constexpr uint32_t MDB_SIDE_BYTES = 12;
 // Twin entry (8 bytes): the same place in the adjacent tile.
-enum : uint32_t {
-    MDB_TW_NODE = 0,           // u16 node index in the adjacent tile
-    MDB_TW_TILE = 4,           // u32 adjacent tile id
-    MDB_TWIN_BYTES = 8,
-};
+inline constexpr uint32_t MDB_TW_NODE = 0;           // u16 node index in the adjacent tile
+inline constexpr uint32_t MDB_TW_TILE = 4;           // u32 adjacent tile id
+inline constexpr uint32_t MDB_TWIN_BYTES = 8;
 
 // ---- road network tables (block type 5) -------------------------------------------------
 // Header table: link extra records (24 bytes, numbered 1..count, count at MDB_BH_COUNT);
 // header points: the link class table (12 bytes per link, same numbering).
-enum : uint32_t {
-    MDB_LX_START_NODE = 0,     // u16
-    MDB_LX_END_NODE = 2,       // u16
-    MDB_LX_LEVEL3 = 4,         // u16 link number on the level-3 tile (0 none)
-    MDB_LX_LEVEL2 = 6,         // u16 link number on the level-2 tile (0 none)
-    MDB_LX_LEVEL4 = 8,         // u16
-    MDB_LX_LEVEL5 = 10,        // u16
-    MDB_LX_FLAGS = 12,         // u32 bits 0-3 road class nibble
-    MDB_LX_UPPER_TILE = 16,    // u32 tile of the level-2 link (0 none)
-    MDB_LX_LEVEL1 = 20,        // u16 link number on level 1 (level-2 tiles' own links: 0)
-    MDB_LINK_EXTRA_BYTES = 24,
-};
-enum : uint32_t {
-    MDB_LC_CLASS = 0,          // u32 class code
-    MDB_LC_LENGTH = 4,         // u32 bits 5-23 length in metres
-    MDB_LC_SPEED = 8,          // u32 speed in km/h
-    MDB_LINK_CLASS_BYTES = 12,
-};
+inline constexpr uint32_t MDB_LX_START_NODE = 0;     // u16
+inline constexpr uint32_t MDB_LX_END_NODE = 2;       // u16
+inline constexpr uint32_t MDB_LX_LEVEL3 = 4;         // u16 link number on the level-3 tile (0 none)
+inline constexpr uint32_t MDB_LX_LEVEL2 = 6;         // u16 link number on the level-2 tile (0 none)
+inline constexpr uint32_t MDB_LX_LEVEL4 = 8;         // u16
+inline constexpr uint32_t MDB_LX_LEVEL5 = 10;        // u16
+inline constexpr uint32_t MDB_LX_FLAGS = 12;         // u32 bits 0-3 road class nibble
+inline constexpr uint32_t MDB_LX_UPPER_TILE = 16;    // u32 tile of the level-2 link (0 none)
+inline constexpr uint32_t MDB_LX_LEVEL1 = 20;        // u16 link number on level 1 (level-2 tiles' own links: 0)
+inline constexpr uint32_t MDB_LINK_EXTRA_BYTES = 24;
+inline constexpr uint32_t MDB_LC_CLASS = 0;          // u32 class code
+inline constexpr uint32_t MDB_LC_LENGTH = 4;         // u32 bits 5-23 length in metres
+inline constexpr uint32_t MDB_LC_SPEED = 8;          // u32 speed in km/h
+inline constexpr uint32_t MDB_LINK_CLASS_BYTES = 12;
 
 // ---- connectivity (block type 4, tiles of level 3 and above) ----------------------------
 // Header table: one (u32 count, u32 first) pair per road of the tile's road block (1..count);
 // header points: the entries (u32 tile, u16 item index, u16 item type) of the roads of the
 // level below that make each road up, in driving order.
-enum : uint32_t {
-    MDB_CP_COUNT = 0,
-    MDB_CP_FIRST = 4,
-    MDB_CONNECT_PAIR_BYTES = 8,
-    MDB_CE_TILE = 0,
-    MDB_CE_ITEM = 4,
-    MDB_CE_TYPE = 6,
-    MDB_CONNECT_ENTRY_BYTES = 8,
-};
-
-// ---- level packing of block coordinates --------------------------------------------------
-struct MdbPacking {
-    uint32_t xunit;
-    uint32_t yunit;
-    uint32_t shift;
-};
-
-// Tile width and height of levels 0..7 (any other level: level 7).
-inline void qdx_mdb_BlockTileSize(int level, int32_t* w, int32_t* h)
-{
-    static const int32_t kW[8] = {28125, 112500, 450000, 1800000, 7200000, 28800000, 144000000, 1296000000};
-    static const int32_t kH[8] = {18750, 75000, 300000, 1200000, 4800000, 19200000, 96000000, 576000000};
-    if (level < 0 || level > 7) level = 7;
-    *w = kW[level];
-    *h = kH[level];
-}
-
-// Shift: doublings until max(width, height) / 65535 reaches 256; units rounded up so that
-// packed 0xFFFE already reaches the far edge.
-inline MdbPacking qdx_mdb_PackingOfLevel(int level)
-{
-    int32_t w, h;
-    qdx_mdb_BlockTileSize(level, &w, &h);
-    uint64_t big = (uint64_t)(w > h ? w : h);
-    uint32_t shift = 0;
-    while (((big << shift) / 65535) < 256 && shift < 16) shift++;
-    MdbPacking p;
-    p.shift = shift;
-    p.xunit = (uint32_t)((((uint64_t)w << shift) + 65533) / 65534);
-    p.yunit = (uint32_t)((((uint64_t)h << shift) + 65533) / 65534);
-    return p;
-}
-
-// Packed value of an offset from the tile origin (clamped into the tile).
-inline uint16_t qdx_mdb_PackOffset(int64_t offset, uint32_t unit, uint32_t shift, int32_t extent)
-{
-    if (offset <= 0) return 0;
-    if (offset >= extent) return 0xFFFF;
-    uint64_t v = (((uint64_t)offset << shift) + unit / 2) / unit;
-    if (v > 0xFFFE) v = 0xFFFE;
-    return (uint16_t)v;
-}
-
-// Offset from the tile origin of a packed value; 0xFFFF is the far edge.
-inline int32_t qdx_mdb_UnpackOffset(uint16_t v, uint32_t unit, uint32_t shift, int32_t extent)
-{
-    if (v == 0xFFFF) return extent;
-    int64_t o = (int64_t)(((uint64_t)v * unit) >> shift);
-    return o > extent ? extent : (int32_t)o;
-}
+inline constexpr uint32_t MDB_CP_COUNT = 0;
+inline constexpr uint32_t MDB_CP_FIRST = 4;
+inline constexpr uint32_t MDB_CONNECT_PAIR_BYTES = 8;
+inline constexpr uint32_t MDB_CE_TILE = 0;
+inline constexpr uint32_t MDB_CE_ITEM = 4;
+inline constexpr uint32_t MDB_CE_TYPE = 6;
+inline constexpr uint32_t MDB_CONNECT_ENTRY_BYTES = 8;

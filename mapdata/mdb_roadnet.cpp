@@ -206,7 +206,7 @@ int32_t qdx_mdb_FindCorrespondingLink(MapDataStore* s, TileId tile, int32_t link
         if (!found) break;
         cur = twinTile, curLink = nl, atNode = na, otherNode = no;
     }
-    return *count > 0 ? MDB_OK : MDB_ROADNET_NONE;
+    return *count > 0 ? (int32_t)MDB_OK : (int32_t)MDB_ROADNET_NONE;
 }
 
 int32_t qdx_mdb_NetworkLinksOfLink(MapDataStore* s, TileId tile, int32_t link, LinkRef* list, int32_t capacity,

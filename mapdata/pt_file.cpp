@@ -11,7 +11,6 @@
 #include <cstring>
 
 #include "core/qdx_bytes.h"
-#include "mapdata/geo.h"
 #include "mapdata/pt.h"
 #include "mapdata/pt_format.h"
 
@@ -67,12 +66,13 @@ int32_t qdx_pt_Init(TransitPointDb* db, MapDataStore* store, const char* dataPat
 {
     if (!db) return PT_ERR_FILE;
     std::memcpy(db->recordSizes, kRecordSizes, sizeof kRecordSizes);
-    db->littleEndian = (int16_t)qdx_geo_HostIsLittleEndian();
+    const uint16_t probe = 1;
+    db->littleEndian = *(const uint8_t*)&probe;
     db->open = 0;
     if (db->buffer && db->store) qdx_mdb_Free(db->store, db->buffer);
     db->store = store;
     db->buffer = store ? (uint8_t*)qdx_mdb_Alloc(store, TRANSIT_READ_AHEAD_BYTES) : nullptr;
-    db->bufferSize = db->buffer ? TRANSIT_READ_AHEAD_BYTES : 0;
+    db->bufferSize = db->buffer ? (uint32_t)TRANSIT_READ_AHEAD_BYTES : 0u;
     db->valid = 0;
     db->bufferPos = -1;
     db->readPos = 0;

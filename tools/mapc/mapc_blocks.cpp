@@ -12,9 +12,11 @@
 #include <cstring>
 #include <map>
 #include <set>
+#include <unordered_map>
 
 #include "mapdata/mdb.h"
 #include "mapdata/mdb_blocks.h"
+#include "mapdata/mdb_format.h"
 #include "tools/mapc/mapc.h"
 
 namespace {
@@ -37,7 +39,7 @@ struct Bytes {
 struct TileFrame {
     int32_t tile, level;
     int32_t x0, y0, x1, y1;
-    MdbPacking pk;
+    int32_t xunit, yunit;
 };
 
 TileFrame FrameOf(int32_t tile)
@@ -45,12 +47,13 @@ TileFrame FrameOf(int32_t tile)
     TileFrame f{};
     f.tile = tile;
     f.level = qdx_mdb_TileRectOfId(tile, &f.x0, &f.y0, &f.x1, &f.y1);
-    f.pk = qdx_mdb_PackingOfLevel(f.level);
+    f.xunit = qdx_mdb_PackUnit(f.x1 - f.x0);
+    f.yunit = qdx_mdb_PackUnit(f.y1 - f.y0);
     return f;
 }
 
-uint16_t PackX(const TileFrame& f, int32_t x) { return qdx_mdb_PackOffset((int64_t)x - f.x0, f.pk.xunit, f.pk.shift, f.x1 - f.x0); }
-uint16_t PackY(const TileFrame& f, int32_t y) { return qdx_mdb_PackOffset((int64_t)y - f.y0, f.pk.yunit, f.pk.shift, f.y1 - f.y0); }
+uint16_t PackX(const TileFrame& f, int32_t x) { return qdx_mdb_PackCoord((int64_t)x - f.x0, f.x1 - f.x0, f.xunit, MDB_PACK_SHIFT); }
+uint16_t PackY(const TileFrame& f, int32_t y) { return qdx_mdb_PackCoord((int64_t)y - f.y0, f.y1 - f.y0, f.yunit, MDB_PACK_SHIFT); }
 
 void Header(Bytes* o, const TileFrame& f, uint8_t type)
 {

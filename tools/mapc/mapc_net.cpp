@@ -12,6 +12,7 @@
 // link of a level a run of whole links of the level below, which is what lets the readers
 // map a link up and down the hierarchy.
 #include <algorithm>
+#include <cmath>
 #include <set>
 #include <unordered_map>
 

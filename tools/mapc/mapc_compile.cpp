@@ -1,0 +1,140 @@
+// The whole compiler run: extract in, map folder out.
+//
+// Everything is written into a temporary folder inside the output folder first; only when
+// every file is complete are they moved into place (a rename each, on the same file
+// system), so a failed run leaves the previous map, or no map, but never half of one.
+#include <unistd.h>
+
+#include <filesystem>
+#include <system_error>
+
+#include "mapdata/mdb_blocks.h"
+#include "mapdata/pt_format.h"
+#include "tools/mapc/mapc.h"
+#include "tools/mapwriter/mapwriter.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const uint16_t kAreaFile = 1;
+const uint16_t kRoadFile = 2;
+
+bool WriteFile(const fs::path& p, const std::vector<uint8_t>& bytes)
+{
+    FILE* f = std::fopen(p.c_str(), "wb");
+    if (!f) return false;
+    bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+    ok = std::fflush(f) == 0 && ok;
+    ok = fsync(fileno(f)) == 0 && ok;
+    return std::fclose(f) == 0 && ok;
+}
+
+int WriteAll(const MapcModel& model, const std::vector<MapcBlock>& blocks, const fs::path& tmp, std::string* error)
+{
+    MapWriter* w = qdx_mw_Create();
+    if (!w) {
+        *error = "out of memory";
+        return 5;
+    }
+    int32_t rc = qdx_mw_SetVersionText(w, "QDX map from OpenStreetMap (c) OpenStreetMap contributors, ODbL");
+    if (rc == MW_OK) rc = qdx_mw_AddSubFile(w, kAreaFile, "NAVIBG.TLF");
+    if (rc == MW_OK) rc = qdx_mw_SetIndexSubFile(w, 0, kAreaFile);
+    if (rc == MW_OK) rc = qdx_mw_AddSubFile(w, kRoadFile, "NAVIROAD.TLF");
+    if (rc == MW_OK) rc = qdx_mw_SetIndexSubFile(w, 1, kRoadFile);
+    for (size_t i = 0; rc == MW_OK && i < blocks.size(); i++) {
+        rc = qdx_mw_AddBlock(w, blocks[i].tile, blocks[i].type, blocks[i].bytes.data(), blocks[i].bytes.size());
+        if (rc != MW_OK)
+            *error = "the map writer refused block type " + std::to_string(blocks[i].type) + " of tile " +
+                     std::to_string(blocks[i].tile) + " (code " + std::to_string(rc) + ")";
+    }
+    if (rc == MW_OK) {
+        rc = qdx_mw_WriteMap(w, tmp.c_str());
+        if (rc != MW_OK) *error = "cannot write the map files (code " + std::to_string(rc) + ")";
+    } else if (error->empty()) {
+        *error = "cannot set up the map writer (code " + std::to_string(rc) + ")";
+    }
+    qdx_mw_Destroy(w);
+    if (rc != MW_OK) return 5;
+
+    MapcTransitFiles pt;
+    qdx_mapc_EncodeTransit(model, &pt);
+    std::error_code ec;
+    fs::create_directory(tmp / "PT_DATA", ec);
+    if (ec || !WriteFile(tmp / "PT_DATA" / "ptdata.tlf", pt.index) || !WriteFile(tmp / "PT_DATA" / pt.dataName, pt.data)) {
+        *error = "cannot write the transit point database";
+        return 5;
+    }
+    return 0;
+}
+
+// Moves every file of the temporary folder into place.
+int MoveIntoPlace(const fs::path& tmp, const fs::path& out, std::string* error)
+{
+    std::error_code ec;
+    for (auto it = fs::recursive_directory_iterator(tmp, ec); !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
+        fs::path rel = fs::relative(it->path(), tmp, ec);
+        fs::path dst = out / rel;
+        if (it->is_directory()) {
+            fs::create_directories(dst, ec);
+        } else {
+            fs::rename(it->path(), dst, ec);
+        }
+        if (ec) break;
+    }
+    if (ec) {
+        *error = "cannot move the map into " + out.string() + ": " + ec.message();
+        return 6;
+    }
+    return 0;
+}
+
+}  // namespace
+
+int qdx_mapc_Compile(const std::string& osmPath, const std::string& outFolder, MapcStats* stats,
+                     std::vector<std::string>* warnings, std::string* error)
+{
+    MapcModel model;
+    int rc = qdx_mapc_ReadOsm(osmPath, &model, error);
+    if (warnings) warnings->insert(warnings->end(), model.warnings.begin(), model.warnings.end());
+    if (rc != 0) return rc;
+    MapcNetwork net;
+    rc = qdx_mapc_BuildNetwork(model, &net, error);
+    if (rc != 0) return rc;
+    std::vector<MapcBlock> blocks;
+    std::vector<std::string> more;
+    rc = qdx_mapc_EncodeTiles(model, net, &blocks, &more, error);
+    if (warnings) warnings->insert(warnings->end(), more.begin(), more.end());
+    if (rc != 0) return rc;
+    if (stats) {
+        *stats = MapcStats{};
+        stats->roads = (uint32_t)model.roads.size();
+        for (int l = 1; l <= 5; l++) stats->links[l] = (uint32_t)net.levels[l].links.size();
+        stats->nodes = (uint32_t)net.verts.size();
+        stats->tiles = (uint32_t)net.levels[1].tiles.size();
+        stats->blocks = (uint32_t)blocks.size();
+        stats->restrictions = (uint32_t)model.restrictions.size();
+        stats->stops = (uint32_t)model.stops.size();
+        stats->shapes = (uint32_t)model.shapes.size();
+        stats->points = (uint32_t)model.points.size();
+    }
+
+    std::error_code ec;
+    fs::path out(outFolder);
+    fs::create_directories(out, ec);
+    if (ec) {
+        *error = "cannot create " + outFolder + ": " + ec.message();
+        return 6;
+    }
+    fs::path tmp = out / (".mapc-tmp-" + std::to_string(getpid()));
+    fs::remove_all(tmp, ec);
+    fs::create_directory(tmp, ec);
+    if (ec) {
+        *error = "cannot create a temporary folder in " + outFolder + ": " + ec.message();
+        return 6;
+    }
+    rc = WriteAll(model, blocks, tmp, error);
+    if (rc == 0) rc = MoveIntoPlace(tmp, out, error);
+    fs::remove_all(tmp, ec);
+    return rc;
+}
