@@ -8,7 +8,65 @@
 
 #include <cstring>
 
-static HmiWidgetState g_widgets;
+#include "gfx/gfx.h"
+#include "platform/plat_time.h"
+
+static uint16_t* GbkToWide(const uint8_t* gbk, uint16_t* out)
+{
+    return qdx_gfx_GbkToUnicode(reinterpret_cast<const char*>(gbk), out);
+}
+
+static uint8_t* WideToGbk(const uint16_t* text, uint8_t* out)
+{
+    qdx_gfx_UnicodeToGbk(text, reinterpret_cast<char*>(out));
+    return out;
+}
+
+static void DrawPolygon(const int32_t* points, int count, int32_t pen, int32_t fill, int surface)
+{
+    GfxPoint pts[16];
+    if (count > 16) count = 16;
+    for (int i = 0; i < count; ++i) pts[i] = GfxPoint{points[2 * i], points[2 * i + 1]};
+    qdx_gfx_SetPenBrush(pen, fill, 1, surface);
+    qdx_gfx_DrawPolygon(pts, count, surface);
+}
+
+static uint16_t* SurfacePixels(int surface, int* width, int* height, int* stride)
+{
+    if (surface < 1 || surface > 4) return nullptr;
+    const RasterView* v = qdx_gfx_SurfaceRecord(surface);
+    if (!v || !v->pixels) return nullptr;
+    *width = v->width;
+    *height = v->height;
+    *stride = v->pitch / 2;
+    return v->pixels;
+}
+
+static const HmiWidgetPort kDrawingLayerPort = {
+    .drawText = qdx_gfx_DrawText,
+    .blitKeyed = qdx_gfx_BlitKeyed,
+    .blitKeyedAlpha = qdx_gfx_BlitKeyedAlpha,
+    .drawResourceImage = nullptr,
+    .drawResourceImageAlpha = nullptr,
+    .drawResourceImageShadowed = nullptr,
+    .drawRect = qdx_gfx_DrawRect,
+    .drawPolygon = DrawPolygon,
+    .copySurface = qdx_gfx_CopySurface,
+    .surfacePixels = SurfacePixels,
+    .pollInput = nullptr,
+    .showWaitCursor = nullptr,
+    .hideCursor = nullptr,
+    .gbkToWide = GbkToWide,
+    .wideToGbk = WideToGbk,
+    .toTraditional = nullptr,
+    .toSimplified = nullptr,
+    .tickCount = qdx_plat_GetTickCount,
+    .sleepMs = qdx_plat_Sleep,
+};
+
+const HmiWidgetPort* qdx_hmi_DrawingLayerPort() { return &kDrawingLayerPort; }
+
+static HmiWidgetState g_widgets = {.port = &kDrawingLayerPort};
 
 HmiWidgetState* qdx_hmi_Widgets() { return &g_widgets; }
 

@@ -187,10 +187,17 @@ int qdx_hmi_FormatText(char* dest, size_t cap, const char* format, ...)
         dest[0] = 0;
         return 0;
     }
-    // vsnprintf cuts at a byte; step back to the last whole GBK character.
-    int len = qdx_hmi_GbkCutLength(dest, (int)cap - 1);
-    dest[len] = 0;
-    return len;
+    if ((size_t)n < cap) return n;
+    // vsnprintf cut at a byte: step back to the last whole GBK character, so a lead byte
+    // whose trail byte was cut off goes too.
+    int len = (int)cap - 1, i = 0;
+    while (i < len) {
+        int step = (unsigned char)dest[i] >= 0x81 ? 2 : 1;
+        if (i + step > len) break;
+        i += step;
+    }
+    dest[i] = 0;
+    return i;
 }
 
 namespace {

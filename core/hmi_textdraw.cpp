@@ -347,7 +347,7 @@ void qdx_hmi_OnScrollTimer()
 
 // Saves or restores the columns [from, to) of rows [y0, y1) of a surface into the saved
 // buffer starting at *at; false when the buffer is full.
-static bool CopyBand(uint16_t* px, int sw, int sh, int from, int to, int y0, int y1, int* at, bool save)
+static bool CopyBand(uint16_t* px, int sw, int sh, int stride, int from, int to, int y0, int y1, int* at, bool save)
 {
     ScrollLabelState* s = &Ws()->scroll;
     const int cap = (int)(sizeof s->saved / sizeof s->saved[0]);
@@ -359,7 +359,7 @@ static bool CopyBand(uint16_t* px, int sw, int sh, int from, int to, int y0, int
     int need = (to - from) * (y1 - y0);
     if (*at + need > cap) return false;
     for (int yy = y0; yy < y1; ++yy) {
-        uint16_t* row = px + (size_t)yy * (size_t)sw + from;
+        uint16_t* row = px + (size_t)yy * (size_t)stride + from;
         if (save) std::memcpy(s->saved + *at, row, sizeof(uint16_t) * (size_t)(to - from));
         else std::memcpy(row, s->saved + *at, sizeof(uint16_t) * (size_t)(to - from));
         *at += to - from;
@@ -423,11 +423,11 @@ void qdx_hmi_DrawScrollingLabel(int flags, int x1, int y1, int x2, int y2, const
     qdx_hmi_TextExtent(text, kind, nullptr, &th);
     ty = (flags & TEXT_CENTRE_V) ? y1 + ((y2 - y1) - th) / 2 : y1 + 1;
     const HmiWidgetPort* p = w->port;
-    int sw = 0, sh = 0;
-    uint16_t* px = p && p->surfacePixels ? p->surfacePixels(surface, &sw, &sh) : nullptr;
+    int sw = 0, sh = 0, stride = 0;
+    uint16_t* px = p && p->surfacePixels ? p->surfacePixels(surface, &sw, &sh, &stride) : nullptr;
     int at = 0;
-    bool saved = px && CopyBand(px, sw, sh, x, x1, ty, ty + th, &at, true) &&
-                 CopyBand(px, sw, sh, x2 + 1, x + textW + 1, ty, ty + th, &at, true);
+    bool saved = px && CopyBand(px, sw, sh, stride, x, x1, ty, ty + th, &at, true) &&
+                 CopyBand(px, sw, sh, stride, x2 + 1, x + textW + 1, ty, ty + th, &at, true);
     if (px && !saved) {
         // The band does not fit the save buffer: show the text cut instead of unclipped.
         qdx_hmi_DrawTextHighlighted(flags, x1, y1, x2, y2, text, keyword, colour, background, keywordColour, kind,
@@ -439,8 +439,8 @@ void qdx_hmi_DrawScrollingLabel(int flags, int x1, int y1, int x2, int y2, const
     DrawLineHighlighted(x, ty, line, text, keyword, colour, background, keywordColour, kind, surface);
     if (px) {
         at = 0;
-        CopyBand(px, sw, sh, x, x1, ty, ty + th, &at, false);
-        CopyBand(px, sw, sh, x2 + 1, x + textW + 1, ty, ty + th, &at, false);
+        CopyBand(px, sw, sh, stride, x, x1, ty, ty + th, &at, false);
+        CopyBand(px, sw, sh, stride, x2 + 1, x + textW + 1, ty, ty + th, &at, false);
     }
 }
 

@@ -55,8 +55,9 @@ struct HmiWidgetPort {
     // Filled polygon of count points (x, y pairs) with outline.
     void (*drawPolygon)(const int32_t* points, int count, int32_t pen, int32_t fill, int surface);
     void (*copySurface)(int source, int target);
-    // RGB565 pixels of an off-screen surface and its size; null for none.
-    uint16_t* (*surfacePixels)(int surface, int* width, int* height);
+    // RGB565 pixels of an off-screen surface, its size and its row stride in pixels; null
+    // for none.
+    uint16_t* (*surfacePixels)(int surface, int* width, int* height, int* stride);
     // Next pen or key event; 1 when one was taken.
     int (*pollInput)(HmiPenEvent* out);
     void (*showWaitCursor)();
@@ -185,6 +186,11 @@ struct HmiWidgetState {
 
 // The one widget state record of the program.
 HmiWidgetState* qdx_hmi_Widgets();
+
+// The port backed by the drawing layer; installed from the start. Slots whose service
+// lives above the drawing layer (skin pictures, input polling, the cursor, the character
+// tables of the search) are filled in by start-up through qdx_hmi_SetWidgetPort.
+const HmiWidgetPort* qdx_hmi_DrawingLayerPort();
 
 // Installs the services (either may be null to leave that table as it is).
 void qdx_hmi_SetWidgetPort(const HmiWidgetPort* port);

@@ -83,11 +83,12 @@ static void Copy(int source, int target)
     g_world.calls.push_back(k);
 }
 
-static uint16_t* Pixels(int, int* w, int* h)
+static uint16_t* Pixels(int, int* w, int* h, int* stride)
 {
     if (g_world.surfacePixels.empty()) return nullptr;
     *w = g_world.surfaceW;
     *h = g_world.surfaceH;
+    *stride = g_world.surfaceW;
     return g_world.surfacePixels.data();
 }
 
@@ -102,27 +103,11 @@ static int Poll(HmiPenEvent* out)
 static void ShowCursor() { ++g_world.cursorShown; }
 static void HideCursor() { ++g_world.cursorHidden; }
 
-// Test conversion: ASCII as it is, and the GBK pair B0 A1 as U+554A, enough to see a
-// format pass through the converter.
-static uint16_t* GbkToWide(const uint8_t* in, uint16_t* out)
-{
-    size_t n = 0;
-    for (size_t i = 0; in[i]; ++i) {
-        if (in[i] == 0xB0 && in[i + 1] == 0xA1) {
-            out[n++] = 0x554A;
-            ++i;
-        } else {
-            out[n++] = in[i] < 0x80 ? in[i] : '?';
-        }
-    }
-    out[n] = 0;
-    return out;
-}
 
 static uint32_t Tick() { return g_world.now; }
 static void SleepMs(uint32_t ms) { g_world.now += ms; }
 
-static const HmiWidgetPort kFakePort = {
+static HmiWidgetPort kFakePort = {
     .drawText = Text,
     .blitKeyed = Keyed,
     .blitKeyedAlpha = KeyedAlpha,
@@ -136,7 +121,7 @@ static const HmiWidgetPort kFakePort = {
     .pollInput = Poll,
     .showWaitCursor = ShowCursor,
     .hideCursor = HideCursor,
-    .gbkToWide = GbkToWide,
+    .gbkToWide = nullptr,  // the drawing layer's real converter, set in InstallFakes
     .wideToGbk = nullptr,
     .toTraditional = nullptr,
     .toSimplified = nullptr,
@@ -214,6 +199,8 @@ void InstallFakes()
     g_world = FakeWorld();
     HmiWidgetState* w = qdx_hmi_Widgets();
     std::memset(static_cast<void*>(w), 0, sizeof *w);
+    kFakePort.gbkToWide = qdx_hmi_DrawingLayerPort()->gbkToWide;
+    kFakePort.wideToGbk = qdx_hmi_DrawingLayerPort()->wideToGbk;
     qdx_hmi_SetWidgetPort(&kFakePort);
     qdx_hmi_SetScreenHooks(&kFakeHooks);
     HmiWidgetConfig c = {};

@@ -1,0 +1,170 @@
+// String helpers: comparison, whole-character cutting of GBK and UTF-16 texts, formatting
+// and punctuation folding.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "core/hmi_string.h"
+#include "tests/core/button_fake_port.h"
+
+namespace {
+
+TEST(StringCompare, WideAndByteTexts)
+{
+    struct Case {
+        const char16_t *a, *b;
+        int expect;
+    } cases[] = {
+        {u"ab", u"abc", -1}, {u"abc", u"ab", 1}, {u"", u"", 0}, {u"\u554a", u"a", 1},
+        {u"\uffff", u"\u0001", 1},  // units compare unsigned
+        {nullptr, u"a", -1}, {u"a", nullptr, 1},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(qdx_hmi_WideCompare(reinterpret_cast<const uint16_t*>(c.a), reinterpret_cast<const uint16_t*>(c.b)),
+                  c.expect);
+    }
+    EXPECT_EQ(qdx_hmi_StrCompare("\xB0\xA1", "a"), 1);  // bytes compare unsigned
+    EXPECT_EQ(qdx_hmi_StrCompare("ab", "ab"), 0);
+    EXPECT_TRUE(qdx_hmi_WideIsEmpty(nullptr));
+    EXPECT_TRUE(qdx_hmi_StrIsEmpty(""));
+    EXPECT_EQ(qdx_hmi_WideLength(nullptr), 0);
+}
+
+TEST(StringCut, GbkCopiesNeverSplitAPair)
+{
+    // "a" then the GBK pairs of 啊 and 阿, then "b".
+    const char* text = "a\xB0\xA1\xB0\xA2" "b";
+    struct Case {
+        size_t cap;
+        const char* expect;
+    } cases[] = {
+        {1, ""}, {2, "a"}, {3, "a"}, {4, "a\xB0\xA1"}, {5, "a\xB0\xA1"}, {6, "a\xB0\xA1\xB0\xA2"},
+        {7, "a\xB0\xA1\xB0\xA2" "b"}, {40, "a\xB0\xA1\xB0\xA2" "b"},
+    };
+    for (const Case& c : cases) {
+        char buf[48];
+        std::memset(buf, 0x55, sizeof buf);
+        qdx_hmi_StrCopy(buf, c.cap, text);
+        EXPECT_STREQ(buf, c.expect) << c.cap;
+        EXPECT_EQ((unsigned char)buf[c.cap], 0x55) << "written past the buffer at cap " << c.cap;
+    }
+    char joined[6] = "ab";
+    EXPECT_EQ(qdx_hmi_StrAppend(joined, sizeof joined, "\xB0\xA1\xB0\xA2"), 4);
+    EXPECT_STREQ(joined, "ab\xB0\xA1");
+    // A lead byte at the very end counts as one character.
+    EXPECT_EQ(qdx_hmi_GbkCutLength("ab\xB0", 8), 3);
+}
+
+TEST(StringCut, WideCopiesStopAtTheCapacity)
+{
+    uint16_t buf[8];
+    for (uint16_t& u : buf) u = 0x5555;
+    qdx_hmi_WideCopy(buf, 4, W16(u"\u5317\u4eac\u5e02\u671d\u9633"));
+    EXPECT_EQ(U(buf), u"\u5317\u4eac\u5e02");
+    EXPECT_EQ(buf[4], 0x5555);
+    qdx_hmi_WideAppend(buf, 6, W16(u"xyz"));
+    EXPECT_EQ(U(buf), u"\u5317\u4eac\u5e02xy");
+    qdx_hmi_WideCopySwapped(W16(u"ok"), buf, 8);
+    EXPECT_EQ(U(buf), u"ok");
+
+    EXPECT_EQ(qdx_hmi_WideCopyLimited(buf, W16(u"abcdef"), 3), 3);
+    EXPECT_EQ(U(buf), u"abc");
+    EXPECT_EQ(qdx_hmi_WideCopyLimited(buf, W16(u""), 3), 0);  // empty source: untouched
+    EXPECT_EQ(U(buf), u"abc");
+    EXPECT_EQ(qdx_hmi_WideCopyLimited(buf, W16(u"x"), 0), 0);
+
+    char narrow[4];
+    qdx_hmi_WideToNarrowCopy(narrow, W16(u"abcdef"), 4);
+    EXPECT_STREQ(narrow, "abc");
+    qdx_hmi_NarrowToWideCopy(buf, "\x80z", 8);
+    EXPECT_EQ(buf[0], 0xFF80);  // widened with its sign, as the design has it for ASCII
+    EXPECT_EQ(buf[1], 'z');
+}
+
+TEST(StringCase, AsciiOnlyForWideTexts)
+{
+    uint16_t t[8];
+    qdx_hmi_WideCopy(t, 8, W16(u"aZ\u00e9\u554a"));
+    qdx_hmi_WideToUpper(t);
+    EXPECT_EQ(U(t), u"AZ\u00e9\u554a");
+    qdx_hmi_WideToLower(t);
+    EXPECT_EQ(U(t), u"az\u00e9\u554a");
+    EXPECT_EQ(U(qdx_hmi_UpperCaseCopy(W16(u"poi-7"))), u"POI-7");
+}
+
+TEST(StringFormat, NumbersDistancesAndTimes)
+{
+    InstallFakes();
+    uint16_t out[64];
+    struct Case {
+        std::u16string expect;
+        int n;
+    };
+    qdx_hmi_FormatWide(out, 64, W16(u"%d"), -42);
+    EXPECT_EQ(U(out), u"-42");
+    qdx_hmi_FormatWide(out, 64, W16(u"%.1f\u516c\u91cc"), 12.345);
+    EXPECT_EQ(U(out), u"12.3\u516c\u91cc");
+    qdx_hmi_FormatWide(out, 64, W16(u"%d\u7c73"), 850);
+    EXPECT_EQ(U(out), u"850\u7c73");
+    qdx_hmi_FormatWide(out, 64, W16(u"%02d:%02d"), 7, 5);
+    EXPECT_EQ(U(out), u"07:05");
+    qdx_hmi_FormatWide(out, 64, W16(u"%d\u5c0f\u65f6%d\u5206"), 1, 30);
+    EXPECT_EQ(U(out), u"1\u5c0f\u65f630\u5206");
+    qdx_hmi_FormatWide(out, 64, W16(u"[%-4d|%4d|%x|%5.2f|%%]"), 12, 34, 255, 3.14159);
+    EXPECT_EQ(U(out), u"[12  |  34|ff| 3.14|%]");
+    qdx_hmi_FormatWide(out, 64, W16(u"%s(%s)"), W16(u"\u957f\u5b89\u8857"), W16(u"\u5317\u4eac"));
+    EXPECT_EQ(U(out), u"\u957f\u5b89\u8857(\u5317\u4eac)");
+    qdx_hmi_FormatWide(out, 64, W16(u"%S-%c-%.2s"), "abc", 0x554A, W16(u"xyz"));
+    EXPECT_EQ(U(out), u"abc-\u554a-xy");
+    qdx_hmi_FormatWide(out, 64, W16(u"%ld/%lu"), 100000L, 7UL);
+    EXPECT_EQ(U(out), u"100000/7");
+
+    // Cut at the capacity, always terminated.
+    uint16_t small[5];
+    EXPECT_EQ(qdx_hmi_FormatWide(small, 5, W16(u"%s"), W16(u"\u5317\u4eac\u5e02\u671d\u9633\u533a")), 4);
+    EXPECT_EQ(U(small), u"\u5317\u4eac\u5e02\u671d");
+
+    // A GBK format through the drawing layer's converter: "%d" then 啊.
+    EXPECT_EQ(qdx_hmi_FormatWideFromGbk(out, 64, "%d\xB0\xA1", 3), 1);
+    EXPECT_EQ(U(out), u"3\u554a");
+    EXPECT_EQ(qdx_hmi_FormatWideFromGbk(out, 64, nullptr), 0);
+
+    char bytes[6];
+    EXPECT_EQ(qdx_hmi_FormatText(bytes, sizeof bytes, "%s", "ab\xB0\xA1\xB0\xA2"), 4);  // not half a pair
+    EXPECT_STREQ(bytes, "ab\xB0\xA1");
+}
+
+TEST(StringPunctuation, FullWidthAndChinesePunctuationBecomeAscii)
+{
+    struct Case {
+        char16_t in, out;
+    } cases[] = {
+        {u'\uff10', u'0'}, {u'\uff21', u'A'}, {u'\uff5e', u'~'}, {u'\uff01', u'!'}, {u'\uff40', u'\''},
+        {u'\uff0a', u'\uff0a'},  // the full-width asterisk stays
+        {u'\u3002', u'.'}, {u'\u00b7', u'.'}, {u'\u201c', u'"'}, {u'\u2014', u'-'}, {u'\ufe6b', u'@'},
+        {u'\ufe67', u'\ufe67'}, {u'\ufe51', u'\ufe51'}, {u'\u554a', u'\u554a'}, {u'a', u'a'},
+    };
+    for (const Case& c : cases) {
+        uint16_t t[2] = {(uint16_t)c.in, 0};
+        qdx_hmi_NormalisePunctuation(t);
+        EXPECT_EQ(t[0], (uint16_t)c.out) << std::hex << (int)c.in;
+    }
+}
+
+TEST(StringMisc, PointNearVersionAndEdition)
+{
+    EXPECT_TRUE(qdx_hmi_IsPointNear(0, 0, 1500, -1500));
+    EXPECT_FALSE(qdx_hmi_IsPointNear(0, 0, 1501, 0));
+    EXPECT_FALSE(qdx_hmi_IsPointNear(0, 2000000000, 0, -2000000000));  // no overflow
+    char v[8] = {};
+    qdx_hmi_BuildVersionText("V12-xx-2026QX", v);
+    EXPECT_STREQ(v, "V122026");
+    qdx_hmi_BuildVersionText("V1", v);
+    EXPECT_STREQ(v, "V1");
+    EXPECT_TRUE(qdx_hmi_IsEditionTagged("V12-xx-QX01"));
+    EXPECT_FALSE(qdx_hmi_IsEditionTagged("V12-xx-2026QX"));  // the tag must sit at index 7..10
+    EXPECT_FALSE(qdx_hmi_IsEditionTagged(nullptr));
+}
+
+}  // namespace
