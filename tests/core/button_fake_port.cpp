@@ -13,7 +13,6 @@ std::u16string U(const uint16_t* s)
     return out;
 }
 
-const uint16_t* W16(const std::u16string& s) { return reinterpret_cast<const uint16_t*>(s.c_str()); }
 
 static void Text(int x, int y, const uint16_t* t, int32_t c, int32_t bg, int size, int surface)
 {
@@ -130,7 +129,11 @@ static HmiWidgetPort kFakePort = {
 };
 
 static int CurrentScreen() { return g_world.screenId; }
-static void Redraw() { ++g_world.redraws; }
+static void Redraw()
+{
+    ++g_world.redraws;
+    if (g_world.onRedraw) g_world.onRedraw();
+}
 
 // The map screens' bookkeeping rule: draw on a new picture, on becoming enabled, on a
 // pending full redraw or when asked always; never when not enabled.

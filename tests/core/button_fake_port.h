@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,7 @@ struct FakeWorld {
     uint32_t now = 0;
     int screenId = 1000;
     int redraws = 0;
+    std::function<void()> onRedraw;  // what a redraw of the current screen draws
     int cursorShown = 0, cursorHidden = 0;
     bool panning = false;
     int fullRedrawPending = 0;
@@ -57,4 +59,4 @@ FakeWorld& Fake();
 // Resets the world and the widget state, installs the fake tables and a 800x480 config.
 void InstallFakes();
 std::u16string U(const uint16_t* s);
-const uint16_t* W16(const std::u16string& s);
+inline const uint16_t* W16(const char16_t* s) { return reinterpret_cast<const uint16_t*>(s); }
