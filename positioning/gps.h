@@ -222,6 +222,8 @@ bool qdx_gps_StartSerialReader(GpsFix* fix, int16_t* status);
 // reader itself.
 void qdx_gps_StopSerialReader();
 bool qdx_gps_IsSerialReaderRunning();
+// Back to the start of a run: the emulation file may be played three times again (tests).
+void qdx_gps_ResetReaderRun();
 
 // Opens the port of the port record with the line settings of the read mode; false when
 // it cannot be had.
