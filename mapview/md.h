@@ -92,6 +92,42 @@ typedef int (*MdAreaDrawHook)(const int32_t* screenXY, int count, int32_t classC
 typedef void (*MdPreFrameHook)(int surface, const ViewTransform* view);
 typedef void (*MdProgressHook)(int surface, const ViewTransform* view, int code);
 
+// One drawable part of a map object, as the frame passes see it: geographic points, the
+// part's bounding box and the attributes the styles and filters read.
+struct MdMapObject {
+    int32_t kind;          // 1 area, 2 line, 4 named point, 5 and 8 roads, 11 and 12 points of interest
+    int32_t classCode;     // style class (roads: 100 x h + kind 51..66)
+    uint32_t attr;         // roads: bits 12-15 form (1 = not drawn), 4-5 line style, 0-3 name kind;
+                           // named points: scale band bits
+    int32_t oneWay;        // roads: 0 both, 1 forward, 2 backward, 3 closed
+    const int32_t* xy;     // count x (x, y)
+    int32_t count;
+    int32_t minX, minY, maxX, maxY;
+    const uint16_t* name;  // UTF-16, NUL-ended; null for none
+};
+
+// Returns non-zero to stop the walk (a cancel request).
+typedef int (*MdObjectVisitor)(void* ctx, const MdMapObject* obj);
+
+// Where the frame passes get their map data from: the map data store in the program, small
+// hand-made sources in the tests. Categories: 0 areas and points, 1 roads, 2 points of
+// interest. Layers: 0 areas and lines, 1 point features, 2 roads with names, 3 and 7 points
+// of interest.
+struct MdMapSourceOps {
+    // The tiles of a category at the view's data level (along the ground ring in 3D);
+    // capacity in *count, number out. MD_ERR_NO_TILES when there are none.
+    int32_t (*collectTiles)(void* user, int category, const ViewTransform* view, int32_t* tiles, int32_t* count);
+    // Visits every part of the tile's layer (none when the tile has 0 or more than 3000
+    // items); MD_ERR_CANCELLED when the visitor stopped it.
+    int32_t (*visitLayer)(void* user, int32_t tile, int layer, MdObjectVisitor visit, void* ctx);
+    void* (*alloc)(void* user, uint32_t bytes);
+    void (*release)(void* user, void* block);
+};
+struct MdMapSource {
+    const MdMapSourceOps* ops;
+    void* user;
+};
+
 // What the map view reads of the engine context, filled at initialisation.
 struct MapViewEnv {
     int16_t dpiX, dpiY;            // screen resolution, 90 by default
@@ -108,7 +144,7 @@ struct MapViewEnv {
     int32_t roadLevelCount;        // entries of the road-class threshold table, 0 = none
     const int32_t* roadLevelThresholds;
     int32_t* junctionViewScale;    // context word the initialiser sets to 8000
-    struct MapDataStore* store;    // map data store the frame render reads
+    MdMapSource source;            // map data the frame render reads (ops null: none)
     MdAreaDrawHook areaHook;       // offered every area polygon first
     const void* plannedRoute;      // route overlay input; null without a route
 };
@@ -281,6 +317,10 @@ struct MapViewState {
     int32_t junctionKey[3];
     MapViewEnv env;
     uint32_t backgroundRgb565;  // background of the last frame
+    uint32_t framesRendered;    // frame renders since initialisation
+    // Per-frame working state of the frame passes.
+    void* polygonBuffer;        // 128,000 bytes while the area layer runs
+    int32_t frameSurface;
 };
 
 // ---------------------------------------------------------------------------------------
@@ -400,3 +440,30 @@ void qdx_md_DrawLabelText(int32_t x, int32_t y, const uint16_t* text, int32_t co
                           int sizeCode, int surface, const MdLabelSink* sink);
 // Sorts count records of size bytes in place, stably; compare < 0 puts a first.
 void qdx_md_SortRecords(void* base, int count, int size, int (*compare)(const void* a, const void* b));
+
+// ---------------------------------------------------------------------------------------
+// Drawing primitives and frame render
+int32_t qdx_md_ClipPolyline3D(const ViewTransform* view, const int32_t* xy, int count, int32_t* outXY,
+                              int32_t* partSizes, int* partCount);
+int qdx_md_ProjectIfVisible(const ViewTransform* view, int32_t x, int32_t y, int32_t* sx, int32_t* sy);
+void qdx_md_RectToView(const ViewTransform* view, int32_t minX, int32_t minY, int32_t maxX, int32_t maxY,
+                       MdRect* out);
+int32_t qdx_md_DrawAreaObject(int surface, const ViewTransform* view, const MdMapObject* obj, const PenStyle* pen);
+int32_t qdx_md_DrawRoadObject(int surface, const ViewTransform* view, const MdMapObject* obj, const PenStyle* pen,
+                              const PenStyle* outline, int labelFlag);
+int32_t qdx_md_DrawTilePolygons(int surface, const ViewTransform* view, const MdMapObject* obj,
+                                const FillStyle* fill);
+int32_t qdx_md_DrawPointObject(int surface, const ViewTransform* view, const MdMapObject* obj,
+                               const TextStyle* style, int labelFlag);
+void qdx_md_DrawDirectionArrows(int surface, const int32_t* screenXY, int count, int width, int length,
+                                uint32_t colour);
+void qdx_md_DrawGrid3D(const ViewTransform* view, int surface);
+int qdx_md_IsObjectKindShown(int32_t kind);
+int qdx_md_IsVisibleAtScale(uint32_t bandBits, int32_t scale);
+int qdx_md_IsClassSelected(int32_t code);
+int qdx_md_IsLevelFiltered(int32_t code, int32_t displayLevel);
+int32_t qdx_md_DrawMajorVSN(int32_t centreX, int32_t centreY, const ViewportRecord* vp, int32_t scale,
+                            int heading, int roadNames, int surface, int mainFlag);
+// The overlay passes drawn on the screen surface after every copy.
+void qdx_md_PassSymbols(int32_t centreX, int32_t centreY, const ViewportRecord* vp, int32_t scale, int heading,
+                        int surface);

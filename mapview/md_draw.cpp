@@ -1,0 +1,400 @@
+// Drawing primitives of the frame passes: map object parts projected through the frame's
+// view transform, cut at the near edge of the visible ground in 3D (nothing behind the
+// viewer is ever projected), and handed to the rasterisers of the drawing module.
+//
+// Screen points of one part go through a fixed buffer sized for the largest part plus the
+// crossings the near-edge cut can add; a part above 2000 points is refused.
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "gfx/gfx.h"
+#include "mapview/md_internal.h"
+
+namespace {
+
+// Largest part, two crossings for each part the cut can make, and a closing point.
+const int kScreenCap = MD_MAX_PART_POINTS + 2 * MD_MAX_CLIP_PARTS + 2;
+GfxPoint g_screen[kScreenCap];
+int32_t g_clipXY[2 * kScreenCap];
+int32_t g_ground[2 * kScreenCap];
+
+const RasterView* SurfaceView(int surface)
+{
+    const RasterView* v = qdx_gfx_SurfaceRecord(surface);
+    return (v && v->pixels) ? v : nullptr;
+}
+
+bool BoxMeetsView(const ViewTransform* v, const MdMapObject* o)
+{
+    return qdx_md_RectsMeet(o->minX, o->minY, o->maxX, o->maxY, v->geoMinX, v->geoMinY, v->geoMaxX, v->geoMaxY);
+}
+
+int ProjectFlat(const ViewTransform* v, const int32_t* xy, int count, GfxPoint* out)
+{
+    for (int i = 0; i < count; i++) {
+        int32_t sx, sy;
+        qdx_md_WorldToScreen(v, xy[2 * i], xy[2 * i + 1], &sx, &sy);
+        out[i] = GfxPoint{sx, sy};
+    }
+    return count;
+}
+
+void Stroke(int surface, const GfxPoint* pts, int n, const PenStyle* pen, int extra)
+{
+    const RasterView* rv = SurfaceView(surface);
+    if (!rv || !pen || n < 2) return;
+    int width = pen->width + extra;
+    if (width <= 0) return;
+    qdx_gfx_RasterPolylinePoints(pts, n, (int32_t)qdx_md_GetPaletteColor(pen->colour), width, rv);
+}
+
+// Strokes every part of a polyline: cut at the near row in 3D, projected flat otherwise.
+void StrokeShape(int surface, const ViewTransform* v, const MdMapObject* o, const PenStyle* pen,
+                 const PenStyle* outline, int32_t* parts, int* partCount, bool arrows)
+{
+    int n = 0;
+    int np = 0;
+    int32_t sizes[MD_MAX_CLIP_PARTS];
+    if (v->mode == MD_VIEW_3D) {
+        np = MD_MAX_CLIP_PARTS;
+        qdx_md_ClipPolyline3D(v, o->xy, o->count, g_clipXY, sizes, &np);
+        for (int p = 0, at = 0; p < np; p++) {
+            for (int i = 0; i < sizes[p]; i++) g_screen[n + i] = GfxPoint{g_clipXY[2 * (at + i)], g_clipXY[2 * (at + i) + 1]};
+            n += sizes[p];
+            at += sizes[p];
+        }
+    } else {
+        n = ProjectFlat(v, o->xy, o->count, g_screen);
+        np = 1;
+        sizes[0] = n;
+    }
+    // The outline goes under the whole road first, so joins of the main pen stay clean.
+    for (int pass = outline ? 0 : 1; pass < 2; pass++)
+        for (int p = 0, at = 0; p < np; p++) {
+            Stroke(surface, g_screen + at, sizes[p], pass == 0 ? outline : pen, 0);
+            at += sizes[p];
+        }
+    if (arrows && pen)
+        for (int p = 0, at = 0; p < np; p++) {
+            int32_t xy[2 * kScreenCap];
+            int m = sizes[p];
+            for (int i = 0; i < m; i++) {
+                // A road one-way against its stored direction gets its arrows reversed.
+                const GfxPoint& q = o->oneWay == 2 ? g_screen[at + m - 1 - i] : g_screen[at + i];
+                xy[2 * i] = q.x;
+                xy[2 * i + 1] = q.y;
+            }
+            int w = pen->width + 2;
+            qdx_md_DrawDirectionArrows(surface, xy, m, w < 5 ? 5 : w, 2 * (w < 5 ? 5 : w),
+                                       qdx_md_GetPaletteColor(pen->colour) ^ 0x404040u);
+            at += m;
+        }
+    if (parts) *parts = n;
+    if (partCount) *partCount = np;
+}
+
+int32_t CrossNearRow(int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t nearRow)
+{
+    if (y1 == y0) return x0;
+    return (int32_t)(x0 + (int64_t)(nearRow - y0) * (x1 - x0) / (y1 - y0));
+}
+
+// One step of polygon clipping: keeps the part of a closed ring with y >= edge.
+int ClipRingToRow(const int32_t* in, int n, int32_t edge, int32_t* out, int cap)
+{
+    int m = 0;
+    for (int i = 0; i < n; i++) {
+        int j = (i + 1) % n;
+        int32_t x0 = in[2 * i], y0 = in[2 * i + 1], x1 = in[2 * j], y1 = in[2 * j + 1];
+        bool in0 = y0 >= edge, in1 = y1 >= edge;
+        if (in0 && m < cap) {
+            out[2 * m] = x0;
+            out[2 * m + 1] = y0;
+            m++;
+        }
+        if (in0 != in1 && m < cap) {
+            out[2 * m] = CrossNearRow(x0, y0, x1, y1, edge);
+            out[2 * m + 1] = edge;
+            m++;
+        }
+    }
+    return m;
+}
+
+}  // namespace
+
+int32_t qdx_md_ClipPolyline3D(const ViewTransform* v, const int32_t* xy, int count, int32_t* outXY,
+                              int32_t* partSizes, int* partCount)
+{
+    int cap = partCount ? *partCount : 0;
+    if (partCount) *partCount = 0;
+    if (!v || v->mode != MD_VIEW_3D || !xy || count <= 0 || !outXY || !partSizes || cap <= 0) return 0;
+    if (count > MD_MAX_PART_POINTS) count = MD_MAX_PART_POINTS;
+    int32_t* g = g_ground;
+    for (int i = 0; i < count; i++) qdx_md_RotatePoint(v, xy[2 * i], xy[2 * i + 1], &g[2 * i], &g[2 * i + 1]);
+    const int32_t nearRow = v->nearRow;
+    int parts = 0, n = 0, inPart = 0;
+    auto emit = [&](int32_t gx, int32_t gy) {
+        int32_t sx, sy;
+        qdx_md_ProjectPerspective(v, gx, gy, &sx, &sy);
+        outXY[2 * n] = sx;
+        outXY[2 * n + 1] = sy;
+        n++;
+        inPart++;
+    };
+    auto close = [&]() {
+        if (inPart > 0) partSizes[parts++] = inPart;
+        inPart = 0;
+    };
+    for (int i = 0; i < count && parts < cap; i++) {
+        bool front = g[2 * i + 1] >= nearRow;
+        bool prevFront = i > 0 && g[2 * i - 1] >= nearRow;
+        if (front) {
+            // Entering from behind: the crossing of the near row comes first.
+            if (i > 0 && !prevFront)
+                emit(CrossNearRow(g[2 * i - 2], g[2 * i - 1], g[2 * i], g[2 * i + 1], nearRow), nearRow);
+            emit(g[2 * i], g[2 * i + 1]);
+        } else if (prevFront) {
+            emit(CrossNearRow(g[2 * i - 2], g[2 * i - 1], g[2 * i], g[2 * i + 1], nearRow), nearRow);
+            close();
+        }
+    }
+    if (parts < cap) close();
+    // Parts of a single point draw nothing; drop them.
+    int k = 0, src = 0, dst = 0;
+    for (int p = 0; p < parts; p++) {
+        if (partSizes[p] >= 2) {
+            if (src != dst) std::memmove(outXY + 2 * dst, outXY + 2 * src, sizeof(int32_t) * 2 * partSizes[p]);
+            dst += partSizes[p];
+            partSizes[k++] = partSizes[p];
+        }
+        src += partSizes[p];
+    }
+    if (partCount) *partCount = k;
+    return k;
+}
+
+int qdx_md_ProjectIfVisible(const ViewTransform* v, int32_t x, int32_t y, int32_t* sx, int32_t* sy)
+{
+    if (!v || !qdx_md_RectsMeet(x, y, x, y, v->geoMinX, v->geoMinY, v->geoMaxX, v->geoMaxY)) return 0;
+    if (v->mode == MD_VIEW_3D) {
+        int32_t gx, gy;
+        qdx_md_RotatePoint(v, x, y, &gx, &gy);
+        if (gx < v->farLeftX || gx > v->farRightX || gy < v->nearRow || gy > v->farRow) return 0;
+    }
+    return qdx_md_WorldToScreen(v, x, y, sx, sy) == 0 ? 1 : 0;
+}
+
+void qdx_md_RectToView(const ViewTransform* v, int32_t minX, int32_t minY, int32_t maxX, int32_t maxY, MdRect* out)
+{
+    const int32_t ring[10] = {minX, minY, maxX, minY, maxX, maxY, minX, maxY, minX, minY};
+    int32_t xs[16], ys[16];
+    int n = 0;
+    if (v->mode == MD_VIEW_3D) {
+        int32_t pts[2 * 16], sizes[4];
+        int np = 4;
+        qdx_md_ClipPolyline3D(v, ring, 5, pts, sizes, &np);
+        int total = 0;
+        for (int p = 0; p < np; p++) total += sizes[p];
+        for (int i = 0; i < total && n < 16; i++, n++) {
+            xs[n] = pts[2 * i];
+            ys[n] = pts[2 * i + 1];
+        }
+        if (n == 0) {
+            *out = MdRect{minX, minY, maxX, maxY};
+            return;
+        }
+    } else {
+        for (int i = 0; i < 4; i++, n++) qdx_md_WorldToScreen(v, ring[2 * i], ring[2 * i + 1], &xs[n], &ys[n]);
+    }
+    *out = MdRect{xs[0], ys[0], xs[0], ys[0]};
+    for (int i = 1; i < n; i++) {
+        out->left = std::min(out->left, xs[i]);
+        out->right = std::max(out->right, xs[i]);
+        out->top = std::min(out->top, ys[i]);
+        out->bottom = std::max(out->bottom, ys[i]);
+    }
+}
+
+int32_t qdx_md_DrawAreaObject(int surface, const ViewTransform* v, const MdMapObject* o, const PenStyle* pen)
+{
+    if (!v || !o) return MD_ERR_NOT_READY;
+    if (o->count > MD_MAX_PART_POINTS) return MD_ERR_PART_TOO_LARGE;
+    if (o->count < 1 || !o->xy) return MD_ERR_NOT_READY;
+    if (!BoxMeetsView(v, o)) return MD_OK;
+    if (v->mode == MD_VIEW_3D) {
+        MdRect r;
+        qdx_md_RectToView(v, o->minX, o->minY, o->maxX, o->maxY, &r);
+        if (r.right - r.left < 3 && r.bottom - r.top < 3) return MD_OK;
+    }
+    StrokeShape(surface, v, o, pen, nullptr, nullptr, nullptr, false);
+    return MD_OK;
+}
+
+int32_t qdx_md_DrawRoadObject(int surface, const ViewTransform* v, const MdMapObject* o, const PenStyle* pen,
+                              const PenStyle* outline, int labelFlag)
+{
+    if (!v || !o) return MD_ERR_NOT_READY;
+    if (((o->attr >> 12) & 0xF) == 1) return MD_OK;  // road form 1 is never drawn
+    if (o->count > MD_MAX_PART_POINTS) return MD_ERR_PART_TOO_LARGE;
+    if (o->count < 2 || !o->xy) return MD_ERR_NOT_READY;
+    if (!BoxMeetsView(v, o)) return MD_OK;
+    int k = o->classCode % 100;
+    MdRect box;
+    qdx_md_RectToView(v, o->minX, o->minY, o->maxX, o->maxY, &box);
+    if (v->mode == MD_VIEW_3D) {
+        if (!qdx_md_RectsMeet(box.left, box.top, box.right, box.bottom, v->left, v->top, v->right, v->bottom))
+            return MD_OK;
+        // Near the horizon only the main roads are worth their pixels.
+        if (box.bottom < v->top + 10 && !(k == 59 || k == 60 || k == 63 || k == 65 || k == 66)) return MD_OK;
+    }
+    bool arrows = (o->oneWay == 1 || o->oneWay == 2) && v->scale <= 5000 && v->mode != MD_VIEW_3D;
+    StrokeShape(surface, v, o, pen, outline, nullptr, nullptr, arrows);
+    if (labelFlag && (o->attr & 0xF) < 3 && !qdx_md_IsNameEmpty(o->name))
+        qdx_md_AddRoadLabel(v, o->xy, o->count, &box, o->name, v->labelColour, v->labelHalo, v->labelSize);
+    return MD_OK;
+}
+
+static void FillStyledPolygon(const GfxPoint* pts, int n, const FillStyle* fill, int32_t classCode, int surface)
+{
+    const MapViewState* mv = qdx_md_GetMapView();
+    if (mv && mv->env.areaHook) {
+        int32_t xy[2 * 64];
+        // The hook sees the polygon in pieces of up to 64 points only when it is that small.
+        if (n <= 64) {
+            for (int i = 0; i < n; i++) {
+                xy[2 * i] = pts[i].x;
+                xy[2 * i + 1] = pts[i].y;
+            }
+            if (mv->env.areaHook(xy, n, classCode, surface) != 0) return;
+        }
+    }
+    int16_t fc = fill ? fill->fillColour : 0, oc = fill ? fill->outlineColour : 0, ow = fill ? fill->outlineWidth : 0;
+    uint32_t fillColour = qdx_md_GetPaletteColor(fc);
+    // An outline in the fill's own colour keeps neighbouring pieces of one area seamless.
+    uint32_t outlineColour = ow > 0 ? qdx_md_GetPaletteColor(oc) : fillColour;
+    qdx_gfx_SetPenBrush((int32_t)outlineColour, (int32_t)fillColour, ow > 0 ? ow : 1, surface);
+    qdx_gfx_DrawPolygon(pts, n, surface);
+}
+
+int32_t qdx_md_DrawTilePolygons(int surface, const ViewTransform* v, const MdMapObject* o, const FillStyle* fill)
+{
+    if (!v || !o) return MD_ERR_NOT_READY;
+    if (o->count > MD_MAX_PART_POINTS) return MD_ERR_PART_TOO_LARGE;
+    if (o->count < 3 || !o->xy) return MD_ERR_NOT_READY;
+    if (!BoxMeetsView(v, o)) return MD_OK;
+    int n = 0;
+    if (v->mode == MD_VIEW_3D) {
+        MdRect r;
+        qdx_md_RectToView(v, o->minX, o->minY, o->maxX, o->maxY, &r);
+        if (r.right - r.left < 3 && r.bottom - r.top < 3) return MD_OK;
+        if (r.bottom < v->top + 20 && o->classCode != 6 && o->classCode != 7) return MD_OK;
+        for (int i = 0; i < o->count; i++)
+            qdx_md_RotatePoint(v, o->xy[2 * i], o->xy[2 * i + 1], &g_ground[2 * i], &g_ground[2 * i + 1]);
+        int m = ClipRingToRow(g_ground, o->count, v->nearRow, g_clipXY, kScreenCap);
+        if (m < 3) return MD_OK;
+        for (int i = 0; i < m; i++) {
+            int32_t sx, sy;
+            qdx_md_ProjectPerspective(v, g_clipXY[2 * i], g_clipXY[2 * i + 1], &sx, &sy);
+            g_screen[i] = GfxPoint{sx, sy};
+        }
+        n = m;
+    } else {
+        n = ProjectFlat(v, o->xy, o->count, g_screen);
+    }
+    FillStyledPolygon(g_screen, n, fill, o->classCode, surface);
+    return MD_OK;
+}
+
+int32_t qdx_md_DrawPointObject(int surface, const ViewTransform* v, const MdMapObject* o, const TextStyle* style,
+                               int labelFlag)
+{
+    if (!v || !o || o->count < 1 || !o->xy) return MD_ERR_NOT_READY;
+    int32_t sx, sy;
+    if (!qdx_md_ProjectIfVisible(v, o->xy[0], o->xy[1], &sx, &sy)) return MD_OK;
+    if (qdx_md_IsNameEmpty(o->name)) return MD_OK;
+    int sizeCode = style ? style->sizeCode : 1;
+    int32_t colour = (int32_t)qdx_md_GetPaletteColor(style ? style->textColour : 0);
+    // The halo word names a palette entry like every other colour of the style.
+    int32_t halo = (style && style->haloColour >= 0) ? (int32_t)qdx_md_GetPaletteColor(style->haloColour) : -1;
+    if (labelFlag) {
+        PlacedLabel* l = qdx_md_AddPointLabel(v, sx, sy, o->name, sizeCode, o->classCode, 1);
+        if (l) {
+            l->pointFlag = 1;
+            l->textColour = colour;
+            l->background = halo;
+            l->geoX = o->xy[0];
+            l->geoY = o->xy[1];
+        }
+        return MD_OK;
+    }
+    int32_t w = 0, h = 0;
+    qdx_md_TextWidth(o->name, qdx_md_FontPixelSize(sizeCode), &w, &h);
+    qdx_gfx_DrawText(sx - w / 2, sy, o->name, colour, halo, sizeCode, surface);
+    return MD_OK;
+}
+
+void qdx_md_DrawDirectionArrows(int surface, const int32_t* xy, int count, int width, int length, uint32_t colour)
+{
+    const RasterView* rv = SurfaceView(surface);
+    if (!rv || !xy || count < 2) return;
+    if (width < 5) {
+        width = 5;
+        length = 10;
+    }
+    int32_t carry = 30;  // distance to the next mark, in |dx| + |dy|
+    int32_t px = xy[0], py = xy[1];
+    for (int i = 1; i < count; i++) {
+        int x0 = px, y0 = py, x1 = xy[2 * i], y1 = xy[2 * i + 1];
+        if (std::abs(x1 - px) <= 2 && std::abs(y1 - py) <= 2) continue;
+        px = x1;
+        py = y1;
+        if (!qdx_gfx_RasterClipLine(&x0, &y0, &x1, &y1, rv)) continue;
+        int32_t seg = std::abs(x1 - x0) + std::abs(y1 - y0);
+        if (seg <= 0) continue;
+        double dx = x1 - x0, dy = y1 - y0;
+        double len = std::sqrt(dx * dx + dy * dy);
+        double ux = dx / len, uy = dy / len;
+        int32_t at = carry;
+        while (at <= seg) {
+            double t = (double)at / seg;
+            double cx = x0 + dx * t, cy = y0 + dy * t;
+            double half = length / 2.0, wing = width / 2.0;
+            GfxPoint head[5] = {
+                {(int32_t)(cx + ux * half), (int32_t)(cy + uy * half)},
+                {(int32_t)(cx - ux * half - uy * wing), (int32_t)(cy - uy * half + ux * wing)},
+                {(int32_t)(cx - ux * half * 0.4), (int32_t)(cy - uy * half * 0.4)},
+                {(int32_t)(cx - ux * half + uy * wing), (int32_t)(cy - uy * half - ux * wing)},
+                {(int32_t)(cx + ux * half), (int32_t)(cy + uy * half)},
+            };
+            qdx_gfx_RasterPolygon(head, 5, (int32_t)colour, 1, (int32_t)colour, rv);
+            at += 60;
+        }
+        carry = at - seg;
+    }
+}
+
+void qdx_md_DrawGrid3D(const ViewTransform* v, int surface)
+{
+    const RasterView* rv = SurfaceView(surface);
+    if (!v || !rv || v->mode != MD_VIEW_3D) return;
+    uint32_t colour = 0xE4E4BC;
+    int width = 1;
+    const RenderRecord* r = qdx_md_GetRenderRecord(0, 10019, 0, MD_STYLE_PEN);
+    if (r && r->classCode == 10019) {
+        const PenStyle* p = static_cast<const PenStyle*>(qdx_md_GetStyle(MD_STYLE_PEN, r->mainPen));
+        if (p) {
+            colour = qdx_md_GetPaletteColor(p->colour);
+            width = p->width > 0 ? p->width : 1;
+        }
+    }
+    int b = v->top < 6 ? 31 : 0;
+    int f = (v->left + v->right) / 2;
+    for (int i = 0; i <= (v->right - v->left) / 36; i++) {
+        qdx_gfx_RasterDrawLine(f - 232 * i - 116, v->bottom, f - 18 * i - 9, 31 - b, (int32_t)colour, width, rv);
+        qdx_gfx_RasterDrawLine(f + 232 * i + 116, v->bottom, f + 18 * i + 9, 31 - b, (int32_t)colour, width, rv);
+    }
+    static const int rows[14] = {33, 35, 37, 39, 42, 45, 49, 53, 59, 66, 76, 90, 110, 143};
+    for (int row : rows) qdx_gfx_RasterDrawLine(v->left, row - b, v->right, row - b, (int32_t)colour, width, rv);
+}

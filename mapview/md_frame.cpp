@@ -1,0 +1,324 @@
+// The frame render: sets up the view, fills the background and draws the map layer by
+// layer (areas and lines, roads with their names, point objects, points of interest, the
+// 3D grid), checking the cancel request before every tile and object so that a new request
+// stops the frame within one object. Names found on the way are placed as labels and drawn
+// later by the overlay pass on every draw.
+#include <cstring>
+
+#include "gfx/gfx.h"
+#include "mapview/md_internal.h"
+
+namespace {
+
+const int kTileCapacity = MD_TILE_LIST_BYTES / 4;
+const int kMaxKinds = 32;
+
+struct LayerContext {
+    MapViewState* mv;
+    const ViewTransform* view;
+    int surface;
+    int roadNames;
+    int mainFlag;
+};
+
+const MdMapSource* Source(const MapViewState* mv)
+{
+    return (mv && mv->env.source.ops) ? &mv->env.source : nullptr;
+}
+
+int32_t FetchTiles(const MapViewState* mv, int category, const ViewTransform* view, int32_t* tiles, int32_t* count)
+{
+    const MdMapSource* s = Source(mv);
+    *count = kTileCapacity;
+    if (!s || !s->ops->collectTiles) {
+        *count = 0;
+        return MD_ERR_NO_TILES;
+    }
+    int32_t rc = s->ops->collectTiles(s->user, category, view, tiles, count);
+    if (rc != 0 || *count <= 0) {
+        *count = 0;
+        return MD_ERR_NO_TILES;
+    }
+    if (*count > kTileCapacity) *count = kTileCapacity;
+    return MD_OK;
+}
+
+// Runs a visitor over a layer of every tile of a category; MD_ERR_CANCELLED on a cancel.
+int32_t WalkLayer(LayerContext* lc, int category, int layer, MdObjectVisitor visit)
+{
+    int32_t* tiles = reinterpret_cast<int32_t*>(lc->view->parts);
+    int32_t local[kTileCapacity];
+    if (!tiles) tiles = local;
+    int32_t count = 0;
+    int32_t rc = FetchTiles(lc->mv, category, lc->view, tiles, &count);
+    if (rc != MD_OK) return rc;
+    const MdMapSource* s = Source(lc->mv);
+    for (int32_t i = 0; i < count; i++) {
+        if (lc->mv->cancelRequest) return MD_ERR_CANCELLED;
+        if (s->ops->visitLayer(s->user, tiles[i], layer, visit, lc) == MD_ERR_CANCELLED || lc->mv->cancelRequest)
+            return MD_ERR_CANCELLED;
+    }
+    return MD_OK;
+}
+
+void Progress(MapViewState* mv, int surface, const ViewTransform* view, int code)
+{
+    if (mv->progressHook) mv->progressHook(surface, view, code);
+}
+
+int VisitArea(void* ctx, const MdMapObject* o)
+{
+    LayerContext* lc = static_cast<LayerContext*>(ctx);
+    if (lc->mv->cancelRequest) return 1;
+    if (o->count <= 0 || !qdx_md_IsObjectKindShown(o->kind)) return 0;
+    if (o->kind == 1) {
+        int16_t idx = 0;
+        if (qdx_md_GetSpecialStyleIndex(o->classCode, lc->view->displayLevel, &idx) != 0)
+            qdx_md_Trace(0, "qdx_md_DrawMajorVSN:Fill Symbol Is NULL");
+        qdx_md_DrawTilePolygons(lc->surface, lc->view, o, qdx_md_GetSpecialFillStyle(o->classCode, 0));
+    } else if (o->kind == 2) {
+        const RenderRecord* r = qdx_md_GetRenderRecord(0, o->classCode, lc->view->displayLevel, MD_STYLE_PEN);
+        const PenStyle* pen = r ? static_cast<const PenStyle*>(qdx_md_GetStyle(MD_STYLE_PEN, r->mainPen)) : nullptr;
+        if (!pen) qdx_md_Trace(0, "qdx_md_DrawMajorVSN:Line Symbol Is NULL");
+        qdx_md_DrawAreaObject(lc->surface, lc->view, o, pen);
+    }
+    return lc->mv->cancelRequest ? 1 : 0;
+}
+
+bool RoadPassesScale(int32_t code, int32_t scale)
+{
+    int k = code % 100;
+    if (scale < 10000) return true;
+    if (scale < 50000) return k > 57;
+    return k > 58 && k != 61 && k != 62;
+}
+
+int VisitRoad(void* ctx, const MdMapObject* o)
+{
+    LayerContext* lc = static_cast<LayerContext*>(ctx);
+    MapViewState* mv = lc->mv;
+    if (mv->cancelRequest) return 1;
+    const ViewTransform* v = lc->view;
+    if (o->count <= 0 || !RoadPassesScale(o->classCode, v->scale)) return 0;
+    if (!qdx_md_IsObjectKindShown(o->kind) || !qdx_md_IsLevelFiltered(o->classCode, v->displayLevel)) return 0;
+    if (o->kind != 5 && o->kind != 8) return 0;
+    const RenderRecord* r = qdx_md_GetRenderRecord(v->levelGroupIndex, o->classCode, v->displayLevel, MD_STYLE_PEN_ROAD);
+    if (!r) {
+        qdx_md_Trace(0, "qdx_md_DrawMajorVSN:Road Symbol Is NULL");
+        return 0;
+    }
+    const PenStyle* pen = static_cast<const PenStyle*>(qdx_md_GetStyle(MD_STYLE_PEN_ROAD, r->mainPen));
+    const PenStyle* outline =
+        r->outlinePen >= 0 ? static_cast<const PenStyle*>(qdx_md_GetStyle(MD_STYLE_PEN_ROAD, r->outlinePen)) : nullptr;
+    Progress(mv, lc->surface, v, 7);
+    qdx_md_DrawRoadObject(lc->surface, v, o, pen, outline, lc->roadNames);
+    return mv->cancelRequest ? 1 : 0;
+}
+
+int VisitPoint(void* ctx, const MdMapObject* o)
+{
+    LayerContext* lc = static_cast<LayerContext*>(ctx);
+    if (lc->mv->cancelRequest) return 1;
+    if (o->count <= 0 || o->kind != 4 || !qdx_md_IsObjectKindShown(o->kind)) return 0;
+    if (!qdx_md_IsVisibleAtScale(o->attr, lc->view->scale)) return 0;
+    int16_t idx = 2;
+    qdx_md_GetSpecialStyleParam(o->classCode, 0, &idx);
+    const TextStyle* style = static_cast<const TextStyle*>(qdx_md_GetStyle(MD_STYLE_TEXT, idx));
+    qdx_md_DrawPointObject(lc->surface, lc->view, o, style, lc->mainFlag);
+    return lc->mv->cancelRequest ? 1 : 0;
+}
+
+int VisitPoiSelected(void* ctx, const MdMapObject* o)
+{
+    LayerContext* lc = static_cast<LayerContext*>(ctx);
+    if (lc->mv->cancelRequest) return 1;
+    if (o->count <= 0 || o->kind != 11 || !qdx_md_IsObjectKindShown(o->kind) || !qdx_md_IsClassSelected(o->classCode))
+        return 0;
+    TextStyle grey{(int16_t)qdx_md_Options(lc->mv)->poiTextSize, 0, -1, -1};
+    int32_t sx, sy;
+    if (!qdx_md_ProjectIfVisible(lc->view, o->xy[0], o->xy[1], &sx, &sy) || qdx_md_IsNameEmpty(o->name)) return 0;
+    int32_t w = 0, h = 0;
+    qdx_md_TextWidth(o->name, qdx_md_FontPixelSize(grey.sizeCode), &w, &h);
+    qdx_gfx_DrawText(sx - w / 2, sy, o->name, 0x7D7D7D, -1, grey.sizeCode, lc->surface);
+    return lc->mv->cancelRequest ? 1 : 0;
+}
+
+}  // namespace
+
+int qdx_md_IsObjectKindShown(int32_t kind)
+{
+    const MapViewState* mv = qdx_md_GetMapView();
+    if (!mv) return 1;
+    int n = mv->env.hiddenKindCount < kMaxKinds ? mv->env.hiddenKindCount : kMaxKinds;
+    for (int i = 0; i < n && mv->env.hiddenKinds; i++)
+        if (mv->env.hiddenKinds[i] == kind) return 0;
+    uint8_t f = qdx_md_Options(mv)->hiddenKindFlags;
+    if (kind == 1) return (f & 2) ? 0 : 1;
+    if (kind == 3) return (f & 16) ? 0 : 1;
+    if (kind == 4) return (f & 1) ? 0 : 1;
+    if (kind == 5 || kind == 8) return (f & 4) ? 0 : 1;
+    return 1;
+}
+
+int qdx_md_IsVisibleAtScale(uint32_t bandBits, int32_t scale)
+{
+    static const int32_t bounds[14] = {2500,   5000,    10000,   20000,   50000,    100000,   200000,
+                                       500000, 1000000, 2000000, 5000000, 10000000, 20000000, 50000000};
+    int bit = 15;
+    for (int i = 0; i < 14; i++)
+        if (scale <= bounds[i]) {
+            bit = i + 1;
+            break;
+        }
+    return (bandBits >> bit) & 1u;
+}
+
+int qdx_md_IsClassSelected(int32_t code)
+{
+    const MapDisplayOptions* o = qdx_md_Options(qdx_md_GetMapView());
+    if (o->poiClassMode == 1) return 1;
+    if (o->poiClassMode == 2) return 0;
+    int lo = 0, hi = (o->classCount < (int)MD_MAX_DISPLAY_CLASSES ? (int)o->classCount : (int)MD_MAX_DISPLAY_CLASSES) - 1;
+    while (lo <= hi) {
+        int mid = (lo + hi) / 2;
+        if (o->classCodes[mid] == code) return 1;
+        if (o->classCodes[mid] < code)
+            lo = mid + 1;
+        else
+            hi = mid - 1;
+    }
+    return 0;
+}
+
+int qdx_md_IsLevelFiltered(int32_t code, int32_t displayLevel)
+{
+    const MapViewState* mv = qdx_md_GetMapView();
+    if (!mv || !mv->env.roadLevelThresholds || displayLevel < 0 || displayLevel >= mv->env.roadLevelCount ||
+        displayLevel >= 32)
+        return 1;
+    int32_t t = mv->env.roadLevelThresholds[displayLevel];
+    return (t != 0 && (code % 100) % 50 < t) ? 0 : 1;
+}
+
+int32_t qdx_md_SetupViewFromDisplay(int surface, int32_t centreX, int32_t centreY, const ViewportRecord* vp,
+                                    int32_t scale, int heading, const MapDisplayOptions* options, int mainFlag,
+                                    ViewTransform* out)
+{
+    MapViewState* mv = qdx_md_GetMapView();
+    if (!mv || !out) return 0;
+    int32_t level = qdx_md_DisplayLevelForScale(scale);
+    int32_t groupIndex = qdx_md_LevelGroupIndex(level);
+    int32_t labelColour = 0xFFFFFF, labelHalo = -1, colour5002 = 0xFFFFFF, colour5004 = 0xFFFFFF;
+    int16_t labelSize = 1;
+    int16_t idx;
+    if (qdx_md_GetSpecialStyleParam(5000, level, &idx) == 0) {
+        const TextStyle* t = static_cast<const TextStyle*>(qdx_md_GetStyle(MD_STYLE_TEXT, idx));
+        if (t) {
+            labelColour = (int32_t)qdx_md_GetPaletteColor(t->textColour);
+            labelHalo = t->haloColour < 0 ? -1 : (int32_t)qdx_md_GetPaletteColor(t->haloColour);
+            labelSize = t->sizeCode;
+        }
+    }
+    if (qdx_md_GetSpecialStyleParam(5002, level, &idx) == 0) {
+        const TextStyle* t = static_cast<const TextStyle*>(qdx_md_GetStyle(MD_STYLE_TEXT, idx));
+        if (t) colour5002 = (int32_t)qdx_md_GetPaletteColor(t->textColour);
+    }
+    if (qdx_md_GetSpecialStyleParam(5004, level, &idx) == 0) {
+        const TextStyle* t = static_cast<const TextStyle*>(qdx_md_GetStyle(MD_STYLE_TEXT, idx));
+        if (t) colour5004 = (int32_t)qdx_md_GetPaletteColor(t->textColour);
+    }
+    if (mainFlag == 0) {
+        qdx_md_SetupView(centreX, centreY, vp, scale, heading, 0, 0, out, nullptr);
+    } else {
+        qdx_md_SetupView(centreX, centreY, vp, scale, heading, mv->is3D, mv->pitch3D, out, nullptr);
+        if (options && options->pointSwitch) qdx_md_ResetLabels();
+        qdx_md_ReprojectLabels(out, 1);
+    }
+    out->displayLevel = level;
+    out->levelGroupIndex = groupIndex;
+    out->labelColour = labelColour;
+    out->labelHalo = labelHalo;
+    out->labelSize = labelSize;
+    out->labelColour5002 = colour5002;
+    out->labelColour5004 = colour5004;
+    if (out->mode == MD_VIEW_3D) {
+        qdx_md_ResetLabels();
+        qdx_md_ResetRoadLabelMarks();
+        out->label3D = 1;
+    }
+    out->surface = (int16_t)surface;
+    if (mainFlag)
+        mv->mainView = *out;
+    else
+        mv->junctionView = *out;
+    return 0;
+}
+
+int32_t qdx_md_DrawMajorVSN(int32_t centreX, int32_t centreY, const ViewportRecord* vp, int32_t scale, int heading,
+                            int roadNames, int surface, int mainFlag)
+{
+    MapViewState* mv = qdx_md_GetMapView();
+    if (!mv || !vp) return MD_ERR_NOT_READY;
+    const MapDisplayOptions* options = qdx_md_Options(mv);
+    ViewTransform view;
+    qdx_md_SetupViewFromDisplay(surface, centreX, centreY, vp, scale, heading, options, mainFlag, &view);
+    mv->framesRendered++;
+    mv->frameSurface = surface;
+    if (!options->noBackground) {
+        const FillStyle* bg = qdx_md_GetSpecialFillStyle(20001, view.displayLevel);
+        uint32_t c = qdx_md_GetPaletteColor(bg ? bg->fillColour : 0);
+        qdx_gfx_FillSurface((uint8_t)(c & 0xFF), (uint8_t)((c >> 8) & 0xFF), (uint8_t)((c >> 16) & 0xFF), surface);
+        mv->backgroundRgb565 = ((c & 0xF8) << 8) | ((c >> 5) & 0x7E0) | ((c >> 19) & 0x1F);
+    }
+    const MdMapSource* src = Source(mv);
+    void* tileList = nullptr;
+    void* pointBuffer = nullptr;
+    if (src && src->ops->alloc) {
+        tileList = src->ops->alloc(src->user, MD_TILE_LIST_BYTES);
+        pointBuffer = src->ops->alloc(src->user, MD_POINT_BUFFER_BYTES);
+    }
+    auto giveBack = [&]() {
+        if (src && src->ops->release) {
+            if (tileList) src->ops->release(src->user, tileList);
+            if (pointBuffer) src->ops->release(src->user, pointBuffer);
+        }
+        mv->mainView.parts = nullptr;
+        mv->mainView.points = nullptr;
+    };
+    if (!tileList || !pointBuffer) {
+        giveBack();
+        return MD_ERR_NO_MEMORY;
+    }
+    view.parts = static_cast<uint8_t*>(tileList);
+    view.points = static_cast<int32_t*>(pointBuffer);
+    mv->frameDrawn = 1;
+    if (mv->preFrameHook) mv->preFrameHook(surface, &view);
+    LayerContext lc{mv, &view, surface, roadNames, mainFlag};
+
+    mv->polygonBuffer = src->ops->alloc(src->user, MD_POLYGON_BUFFER_BYTES);
+    if (mv->polygonBuffer) {
+        WalkLayer(&lc, 0, 0, VisitArea);
+        src->ops->release(src->user, mv->polygonBuffer);
+        mv->polygonBuffer = nullptr;
+    }
+    Progress(mv, surface, &view, 1);
+    if (!mv->cancelRequest) {
+        WalkLayer(&lc, 1, 2, VisitRoad);
+        Progress(mv, surface, &view, 2);
+    }
+    if (!mv->cancelRequest && !options->pointSwitch) WalkLayer(&lc, 0, 1, VisitPoint);
+    if (!mv->cancelRequest && mainFlag && options->poiClassMode == 3 && options->classCount > 0) {
+        WalkLayer(&lc, 2, 3, VisitPoiSelected);
+        if (options->poiIcons != 1) Progress(mv, surface, &view, 5);
+    }
+    if (!mv->cancelRequest && mainFlag && options->poiIcons == 1) Progress(mv, surface, &view, 5);
+    if (mv->cancelRequest) {
+        giveBack();
+        return MD_ERR_CANCELLED;
+    }
+    if (!options->noGrid3D) qdx_md_DrawGrid3D(&view, surface);
+    Progress(mv, surface, &view, 6);
+    qdx_md_SortLabels();
+    giveBack();
+    return MD_OK;
+}

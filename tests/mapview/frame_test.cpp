@@ -1,0 +1,249 @@
+// The draw entry and the frame render on real drawing surfaces with a hand-made map: a new
+// frame only when the view changed, pans served from the last frame, cancel from the
+// progress hook, the 3D path, the near-edge cut, and the road filters by scale and form.
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include "gfx/gfx.h"
+#include "mv_fixture.h"
+#include "mv_source.h"
+
+namespace {
+
+const int kW = 320, kH = 240;
+
+std::vector<uint16_t> Snapshot(int surface)
+{
+    const RasterView* v = qdx_gfx_SurfaceRecord(surface);
+    std::vector<uint16_t> out;
+    for (int y = 0; y < v->height; y++)
+        out.insert(out.end(), v->pixels + (size_t)y * v->pitch / 2, v->pixels + (size_t)y * v->pitch / 2 + v->width);
+    return out;
+}
+
+int g_cancelAt = -1;
+std::vector<int> g_codes;
+void RecordProgress(int, const ViewTransform*, int code)
+{
+    g_codes.push_back(code);
+    if (code == g_cancelAt) qdx_md_GetMapView()->cancelRequest = 1;
+}
+
+}  // namespace
+
+struct FrameTest : MapViewFixture {
+    GfxPort* port = nullptr;
+    FixtureMap map;
+    MapViewport vp{0, 0, kW - 1, kH - 1, kW / 2, kH / 2, 5000, 0, 0};
+
+    void SetUp() override
+    {
+        port = static_cast<GfxPort*>(std::calloc(1, sizeof(GfxPort)));
+        qdx_gfx_AttachPort(port);
+        qdx_gfx_SetScreen(kW, kH, nullptr);
+        qdx_gfx_PortInit();  // no font files here: text draws nothing, the map still does
+        MapViewFixture::SetUp();
+        const int32_t u = 10;  // about 30 cm
+        // A park, a river line, a grid of named roads of several classes, named points.
+        map.Add(0, 1, 3, {kMonacoX - 3000 * u, kMonacoY - 2000 * u, kMonacoX + 500 * u, kMonacoY - 2000 * u,
+                          kMonacoX + 500 * u, kMonacoY + 600 * u, kMonacoX - 3000 * u, kMonacoY + 600 * u});
+        map.Add(0, 2, 1, {kMonacoX - 4000 * u, kMonacoY + 900 * u, kMonacoX + 4000 * u, kMonacoY + 1100 * u});
+        for (int i = -5; i <= 5; i++) {
+            int32_t cls = 100 + 51 + ((i + 5) % 16);
+            map.Add(2, 5, cls, {kMonacoX + i * 700 * u, kMonacoY - 5000 * u, kMonacoX + i * 700 * u, kMonacoY + 5000 * u},
+                    u"Rue " + std::u16string(1, (char16_t)(u'A' + i + 5)), 0, i == 0 ? 1 : 0);
+            map.Add(2, 5, 160, {kMonacoX - 5000 * u, kMonacoY + i * 600 * u, kMonacoX + 5000 * u, kMonacoY + i * 600 * u},
+                    u"Bd " + std::u16string(1, (char16_t)(u'A' + i + 5)));
+        }
+        for (int i = 0; i < 6; i++)
+            map.Add(1, 4, 1601 + i, {kMonacoX + (i - 3) * 500 * u, kMonacoY + 300 * u}, u"Place " + std::u16string(1, u'0' + i),
+                    0xFFFEu);
+        map.Seal();
+        mv->env.source = map.Source();
+        options.roadNames = 1;
+        g_cancelAt = -1;
+        g_codes.clear();
+    }
+    void TearDown() override
+    {
+        MapViewFixture::TearDown();
+        qdx_gfx_PortShutdown();
+        qdx_gfx_AttachPort(nullptr);
+        std::free(port);
+    }
+};
+
+TEST_F(FrameTest, RefusesWhenNotReadyOrWithTheAnchorOutside)
+{
+    MapViewport bad = vp;
+    bad.anchorX = kW;
+    EXPECT_EQ(qdx_md_DrawMap(kMonacoX, kMonacoY, bad), MD_ERR_VIEW_OUTSIDE);
+    mv->ready = 0;
+    EXPECT_EQ(qdx_md_DrawMap(kMonacoX, kMonacoY, vp), MD_ERR_NOT_READY);
+    EXPECT_EQ(mv->framesRendered, 0u);
+}
+
+TEST_F(FrameTest, SameViewTwiceRendersOnceAndCopiesTheSamePicture)
+{
+    ASSERT_EQ(qdx_md_DrawMap(kMonacoX, kMonacoY, vp), 0);
+    EXPECT_EQ(mv->framesRendered, 1u);
+    EXPECT_TRUE(qdx_md_IsMapViewReady());
+    std::vector<uint16_t> first = Snapshot(2);
+    // Something was drawn: more than the background colour.
+    EXPECT_GT(std::count_if(first.begin(), first.end(), [&](uint16_t p) { return p != first[0]; }), 1000);
+    int visits = map.visits;
+    ASSERT_EQ(qdx_md_DrawMap(kMonacoX, kMonacoY, vp), 0);
+    EXPECT_EQ(mv->framesRendered, 1u);
+    EXPECT_EQ(map.visits, visits);  // no map object was even looked at
+    EXPECT_EQ(Snapshot(2), first);
+    // A forced draw, another scheme or another heading renders anew.
+    MapViewport forced = vp;
+    forced.force = 1;
+    qdx_md_DrawMap(kMonacoX, kMonacoY, forced);
+    EXPECT_EQ(mv->framesRendered, 2u);
+    qdx_md_SetColorScheme(1);
+    qdx_md_DrawMap(kMonacoX, kMonacoY, vp);
+    EXPECT_EQ(mv->framesRendered, 3u);
+    MapViewport turned = vp;
+    turned.heading = -90;
+    qdx_md_DrawMap(kMonacoX, kMonacoY, turned);
+    EXPECT_EQ(mv->framesRendered, 4u);
+    EXPECT_EQ(mv->mainView.heading, 270);
+    turned.heading = 270;
+    qdx_md_DrawMap(kMonacoX, kMonacoY, turned);
+    EXPECT_EQ(mv->framesRendered, 4u);
+}
+
+TEST_F(FrameTest, SmallPanCopiesAShiftedRectangleAndALongOneRendersAgain)
+{
+    // Labels are culled at the viewport edge on every draw; compare the map alone.
+    options.roadNames = 0;
+    options.pointSwitch = 1;
+    ASSERT_EQ(qdx_md_DrawMap(kMonacoX, kMonacoY, vp), 0);
+    std::vector<uint16_t> before = Snapshot(2);
+    int32_t ux = mv->mainView.unitsPerPixelX;
+    ASSERT_EQ(qdx_md_DrawMap(kMonacoX + 7 * ux, kMonacoY, vp), 0);
+    EXPECT_EQ(mv->framesRendered, 1u);
+    std::vector<uint16_t> after = Snapshot(2);
+    // The map moved seven pixels to the left.
+    int same = 0, total = 0;
+    for (int y = 0; y < kH; y++)
+        for (int x = 0; x + 7 < kW; x++, total++) same += after[(size_t)y * kW + x] == before[(size_t)y * kW + x + 7];
+    EXPECT_EQ(same, total);
+    // Leaving the double-size frame needs a new one.
+    ASSERT_EQ(qdx_md_DrawMap(kMonacoX + 400 * ux, kMonacoY, vp), 0);
+    EXPECT_EQ(mv->framesRendered, 2u);
+}
+
+TEST_F(FrameTest, CancelFromTheProgressHookKeepsTheLastFrame)
+{
+    ASSERT_EQ(qdx_md_DrawMap(kMonacoX, kMonacoY, vp), 0);
+    std::vector<uint16_t> last = Snapshot(2);
+    mv->progressHook = RecordProgress;
+    for (int code : {1, 7, 2}) {
+        g_cancelAt = code;
+        g_codes.clear();
+        MapViewport moved = vp;
+        moved.scale = 10000;
+        EXPECT_EQ(qdx_md_DrawMap(kMonacoX, kMonacoY, moved), MD_ERR_CANCELLED) << code;
+        EXPECT_EQ(Snapshot(2), last) << code;
+        EXPECT_EQ(mv->cancelRequest, 0);
+        EXPECT_EQ(g_codes.back(), -1);
+        EXPECT_EQ(std::count(g_codes.begin(), g_codes.end(), 6), 0);
+    }
+    // With nothing asking to stop, the same request renders and reports every stage.
+    g_cancelAt = -1;
+    g_codes.clear();
+    MapViewport moved = vp;
+    moved.scale = 10000;
+    ASSERT_EQ(qdx_md_DrawMap(kMonacoX, kMonacoY, moved), 0);
+    EXPECT_NE(Snapshot(2), last);
+    std::vector<int> stages;
+    for (int c : g_codes)
+        if (c != 7) stages.push_back(c);
+    EXPECT_EQ(stages, (std::vector<int>{1, 2, 6, 8, 4, 0}));
+}
+
+TEST_F(FrameTest, Every3DDrawRendersAndCutsAtTheNearEdge)
+{
+    qdx_md_Set3DMode(1, 32);
+    MapViewport v3 = vp;
+    v3.anchorY = kH - 60;
+    ASSERT_EQ(qdx_md_DrawMap(kMonacoX, kMonacoY, v3), 0);
+    ASSERT_EQ(qdx_md_DrawMap(kMonacoX, kMonacoY, v3), 0);
+    EXPECT_EQ(mv->framesRendered, 2u);
+    EXPECT_EQ(mv->mainView.mode, MD_VIEW_3D);
+    // A line that runs behind the viewer and comes back is cut into two parts, each
+    // ending on the screen's bottom row.
+    const ViewTransform& v = mv->mainView;
+    int32_t uy = v.unitsPerPixelY;
+    int32_t line[] = {kMonacoX - 200 * uy, kMonacoY, kMonacoX - 100 * uy, kMonacoY - 3000 * uy,
+                      kMonacoX + 100 * uy, kMonacoY - 3000 * uy, kMonacoX + 200 * uy, kMonacoY};
+    int32_t out[64], sizes[8];
+    int parts = 8;
+    ASSERT_EQ(qdx_md_ClipPolyline3D(&v, line, 4, out, sizes, &parts), 2);
+    EXPECT_EQ(sizes[0], 2);
+    EXPECT_EQ(sizes[1], 2);
+    EXPECT_NEAR(out[3], v.bottom, 1);  // part 1 ends on the near row
+    EXPECT_NEAR(out[5], v.bottom, 1);  // part 2 starts on it
+    parts = 8;
+    int32_t behind[] = {kMonacoX, kMonacoY - 3000 * uy, kMonacoX + 10, kMonacoY - 3100 * uy};
+    EXPECT_EQ(qdx_md_ClipPolyline3D(&v, behind, 2, out, sizes, &parts), 0);
+}
+
+TEST_F(FrameTest, RoadsAreFilteredByScaleAndForm)
+{
+    struct {
+        int32_t scale, code;
+        uint32_t attr;
+        bool drawn;
+    } cases[] = {
+        {5000, 1651, 0, true},      {20000, 1657, 0, false},   {20000, 1658, 0, true},
+        {60000, 1661, 0, false},    {60000, 1662, 0, false},   {60000, 1663, 0, true},
+        {5000, 1651, 0x1000, false}, {20000, 1660, 0x1000, false},
+    };
+    for (const auto& c : cases) {
+        FixtureMap one;
+        one.Add(2, 5, c.code, {kMonacoX - 100000, kMonacoY, kMonacoX + 100000, kMonacoY + 10}, u"", c.attr);
+        one.Seal();
+        mv->env.source = one.Source();
+        for (int is3D : {0, 1}) {
+            qdx_md_Set3DMode(is3D, 32);
+            MapViewport v = vp;
+            v.scale = c.scale;
+            v.anchorY = is3D ? kH - 60 : kH / 2;
+            v.force = 1;
+            ASSERT_EQ(qdx_md_DrawMap(kMonacoX, kMonacoY, v), 0);
+            std::vector<uint16_t> pix = Snapshot(2);
+            uint16_t bg = pix[(size_t)(kH - 1) * kW];
+            // Count pixels on the road's row band that are not background or grid.
+            int road = 0;
+            int row = is3D ? kH - 60 : kH / 2;
+            for (int y = row - 3; y <= row + 3; y++)
+                for (int x = 0; x < kW; x++) road += pix[(size_t)y * kW + x] != bg;
+            if (c.drawn) {
+                EXPECT_GT(road, kW / 2) << c.code << " at " << c.scale << (is3D ? " 3D" : "");
+            } else if (!is3D) {
+                EXPECT_EQ(road, 0) << c.code << " at " << c.scale;
+            }
+        }
+    }
+}
+
+TEST_F(FrameTest, PointSwitchDropsPointLabelsAndRoadNamesFollowTheOption)
+{
+    ASSERT_EQ(qdx_md_DrawMap(kMonacoX, kMonacoY, vp), 0);
+    EXPECT_GT(mv->labelCount[0], 0);
+    EXPECT_GT(mv->labelCount[1], 0);
+    options.pointSwitch = 1;
+    options.roadNames = 0;
+    MapViewport v = vp;
+    v.force = 1;
+    ASSERT_EQ(qdx_md_DrawMap(kMonacoX, kMonacoY, v), 0);
+    EXPECT_EQ(mv->labelCount[0], 0);
+    // Road names of the last frame are carried over; a zoom clears them too.
+    v.scale = 10000;
+    ASSERT_EQ(qdx_md_DrawMap(kMonacoX, kMonacoY, v), 0);
+    EXPECT_EQ(mv->labelCount[1], 0);
+}
