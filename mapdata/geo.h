@@ -18,7 +18,7 @@ struct GeoRect {
     int32_t xMin, yMin, xMax, yMax;  // both bounds inside
 };
 
-enum : int32_t { GEO_UNITS_PER_DEGREE = 3600000 };
+constexpr int32_t GEO_UNITS_PER_DEGREE = 3600000;
 
 // Rectangles.
 bool qdx_geo_PointInRect(GeoPoint p, GeoRect r);
