@@ -3,6 +3,7 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstring>
 #include <filesystem>
@@ -29,13 +30,20 @@ struct ParamsFixture : ::testing::Test {
     void SetUp() override
     {
         qdx_hmi_InitMessageTexts();
-        root = std::filesystem::current_path() / ("data_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        // A folder of the system's temporary area, never the folder the test was started in.
+        root = std::filesystem::temp_directory_path() /
+               ("qdx-params-" + std::to_string(::getpid()) + "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::remove_all(root);
         std::filesystem::create_directories(root / "Navi");
         qdx_plat_SetFileRoot(root.c_str());
         bind(&pf);
     }
-    void TearDown() override { qdx_plat_SetFileRoot(nullptr); }
+    void TearDown() override
+    {
+        qdx_plat_SetFileRoot(nullptr);
+        std::error_code ec;
+        std::filesystem::remove_all(root, ec);
+    }
 
     void bind(ParamFiles* p)
     {

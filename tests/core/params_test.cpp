@@ -113,7 +113,7 @@ TEST_F(Settings, RoundTripIsByteIdentical)
     ASSERT_EQ(qdx_hmi_SaveParams(&pf, 0x107), 0);
     std::vector<uint8_t> first = bytes(file("NaviParams.tlf"));
 
-    ParamsFixture::TearDown();
+    qdx_plat_SetFileRoot(nullptr);
     auto rec2 = std::make_unique<NaviParamRecord>();
     auto port2 = std::make_unique<GpsPortRecord>();
     auto state2 = std::make_unique<RouteStateBlock>();
