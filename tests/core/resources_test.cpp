@@ -1,0 +1,343 @@
+// Resource folders, screen classes, the layout container written by the resource builder
+// (pictures equal to the builder's own drawing, with and without the cache), skin switches,
+// refused containers, the colour container with its style sets, and the start-up pictures.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/hmi_resources.h"
+#include "core/hmi_texts.h"
+#include "platform/qdx_plat.h"
+#include "tools/resbuild/resbuild.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::vector<uint8_t> readAll(const fs::path& p)
+{
+    std::ifstream f(p, std::ios::binary);
+    return std::vector<uint8_t>((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+}
+void writeAll(const fs::path& p, const std::vector<uint8_t>& b)
+{
+    std::ofstream f(p, std::ios::binary | std::ios::trunc);
+    f.write(reinterpret_cast<const char*>(b.data()), (std::streamsize)b.size());
+}
+void put32(std::vector<uint8_t>& b, size_t at, uint32_t v)
+{
+    for (int i = 0; i < 4; i++) b[at + i] = (uint8_t)(v >> (8 * i));
+}
+uint32_t get32(const std::vector<uint8_t>& b, size_t at)
+{
+    return b[at] | (b[at + 1] << 8) | (b[at + 2] << 16) | ((uint32_t)b[at + 3] << 24);
+}
+
+struct Resources : ::testing::Test {
+    static inline fs::path root;
+    static inline PictureTable table;
+    std::unique_ptr<ResourceState> rs;
+
+    static void SetUpTestSuite()
+    {
+        root = fs::temp_directory_path() / ("qdx-resources-" + std::to_string(::getpid()));
+        fs::remove_all(root);
+        fs::create_directories(root / "Navi");
+        std::string error;
+        ASSERT_TRUE(qdx_res_ReadPictureTable(std::string(QDX_SOURCE_DIR) + "/data/resbuild/pictures.txt", &table, &error)) << error;
+        for (auto [w, h] : {std::pair{800, 480}, std::pair{320, 240}})
+            ASSERT_TRUE(qdx_res_BuildScreenSize(table, (root / "Navi").string(), w, h, &error)) << error;
+        ASSERT_TRUE(qdx_res_BuildColourContainer((root / "Navi").string(), &error)) << error;
+    }
+
+    static void TearDownTestSuite()
+    {
+        std::error_code ec;
+        fs::remove_all(root, ec);
+    }
+
+    void SetUp() override
+    {
+        qdx_hmi_InitMessageTexts();
+        qdx_plat_SetFileRoot(root.c_str());
+        rs = std::make_unique<ResourceState>();
+        std::strcpy(rs->dataFolder, "\\Navi");
+        rs->forcedOrientation = -1;
+        qdx_hmi_ComputeScreenClass(rs.get(), 800, 480);
+    }
+    void TearDown() override
+    {
+        qdx_hmi_CloseLayoutResource(rs.get());
+        qdx_plat_SetFileRoot(nullptr);
+    }
+
+    // The picture the builder draws for a table index in a set of W x H and a skin.
+    static std::vector<uint16_t> expected(int index, int skin, int W, int H)
+    {
+        int w = 0, h = 0;
+        if (!qdx_res_PictureSize(table, index, W, H, &w, &h)) return {};
+        std::vector<uint16_t> px((size_t)w * h);
+        qdx_res_DrawPicture(table, index, skin, w, h, px.data());
+        return px;
+    }
+    static std::vector<uint16_t> loaded(int index)
+    {
+        const SkinPicture& p = qdx_lay_Sources()->pictures[index];
+        if (!p.pixels) return {};
+        return std::vector<uint16_t>(p.pixels, p.pixels + (size_t)p.width * p.height);
+    }
+};
+
+TEST(ResourceFolder, LargerSideFirstExceptTheTallScreen)
+{
+    struct { int w, h; const char* want; } cases[] = {
+        {800, 480, "\\D\\RES_800x480_C"}, {240, 320, "\\D\\RES_320x240_C"}, {320, 240, "\\D\\RES_320x240_C"},
+        {240, 400, "\\D\\RES_400x240_C"}, {480, 640, "\\D\\RES_480x640_C"}, {640, 480, "\\D\\RES_640x480_C"},
+    };
+    for (auto& c : cases) {
+        char out[64];
+        ASSERT_EQ(qdx_hmi_ResourceFolder("\\D", c.w, c.h, out, sizeof out), 0);
+        EXPECT_STREQ(out, c.want);
+    }
+    char tiny[8];
+    EXPECT_EQ(qdx_hmi_ResourceFolder("\\D", 800, 480, tiny, sizeof tiny), -1);
+}
+
+TEST(ScreenClass, SizesForcedOrientationAndUnknownSizes)
+{
+    struct { int w, h, forced, previous, want; } cases[] = {
+        {240, 320, -1, 9, 0}, {320, 240, -1, 9, 1}, {400, 234, -1, 9, 2}, {480, 234, -1, 9, 3},
+        {640, 480, -1, 9, 4}, {800, 480, -1, 9, 5}, {480, 272, -1, 9, 6}, {400, 240, -1, 9, 7},
+        {240, 292, -1, 9, 8}, {480, 640, -1, 9, 10}, {480, 240, -1, 9, 11},
+        {1024, 600, -1, 5, 5},  // no class: keeps the previous one
+        {320, 240, 0, 9, 0},    // forced portrait swaps a landscape size
+        {240, 320, 1, 9, 1},    // forced landscape swaps a portrait size
+        {240, 320, 0, 9, 0},    // already portrait
+        {640, 480, 0, 9, 10},   // forced portrait: 480x640
+    };
+    for (auto& c : cases)
+        EXPECT_EQ(qdx_hmi_ScreenClassForSize(c.w, c.h, c.forced, c.previous), c.want) << c.w << "x" << c.h << " forced " << c.forced;
+}
+
+TEST_F(Resources, BuilderOutputFor800x480LoadsWithTheBuildersPixels)
+{
+    ASSERT_EQ(qdx_hmi_LoadColourSchemes(rs.get(), "\\Navi"), 1);
+    ASSERT_EQ(qdx_hmi_LoadUiLandscape(rs.get(), 1, 1), 1);
+    EXPECT_TRUE(rs->fromCache);
+    EXPECT_EQ(qdx_lay_Store()->common.screenWidth, 800);
+    EXPECT_EQ(qdx_lay_Store()->common.titleBarHeight, 65);
+    const int indexes[] = {0, 9, 10, 150, 218, 249, 391, 1004, 1007, 1012, 1107, 1300, 1905, 2021, 2029};
+    for (int i : indexes) {
+        std::vector<uint16_t> want = expected(i, 1, 800, 480);
+        ASSERT_FALSE(want.empty()) << i;
+        EXPECT_EQ(loaded(i), want) << "picture " << i;
+    }
+    EXPECT_EQ(qdx_lay_Sources()->pictures[1100].pixels, nullptr);  // not in the table: no picture
+    uint32_t colours[75];
+    qdx_res_SkinColours(1, colours);
+    EXPECT_EQ(std::memcmp(colours, qdx_lay_Sources()->colours, sizeof colours), 0);
+    // The colour-set pictures of set 1 and the post-layout tables.
+    EXPECT_NE(rs->colourSetPictures[0], nullptr);
+    EXPECT_EQ(rs->colourSetPictures[0][0], qdx_lay_Sources()->pictures[2024].pixels[0]);
+    EXPECT_EQ(qdx_lay_PlaceIcon(5), &qdx_lay_Sources()->pictures[223]);
+    EXPECT_EQ(qdx_lay_PostLayoutTables()->voicePromptChoices[15].caption[0], u'播');
+    // A picture read from the open container on demand.
+    const SkinPicture& bg = qdx_lay_Sources()->pictures[1300];
+    std::vector<uint16_t> px((size_t)bg.width * bg.height);
+    ASSERT_TRUE(qdx_hmi_ReadPicture(rs.get(), bg.fileOffset, bg.width, bg.height, px.data()));
+    EXPECT_EQ(px, expected(1300, 1, 800, 480));
+    // The strips and the first group came along.
+    EXPECT_EQ(rs->stripA.width, 16);
+    EXPECT_EQ(rs->stripA.pixels.size(), 138u * 16 * 16);
+    EXPECT_EQ(rs->firstGroup.size(), 10u * 18 * 24 * 2);
+}
+
+TEST_F(Resources, SkinSwitchReloadsPicturesAndColours)
+{
+    ASSERT_EQ(qdx_hmi_LoadColourSchemes(rs.get(), "\\Navi"), 1);
+    ASSERT_EQ(qdx_hmi_LoadUiLandscape(rs.get(), 1, 0), 1);
+    std::vector<uint16_t> skin1 = loaded(1004);
+    uint32_t c1 = qdx_lay_Sources()->colours[3];
+    ASSERT_EQ(qdx_hmi_LoadUiLandscape(rs.get(), 2, 0), 1);
+    EXPECT_NE(loaded(1004), skin1);
+    EXPECT_EQ(loaded(1004), expected(1004, 2, 800, 480));
+    EXPECT_NE(qdx_lay_Sources()->colours[3], c1);
+    EXPECT_EQ(rs->skinIndex, 1);
+    // Without the cache the same pixels are decoded from the container.
+    fs::path cache = root / "Navi" / "RES_800x480_C" / "GuiBitmap.dll";
+    std::vector<uint8_t> keep = readAll(cache);
+    fs::remove(cache);
+    ASSERT_EQ(qdx_hmi_LoadUiLandscape(rs.get(), 3, 0), 1);
+    EXPECT_FALSE(rs->fromCache);
+    EXPECT_EQ(loaded(1300), expected(1300, 3, 800, 480));
+    // A cache entry that does not fit the table is not used.
+    std::vector<uint8_t> bad = keep;
+    put32(bad, 4, get32(bad, 4) + 1);
+    writeAll(cache, bad);
+    ASSERT_EQ(qdx_hmi_LoadUiLandscape(rs.get(), 1, 0), 1);
+    EXPECT_FALSE(rs->fromCache);
+    EXPECT_EQ(loaded(1004), skin1);
+    writeAll(cache, keep);
+}
+
+TEST_F(Resources, BothOrientationsOfTheSmallScreen)
+{
+    qdx_hmi_ComputeScreenClass(rs.get(), 240, 320);
+    ASSERT_EQ(qdx_hmi_LoadUiPortrait(rs.get(), 1, 0), 1);
+    EXPECT_EQ(qdx_lay_Store()->common.screenWidth, 240);
+    EXPECT_EQ(loaded(1300), expected(1300, 1, 240, 320));
+    ASSERT_EQ(qdx_hmi_LoadUiLandscape(rs.get(), 1, 0), 1);
+    EXPECT_EQ(qdx_lay_Store()->common.screenWidth, 320);
+    EXPECT_EQ(loaded(1300), expected(1300, 1, 320, 240));
+    EXPECT_FALSE(rs->fromCache);  // a two-orientation container has no cache
+}
+
+TEST_F(Resources, NoSetForTheOrientationIsAFailure)
+{
+    ASSERT_EQ(qdx_hmi_LoadUiLandscape(rs.get(), 1, 0), 1);
+    EXPECT_EQ(qdx_hmi_LoadUiPortrait(rs.get(), 1, 0), 0);  // 800x480 has no portrait set
+    qdx_hmi_ComputeScreenClass(rs.get(), 240, 292);
+    EXPECT_EQ(qdx_hmi_LoadUiPortrait(rs.get(), 1, 0), 0);
+    EXPECT_EQ(qdx_hmi_LoadUiLandscape(rs.get(), 1, 0), 0);
+}
+
+TEST_F(Resources, RefusedContainersChangeNothing)
+{
+    fs::path good = root / "Navi" / "RES_800x480_C" / "WendmarkNaviMain.dll";
+    std::vector<uint8_t> img = readAll(good);
+    fs::create_directories(root / "Bad");
+    const std::string bad = "\\Bad";
+    ASSERT_EQ(qdx_hmi_LoadLayoutResource(rs.get(), "\\Navi\\RES_800x480_C", 1, RES_ORIENT_LANDSCAPE), RES_OK);
+    qdx_hmi_CloseLayoutResource(rs.get());
+    std::vector<uint16_t> before = loaded(1004);
+
+    uint32_t dir = get32(img, 88);
+    struct Case {
+        const char* what;
+        int skin, kind;
+        void (*damage)(std::vector<uint8_t>&, uint32_t dir);
+        int want;
+    } cases[] = {
+        {"missing", 1, 1, nullptr, RES_ERR_OPEN},
+        {"magic", 1, 1, [](std::vector<uint8_t>& b, uint32_t) { b[44] ^= 1; }, RES_ERR_MAGIC},
+        {"no such skin", 4, 1, [](std::vector<uint8_t>&, uint32_t) {}, RES_ERR_NO_SKIN},
+        {"no section for the orientation", 1, 2, [](std::vector<uint8_t>&, uint32_t) {}, RES_ERR_NO_SKIN},
+        {"no base section", 1, 1, [](std::vector<uint8_t>& b, uint32_t d) { put32(b, d + 4, 9); }, RES_ERR_NO_BASE},
+        {"picture flag 2", 1, 1, [](std::vector<uint8_t>& b, uint32_t) { put32(b, 120, 2); }, RES_ERR_DATA},
+        {"group flag 7", 1, 1, [](std::vector<uint8_t>& b, uint32_t) { put32(b, 104, 7); }, RES_ERR_DATA},
+        {"section count huge", 1, 1, [](std::vector<uint8_t>& b, uint32_t) { put32(b, 84, 100000); }, RES_ERR_DATA},
+        {"skin section cut", 1, 1, [](std::vector<uint8_t>& b, uint32_t d) { put32(b, d + 52 + 48, (uint32_t)b.size() - 10); }, RES_ERR_DATA},
+        {"own table too long", 1, 1, [](std::vector<uint8_t>& b, uint32_t) { put32(b, 60, 5000); }, RES_ERR_DATA},
+    };
+    for (const Case& c : cases) {
+        fs::remove(root / "Bad" / "WendmarkNaviMain.dll");
+        if (c.damage) {
+            std::vector<uint8_t> d = img;
+            c.damage(d, dir);
+            writeAll(root / "Bad" / "WendmarkNaviMain.dll", d);
+        }
+        EXPECT_EQ(qdx_hmi_LoadLayoutResource(rs.get(), bad.c_str(), c.skin, c.kind), c.want) << c.what;
+        EXPECT_EQ(rs->container, nullptr) << c.what;  // a failed load closes the container
+        EXPECT_EQ(loaded(1004), before) << c.what;
+    }
+}
+
+TEST_F(Resources, DamagedPicturesAreNoPictures)
+{
+    fs::path good = root / "Navi" / "RES_800x480_C" / "WendmarkNaviMain.dll";
+    std::vector<uint8_t> img = readAll(good);
+    fs::create_directories(root / "Cut");
+    ASSERT_EQ(qdx_hmi_LoadLayoutResource(rs.get(), "\\Navi\\RES_800x480_C", 1, RES_ORIENT_LANDSCAPE), RES_OK);
+    uint32_t at = qdx_lay_Sources()->pictures[1300].fileOffset;
+    qdx_hmi_CloseLayoutResource(rs.get());
+    std::vector<uint8_t> d = img;
+    d[at + 10] ^= 0x55;  // the zlib stream no longer decodes
+    writeAll(root / "Cut" / "WendmarkNaviMain.dll", d);
+    ASSERT_EQ(qdx_hmi_LoadLayoutResource(rs.get(), "\\Cut", 1, RES_ORIENT_LANDSCAPE), RES_OK);
+    EXPECT_EQ(qdx_lay_Sources()->pictures[1300].pixels, nullptr);
+    EXPECT_EQ(loaded(1004), expected(1004, 1, 800, 480));
+}
+
+TEST_F(Resources, ColourSchemesAndStyleSets)
+{
+    fs::path res = root / "Navi" / "RES_800x480_C";
+    for (const char* n : {"WendmarkNaviRender_1.dll", "WendmarkNaviSymbol_1.dll", "wendmarknavirender_2.dll",
+                          "WENDMARKNAVISYMBOL_2.DLL", "WendmarkNaviRender_3.dll", "other.dll"})
+        writeAll(res / n, {1});
+    std::snprintf(rs->folder, sizeof rs->folder, "%s", "\\Navi\\RES_800x480_C");
+    StyleSetRecord sets[STYLE_SET_MAX];
+    EXPECT_EQ(qdx_hmi_FindSkinSets(rs.get(), sets, STYLE_SET_MAX), 2);
+    EXPECT_NE(std::string(sets[1].symbolPath).find("WENDMARKNAVISYMBOL_2.DLL"), std::string::npos);
+    EXPECT_EQ(sets[2].renderPath[0], 0);  // unpaired
+
+    ASSERT_EQ(qdx_hmi_LoadColourSchemes(rs.get(), "\\Navi"), 1);
+    ASSERT_EQ(rs->schemeCount, 3);
+    for (int i = 0; i < 3; i++) EXPECT_EQ(rs->schemes[i].id, i + 1);
+    EXPECT_EQ(rs->schemes[0].name[0], u'白');
+    EXPECT_EQ(rs->schemes[0].styleSet, 0);
+    EXPECT_EQ(rs->schemes[1].styleSet, 1);
+    EXPECT_EQ(rs->schemes[2].styleSet, 0);
+    EXPECT_EQ(rs->styleSets[0].displayName[0], u'标');
+    // Reading again adds no record twice.
+    size_t records = rs->colourRecords.size();
+    ASSERT_EQ(qdx_hmi_LoadColourSchemes(rs.get(), "\\Navi"), 1);
+    EXPECT_EQ(rs->colourRecords.size(), records);
+    for (auto n : {"WendmarkNaviRender_1.dll", "WendmarkNaviSymbol_1.dll", "wendmarknavirender_2.dll",
+                   "WENDMARKNAVISYMBOL_2.DLL", "WendmarkNaviRender_3.dll", "other.dll"})
+        fs::remove(res / n);
+
+    std::vector<uint8_t> c = readAll(root / "Navi" / "NaviColor.dll");
+    fs::create_directories(root / "Col");
+    std::vector<uint8_t> d = c;
+    d[44] = 0;
+    writeAll(root / "Col" / "NaviColor.dll", d);
+    EXPECT_EQ(qdx_hmi_LoadColourSchemes(rs.get(), "\\Col"), -1);
+    EXPECT_EQ(qdx_hmi_LoadColourSchemes(rs.get(), "\\Nowhere"), 0);
+    d = c;
+    put32(d, 84, 0xFFFFFFFF);  // counts beyond the file are cut to what it holds
+    put32(d, 60, 1000);
+    writeAll(root / "Col" / "NaviColor.dll", d);
+    EXPECT_EQ(qdx_hmi_LoadColourSchemes(rs.get(), "\\Col"), 1);
+    EXPECT_LE(rs->schemeCount, COLOUR_MAX_SCHEMES);
+}
+
+TEST_F(Resources, StartupPictures)
+{
+    DecodedPicture p;
+    ASSERT_EQ(qdx_hmi_LoadStartupImage(rs.get(), 0, false, 1, &p), 0);
+    std::vector<uint16_t> want(800 * 480);
+    qdx_res_DrawStartupPicture(4, 800, 480, want.data());
+    EXPECT_EQ(p.width, 800);
+    EXPECT_EQ(p.pixels, want);
+    ASSERT_EQ(qdx_hmi_LoadStartupImage(rs.get(), 1, false, 2, &p), 0);
+    qdx_res_DrawStartupPicture(7, 800, 480, want.data());
+    EXPECT_EQ(p.pixels, want);
+    EXPECT_EQ(qdx_hmi_LoadStartupImage(rs.get(), 0, true, 1, &p), -3);  // no portrait picture here
+    rs->forcedOrientation = 1;
+    EXPECT_EQ(qdx_hmi_LoadStartupImage(rs.get(), 0, true, 1, &p), 0);  // forced landscape decides
+    rs->forcedOrientation = -1;
+
+    fs::path s = root / "Navi" / "RES_800x480_C" / "StartUpRes.dll";
+    std::vector<uint8_t> img = readAll(s);
+    struct { const char* what; uint32_t count; size_t cut; int want; } cases[] = {
+        {"no entries", 0, 0, -2}, {"fewer entries", 3, 0, -4}, {"cut inside the picture", 8, 300000, -3},
+    };
+    for (auto& c : cases) {
+        std::vector<uint8_t> d = img;
+        put32(d, 0, c.count);
+        if (c.cut) d.resize(c.cut);
+        writeAll(s, d);
+        EXPECT_EQ(qdx_hmi_LoadStartupImage(rs.get(), 0, false, 1, &p), c.want) << c.what;
+    }
+    fs::remove(s);
+    EXPECT_EQ(qdx_hmi_LoadStartupImage(rs.get(), 0, false, 1, &p), -1);
+    writeAll(s, img);
+}
+
+}  // namespace

@@ -1,0 +1,573 @@
+// The resource builder's pictures and containers.
+//
+// Pictures are drawn procedurally (gradients, rounded frames, simple glyphs) so that every
+// skin has its own look and every state of a button differs visibly. Corners and
+// backgrounds of keyed pictures use the key colour of the keyed blits (COLORREF 0xFF0000
+// in RGB565 with six green bits: 0x001F). A screen size whose container serves only one
+// orientation also gets a decoded-picture cache; one that serves both gets none, since the
+// cache is keyed by skin alone.
+#include "tools/resbuild/resbuild.h"
+
+#include <zlib.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+
+#include "core/hmi_resources.h"
+#include "core/hmi_texts.h"
+#include "core/qdx_bytes.h"
+#include "layouts/lay.h"
+
+namespace {
+
+constexpr uint16_t KEY = 0x001F;
+
+uint16_t rgb(int r, int g, int b)
+{
+    r = std::clamp(r, 0, 255);
+    g = std::clamp(g, 0, 255);
+    b = std::clamp(b, 0, 255);
+    return (uint16_t)(((r >> 3) << 11) | ((g >> 2) << 5) | (b >> 3));
+}
+
+struct Rgb {
+    int r, g, b;
+};
+
+Rgb skinBase(int skin)
+{
+    switch (skin) {
+    case 2: return {40, 140, 80};
+    case 3: return {190, 110, 30};
+    default: return {40, 90, 170};
+    }
+}
+
+Rgb scale(Rgb c, double f) { return {(int)(c.r * f), (int)(c.g * f), (int)(c.b * f)}; }
+Rgb mix(Rgb a, Rgb b, double t)
+{
+    return {(int)(a.r + (b.r - a.r) * t), (int)(a.g + (b.g - a.g) * t), (int)(a.b + (b.b - a.b) * t)};
+}
+
+// Inside a rectangle with rounded corners of radius r.
+bool inRounded(int x, int y, int w, int h, int r)
+{
+    int cx = x < r ? r : x >= w - r ? w - r - 1 : x;
+    int cy = y < r ? r : y >= h - r ? h - r - 1 : y;
+    int dx = x - cx, dy = y - cy;
+    return dx * dx + dy * dy <= r * r;
+}
+
+void drawFrame(uint16_t* out, int w, int h, Rgb top, Rgb bottom, Rgb border, int radius, int borderWidth)
+{
+    for (int y = 0; y < h; y++)
+        for (int x = 0; x < w; x++) {
+            uint16_t& px = out[y * w + x];
+            if (!inRounded(x, y, w, h, radius)) {
+                px = KEY;
+                continue;
+            }
+            // The border is what lies outside the same shape shrunk by its width.
+            int bw = borderWidth;
+            bool edge = bw > 0 && (x < bw || y < bw || x >= w - bw || y >= h - bw ||
+                                   !inRounded(x - bw, y - bw, w - 2 * bw, h - 2 * bw, std::max(0, radius - bw)));
+            Rgb c = edge ? border : mix(top, bottom, h > 1 ? (double)y / (h - 1) : 0);
+            px = rgb(c.r, c.g, c.b);
+        }
+}
+
+// Seven-segment digit d in a w x h box.
+void drawDigit(uint16_t* out, int w, int h, int d)
+{
+    static const uint8_t seg[10] = {0x3F, 0x06, 0x5B, 0x4F, 0x66, 0x6D, 0x7D, 0x07, 0x7F, 0x6F};
+    std::fill(out, out + w * h, KEY);
+    int t = std::max(1, w / 6);
+    auto bar = [&](int x0, int y0, int x1, int y1) {
+        for (int y = y0; y < y1 && y < h; y++)
+            for (int x = x0; x < x1 && x < w; x++) out[y * w + x] = rgb(255, 255, 255);
+    };
+    int m = h / 2;
+    uint8_t s = seg[d % 10];
+    if (s & 0x01) bar(t, 0, w - t, t);
+    if (s & 0x02) bar(w - t, t, w, m);
+    if (s & 0x04) bar(w - t, m, w, h - t);
+    if (s & 0x08) bar(t, h - t, w - t, h);
+    if (s & 0x10) bar(0, m, t, h - t);
+    if (s & 0x20) bar(0, t, t, m);
+    if (s & 0x40) bar(t, m - t / 2, w - t, m - t / 2 + t);
+}
+
+int evalTerm(const std::string& e, int W, int H)
+{
+    // base [/N] [-N | +N]
+    size_t i = 0;
+    int v = 0;
+    if (i < e.size() && e[i] == 'W') { v = W; i++; }
+    else if (i < e.size() && e[i] == 'H') { v = H; i++; }
+    else { while (i < e.size() && std::isdigit((unsigned char)e[i])) v = v * 10 + (e[i++] - '0'); }
+    while (i < e.size()) {
+        char op = e[i++];
+        int n = 0;
+        while (i < e.size() && std::isdigit((unsigned char)e[i])) n = n * 10 + (e[i++] - '0');
+        if (op == '/' && n) v /= n;
+        else if (op == '-') v -= n;
+        else if (op == '+') v += n;
+        else if (op == '*') v *= n;
+    }
+    return v;
+}
+
+bool evalSize(const std::string& s, int W, int H, int* w, int* h)
+{
+    size_t x = s.find('x');
+    if (x == std::string::npos) return false;
+    *w = evalTerm(s.substr(0, x), W, H);
+    *h = evalTerm(s.substr(x + 1), W, H);
+    return *w > 0 && *h > 0;
+}
+
+const PictureRun* findRun(const PictureTable& t, int index)
+{
+    for (const PictureRun& r : t.runs)
+        if (index >= r.first && index < r.first + r.count) return &r;
+    return nullptr;
+}
+
+void put32(std::vector<uint8_t>& b, size_t at, uint32_t v) { qdx_core_PutLeU32(b.data() + at, v); }
+void put16(std::vector<uint8_t>& b, size_t at, uint16_t v) { qdx_core_PutLeU16(b.data() + at, v); }
+
+// Appends a block (int32 stored length, then the bytes, zlib-compressed when asked).
+uint32_t appendBlock(std::vector<uint8_t>& file, const void* data, size_t n, bool zlib)
+{
+    uint32_t at = (uint32_t)file.size();
+    std::vector<uint8_t> body;
+    if (zlib) {
+        uLongf cap = compressBound((uLong)n);
+        body.resize(cap);
+        compress2(body.data(), &cap, static_cast<const Bytef*>(data), (uLong)n, 9);
+        body.resize(cap);
+    } else {
+        body.assign(static_cast<const uint8_t*>(data), static_cast<const uint8_t*>(data) + n);
+    }
+    file.resize(at + 4);
+    put32(file, at, (uint32_t)body.size());
+    file.insert(file.end(), body.begin(), body.end());
+    return at;
+}
+
+std::vector<uint8_t> pixelBytes(const std::vector<uint16_t>& px)
+{
+    std::vector<uint8_t> b(px.size() * 2);
+    for (size_t i = 0; i < px.size(); i++) qdx_core_PutLeU16(b.data() + 2 * i, px[i]);
+    return b;
+}
+
+bool writeFile(const std::string& path, const std::vector<uint8_t>& b, std::string* error)
+{
+    std::ofstream f(path, std::ios::binary | std::ios::trunc);
+    f.write(reinterpret_cast<const char*>(b.data()), (std::streamsize)b.size());
+    if (!f) {
+        *error = "cannot write " + path;
+        return false;
+    }
+    return true;
+}
+
+void putWideText(std::vector<uint8_t>& b, size_t at, const char* utf8, size_t maxChars)
+{
+    std::vector<uint16_t> w(maxChars);
+    qdx_hmi_Utf8ToUtf16(utf8, w.data(), maxChars);
+    for (size_t i = 0; i < maxChars; i++) put16(b, at + 2 * i, w[i]);
+}
+
+}  // namespace
+
+bool qdx_res_ReadPictureTable(const std::string& path, PictureTable* out, std::string* error)
+{
+    std::ifstream f(path);
+    if (!f) {
+        *error = "cannot read " + path;
+        return false;
+    }
+    out->runs.clear();
+    std::string line;
+    int lineNo = 0;
+    while (std::getline(f, line)) {
+        lineNo++;
+        size_t hash = line.find('#');
+        if (hash != std::string::npos) line.resize(hash);
+        std::istringstream in(line);
+        PictureRun r;
+        if (!(in >> r.first)) continue;
+        if (!(in >> r.count >> r.kind >> r.size) || r.first < 0 || r.count <= 0 || r.first + r.count > SKIN_PICTURE_COUNT) {
+            *error = path + ":" + std::to_string(lineNo) + ": bad picture line";
+            return false;
+        }
+        std::string tok;
+        while (in >> tok) {
+            size_t eq = tok.find('=');
+            if (eq == std::string::npos) {
+                *error = path + ":" + std::to_string(lineNo) + ": bad size override " + tok;
+                return false;
+            }
+            r.perSet.emplace_back(tok.substr(0, eq), tok.substr(eq + 1));
+        }
+        out->runs.push_back(r);
+    }
+    return true;
+}
+
+bool qdx_res_PictureSize(const PictureTable& t, int index, int W, int H, int* w, int* h)
+{
+    const PictureRun* r = findRun(t, index);
+    if (!r) return false;
+    std::string set = std::to_string(W) + "x" + std::to_string(H);
+    std::string expr = r->size;
+    for (auto& [name, size] : r->perSet)
+        if (name == set) expr = size;
+    return evalSize(expr, W, H, w, h);
+}
+
+void qdx_res_DrawPicture(const PictureTable& t, int index, int skin, int w, int h, uint16_t* out)
+{
+    const PictureRun* r = findRun(t, index);
+    Rgb base = skinBase(skin);
+    int k = r ? index - r->first : 0;
+    std::string kind = r ? r->kind : "panel";
+    if (kind == "button") {
+        int state = k % 4;  // normal, pressed, focused, disabled
+        Rgb top = scale(base, 1.35), bottom = scale(base, 0.8), border = scale(base, 0.5);
+        if (state == 1) { top = scale(base, 0.7); bottom = scale(base, 0.55); }
+        if (state == 2) border = {250, 220, 40};
+        if (state == 3) { top = {170, 170, 170}; bottom = {130, 130, 130}; border = {100, 100, 100}; }
+        drawFrame(out, w, h, top, bottom, border, std::min(w, h) / 5, state == 2 ? 3 : 1);
+        // A small mark tells the families apart.
+        int mx = w / 2, my = h / 2, mr = std::max(1, std::min(w, h) / 6);
+        for (int y = -mr; y <= mr; y++)
+            for (int x = -mr; x <= mr; x++)
+                if (x * x + y * y <= mr * mr && my + y >= 0 && my + y < h && mx + x >= 0 && mx + x < w)
+                    out[(my + y) * w + mx + x] = state == 3 ? rgb(200, 200, 200) : rgb(255, 255, 255);
+    } else if (kind == "row") {
+        bool chosen = k % 6 >= 3;
+        int state = k % 3;  // normal, focused, pressed
+        Rgb top = chosen ? scale(base, 1.2) : Rgb{235, 238, 242}, bottom = chosen ? base : Rgb{210, 214, 220};
+        if (state == 1) top = mix(top, {250, 220, 40}, 0.5);
+        if (state == 2) { top = scale(top, 0.8); bottom = scale(bottom, 0.8); }
+        drawFrame(out, w, h, top, bottom, scale(base, 0.6), 3, 1);
+    } else if (kind == "icon") {
+        Rgb c = mix(base, {220, 60 + (index * 37) % 160, (index * 91) % 255}, 0.6);
+        double cx = (w - 1) / 2.0, cy = (h - 1) / 2.0, rad = std::min(w, h) / 2.0 - 0.5;
+        for (int y = 0; y < h; y++)
+            for (int x = 0; x < w; x++) {
+                double d = std::hypot(x - cx, y - cy);
+                out[y * w + x] = d > rad ? KEY : d > rad - 1.5 ? rgb(40, 40, 40) : rgb(c.r, c.g, c.b);
+            }
+    } else if (kind == "bar") {
+        drawFrame(out, w, h, scale(base, 0.6), scale(base, 0.3), scale(base, 0.25), 0, 1);
+    } else if (kind == "background") {
+        drawFrame(out, w, h, {245, 247, 250}, mix({245, 247, 250}, base, 0.25), {245, 247, 250}, 0, 0);
+    } else if (kind == "digit") {
+        drawDigit(out, w, h, k);
+    } else {  // panel
+        Rgb c = mix(base, {255, 255, 255}, 0.15 * (k % 3));
+        drawFrame(out, w, h, scale(c, 1.1), scale(c, 0.9), scale(base, 0.4), std::min(w, h) / 8, 2);
+    }
+}
+
+void qdx_res_DrawStartupPicture(int entry, int w, int h, uint16_t* out)
+{
+    Rgb sky = skinBase(1 + entry % 2 + (entry >= 2 && entry < 4 ? 1 : 0));
+    for (int y = 0; y < h; y++)
+        for (int x = 0; x < w; x++) {
+            double t = (double)y / std::max(1, h - 1);
+            Rgb c = t < 0.55 ? mix(scale(sky, 1.4), sky, t / 0.55) : mix({70, 70, 75}, {40, 40, 45}, (t - 0.55) / 0.45);
+            // A road narrowing towards the horizon, with a dashed centre line.
+            if (t >= 0.55) {
+                double half = (t - 0.55) / 0.45 * w * 0.45 + 4;
+                double dx = std::fabs(x - w / 2.0);
+                if (dx > half) c = {60, 120, 60};
+                else if (dx < std::max(1.0, half / 40) && ((int)(t * 40) % 2 == 0)) c = {250, 250, 250};
+            }
+            out[y * w + x] = rgb(c.r, c.g, c.b);
+        }
+    // A round badge in the sky.
+    int cx = w / 2, cy = h / 4, r = std::min(w, h) / 8;
+    for (int y = cy - r; y <= cy + r; y++)
+        for (int x = cx - r; x <= cx + r; x++)
+            if (x >= 0 && y >= 0 && x < w && y < h && (x - cx) * (x - cx) + (y - cy) * (y - cy) <= r * r)
+                out[y * w + x] = rgb(250, 200, 40);
+}
+
+void qdx_res_SkinColours(int skin, uint32_t out[75])
+{
+    Rgb b = skinBase(skin);
+    for (int i = 0; i < 75; i++) {
+        Rgb c = i % 3 == 0 ? scale(b, 0.5 + (i % 7) * 0.1) : i % 3 == 1 ? mix(b, {255, 255, 255}, (i % 5) * 0.2) : Rgb{255 - i, 255 - 2 * i, 255 - 3 * i};
+        out[i] = (uint32_t)std::clamp(c.r, 0, 255) | ((uint32_t)std::clamp(c.g, 0, 255) << 8) |
+                 ((uint32_t)std::clamp(c.b, 0, 255) << 16);
+    }
+}
+
+bool qdx_res_BuildScreenSize(const PictureTable& t, const std::string& dataFolder, int width, int height,
+                             std::string* error)
+{
+    int32_t cls = qdx_hmi_ScreenClassForSize(width, height, -1, -1);
+    struct Orientation {
+        int kind;
+        int W, H;
+    };
+    std::vector<Orientation> orients;
+    for (bool portrait : {false, true}) {
+        LayoutSetId id = qdx_lay_ChooseSet(portrait, width, height, cls);
+        if (id != LAYOUT_SET_NONE)
+            orients.push_back({portrait ? RES_ORIENT_PORTRAIT : RES_ORIENT_LANDSCAPE, kLayoutSets[id].width, kLayoutSets[id].height});
+    }
+    if (orients.empty()) {
+        *error = "no layout set for " + std::to_string(width) + "x" + std::to_string(height);
+        return false;
+    }
+    char folder[260];
+    qdx_hmi_ResourceFolder(dataFolder.c_str(), width, height, folder, sizeof folder);
+    std::string dir = folder;
+    std::replace(dir.begin(), dir.end(), '\\', '/');
+    std::string mk = "mkdir -p '" + dir + "'";
+    if (std::system(mk.c_str()) != 0) {
+        *error = "cannot make " + dir;
+        return false;
+    }
+
+    std::vector<uint8_t> file(RES_HEADER_SIZE, 0);
+    std::snprintf(reinterpret_cast<char*>(file.data()), 36, "%s", "Wendmark Navi Resource");
+    put32(file, 36, 0xFFFFFFFFu);
+    put32(file, RES_OFF_MAGIC, RES_MAGIC);
+    put32(file, RES_OFF_ZLIB, 1);
+    put32(file, RES_OFF_GROUP_ZLIB, 1);
+
+    // Pixels of one picture as the container stores them; keeps the slot tables for the cache.
+    struct Slot {
+        int16_t w = 0, h = 0;
+        uint32_t offset = 0;
+        std::vector<uint16_t> px;
+    };
+    auto drawSlot = [&](int index, int skin, int W, int H) {
+        Slot s;
+        int w, h;
+        if (!qdx_res_PictureSize(t, index, W, H, &w, &h)) return s;
+        s.w = (int16_t)w;
+        s.h = (int16_t)h;
+        s.px.resize((size_t)w * h);
+        qdx_res_DrawPicture(t, index, skin, w, h, s.px.data());
+        s.offset = appendBlock(file, pixelBytes(s.px).data(), s.px.size() * 2, true);
+        return s;
+    };
+
+    // The container's own pictures (0..149) come from the first orientation, skin 1.
+    std::vector<Slot> own(RES_OWN_PICTURES);
+    for (uint32_t i = 0; i < RES_OWN_PICTURES; i++) own[i] = drawSlot((int)i, 1, orients[0].W, orients[0].H);
+    std::vector<uint8_t> ownTable(RES_OWN_PICTURES * 8, 0);
+    for (uint32_t i = 0; i < RES_OWN_PICTURES; i++) {
+        put16(ownTable, 8 * i, (uint16_t)own[i].w);
+        put16(ownTable, 8 * i + 2, (uint16_t)own[i].h);
+        put32(ownTable, 8 * i + 4, own[i].offset);
+    }
+    uint32_t tableAt = (uint32_t)file.size();
+    file.insert(file.end(), ownTable.begin(), ownTable.end());
+    put32(file, RES_OFF_TABLE_BYTES, (uint32_t)ownTable.size());
+    put32(file, RES_OFF_TABLE_OFFSET, tableAt);
+
+    // The first picture group: the ten digits, and the two strips of 138 small pictures.
+    {
+        int w, h;
+        qdx_res_PictureSize(t, 0, orients[0].W, orients[0].H, &w, &h);
+        std::vector<uint16_t> group;
+        for (int d = 0; d < 10; d++) {
+            std::vector<uint16_t> px((size_t)w * h);
+            drawDigit(px.data(), w, h, d);
+            group.insert(group.end(), px.begin(), px.end());
+        }
+        std::vector<uint8_t> gb = pixelBytes(group);
+        put32(file, RES_OFF_GROUP_BYTES, (uint32_t)gb.size());
+        put32(file, RES_OFF_GROUP_OFFSET, appendBlock(file, gb.data(), gb.size(), true));
+        for (uint32_t at : {RES_OFF_STRIP_A, RES_OFF_STRIP_B}) {
+            const int sw = 16, sh = 16;
+            std::vector<uint16_t> strip;
+            for (uint32_t k = 0; k < RES_STRIP_PICTURES; k++) {
+                std::vector<uint16_t> px(sw * sh);
+                PictureTable none;
+                qdx_res_DrawPicture(none, (int)(k + (at == RES_OFF_STRIP_B ? 500 : 0)), at == RES_OFF_STRIP_A ? 1 : 2, sw, sh, px.data());
+                strip.insert(strip.end(), px.begin(), px.end());
+            }
+            std::vector<uint8_t> sb = pixelBytes(strip);
+            put32(file, at, (uint32_t)sb.size());
+            put32(file, at + 8, appendBlock(file, sb.data(), sb.size(), true));
+            put16(file, at + 12, sw);
+            put16(file, at + 14, sh);
+        }
+    }
+
+    // Per orientation: the base section (record 150) and one section per skin (151..2029).
+    struct Section {
+        int kind, skin;
+        uint32_t offset;
+    };
+    std::vector<Section> sections;
+    struct CacheSkin {
+        int skin;
+        std::vector<const Slot*> slots;
+    };
+    std::vector<std::vector<Slot>> keep;  // the slots of every skin, for the cache
+    std::vector<CacheSkin> cache;
+    for (const Orientation& o : orients) {
+        Slot base = drawSlot((int)RES_BASE_PICTURE, 1, o.W, o.H);
+        uint8_t rec[8];
+        qdx_core_PutLeU16(rec, (uint16_t)base.w);
+        qdx_core_PutLeU16(rec + 2, (uint16_t)base.h);
+        qdx_core_PutLeU32(rec + 4, base.offset);
+        sections.push_back({o.kind, 0, appendBlock(file, rec, 8, true)});
+        for (int skin = 1; skin <= 3; skin++) {
+            std::vector<Slot> slots(SKIN_PICTURE_COUNT - RES_SKIN_FIRST_PICTURE);
+            std::vector<uint8_t> block(RES_SKIN_BLOCK_SIZE, 0);
+            for (size_t i = 0; i < slots.size(); i++) {
+                slots[i] = drawSlot((int)(RES_SKIN_FIRST_PICTURE + i), skin, o.W, o.H);
+                put16(block, 8 * i, (uint16_t)slots[i].w);
+                put16(block, 8 * i + 2, (uint16_t)slots[i].h);
+                put32(block, 8 * i + 4, slots[i].offset);
+            }
+            sections.push_back({o.kind, skin, appendBlock(file, block.data(), block.size(), true)});
+            if (orients.size() == 1) {
+                keep.push_back(std::move(slots));
+                keep.push_back({std::move(base)});
+                base = Slot{};
+                // Slot order of the table: own pictures, base picture, skin pictures.
+                CacheSkin c{skin, {}};
+                for (const Slot& s : own) c.slots.push_back(&s);
+                c.slots.push_back(&keep.back()[0]);
+                for (const Slot& s : keep[keep.size() - 2]) c.slots.push_back(&s);
+                cache.push_back(std::move(c));
+                base = keep.back()[0];  // the next skin shares the base picture
+            }
+        }
+    }
+    uint32_t dirAt = (uint32_t)file.size();
+    file.resize(dirAt + sections.size() * RES_SECTION_ENTRY_SIZE, 0);
+    for (size_t i = 0; i < sections.size(); i++) {
+        size_t e = dirAt + i * RES_SECTION_ENTRY_SIZE;
+        put32(file, e, (uint32_t)sections[i].kind);
+        put32(file, e + 4, (uint32_t)sections[i].skin);
+        put32(file, e + 48, sections[i].offset);
+    }
+    put32(file, RES_OFF_SECTION_COUNT, (uint32_t)sections.size());
+    put32(file, RES_OFF_SECTION_DIR, dirAt);
+    put32(file, 40, (uint32_t)file.size());
+    if (!writeFile(dir + "/" RES_MAIN_CONTAINER, file, error)) return false;
+
+    // The decoded-picture cache of a one-orientation container.
+    std::string cachePath = dir + "/" RES_PICTURE_CACHE;
+    std::remove(cachePath.c_str());
+    if (!cache.empty()) {
+        std::vector<uint8_t> c(CACHE_ENTRIES * CACHE_ENTRY_SIZE, 0);
+        for (uint32_t e = 0; e < CACHE_ENTRIES; e++) put32(c, e * CACHE_ENTRY_SIZE, 0xFFFFFFFFu);
+        for (size_t e = 0; e < cache.size() && e < CACHE_ENTRIES; e++) {
+            std::vector<uint8_t> sizes, pixels;
+            uint32_t count = 0;
+            for (const Slot* s : cache[e].slots) {
+                if (s->px.empty()) continue;
+                count++;
+                uint8_t b4[4];
+                qdx_core_PutLeU32(b4, (uint32_t)(s->px.size() * 2));
+                sizes.insert(sizes.end(), b4, b4 + 4);
+                std::vector<uint8_t> pb = pixelBytes(s->px);
+                pixels.insert(pixels.end(), pb.begin(), pb.end());
+            }
+            size_t ent = e * CACHE_ENTRY_SIZE;
+            put32(c, ent, (uint32_t)cache[e].skin);
+            put32(c, ent + 4, count);
+            put32(c, ent + 8, (uint32_t)(sizes.size() + pixels.size()));
+            put32(c, ent + 12, (uint32_t)c.size());
+            c.insert(c.end(), sizes.begin(), sizes.end());
+            c.insert(c.end(), pixels.begin(), pixels.end());
+        }
+        if (!writeFile(cachePath, c, error)) return false;
+    }
+
+    // Start-up pictures: entries 0..3 portrait, 4..7 landscape, present where the size has
+    // a set in that orientation.
+    std::vector<uint8_t> s(4, 0);
+    put32(s, 0, 8);
+    for (int entry = 0; entry < 8; entry++) {
+        bool portrait = entry < 4;
+        bool present = false;
+        int W = 0, H = 0;
+        for (const Orientation& o : orients)
+            if ((o.kind == RES_ORIENT_PORTRAIT) == portrait) {
+                present = true;
+                W = o.W;
+                H = o.H;
+            }
+        size_t at = s.size();
+        s.resize(at + STARTUP_ENTRY_SIZE, 0);
+        put32(s, at, (uint32_t)entry);
+        put32(s, at + 4, (uint32_t)W);
+        put32(s, at + 8, (uint32_t)H);
+        put32(s, at + 12, present ? (uint32_t)(W * H * 2) : 0u);
+        put32(s, at + 16, present ? 1u : 0u);
+        if (present) {
+            std::vector<uint16_t> px((size_t)W * H);
+            qdx_res_DrawStartupPicture(entry, W, H, px.data());
+            std::vector<uint8_t> pb = pixelBytes(px);
+            s.insert(s.end(), pb.begin(), pb.end());
+        }
+    }
+    return writeFile(dir + "/" RES_STARTUP_CONTAINER, s, error);
+}
+
+bool qdx_res_BuildColourContainer(const std::string& dataFolder, std::string* error)
+{
+    std::vector<uint8_t> f(COLOUR_HEADER_SIZE, 0);
+    std::snprintf(reinterpret_cast<char*>(f.data()), 36, "%s", "Wendmark Navi Color");
+    put32(f, 36, 0xFFFFFFFFu);
+    put32(f, RES_OFF_MAGIC, RES_MAGIC);
+    // Colour schemes, deliberately not in id order (the loader sorts them).
+    const struct { int32_t id; const char* name; } schemes[] = {{3, "经典"}, {1, "白天"}, {2, "黑夜"}};
+    put32(f, COLOUR_OFF_SCHEME_COUNT, 3);
+    put32(f, COLOUR_OFF_SCHEME_OFFSET, (uint32_t)f.size());
+    for (auto& sc : schemes) {
+        size_t at = f.size();
+        f.resize(at + COLOUR_SCHEME_SIZE, 0);
+        put32(f, at, (uint32_t)sc.id);
+        putWideText(f, at + 4, sc.name, 32);
+    }
+    // Style sets: the stems of the render style files and the schemes that use them.
+    const struct { const char* stem; const char* name; int16_t ids[2]; } styles[] = {
+        {"WendmarkNaviRender_1", "标准", {1, 3}}, {"WendmarkNaviRender_2", "夜间", {2, 0}}};
+    put32(f, COLOUR_OFF_STYLE_COUNT, 2);
+    put32(f, COLOUR_OFF_STYLE_OFFSET, (uint32_t)f.size());
+    for (auto& st : styles) {
+        size_t at = f.size();
+        f.resize(at + COLOUR_STYLE_SIZE, 0);
+        put16(f, at + 24, (uint16_t)st.ids[0]);
+        put16(f, at + 26, (uint16_t)st.ids[1]);
+        putWideText(f, at + 68, st.stem, 64);
+        putWideText(f, at + 196, st.name, 40);
+    }
+    // One colour record per skin.
+    put32(f, COLOUR_OFF_RECORD_COUNT, 3);
+    put32(f, COLOUR_OFF_RECORD_OFFSET, (uint32_t)f.size());
+    for (int skin = 1; skin <= 3; skin++) {
+        size_t at = f.size();
+        f.resize(at + COLOUR_RECORD_SIZE, 0);
+        put16(f, at + 2, (uint16_t)skin);
+        uint32_t words[75];
+        qdx_res_SkinColours(skin, words);
+        for (int i = 0; i < 75; i++) put32(f, at + 68 + 4 * i, words[i]);
+    }
+    put32(f, COLOUR_OFF_BLOCK128, (uint32_t)f.size());
+    f.resize(f.size() + 128, 0);
+    std::string dir = dataFolder;
+    std::replace(dir.begin(), dir.end(), '\\', '/');
+    return writeFile(dir + "/" RES_COLOUR_CONTAINER, f, error);
+}
