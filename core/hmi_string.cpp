@@ -469,3 +469,203 @@ bool qdx_hmi_IsEditionTagged(const char* mapVersion)
         if (tag[0] && std::strstr(window, tag)) return true;
     return false;
 }
+
+bool qdx_hmi_IsDeviceClass3()
+{
+    const HmiWidgetConfig* c = &qdx_hmi_Widgets()->config;
+    return c->deviceClassSwitch && c->deviceValue >= 30 && c->deviceValue <= 39;
+}
+
+// ---- Place names of map positions ----------------------------------------------------------
+// The names come from the search's district records. Looking a district up is not cheap, so
+// each of the two users keeps a cache box around its last point: the place name of the map
+// cursor (3000 units) and the region the vehicle is in (8000 units).
+
+static bool IsTopLevelCode(int32_t code)
+{
+    return code == 10000 || code == 20000 || code == 30000 || code == 40000 || code == 852000 || code == 853000;
+}
+
+static bool District(int32_t code, HmiDistrict* out)
+{
+    const HmiScreenHooks* h = qdx_hmi_Widgets()->hooks;
+    if (!h || !h->getDistrict || code <= 0) return false;
+    std::memset(out, 0, sizeof *out);
+    if (!h->getDistrict(code, out)) return false;
+    out->name[DISTRICT_NAME_UNITS - 1] = 0;
+    return true;
+}
+
+static void PutName(uint16_t* dest, const uint16_t* name)
+{
+    if (dest) qdx_hmi_WideCopy(dest, DISTRICT_NAME_UNITS, name);
+}
+
+int32_t qdx_hmi_GetDistrictNames(int32_t x, int32_t y, uint16_t* province, uint16_t* city, uint16_t* district,
+                                 int* level)
+{
+    const HmiScreenHooks* h = qdx_hmi_Widgets()->hooks;
+    int asked = level ? *level : 0;
+    HmiDistrict d, parent, grand;
+    int32_t code = h && h->findDistrictAtPoint ? h->findDistrictAtPoint(x, y) : -1;
+    if (!District(code, &d)) return -1;
+    PutName(district, d.name);
+    if (level) *level = 1;
+    if (asked == -2 && IsTopLevelCode(d.parentCode)) {
+        if (level) *level = 2;
+        return d.parentCode;
+    }
+    if (!District(d.parentCode, &parent)) return d.code;
+    PutName(city, parent.name);
+    if (level) *level = 2;
+    if (IsTopLevelCode(parent.code)) return d.code;
+    if (asked == -2) return parent.code;
+    if (!District(parent.parentCode, &grand)) return d.code;
+    PutName(province, grand.name);
+    if (level) *level = 3;
+    return d.code;
+}
+
+static bool Contains(const uint16_t* text, const uint16_t* part)
+{
+    int lt = qdx_hmi_WideLength(text), lp = qdx_hmi_WideLength(part);
+    if (lp == 0) return false;
+    for (int i = 0; i + lp <= lt; ++i)
+        if (std::memcmp(text + i, part, sizeof(uint16_t) * (size_t)lp) == 0) return true;
+    return false;
+}
+
+static bool WithinBox(const PlaceNameRecord* c, int32_t x, int32_t y, int64_t box)
+{
+    int64_t dx = (int64_t)x - c->x, dy = (int64_t)y - c->y;
+    return c->used && dx >= -box && dx <= box && dy >= -box && dy <= box;
+}
+
+static const size_t kPlaceTextUnits = 2 * DISTRICT_NAME_UNITS + 1;
+
+int qdx_hmi_GetPlaceNameNear(int32_t x, int32_t y, PlaceNameRecord* out)
+{
+    PlaceNameRecord* c = &qdx_hmi_Widgets()->placeCache;
+    if (!WithinBox(c, x, y, 3000)) {
+        uint16_t province[DISTRICT_NAME_UNITS] = {}, city[DISTRICT_NAME_UNITS] = {}, district[DISTRICT_NAME_UNITS] = {};
+        int level = 0;
+        int32_t code = qdx_hmi_GetDistrictNames(x, y, province, city, district, &level);
+        c->x = x, c->y = y, c->used = 1;
+        if (code <= 0) {
+            c->valid = 0;
+            c->districtCode = 0;
+        } else if (code != c->districtCode || !c->valid) {
+            c->districtCode = code;
+            c->valid = 1;
+            qdx_hmi_WideCopy(c->province, DISTRICT_NAME_UNITS, province);
+            qdx_hmi_WideCopy(c->city, DISTRICT_NAME_UNITS, city);
+            qdx_hmi_WideCopy(c->district, DISTRICT_NAME_UNITS, district);
+            static const uint16_t twoNames[] = {'%', 's', '%', 's', 0};
+            if (district[0]) {
+                if (Contains(district, city) || !city[0]) qdx_hmi_WideCopy(c->text, kPlaceTextUnits, district);
+                else if (qdx_hmi_WideCompare(city, district) != 0)
+                    qdx_hmi_FormatWide(c->text, kPlaceTextUnits, twoNames, city, district);
+                else qdx_hmi_WideCopy(c->text, kPlaceTextUnits, city);
+            } else if (qdx_hmi_WideCompare(province, city) != 0) {
+                qdx_hmi_FormatWide(c->text, kPlaceTextUnits, twoNames, province, city);
+            } else {
+                qdx_hmi_WideCopy(c->text, kPlaceTextUnits, province);
+            }
+        }
+    }
+    if (out) *out = *c;
+    return c->valid;
+}
+
+const uint16_t* qdx_hmi_GetRegionNameChange(int32_t x, int32_t y, int announce, int* changed)
+{
+    HmiWidgetState* w = qdx_hmi_Widgets();
+    PlaceNameRecord* c = &w->regionCache;
+    if (changed) *changed = 0;
+    if (WithinBox(c, x, y, 8000)) return nullptr;
+    uint16_t province[DISTRICT_NAME_UNITS] = {}, city[DISTRICT_NAME_UNITS] = {}, district[DISTRICT_NAME_UNITS] = {};
+    int level = 0;
+    int32_t code = qdx_hmi_GetDistrictNames(x, y, province, city, district, &level);
+    bool first = !c->used;
+    c->x = x, c->y = y, c->used = 1;
+    if (code <= 0 || code == c->districtCode) return nullptr;
+    // Only what is new is announced: the parts equal to the last region, a city equal to
+    // its province and a district equal to its city are left out.
+    const size_t cap = sizeof w->regionText / sizeof w->regionText[0];
+    uint16_t text[3 * DISTRICT_NAME_UNITS + 1] = {};
+    if (qdx_hmi_WideCompare(province, c->province) != 0) qdx_hmi_WideAppend(text, cap, province);
+    if (qdx_hmi_WideCompare(city, province) != 0 && qdx_hmi_WideCompare(city, c->city) != 0)
+        qdx_hmi_WideAppend(text, cap, city);
+    if (qdx_hmi_WideCompare(district, city) != 0 && qdx_hmi_WideCompare(district, c->district) != 0)
+        qdx_hmi_WideAppend(text, cap, district);
+    bool differs = qdx_hmi_WideCompare(text, w->regionText) != 0;
+    c->districtCode = code;
+    c->valid = 1;
+    qdx_hmi_WideCopy(c->province, DISTRICT_NAME_UNITS, province);
+    qdx_hmi_WideCopy(c->city, DISTRICT_NAME_UNITS, city);
+    qdx_hmi_WideCopy(c->district, DISTRICT_NAME_UNITS, district);
+    qdx_hmi_WideCopy(w->regionText, cap, text);
+    // The first lookup after a reset only learns where the vehicle is.
+    if (first || !text[0] || (!differs && !announce)) return nullptr;
+    if (changed) *changed = 1;
+    return w->regionText;
+}
+
+void qdx_hmi_ResetPlaceNameCache()
+{
+    HmiWidgetState* w = qdx_hmi_Widgets();
+    std::memset(&w->placeCache, 0, sizeof w->placeCache);
+    std::memset(&w->regionCache, 0, sizeof w->regionCache);
+    w->regionText[0] = 0;
+}
+
+const uint16_t* qdx_hmi_GetPageTitle(int32_t* districtCode, int maxChars)
+{
+    HmiWidgetState* w = qdx_hmi_Widgets();
+    int32_t code = districtCode ? *districtCode : 10000;
+    if (code <= 0) {
+        code = 10000;
+        if (districtCode) *districtCode = code;
+    }
+    if (code != w->titleDistrict) {
+        w->titleDistrict = code;
+        HmiDistrict d, parent, grand;
+        const size_t cap = sizeof w->pageTitle / sizeof w->pageTitle[0];
+        w->pageTitle[0] = 0;
+        if (District(code, &d)) {
+            bool hasParent = District(d.parentCode, &parent);
+            if (hasParent && District(parent.parentCode, &grand)) qdx_hmi_WideAppend(w->pageTitle, cap, grand.name);
+            if (hasParent) qdx_hmi_WideAppend(w->pageTitle, cap, parent.name);
+            qdx_hmi_WideAppend(w->pageTitle, cap, d.name);
+        }
+    }
+    uint16_t* shown = w->pageTitleShown;
+    int len = qdx_hmi_WideLength(w->pageTitle);
+    if (maxChars <= 2 || len <= maxChars) {
+        qdx_hmi_WideCopy(shown, sizeof w->pageTitleShown / sizeof shown[0], w->pageTitle);
+        return shown;
+    }
+    // The end of a district title is the part that tells districts apart.
+    std::memcpy(shown, w->pageTitle + len - maxChars, sizeof(uint16_t) * (size_t)maxChars);
+    shown[0] = '.', shown[1] = '.';
+    shown[maxChars] = 0;
+    return shown;
+}
+
+static int OpenMessageBox(const uint16_t* text, int twoButtons, void (*callback)(int), int value)
+{
+    HmiWidgetState* w = qdx_hmi_Widgets();
+    uint16_t cut[80];
+    qdx_hmi_WideCopy(cut, 80, text);
+    int caller = w->hooks && w->hooks->currentScreenId ? w->hooks->currentScreenId() : 0;
+    if (w->hooks && w->hooks->messageBoxShow)
+        w->hooks->messageBoxShow(twoButtons, w->config.messageBoxTitle, cut, callback, value, caller);
+    return 800002;
+}
+
+int qdx_hmi_ShowMessage(const uint16_t* text) { return OpenMessageBox(text, 0, nullptr, 0); }
+
+int qdx_hmi_ShowMessageWithCallback(const uint16_t* text, void (*callback)(int), int value)
+{
+    return OpenMessageBox(text, 1, callback, value);
+}

@@ -13,6 +13,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "core/hmi_widgets.h"
+
 bool qdx_hmi_StrIsEmpty(const char* s);
 bool qdx_hmi_WideIsEmpty(const uint16_t* s);
 int qdx_hmi_StrCompare(const char* a, const char* b);
@@ -58,3 +60,25 @@ void qdx_hmi_NormalisePunctuation(uint16_t* text);
 // The map data's version text: characters 0..2 and 7..10; dest holds at least 8 bytes.
 void qdx_hmi_BuildVersionText(const char* mapVersion, char* dest);
 bool qdx_hmi_IsEditionTagged(const char* mapVersion);
+
+bool qdx_hmi_IsDeviceClass3();
+
+// District names of a point (wide, DISTRICT_NAME_UNITS each). level in: -2 asks to stop at
+// the city; out: the levels found. Returns the district code (or the city's code when
+// stopping there), -1 when the point lies in no known district.
+int32_t qdx_hmi_GetDistrictNames(int32_t x, int32_t y, uint16_t* province, uint16_t* city, uint16_t* district,
+                                 int* level);
+// Place name of a point ("city district"), recomputed only when the point moved more than
+// 3000 units from the cached one. Copies the cache into out; returns out->valid.
+int qdx_hmi_GetPlaceNameNear(int32_t x, int32_t y, PlaceNameRecord* out);
+// The region text when the point entered another region (changed 1), else null.
+const uint16_t* qdx_hmi_GetRegionNameChange(int32_t x, int32_t y, int announce, int* changed);
+void qdx_hmi_ResetPlaceNameCache();
+// Title of the search district (grandparent, parent, district), rebuilt only when
+// *districtCode changed; a code <= 0 becomes 10000 and is stored back. At most maxChars
+// characters: a longer title keeps its end behind "..".
+const uint16_t* qdx_hmi_GetPageTitle(int32_t* districtCode, int maxChars);
+
+// Message box 800002 with the standard title and text (80 units at most); returns 800002.
+int qdx_hmi_ShowMessage(const uint16_t* text);
+int qdx_hmi_ShowMessageWithCallback(const uint16_t* text, void (*callback)(int), int value);

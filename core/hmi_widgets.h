@@ -87,10 +87,34 @@ struct HmiScreenHooks {
     void (*killTimer)(uint32_t id);
     // The keyword search screen may hold back redraws of its edit line.
     bool (*editLineMayRedraw)();
-    // Message box 800002 (one button) or its two-button variant.
-    int (*messageBoxShow)(int twoButtons);
+    // Opens message box 800002 (one button) or its two-button variant with the caller to
+    // return to; the callback and value are stored for the two-button box.
+    int (*messageBoxShow)(int twoButtons, const uint16_t* title, const uint16_t* text,
+                          void (*callback)(int), int value, int caller);
+    // The search's districts: the district containing a point (<= 0 for none) and a
+    // district's record with its name in UTF-16.
+    int32_t (*findDistrictAtPoint)(int32_t x, int32_t y);
+    bool (*getDistrict)(int32_t code, struct HmiDistrict* out);
     // Fills the five list styles (default, 1, 2, 3, title) from the current layout.
     void (*fillListStyles)(struct ListStyle* styles, int count);
+};
+
+constexpr int DISTRICT_NAME_UNITS = 32;
+
+struct HmiDistrict {
+    int32_t code;
+    int32_t parentCode;
+    uint16_t name[DISTRICT_NAME_UNITS];
+};
+
+// The cached place name of a map position.
+struct PlaceNameRecord {
+    int32_t x, y;
+    int32_t districtCode;
+    int valid;
+    uint16_t province[DISTRICT_NAME_UNITS], city[DISTRICT_NAME_UNITS], district[DISTRICT_NAME_UNITS];
+    uint16_t text[2 * DISTRICT_NAME_UNITS + 1];
+    int used;  // a point is cached
 };
 
 // Values of the device configuration the widgets test; start-up copies them in.
@@ -105,6 +129,9 @@ struct HmiWidgetConfig {
     int editAlign;                // 5: the edit line centres its text
     int drawnBusyIndicator;       // 1: draw the busy picture instead of the wait cursor
     const uint16_t* busyPicture;  // 13 x 22 RGB565 pixels for the drawn busy indicator
+    int deviceClassSwitch;        // with a device value of 30..39: zoom saves at once
+    int deviceValue;
+    const uint16_t* messageBoxTitle;  // the standard title of message boxes
     // Skin picture references the button helpers use (Part of the skin picture table).
     PictureRef emptyPicture;
     PictureRef radioOn[3], radioOff[3];  // by style 1 and 2
@@ -182,6 +209,12 @@ struct HmiWidgetState {
     ScrollLabelState scroll;
     int busyMark;
     uint16_t upperCaseBuffer[512];
+    PlaceNameRecord placeCache;
+    PlaceNameRecord regionCache;
+    uint16_t regionText[3 * DISTRICT_NAME_UNITS + 1];
+    int32_t titleDistrict;  // district the page title was built for (0: none)
+    uint16_t pageTitle[3 * DISTRICT_NAME_UNITS + 1];
+    uint16_t pageTitleShown[3 * DISTRICT_NAME_UNITS + 1];  // cut to the caller's length
 };
 
 // The one widget state record of the program.

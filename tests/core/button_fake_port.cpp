@@ -183,6 +183,31 @@ static void FillStyles(ListStyle* styles, int count)
     }
 }
 
+static int32_t DistrictAt(int32_t x, int32_t y)
+{
+    ++g_world.districtLookups;
+    return g_world.districtAt ? g_world.districtAt(x, y) : -1;
+}
+
+static bool GetDistrict(int32_t code, HmiDistrict* out)
+{
+    for (const HmiDistrict& d : g_world.districts)
+        if (d.code == code) {
+            *out = d;
+            return true;
+        }
+    return false;
+}
+
+static int MessageBox(int two, const uint16_t*, const uint16_t* text, void (*)(int), int value, int caller)
+{
+    g_world.boxButtons = two ? 2 : 1;
+    g_world.boxText = U(text);
+    g_world.boxValue = value;
+    g_world.boxCaller = caller;
+    return 800002;
+}
+
 static const HmiScreenHooks kFakeHooks = {
     .currentScreenId = CurrentScreen,
     .redrawCurrentScreen = Redraw,
@@ -193,7 +218,9 @@ static const HmiScreenHooks kFakeHooks = {
     .setTimer = SetTimer,
     .killTimer = KillTimer,
     .editLineMayRedraw = nullptr,
-    .messageBoxShow = nullptr,
+    .messageBoxShow = MessageBox,
+    .findDistrictAtPoint = DistrictAt,
+    .getDistrict = GetDistrict,
     .fillListStyles = FillStyles,
 };
 

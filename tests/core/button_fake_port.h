@@ -44,6 +44,13 @@ struct FakeWorld {
     int mainMapCaller = -1, mainMapArg = -1;
     std::vector<uint32_t> timersSet, timersKilled;
     std::vector<uint16_t> surfacePixels;
+    // Districts: the one at a point comes from districtAt; records from the list.
+    std::function<int32_t(int32_t, int32_t)> districtAt;
+    std::vector<HmiDistrict> districts;
+    int districtLookups = 0;
+    // The last message box opened.
+    int boxButtons = -1, boxCaller = 0, boxValue = 0;
+    std::u16string boxText;
     int surfaceW = 0, surfaceH = 0;
 
     std::vector<FakeCall> Ops(const std::string& op) const

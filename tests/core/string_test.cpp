@@ -168,3 +168,102 @@ TEST(StringMisc, PointNearVersionAndEdition)
 }
 
 }  // namespace
+
+namespace {
+
+HmiDistrict D(int32_t code, int32_t parent, const char16_t* name)
+{
+    HmiDistrict d{};
+    d.code = code, d.parentCode = parent;
+    qdx_hmi_WideCopy(d.name, DISTRICT_NAME_UNITS, W16(name));
+    return d;
+}
+
+// Beijing (province and city of the same name) with two districts, and Hong Kong under a
+// top-level code.
+class PlaceNames : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        InstallFakes();
+        Fake().districts = {D(110000, 10000, u"\u5317\u4eac\u5e02"), D(110100, 110000, u"\u5317\u4eac\u5e02"),
+                            D(110105, 110100, u"\u671d\u9633\u533a"), D(110108, 110100, u"\u6d77\u6dc0\u533a"),
+                            D(810001, 852000, u"\u4e2d\u897f\u533a")};
+        Fake().districtAt = [](int32_t x, int32_t) -> int32_t {
+            if (x < 100000) return 110105;
+            if (x < 200000) return 110108;
+            if (x < 300000) return 810001;
+            return 0;
+        };
+    }
+};
+
+TEST_F(PlaceNames, DistrictNamesByLevel)
+{
+    uint16_t p[DISTRICT_NAME_UNITS] = {}, c[DISTRICT_NAME_UNITS] = {}, d[DISTRICT_NAME_UNITS] = {};
+    int level = 0;
+    EXPECT_EQ(qdx_hmi_GetDistrictNames(1000, 0, p, c, d, &level), 110105);
+    EXPECT_EQ(level, 3);
+    EXPECT_EQ(U(d), u"\u671d\u9633\u533a");
+    EXPECT_EQ(U(p), u"\u5317\u4eac\u5e02");
+    level = -2;
+    EXPECT_EQ(qdx_hmi_GetDistrictNames(1000, 0, p, c, d, &level), 110100);  // stop at the city
+    level = -2;
+    EXPECT_EQ(qdx_hmi_GetDistrictNames(250000, 0, p, c, d, &level), 852000);
+    EXPECT_EQ(level, 2);
+    EXPECT_EQ(qdx_hmi_GetDistrictNames(400000, 0, p, c, d, &level), -1);
+}
+
+TEST_F(PlaceNames, PlaceNameIsCachedWithin3000Units)
+{
+    PlaceNameRecord r;
+    EXPECT_EQ(qdx_hmi_GetPlaceNameNear(98000, 0, &r), 1);
+    EXPECT_EQ(U(r.text), u"\u5317\u4eac\u5e02\u671d\u9633\u533a");
+    int lookups = Fake().districtLookups;
+    qdx_hmi_GetPlaceNameNear(98000 + 2999, -3000, &r);  // across the district border, still cached
+    EXPECT_EQ(Fake().districtLookups, lookups);
+    EXPECT_EQ(U(r.text), u"\u5317\u4eac\u5e02\u671d\u9633\u533a");
+    qdx_hmi_GetPlaceNameNear(98000 + 3001, 0, &r);
+    EXPECT_EQ(Fake().districtLookups, lookups + 1);
+    EXPECT_EQ(U(r.text), u"\u5317\u4eac\u5e02\u6d77\u6dc0\u533a");
+    EXPECT_EQ(qdx_hmi_GetPlaceNameNear(400000, 0, &r), 0);
+}
+
+TEST_F(PlaceNames, RegionChangeAnnouncesOnlyWhatIsNew)
+{
+    int changed = -1;
+    EXPECT_EQ(qdx_hmi_GetRegionNameChange(1000, 0, 1, &changed), nullptr);  // first: only learnt
+    EXPECT_EQ(changed, 0);
+    EXPECT_EQ(qdx_hmi_GetRegionNameChange(150000, 0, 1, &changed), qdx_hmi_Widgets()->regionText);
+    EXPECT_EQ(changed, 1);
+    EXPECT_EQ(U(qdx_hmi_Widgets()->regionText), u"\u6d77\u6dc0\u533a");
+    EXPECT_EQ(qdx_hmi_GetRegionNameChange(157000, 0, 1, &changed), nullptr);  // inside the box
+    EXPECT_EQ(changed, 0);
+    qdx_hmi_ResetPlaceNameCache();
+    EXPECT_EQ(qdx_hmi_GetRegionNameChange(150000, 0, 1, &changed), nullptr);
+    EXPECT_EQ(changed, 0);
+}
+
+TEST_F(PlaceNames, PageTitleKeepsItsEnd)
+{
+    int32_t code = 110105;
+    EXPECT_EQ(U(qdx_hmi_GetPageTitle(&code, 20)), u"\u5317\u4eac\u5e02\u5317\u4eac\u5e02\u671d\u9633\u533a");
+    EXPECT_EQ(U(qdx_hmi_GetPageTitle(&code, 5)), u"..\u671d\u9633\u533a");
+    code = -1;
+    qdx_hmi_GetPageTitle(&code, 20);
+    EXPECT_EQ(code, 10000);
+}
+
+TEST_F(PlaceNames, MessageBoxesRememberTheCallerAndCutTheText)
+{
+    std::u16string longText(200, u'\u554a');
+    EXPECT_EQ(qdx_hmi_ShowMessage(W16(longText.c_str())), 800002);
+    EXPECT_EQ(Fake().boxButtons, 1);
+    EXPECT_EQ(Fake().boxText.size(), 79u);
+    EXPECT_EQ(Fake().boxCaller, 1000);
+    qdx_hmi_ShowMessageWithCallback(W16(u"ok?"), nullptr, 7);
+    EXPECT_EQ(Fake().boxButtons, 2);
+    EXPECT_EQ(Fake().boxValue, 7);
+}
+
+}  // namespace
