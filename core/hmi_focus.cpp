@@ -361,3 +361,114 @@ void qdx_hmi_HideBusy()
     if (w->port && w->port->hideCursor) w->port->hideCursor();
     w->busyMark = 0;
 }
+
+// ---- Keys every screen shares --------------------------------------------------------------
+
+void qdx_hmi_SetKeyServices(const HmiKeyServices* services)
+{
+    if (services) qdx_hmi_Widgets()->keys = services;
+}
+
+static const HmiKeyServices* Keys()
+{
+    static const HmiKeyServices none = {};
+    const HmiKeyServices* k = qdx_hmi_Widgets()->keys;
+    return k ? k : &none;
+}
+
+static bool DemoRunning(const HmiKeyServices* k) { return k->routeDemoRunning && k->routeDemoRunning(); }
+
+// Leaving the keyword search releases the search databases it holds open.
+static void LeaveKeywordSearch(const HmiKeyServices* k, int screen)
+{
+    if (screen == KEYWORD_SEARCH_SCREEN && k->searchCloseDatabases) k->searchCloseDatabases(5);
+}
+
+int qdx_hmi_CommonKeyHandler(int s, int a, int k, void (*redraw)())
+{
+    const HmiKeyServices* ks = Keys();
+    switch (k) {
+    case 2: case 3: case 4: case 5: case 15: case 16: case 17: case 18:
+        if (ks->panMapByDirection) ks->panMapByDirection(qdx_hmi_KeyToDirection(k), redraw);
+        return s;
+    case 6:
+        if (DemoRunning(ks)) return s;
+        LeaveKeywordSearch(ks, s);
+        if (ks->mainMenuOpen) ks->mainMenuOpen(MAIN_MAP_SCREEN_ID, a);
+        return MAIN_MENU_SCREEN;
+    case 7:
+    case 8:
+        if (ks->zoomStep) ks->zoomStep(k == 7 ? 1 : 0);
+        return s;
+    case 9: {
+        if (s == ROUTE_DEMO_SCREEN && ks->stopRouteDemo) ks->stopRouteDemo();
+        if (s == KEYWORD_SEARCH_SCREEN) return KEYWORD_SEARCH_SCREEN;
+        bool keepCaller = s == 660001 || s == 770400;
+        if (ks->setSearchContext) ks->setSearchContext(0);
+        if (ks->keywordSearchOpen) ks->keywordSearchOpen(keepCaller ? s : MAIN_MAP_SCREEN_ID, keepCaller ? a : 0);
+        return KEYWORD_SEARCH_SCREEN;
+    }
+    case 10:
+        if (ks->isMapViewScreen && ks->isMapViewScreen() && ks->cycleMapViewMode) ks->cycleMapViewMode();
+        return s;
+    case 11:
+        if (s == KEYWORD_SEARCH_SCREEN) {
+            LeaveKeywordSearch(ks, s);
+            if (ks->settingsMenuOpen) ks->settingsMenuOpen(MAIN_MENU_SCREEN, 0);
+        } else if (s == ROUTE_DEMO_SCREEN) {
+            if (ks->settingsMenuOpen) ks->settingsMenuOpen(s, a);
+        } else if (ks->settingsMenuOpen) {
+            ks->settingsMenuOpen(MAIN_MENU_SCREEN, 0);
+        }
+        return SETTINGS_MENU_SCREEN;
+    case 12: case 61: case 13: case 62:
+        if (ks->touchVolumeBar) ks->touchVolumeBar(k == 12 || k == 61 ? 1 : 0);
+        return s;
+    case 14: {
+        if (ks->toggleColourScheme) ks->toggleColourScheme();
+        const HmiScreenHooks* h = qdx_hmi_Widgets()->hooks;
+        if (h && h->requestFullRedraw) h->requestFullRedraw(1);
+        return s;
+    }
+    case 20:
+        if (DemoRunning(ks)) return s;
+        LeaveKeywordSearch(ks, s);
+        if (ks->closeTextField) ks->closeTextField();
+        return ks->returnToMap ? ks->returnToMap() : MAIN_MAP_SCREEN_ID;
+    default:
+        return s;
+    }
+}
+
+int qdx_hmi_PreDispatchKey(const HmiPenEvent* e)
+{
+    if (!e) return 0;
+    const HmiKeyServices* ks = Keys();
+    if (e->key == 58 && e->kind == 0) {
+        int muted = ks->toggleMute ? ks->toggleMute() : 0;
+        if (ks->soundSetMuteCopy) ks->soundSetMuteCopy(muted);
+        return 1;
+    }
+    if (e->key == 59 || e->key == 60) return qdx_hmi_OpenNearbyFromKey(e->key == 59 ? 1920 : 1921, e) == 0 ? 1 : 0;
+    return 0;
+}
+
+int qdx_hmi_OpenNearbyFromKey(int category, const HmiPenEvent* event)
+{
+    const HmiKeyServices* ks = Keys();
+    const HmiScreenHooks* h = qdx_hmi_Widgets()->hooks;
+    int screen = h && h->currentScreenId ? h->currentScreenId() : 0;
+    if (ks->mapDisplayMode && ks->mapDisplayMode() == 2) return -1;
+    if (!ks->isMapViewScreen || !ks->isMapViewScreen()) return -1;
+    // Screens where the map is only a backdrop for something the user is busy with.
+    static const int excluded[] = {660400, 660500, 660700, 660800, 661200, 661300, 661400, 661500, 870000};
+    for (int id : excluded)
+        if (screen == id) return -1;
+    LeaveKeywordSearch(ks, screen);
+    if (ks->closeTextField) ks->closeTextField();
+    int32_t x = 0, y = 0;
+    if (ks->searchCentre) ks->searchCentre(&x, &y);
+    if (ks->nearbyPoiResultsOpen) ks->nearbyPoiResultsOpen(category, x, y, screen == 650200 ? 650200 : MAIN_MAP_SCREEN_ID);
+    if (ks->setCurrentScreenId) ks->setCurrentScreenId(NEARBY_RESULTS_SCREEN);
+    return 0;
+}

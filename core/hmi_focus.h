@@ -73,3 +73,48 @@ int qdx_hmi_ScrollBarDrag(int* focus, int firstRow, const HmiPenEvent* down, con
 
 void qdx_hmi_ShowBusy();
 void qdx_hmi_HideBusy();
+
+// ---- Keys every screen shares --------------------------------------------------------------
+// What the shared keys reach of the screens, the map view and the settings. Filled in by the
+// screens at start-up; a null slot makes its key do nothing.
+struct HmiKeyServices {
+    void (*panMapByDirection)(uint16_t dir, void (*redraw)());
+    bool (*routeDemoRunning)();
+    void (*stopRouteDemo)();  // also clears the demonstration screen's toggle flag
+    void (*searchCloseDatabases)(int bits);
+    void (*mainMenuOpen)(int caller, int arg);
+    void (*zoomStep)(int zoomIn);
+    void (*setSearchContext)(int value);
+    void (*keywordSearchOpen)(int caller, int arg);
+    bool (*isMapViewScreen)();
+    // Steps the map view mode 0 -> 1 -> 2 -> 0 with its scale level and view-mode table.
+    void (*cycleMapViewMode)();
+    void (*settingsMenuOpen)(int caller, int arg);
+    void (*touchVolumeBar)(int value);
+    void (*toggleColourScheme)();
+    void (*closeTextField)();
+    int (*returnToMap)();
+    // Toggles the mute switch and returns its new value.
+    int (*toggleMute)();
+    void (*soundSetMuteCopy)(int value);
+    int (*mapDisplayMode)();
+    // Search centre: the vehicle when the GPS position is valid, else the stored map centre.
+    void (*searchCentre)(int32_t* x, int32_t* y);
+    // Stores the category and centre for the nearby results, clears their paging and group
+    // marks and opens them with the caller.
+    void (*nearbyPoiResultsOpen)(int category, int32_t x, int32_t y, int caller);
+    void (*setCurrentScreenId)(int id);
+};
+
+constexpr int KEYWORD_SEARCH_SCREEN = 770016;
+constexpr int ROUTE_DEMO_SCREEN = 650500;
+constexpr int MAIN_MENU_SCREEN = 770000;
+constexpr int SETTINGS_MENU_SCREEN = 770700;
+constexpr int NEARBY_RESULTS_SCREEN = 776655;
+
+void qdx_hmi_SetKeyServices(const HmiKeyServices* services);
+int qdx_hmi_CommonKeyHandler(int screen, int arg, int keyOp, void (*redraw)());
+// 1 when the event was handled here and the screen must not see it.
+int qdx_hmi_PreDispatchKey(const HmiPenEvent* event);
+// 0 when it switched to the nearby results, -1 when not applicable.
+int qdx_hmi_OpenNearbyFromKey(int category, const HmiPenEvent* event);

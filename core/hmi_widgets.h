@@ -202,6 +202,7 @@ struct HmiWidgetState {
     ScreenButton buttons[MAX_SCREEN_BUTTONS];
     const HmiWidgetPort* port;
     const HmiScreenHooks* hooks;
+    const struct HmiKeyServices* keys;
     HmiWidgetConfig config;
     ListStyle listStyles[LIST_STYLE_COUNT];
     int listStylesReady;

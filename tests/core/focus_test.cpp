@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string>
 
 #include "core/hmi_button.h"
 #include "core/hmi_focus.h"
@@ -263,6 +264,117 @@ TEST(BusyIndicator, CursorOrDrawnPicture)
     EXPECT_EQ(Fake().calls[0].y, (480 - 22) / 2);
     EXPECT_EQ(Fake().calls[1].op, "copy");
     EXPECT_EQ(Fake().cursorShown, 1);
+}
+
+}  // namespace
+
+namespace {
+
+std::string g_log;
+bool g_demo = false, g_mapView = true;
+int g_displayMode = 0;
+void Log(const std::string& s) { g_log += s + ";"; }
+
+const HmiKeyServices kKeys = {
+    .panMapByDirection = [](uint16_t d, void (*)()) { Log("pan" + std::to_string(d)); },
+    .routeDemoRunning = [] { return g_demo; },
+    .stopRouteDemo = [] { Log("stopDemo"); },
+    .searchCloseDatabases = [](int b) { Log("close" + std::to_string(b)); },
+    .mainMenuOpen = [](int c, int a) { Log("menu" + std::to_string(c) + "/" + std::to_string(a)); },
+    .zoomStep = [](int in) { Log(in ? "zoomIn" : "zoomOut"); },
+    .setSearchContext = [](int v) { Log("ctx" + std::to_string(v)); },
+    .keywordSearchOpen = [](int c, int a) { Log("search" + std::to_string(c) + "/" + std::to_string(a)); },
+    .isMapViewScreen = [] { return g_mapView; },
+    .cycleMapViewMode = [] { Log("viewMode"); },
+    .settingsMenuOpen = [](int c, int a) { Log("settings" + std::to_string(c) + "/" + std::to_string(a)); },
+    .touchVolumeBar = [](int v) { Log("volume" + std::to_string(v)); },
+    .toggleColourScheme = [] { Log("colours"); },
+    .closeTextField = [] { Log("closeField"); },
+    .returnToMap = [] {
+        Log("toMap");
+        return 650100;
+    },
+    .toggleMute = [] { return 1; },
+    .soundSetMuteCopy = [](int v) { Log("mute" + std::to_string(v)); },
+    .mapDisplayMode = [] { return g_displayMode; },
+    .searchCentre = [](int32_t* x, int32_t* y) { *x = 11, *y = 22; },
+    .nearbyPoiResultsOpen = [](int cat, int32_t x, int32_t y, int caller) {
+        Log("nearby" + std::to_string(cat) + "@" + std::to_string(x) + "," + std::to_string(y) + "/" +
+            std::to_string(caller));
+    },
+    .setCurrentScreenId = [](int id) { Log("current" + std::to_string(id)); },
+};
+
+TEST(CommonKeys, EachKeyOpAndItsResult)
+{
+    struct Case {
+        int screen, arg, key;
+        bool demo;
+        int result;
+        const char* log;
+    } cases[] = {
+        {650100, 0, 3, false, 650100, "pan242;"},
+        {650100, 0, 18, false, 650100, "pan248;"},
+        {650100, 4, 6, false, 770000, "menu650100/4;"},
+        {770016, 4, 6, false, 770000, "close5;menu650100/4;"},
+        {650500, 0, 6, true, 650500, ""},  // ignored while the demonstration runs
+        {650100, 0, 7, false, 650100, "zoomIn;"},
+        {650100, 0, 8, false, 650100, "zoomOut;"},
+        {770016, 0, 9, false, 770016, ""},
+        {660001, 3, 9, false, 770016, "ctx0;search660001/3;"},
+        {701000, 3, 9, false, 770016, "ctx0;search650100/0;"},
+        {650500, 2, 9, true, 770016, "stopDemo;ctx0;search650100/0;"},
+        {650100, 0, 10, false, 650100, "viewMode;"},
+        {770016, 0, 11, false, 770700, "close5;settings770000/0;"},
+        {650500, 5, 11, true, 770700, "settings650500/5;"},
+        {650100, 5, 11, false, 770700, "settings770000/0;"},
+        {650100, 0, 61, false, 650100, "volume1;"},
+        {650100, 0, 13, false, 650100, "volume0;"},
+        {650100, 0, 14, false, 650100, "colours;"},
+        {770016, 0, 20, false, 650100, "close5;closeField;toMap;"},
+        {650500, 0, 20, true, 650500, ""},
+        {650100, 0, 40, false, 650100, ""},
+    };
+    InstallFakes();
+    qdx_hmi_SetKeyServices(&kKeys);
+    for (const Case& c : cases) {
+        g_log.clear();
+        g_demo = c.demo;
+        EXPECT_EQ(qdx_hmi_CommonKeyHandler(c.screen, c.arg, c.key, nullptr), c.result) << c.screen << " key " << c.key;
+        EXPECT_EQ(g_log, c.log) << c.screen << " key " << c.key;
+    }
+    EXPECT_EQ(Fake().fullRedrawRequests[1], 1);  // the colour scheme key redraws everything
+}
+
+TEST(CommonKeys, PreDispatchAndNearbyKeys)
+{
+    InstallFakes();
+    qdx_hmi_SetKeyServices(&kKeys);
+    g_log.clear();
+    HmiPenEvent mute{0, 58, 0, 0};
+    EXPECT_EQ(qdx_hmi_PreDispatchKey(&mute), 1);
+    EXPECT_EQ(g_log, "mute1;");
+    HmiPenEvent other{0, 7, 0, 0};
+    EXPECT_EQ(qdx_hmi_PreDispatchKey(&other), 0);
+
+    g_log.clear();
+    HmiPenEvent nearby{0, 60, 0, 0};
+    Fake().screenId = 650200;
+    EXPECT_EQ(qdx_hmi_PreDispatchKey(&nearby), 1);
+    EXPECT_EQ(g_log, "closeField;nearby1921@11,22/650200;current776655;");
+    struct Case {
+        int screen, mode;
+        bool mapView;
+        int result;
+    } cases[] = {{650100, 0, true, 0}, {650100, 2, true, -1}, {650100, 0, false, -1}, {661300, 0, true, -1}};
+    for (const Case& c : cases) {
+        Fake().screenId = c.screen;
+        g_displayMode = c.mode;
+        g_mapView = c.mapView;
+        EXPECT_EQ(qdx_hmi_OpenNearbyFromKey(1920, &nearby), c.result) << c.screen;
+    }
+    g_mapView = true;
+    g_displayMode = 0;
 }
 
 }  // namespace
