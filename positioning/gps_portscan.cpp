@@ -1,0 +1,285 @@
+// The automatic port scan: probes COM1: to COM9: at the usual rates until NMEA text
+// arrives, reports its progress in the GPS port page's status line and applies the port it
+// finds through the page's confirm action.
+//
+// Order: all nine ports at 4800, then at 9600, then at 38400 (the rates receivers ship
+// with), then for each port the other fifteen rates of the table, giving up a port at its
+// first failed opening. A probe opens the port, lets a reader thread collect up to 1024
+// bytes for at most 4000 ms and looks for "GPRMC", "PSRFTXT" or "GPGSV" once 200 bytes are
+// there; a match at any offset counts, the very first byte included.
+//
+// Stopping: the scan and the probe look at stop flags between steps, and a stop cancels the
+// open probe port and wakes the probe's wait, so a stop from the user-interface thread ends
+// everything within one short read. The confirm action that a successful scan runs stops
+// the scan from the scan thread itself: that call only sets the flags (a thread cannot wait
+// for itself), and the thread ends right after. The events live for the whole run, so a
+// late stop never touches a destroyed one.
+#include "positioning/gps_internal.h"
+
+#include "platform/plat_serial.h"
+#include "platform/plat_thread.h"
+
+#include <cstdio>
+#include <cstring>
+
+const int32_t BAUD_RATE_TABLE[GPS_BAUD_RATE_COUNT] = {75,   110,  134,  150,   300,   600,   1200,  1800,   2400,
+                                                      4800, 7200, 9600, 14400, 19200, 38400, 57600, 115200, 128000};
+
+namespace {
+
+constexpr int PROBE_BUFFER_SIZE = 1024;
+constexpr int PROBE_MIN_BYTES = 200;
+constexpr uint32_t PROBE_WAIT_MS = 4000;
+constexpr uint32_t PROBE_READ_STEP_MS = 50;  // short reads so the reader sees its stop flag
+constexpr uint32_t JOIN_WAIT_MS = 6000;
+constexpr int STATUS_UNITS = 51;
+constexpr int PORT_COUNT = 9;
+
+// Status texts of the message-text table.
+const char16_t kScanning[] = u"正在扫描";
+const char16_t kBaudIs[] = u"波特率为";
+const char16_t kScanDone[] = u"扫描完成端口为";
+const char16_t kScanFailed[] = u"扫描结束,没找到有效的GPS端口!";
+
+struct GpsScanState {
+    QdxThread* scanThread;
+    std::atomic<uint32_t> scanThreadId;
+    std::atomic<int16_t> stop;  // the scan should end
+    QdxThread* probeThread;
+    QdxCriticalSection guard;  // the probe port against a stop from another thread
+    QdxSerial* probePort;
+    uint8_t probeBuffer[PROBE_BUFFER_SIZE];
+    int32_t probeFill;
+    std::atomic<int16_t> found;
+    std::atomic<int16_t> probeStop;
+    QdxEvent* done;       // manual reset: the probe reader has ended
+    QdxEvent* probeLock;  // automatic reset, so waiting for it also takes it: one probe at a time
+    uint16_t status[STATUS_UNITS];
+};
+
+GpsScanState g_scan;
+
+bool EnsureEvents()
+{
+    qdx_plat_EnterCriticalSection(&g_scan.guard);
+    if (!g_scan.done) g_scan.done = qdx_plat_EventCreate(true, false);
+    if (!g_scan.probeLock) g_scan.probeLock = qdx_plat_EventCreate(false, true);
+    bool ok = g_scan.done && g_scan.probeLock;
+    qdx_plat_LeaveCriticalSection(&g_scan.guard);
+    return ok;
+}
+
+bool OnScanThread() { return g_scan.scanThreadId.load() == qdx_plat_CurrentThreadId(); }
+
+bool HasNmea(const uint8_t* buf, int32_t n)
+{
+    const char* text = reinterpret_cast<const char*>(buf);
+    return qdx_gps_FindPattern("GPRMC", text, n, 0) >= 0 || qdx_gps_FindPattern("PSRFTXT", text, n, 0) >= 0 ||
+           qdx_gps_FindPattern("GPGSV", text, n, 0) >= 0;
+}
+
+uint32_t ProbeReader(void* arg)
+{
+    QdxSerial* port = static_cast<QdxSerial*>(arg);
+    while (!g_scan.probeStop.load()) {
+        int32_t room = PROBE_BUFFER_SIZE - g_scan.probeFill;
+        if (room <= 0) break;  // 1024 bytes and nothing recognisable: not a receiver
+        int32_t n = qdx_plat_SerialRead(port, g_scan.probeBuffer + g_scan.probeFill, (uint32_t)room, PROBE_READ_STEP_MS);
+        if (n < 0) break;
+        if (n == 0) continue;
+        g_scan.probeFill += n;
+        if (g_scan.probeFill >= PROBE_MIN_BYTES && HasNmea(g_scan.probeBuffer, g_scan.probeFill)) {
+            g_scan.found = 1;
+            break;
+        }
+    }
+    qdx_plat_EventSet(g_scan.done);
+    return 0;
+}
+
+// ---- status texts
+
+struct WideText {
+    uint16_t* out;
+    int n;
+};
+
+void Put(WideText* w, const char16_t* s)
+{
+    for (; *s && w->n < STATUS_UNITS - 1; ++s) w->out[w->n++] = (uint16_t)*s;
+    w->out[w->n] = 0;
+}
+
+void PutAscii(WideText* w, const char* s)
+{
+    for (; *s && w->n < STATUS_UNITS - 1; ++s) w->out[w->n++] = (uint16_t)(unsigned char)*s;
+    w->out[w->n] = 0;
+}
+
+// "%sCOM%d,%s%d" with an optional "..." behind.
+void ShowStatus(const char16_t* lead, int port, int32_t rate, bool progress)
+{
+    WideText w{g_scan.status, 0};
+    char num[32];
+    Put(&w, lead);
+    std::snprintf(num, sizeof num, "COM%d,", port);
+    PutAscii(&w, num);
+    Put(&w, kBaudIs);
+    std::snprintf(num, sizeof num, "%d%s", (int)rate, progress ? "..." : "");
+    PutAscii(&w, num);
+    GpsModule* m = qdx_gps_Module();
+    if (m->host.portPageSetStatus) m->host.portPageSetStatus(g_scan.status);
+}
+
+void Redraw()
+{
+    GpsModule* m = qdx_gps_Module();
+    if (m->host.sendWorkerCommand) m->host.sendWorkerCommand(GPS_WORKER_REDRAW, nullptr);
+}
+
+void HideBusy()
+{
+    GpsModule* m = qdx_gps_Module();
+    if (m->host.hideBusy) m->host.hideBusy();
+}
+
+int ProbeWithProgress(int port, int32_t rate)
+{
+    ShowStatus(kScanning, port, rate, true);
+    Redraw();
+    char name[16];
+    std::snprintf(name, sizeof name, "COM%d:", port);
+    return qdx_gps_ProbePort(name, rate);
+}
+
+void ApplyFound(int port, int32_t rate)
+{
+    GpsModule* m = qdx_gps_Module();
+    char name[16];
+    std::snprintf(name, sizeof name, "COM%d:", port);
+    if (m->host.portPageSelectCurrent) m->host.portPageSelectCurrent(name, rate);
+    ShowStatus(kScanDone, port, rate, false);
+    Redraw();
+    if (m->host.portPageConfirm) {
+        m->host.portPageConfirm();  // saves, restarts the GPS source and ends the scan
+    } else {
+        // Without a port page the result still reaches the port record.
+        qdx_gps_SetPort(qdx_gps_GetPortRecord(), name, rate);
+        HideBusy();
+    }
+}
+
+uint32_t ScanThread(void*)
+{
+    g_scan.scanThreadId = qdx_plat_CurrentThreadId();
+    GpsModule* m = qdx_gps_Module();
+    if (m->host.showBusy) m->host.showBusy();
+    static const int32_t firstRates[] = {4800, 9600, 38400};
+    for (int32_t rate : firstRates)
+        for (int port = 1; port <= PORT_COUNT; ++port) {
+            if (g_scan.stop.load()) return 0;
+            if (ProbeWithProgress(port, rate) == GPS_PROBE_FOUND) {
+                ApplyFound(port, rate);
+                return 0;
+            }
+        }
+    for (int port = 1; port <= PORT_COUNT; ++port)
+        for (int32_t rate : BAUD_RATE_TABLE) {
+            if (rate == 4800 || rate == 9600 || rate == 38400) continue;
+            if (g_scan.stop.load()) return 0;
+            int r = ProbeWithProgress(port, rate);
+            if (r == GPS_PROBE_FOUND) {
+                ApplyFound(port, rate);
+                return 0;
+            }
+            if (r == GPS_PROBE_NO_PORT) break;
+        }
+    if (g_scan.stop.load()) return 0;
+    WideText w{g_scan.status, 0};
+    Put(&w, kScanFailed);
+    if (m->host.portPageSetStatus) m->host.portPageSetStatus(g_scan.status);
+    Redraw();
+    HideBusy();
+    return 0;
+}
+
+}  // namespace
+
+int qdx_gps_ProbePort(const char* portName, int32_t baudRate)
+{
+    if (!EnsureEvents()) return GPS_PROBE_NO_PORT;
+    qdx_plat_EventWait(g_scan.probeLock, QDX_INFINITE);
+    g_scan.found = 0;
+    QdxSerial* port = qdx_plat_SerialOpen(portName);
+    QdxSerialSettings settings{(uint32_t)baudRate, 8, 0, 1, true, true};
+    if (port && qdx_plat_SerialConfigure(port, &settings) != 0) {
+        qdx_plat_SerialClose(port);
+        port = nullptr;
+    }
+    if (!port) {
+        qdx_plat_EventSet(g_scan.probeLock);
+        return GPS_PROBE_NO_PORT;
+    }
+    qdx_plat_SerialSetEventMask(port, QDX_SERIAL_EV_RXCHAR);
+    qdx_plat_SerialPurge(port);
+    std::memset(g_scan.probeBuffer, 0, sizeof g_scan.probeBuffer);
+    g_scan.probeFill = 0;
+    g_scan.probeStop = 0;
+    qdx_plat_EventReset(g_scan.done);
+    qdx_plat_EnterCriticalSection(&g_scan.guard);
+    g_scan.probePort = port;
+    // A stop of the scan that came while the port was being opened ends this probe at once.
+    bool stopping = OnScanThread() && g_scan.stop.load();
+    qdx_plat_LeaveCriticalSection(&g_scan.guard);
+
+    g_scan.probeThread = stopping ? nullptr : qdx_plat_ThreadCreate(ProbeReader, port);
+    if (!g_scan.probeThread) qdx_plat_EventSet(g_scan.done);
+    qdx_plat_SerialSetDtr(port, true);
+    qdx_plat_EventWait(g_scan.done, PROBE_WAIT_MS);
+    qdx_plat_EventReset(g_scan.done);
+
+    // End the probe reader: its reads fail at once, then it can be joined and the port closed.
+    g_scan.probeStop = 1;
+    qdx_plat_SerialCancel(port);
+    if (g_scan.probeThread) {
+        qdx_plat_ThreadJoin(g_scan.probeThread, QDX_INFINITE, nullptr);
+        qdx_plat_ThreadClose(g_scan.probeThread);
+        g_scan.probeThread = nullptr;
+    }
+    qdx_plat_EnterCriticalSection(&g_scan.guard);
+    g_scan.probePort = nullptr;
+    qdx_plat_LeaveCriticalSection(&g_scan.guard);
+    qdx_plat_SerialClose(port);
+    int result = g_scan.found.load() ? GPS_PROBE_FOUND : GPS_PROBE_NO_NMEA;
+    qdx_plat_EventSet(g_scan.probeLock);
+    return result;
+}
+
+int qdx_gps_StartPortScan()
+{
+    qdx_gps_StopPortScan();
+    if (!EnsureEvents()) return 0;
+    g_scan.stop = 0;
+    g_scan.scanThreadId = 0;
+    g_scan.scanThread = qdx_plat_ThreadCreate(ScanThread, nullptr);
+    return g_scan.scanThread ? 1 : 0;
+}
+
+void qdx_gps_StopPortScan()
+{
+    g_scan.stop = 1;
+    g_scan.probeStop = 1;
+    qdx_plat_EnterCriticalSection(&g_scan.guard);
+    if (g_scan.probePort) qdx_plat_SerialCancel(g_scan.probePort);
+    if (g_scan.done) qdx_plat_EventSet(g_scan.done);  // the probe's wait ends now
+    qdx_plat_LeaveCriticalSection(&g_scan.guard);
+    if (g_scan.scanThread && !OnScanThread()) {
+        if (qdx_plat_ThreadJoin(g_scan.scanThread, JOIN_WAIT_MS, nullptr) != QDX_WAIT_OBJECT_0)
+            qdx_plat_DebugPrint("GPS port scan did not end within %u ms; left to finish on its own", JOIN_WAIT_MS);
+        qdx_plat_ThreadClose(g_scan.scanThread);
+        g_scan.scanThread = nullptr;
+    }
+    HideBusy();
+}
+
+bool qdx_gps_IsPortScanRunning() { return g_scan.scanThread && qdx_plat_ThreadIsRunning(g_scan.scanThread); }

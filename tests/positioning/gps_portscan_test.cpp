@@ -1,0 +1,242 @@
+// Port probing and the automatic scan, with fake receivers on pseudo-terminals standing in
+// for COM ports: what a probe recognises, the order of the scan, the applied result through
+// the port page's confirm (which stops the scan from the scan thread), and stops.
+#include "core/hmi_params.h"
+#include "platform/plat_serial.h"
+#include "positioning/gps.h"
+#include "tests/positioning/fake_receiver.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+const std::string kCycle =
+    "$GPGSV,3,1,12,17,72,207,32,28,59,095,31,06,35,347,25,01,29,132,23*7B\r\n"
+    "$GPGGA,030719.000,3747.0873,S,17518.8938,E,1,08,1.1,59.9,M,23.7,M,,0000*7D\r\n"
+    "$GPRMC,030719.000,A,3747.0873,S,17518.8938,E,0.69,181.39,311214,,,A*7D\r\n";
+
+bool WaitFor(const std::function<bool()>& cond, int ms = 20000)
+{
+    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    while (std::chrono::steady_clock::now() < end) {
+        if (cond()) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return cond();
+}
+
+std::string Utf8(const uint16_t* w)
+{
+    std::string out;
+    for (; *w; ++w) {
+        uint16_t c = *w;
+        if (c < 0x80) {
+            out += (char)c;
+        } else if (c < 0x800) {
+            out += (char)(0xC0 | (c >> 6));
+            out += (char)(0x80 | (c & 0x3F));
+        } else {
+            out += (char)(0xE0 | (c >> 12));
+            out += (char)(0x80 | ((c >> 6) & 0x3F));
+            out += (char)(0x80 | (c & 0x3F));
+        }
+    }
+    return out;
+}
+
+// What the port page and the window saw of a scan.
+struct PageLog {
+    std::mutex lock;
+    std::vector<std::string> status;
+    std::string selected;
+    int32_t selectedRate = 0;
+    int confirms = 0, redraws = 0, busyShown = 0, busyHidden = 0;
+};
+PageLog* g_page;
+
+void InstallPage(PageLog* page)
+{
+    g_page = page;
+    GpsHostServices host{};
+    host.portPageSetStatus = [](const uint16_t* t) {
+        std::lock_guard<std::mutex> g(g_page->lock);
+        g_page->status.push_back(Utf8(t));
+    };
+    host.portPageSelectCurrent = [](const char* name, int32_t rate) {
+        std::lock_guard<std::mutex> g(g_page->lock);
+        g_page->selected = name;
+        g_page->selectedRate = rate;
+    };
+    // As the page's confirm does: it ends the scan, here from the scan thread.
+    host.portPageConfirm = [] {
+        {
+            std::lock_guard<std::mutex> g(g_page->lock);
+            g_page->confirms++;
+        }
+        qdx_gps_StopPortScan();
+    };
+    host.sendWorkerCommand = [](int code, void*) {
+        if (code == GPS_WORKER_REDRAW) g_page->redraws++;
+        return 0;
+    };
+    host.showBusy = [] { g_page->busyShown++; };
+    host.hideBusy = [] { g_page->busyHidden++; };
+    qdx_gps_SetHostServices(&host);
+}
+
+class GpsPortScan : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        // Every COM port but the ones a test plugs in is missing.
+        for (int i = 1; i <= 9; ++i) qdx_plat_SerialSetPortPath(("COM" + std::to_string(i) + ":").c_str(), "/nonexistent/gps");
+        InstallPage(&page);
+        qdx_gps_BindPortRecord(&record);
+    }
+    void TearDown() override
+    {
+        qdx_gps_StopPortScan();
+        for (FakeReceiver* r : receivers) FakeReceiverDestroy(r);
+        for (int i = 1; i <= 9; ++i) qdx_plat_SerialSetPortPath(("COM" + std::to_string(i) + ":").c_str(), nullptr);
+        qdx_gps_SetHostServices(nullptr);
+        qdx_gps_BindPortRecord(nullptr);
+    }
+    FakeReceiver* Plug(int com, uint32_t baud, const std::string& talk)
+    {
+        FakeReceiver* r = FakeReceiverCreate(baud);
+        if (!r) return nullptr;
+        receivers.push_back(r);
+        qdx_plat_SerialSetPortPath(("COM" + std::to_string(com) + ":").c_str(), FakeReceiverPath(r));
+        if (!talk.empty()) FakeReceiverStartTalking(r, talk, 5);
+        return r;
+    }
+    PageLog page;
+    GpsPortRecord record{};
+    std::vector<FakeReceiver*> receivers;
+};
+
+TEST_F(GpsPortScan, ProbeRecognisesNmeaOnlyAtTheRightRate)
+{
+    if (!Plug(3, 38400, kCycle)) GTEST_SKIP() << "no pseudo-terminal";
+    EXPECT_EQ(qdx_gps_ProbePort("COM3:", 38400), GPS_PROBE_FOUND);
+    EXPECT_EQ(qdx_gps_ProbePort("COM3:", 4800), GPS_PROBE_NO_NMEA);  // noise fills the buffer
+    EXPECT_EQ(qdx_gps_ProbePort("COM4:", 38400), GPS_PROBE_NO_PORT);
+}
+
+TEST_F(GpsPortScan, ProbeFindsSirfTextAndAMatchAtTheFirstByte)
+{
+    // A receiver that sends only SiRF text sentences.
+    if (!Plug(5, 0, "$PSRFTXT,Version GSW3.2.4_3.1.00.12-SDK003P1.00a*3E\r\n")) GTEST_SKIP() << "no pseudo-terminal";
+    EXPECT_EQ(qdx_gps_ProbePort("COM5:", 4800), GPS_PROBE_FOUND);
+    // The only "GPRMC" of the buffer is at its very first byte.
+    FakeReceiver* r = Plug(6, 0, "");
+    ASSERT_NE(r, nullptr);
+    std::thread sender([r] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        FakeReceiverSend(r, "GPRMC" + std::string(250, 'x'));
+    });
+    EXPECT_EQ(qdx_gps_ProbePort("COM6:", 4800), GPS_PROBE_FOUND);
+    sender.join();
+}
+
+TEST_F(GpsPortScan, ProbeGivesUpOnTextThatIsNotNmea)
+{
+    if (!Plug(7, 0, std::string(80, 'z') + "\r\n")) GTEST_SKIP() << "no pseudo-terminal";
+    auto t0 = std::chrono::steady_clock::now();
+    EXPECT_EQ(qdx_gps_ProbePort("COM7:", 4800), GPS_PROBE_NO_NMEA);
+    // 1024 bytes of other text end the probe before its 4000 ms wait.
+    EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::milliseconds(3500));
+}
+
+// COM3: at 38400 is found after the 4800 and 9600 passes over all nine ports and the 38400
+// pass over COM1: and COM2:; the page gets the port, the result text and one confirm.
+TEST_F(GpsPortScan, ScanFindsTheReceiverInOrderAndConfirms)
+{
+    if (!Plug(3, 38400, kCycle)) GTEST_SKIP() << "no pseudo-terminal";
+    ASSERT_EQ(qdx_gps_StartPortScan(), 1);
+    ASSERT_TRUE(WaitFor([] { return !qdx_gps_IsPortScanRunning(); }));
+    std::vector<std::string> expected;
+    for (int rate : {4800, 9600})
+        for (int p = 1; p <= 9; ++p)
+            expected.push_back("正在扫描COM" + std::to_string(p) + ",波特率为" + std::to_string(rate) + "...");
+    for (int p = 1; p <= 3; ++p) expected.push_back("正在扫描COM" + std::to_string(p) + ",波特率为38400...");
+    expected.push_back("扫描完成端口为COM3,波特率为38400");
+    EXPECT_EQ(page.status, expected);
+    EXPECT_EQ(page.selected, "COM3:");
+    EXPECT_EQ(page.selectedRate, 38400);
+    EXPECT_EQ(page.confirms, 1);
+    EXPECT_EQ(page.redraws, (int)expected.size());
+    EXPECT_EQ(page.busyShown, 1);
+    EXPECT_GE(page.busyHidden, 1);
+}
+
+// A receiver at a rate of the second phase: every port's remaining rates are tried in table
+// order, and a port that does not open is left at its first failure.
+TEST_F(GpsPortScan, SecondPhaseTriesTheOtherRatesPortByPort)
+{
+    if (!Plug(2, 57600, kCycle)) GTEST_SKIP() << "no pseudo-terminal";
+    ASSERT_EQ(qdx_gps_StartPortScan(), 1);
+    ASSERT_TRUE(WaitFor([] { return !qdx_gps_IsPortScanRunning(); }, 60000));
+    ASSERT_GE(page.status.size(), 31u);
+    std::vector<std::string> tail(page.status.begin() + 27, page.status.end());
+    std::vector<std::string> expected = {"正在扫描COM1,波特率为75..."};  // COM1: fails: its other rates are skipped
+    for (int rate : {75, 110, 134, 150, 300, 600, 1200, 1800, 2400, 7200, 14400, 19200, 57600})
+        expected.push_back("正在扫描COM2,波特率为" + std::to_string(rate) + "...");
+    expected.push_back("扫描完成端口为COM2,波特率为57600");
+    EXPECT_EQ(tail, expected);
+    EXPECT_EQ(page.selected, "COM2:");
+}
+
+TEST_F(GpsPortScan, ScanWithoutReceiverReportsFailure)
+{
+    ASSERT_EQ(qdx_gps_StartPortScan(), 1);
+    ASSERT_TRUE(WaitFor([] { return !qdx_gps_IsPortScanRunning(); }));
+    ASSERT_FALSE(page.status.empty());
+    EXPECT_EQ(page.status.back(), "扫描结束,没找到有效的GPS端口!");
+    EXPECT_EQ((int)page.status.size(), 27 + 9 + 1);  // every port fails at its first rate of phase two
+    EXPECT_EQ(page.confirms, 0);
+    EXPECT_GE(page.busyHidden, 1);
+}
+
+// Without a port page the found port still reaches the port record.
+TEST_F(GpsPortScan, ResultReachesThePortRecordWithoutAPage)
+{
+    if (!Plug(1, 4800, kCycle)) GTEST_SKIP() << "no pseudo-terminal";
+    qdx_gps_SetHostServices(nullptr);
+    ASSERT_EQ(qdx_gps_StartPortScan(), 1);
+    ASSERT_TRUE(WaitFor([] { return !qdx_gps_IsPortScanRunning(); }));
+    char name[8];
+    qdx_gps_GetPortName(&record, name);
+    EXPECT_STREQ(name, "COM1:");
+    EXPECT_EQ(qdx_gps_GetPortBaud(&record), 4800);
+}
+
+// A stop from another thread while a probe waits on a silent port ends the scan at once,
+// and a new scan can start right after.
+TEST_F(GpsPortScan, StopDuringAProbeEndsTheScan)
+{
+    if (!Plug(1, 0, "")) GTEST_SKIP() << "no pseudo-terminal";
+    ASSERT_EQ(qdx_gps_StartPortScan(), 1);
+    ASSERT_TRUE(WaitFor([this] {
+        std::lock_guard<std::mutex> g(page.lock);
+        return !page.status.empty();
+    }));
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    auto t0 = std::chrono::steady_clock::now();
+    qdx_gps_StopPortScan();
+    EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::milliseconds(2000));
+    EXPECT_FALSE(qdx_gps_IsPortScanRunning());
+    ASSERT_EQ(qdx_gps_StartPortScan(), 1);
+    qdx_gps_StopPortScan();
+    EXPECT_FALSE(qdx_gps_IsPortScanRunning());
+}
+
+}  // namespace
