@@ -16,8 +16,10 @@
 #include <string>
 
 #include "core/hmi_paramfile.h"
+#include "core/hmi_params.h"
 #include "core/hmi_texts.h"
 #include "core/qdx_bytes.h"
+#include "gfx/gfx.h"
 #include "platform/plat_file.h"
 
 namespace {
@@ -515,4 +517,55 @@ int qdx_hmi_LoadStartupImage(ResourceState* rs, int variant, bool portrait, int 
     }
     qdx_plat_FileClose(f);
     return result;
+}
+
+// The pixels to draw for a picture, or null; w and h are cut to the picture.
+static const uint16_t* picturePixels(ResourceState* rs, const SkinPicture* pic, bool fromFile, int* w, int* h)
+{
+    if (rs->cardAway || !pic || pic->width <= 0 || pic->height <= 0) return nullptr;
+    if (*w > pic->width || *h > pic->height || *w <= 0 || *h <= 0) {
+        *w = pic->width;
+        *h = pic->height;
+    }
+    if (!fromFile) return pic->pixels;
+    size_t n = (size_t)pic->width * pic->height;
+    if (!pic->fileOffset || n * 2 > rs->fileBuffer.size()) return nullptr;
+    uint16_t* out = reinterpret_cast<uint16_t*>(rs->fileBuffer.data());
+    return qdx_hmi_ReadPicture(rs, pic->fileOffset, pic->width, pic->height, out) ? out : nullptr;
+}
+
+void qdx_hmi_DrawResourceImage(ResourceState* rs, int x, int y, int w, int h, const SkinPicture* pic,
+                               int32_t transparent, int surface, bool fromFile)
+{
+    const uint16_t* px = picturePixels(rs, pic, fromFile, &w, &h);
+    if (px) qdx_gfx_SurfaceBlitImage(x, y, w, h, px, transparent, surface);
+}
+
+void qdx_hmi_DrawResourceImageAlpha(ResourceState* rs, int x, int y, int w, int h, const SkinPicture* pic, int32_t key,
+                                    int surface, int opacity, bool fromFile)
+{
+    const uint16_t* px = picturePixels(rs, pic, fromFile, &w, &h);
+    if (px) qdx_gfx_BlitAlpha(x, y, w, h, px, key, surface, opacity);
+}
+
+int qdx_hmi_ShowStartupImage(ResourceState* rs, int variant, bool portrait, int skin, int surface)
+{
+    DecodedPicture p;
+    int r = qdx_hmi_LoadStartupImage(rs, variant, portrait, skin, &p);
+    if (r == 0 && !rs->cardAway) qdx_gfx_SurfaceBlitImage(0, 0, p.width, p.height, p.pixels.data(), -1, surface);
+    return r;
+}
+
+int qdx_hmi_ReloadUi(ResourceState* rs, NaviParamRecord* params, int skin)
+{
+    params->skin = (int16_t)skin;
+    return params->portrait ? qdx_hmi_LoadUiPortrait(rs, skin, params->mapColorSet)
+                            : qdx_hmi_LoadUiLandscape(rs, skin, params->mapColorSet);
+}
+
+int qdx_hmi_ReloadSkin(ResourceState* rs, NaviParamRecord* params)
+{
+    int ok = qdx_hmi_ReloadUi(rs, params, params->skin);
+    qdx_hmi_LoadColourSchemes(rs, rs->dataFolder);
+    return ok;
 }

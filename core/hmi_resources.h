@@ -159,5 +159,24 @@ int qdx_hmi_FindSkinSets(ResourceState* rs, StyleSetRecord* out, int count);
 // Reads and decodes a picture block at a container offset into out (w x h pixels); false
 // when it does not decode to exactly that size.
 bool qdx_hmi_ReadPicture(ResourceState* rs, uint32_t offset, int width, int height, uint16_t* out);
+// Draws a picture of the table at x, y on a drawing surface, the COLORREF `transparent`
+// left out (-1: none). Nothing while the storage card is away or without pixels. With
+// fromFile the picture is read and decoded from the open container first, through the
+// working buffers. A size larger than the picture is cut to the picture.
+void qdx_hmi_DrawResourceImage(ResourceState* rs, int x, int y, int w, int h, const SkinPicture* pic,
+                               int32_t transparent, int surface, bool fromFile);
+// The same through the opacity blit (0..255), keyed on `key`.
+void qdx_hmi_DrawResourceImageAlpha(ResourceState* rs, int x, int y, int w, int h, const SkinPicture* pic, int32_t key,
+                                    int surface, int opacity, bool fromFile);
+// Draws the start-up picture of a variant at 0, 0; the result of qdx_hmi_LoadStartupImage.
+int qdx_hmi_ShowStartupImage(ResourceState* rs, int variant, bool portrait, int skin, int surface);
+
+struct NaviParamRecord;
+// Stores the skin in the settings record and loads the UI for the record's orientation and
+// colour set; 1 ok, 0 when the load failed (the old layout then stays).
+int qdx_hmi_ReloadUi(ResourceState* rs, NaviParamRecord* params, int skin);
+// Reloads the UI for the stored skin and reads the colour container again.
+int qdx_hmi_ReloadSkin(ResourceState* rs, NaviParamRecord* params);
+
 // The start-up picture for a variant: 0 ok, -1 no file, -2 no entries, -3 no picture, -4 fewer entries.
 int qdx_hmi_LoadStartupImage(ResourceState* rs, int variant, bool portrait, int skin, DecodedPicture* out);

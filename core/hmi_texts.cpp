@@ -1,12 +1,16 @@
 // The message-text table: the texts of every slot in table order, the version and notice
 // slots, the in-place conversion to UTF-16 and the path texts that stay byte strings.
 //
-// The texts are kept here as UTF-8 byte strings. The version text is stored scrambled (each
+// The texts are kept here as UTF-8 byte strings and converted with the drawing module's
+// UTF-8 conversion: the code-page conversion would drop or fold the full-width punctuation
+// that several texts hold ("，", "？", "！"), and every text must stay exactly as written. The version text is stored scrambled (each
 // byte combined with a five-byte cycling key and its own position) so that it does not
 // stand in the binary as plain text; the notice text comes from a small zlib block.
 #include "core/hmi_texts.h"
 
 #include <zlib.h>
+
+#include "gfx/gfx.h"
 
 #include <cstdio>
 #include <cstring>
@@ -669,37 +673,6 @@ bool isUnconverted(const TextSlot* s)
 
 MessageTextTable* qdx_hmi_MessageTexts() { return &g_texts; }
 
-size_t qdx_hmi_Utf8ToUtf16(const char* in, uint16_t* out, size_t cap)
-{
-    if (!out || cap == 0) return 0;
-    size_t n = 0;
-    const uint8_t* p = reinterpret_cast<const uint8_t*>(in ? in : "");
-    while (*p && n + 1 < cap) {
-        uint32_t c = *p;
-        int extra = c < 0x80 ? 0 : (c >> 5) == 6 ? 1 : (c >> 4) == 14 ? 2 : (c >> 3) == 30 ? 3 : -1;
-        if (extra < 0) {
-            out[n++] = 0xFFFD;
-            p++;
-            continue;
-        }
-        c &= extra == 0 ? 0x7F : (0x3F >> extra);
-        int i = 1;
-        for (; i <= extra; i++) {
-            if ((p[i] & 0xC0) != 0x80) break;
-            c = (c << 6) | (p[i] & 0x3F);
-        }
-        if (i <= extra) {  // cut sequence: skip what was there
-            out[n++] = 0xFFFD;
-            p += i;
-            continue;
-        }
-        p += extra + 1;
-        out[n++] = c > 0xFFFF ? 0xFFFD : (uint16_t)c;
-    }
-    out[n] = 0;
-    return n;
-}
-
 void qdx_hmi_FormatText(TextSlot* slot, const char* text)
 {
     std::memset(slot, 0, sizeof *slot);
@@ -711,7 +684,7 @@ TextSlot* qdx_hmi_ConvertTextSlot(TextSlot* slot)
     TextSlot bytes = *slot;
     bytes.w[TEXT_SLOT_BYTES / 2 - 1] = 0;  // a byte text always ends inside the slot
     TextSlot wide{};
-    qdx_hmi_Utf8ToUtf16(qdx_hmi_TextBytes(&bytes), wide.w, TEXT_SLOT_CHARS + 1);
+    qdx_gfx_Utf8ToUtf16(qdx_hmi_TextBytes(&bytes), TEXT_SLOT_CHARS + 1, wide.w);
     *slot = wide;
     return slot;
 }

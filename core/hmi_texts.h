@@ -3,8 +3,8 @@
 //
 // Start-up fills each slot with its byte text and then converts it in place into UTF-16
 // (at most 79 characters and a zero). The eight path texts stay byte strings. The byte
-// texts of the program's data are UTF-8 here; the in-place conversion of a slot turns the
-// byte text into UTF-16 whatever the source encoding, so screens only ever see UTF-16.
+// texts of the program's data are UTF-8 here (see hmi_texts.cpp); screens only ever see
+// the UTF-16 form.
 #pragma once
 
 #include <cstddef>
@@ -118,8 +118,3 @@ void qdx_hmi_FormatText(TextSlot* slot, const char* text);
 inline const char* qdx_hmi_TextBytes(const TextSlot* s) { return reinterpret_cast<const char*>(s->w); }
 // A slot's UTF-16 text after conversion.
 inline const uint16_t* qdx_hmi_TextW(const TextSlot* s) { return s->w; }
-
-// Converts a UTF-8 byte text into UTF-16 (at most cap - 1 characters and a zero);
-// characters outside the basic plane and broken sequences become U+FFFD. Returns the
-// count of characters written.
-size_t qdx_hmi_Utf8ToUtf16(const char* in, uint16_t* out, size_t cap);

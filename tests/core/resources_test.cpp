@@ -12,7 +12,9 @@
 #include <vector>
 
 #include "core/hmi_resources.h"
+#include "core/hmi_params.h"
 #include "core/hmi_texts.h"
+#include "gfx/gfx.h"
 #include "platform/qdx_plat.h"
 #include "tools/resbuild/resbuild.h"
 
@@ -338,6 +340,67 @@ TEST_F(Resources, StartupPictures)
     fs::remove(s);
     EXPECT_EQ(qdx_hmi_LoadStartupImage(rs.get(), 0, false, 1, &p), -1);
     writeAll(s, img);
+}
+
+TEST_F(Resources, PicturesDrawnOntoASurfaceMatchTheBuilder)
+{
+    auto port = std::make_unique<GfxPort>();
+    qdx_gfx_AttachPort(port.get());
+    qdx_gfx_SetScreen(800, 480, nullptr);
+    qdx_gfx_PortInit();  // the surfaces; no font files are needed here
+    ASSERT_NE(qdx_gfx_SurfaceRecord(2), nullptr);
+    ASSERT_EQ(qdx_gfx_SurfaceRecord(2)->width, 800);
+    ASSERT_EQ(qdx_hmi_LoadUiLandscape(rs.get(), 1, 0), 1);
+    const int surface = 2;
+    auto surfacePixels = [&](int x0, int y0, int w, int h) {
+        const RasterView* v = qdx_gfx_SurfaceRecord(surface);
+        std::vector<uint16_t> out;
+        for (int y = y0; y < y0 + h; y++)
+            for (int x = x0; x < x0 + w; x++) out.push_back(v->pixels[(size_t)y * (v->pitch / 2) + x]);
+        return out;
+    };
+    const SkinPicture* pic = &qdx_lay_Sources()->pictures[1004];
+    for (bool fromFile : {false, true}) {
+        qdx_gfx_FillSurface(0, 0, 0, surface);
+        qdx_hmi_DrawResourceImage(rs.get(), 10, 20, pic->width, pic->height, pic, -1, surface, fromFile);
+        EXPECT_EQ(surfacePixels(10, 20, pic->width, pic->height), expected(1004, 1, 800, 480)) << fromFile;
+    }
+    // Keyed: the corners (key colour) keep the background.
+    qdx_gfx_FillSurface(0, 0, 0, surface);
+    qdx_hmi_DrawResourceImage(rs.get(), 0, 0, pic->width, pic->height, pic, 0xFF0000, surface, false);
+    EXPECT_EQ(surfacePixels(0, 0, 1, 1)[0], 0);
+    EXPECT_EQ(surfacePixels(pic->width / 2, pic->height / 2, 1, 1)[0], expected(1004, 1, 800, 480)[(pic->height / 2) * pic->width + pic->width / 2]);
+    // A removed storage card suppresses every resource picture draw.
+    qdx_gfx_FillSurface(0, 0, 0, surface);
+    rs->cardAway = true;
+    qdx_hmi_DrawResourceImage(rs.get(), 10, 20, pic->width, pic->height, pic, -1, surface, false);
+    qdx_hmi_DrawResourceImageAlpha(rs.get(), 10, 20, pic->width, pic->height, pic, -1, surface, 128, true);
+    EXPECT_EQ(qdx_hmi_ShowStartupImage(rs.get(), 0, false, 1, surface), 0);
+    for (uint16_t px : surfacePixels(0, 0, 800, 480)) ASSERT_EQ(px, 0);
+    rs->cardAway = false;
+    // The start-up picture fills the surface.
+    EXPECT_EQ(qdx_hmi_ShowStartupImage(rs.get(), 0, false, 1, surface), 0);
+    std::vector<uint16_t> want(800 * 480);
+    qdx_res_DrawStartupPicture(4, 800, 480, want.data());
+    EXPECT_EQ(surfacePixels(0, 0, 800, 480), want);
+    qdx_gfx_PortShutdown();
+}
+
+TEST_F(Resources, ReloadUiStoresTheSkinAndKeepsTheOldLayoutOnFailure)
+{
+    auto rec = std::make_unique<NaviParamRecord>();
+    rec->portrait = 0;
+    rec->mapColorSet = 2;
+    ASSERT_EQ(qdx_hmi_LoadColourSchemes(rs.get(), "\\Navi"), 1);
+    ASSERT_EQ(qdx_hmi_ReloadUi(rs.get(), rec.get(), 3), 1);
+    EXPECT_EQ(rec->skin, 3);
+    EXPECT_EQ(loaded(1012), expected(1012, 3, 800, 480));
+    std::vector<uint16_t> before = loaded(1012);
+    EXPECT_EQ(qdx_hmi_ReloadUi(rs.get(), rec.get(), 7), 0);  // no such skin
+    EXPECT_EQ(loaded(1012), before);
+    rec->skin = 2;
+    EXPECT_EQ(qdx_hmi_ReloadSkin(rs.get(), rec.get()), 1);
+    EXPECT_EQ(loaded(1012), expected(1012, 2, 800, 480));
 }
 
 }  // namespace

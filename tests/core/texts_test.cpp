@@ -72,22 +72,13 @@ TEST(MessageTexts, FiveSlotsAreEmptyAndSpecialSlotsAreFilled)
 
 TEST(MessageTexts, ConversionNeverRunsPastTheSlot)
 {
-    struct { const char* in; std::u16string want; } cases[] = {
-        {"abc", u"abc"},
-        {"\xE5\x85", u"\uFFFD"},          // cut sequence
-        {"\xFF" "a", u"\uFFFDa"},         // invalid lead byte
-        {"\xF0\x9F\x98\x80", u"\uFFFD"},  // outside the basic plane
-    };
-    for (auto& c : cases) {
-        uint16_t out[8];
-        qdx_hmi_Utf8ToUtf16(c.in, out, 8);
-        EXPECT_EQ(std::u16string(reinterpret_cast<const char16_t*>(out)), c.want);
+    // Slots without a terminator, full of lead bytes or of ASCII: at most 79 characters.
+    for (uint8_t fill : {0xE4, 0xFF, 0x41, 0xC3}) {
+        TextSlot s;
+        std::memset(&s, fill, sizeof s);
+        qdx_hmi_ConvertTextSlot(&s);
+        EXPECT_EQ(s.w[79], 0) << (int)fill;
     }
-    // A slot with no terminator and 160 non-ASCII bytes converts to at most 79 characters.
-    TextSlot s;
-    std::memset(&s, 0xE4, sizeof s);
-    qdx_hmi_ConvertTextSlot(&s);
-    EXPECT_EQ(s.w[79], 0);
 }
 
 }  // namespace

@@ -19,6 +19,7 @@
 
 #include "core/hmi_resources.h"
 #include "core/hmi_texts.h"
+#include "gfx/gfx.h"
 #include "core/qdx_bytes.h"
 #include "layouts/lay.h"
 
@@ -180,7 +181,7 @@ bool writeFile(const std::string& path, const std::vector<uint8_t>& b, std::stri
 void putWideText(std::vector<uint8_t>& b, size_t at, const char* utf8, size_t maxChars)
 {
     std::vector<uint16_t> w(maxChars);
-    qdx_hmi_Utf8ToUtf16(utf8, w.data(), maxChars);
+    qdx_gfx_Utf8ToUtf16(utf8, (int)maxChars, w.data());
     for (size_t i = 0; i < maxChars; i++) put16(b, at + 2 * i, w[i]);
 }
 
