@@ -1,0 +1,109 @@
+// The font builder's files read back by the program's font loader: every file loads, text
+// draws in each size, the code table puts common characters first and the ".PCH" subset
+// holds the most used ones. The builder renders from the WQY font and the character
+// frequencies of an input-method dictionary, both Debian packages of our set-up.
+#include "gfx/gfx.h"
+#include "gfx/gfx_fontfile.h"
+#include "core/qdx_bytes.h"
+#include "platform/qdx_plat.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+const char* kFont = "/usr/share/fonts/truetype/wqy/wqy-zenhei.ttc";
+const char* kFreq = "/usr/share/rime-data/pinyin_simp.dict.yaml";
+
+struct FontTool : testing::Test {
+    static std::filesystem::path dir;
+    std::unique_ptr<GfxPort> port{new GfxPort()};
+    static void SetUpTestSuite()
+    {
+        dir = std::filesystem::current_path() / "built";
+        std::filesystem::remove_all(dir);
+        std::filesystem::create_directories(dir);
+        // A short ".PRF" range keeps the test quick; "QDXFONT.BIN" is always whole.
+        std::string cmd = std::string(QDX_FONTBUILD) + " --font " + kFont + " --freq " + kFreq + " --out " +
+                          dir.string() + " --last 0x4E60 --preload 8";
+        ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
+    }
+    void SetUp() override
+    {
+        if (!std::filesystem::exists(kFont) || !std::filesystem::exists(kFreq)) GTEST_SKIP() << "fonts not installed";
+        qdx_gfx_AttachPort(port.get());
+        qdx_plat_SetFileRoot(dir.c_str());
+        qdx_gfx_SetScreen(320, 240, nullptr);
+        ASSERT_EQ(qdx_gfx_PortInit(), 0);
+    }
+    void TearDown() override
+    {
+        qdx_gfx_PortShutdown();
+        qdx_gfx_AttachPort(nullptr);
+    }
+    // Lit pixels in the box of one cell after drawing text at the origin.
+    int LitIn(int x0, int x1, int y0, int y1)
+    {
+        const RasterView* v = qdx_gfx_SurfaceRecord(2);
+        int n = 0;
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x) n += qdx_gfx_GetSurfaceBuffer(2)[y * v->width + x] != 0xFFDF;  // anything not the white ground
+        return n;
+    }
+};
+std::filesystem::path FontTool::dir;
+
+TEST_F(FontTool, FilesHaveTheirExactSizes)
+{
+    EXPECT_EQ(std::filesystem::file_size(dir / "QDXFONT.BIN"),
+              (uintmax_t)qdx_font_BuiltinBlockBytes(12) + qdx_font_BuiltinBlockBytes(14) + qdx_font_BuiltinBlockBytes(16));
+    const uintmax_t codes = 0x4E60 - 0x4E00 + 1;
+    EXPECT_EQ(std::filesystem::file_size(dir / "QDXFNT24.PRF"), 32 + 2 * codes + 128 * 12 * 24 + codes * 24 * 24);
+    EXPECT_EQ(std::filesystem::file_size(dir / "QDXFNT28.PCH"), 32 + 8 * 2 + 8 * 28 * 28u);
+}
+
+TEST_F(FontTool, TextDrawsInEverySize)
+{
+    const uint16_t text[] = {'A', 0x4E00, 0x4E2D, 0};  // A, 一, 中
+    struct Case {
+        int code, half, full;
+    } cases[] = {{1, 6, 12}, {2, 7, 14}, {3, 8, 16}, {10, 12, 24}, {20, 14, 28}, {30, 16, 32}};
+    for (const Case& c : cases) {
+        qdx_gfx_FillSurface(255, 255, 255, 2);
+        qdx_gfx_DrawText(0, 0, text, 0x000000, -1, c.code, 2);
+        EXPECT_GT(LitIn(0, c.half, 0, c.full), 3) << c.code;
+        EXPECT_GT(LitIn(c.half, c.half + c.full, 0, c.full), 3) << c.code;
+        EXPECT_GT(LitIn(c.half + c.full, c.half + 2 * c.full, 0, c.full), 10) << c.code;
+        EXPECT_EQ(LitIn(c.half + 2 * c.full, 320, 0, 40), 0) << c.code;
+    }
+}
+
+TEST_F(FontTool, CommonCharactersComeFirstAndArePreloaded)
+{
+    std::ifstream f(dir / "QDXFNT24.PRF", std::ios::binary);
+    std::vector<uint8_t> head(32 + 2 * 0x61);
+    f.read(reinterpret_cast<char*>(head.data()), (std::streamsize)head.size());
+    std::vector<uint16_t> order;
+    for (int i = 0; i < 0x61; ++i) order.push_back(qdx_core_GetLeU16(&head[32 + 2 * i]));
+    std::vector<uint16_t> sorted = order;
+    std::sort(sorted.begin(), sorted.end());
+    for (int i = 0; i < 0x61; ++i) ASSERT_EQ(sorted[i], 0x4E00 + i);  // a permutation of the range
+    auto pos = [&](uint16_t c) { return std::find(order.begin(), order.end(), c) - order.begin(); };
+    EXPECT_LT(pos(0x4E0D), pos(0x4E02));  // 不 before 丂
+    EXPECT_LT(pos(0x4E2D), pos(0x4E10));  // 中 before 丐
+    EXPECT_LT(pos(0x4E2D), 8);            // 中 among the first eight
+    uint8_t glyph[28 * 28];
+    for (int font = 0; font < 2; ++font) {
+        EXPECT_EQ(qdx_gfx_FindPrfGlyph(0x4E2D, font, glyph), 0) << font;
+        EXPECT_EQ(qdx_gfx_FindPrfGlyph(0x4E02, font, glyph), -1) << font;
+    }
+}
+
+}  // namespace
