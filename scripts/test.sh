@@ -5,11 +5,11 @@ set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/setup.sh"
 qdx_build build -DCMAKE_BUILD_TYPE=RelWithDebInfo
 bash scripts/make-demo-data.sh build build/demo
-(cd build && ctest -j "$jobs" --output-on-failure --timeout 300) | tee build/ctest.log | tail -n 25
+(cd build && ctest -j "$jobs" --output-on-failure --timeout 300) | tee build/ctest.log
 qdx_build build-asan -DCMAKE_BUILD_TYPE=Debug -DQDX_SANITIZE=ON -DQDX_BUILD_BENCH=OFF
 bash scripts/make-demo-data.sh build-asan build-asan/demo
 export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-(cd build-asan && ctest -j "$jobs" --output-on-failure --timeout 600) | tee build-asan/ctest.log | tail -n 25
+(cd build-asan && ctest -j "$jobs" --output-on-failure --timeout 600) | tee build-asan/ctest.log
 # Fuzz drivers register themselves under scripts/fuzz.d/ (each runs for a bounded time).
 for f in scripts/fuzz.d/*.sh; do
   [ -e "$f" ] || continue

@@ -75,7 +75,7 @@ struct ParamsFixture : ::testing::Test {
     {
         FILE* f = std::fopen(p.c_str(), "wb");
         ASSERT_NE(f, nullptr);
-        std::fwrite(b.data(), 1, b.size(), f);
+        if (!b.empty()) std::fwrite(b.data(), 1, b.size(), f);
         std::fclose(f);
     }
 };
