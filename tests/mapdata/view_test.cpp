@@ -1,0 +1,255 @@
+// Layer views: the block header's tables and counts, the item cursor and its part
+// strides, packed points, the road network's three blocks, a damaged header that must not
+// lead a reader outside its block, and the tile lists over the indexes.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+
+#include "core/qdx_bytes.h"
+#include "mapdata/mdb.h"
+#include "mapdata/mdb_format.h"
+#include "tests/mapdata/store_helpers.h"
+#include "tools/mapwriter/mapwriter.h"
+
+namespace {
+
+const int32_t X = 26712000, Y = 157428000;
+
+// A block with a header, an item directory of two items and their parts.
+std::vector<uint8_t> layerBlock(TileId tile, bool topology)
+{
+    std::vector<uint8_t> b(400, 0);
+    int32_t x0, y0, x1, y1;
+    qdx_mdb_TileRectOfId(tile, &x0, &y0, &x1, &y1);
+    uint8_t* p = b.data();
+    qdx_core_PutLeS32(p + MDB_BLK_RECT, x0);
+    qdx_core_PutLeS32(p + MDB_BLK_RECT + 4, y0);
+    qdx_core_PutLeS32(p + MDB_BLK_RECT + 8, x1);
+    qdx_core_PutLeS32(p + MDB_BLK_RECT + 12, y1);
+    qdx_core_PutLeS32(p + MDB_BLK_TABLE_OFFSET, 100);
+    qdx_core_PutLeS32(p + MDB_BLK_POINTS_OFFSET, 0);      // absent
+    qdx_core_PutLeS32(p + MDB_BLK_TEXTS_OFFSET, 5000);    // past the block: absent
+    qdx_core_PutLeU16(p + MDB_BLK_ITEM_COUNT, 3);
+    qdx_core_PutLeU16(p + MDB_BLK_SECOND_COUNT, 9);
+    qdx_core_PutLeU16(p + MDB_BLK_DIR_OFFSET, 160);
+    if (topology) {
+        p[MDB_BLK_HAS_TOPOLOGY] = 1;
+        qdx_core_PutLeS32(p + MDB_BLK_TOPOLOGY, 120);
+        qdx_core_PutLeU16(p + MDB_BLK_TOPOLOGY + MDB_TOPO_NODE_COUNT, 11);
+        qdx_core_PutLeU16(p + MDB_BLK_TOPOLOGY + MDB_TOPO_LINK_COUNT, 12);
+    }
+    // Item 0: kind 1, three parts at 240 with strides from their point counts.
+    uint8_t* d = p + 160;
+    qdx_core_PutLeU32(d, 240);
+    qdx_core_PutLeU16(d + 4, 1);
+    qdx_core_PutLeU32(d + 8, 3);
+    qdx_core_PutLeU16(p + 240, 2);  // 12 + 4 x 2 = 20
+    p[242] = 0;
+    qdx_core_PutLeU16(p + 260, 1);  // 12 + 4 + 8 (byte 2 set) = 24
+    p[262] = 1;
+    // Item 1: kind 11, parts of 40 bytes, more parts than the block holds.
+    d += 20;
+    qdx_core_PutLeU32(d, 300);
+    qdx_core_PutLeU16(d + 4, 11);
+    qdx_core_PutLeU32(d + 8, 100);
+    // Item 2: its first part lies past the block's end.
+    d += 20;
+    qdx_core_PutLeU32(d, 100000);
+    qdx_core_PutLeU16(d + 4, 3);
+    qdx_core_PutLeU32(d + 8, 2);
+    return b;
+}
+
+struct ViewMap {
+    std::string folder;
+    TileId l1, l2, l3;
+};
+
+ViewMap writeViewMap()
+{
+    ViewMap m;
+    m.folder = (std::filesystem::current_path() / "views").string();
+    std::filesystem::remove_all(m.folder);
+    std::filesystem::create_directories(m.folder);
+    m.l1 = qdx_mdb_TileIdOfPoint(1, X, Y);
+    m.l2 = qdx_mdb_TileIdOfPoint(2, X + 500000, Y);
+    m.l3 = qdx_mdb_TileIdOfPoint(3, X, Y);
+    MapWriter* w = qdx_mw_Create();
+    EXPECT_EQ(qdx_mw_AddSubFile(w, 1, "NAVIBG.TLF"), MW_OK);
+    EXPECT_EQ(qdx_mw_SetIndexSubFile(w, 0, 1), MW_OK);
+    EXPECT_EQ(qdx_mw_AddSubFile(w, 2, "NAVIROAD.TLF"), MW_OK);
+    EXPECT_EQ(qdx_mw_SetIndexSubFile(w, 1, 2), MW_OK);
+    auto add = [&](TileId t, int type, std::vector<uint8_t> bytes) {
+        EXPECT_EQ(qdx_mw_AddBlock(w, t, type, bytes.data(), bytes.size()), MW_OK);
+    };
+    add(m.l1, 0, layerBlock(m.l1, false));
+    add(m.l1, 2, layerBlock(m.l1, false));
+    add(m.l1, 3, layerBlock(m.l1, true));
+    add(m.l1, 5, layerBlock(m.l1, false));
+    add(m.l2, 3, layerBlock(m.l2, false));  // topology kind without its header
+    add(m.l2, 2, std::vector<uint8_t>(20, 7));  // shorter than a header
+    add(m.l3, 0, layerBlock(m.l3, false));
+    EXPECT_EQ(qdx_mw_WriteMap(w, m.folder.c_str()), MW_OK);
+    qdx_mw_Destroy(w);
+    return m;
+}
+
+}  // namespace
+
+TEST(LayerView, HeaderItemsAndParts)
+{
+    ViewMap m = writeViewMap();
+    StoreBlock sb(m.folder, 2 << 20);
+    ASSERT_EQ(sb.rc, MDB_OK);
+    TileLayerView v;
+    ASSERT_EQ(qdx_mdb_LockTileLayer(sb.store, m.l1, 0, &v), MDB_OK);
+    EXPECT_EQ(v.tile, m.l1);
+    EXPECT_EQ(v.itemCount, 3);
+    EXPECT_EQ(v.secondCount, 9);
+    EXPECT_EQ(v.table, v.block + 100);
+    EXPECT_EQ(v.points, nullptr);
+    EXPECT_EQ(v.texts, nullptr);
+    int32_t count = 0;
+    EXPECT_EQ(qdx_mdb_LayerItemCount(&v, &count), MDB_OK);
+    EXPECT_EQ(count, 3);
+
+    ASSERT_EQ(qdx_mdb_LayerItemAt(0, &v), MDB_OK);
+    EXPECT_EQ(v.itemKind, 1);
+    EXPECT_EQ(qdx_mdb_LayerNextPart(&v), v.block + 240);
+    EXPECT_EQ(qdx_mdb_LayerNextPart(&v), v.block + 260);
+    EXPECT_EQ(qdx_mdb_LayerNextPart(&v), v.block + 284);
+    EXPECT_EQ(qdx_mdb_LayerNextPart(&v), nullptr);
+    // Parts stepping past the block's end stop there.
+    ASSERT_EQ(qdx_mdb_LayerItemAt(1, &v), MDB_OK);
+    int parts = 0;
+    while (const uint8_t* p = qdx_mdb_LayerNextPart(&v)) {
+        EXPECT_LT(p, v.block + v.length);
+        parts++;
+    }
+    EXPECT_EQ(parts, 3);  // 300, 340, 380
+    ASSERT_EQ(qdx_mdb_LayerItemAt(2, &v), MDB_OK);
+    EXPECT_EQ(qdx_mdb_LayerNextPart(&v), nullptr);
+    EXPECT_EQ(qdx_mdb_LayerItemAt(3, &v), MDB_ERR_BAD_ARG);
+    EXPECT_EQ(qdx_mdb_LayerItemAt(-1, &v), MDB_ERR_BAD_ARG);
+
+    int32_t px, py;
+    qdx_mdb_DecodeBlockPoint(&v, 0, 0, &px, &py);
+    EXPECT_EQ(px, v.x0);
+    EXPECT_EQ(py, v.y0);
+    qdx_mdb_DecodeBlockPoint(&v, 0xFFFF, 32768, &px, &py);
+    EXPECT_EQ(px, v.x1);
+    EXPECT_NEAR(py, v.y0 + 75000 / 2, 2);
+    EXPECT_EQ(sb.store->cache[0].locks + sb.store->cache[1].locks, 1);
+    qdx_mdb_ReleaseTileLayer(sb.store, &v);
+    for (const CacheEntry& e : sb.store->cache) EXPECT_EQ(e.locks, 0);
+}
+
+TEST(LayerView, KindsAndTheirBlocks)
+{
+    ViewMap m = writeViewMap();
+    StoreBlock sb(m.folder, 2 << 20);
+    ASSERT_EQ(sb.rc, MDB_OK);
+    TileLayerView v;
+    // Topology (kind 4, type 3) with its header.
+    ASSERT_EQ(qdx_mdb_LockTileLayer(sb.store, m.l1, MDB_KIND_TOPOLOGY, &v), MDB_OK);
+    EXPECT_EQ(v.nodeCount, 11);
+    EXPECT_EQ(v.linkCount, 12);
+    EXPECT_EQ(v.topoTables[0], v.block + 120);
+    qdx_mdb_ReleaseTileLayer(sb.store, &v);
+    // The road network locks three blocks and gives them back together.
+    int32_t has = 0;
+    EXPECT_EQ(qdx_mdb_TileHasNetwork(sb.store, m.l1, &has), MDB_OK);
+    EXPECT_EQ(has, 1);
+    ASSERT_EQ(qdx_mdb_LockTileLayer(sb.store, m.l1, MDB_KIND_ROAD_NETWORK, &v), MDB_OK);
+    EXPECT_NE(v.lineBlock, nullptr);
+    EXPECT_NE(v.netBlock, nullptr);
+    int32_t locks = 0;
+    for (const CacheEntry& e : sb.store->cache) locks += e.locks;
+    EXPECT_EQ(locks, 3);
+    qdx_mdb_ReleaseTileLayer(sb.store, &v);
+    locks = 0;
+    for (const CacheEntry& e : sb.store->cache) locks += e.locks;
+    EXPECT_EQ(locks, 0);
+    // No network of its own, or above level 2.
+    TileId other = qdx_mdb_TileIdOfPoint(1, X + 500000, Y);
+    EXPECT_EQ(qdx_mdb_LockTileLayer(sb.store, other, MDB_KIND_ROAD_NETWORK, &v), MDB_ERR_NOT_FOUND);
+    EXPECT_EQ(qdx_mdb_LockTileLayer(sb.store, m.l3, MDB_KIND_ROAD_NETWORK, &v), MDB_ERR_BAD_ARG);
+    // Headers missing or short: an empty view and nothing held.
+    EXPECT_EQ(qdx_mdb_LockTileLayer(sb.store, m.l2, MDB_KIND_TOPOLOGY, &v), MDB_OK);
+    EXPECT_EQ(v.block, nullptr);
+    EXPECT_EQ(qdx_mdb_LockTileLayer(sb.store, m.l2, 2, &v), MDB_OK);
+    EXPECT_EQ(v.block, nullptr);
+    EXPECT_EQ(qdx_mdb_LayerItemAt(0, &v), MDB_ERR_BAD_ARG);
+    EXPECT_EQ(qdx_mdb_LayerNextPart(&v), nullptr);
+    locks = 0;
+    for (const CacheEntry& e : sb.store->cache) locks += e.locks;
+    EXPECT_EQ(locks, 0);
+    // Bad tiles and kinds.
+    EXPECT_EQ(qdx_mdb_LockTileLayer(sb.store, 0, 0, &v), MDB_ERR_BAD_ARG);
+    EXPECT_EQ(qdx_mdb_LockTileLayer(sb.store, -1, 0, &v), MDB_ERR_BAD_ARG);
+    EXPECT_EQ(qdx_mdb_LockTileLayer(sb.store, m.l1, 9, &v), MDB_ERR_BAD_ARG);
+    EXPECT_EQ(qdx_mdb_LockTileLayer(sb.store, m.l3, 1, &v), MDB_ERR_NOT_FOUND);
+}
+
+TEST(LayerView, TileLists)
+{
+    ViewMap m = writeViewMap();
+    StoreBlock sb(m.folder, 2 << 20);
+    ASSERT_EQ(sb.rc, MDB_OK);
+    TileId tiles[16];
+    int32_t n = 16;
+    EXPECT_EQ(qdx_mdb_CollectTilesInRect(sb.store, 1, 1, X - 1000000, Y - 1000000, X + 1000000, Y + 1000000, &n,
+                                         tiles),
+              MDB_OK);
+    ASSERT_EQ(n, 1);
+    EXPECT_EQ(tiles[0], m.l1);
+    n = 16;
+    EXPECT_EQ(qdx_mdb_CollectTilesInRect(sb.store, 1, 2, X - 1000000, Y - 1000000, X + 1000000, Y + 1000000, &n,
+                                         tiles),
+              MDB_OK);
+    EXPECT_EQ(n, 1);  // the level-2 tile with a type-2 block
+    n = 16;
+    EXPECT_EQ(qdx_mdb_CollectTilesInRect(sb.store, 2, 1, X, Y, X, Y, &n, tiles), MDB_OK);
+    EXPECT_EQ(n, 0);
+    n = 16;
+    EXPECT_EQ(qdx_mdb_CollectTilesInRect(sb.store, 5, 1, X, Y, X, Y, &n, tiles), MDB_ERR_BAD_ARG);
+    int32_t count = 0;
+    EXPECT_EQ(qdx_mdb_AddUniqueTile(5, 2, &count, tiles), MDB_OK);
+    EXPECT_EQ(qdx_mdb_AddUniqueTile(5, 2, &count, tiles), MDB_OK);
+    EXPECT_EQ(qdx_mdb_AddUniqueTile(6, 2, &count, tiles), MDB_OK);
+    EXPECT_EQ(qdx_mdb_AddUniqueTile(7, 2, &count, tiles), MDB_ERR_NO_MEMORY);
+    EXPECT_EQ(count, 2);
+}
+
+TEST(MapWriter, RefusesWhatTheReaderCouldNotRead)
+{
+    MapWriter* w = qdx_mw_Create();
+    std::vector<uint8_t> b(10, 1);
+    EXPECT_EQ(qdx_mw_AddSubFile(w, 0, "A.TLF"), MW_ERR_ARG);
+    EXPECT_EQ(qdx_mw_AddSubFile(w, 1, "sub\\A.TLF"), MW_ERR_ARG);
+    EXPECT_EQ(qdx_mw_AddSubFile(w, 1, "ABCDEFGHIJKLMNOPQRST"), MW_ERR_ARG);  // 20 bytes: no room for the NUL
+    EXPECT_EQ(qdx_mw_AddSubFile(w, 1, "A.TLF"), MW_OK);
+    EXPECT_EQ(qdx_mw_AddSubFile(w, 1, "B.TLF"), MW_ERR_DUPLICATE);
+    EXPECT_EQ(qdx_mw_AddSubFile(w, 2, "a.tlf"), MW_ERR_DUPLICATE);
+    for (int i = 2; i <= 48; i++) EXPECT_EQ(qdx_mw_AddSubFile(w, (uint16_t)i, ("S" + std::to_string(i)).c_str()), MW_OK);
+    EXPECT_EQ(qdx_mw_AddSubFile(w, 49, "S49"), MW_ERR_CONFLICT);  // the header holds 48
+    EXPECT_EQ(qdx_mw_SetIndexSubFile(w, 1, 1), MW_OK);
+    TileId l1 = qdx_mdb_TileIdOfPoint(1, X, Y), l2 = qdx_mdb_TileIdOfPoint(2, X, Y);
+    EXPECT_EQ(qdx_mw_AddBlock(w, l1, 4, b.data(), b.size()), MW_ERR_ARG);   // type 4 below level 3
+    EXPECT_EQ(qdx_mw_AddBlock(w, qdx_mdb_TileIdOfPoint(3, X, Y), 5, b.data(), b.size()), MW_ERR_ARG);
+    EXPECT_EQ(qdx_mw_AddBlock(w, 0, 2, b.data(), b.size()), MW_ERR_ARG);
+    EXPECT_EQ(qdx_mw_AddBlock(w, l1, 2, b.data(), b.size()), MW_OK);
+    EXPECT_EQ(qdx_mw_AddBlock(w, l1, 2, b.data(), b.size()), MW_ERR_DUPLICATE);
+    // The level-2 tile above a level-1 block keeps its last slot for the sub-tile record.
+    EXPECT_EQ(qdx_mw_AddBlock(w, l2, 5, b.data(), b.size()), MW_OK);
+    std::string folder = (std::filesystem::current_path() / "refused").string();
+    std::filesystem::create_directories(folder);
+    EXPECT_EQ(qdx_mw_WriteMap(w, folder.c_str()), MW_ERR_CONFLICT);
+    qdx_mw_Destroy(w);
+    // A block of an index without a sub-file.
+    w = qdx_mw_Create();
+    EXPECT_EQ(qdx_mw_AddBlock(w, l2, 6, b.data(), b.size()), MW_OK);
+    EXPECT_EQ(qdx_mw_WriteMap(w, folder.c_str()), MW_ERR_ARG);
+    qdx_mw_Destroy(w);
+}
