@@ -4,9 +4,10 @@
 // level-1 tiles have blocks of an index is subdivided, and its last slot of that index then
 // holds the sub-tile record. So the level-1 tiles carry the road index (road display, road
 // topology, road network tables) and the level-2 tiles above them only road display and
-// topology; areas, lines and points (the other index) start at level 2, whose blocks hold
-// full detail and stand in for their level-1 tiles. Levels 3 to 5 carry road display and
-// the connectivity block that names the links of the level below making up each road.
+// topology; likewise level-1 tiles carry areas, lines and named points, and the level-2
+// tiles above them areas and lines only. Levels 3 to 5 carry road display with the
+// connectivity block that names the links of the level below making up each road, and
+// areas, lines and named points.
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -194,7 +195,7 @@ void ClipLine(const std::vector<MapcPoint>& line, const TileFrame& f, std::vecto
     if (piece.size() >= 2) out->push_back(piece);
 }
 
-const double kTolerance[6] = {0, 30, 30, 600, 3000, 15000};  // level 2 keeps level-1 detail
+const double kTolerance[6] = {0, 30, 150, 600, 3000, 15000};
 
 // Scale band bits of the display levels a point is shown on (bit n as in the display's
 // scale bands: 1-3 up to 1:10,000, 4-5 up to 1:50,000, and so on).
@@ -301,8 +302,8 @@ void EncodeFeatureTiles(const MapcModel& model, int level, std::vector<MapcBlock
         for (int32_t t : ts) shapeTiles[t].push_back(i);
     }
     for (uint32_t i = 0; i < model.points.size(); i++) {
-        // Level 2 stands in for level 1, so it holds every point.
-        if (model.points[i].maxLevel < level && level != 2) continue;
+        // The points slot of a level-2 tile holds its level-1 tiles' sub-tile record.
+        if (model.points[i].maxLevel < level || level == 2) continue;
         int32_t t = qdx_mdb_TileIdOfPoint(level, model.points[i].p.x, model.points[i].p.y);
         if (t > 0) pointTiles[t].push_back(i);
     }
@@ -350,8 +351,7 @@ void EncodeFeatureTiles(const MapcModel& model, int level, std::vector<MapcBlock
             const MapcNamedPoint& p = model.points[i];
             ItemGroup& g = groups[p.classCode];
             g.kind = MDB_KIND_NAMED_POINT, g.code = p.classCode;
-            // A level-2 block stands in for its level-1 tiles, so it carries their bands too.
-            g.extra |= BandBits(p.maxLevel) & ~BandBits((level == 2 ? 1 : level) - 1);
+            g.extra |= BandBits(p.maxLevel) & ~BandBits(level - 1);
             g.points.push_back(&p);
         }
         std::vector<ItemGroup> list;
@@ -768,6 +768,6 @@ int qdx_mapc_EncodeTiles(const MapcModel& model, const MapcNetwork& net, std::ve
                 blocks->push_back(MapcBlock{kv.first, MDB_BLOCK_CONNECT, EncodeConnect(net, level, kv.second, f)});
         }
     }
-    for (int level = 2; level <= 5; level++) EncodeFeatureTiles(model, level, blocks);
+    for (int level = 1; level <= 5; level++) EncodeFeatureTiles(model, level, blocks);
     return 0;
 }

@@ -185,7 +185,7 @@ struct GeometryPass : osmium::handler::Handler {
             maxLevel = (std::strcmp(place, "city") == 0 || std::strcmp(place, "town") == 0 ||
                         std::strcmp(place, "country") == 0)
                            ? 5
-                           : 2;
+                           : 3;
         } else if (TagIs(t, "railway", "station")) {
             code = CODE_POINT_STATION;
             maxLevel = 2;

@@ -1,0 +1,172 @@
+// Map object queries on the compiled hand-made extract: nearest road and its match class,
+// links near a point, walking node to node, connected items and named points.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "mapdata/mdb_blocks.h"
+#include "mapdata/mdb_query.h"
+#include "tests/mapdata/mapc_fixture.h"
+
+namespace {
+
+struct NearCase {
+    const char* what;
+    double lon, lat;
+    int32_t radius;
+    int32_t rc;
+    int64_t way;  // expected road, 0 for none
+};
+
+// Radii are in units (1 m is about 32 units north-south here).
+TEST(QueryNearestRoad, PicksTheRoadUnderThePoint)
+{
+    const NearCase cases[] = {
+        {"on Avenue Alpha west of n2", 7.4320, 43.74001, 3200, 0, 100},
+        {"on Rue Beta", 7.43501, 43.7410, 3200, 0, 101},
+        {"east of the tile edge", 7.4390, 43.73999, 3200, 0, 100},
+        {"far from every road", 7.4200, 43.7300, 3200, 1, 0},
+    };
+    CompiledFixture& f = Fixture();
+    for (const NearCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        int32_t id = 0;
+        TileId tile = 0;
+        int32_t rc = qdx_mdb_FindNearestRoad(f.store, 1, Deg(c.lon), Deg(c.lat), c.radius, &id, &tile);
+        EXPECT_EQ(rc, c.rc);
+        if (!c.way) {
+            EXPECT_EQ(id, -1);
+            continue;
+        }
+        bool match = false;
+        for (const MapcLink* l : LinksOfWay(1, c.way)) match = match || (l->tile == tile && l->number == id);
+        EXPECT_TRUE(match) << "got link " << id << " of tile " << tile;
+    }
+}
+
+// Only the footway is near: it comes back as a special road, near or far.
+TEST(QueryNearestRoad, SpecialRoadMatchClass)
+{
+    CompiledFixture& f = Fixture();
+    const MapcLink* foot = LinksOfWay(1, 103)[0];
+    int32_t id, cls;
+    TileId tile;
+    // On the footway, half-way between n4 and n6 (Rue Beta ends 250 m east).
+    ASSERT_EQ(qdx_mdb_FindRoadsNearPoint(f.store, 1, Deg(7.4335), Deg(43.74201), 1600, &id, &tile, &cls), MDB_OK);
+    EXPECT_EQ(id, foot->number);
+    EXPECT_EQ(cls, ROAD_MATCH_ORDINARY);  // within 10 m a special road is a candidate
+    ASSERT_EQ(qdx_mdb_FindRoadsNearPoint(f.store, 1, Deg(7.4330), Deg(43.7425), 3200, &id, &tile, &cls), MDB_OK);
+    EXPECT_EQ(id, foot->number);
+    EXPECT_EQ(cls, ROAD_MATCH_SPECIAL_FAR);  // 55 m away
+    EXPECT_EQ(qdx_mdb_FindRoadsNearPoint(f.store, 1, Deg(7.4330), Deg(43.7425), -1, &id, &tile, &cls), MDB_ERR_BAD_ARG);
+}
+
+TEST(QueryRoadName, CutAtTheBufferAndMissingNames)
+{
+    CompiledFixture& f = Fixture();
+    const MapcLink* alpha = LinksOfWay(1, 100)[0];
+    uint16_t name[8];
+    std::memset(name, 0xAA, sizeof name);
+    // 6 bytes: three characters, no room for more.
+    ASSERT_EQ(qdx_mdb_GetRoadName(f.store, alpha->tile, alpha->number, name, 6), MDB_OK);
+    EXPECT_EQ(name[0], 'A');
+    EXPECT_EQ(name[2], 'e');
+    EXPECT_EQ(name[3], 0xAAAA);
+    EXPECT_EQ(qdx_mdb_GetRoadName(f.store, alpha->tile, 0, name, 16), MDB_ERR_BAD_ARG);
+    EXPECT_EQ(qdx_mdb_GetRoadName(f.store, alpha->tile, 999, name, 16), MDB_QUERY_NOT_FOUND);
+}
+
+TEST(QueryLinks, RoadsInRadiusAndEnumeration)
+{
+    CompiledFixture& f = Fixture();
+    NodeLinkEntry list[32];
+    int32_t n = 0;
+    // 100 m around n2: Alpha (two links), Beta, Gamma.
+    ASSERT_EQ(qdx_mdb_RoadsInRadius(f.store, Deg(7.435), Deg(43.74), 3200, 32, &n, list), MDB_OK);
+    const MapcLink* gamma = LinksOfWay(1, 102)[0];
+    bool haveGamma = false;
+    for (int32_t i = 0; i < n; i++)
+        if (list[i].link == gamma->number && list[i].tile == gamma->tile) {
+            haveGamma = true;
+            EXPECT_EQ(list[i].dirBits, MDB_ONEWAY_BACKWARD);
+        }
+    EXPECT_TRUE(haveGamma);
+    EXPECT_GE(n, 4);
+    // A capacity of 2 stops at 2.
+    ASSERT_EQ(qdx_mdb_RoadsInRadius(f.store, Deg(7.435), Deg(43.74), 3200, 2, &n, list), MDB_OK);
+    EXPECT_EQ(n, 2);
+
+    // Walk east along Avenue Alpha from n2: across the tile edge, then on to n3 and the
+    // service road, taking the first other link at every node.
+    std::vector<const MapcLink*> alpha = LinksOfWay(1, 100);
+    auto any = [](const TileLayerView*, const uint8_t*, const uint8_t*, const uint8_t*, void*) -> int32_t { return 1; };
+    auto none = [](const TileLayerView*, const uint8_t*, const uint8_t*, const uint8_t*, void*) -> int32_t { return 0; };
+    ASSERT_EQ(qdx_mdb_EnumNodeLinks(f.store, alpha[1]->tile, alpha[1]->number, alpha[1]->endNode, any, 8, &n, list,
+                                    nullptr),
+              MDB_OK);
+    ASSERT_GE(n, 2);
+    EXPECT_EQ(list[0].tile, alpha[2]->tile);
+    EXPECT_EQ(list[0].link, alpha[2]->number);
+    EXPECT_EQ(list[1].link, LinksOfWay(1, 104)[0]->number);
+    // Nothing accepted at an inner node: nothing found.
+    ASSERT_EQ(qdx_mdb_EnumNodeLinks(f.store, alpha[0]->tile, alpha[0]->number, alpha[0]->endNode, none, 8, &n, list,
+                                    nullptr),
+              MDB_OK);
+    EXPECT_EQ(n, 0);
+    // The arriving link must be at the node.
+    EXPECT_EQ(qdx_mdb_EnumNodeLinks(f.store, alpha[0]->tile, gamma->number + 50, alpha[0]->endNode, any, 8, &n, list,
+                                    nullptr),
+              MDB_ERR_BAD_ARG);
+}
+
+TEST(QueryConnected, ItemsOfTheLevelBelow)
+{
+    CompiledFixture& f = Fixture();
+    const MapcLink* l3 = LinksOfWay(3, 100)[0];
+    const MapcLink* l2 = LinksOfWay(2, 100)[0];
+    ConnectedItem items[4];
+    int32_t n = 0;
+    ASSERT_EQ(qdx_mdb_GetConnectedItems(f.store, l3->tile, l3->number, items, 4, &n), MDB_OK);
+    ASSERT_EQ(n, 1);
+    EXPECT_EQ(items[0].tile, l2->tile);
+    EXPECT_EQ(items[0].item, l2->number);
+    EXPECT_EQ(items[0].type, MDB_BLOCK_ROADS);
+    EXPECT_EQ(qdx_mdb_GetConnectedItems(f.store, l3->tile, l3->number, items, 0, &n), MDB_ERR_NO_MEMORY);
+    EXPECT_EQ(qdx_mdb_GetConnectedItems(f.store, l3->tile, 0, items, 4, &n), MDB_ERR_BAD_ARG);
+}
+
+// The village is found at its own place on level 1 and on level 3.
+TEST(QueryNamed, NearestNamedPointAndItsPlace)
+{
+    CompiledFixture& f = Fixture();
+    for (int level : {1, 3}) {
+        SCOPED_TRACE(level);
+        uint16_t name[32];
+        int32_t x = 0, y = 0;
+        ASSERT_EQ(qdx_mdb_NearestNamedItem(f.store, level, Deg(7.4331), Deg(43.7411), 500, name, sizeof name, &x, &y),
+                  MDB_OK);
+        EXPECT_EQ(std::u16string((const char16_t*)name), u"Testville");
+        // Packed points step by tile side / 65535: 2 units on level 1, 28 on level 3.
+        int32_t step = level == 1 ? 2 : 28;
+        EXPECT_NEAR(x, Deg(7.4330), step);
+        EXPECT_NEAR(y, Deg(43.7410), step);
+    }
+    uint16_t name[32];
+    int32_t d = 0;
+    EXPECT_EQ(qdx_mdb_NearestNamedObject(f.store, Deg(7.4331), Deg(43.7411), 20001, 32, name, &d), MDB_ERR_BAD_ARG);
+    ASSERT_EQ(qdx_mdb_NearestNamedObject(f.store, Deg(7.4331), Deg(43.7411), 500, 32, name, &d), MDB_OK);
+    EXPECT_NEAR(d, 509, 3);  // sqrt(360^2 + 360^2) units
+    EXPECT_EQ(qdx_mdb_NearestNamedObject(f.store, Deg(7.4200), Deg(43.7300), 100, 32, name, &d), MDB_QUERY_NOT_FOUND);
+}
+
+TEST(QueryHex, DigitsAndSkippedCharacters)
+{
+    struct {
+        const char* text;
+        int32_t n;
+        int32_t value;
+    } cases[] = {{"1g2", 3, 0x12}, {"ff", 2, 0xFF}, {"A0b", 3, 0xA0B}, {"123", 2, 0x12}, {"", 4, 0}};
+    for (auto& c : cases) EXPECT_EQ(qdx_mdb_HexToInt(c.text, c.n), c.value) << c.text;
+}
+
+}  // namespace
