@@ -128,6 +128,11 @@ struct MdMapSource {
     void* user;
 };
 
+// The map source over the program's map data store (the tiles and layer views of the
+// compiled map).
+struct MapDataStore;
+MdMapSource qdx_md_MapDataSource(MapDataStore* store);
+
 // What the map view reads of the engine context, filled at initialisation.
 struct MapViewEnv {
     int16_t dpiX, dpiY;            // screen resolution, 90 by default

@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "gfx/gfx.h"
+#include "mapdata/geo.h"
 #include "mapview/md_internal.h"
 
 namespace {
@@ -100,24 +101,19 @@ int32_t CrossNearRow(int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t nea
     return (int32_t)(x0 + (int64_t)(nearRow - y0) * (x1 - x0) / (y1 - y0));
 }
 
-// One step of polygon clipping: keeps the part of a closed ring with y >= edge.
+// One step of polygon clipping (the geometry layer's edge clip): keeps the part of a ring
+// with y >= edge. The clip takes and gives rings whose first slot repeats the last point.
 int ClipRingToRow(const int32_t* in, int n, int32_t edge, int32_t* out, int cap)
 {
+    static GeoPoint ring[kScreenCap + 1], clipped[2 * kScreenCap + 4];
+    if (n + 1 > kScreenCap) n = kScreenCap - 1;
+    ring[0] = GeoPoint{in[2 * (n - 1)], in[2 * (n - 1) + 1]};
+    for (int i = 0; i < n; i++) ring[i + 1] = GeoPoint{in[2 * i], in[2 * i + 1]};
+    int k = qdx_geo_ClipPolylineEdge(edge, n + 1, ring, clipped);
     int m = 0;
-    for (int i = 0; i < n; i++) {
-        int j = (i + 1) % n;
-        int32_t x0 = in[2 * i], y0 = in[2 * i + 1], x1 = in[2 * j], y1 = in[2 * j + 1];
-        bool in0 = y0 >= edge, in1 = y1 >= edge;
-        if (in0 && m < cap) {
-            out[2 * m] = x0;
-            out[2 * m + 1] = y0;
-            m++;
-        }
-        if (in0 != in1 && m < cap) {
-            out[2 * m] = CrossNearRow(x0, y0, x1, y1, edge);
-            out[2 * m + 1] = edge;
-            m++;
-        }
+    for (int i = 1; i < k && m < cap; i++, m++) {
+        out[2 * m] = clipped[i].x;
+        out[2 * m + 1] = clipped[i].y;
     }
     return m;
 }

@@ -142,7 +142,7 @@ void qdx_md_Compute3DViewLimits(ViewTransform* v)
     double sp = sinP / 1024.0, cp = cosP / 1024.0;
     // Rows above the horizon (cp x D / sp rows above the bottom) see no ground; the visible
     // ground is cut at a distance of a few screen heights so that it stays finite.
-    double maxG = 8.0 * (H > 0 ? H : 1) + 8.0 * E;
+    double maxG = 4.0 * (H > 0 ? H : 1);
     auto ground = [&](double m) {
         double den = cp * D - m * sp;
         if (den <= 0) return maxG;

@@ -1,12 +1,58 @@
 // qdx-stylebuild OUTDIR: writes the style sets the navigator offers. The plain names carry
-// the standard set (the map view's built-in tables), the numbered pairs the sets the skin
-// settings choose from: set 1 standard, set 2 a high-contrast variant for bright daylight
-// with darker roads, stronger area colours and wider main roads.
+// the standard set, the numbered pairs the sets the skin settings choose from: set 1
+// standard, set 2 a high-contrast variant for bright daylight with darker roads, stronger
+// area colours and wider main roads.
+//
+// The standard set is the map view's built-in tables plus the rows for the classes our map
+// compiler writes: water, parks and built-up land (2001-2003), railways, rivers and the
+// coastline (3001-3003), place, station and sight names (4001-4003).
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
 #include "tools/stylebuild/stylewriter.h"
+
+static void AddMapClasses(MapStyleTables* t)
+{
+    // Fills whose outline is their own colour, so pieces of one area cut at tile edges join.
+    t->fills[14] = FillStyle{43, 43, 1, 0, -1};  // water
+    t->fills[15] = FillStyle{42, 42, 1, 0, -1};  // parks
+    t->fills[16] = FillStyle{55, 55, 1, 0, -1};  // built-up land
+    const int32_t areas[3][2] = {{2001, 14}, {2002, 15}, {2003, 16}};
+    for (const auto& a : areas) t->specials[t->specialCount++] = SpecialStyle{a[0], (int16_t)a[1], 0};
+    t->pens[28] = PenStyle{47, 2, 1, -1};  // railway, dashed
+    t->pens[29] = PenStyle{43, 3, 0, -1};  // river
+    t->pens[30] = PenStyle{20, 2, 0, -1};  // coastline
+    // Fixed-element rules come first and stay contiguous: insert after the last group-0 row.
+    int at = 0;
+    while (at < t->recordCount && t->records[at].groupCode == 0) at++;
+    const RenderRecord lines[3] = {{3001, 0, 28, 28, 0, -1}, {3002, 0, 29, 29, 0, -1}, {3003, 0, 30, 30, 0, -1}};
+    for (int i = t->recordCount - 1; i >= at; i--) t->records[i + 3] = t->records[i];
+    for (int i = 0; i < 3; i++) t->records[at + i] = lines[i];
+    t->recordCount = (int16_t)(t->recordCount + 3);
+    // Paths, footways and steps (kind 50): a thin grey dash in every scale group, first in
+    // its group so that it is also what an unknown kind falls back to.
+    for (int i = 0; i < t->recordCount; i++) {
+        const RenderRecord& r = t->records[i];
+        if (r.groupCode == 0 || (i > 0 && t->records[i - 1].groupCode == r.groupCode)) continue;
+        if (t->recordCount >= MD_RENDER_ROWS) break;
+        int g = 0;
+        while (g < 12 && t->records[i].mainPen != 32 + 16 * g) g++;
+        int16_t pen = (int16_t)(608 + (g < 12 ? g : 11));
+        t->pens[pen] = PenStyle{47, 1, 1, -1};
+        for (int j = t->recordCount - 1; j >= i; j--) t->records[j + 1] = t->records[j];
+        t->records[i] = RenderRecord{r.classCode / 100 * 100 + 50, t->records[i + 1].groupCode, pen, pen, 0, -1};
+        t->recordCount++;
+        i++;
+    }
+    t->texts[12] = TextStyle{2, 26, -1, -1};  // place names
+    t->texts[13] = TextStyle{1, 19, -1, -1};  // stations
+    t->texts[14] = TextStyle{1, 20, -1, -1};  // sights
+    const int32_t names[3][2] = {{4001, 12}, {4002, 13}, {4003, 14}};
+    for (const auto& n : names) t->textRules[t->textRuleCount++] = TextStyleRule{n[0], (int16_t)n[1], 0};
+    // Road names in black on a white box by day, white on black at night.
+    t->texts[0] = TextStyle{1, 1, 185, -1};
+}
 
 static void MakeContrastSet(MapStyleTables* t)
 {
@@ -64,6 +110,7 @@ int main(int argc, char** argv)
     qdx_md_SetMapView(mv);
     qdx_md_LoadDefaultSymbolStyles();
     qdx_md_LoadDefaultRenderStyles();
+    AddMapClasses(&mv->styles);
     std::string dir = argv[1];
     int rc = WriteSet(dir, "", &mv->styles) | WriteSet(dir, "_1", &mv->styles);
     MakeContrastSet(&mv->styles);

@@ -1,0 +1,212 @@
+// qdx-render: draws the compiled map to a PNG through the map view, the way a map screen
+// asks for a frame (the double-size render surface, the copy onto the screen surface and
+// the label overlay), for a given centre, scale, heading, view and screen size.
+//
+//   qdx-render --map DIR --out FILE.png [--centre LON,LAT] [--scale N] [--heading DEG]
+//              [--view north|heading|3d] [--pitch DEG] [--size WxH] [--night] [--style N]
+//              [--pan DX,DY] [--times N]
+//
+// DIR is the program folder with "NAVIMAP.TLF", the style files and the fonts. --style 1 or
+// 2 loads that numbered style set. --pan draws once more after moving the centre by DX, DY
+// pixels (the frame is reused when the move stays inside it). --times repeats the draw and
+// prints the time of each, for a quick look at speed (the benchmarks measure it properly).
+#include <png.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "gfx/gfx.h"
+#include "mapdata/mdb.h"
+#include "mapview/md.h"
+#include "platform/qdx_plat.h"
+
+namespace {
+
+struct Options {
+    std::string map, out;
+    double lon = 7.4246, lat = 43.7384;
+    int32_t scale = 10000;
+    int heading = 0;
+    std::string view = "north";
+    int pitch = 32;
+    int width = 800, height = 480;
+    bool night = false;
+    int style = 0;
+    int panX = 0, panY = 0;
+    bool pan = false;
+    int times = 1;
+};
+
+int Usage()
+{
+    std::fprintf(stderr,
+                 "usage: qdx-render --map DIR --out FILE.png [--centre LON,LAT] [--scale N] [--heading DEG]\n"
+                 "                  [--view north|heading|3d] [--pitch DEG] [--size WxH] [--night] [--style N]\n"
+                 "                  [--pan DX,DY] [--times N]\n");
+    return 2;
+}
+
+bool Parse(int argc, char** argv, Options* o)
+{
+    for (int i = 1; i < argc; i++) {
+        std::string a = argv[i];
+        auto next = [&]() -> const char* { return i + 1 < argc ? argv[++i] : nullptr; };
+        const char* v = nullptr;
+        if (a == "--night") {
+            o->night = true;
+            continue;
+        }
+        if (!(v = next())) return false;
+        if (a == "--map") o->map = v;
+        else if (a == "--out") o->out = v;
+        else if (a == "--centre") {
+            if (std::sscanf(v, "%lf,%lf", &o->lon, &o->lat) != 2) return false;
+        } else if (a == "--scale") o->scale = std::atoi(v);
+        else if (a == "--heading") o->heading = std::atoi(v);
+        else if (a == "--view") o->view = v;
+        else if (a == "--pitch") o->pitch = std::atoi(v);
+        else if (a == "--size") {
+            if (std::sscanf(v, "%dx%d", &o->width, &o->height) != 2) return false;
+        } else if (a == "--style") o->style = std::atoi(v);
+        else if (a == "--pan") {
+            if (std::sscanf(v, "%d,%d", &o->panX, &o->panY) != 2) return false;
+            o->pan = true;
+        } else if (a == "--times") o->times = std::atoi(v);
+        else return false;
+    }
+    return !o->map.empty() && !o->out.empty() && o->scale > 0 && o->width >= 64 && o->height >= 64 &&
+           o->width <= 2048 && o->height <= 2048 && (o->view == "north" || o->view == "heading" || o->view == "3d");
+}
+
+int WritePng(const char* path, int surface)
+{
+    const RasterView* v = qdx_gfx_SurfaceRecord(surface);
+    if (!v || !v->pixels) return 1;
+    FILE* f = std::fopen(path, "wb");
+    if (!f) return 1;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png ? png_create_info_struct(png) : nullptr;
+    if (!png || !info || setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, &info);
+        std::fclose(f);
+        return 1;
+    }
+    png_init_io(png, f);
+    png_set_IHDR(png, info, v->width, v->height, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    std::vector<uint8_t> row(3 * (size_t)v->width);
+    for (int y = 0; y < v->height; y++) {
+        const uint16_t* p = reinterpret_cast<const uint16_t*>(reinterpret_cast<const uint8_t*>(v->pixels) +
+                                                              (size_t)y * v->pitch);
+        for (int x = 0; x < v->width; x++) {
+            uint16_t c = p[x];
+            row[3 * x] = (uint8_t)(((c >> 11) & 0x1F) * 255 / 31);
+            row[3 * x + 1] = (uint8_t)(((c >> 5) & 0x3F) * 255 / 63);
+            row[3 * x + 2] = (uint8_t)((c & 0x1F) * 255 / 31);
+        }
+        png_write_row(png, row.data());
+    }
+    png_write_end(png, nullptr);
+    png_destroy_write_struct(&png, &info);
+    return std::fclose(f) == 0 ? 0 : 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    Options o;
+    if (!Parse(argc, argv, &o)) return Usage();
+    qdx_plat_SetFileRoot(o.map.c_str());
+
+    static GfxPort port;
+    qdx_gfx_AttachPort(&port);
+    qdx_gfx_SetScreen(o.width, o.height, nullptr);
+    if (qdx_gfx_PortInit() != 0) std::fprintf(stderr, "qdx-render: no bitmap font in %s; names are not drawn\n", o.map.c_str());
+
+    const size_t arena = 12u << 20;
+    size_t blockSize = qdx_mdb_StoreFixedSize() + arena;
+    void* block = std::aligned_alloc(8, (blockSize + 7) & ~(size_t)7);
+    MapDataStore* store = nullptr;
+    int32_t rc = qdx_mdb_OpenMapData(block, blockSize, "\\", MDB_CHECK_ALL, &store);
+    if (rc != MDB_OK) {
+        std::fprintf(stderr, "qdx-render: cannot open the map in %s (code %d)\n", o.map.c_str(), rc);
+        return 1;
+    }
+
+    static MapDisplayOptions display{};
+    display.roadNames = 1;
+    display.noGrid3D = 0;
+    MapViewEnv env{};
+    env.dpiX = env.dpiY = 90;
+    env.screenWidth = (int16_t)o.width;
+    env.screenHeight = (int16_t)o.height;
+    env.renderSurface = 1;
+    env.screenSurface = 2;
+    env.junctionSurface = 4;
+    env.dataPath = "";
+    env.options = &display;
+    static const int32_t levels[12] = {2500,   5000,   10000,   20000,   40000,    80000,
+                                       200000, 500000, 1000000, 5000000, 15000000, 102400000};
+    env.scaleLevelCount = 12;
+    std::memcpy(env.scaleLevels, levels, sizeof(levels));
+    static int32_t junctionScale = 0;
+    env.junctionViewScale = &junctionScale;
+    env.source = qdx_md_MapDataSource(store);
+    MapViewState* mv = static_cast<MapViewState*>(std::calloc(1, qdx_md_GetMapViewStateSize()));
+    qdx_md_MapViewInitEnv(mv, &env);
+    if (o.style > 0) {
+        std::string sym = o.map + "/wendmarknavisymbol_" + std::to_string(o.style) + ".dll";
+        std::string ren = o.map + "/wendmarknavirender_" + std::to_string(o.style) + ".dll";
+        if (qdx_md_LoadStylesFrom(sym.c_str(), ren.c_str()) != 0)
+            std::fprintf(stderr, "qdx-render: style set %d refused; the built-in set is in force\n", o.style);
+    }
+    qdx_md_SetColorScheme(o.night ? 1 : 0);
+    bool is3D = o.view == "3d";
+    qdx_md_Set3DViewParam(200);
+    qdx_md_Set3DMode(is3D ? 1 : 0, o.pitch);
+
+    MapViewport vp{};
+    vp.left = 0;
+    vp.top = 0;
+    vp.right = o.width - 1;
+    vp.bottom = o.height - 1;
+    vp.anchorX = o.width / 2;
+    // The 3D map screens show the vehicle lower, with more of the road ahead.
+    vp.anchorY = is3D ? (o.height * 3) / 4 : o.height / 2;
+    vp.scale = o.scale;
+    vp.heading = (int16_t)(o.view == "north" ? 0 : o.heading);
+    int32_t cx = (int32_t)(o.lon * 3600000.0), cy = (int32_t)(o.lat * 3600000.0);
+    for (int i = 0; i < (o.times > 0 ? o.times : 1); i++) {
+        vp.force = (int16_t)(o.times > 1 ? 1 : 0);
+        auto t0 = std::chrono::steady_clock::now();
+        rc = qdx_md_DrawMap(cx, cy, vp);
+        auto t1 = std::chrono::steady_clock::now();
+        if (o.times > 1)
+            std::printf("draw %d: %.2f ms\n", i, std::chrono::duration<double, std::milli>(t1 - t0).count());
+    }
+    if (rc == 0 && o.pan) {
+        int32_t dx = o.panX * mv->mainView.unitsPerPixelX, dy = o.panY * mv->mainView.unitsPerPixelY;
+        uint32_t before = mv->framesRendered;
+        vp.force = 0;
+        rc = qdx_md_DrawMap(cx + dx, cy - dy, vp);
+        std::printf("pan by %d,%d px: %s\n", o.panX, o.panY, mv->framesRendered == before ? "frame reused" : "new frame");
+    }
+    if (rc != 0) {
+        std::fprintf(stderr, "qdx-render: the draw returned 0x%08X\n", (unsigned)rc);
+        return 1;
+    }
+    std::printf("%s: %dx%d, scale 1:%d, heading %d, view %s, %d point and %d road labels\n", o.out.c_str(), o.width,
+                o.height, o.scale, vp.heading, o.view.c_str(), mv->labelCount[0], mv->labelCount[1]);
+    int w = WritePng(o.out.c_str(), 2);
+    qdx_mdb_CloseMapData(store);
+    qdx_gfx_PortShutdown();
+    std::free(block);
+    std::free(mv);
+    return w;
+}
