@@ -84,6 +84,9 @@ struct MapDisplayOptions {
 };
 
 struct NaviContext;  // the engine context (application core)
+// The engine context made current at start-up (null before).
+NaviContext* qdx_md_GetNaviContext();
+void qdx_md_SetNaviContext(NaviContext* ctx);
 struct MapViewState;
 struct ViewTransform;
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/plat_file.h"
+#include "platform/plat_host.h"
 #include "platform/plat_serial.h"
 #include "platform/plat_thread.h"
 #include "platform/plat_time.h"

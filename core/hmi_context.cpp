@@ -1,0 +1,185 @@
+// The engine context, its module blocks and the application buffers.
+//
+// The settings record block is sized by the larger of the settings record's reported size
+// and the in-memory record, so the record fits whatever its in-memory layout adds.
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <new>
+
+#include "core/hmi_params.h"
+#include "core/hmi_state.h"
+#include "guidance/gd.h"
+#include "mapdata/pt.h"
+#include "mapview/md.h"
+#include "positioning/loc.h"
+#include "routing/rp.h"
+
+namespace {
+
+alignas(16) RouteStateBlock g_routeState;
+NaviParamRecord* g_params = nullptr;
+
+// A zeroed block of the reported size, or null.
+void* zeroBlock(size_t bytes)
+{
+    void* p = qdx_hmi_BigAlloc(bytes);
+    if (p) std::memset(p, 0, bytes);
+    return p;
+}
+
+constexpr int32_t SCALE_TABLE_A[QDX_CTX_SCALE_LEVELS] = {2500,   5000,   10000,   20000,   40000,    80000,
+                                                          200000, 500000, 1000000, 5000000, 15000000, 102400000};
+constexpr int32_t SCALE_TABLE_B[QDX_CTX_SCALE_LEVELS] = {2000,   4000,   6000,    12000,   40000,    80000,
+                                                          120000, 500000, 1000000, 5000000, 15000000, 102400000};
+
+}  // namespace
+
+NaviContext* qdx_hmi_Context() { return &qdx_hmi_State()->context; }
+NaviParamRecord* qdx_hmi_GetParamRecord() { return g_params; }
+
+int qdx_hmi_CreateContext()
+{
+    HmiState* s = qdx_hmi_State();
+    NaviContext* ctx = &s->context;
+    std::memset(static_cast<void*>(ctx), 0, sizeof *ctx);
+    std::memset(static_cast<void*>(&g_routeState), 0, sizeof g_routeState);
+    ctx->routeState = &g_routeState;
+    qdx_md_SetNaviContext(ctx);
+    s->contextBuilt = true;
+
+    ctx->mapView = static_cast<MapViewState*>(zeroBlock(qdx_md_GetMapViewStateSize()));
+    if (!ctx->mapView) return -1;
+    ctx->routePlanner = static_cast<RoutePlannerState*>(zeroBlock(qdx_rp_StateSize()));
+    if (!ctx->routePlanner) return -1;
+    ctx->matching = static_cast<MatchState*>(zeroBlock(qdx_loc_MatchStateSize()));
+    if (!ctx->matching) return -1;
+    size_t paramBytes = std::max<size_t>(qdx_hmi_ParamRecordSize(), sizeof(NaviParamRecord));
+    void* params = zeroBlock(paramBytes);
+    if (!params) return -1;
+    ctx->params = new (params) NaviParamRecord();
+    g_params = ctx->params;
+    ctx->guidance = static_cast<GuidanceState*>(zeroBlock(qdx_gd_GuidanceStateSize()));
+    if (!ctx->guidance) return -1;
+    ctx->transit = static_cast<TransitPointDb*>(zeroBlock(qdx_pt_StateSize()));
+    if (!ctx->transit) return -1;
+    return 0;
+}
+
+void qdx_hmi_DestroyContext()
+{
+    NaviContext* ctx = qdx_hmi_Context();
+    void** blocks[] = {reinterpret_cast<void**>(&ctx->transit),      reinterpret_cast<void**>(&ctx->mapView),
+                       reinterpret_cast<void**>(&ctx->routePlanner), reinterpret_cast<void**>(&ctx->matching),
+                       reinterpret_cast<void**>(&ctx->guidance),     &ctx->extraBlock};
+    for (void** b : blocks) {
+        if (!*b) continue;
+        qdx_hmi_BigFree(*b);
+        *b = nullptr;
+    }
+}
+
+int qdx_hmi_AllocAppBuffers()
+{
+    AppBuffers* b = &qdx_hmi_State()->buffers;
+    struct Slot {
+        uint8_t** p;
+        uint32_t bytes;
+        bool clear;
+    } slots[] = {
+        {&b->tracks, QDX_APP_TRACKS_BYTES, true},
+        {&b->storedPlaces, QDX_APP_STORED_PLACES_BYTES, true},
+        {&b->resultList1, QDX_APP_RESULT_LIST_BYTES, true},
+        {&b->entryList, QDX_APP_ENTRY_LIST_BYTES, true},
+        {&b->resultList2, QDX_APP_RESULT_LIST_BYTES, true},
+        {&b->workBuffer, QDX_APP_WORK_BUFFER_BYTES, false},  // every user fills it before reading
+    };
+    for (const Slot& s : slots) {
+        if (*s.p) continue;
+        *s.p = static_cast<uint8_t*>(qdx_hmi_BigAlloc(s.bytes));
+        if (!*s.p) return -1;
+        if (s.clear) std::memset(*s.p, 0, s.bytes);
+    }
+    b->workBufferSecondHalf = b->workBuffer + 20 * QDX_APP_WORK_RECORD_BYTES;
+    return 0;
+}
+
+void qdx_hmi_FreeAppBuffers()
+{
+    AppBuffers* b = &qdx_hmi_State()->buffers;
+    uint8_t** order[] = {&b->workBuffer, &b->resultList1, &b->entryList, &b->resultList2, &b->tracks, &b->storedPlaces};
+    for (uint8_t** p : order) {
+        qdx_hmi_BigFree(*p);
+        *p = nullptr;
+    }
+    b->workBufferSecondHalf = nullptr;
+}
+
+AppBuffers* qdx_hmi_AppBuffers() { return &qdx_hmi_State()->buffers; }
+uint8_t* qdx_hmi_GetSharedWorkBuffer() { return qdx_hmi_State()->buffers.workBuffer; }
+
+int qdx_hmi_SetContextScreenSizes()
+{
+    NaviContext* ctx = qdx_hmi_Context();
+    GfxRect16 r0{}, r1{};
+    qdx_gfx_GetSurfaceRect(&r0, 0);
+    qdx_gfx_GetSurfaceRect(&r1, 1);
+    if (r0.right <= 0 || r0.bottom <= 0) {  // no drawing port yet: the window's size
+        int w = 0, h = 0;
+        qdx_plat_GetWindowRect(qdx_hmi_GetMainWindow(), nullptr, nullptr, &w, &h);
+        if (w <= 0 || h <= 0) qdx_plat_GetScreenSize(&w, &h);
+        r0 = GfxRect16{0, 0, (int16_t)(w - 1), (int16_t)(h - 1)};
+        r1 = GfxRect16{0, 0, (int16_t)(2 * w - 1), (int16_t)(2 * h - 1)};
+    }
+    ctx->screenWidth = (uint16_t)(r0.right - r0.left + 1);
+    ctx->screenHeight = (uint16_t)(r0.bottom - r0.top + 1);
+    ctx->rect1Width = (uint16_t)(r1.right - r1.left + 1);
+    ctx->rect1Height = (uint16_t)(r1.bottom - r1.top + 1);
+    return 0;
+}
+
+bool qdx_hmi_IsPortraitLayout()
+{
+    const NaviContext* ctx = qdx_hmi_Context();
+    return ctx->screenHeight >= ctx->screenWidth;
+}
+
+int qdx_hmi_SetDataRoot(NaviContext* ctx, const char* root)
+{
+    HmiState* s = qdx_hmi_State();
+    const char* r = (root && *root) ? root : "\\Storage Card";
+    if (std::strlen(r) >= sizeof s->dataRoot) return -1;
+    std::snprintf(s->dataRoot, sizeof s->dataRoot, "%s", r);
+    std::snprintf(ctx->dataPath, sizeof ctx->dataPath, "%s", r);
+    return 0;
+}
+
+int qdx_hmi_SetDataSubdir(NaviContext* ctx, const char* name)
+{
+    if (!ctx || !name) return -1;
+    const char* root = qdx_hmi_State()->dataRoot;
+    // A name that would not fit leaves the path as it was rather than a cut-off folder.
+    size_t a = std::strlen(root), b = std::strlen(name);
+    if (a + 1 + b >= sizeof ctx->dataPath) return -1;
+    std::memcpy(ctx->dataPath, root, a);
+    ctx->dataPath[a] = '\\';
+    std::memcpy(ctx->dataPath + a + 1, name, b + 1);
+    return 0;
+}
+
+void qdx_hmi_RestoreDataRoot(NaviContext* ctx)
+{
+    if (ctx) std::snprintf(ctx->dataPath, sizeof ctx->dataPath, "%s", qdx_hmi_State()->dataRoot);
+}
+
+void qdx_hmi_SetScaleLevels(NaviContext* ctx, int16_t viewMode, int screenWidth, int screenHeight)
+{
+    if (!ctx) return;
+    int32_t levels[QDX_CTX_SCALE_LEVELS];
+    std::memcpy(levels, viewMode == 2 ? SCALE_TABLE_B : SCALE_TABLE_A, sizeof levels);
+    bool wide = (screenWidth == 800 && screenHeight == 480) || (screenWidth == 640 && screenHeight == 480);
+    if (wide)
+        for (int i = 0; i < 10; ++i) levels[i] >>= 1;
+    ctx->scaleLevelCount = QDX_CTX_SCALE_LEVELS;
+    std::memcpy(ctx->scaleLevels, levels, sizeof levels);
+}

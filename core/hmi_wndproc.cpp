@@ -1,0 +1,219 @@
+// The main window's procedure, the key table with its multi-press digit keys, and the
+// dispatch of one InputEvent to the current screen.
+//
+// The multi-press keys work like a phone keypad: digit 2 pressed again within 1100 ms
+// first sends a Backspace (the screen removes the previous character) and then the next
+// letter of its cycle. Tick differences are unsigned, so the test survives the wrap of the
+// 32-bit tick counter.
+#include <cstring>
+
+#include "core/hmi_controller.h"
+#include "core/hmi_devconfig.h"
+#include "core/hmi_state.h"
+#include "platform/qdx_plat.h"
+
+namespace {
+
+constexpr int16_t DEFAULT_KEYS[QDX_KEY_TABLE_ROWS] = {
+    13,  27,  38,  40,  37,  39,  197, 193, 196, 123, 122,  // 0..10: Enter Escape arrows, device keys, F12 F11
+    -1,  -1,  -1,  121, -1,  -1,  -1,  -1,  124, 125, 8,    // 11..21: F10, F13, F14, Backspace
+    48,  49,  50,  51,  52,  53,  54,  55,  56,  57,        // 22..31: digits 0..9
+    65,  66,  67,  68,  69,  70,  71,  72,  73,  74,  75,  76,  77,
+    78,  79,  80,  81,  82,  83,  84,  85,  86,  87,  88,  89,  90,  // 32..57: A..Z
+    -1,  -1,  -1,  117, 118,                                         // 58..62: F6, F7
+};
+
+struct MultiPressRow {
+    uint16_t codes[5];
+    int32_t cycle;
+};
+constexpr MultiPressRow MULTI_PRESS[8] = {
+    {{24, 32, 33, 34, 0}, 4},  {{25, 35, 36, 37, 0}, 4},  {{26, 38, 39, 40, 0}, 4},  {{27, 41, 42, 43, 0}, 4},
+    {{28, 44, 45, 46, 0}, 4},  {{29, 47, 48, 49, 50}, 5}, {{30, 51, 52, 53, 0}, 4},  {{31, 54, 55, 56, 57}, 5},
+};
+
+bool isMultiPressKey(uint16_t code) { return code >= 24 && code <= 31; }
+
+void flushPointerMessages(QdxWindow* w)
+{
+    QdxMsg m;
+    while (qdx_plat_PeekMessage(&m, w, WM_MOUSEMOVE, WM_MOUSEWHEEL, QDX_PM_REMOVE)) {
+    }
+}
+
+bool isMapViewScreen(int32_t id)
+{
+    // The screens where the map follows the pen (dragging needs every move); the map
+    // screens may narrow this down with a test of their own.
+    switch (id) {
+    case 650100: case 650200: case 650500: case 650600: case 660001: return true;
+    default: return false;
+    }
+}
+
+void penEvent(HmiState* s, int16_t kind, intptr_t lparam)
+{
+    s->event.kind = kind;
+    s->event.keyCode = 0;
+    s->event.x = qdx_plat_LoWord((uintptr_t)lparam);
+    s->event.y = (int16_t)qdx_plat_HiWord((uintptr_t)lparam);
+}
+
+}  // namespace
+
+int16_t* qdx_hmi_KeyTable() { return qdx_hmi_State()->keyTable; }
+
+void qdx_hmi_ResetKeyTable()
+{
+    HmiState* s = qdx_hmi_State();
+    std::memcpy(s->keyTable, DEFAULT_KEYS, sizeof DEFAULT_KEYS);
+    s->multiPressKey = -1;
+    s->multiPressTick = 0;
+    s->multiPressPos = 0;
+    s->penUpDelivered = true;
+}
+
+uint16_t qdx_hmi_MapKeyCode(uint32_t virtualKey)
+{
+    const int16_t* table = qdx_hmi_State()->keyTable;
+    for (int i = 0; i < QDX_KEY_TABLE_ROWS; ++i)
+        if ((uint16_t)table[i] == (uint16_t)virtualKey) return (uint16_t)i;
+    return QDX_KEY_NONE;
+}
+
+uint32_t qdx_hmi_LastInputTick() { return qdx_hmi_State()->lastInputTick; }
+
+void qdx_hmi_TranslateMultiPress(InputEvent* event)
+{
+    if (!event || !isMultiPressKey(event->keyCode)) return;
+    HmiState* s = qdx_hmi_State();
+    int32_t key = event->keyCode - 24;
+    const MultiPressRow& row = MULTI_PRESS[key];
+    uint32_t now = qdx_plat_GetTickCount();
+    if (key == s->multiPressKey && now - s->multiPressTick < QDX_MULTIPRESS_WINDOW_MS) {
+        InputEvent back = *event;
+        back.keyCode = QDX_KEY_BACKSPACE;
+        qdx_hmi_DispatchInput(&back);
+        s->multiPressTick = now;
+        event->keyCode = row.codes[s->multiPressPos];
+    } else {
+        s->multiPressKey = key;
+        s->multiPressTick = now;
+        s->multiPressPos = 0;
+        event->keyCode = row.codes[0];
+    }
+    s->multiPressPos = (s->multiPressPos + 1) % row.cycle;
+}
+
+namespace {
+
+int runPenHook(InputEvent* event, int which)
+{
+    const ScreenEntry* row = qdx_hmi_FindScreen(qdx_hmi_GetCurrentScreenId());
+    if (!row) return 1;
+    auto hook = which == 1 ? row->penDown : which == 2 ? row->penUp : row->penMove;
+    return hook ? hook(event, row) : 0;
+}
+
+}  // namespace
+
+int qdx_hmi_DispatchPenDownHook(InputEvent* event) { return runPenHook(event, 1); }
+int qdx_hmi_DispatchPenUpHook(InputEvent* event) { return runPenHook(event, 2); }
+int qdx_hmi_DispatchPenMoveHook(InputEvent* event) { return runPenHook(event, 3); }
+
+int qdx_hmi_DispatchInput(InputEvent* event)
+{
+    if (!event) return 0;
+    if (event->kind == QDX_INPUT_PEN_MOVE) return qdx_hmi_DispatchPenMoveHook(event);
+    if (event->kind == QDX_INPUT_PEN_UP && qdx_hmi_DispatchPenUpHook(event) != 0) return 0;
+    if (event->kind == QDX_INPUT_PEN_DOWN && qdx_hmi_DispatchPenDownHook(event) != 0) return 0;
+    // The common key handling and the map's global hot areas take their events here first.
+    const ScreenEntry* row = qdx_hmi_FindScreen(qdx_hmi_GetCurrentScreenId());
+    if (row && row->input) {
+        int32_t next = row->input(event);
+        if (next == QDX_SCREEN_QUIT) return 1;
+        // A handler that switched by itself has made its target current already.
+        int32_t now = qdx_hmi_GetCurrentScreenId();
+        if (next != now) qdx_hmi_SwitchScreen(now, next);
+    }
+    qdx_hmi_RedrawCurrentScreen();
+    return 0;
+}
+
+intptr_t qdx_hmi_MainWndProc(QdxWindow* window, uint32_t message, uintptr_t wparam, intptr_t lparam)
+{
+    HmiState* s = qdx_hmi_State();
+    const DeviceConfig* cfg = qdx_hmi_DeviceConfig();
+    // While a storage card is away the data may be gone: nothing runs, not even a close.
+    if (s->cardRemovalCount > 0) return 0;
+    if (message == QDX_HMI_WORKER_COMMAND) return qdx_hmi_OnWorkerCommand((uint32_t)(wparam & 0xFFFF), lparam);
+    qdx_hmi_PreMessageHook(window, message, wparam, lparam);
+    switch (message) {
+    case WM_ACTIVATE:
+    case WM_ERASEBKGND: return 0;
+    case WM_PAINT: qdx_hmi_OnPaint(); return 0;
+    case WM_CLOSE:
+        qdx_hmi_SystemShutdown();
+        qdx_gfx_PortShutdown();
+        qdx_plat_PostQuitMessage(0);
+        return qdx_plat_DefWindowProc(window, message, wparam, lparam);
+    case WM_WININICHANGE: qdx_hmi_OnWorkerCommand(12290, lparam); return 0;  // orientation change
+    case WM_COPYDATA: return qdx_hmi_OnCopyData(wparam, lparam);
+    case WM_KEYDOWN: {
+        s->lastInputTick = qdx_plat_GetTickCount();
+        s->event.kind = QDX_INPUT_KEY;
+        s->event.keyCode = qdx_hmi_MapKeyCode((uint32_t)wparam);
+        s->event.x = 0;
+        s->event.y = 0;
+        if (isMultiPressKey(s->event.keyCode)) qdx_hmi_TranslateMultiPress(&s->event);
+        qdx_hmi_RedrawCurrentScreen();
+        if (s->event.keyCode != QDX_KEY_NONE && qdx_hmi_DispatchInput(&s->event) == 1) qdx_hmi_RequestClose(window);
+        return 0;
+    }
+    case WM_COMMAND:
+        if (wparam == QDX_HMI_GPS_FIX_COMMAND) {
+            qdx_hmi_OnGpsFix();
+            return 0;
+        }
+        return qdx_plat_DefWindowProc(window, message, wparam, lparam);
+    case WM_TIMER: qdx_hmi_OnTimer((uint32_t)(wparam & 0xFFFF), lparam); return 0;
+    case WM_MOUSEMOVE:
+        s->lastInputTick = qdx_plat_GetTickCount();
+        penEvent(s, QDX_INPUT_PEN_MOVE, lparam);
+        qdx_hmi_DispatchInput(&s->event);
+        return 0;
+    case WM_LBUTTONDOWN: {
+        if (cfg->penIgnoreUntilRelease && !s->penUpDelivered) return 0;
+        s->lastInputTick = qdx_plat_GetTickCount();
+        penEvent(s, QDX_INPUT_PEN_DOWN, lparam);
+        s->penUpDelivered = false;
+        if (qdx_hmi_DispatchInput(&s->event) == 1) {
+            qdx_hmi_RequestClose(window);
+            return 0;
+        }
+        if (cfg->penUpOnPress == 1) {
+            // A tap is complete on the press: the pen-up goes with it.
+            s->penUpDelivered = true;
+            penEvent(s, QDX_INPUT_PEN_UP, lparam);
+            if (qdx_hmi_DispatchInput(&s->event) == 1) {
+                qdx_hmi_RequestClose(window);
+                return 0;
+            }
+        }
+        if (cfg->flushPointerMessages && !isMapViewScreen(qdx_hmi_GetCurrentScreenId())) flushPointerMessages(window);
+        return 0;
+    }
+    case WM_LBUTTONUP:
+        if (cfg->penUpOnPress == 1) return 0;  // already delivered with the press
+        penEvent(s, QDX_INPUT_PEN_UP, lparam);
+        s->penUpDelivered = true;
+        if (qdx_hmi_DispatchInput(&s->event) == 1) {
+            qdx_hmi_RequestClose(window);
+            return 0;
+        }
+        if (cfg->flushPointerMessages && !isMapViewScreen(qdx_hmi_GetCurrentScreenId())) flushPointerMessages(window);
+        return 0;
+    case WM_DEVICECHANGE: return qdx_hmi_OnDeviceChange(wparam, lparam);
+    default: return qdx_plat_DefWindowProc(window, message, wparam, lparam);
+    }
+}

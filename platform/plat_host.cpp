@@ -1,0 +1,43 @@
+// The host's settings applied to the platform layer in one call.
+#include "platform/plat_host.h"
+
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <cstring>
+
+#include "platform/qdx_plat.h"
+
+extern "C" __attribute__((visibility("default"))) int qdx_plat_ConfigureHost(const QdxHostConfig* c, char* err,
+                                                                             size_t cap)
+{
+    char dummy[8];
+    if (!err || cap == 0) {
+        err = dummy;
+        cap = sizeof dummy;
+    }
+    err[0] = 0;
+    if (!c || !c->programDir || !*c->programDir) {
+        std::snprintf(err, cap, "no program folder given");
+        return -1;
+    }
+    struct stat st;
+    if (::stat(c->programDir, &st) != 0 || !S_ISDIR(st.st_mode)) {
+        std::snprintf(err, cap, "program folder '%s' does not exist", c->programDir);
+        return -1;
+    }
+    // Every data path is built from this folder in buffers of 200 bytes and less.
+    if (std::strlen(c->programDir) >= 120) {
+        std::snprintf(err, cap, "program folder '%s' is too long (at most 119 characters)", c->programDir);
+        return -1;
+    }
+    if (c->display && qdx_plat_SetDisplayBackend(c->display) != 0) {
+        std::snprintf(err, cap, "unknown display '%s' (window, headless or none)", c->display);
+        return -1;
+    }
+    if (c->screenWidth > 0 && c->screenHeight > 0) qdx_plat_SetScreenSize(c->screenWidth, c->screenHeight);
+    if (c->script && qdx_plat_LoadInputScript(c->script, err, cap) != 0) return -1;
+    qdx_plat_SetFramesDir(c->framesDir);
+    qdx_plat_SetFileRoot(c->programDir);
+    return 0;
+}

@@ -1,0 +1,21 @@
+// What the host program tells the library before it calls the export: the program folder,
+// the screen size the system reports, the display and, for the headless display, the input
+// script and the folder for snapshots. The host loads the library at run time and finds
+// this function by name.
+#pragma once
+
+#include <cstddef>
+
+struct QdxHostConfig {
+    const char* programDir;  // host path of the program folder (must exist)
+    int screenWidth;
+    int screenHeight;
+    const char* display;     // "window", "headless" or "none"
+    const char* script;      // headless input script (host path), or null
+    const char* framesDir;   // where snapshots go, or null for the current folder
+};
+
+// 0, or -1 with the reason in err (the folder is missing or too long for the program's
+// 200-byte paths, the display is unknown, the script does not parse).
+extern "C" int qdx_plat_ConfigureHost(const QdxHostConfig* config, char* err, size_t errCap);
+typedef int (*QdxConfigureHostFn)(const QdxHostConfig* config, char* err, size_t errCap);

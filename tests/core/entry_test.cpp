@@ -1,0 +1,247 @@
+// The export and main window: window identity, the font-file swap, the GPS fix hand-off
+// to a busy user-interface thread, the single-instance mutex, the fatal error box, and a
+// whole headless run of the export on a test screen table.
+#include <png.h>
+
+#include <atomic>
+#include <cstdio>
+#include <fstream>
+#include <thread>
+
+#include "core/hmi_state.h"
+#include "tests/core/frame_fixture.h"
+
+using namespace frametest;
+
+namespace {
+
+TEST(WindowIdentity, ByConfigurationFlag)
+{
+    struct Case {
+        int32_t flag;
+        const char *cls, *title;
+    } cases[] = {{1, "WENDMARK_NAVI", "WENDMARK_NAVI"},
+                 {0, "WENDMARK_NAVIGATION", "WENDMARK NAVI"},
+                 {2, "WENDMARK_NAVIGATION", "WENDMARK NAVI"},
+                 {-1, "WENDMARK_NAVIGATION", "WENDMARK NAVI"}};
+    for (const Case& c : cases) {
+        char cls[40], title[40];
+        qdx_hmi_WindowIdentity(c.flag, cls, title, sizeof cls);
+        EXPECT_STREQ(cls, c.cls);
+        EXPECT_STREQ(title, c.title);
+    }
+}
+
+const char* const FONT_FILES[] = {"QDXFONT.BIN", "QDXFNT24.PRF", "QDXFNT28.PRF", "QDXFNT24.PCH", "QDXFNT28.PCH"};
+
+TEST_F(Frame, FontSwapLeavesTheSetOfTheScreenUnderThePlainNames)
+{
+    // A folder as delivered: the small set active, the large set parked.
+    std::ofstream(program / "QDXFONT.BIN") << "small";
+    for (int i = 1; i < 5; ++i) std::ofstream(program / ("NEW_" + std::string(FONT_FILES[i]))) << "large";
+    auto active = [&](const char* name) {
+        std::ifstream f(program / name);
+        std::string s;
+        f >> s;
+        return s;
+    };
+    struct Case {
+        int w, h;
+        bool large;
+    } cases[] = {{800, 480, true}, {320, 240, false}, {640, 480, true}, {480, 640, true}, {480, 272, false},
+                 {400, 240, false}, {480, 640, true}, {480, 640, true}, {240, 320, false}, {240, 320, false}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(qdx_hmi_SwapFontFiles(c.w, c.h), c.large ? 1200u : 2000u) << c.w << "x" << c.h;
+        for (int i = 0; i < 5; ++i) {
+            bool plainLarge = i > 0;
+            bool wantPlain = plainLarge == c.large;
+            std::string plain = FONT_FILES[i], parked = "NEW_" + plain;
+            EXPECT_EQ(fs::exists(program / plain), wantPlain) << c.w << "x" << c.h << " " << plain;
+            EXPECT_EQ(fs::exists(program / parked), !wantPlain) << c.w << "x" << c.h << " " << parked;
+        }
+        EXPECT_EQ(active(c.large ? "QDXFNT24.PRF" : "QDXFONT.BIN"), c.large ? "large" : "small");
+    }
+}
+
+intptr_t busyProc(QdxWindow* w, uint32_t m, uintptr_t wp, intptr_t lp) { return qdx_plat_DefWindowProc(w, m, wp, lp); }
+
+TEST_F(Frame, GpsHandOffToABusyWindowGivesUpAfter3500msThenPauses100ms)
+{
+    // The main window of this thread; the thread stays busy and never fetches messages.
+    ASSERT_EQ(qdx_plat_RegisterClass("busy", busyProc), 0);
+    QdxWindow* w = qdx_plat_CreateWindow("busy", "busy", 0, 0, 8, 8);
+    ASSERT_NE(w, nullptr);
+    auto* s = qdx_hmi_State();
+    s->mainWindow = w;
+    std::atomic<bool> done{false};
+    int ok = -1;
+    uint32_t sendEnded = 0, returned = 0, started = 0;
+    std::thread reader([&] {
+        started = qdx_plat_GetTickCount();
+        ok = qdx_hmi_SendGpsFixToUi();
+        returned = qdx_plat_GetTickCount();
+        done = true;
+    });
+    while (!done.load()) {
+        qdx_plat_ClockAdvance(10);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        if (!sendEnded && qdx_plat_GetTickCount() - started >= 3500) sendEnded = qdx_plat_GetTickCount();
+    }
+    reader.join();
+    EXPECT_EQ(ok, 0);
+    // The send waits 3500 ms of the program clock, the pause adds 100 ms: at least 3600
+    // in all; the stepping of this test may add a few steps on top.
+    EXPECT_GE(returned - started, 3600u);
+    EXPECT_LT(returned - started, 3700u);
+    s->mainWindow = nullptr;
+    qdx_plat_DestroyWindow(w);
+}
+
+TEST_F(Frame, GpsHandOffToAWaitingWindowRunsTheFixCommandWithoutPause)
+{
+    static std::atomic<int> fixes;
+    struct P {
+        static intptr_t proc(QdxWindow* w, uint32_t m, uintptr_t wp, intptr_t lp)
+        {
+            if (m == WM_COMMAND && wp == 777) ++fixes;
+            return qdx_plat_DefWindowProc(w, m, wp, lp);
+        }
+    };
+    fixes = 0;
+    ASSERT_EQ(qdx_plat_RegisterClass("fix", P::proc), 0);
+    QdxWindow* w = qdx_plat_CreateWindow("fix", "fix", 0, 0, 8, 8);
+    qdx_hmi_State()->mainWindow = w;
+    std::atomic<int> ok{-1};
+    uint32_t t0 = qdx_plat_GetTickCount();
+    std::thread reader([&] { ok = qdx_hmi_SendGpsFixToUi(); });
+    QdxMsg m;
+    while (ok.load() < 0)
+        if (qdx_plat_PeekMessage(&m, nullptr, 0, 0, QDX_PM_REMOVE)) qdx_plat_DispatchMessage(&m);
+    reader.join();
+    EXPECT_EQ(ok.load(), 1);
+    EXPECT_EQ(fixes.load(), 1);
+    EXPECT_EQ(qdx_plat_GetTickCount(), t0) << "no pause after a handled fix";
+    qdx_hmi_State()->mainWindow = nullptr;
+    qdx_plat_DestroyWindow(w);
+}
+
+TEST_F(Frame, FatalErrorFlushesOpenRecordFilesAndHooksBeforeTheProcessEnds)
+{
+    fs::path record = program / "AddrParams.tlf", hooked = program / "hooked.txt";
+    GTEST_FLAG_SET(death_test_style, "threadsafe");  // the window listener thread runs
+    EXPECT_EXIT(
+        {
+            QdxFile* f = qdx_plat_FileOpen("\\AddrParams.tlf", QDX_FILE_WRITE | QDX_FILE_CREATE);
+            qdx_plat_FileWrite(f, "saved", 5);
+            qdx_hmi_TrackOpenFile(f);
+            static std::string path = hooked.string();
+            qdx_hmi_AddFatalFlushHook([](void* p) { std::ofstream(*static_cast<std::string*>(p)) << "flushed"; },
+                                      &path);
+            qdx_hmi_FatalErrorBox(u"地图数据错误");
+        },
+        ::testing::ExitedWithCode(0), "错误.*地图数据错误");
+    std::ifstream r(record), h(hooked);
+    std::string a, b;
+    r >> a;
+    h >> b;
+    EXPECT_EQ(a, "saved");
+    EXPECT_EQ(b, "flushed");
+}
+
+TEST_F(Frame, SecondInstanceMutexIsRefused)
+{
+    EXPECT_EQ(qdx_hmi_CreateInstanceMutex(), 1);
+    EXPECT_EQ(qdx_hmi_CreateInstanceMutex(), 0);
+}
+
+uint16_t firstPixel565(const fs::path& png)
+{
+    png_image img{};
+    img.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&img, png.c_str())) return 0;
+    img.format = PNG_FORMAT_RGB;
+    std::vector<uint8_t> buf(PNG_IMAGE_SIZE(img));
+    if (!png_image_finish_read(&img, nullptr, buf.data(), 0, nullptr)) return 0;
+    return (uint16_t)(((buf[0] >> 3) << 11) | ((buf[1] >> 2) << 5) | (buf[2] >> 3));
+}
+
+TEST_F(Frame, HeadlessRunDeliversScriptedInputSwitchesScreensAndEndsOnMinusOne)
+{
+    const char* script =
+        "wait 1000\n"
+        "snapshot start\n"
+        "pen down 100 200\n"
+        "pen move 101 202\n"
+        "pen up 102 204\n"
+        "key ENTER\n"      // 870000 -> 100 (relayout with 870000)
+        "snapshot second\n"
+        "key ESCAPE\n"     // 100 opens 200 with argument 42
+        "snapshot third\n"
+        "key 2\n"
+        "key 2\n"          // multi-press: Backspace, then A
+        "key Q\n";         // 200 answers -1: the program ends
+    char err[256] = "";
+    ASSERT_EQ(qdx_plat_SetInputScriptText(script, "demo.script", err, sizeof err), 0) << err;
+    ASSERT_EQ(qdx_plat_SetDisplayBackend("headless"), 0);
+    qdx_plat_SetScreenSize(480, 272);
+    struct Screens {
+        // 100: Escape opens 200 with the argument 42.
+        static int32_t openFrom100(const InputEvent* e)
+        {
+            if (e->kind == QDX_INPUT_KEY && e->keyCode == 1) {
+                log().push_back({"input", current(), e->kind, e->keyCode, e->x, e->y});
+                return qdx_hmi_OpenScreen(100, 200, 42);
+            }
+            return inputAny(e);
+        }
+        // 200: the letter Q (code 48) ends the program; other keys stay.
+        static int32_t quitOnQ(const InputEvent* e)
+        {
+            log().push_back({"input", current(), e->kind, e->keyCode, e->x, e->y});
+            return e->keyCode == 48 ? -1 : current();
+        }
+    };
+    static const ScreenEntry rows[] = {
+        {870000, drawAny, inputAny, enterAny, nullptr, nullptr, nullptr, nullptr, nullptr},
+        {100, drawAny, Screens::openFrom100, enterAny, nullptr, relayoutAny, nullptr, nullptr, nullptr},
+        {200, drawAny, Screens::quitOnQ, enterAny, openAny, nullptr, nullptr, nullptr, nullptr},
+        {-1, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr},
+    };
+    qdx_hmi_UseScreenTable(rows);
+    plan().onEnterKey = 100;
+
+    HostStartInfo info{};
+    info.showFlag = QDX_SW_SHOW;
+    EXPECT_EQ(QDX_DLL_MAIN(&info), 0);
+
+    std::vector<Call> inputs = only("input");
+    EXPECT_EQ(inputs, (std::vector<Call>{
+                          {"input", 870000, 1, 0, 100, 200},  // pen down
+                          {"input", 870000, 2, 0, 102, 204},  // pen up (the move went to the move hook)
+                          {"input", 870000, 0, 0, 0, 0},      // Enter
+                          {"input", 100, 0, 1, 0, 0},         // Escape
+                          {"input", 200, 0, 24, 0, 0},        // digit 2
+                          {"input", 200, 0, 21, 0, 0},        // Backspace of the second press
+                          {"input", 200, 0, 32, 0, 0},        // A
+                          {"input", 200, 0, 48, 0, 0},        // Q: -1
+                      }));
+    std::vector<Call> switches;
+    for (const Call& c : log())
+        if (c.what == "enter" || c.what == "relayout" || c.what == "open") switches.push_back(c);
+    EXPECT_EQ(switches, (std::vector<Call>{{"enter", 870000}, {"relayout", 100, 870000}, {"open", 200, 100, 42}}));
+    EXPECT_EQ(firstPixel565(root / "start.png"), 0xF800);
+    EXPECT_EQ(firstPixel565(root / "second.png"), 0x07E0);
+    EXPECT_EQ(firstPixel565(root / "third.png"), 0x001F);
+    EXPECT_EQ(qdx_hmi_GetMainWindow(), nullptr);
+}
+
+TEST_F(Frame, MissingProgramFolderIsAClearStartUpFailure)
+{
+    qdx_plat_SetFileRoot((root / "nowhere").c_str());
+    ASSERT_EQ(qdx_plat_SetDisplayBackend("headless"), 0);
+    HostStartInfo info{};
+    EXPECT_EQ(QDX_DLL_MAIN(&info), -1);
+    EXPECT_EQ(QDX_DLL_MAIN(nullptr), -1);
+}
+
+}  // namespace

@@ -1,0 +1,142 @@
+// The screen table and switching: which handler runs on a change of screen, ids without a
+// row, handlers that switch on by themselves, opening with an argument, ending with -1,
+// and the redraw rules.
+#include "core/hmi_state.h"
+#include "tests/core/frame_fixture.h"
+
+using namespace frametest;
+
+namespace {
+
+void key(uint32_t vk) { qdx_hmi_MainWndProc(nullptr, WM_KEYDOWN, vk, 0); }
+
+TEST(ScreenTable, HoldsEveryScreenOnceAndEndsWithMinusOne)
+{
+    const ScreenEntry* t = qdx_hmi_ScreenTable();
+    std::vector<int32_t> ids;
+    for (const ScreenEntry* r = t; r->id != -1; ++r) ids.push_back(r->id);
+    EXPECT_EQ(ids.size(), 90u);
+    EXPECT_EQ(ids.front(), 650100);
+    EXPECT_EQ(ids.back(), 881108);
+    std::vector<int32_t> sorted = ids;
+    std::sort(sorted.begin(), sorted.end());
+    EXPECT_EQ(std::adjacent_find(sorted.begin(), sorted.end()), sorted.end()) << "an id twice";
+    for (int32_t id : {870000, 800002, 99999902, 776655, 760082, 800004}) {
+        qdx_hmi_UseScreenTable(nullptr);
+        ASSERT_NE(qdx_hmi_FindScreen(id), nullptr) << id;
+    }
+}
+
+TEST_F(Frame, ChangeOfScreenRunsRelayoutWithThePreviousIdElseEnter)
+{
+    plan().onEnterKey = 100;   // 870000 -> 100: has relayout
+    key(13);
+    plan().onEnterKey = 200;   // 100 -> 200: enter only (its open handler is for opening)
+    key(13);
+    plan().onEnterKey = 200;   // staying: no handler
+    key(13);
+    std::vector<Call> switches;
+    for (const Call& c : log())
+        if (c.what == "enter" || c.what == "relayout" || c.what == "open") switches.push_back(c);
+    EXPECT_EQ(switches, (std::vector<Call>{{"relayout", 100, 870000}, {"enter", 200}}));
+    EXPECT_EQ(current(), 200);
+    // The redraw after the input draws the new screen.
+    EXPECT_EQ(only("draw").back(), (Call{"draw", 200, 200}));
+}
+
+TEST_F(Frame, SwitchingToAnIdWithoutARowChangesNothing)
+{
+    EXPECT_EQ(qdx_hmi_SwitchScreen(870000, 123456), 870000);
+    EXPECT_EQ(current(), 870000);
+    EXPECT_EQ(qdx_hmi_SwitchScreen(870000, 0), 0) << "a target of 0 answers 0";
+    EXPECT_EQ(current(), 870000);
+    plan().onEnterKey = 123456;
+    key(13);
+    EXPECT_EQ(current(), 870000);
+    EXPECT_TRUE(only("enter").empty());
+}
+
+TEST_F(Frame, AnEnterHandlerThatSwitchesOnMakesTheSwitchReturnItsTarget)
+{
+    EXPECT_EQ(qdx_hmi_SwitchScreen(870000, 250), 300);
+    EXPECT_EQ(current(), 300);
+    EXPECT_EQ(log(), (std::vector<Call>{{"enter", 250}, {"enter", 300}}));
+}
+
+TEST_F(Frame, OpeningPassesTheCallerAndTheArgument)
+{
+    EXPECT_EQ(qdx_hmi_OpenScreen(100, 200, 42), 200);
+    EXPECT_EQ(log(), (std::vector<Call>{{"open", 200, 100, 42}}));
+    log().clear();
+    EXPECT_EQ(qdx_hmi_OpenScreen(200, 300, 7), 300) << "no open handler: enter";
+    EXPECT_EQ(log(), (std::vector<Call>{{"enter", 300}}));
+}
+
+TEST_F(Frame, MinusOneFromAnInputHandlerEndsTheProgram)
+{
+    InputEvent e{QDX_INPUT_KEY, 1, 0, 0};
+    plan().onEscapeKey = -1;
+    EXPECT_EQ(qdx_hmi_DispatchInput(&e), 1);
+    EXPECT_EQ(current(), 870000);
+    plan().onEscapeKey = 870000;
+    EXPECT_EQ(qdx_hmi_DispatchInput(&e), 0);
+}
+
+TEST_F(Frame, ARedrawFromInsideADrawIsSkippedExceptOnTheOverlayScreens)
+{
+    static int depth;
+    static int draws;
+    struct Nested {
+        static int32_t draw(const ScreenEntry*)
+        {
+            ++draws;
+            if (++depth < 3) qdx_hmi_RedrawCurrentScreen();
+            --depth;
+            return 0;
+        }
+    };
+    static const ScreenEntry rows[] = {
+        {500, Nested::draw, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr},
+        {800002, Nested::draw, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr},
+        {-1, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr},
+    };
+    qdx_hmi_UseScreenTable(rows);
+    qdx_hmi_SetCurrentScreenId(500);
+    depth = draws = 0;
+    qdx_hmi_RedrawCurrentScreen();
+    EXPECT_EQ(draws, 1);
+    qdx_hmi_SetCurrentScreenId(800002);
+    depth = draws = 0;
+    qdx_hmi_RedrawCurrentScreen();
+    EXPECT_EQ(draws, 3);
+}
+
+TEST_F(Frame, EveryDrawOfTheCurrentScreenCostsTwoHundredMilliseconds)
+{
+    uint32_t t0 = qdx_plat_GetTickCount();
+    qdx_hmi_DrawCurrentScreen();
+    qdx_hmi_DrawCurrentScreen();
+    EXPECT_EQ(qdx_plat_GetTickCount() - t0, 400u);
+    EXPECT_EQ(only("draw").size(), 2u);
+}
+
+TEST_F(Frame, MapAndGpsRedrawScreens)
+{
+    struct Case {
+        int32_t id;
+        bool map, gps;
+    } cases[] = {{650100, true, true},  {650200, true, true},  {650600, true, true}, {660001, false, true},
+                 {770606, false, true}, {820200, false, true}, {770000, false, false}, {870000, false, false}};
+    for (const Case& c : cases) {
+        qdx_hmi_SetCurrentScreenId(c.id);
+        EXPECT_EQ(qdx_hmi_IsMapScreen(), c.map) << c.id;
+        EXPECT_EQ(qdx_hmi_WantsGpsRedraw(), c.gps) << c.id;
+    }
+    qdx_hmi_SetCurrentScreenId(650500);
+    EXPECT_TRUE(qdx_hmi_IsMapScreen());
+    qdx_hmi_State()->routeDemoPaused = true;
+    EXPECT_FALSE(qdx_hmi_IsMapScreen()) << "a paused route demonstration is not a map screen";
+    qdx_hmi_State()->routeDemoPaused = false;
+}
+
+}  // namespace
