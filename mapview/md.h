@@ -14,6 +14,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "gfx/gfx.h"
+
 // Bytes of the module's state record; start-up allocates exactly this much, zeroed, and the
 // settings file's size stamp adds it in, so the value stays fixed whatever the record holds.
 uint32_t qdx_md_GetMapViewStateSize();
@@ -319,6 +321,7 @@ struct MapViewState {
     ViewOptionBlock viewOptions;
     MapStyleTables styles;
     SymbolBox symbolBoxes[MD_MAX_SYMBOL_BOXES];
+    MapRasterState raster;      // the thick-line rasteriser's pen, widths and clip
     MdPreFrameHook preFrameHook;
     MdProgressHook progressHook;
     int32_t busy;

@@ -41,58 +41,25 @@ int ProjectFlat(const ViewTransform* v, const int32_t* xy, int count, GfxPoint* 
     return count;
 }
 
-void Stroke(int surface, const GfxPoint* pts, int n, const PenStyle* pen, int extra)
+// Draws every part of a polyline with the rasteriser's current pen (outline ring, round
+// joins, one-way arrows): cut at the near row in 3D, projected flat otherwise.
+void StrokeShape(int surface, const ViewTransform* v, const MdMapObject* o, int oneWay)
 {
-    const RasterView* rv = SurfaceView(surface);
-    if (!rv || !pen || n < 2) return;
-    int width = pen->width + extra;
-    if (width <= 0) return;
-    qdx_gfx_RasterPolylinePoints(pts, n, (int32_t)qdx_md_GetPaletteColor(pen->colour), width, rv);
-}
-
-// Strokes every part of a polyline: cut at the near row in 3D, projected flat otherwise.
-void StrokeShape(int surface, const ViewTransform* v, const MdMapObject* o, const PenStyle* pen,
-                 const PenStyle* outline, int32_t* parts, int* partCount, bool arrows)
-{
-    int n = 0;
-    int np = 0;
-    int32_t sizes[MD_MAX_CLIP_PARTS];
+    MapViewState* mv = qdx_md_GetMapView();
+    if (!mv) return;
     if (v->mode == MD_VIEW_3D) {
-        np = MD_MAX_CLIP_PARTS;
+        int np = MD_MAX_CLIP_PARTS;
+        int32_t sizes[MD_MAX_CLIP_PARTS];
         qdx_md_ClipPolyline3D(v, o->xy, o->count, g_clipXY, sizes, &np);
         for (int p = 0, at = 0; p < np; p++) {
-            for (int i = 0; i < sizes[p]; i++) g_screen[n + i] = GfxPoint{g_clipXY[2 * (at + i)], g_clipXY[2 * (at + i) + 1]};
-            n += sizes[p];
+            for (int i = 0; i < sizes[p]; i++) g_screen[i] = GfxPoint{g_clipXY[2 * (at + i)], g_clipXY[2 * (at + i) + 1]};
+            qdx_gfx_DrawMapPolyline(&mv->raster, surface, g_screen, sizes[p], oneWay);
             at += sizes[p];
         }
-    } else {
-        n = ProjectFlat(v, o->xy, o->count, g_screen);
-        np = 1;
-        sizes[0] = n;
+        return;
     }
-    // The outline goes under the whole road first, so joins of the main pen stay clean.
-    for (int pass = outline ? 0 : 1; pass < 2; pass++)
-        for (int p = 0, at = 0; p < np; p++) {
-            Stroke(surface, g_screen + at, sizes[p], pass == 0 ? outline : pen, 0);
-            at += sizes[p];
-        }
-    if (arrows && pen)
-        for (int p = 0, at = 0; p < np; p++) {
-            int32_t xy[2 * kScreenCap];
-            int m = sizes[p];
-            for (int i = 0; i < m; i++) {
-                // A road one-way against its stored direction gets its arrows reversed.
-                const GfxPoint& q = o->oneWay == 2 ? g_screen[at + m - 1 - i] : g_screen[at + i];
-                xy[2 * i] = q.x;
-                xy[2 * i + 1] = q.y;
-            }
-            int w = pen->width + 2;
-            qdx_md_DrawDirectionArrows(surface, xy, m, w < 5 ? 5 : w, 2 * (w < 5 ? 5 : w),
-                                       qdx_md_GetPaletteColor(pen->colour) ^ 0x404040u);
-            at += m;
-        }
-    if (parts) *parts = n;
-    if (partCount) *partCount = np;
+    int n = ProjectFlat(v, o->xy, o->count, g_screen);
+    qdx_gfx_DrawMapPolyline(&mv->raster, surface, g_screen, n, oneWay);
 }
 
 int32_t CrossNearRow(int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t nearRow)
@@ -224,7 +191,8 @@ int32_t qdx_md_DrawAreaObject(int surface, const ViewTransform* v, const MdMapOb
         qdx_md_RectToView(v, o->minX, o->minY, o->maxX, o->maxY, &r);
         if (r.right - r.left < 3 && r.bottom - r.top < 3) return MD_OK;
     }
-    StrokeShape(surface, v, o, pen, nullptr, nullptr, nullptr, false);
+    if (!pen) return MD_OK;
+    StrokeShape(surface, v, o, 0);
     return MD_OK;
 }
 
@@ -245,8 +213,21 @@ int32_t qdx_md_DrawRoadObject(int surface, const ViewTransform* v, const MdMapOb
         // Near the horizon only the main roads are worth their pixels.
         if (box.bottom < v->top + 10 && !(k == 59 || k == 60 || k == 63 || k == 65 || k == 66)) return MD_OK;
     }
-    bool arrows = (o->oneWay == 1 || o->oneWay == 2) && v->scale <= 5000 && v->mode != MD_VIEW_3D;
-    StrokeShape(surface, v, o, pen, outline, nullptr, nullptr, arrows);
+    // The line style of the minor roads (k below 59) carries their one-way arrows. The
+    // rasteriser draws them inside pens of 5 pixels and more; thinner one-way roads get
+    // arrow marks along them at the detailed scales, where a driver can read them.
+    int oneWay = k < 59 ? o->oneWay : 0;
+    if (pen) StrokeShape(surface, v, o, oneWay);
+    if (pen && (oneWay == 1 || oneWay == 2) && pen->width < 5 && v->scale <= 5000 && v->mode != MD_VIEW_3D) {
+        static int32_t xy[2 * kScreenCap];
+        int n = ProjectFlat(v, o->xy, o->count, g_screen);
+        for (int i = 0; i < n; i++) {
+            const GfxPoint& q = oneWay == 2 ? g_screen[n - 1 - i] : g_screen[i];
+            xy[2 * i] = q.x;
+            xy[2 * i + 1] = q.y;
+        }
+        qdx_md_DrawDirectionArrows(surface, xy, n, 5, 10, 0x804020);
+    }
     if (labelFlag && (o->attr & 0xF) < 3 && !qdx_md_IsNameEmpty(o->name))
         qdx_md_AddRoadLabel(v, o->xy, o->count, &box, o->name, v->labelColour, v->labelHalo, v->labelSize);
     return MD_OK;

@@ -79,7 +79,10 @@ int VisitArea(void* ctx, const MdMapObject* o)
     } else if (o->kind == 2) {
         const RenderRecord* r = qdx_md_GetRenderRecord(0, o->classCode, lc->view->displayLevel, MD_STYLE_PEN);
         const PenStyle* pen = r ? static_cast<const PenStyle*>(qdx_md_GetStyle(MD_STYLE_PEN, r->mainPen)) : nullptr;
-        if (!pen) qdx_md_Trace(0, "qdx_md_DrawMajorVSN:Line Symbol Is NULL");
+        if (!pen)
+            qdx_md_Trace(0, "qdx_md_DrawMajorVSN:Line Symbol Is NULL");
+        else
+            qdx_gfx_SetMapPen(&lc->mv->raster, pen->colour, pen->width, pen->pattern, -1, 0);
         qdx_md_DrawAreaObject(lc->surface, lc->view, o, pen);
     }
     return lc->mv->cancelRequest ? 1 : 0;
@@ -110,6 +113,11 @@ int VisitRoad(void* ctx, const MdMapObject* o)
     const PenStyle* pen = static_cast<const PenStyle*>(qdx_md_GetStyle(MD_STYLE_PEN_ROAD, r->mainPen));
     const PenStyle* outline =
         r->outlinePen >= 0 ? static_cast<const PenStyle*>(qdx_md_GetStyle(MD_STYLE_PEN_ROAD, r->outlinePen)) : nullptr;
+    if (pen) {
+        if (v->mode == MD_VIEW_3D) qdx_gfx_BuildRowWidthTable(&mv->raster, true, v->top, v->bottom, pen->width);
+        qdx_gfx_SetMapPen(&mv->raster, pen->colour, pen->width, pen->pattern, outline ? outline->colour : -1,
+                          outline ? outline->width : 0);
+    }
     Progress(mv, lc->surface, v, 7);
     qdx_md_DrawRoadObject(lc->surface, v, o, pen, outline, lc->roadNames);
     return mv->cancelRequest ? 1 : 0;
@@ -247,6 +255,18 @@ int32_t qdx_md_SetupViewFromDisplay(int surface, int32_t centreX, int32_t centre
         out->label3D = 1;
     }
     out->surface = (int16_t)surface;
+    // The thick-line rasteriser draws into this surface with the scheme's palette; in 3D it
+    // is clipped to the screen's size, the part of the render surface the frame uses.
+    const RasterView* rv = qdx_gfx_SurfaceRecord(surface);
+    int sw = rv ? rv->width : mv->env.screenWidth, sh = rv ? rv->height : mv->env.screenHeight;
+    qdx_gfx_SetMapRasterSize(&mv->raster, sw, sh);
+    if (out->mode == MD_VIEW_3D)
+        qdx_gfx_SetMapClipRect(&mv->raster, 0, 0, mv->env.screenWidth, mv->env.screenHeight);
+    else
+        qdx_gfx_SetMapClipRect(&mv->raster, 0, 0, sw, sh);
+    qdx_gfx_SetViewRasterMode(&mv->raster, out->mode == MD_VIEW_3D, surface);
+    mv->raster.palette = mv->colourScheme == 1 ? mv->styles.nightColours : mv->styles.dayColours;
+    mv->raster.paletteCount = MD_COLOR_ROWS;
     if (mainFlag)
         mv->mainView = *out;
     else

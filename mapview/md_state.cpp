@@ -3,6 +3,7 @@
 // user-interface thread, and callers go on whatever it reports.
 #include <cstring>
 
+#include "gfx/gfx.h"
 #include "mapview/md_internal.h"
 
 static_assert(sizeof(MapViewState) <= 114388, "the map view record must fit its fixed block");
@@ -37,6 +38,7 @@ int32_t qdx_md_MapViewInitEnv(MapViewState* mv, const MapViewEnv* env)
     mv->viewDistance3D = 200;
     mv->pitch3D = 32;
     mv->dirty = 1;
+    qdx_gfx_MapRasterInit(&mv->raster);
     qdx_md_LoadStyles();
     mv->ready = 1;
     return MD_OK;
