@@ -119,6 +119,7 @@ struct MapRasterState {
     int16_t penIndex, innerWidthOdd, penAux;
     int32_t clipLeft, clipTop, clipRight, clipBottom;
     uint32_t areaFill, areaOutline;
+    int16_t innerWidth;     // the pen's inner width as given (one-way arrows need 5 or more)
     // Set by the map view: its day or night colour table (COLORREF per palette index) and
     // the display line mode (1..3 shaded bands).
     const uint32_t* palette;

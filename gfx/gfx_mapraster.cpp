@@ -155,7 +155,7 @@ void Arrows(MapRasterState* s, int x1, int y1, int x2, int y2, int oneWay)
     };
     for (double d = 30; d < len - 30; d += 60) {
         int px = x1 + (int)std::lround(dx * d / len), py = y1 + (int)std::lround(dy * d / len);
-        int w = RowWidth(s, py, s->innerWidthOdd);
+        int w = s->is3d ? RowWidth(s, py, s->innerWidth) : s->innerWidth;
         if (w < 5) continue;
         int L = 2 * w;
         GfxPoint pts[5] = {
@@ -302,6 +302,7 @@ void qdx_gfx_SetMapPen(MapRasterState* s, int colourIndex, int innerWidth, int p
 {
     s->penIndex = (int16_t)colourIndex;
     s->penColour = Palette(s, colourIndex);
+    s->innerWidth = (int16_t)innerWidth;
     s->innerWidthOdd = (int16_t)(innerWidth | 1);
     s->penAux = (int16_t)penAux;
     s->outlineWidth = (int16_t)std::max(0, (outerWidth - innerWidth + 1) >> 1);

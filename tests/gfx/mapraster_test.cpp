@@ -1,0 +1,209 @@
+// The thick-line map rasteriser: the disc table, joins of a given width and outline, the
+// skipping of near points, one-way arrows, marker pixels on a second drawing, the row width
+// table of the 3D view and the pen set-up.
+#include "gfx_test_util.h"
+
+#include <cmath>
+
+namespace {
+
+const uint32_t kPalette[4] = {0x000000, 0x0000FF, 0x00FF00, 0xFFFFFF};  // black, red, green, white
+constexpr uint16_t kRed = 0xF800, kGreen = 0x07E0, kWhite = 0xFFFF;
+constexpr uint16_t kGround = 0xFFDF;  // the white the surface is filled with (drawing conversion)
+
+struct MapRaster : PortFixture {
+    std::unique_ptr<MapRasterState> s{new MapRasterState()};
+    void SetUp() override
+    {
+        Start(96, 64);
+        s->palette = kPalette;
+        s->paletteCount = 4;
+        qdx_gfx_MapRasterInit(s.get());
+        qdx_gfx_SetMapRasterSize(s.get(), W, H);
+        qdx_gfx_SetMapClipRect(s.get(), 0, 0, W, H);
+        qdx_gfx_SetViewRasterMode(s.get(), false, 2);
+        qdx_gfx_FillSurface(255, 255, 255, 2);
+    }
+    RasterView Frame() { return *qdx_gfx_SurfaceRecord(2); }
+    int Count(uint16_t colour)
+    {
+        int n = 0;
+        for (int i = 0; i < W * H; ++i) n += qdx_gfx_GetSurfaceBuffer(2)[i] == colour;
+        return n;
+    }
+    // Largest distance from (cx, cy) of a pixel with the colour.
+    double Reach(int cx, int cy, uint16_t colour)
+    {
+        double r = -1;
+        for (int y = 0; y < H; ++y)
+            for (int x = 0; x < W; ++x)
+                if (px(2, x, y) == colour) r = std::max(r, std::hypot(x - cx, y - cy));
+        return r;
+    }
+};
+
+TEST_F(MapRaster, DiscTableHasNoGaps)
+{
+    EXPECT_EQ(s->disc[64][64], 1);
+    EXPECT_EQ(s->disc[0][0], 0);
+    for (int row = 0; row < 128; ++row)
+        for (int col = 0; col < 128; ++col) {
+            double d = std::hypot(row - 64, col - 64);
+            int v = s->disc[row][col];
+            if (d < 62) {
+                ASSERT_GT(v, 0) << row << "," << col;
+                ASSERT_LE(std::abs(v - d), 1.5) << row << "," << col;
+            }
+            if (d > 64.5) {
+                ASSERT_EQ(v, 0) << row << "," << col;
+            }
+        }
+}
+
+TEST_F(MapRaster, JoinWidthOutlineAndLimit)
+{
+    qdx_gfx_SetMapPen(s.get(), 1, 5, 0, 2, 9);  // outline width (9 - 5 + 1) >> 1 = 2
+    EXPECT_EQ(s->outlineWidth, 2);
+    RasterView f = Frame();
+    qdx_gfx_DrawJoinDisc(s.get(), &f, 30, 30, 6, false, 0);  // 6 draws as 5: radius 2
+    EXPECT_LE(Reach(30, 30, kRed), 2.3);
+    EXPECT_GE(Reach(30, 30, kRed), 2.0);
+    EXPECT_LE(Reach(30, 30, kGreen), 4.5);  // the ring reaches radius 4
+    EXPECT_GE(Reach(30, 30, kGreen), 3.9);
+    // A ring never covers pen pixels: a second join beside the first keeps its core whole.
+    int core = Count(kRed);
+    qdx_gfx_DrawJoinDisc(s.get(), &f, 33, 30, 5, false, 0);
+    EXPECT_EQ(px(2, 31, 30), kRed);
+    EXPECT_GT(Count(kRed), core);
+    // An outer radius above 64 draws nothing.
+    qdx_gfx_FillSurface(255, 255, 255, 2);
+    qdx_gfx_SetMapPen(s.get(), 1, 121, 0, 2, 131);
+    qdx_gfx_DrawJoinDisc(s.get(), &f, 30, 30, 121, false, 0);
+    EXPECT_EQ(Count(kRed), 0);
+}
+
+TEST_F(MapRaster, NearPointsAreSkippedButNotTheLastSegment)
+{
+    qdx_gfx_SetMapPen(s.get(), 1, 1, 0, -1, 1);
+    // (12, 12) is within 2 pixels of (11, 10), the last drawn point: skipped.
+    const GfxPoint line[] = {{10, 10}, {11, 10}, {12, 12}, {40, 10}, {60, 10}};
+    qdx_gfx_DrawMapPolyline(s.get(), 2, line, 5, 0);
+    EXPECT_EQ(px(2, 12, 12), kGround);
+    EXPECT_EQ(px(2, 30, 10), kRed);
+    // With four points the third is the start of the last segment and is always drawn.
+    qdx_gfx_FillSurface(255, 255, 255, 2);
+    const GfxPoint shortLine[] = {{10, 30}, {30, 30}, {31, 32}, {50, 30}};
+    qdx_gfx_DrawMapPolyline(s.get(), 2, shortLine, 4, 0);
+    EXPECT_EQ(px(2, 31, 32), kRed);
+}
+
+TEST_F(MapRaster, OneWayArrows)
+{
+    qdx_gfx_SetPenBrush(0x00FF00, 0x00FF00, 1, 2);  // arrows in green on a red road
+    struct Case {
+        int width, length;
+        std::vector<int> arrows;  // distances from the start
+    } cases[] = {
+        {4, 100, {}},
+        {6, 100, {30}},
+        {6, 160, {30, 90}},
+    };
+    for (const Case& c : cases) {
+        qdx_gfx_FillSurface(255, 255, 255, 1);
+        qdx_gfx_SetMapRasterSize(s.get(), 2 * W, 2 * H);
+        qdx_gfx_SetMapClipRect(s.get(), 0, 0, 2 * W, 2 * H);
+        qdx_gfx_SetViewRasterMode(s.get(), false, 1);
+        qdx_gfx_SetPenBrush(0x00FF00, 0x00FF00, 1, 1);
+        qdx_gfx_SetMapPen(s.get(), 1, c.width, 0, -1, c.width);
+        const GfxPoint road[] = {{10, 40}, {10 + c.length, 40}};
+        qdx_gfx_DrawMapPolyline(s.get(), 1, road, 2, 1);
+        std::vector<int> found;
+        bool inArrow = false;
+        for (int x = 0; x < 2 * W; ++x) {
+            bool green = false;
+            for (int y = 30; y < 50; ++y) green |= px(1, x, y) == 0x07C0;
+            if (green && !inArrow) found.push_back(x - 10);
+            inArrow = green;
+        }
+        // The wings lie on the arrow's base point; its fill starts within one column of it.
+        ASSERT_EQ(found.size(), c.arrows.size()) << c.width << " x " << c.length;
+        for (size_t i = 0; i < found.size(); ++i) EXPECT_NEAR(found[i], c.arrows[i], 1) << c.width << " x " << c.length;
+    }
+}
+
+TEST_F(MapRaster, SecondDrawingLeavesJoinsUnchanged)
+{
+    s->lineMode = 1;  // blended rings: a join drawn twice would change
+    qdx_gfx_SetMapPen(s.get(), 1, 9, 0, 2, 13);
+    const GfxPoint line[] = {{10, 10}, {50, 10}, {50, 50}, {75, 50}};
+    qdx_gfx_DrawMapPolyline(s.get(), 2, line, 4, 0);
+    EXPECT_EQ(px(2, 50, 10), kRed - 1);  // the marker of a drawn join
+    auto capPixels = [&] {  // the round cap beyond the line's last point, where no band reaches
+        std::vector<uint16_t> v;
+        for (int y = 40; y <= 60; ++y)
+            for (int x = 76; x <= 84; ++x) v.push_back(px(2, x, y));
+        return v;
+    };
+    std::vector<uint16_t> first = capPixels();
+    EXPECT_NE(std::count(first.begin(), first.end(), kRed), 0);
+    qdx_gfx_DrawMapPolyline(s.get(), 2, line, 4, 0);
+    EXPECT_EQ(capPixels(), first);
+    // A join whose centre holds the marker is not drawn at all.
+    RasterView f = Frame();
+    qdx_gfx_GetSurfaceBuffer(2)[20 * W + 20] = kRed - 1;
+    qdx_gfx_DrawJoinDisc(s.get(), &f, 20, 20, 9, false, 1);
+    EXPECT_EQ(px(2, 21, 20), kGround);
+}
+
+TEST_F(MapRaster, ClippedAndOutsideLinesStayInTheFrame)
+{
+    qdx_gfx_SetMapPen(s.get(), 1, 15, 0, 2, 21);
+    const GfxPoint away[] = {{-500, -500}, {-300, -200}, {-100, -400}};
+    qdx_gfx_DrawMapPolyline(s.get(), 2, away, 3, 1);
+    EXPECT_EQ(Count(kGround), W * H);
+    const GfxPoint across[] = {{-50, 20}, {W + 50, 40}, {W / 2, H + 80}, {-20, -30}};
+    qdx_gfx_DrawMapPolyline(s.get(), 2, across, 4, 1);
+    EXPECT_GT(Count(kRed), 100);
+    // The spare rows around surface 2 belong to its work buffer: they stay clear.
+    const uint8_t* buf = port->workBuffers[2];
+    for (int i = 0; i < 4 * W; ++i) ASSERT_EQ(buf[i], 0) << i;
+}
+
+TEST_F(MapRaster, RowWidthTableAndPenSetUp)
+{
+    qdx_gfx_BuildRowWidthTable(s.get(), false, 0, 0, 5);
+    EXPECT_FALSE(s->is3d);
+    EXPECT_EQ(s->rowWidth[0], 5);
+    EXPECT_EQ(s->rowWidth[1023], 5);
+    qdx_gfx_BuildRowWidthTable(s.get(), true, 100, 479, 4);
+    EXPECT_TRUE(s->is3d);
+    EXPECT_EQ(s->rowWidth[99], 1);   // above the horizon
+    EXPECT_EQ(s->rowWidth[100], 1);  // 10 x 380 / (41 x 380) rounds to 0, taken as 1
+    EXPECT_EQ(s->rowWidth[479], 9);  // 10 x (380 + 40 x 379) / (41 x 380)
+    qdx_gfx_BuildRowWidthTable(s.get(), true, 300, 200, 4);  // negative height: unchanged
+    EXPECT_EQ(s->rowWidth[479], 9);
+
+    struct Case {
+        int mode, inner, outer, outline;
+    } pens[] = {{0, 5, 9, 2}, {0, 9, 5, 0}, {1, 5, 7, 3}, {1, 5, 15, 5}, {2, 5, 5, 3}};
+    for (const Case& c : pens) {
+        s->lineMode = c.mode;
+        qdx_gfx_SetMapPen(s.get(), 3, c.inner, 7, 2, c.outer);
+        EXPECT_EQ(s->outlineWidth, c.outline) << c.mode << " " << c.inner << " " << c.outer;
+        EXPECT_EQ(s->penColour, kWhite);
+        EXPECT_EQ(s->innerWidthOdd, c.inner | 1);
+    }
+    qdx_gfx_SetMapPen(s.get(), 9, 5, 0, -1, 5);  // outside the palette: black, no outline
+    EXPECT_EQ(s->penColour, 0);
+    EXPECT_EQ(s->outlineColour, -1);
+    qdx_gfx_SetMapClipRect(s.get(), -5, -5, 500, 30);
+    EXPECT_EQ(s->clipLeft, 0);
+    EXPECT_EQ(s->clipRight, W - 1);
+    EXPECT_EQ(s->clipBottom, 29);
+    qdx_gfx_SetMapAreaColours(s.get(), 2, 0x808080, 0x808080, 1);
+    EXPECT_EQ(s->areaOutline, 0x80807Fu);
+    qdx_gfx_SetMapAreaColours(s.get(), 2, 1, 1, 1);
+    EXPECT_EQ(s->areaOutline, 2u);
+}
+
+}  // namespace
