@@ -266,6 +266,27 @@ int32_t qdx_hmi_ThumbDragFirst(int32_t base, int32_t delta, int page, int itemCo
     return first;
 }
 
+bool qdx_hmi_DrainPenInput(uint16_t* x, uint16_t* y)
+{
+    const HmiWidgetPort* p = qdx_hmi_Widgets()->port;
+    if (!p || !p->pollInput) return false;
+    bool released = false;
+    // Bounded: a flood of input cannot keep the caller here for ever.
+    for (int n = 0; n < 1000; ++n) {
+        HmiPenEvent e{-1, 0xFFFF, 0, 0};
+        int got = p->pollInput(&e);
+        bool pen = e.kind == 1 || e.kind == 3;
+        if (pen) *x = e.x, *y = e.y;
+        if (got && e.kind == 2) {
+            *x = e.x, *y = e.y;
+            released = true;
+            break;  // what follows the release is the screen's again
+        }
+        if (!got && !pen) break;
+    }
+    return released;
+}
+
 static uint32_t Ticks(const HmiWidgetPort* p) { return p && p->tickCount ? p->tickCount() : 0; }
 
 static void SleepMs(const HmiWidgetPort* p, uint32_t ms)
@@ -302,13 +323,7 @@ int qdx_hmi_ScrollBarDrag(int* focus, int firstRow, const HmiPenEvent* down, con
     int baseY = down->y;
     uint16_t penX = down->x, penY = down->y;
     for (;;) {
-        bool released = false;
-        HmiPenEvent e;
-        while (p && p->pollInput && p->pollInput(&e)) {
-            if (e.kind == 2) released = true;
-            if (e.kind == 1 || e.kind == 3) penX = e.x, penY = e.y;
-        }
-        if (released || !p || !p->pollInput) break;
+        if (!p || !p->pollInput || qdx_hmi_DrainPenInput(&penX, &penY)) break;
         if (Ticks(p) - t0 < SCROLL_REPEAT_DELAY_MS) {
             SleepMs(p, 10);  // only waiting for the repeat to begin
             continue;

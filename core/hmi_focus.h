@@ -64,6 +64,11 @@ enum : int {
 constexpr uint32_t SCROLL_REPEAT_DELAY_MS = 400;
 constexpr uint32_t SCROLL_REPEAT_PERIOD_MS = 300;
 
+// Takes every waiting input event; keeps the newest pen position in *x, *y. True when the pen
+// was released. A pen move may be reported as a pen-down kind without a result, as the
+// drawing layer's poll does; its position still counts.
+bool qdx_hmi_DrainPenInput(uint16_t* x, uint16_t* y);
+
 int qdx_hmi_ScrollBarHitTest(uint16_t x, uint16_t y, const ScrollBarGeometry* g);
 void qdx_hmi_ClampScrollThumb(int16_t* thumbTop, int16_t* thumbBottom, int16_t* length, int16_t trackBottom);
 // The first-item move of a thumb dragged by delta items, as the list and the scroll bar share it.

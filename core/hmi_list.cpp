@@ -449,13 +449,7 @@ int qdx_hmi_ListOnPen(int* focus, const HmiPenEvent* event, ButtonSet* set, List
     int baseY = event->y;
     uint16_t penX = event->x, penY = event->y;
     for (;;) {
-        bool released = false;
-        HmiPenEvent e;
-        while (p && p->pollInput && p->pollInput(&e)) {
-            if (e.kind == 2) released = true;
-            if (e.kind == 1 || e.kind == 3) penX = e.x, penY = e.y;
-        }
-        if (released || !p || !p->pollInput) break;
+        if (!p || !p->pollInput || qdx_hmi_DrainPenInput(&penX, &penY)) break;
         uint32_t now = p->tickCount ? p->tickCount() : 0;
         if (now - t0 < SCROLL_REPEAT_DELAY_MS) {
             if (p->sleepMs) p->sleepMs(10);
