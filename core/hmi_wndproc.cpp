@@ -9,6 +9,7 @@
 
 #include "core/hmi_controller.h"
 #include "core/hmi_devconfig.h"
+#include "core/hmi_focus.h"
 #include "core/hmi_state.h"
 #include "platform/qdx_plat.h"
 
@@ -127,7 +128,13 @@ int qdx_hmi_DispatchInput(InputEvent* event)
     if (event->kind == QDX_INPUT_PEN_MOVE) return qdx_hmi_DispatchPenMoveHook(event);
     if (event->kind == QDX_INPUT_PEN_UP && qdx_hmi_DispatchPenUpHook(event) != 0) return 0;
     if (event->kind == QDX_INPUT_PEN_DOWN && qdx_hmi_DispatchPenDownHook(event) != 0) return 0;
-    // The common key handling and the map's global hot areas take their events here first.
+    // The keys every screen shares are handled before the screen sees them (the map's
+    // global hot areas join here too).
+    HmiPenEvent shared{event->kind, event->keyCode, event->x, (uint16_t)event->y};
+    if (qdx_hmi_PreDispatchKey(&shared) == 1) {
+        qdx_hmi_RedrawCurrentScreen();
+        return 0;
+    }
     const ScreenEntry* row = qdx_hmi_FindScreen(qdx_hmi_GetCurrentScreenId());
     if (row && row->input) {
         int32_t next = row->input(event);

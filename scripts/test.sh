@@ -3,10 +3,10 @@
 # AddressSanitizer and UBSan, then the fuzz drivers for a bounded time.
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/setup.sh"
-qdx_build build -DCMAKE_BUILD_TYPE=RelWithDebInfo
+qdx_build build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQDX_BUILD_TESTS=ON
 bash scripts/make-demo-data.sh build build/demo
 (cd build && ctest -j "$jobs" --output-on-failure --timeout 300) | tee build/ctest.log
-qdx_build build-asan -DCMAKE_BUILD_TYPE=Debug -DQDX_SANITIZE=ON -DQDX_BUILD_BENCH=OFF
+qdx_build build-asan -DCMAKE_BUILD_TYPE=Debug -DQDX_SANITIZE=ON -DQDX_BUILD_TESTS=ON -DQDX_BUILD_BENCH=OFF
 bash scripts/make-demo-data.sh build-asan build-asan/demo
 export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 (cd build-asan && ctest -j "$jobs" --output-on-failure --timeout 600) | tee build-asan/ctest.log
