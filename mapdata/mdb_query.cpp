@@ -76,8 +76,7 @@ const uint8_t* FindRoad(TileLayerView* v, const RoadTables& t, int32_t id)
 void UnitsPer1024(int32_t x, int32_t y, int32_t* ux, int32_t* uy, double* mx, double* my)
 {
     *mx = *my = 0;
-    (void)x;
-    qdx_mdb_MetresPerUnitAt(y, mx, my);
+    qdx_geo_MetresPerUnitD(x, y, mx, my);
     *ux = *mx > 0 ? (int32_t)(1024.0 / *mx) : 0;
     *uy = *my > 0 ? (int32_t)(1024.0 / *my) : 0;
 }
@@ -165,7 +164,7 @@ double qdx_mdb_DistancePointPolyline(int32_t x, int32_t y, int32_t h, int32_t ra
         if (x < x0 || x > x1 || y < y0 || y > y1) continue;
         double ax = (double)((int64_t)(pts[i].x - (int64_t)x) * 1024) / ux, ay = (double)((int64_t)(pts[i].y - (int64_t)y) * 1024) / uy;
         double bx = (double)((int64_t)(pts[i + 1].x - (int64_t)x) * 1024) / ux, by = (double)((int64_t)(pts[i + 1].y - (int64_t)y) * 1024) / uy;
-        double d = qdx_mdb_SegmentDistance(0, 0, ax, ay, bx, by);
+        double d = qdx_geo_PointSegmentDistance(0, 0, ax, ay, bx, by);
         if (!any || d < best) best = d, any = true;
     }
     return best;
@@ -176,7 +175,7 @@ int32_t qdx_mdb_ScaledDistance(int32_t x1, int32_t y1, int32_t x2, int32_t y2, i
     if (ux == 0 || uy == 0) return 2000000000;
     int64_t dx = (((int64_t)x2 - x1) * 1024) / ux, dy = (((int64_t)y2 - y1) * 1024) / uy;
     if (dx >= 31600 || dx <= -31600 || dy >= 31600 || dy <= -31600) return 2000000000;
-    return (int32_t)std::sqrt((double)(dx * dx + dy * dy));
+    return qdx_geo_ISqrt((int32_t)(dx * dx + dy * dy));
 }
 
 int32_t qdx_mdb_GetRoadShape(MapDataStore* s, TileId tile, int32_t roadId, int32_t* count, GeoPoint* points)

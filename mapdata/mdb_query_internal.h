@@ -3,7 +3,6 @@
 // all its records lie inside the block, so a damaged block reads as an empty one.
 #pragma once
 
-#include <cmath>
 #include <cstdint>
 
 #include "core/qdx_bytes.h"
@@ -124,21 +123,4 @@ inline bool qdx_mdb_TwinOf(const TopoTables& t, uint32_t node, int32_t side, Til
     *tile = (TileId)qdx_core_GetLeU32(r + MDB_TW_TILE);
     *twin = qdx_core_GetLeU16(r + MDB_TW_NODE);
     return true;
-}
-
-// Metres per coordinate unit at a latitude (spherical earth; a unit is 1/3,600,000 degree).
-inline void qdx_mdb_MetresPerUnitAt(int32_t y, double* mx, double* my)
-{
-    const double kMetresPerUnit = 6371000.0 * 3.14159265359 / (180.0 * 3600000.0);
-    *my = kMetresPerUnit;
-    *mx = kMetresPerUnit * std::cos((double)y / 3600000.0 * 3.14159265359 / 180.0);
-}
-
-inline double qdx_mdb_SegmentDistance(double px, double py, double ax, double ay, double bx, double by)
-{
-    double dx = bx - ax, dy = by - ay, len2 = dx * dx + dy * dy;
-    double t = len2 > 0 ? ((px - ax) * dx + (py - ay) * dy) / len2 : 0;
-    t = t < 0 ? 0 : t > 1 ? 1 : t;
-    double ex = ax + t * dx - px, ey = ay + t * dy - py;
-    return std::sqrt(ex * ex + ey * ey);
 }

@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include "core/qdx_bytes.h"
+#include "mapdata/geo.h"
 #include "mapdata/pt.h"
 #include "mapdata/pt_format.h"
 
@@ -66,8 +67,7 @@ int32_t qdx_pt_Init(TransitPointDb* db, MapDataStore* store, const char* dataPat
 {
     if (!db) return PT_ERR_FILE;
     std::memcpy(db->recordSizes, kRecordSizes, sizeof kRecordSizes);
-    const uint16_t probe = 1;
-    db->littleEndian = *(const uint8_t*)&probe;
+    db->littleEndian = (int16_t)qdx_geo_HostIsLittleEndian();
     db->open = 0;
     if (db->buffer && db->store) qdx_mdb_Free(db->store, db->buffer);
     db->store = store;

@@ -8,7 +8,7 @@
 #include <cstring>
 
 #include "core/qdx_bytes.h"
-#include "mapdata/mdb_query_internal.h"
+#include "mapdata/geo.h"
 #include "mapdata/pt.h"
 #include "mapdata/pt_format.h"
 
@@ -144,7 +144,7 @@ int32_t qdx_pt_FindNearest(TransitPointDb* db, int32_t x, int32_t y, int32_t h, 
         if (ReadStop(db, j, &r) != 0) break;
         if (kind != 0 && r.kind != kind) continue;
         if (!(x - h < r.x && r.x < x + h && y - h < r.y && r.y < y + h)) continue;
-        Candidate c{j, (int32_t)std::sqrt((double)((int64_t)(r.x - x) * (r.x - x) + (int64_t)(r.y - y) * (r.y - y)))};
+        Candidate c{j, qdx_geo_PlanarDistance(x, y, r.x, r.y)};
         if (n < (int32_t)TRANSIT_MAX_RESULTS) {
             list[n++] = c;
             std::stable_sort(list, list + n, [](const Candidate& a, const Candidate& b) { return a.distance < b.distance; });
@@ -175,11 +175,9 @@ int32_t qdx_pt_FindStopsNear(TransitPointDb* db, int32_t x, int32_t y, int32_t r
                              int32_t capacity, int32_t kind)
 {
     if (!db || !db->open) return PT_ERR_NOT_OPEN;
-    double mx, my;
-    qdx_mdb_MetresPerUnitAt(y, &mx, &my);
-    if (mx <= 0 || my <= 0) return 0;
-    // Half size from the mean of the two units-per-metre factors.
-    int32_t h = (int32_t)((double)radius * (1.0 / mx + 1.0 / my) / 2.0);
+    int32_t ux = 0, uy = 0;
+    if (qdx_geo_UnitsPerMetre(x, y, &ux, &uy) != 0) return 0;
+    int32_t h = (int32_t)(((int64_t)radius * (ux + uy)) >> 1);
     int32_t n = qdx_pt_FindNearest(db, x, y, h, groups, capacity, kind);
     return n < 0 ? (n == PT_ERR_NOT_OPEN ? n : 0) : n;
 }

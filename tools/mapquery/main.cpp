@@ -5,6 +5,7 @@
 //   qdx-mapquery MAP_FOLDER LONGITUDE LATITUDE [RADIUS_METRES]
 #include <cmath>
 #include <cstdio>
+#include <algorithm>
 #include <cstdlib>
 #include <set>
 #include <string>
@@ -108,20 +109,31 @@ int main(int argc, char** argv)
     if (road > 0) {
         uint8_t a[16], b[16];
         if (qdx_mdb_GetLinkEndNodes(s, tile, road, a, b) == MDB_OK) {
-            int32_t nx = qdx_core_GetLeS32(b), ny = qdx_core_GetLeS32(b + 4);
-            TileId nt;
-            int32_t node;
-            if (qdx_mdb_FindLinkEndAtPoint(s, tile, road, nx, ny, &nt, &node) == MDB_OK) {
-                NodeLinkEntry links[32];
-                int32_t k = 0;
+            // Of the road's two end nodes, the one where more links meet.
+            NodeLinkEntry links[32], best[32];
+            int32_t bestCount = -1, bestNode = -1;
+            TileId bestTile = -1;
+            int32_t bx = 0, by = 0;
+            for (const uint8_t* rec : {a, b}) {
+                int32_t nx = qdx_core_GetLeS32(rec), ny = qdx_core_GetLeS32(rec + 4);
+                TileId nt;
+                int32_t node, k = 0;
+                if (qdx_mdb_FindLinkEndAtPoint(s, tile, road, nx, ny, &nt, &node) != MDB_OK) continue;
                 qdx_mdb_GetNodeLinks(s, nt, node, 32, &k, links);
-                std::printf("links at node %d of tile %d (%.6f, %.6f):\n", node, nt, nx / 3600000.0, ny / 3600000.0);
-                for (int32_t i = 0; i < k; i++) {
+                if (k > bestCount) {
+                    bestCount = k, bestNode = node, bestTile = nt, bx = nx, by = ny;
+                    std::copy(links, links + k, best);
+                }
+            }
+            if (bestCount >= 0) {
+                std::printf("links at node %d of tile %d (%.6f, %.6f):\n", bestNode, bestTile, bx / 3600000.0,
+                            by / 3600000.0);
+                for (int32_t i = 0; i < bestCount; i++) {
                     static const char* kOneway[4] = {"both ways", "one-way forward", "one-way backward", "closed"};
-                    std::printf("  link %d of tile %d: %s, heading %d deg, %s\n", links[i].link, links[i].tile,
-                                RoadName(s, links[i].tile, links[i].link).c_str(),
-                                LeavingHeading(s, links[i].tile, links[i].link, links[i].entryFlag != 0),
-                                kOneway[links[i].dirBits & 3]);
+                    std::printf("  link %d of tile %d: %s, heading %d deg, %s\n", best[i].link, best[i].tile,
+                                RoadName(s, best[i].tile, best[i].link).c_str(),
+                                LeavingHeading(s, best[i].tile, best[i].link, best[i].entryFlag != 0),
+                                kOneway[best[i].dirBits & 3]);
                 }
             }
         }
