@@ -1,0 +1,144 @@
+// Bounded mutation loop over the files the drawing module and the device configuration
+// read: ".PRF" fonts with their ".PCH" subsets and configuration containers, each mutated
+// (bytes flipped, header fields set to edge values, cut short or lengthened) and loaded, then
+// used to draw. Under the sanitizers any read past the data or any undefined behaviour ends
+// the run. Usage: gfx_files_fuzz_loop SECONDS
+#include "core/hmi_devconfig.h"
+#include "core/qdx_bytes.h"
+#include "gfx/gfx.h"
+#include "gfx/gfx_fontfile.h"
+#include "platform/qdx_plat.h"
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <random>
+#include <vector>
+
+namespace {
+
+std::vector<uint8_t> SeedPrf()
+{
+    std::vector<uint8_t> f(QDX_PRF_HEADER_BYTES, 0);
+    qdx_core_PutLeU16(&f[QDX_PRF_OFF_FIRST], 0x4E00);
+    qdx_core_PutLeU16(&f[QDX_PRF_OFF_LAST], 0x4E0F);
+    qdx_core_PutLeU16(&f[QDX_PRF_OFF_WIDTH], 24);
+    qdx_core_PutLeU16(&f[QDX_PRF_OFF_HEIGHT], 24);
+    f[QDX_PRF_OFF_HAS_HALF] = 1;
+    f[QDX_PRF_OFF_HAS_TABLE] = 1;
+    for (int k = 15; k >= 0; --k) {
+        f.push_back((uint8_t)(0x00 + k));
+        f.push_back(0x4E);
+    }
+    f.resize(f.size() + 128 * 12 * 24 + 16 * 24 * 24, 0x80);
+    return f;
+}
+
+std::vector<uint8_t> SeedPch()
+{
+    std::vector<uint8_t> f(QDX_PCH_HEADER_BYTES, 0);
+    qdx_core_PutLeU16(&f[QDX_PCH_OFF_COUNT], 4);
+    qdx_core_PutLeU16(&f[QDX_PCH_OFF_DIM1], 24);
+    qdx_core_PutLeU16(&f[QDX_PCH_OFF_DIM2], 24);
+    for (int k = 0; k < 4; ++k) {
+        f.push_back((uint8_t)(2 * k));
+        f.push_back(0x4E);
+    }
+    f.resize(f.size() + 4 * 24 * 24, 0xFF);
+    return f;
+}
+
+std::vector<uint8_t> SeedConfig()
+{
+    std::vector<uint8_t> table(QDX_DEVCONFIG_TABLE_BYTES, 0);
+    const char* slots[][2] = {{"4", "COM1:"}, {"5", "4801"}, {"6", "5"}, {"21", "\xB1\xB1"}, {"38", "\\SD"}};
+    for (auto& s : slots)
+        std::memcpy(&table[220 + 300 * std::atoi(s[0])], s[1], std::strlen(s[1]));
+    qdx_hmi_CipherDeviceTable(table.data(), table.size(), QDX_DEVCONFIG_DEFAULT_KEY);
+    std::vector<uint8_t> f(QDX_DEVCONFIG_FILE_BYTES, 0);
+    qdx_core_PutLeS32(&f[QDX_DEVCONFIG_OFF_VERSION], 130);
+    for (size_t i = 0; i < table.size(); ++i) std::snprintf((char*)&f[48 + 2 * i], 3, "%02X", table[i]);
+    return f;
+}
+
+void Mutate(std::vector<uint8_t>& v, std::mt19937& rng, size_t headerBytes)
+{
+    int ops = 1 + (int)(rng() % 6);
+    for (int i = 0; i < ops && !v.empty(); ++i) {
+        switch (rng() % 5) {
+        case 0: v[rng() % std::min(v.size(), headerBytes)] = (uint8_t)rng(); break;  // header byte
+        case 1: v[rng() % v.size()] ^= (uint8_t)(1u << (rng() % 8)); break;
+        case 2: {  // a header field at an edge value
+            size_t at = (rng() % (headerBytes / 2)) * 2;
+            static const uint16_t edges[] = {0, 1, 2, 0x7F, 0xFF, 0x4DFF, 0x4E00, 0x9FA5, 0xFFFF, 64, 65};
+            if (at + 1 < v.size()) qdx_core_PutLeU16(&v[at], edges[rng() % 11]);
+            break;
+        }
+        case 3: v.resize(rng() % (v.size() + 1)); break;
+        default: v.resize(v.size() + rng() % 4096, (uint8_t)rng()); break;
+        }
+    }
+}
+
+void Write(const std::filesystem::path& p, const std::vector<uint8_t>& bytes)
+{
+    FILE* f = std::fopen(p.c_str(), "wb");
+    if (!f) return;
+    if (!bytes.empty()) std::fwrite(bytes.data(), 1, bytes.size(), f);
+    std::fclose(f);
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    int seconds = argc > 1 ? std::atoi(argv[1]) : 10;
+    std::filesystem::path dir = std::filesystem::temp_directory_path() / ("qdx_gfx_fuzz_" + std::to_string(std::random_device{}()));
+    std::filesystem::create_directories(dir);
+    std::unique_ptr<GfxPort> port(new GfxPort());
+    qdx_gfx_AttachPort(port.get());
+    qdx_plat_SetFileRoot(dir.c_str());
+    qdx_gfx_SetScreen(64, 48, nullptr);
+    qdx_gfx_PortInit();
+    std::unique_ptr<DeviceConfig> cfg(new DeviceConfig());
+    const std::vector<uint8_t> prf0 = SeedPrf(), pch0 = SeedPch(), cfg0 = SeedConfig();
+    std::mt19937 rng(12345);
+    const uint16_t text[] = {'A', 0x4E00, 0x4E03, 0x4E0F, 0x4E10, 0xE9, 0x9FA5, 0};
+    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    long rounds = 0;
+    while (std::chrono::steady_clock::now() < end) {
+        std::vector<uint8_t> prf = prf0, pch = pch0, conf = cfg0;
+        Mutate(prf, rng, QDX_PRF_HEADER_BYTES);
+        if (rng() % 2) Mutate(pch, rng, QDX_PCH_HEADER_BYTES + 8);
+        Write(dir / "QDXFNT24.PRF", prf);
+        Write(dir / "QDXFNT28.PRF", rng() % 2 ? prf0 : prf);
+        Write(dir / "QDXFNT24.PCH", pch);
+        port->fonts.preloadCount = rng() % 3 ? 2000 : rng() % 20;
+        qdx_gfx_LoadPrfFonts("\\");
+        qdx_gfx_DrawText((int)(rng() % 80) - 16, (int)(rng() % 60) - 12, text, 0xFFFFFF, rng() % 2 ? -1 : 0, 10, 2);
+        qdx_gfx_DrawText(0, 0, text, 0xFFFFFF, -1, 20, 3);
+        uint8_t glyph[QDX_GFX_PRF_MAX_GLYPH * QDX_GFX_PRF_MAX_GLYPH];
+        qdx_gfx_FindPrfGlyph(0x4E02, 0, glyph);
+
+        Mutate(conf, rng, QDX_DEVCONFIG_HEADER_BYTES + 64);
+        qdx_hmi_InitDeviceConfig(cfg.get());
+        qdx_hmi_ParseDeviceConfig(cfg.get(), conf.data(), conf.size());
+        qdx_hmi_ApplyDeviceConfig(cfg.get());
+
+        std::vector<uint8_t> gbk = conf;
+        gbk.resize(std::min<size_t>(gbk.size(), 300));
+        gbk.push_back(0);
+        std::vector<uint16_t> wide(gbk.size() + 1);
+        qdx_gfx_GbkToUnicode(reinterpret_cast<const char*>(gbk.data()), wide.data());
+        std::vector<uint16_t> u8(64);
+        qdx_gfx_Utf8ToUtf16(reinterpret_cast<const char*>(gbk.data()), (int)u8.size(), u8.data());
+        ++rounds;
+    }
+    qdx_gfx_PortShutdown();
+    qdx_gfx_AttachPort(nullptr);
+    std::filesystem::remove_all(dir);
+    std::printf("gfx file fuzz: %ld rounds, no fault\n", rounds);
+    return 0;
+}
