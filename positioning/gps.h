@@ -84,8 +84,9 @@ struct GpsDeviceConfig {
 
 // What the GPS input calls in the application. Any slot may be null (nothing happens).
 struct GpsHostServices {
-    // The blocking GPS notification (WM_COMMAND 777) with its 3500 ms time-out.
-    void (*sendFixToUi)();
+    // The blocking GPS notification (WM_COMMAND 777) with its 3500 ms time-out
+    // (qdx_hmi_SendGpsFixToUi); its result is not needed here.
+    int (*sendFixToUi)();
     // The same notification with the 1500 ms time-out of the receiver thread.
     void (*notifyMainWindow)();
     // Sets the system clock from the fix date and time.

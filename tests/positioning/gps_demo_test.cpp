@@ -1,11 +1,14 @@
-// The GPS input end to end, with the fixes going to a window on this (the user-interface)
-// thread as WM_COMMAND 777 through the platform's blocking send with its 3500 ms time-out:
+// The GPS input end to end, with the fixes going to the main window on this (the
+// user-interface) thread as WM_COMMAND 777 through the application's GPS notification
+// (the blocking send with its 3500 ms time-out):
 //  - a fake receiver on a pseudo-terminal at 38400 baud, named "COM3:", is found by the
 //    port scan, the confirm applies it and restarts the reader, which delivers the fixes;
 //    pulling the receiver away makes the reader report "no data" and reopen, and a receiver
 //    plugged in again is read again;
 //  - the committed "GPS_EMU.LOG" plays three times and the reader stops by itself.
+#include "core/hmi.h"
 #include "core/hmi_params.h"
+#include "core/hmi_state.h"
 #include "platform/plat_file.h"
 #include "platform/plat_serial.h"
 #include "platform/plat_thread.h"
@@ -51,12 +54,6 @@ intptr_t DemoWndProc(QdxWindow* w, uint32_t msg, uintptr_t wparam, intptr_t lpar
     return qdx_plat_DefWindowProc(w, msg, wparam, lparam);
 }
 
-// What the application's GPS notification does: WM_COMMAND 777, 3500 ms, 100 ms after a failure.
-void SendFixToUi()
-{
-    intptr_t result = 0;
-    if (!qdx_plat_SendMessageTimeout(g_ui.window, WM_COMMAND, 777, 0, 0, 3500, &result)) qdx_plat_Sleep(100);
-}
 
 // Runs the message loop of this thread until cond holds (or the real-time limit passes).
 bool PumpUntil(const std::function<bool()>& cond, int ms = 20000)
@@ -90,7 +87,8 @@ protected:
         g_record = GpsPortRecord{};
         qdx_gps_BindPortRecord(&g_record);
         GpsHostServices host{};
-        host.sendFixToUi = SendFixToUi;
+        qdx_hmi_State()->mainWindow = g_ui.window;
+        host.sendFixToUi = qdx_hmi_SendGpsFixToUi;
         host.portPageSelectCurrent = [](const char* name, int32_t rate) {
             std::snprintf(g_ui.selected, sizeof g_ui.selected, "%s", name);
             g_ui.selectedRate = rate;
@@ -114,6 +112,7 @@ protected:
         if (rx) FakeReceiverDestroy(rx);
         qdx_gps_SetHostServices(nullptr);
         qdx_gps_BindPortRecord(nullptr);
+        qdx_hmi_State()->mainWindow = nullptr;
         qdx_plat_DestroyWindow(g_ui.window);
         qdx_plat_ClockUseReal();
     }

@@ -209,9 +209,10 @@ struct Notified {
 
 std::vector<Notified> g_seen;
 
-void Record()
+int Record()
 {
     g_seen.push_back({g_sink.fix.time, g_sink.fix.x, g_sink.fix.y, g_sink.fix.speed, g_sink.status});
+    return 1;
 }
 
 void ResetRecording()

@@ -35,7 +35,7 @@ const std::string kCycle =
     "$GPRMC,030721.000,A,3747.0876,S,17518.8934,E,0.89,181.39,311214,,,A*71\r\n";
 
 std::atomic<int> g_fixes{0};
-void CountFix() { g_fixes++; }
+int CountFix() { return ++g_fixes; }
 
 bool WaitFor(const std::function<bool()>& cond, int ms = 10000)
 {

@@ -38,7 +38,7 @@ protected:
         qdx_plat_SetFileRoot(".");
         GpsTestReset();
         GpsHostServices host{};
-        host.sendFixToUi = [] { g_fixes++; };
+        host.sendFixToUi = [] { return ++g_fixes; };
         host.notifyMainWindow = [] { g_notices++; };
         host.markExternalSourceEnded = [] { g_ended++; };
         qdx_gps_SetHostServices(&host);

@@ -15,10 +15,11 @@ struct GpsTestSink {
 
 inline GpsTestSink g_sink;
 
-inline void GpsTestOnFix()
+inline int GpsTestOnFix()
 {
     g_sink.notifications++;
     g_sink.lastNotified = g_sink.fix;
+    return 1;
 }
 
 // Fresh parser, services that count notifications, the given void limit; mode 5 as start-up sets.
