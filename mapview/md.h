@@ -336,6 +336,8 @@ struct MapViewState {
 
 // ---------------------------------------------------------------------------------------
 // Map view state and render entry
+// The start-up initialiser: the context's map view record, filled from the context.
+int32_t qdx_md_MapViewInit(NaviContext* context);
 // Initialises the record from the environment and makes it the current map view.
 int32_t qdx_md_MapViewInitEnv(MapViewState* mv, const MapViewEnv* env);
 MapViewState* qdx_md_GetMapView();

@@ -5,7 +5,9 @@
 //
 // List 0 holds point labels, list 1 road names. A new point label that overlaps placed
 // point labels wins only when it outranks every one of them; it then takes the first slot
-// and the others it beat are removed, so the placed point labels never overlap.
+// and the others it beat are removed. Point labels also outrank road names (the drawing
+// pass would hide a road name under a point label anyway), so a placed point label removes
+// the road names it covers and no two placed labels ever overlap.
 #include <cstring>
 
 #include "mapview/md_internal.h"
@@ -134,6 +136,8 @@ PlacedLabel* qdx_md_AddPointLabel(const ViewTransform* view, int32_t sx, int32_t
         if (slot >= 0)
             for (int i = mv->labelCount[0] - 1; i > slot; i--)
                 if (Overlaps(mv->labels[0][i], x1, y1, x2, y2)) RemoveLabel(mv, 0, i);
+        for (int i = mv->labelCount[1] - 1; i >= 0; i--)
+            if (Overlaps(mv->labels[1][i], x1, y1, x2, y2)) RemoveLabel(mv, 1, i);
     } else {
         for (int l = 0; l < 2; l++)
             for (int i = 0; i < mv->labelCount[l]; i++)

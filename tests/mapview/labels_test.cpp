@@ -78,6 +78,16 @@ TEST_F(LabelTest, AWinnerRemovesEveryLabelItBeatsAndLosesToAnyStrongerOne)
     EXPECT_EQ(mv->labelCount[0], 2);
 }
 
+TEST_F(LabelTest, APointLabelRemovesTheRoadNamesItCovers)
+{
+    int32_t shape[] = {kMonacoX, kMonacoY, kMonacoX + 40000, kMonacoY};
+    MdRect box{0, 0, 200, 10};
+    PlacedLabel* road = qdx_md_AddRoadLabel(&view, shape, 2, &box, W(u"Bd Albert"), 0, -1, 1);
+    ASSERT_NE(road, nullptr);
+    ASSERT_NE(Point(road->x1 + 2, road->y1 + 2, u"Casino", 1601), nullptr);
+    EXPECT_EQ(mv->labelCount[1], 0);
+}
+
 TEST_F(LabelTest, RoadNamesNeverOverlapAndRepeatNoPointName)
 {
     Point(400, 400, u"Rue Grimaldi", 1601);
@@ -182,6 +192,7 @@ TEST_F(LabelTest, PlacedAndDrawnLabelsNeverOverlap)
             ASSERT_FALSE(Meet(mv->labels[0][i], mv->labels[0][j])) << i << " " << j;
     for (int i = 0; i < mv->labelCount[1]; i++) {
         for (int j = i + 1; j < mv->labelCount[1]; j++) ASSERT_FALSE(Meet(mv->labels[1][i], mv->labels[1][j]));
+        for (int j = 0; j < mv->labelCount[0]; j++) ASSERT_FALSE(Meet(mv->labels[1][i], mv->labels[0][j]));
     }
     // Drawing: record every text rectangle handed out and check them pairwise.
     struct Drawn {

@@ -1,5 +1,6 @@
 // The map view record: initial values, the setters that mark the next frame as needed
 // only when a value really changed, and the busy word that counts nesting without locking.
+#include "core/hmi_context.h"
 #include "mv_fixture.h"
 
 using StateTest = MapViewFixture;
@@ -75,4 +76,32 @@ TEST(StateNoView, CallsWithoutAMapViewAreRefused)
     EXPECT_FALSE(qdx_md_IsMapViewReady());
     EXPECT_EQ(qdx_md_LoadStylesFrom("a", "b"), -1);
     EXPECT_EQ(qdx_md_GetStyle(MD_STYLE_PEN, 0), nullptr);
+}
+
+TEST(StateFromContext, InitialiserTakesTheContextsValues)
+{
+    static NaviContext ctx{};
+    static MapDisplayOptions display{};
+    std::strcpy(ctx.dataPath, "\\nowhere");
+    ctx.dpiX = 96;
+    ctx.dpiY = 100;
+    ctx.screenWidth = 480;
+    ctx.screenHeight = 272;
+    ctx.screenSurface = 2;
+    ctx.displayOptions = &display;
+    ctx.scaleLevelCount = 12;
+    for (int i = 0; i < 12; i++) ctx.scaleLevels[i] = MapViewFixture::kLevelsA[i];
+    EXPECT_EQ(qdx_md_MapViewInit(&ctx), MD_ERR_NOT_READY);  // no record allocated yet
+    ctx.mapView = static_cast<MapViewState*>(std::calloc(1, qdx_md_GetMapViewStateSize()));
+    ASSERT_EQ(qdx_md_MapViewInit(&ctx), MD_OK);
+    MapViewState* mv = qdx_md_GetMapView();
+    EXPECT_EQ(mv, ctx.mapView);
+    EXPECT_EQ(mv->dpiX, 96);
+    EXPECT_EQ(mv->dpiY, 100);
+    EXPECT_EQ(mv->env.dataPath, ctx.dataPath);
+    EXPECT_EQ(mv->env.options, &display);
+    EXPECT_EQ(qdx_md_GetLevelGroup(4), 50000);  // styles loaded and indexed on the context's levels
+    EXPECT_EQ(mv->env.source.ops, nullptr);     // no map open: frames draw the background only
+    qdx_md_SetMapView(nullptr);
+    std::free(ctx.mapView);
 }

@@ -1,0 +1,113 @@
+// Frame render time of the map view at 800 x 480 on the compiled Monaco map (the demo
+// data folder the test script makes, or QDX_DEMO_DIR): a dense city view at three scales
+// in north-up and in 3D, each with and without labels (their difference is the share of
+// label placement), beside a plain fill of the same render surface, so that the ratio
+// shows how close a frame comes to the cost of touching every pixel once.
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "gfx/gfx.h"
+#include "mapdata/mdb.h"
+#include "mapview/md.h"
+#include "platform/qdx_plat.h"
+
+namespace {
+
+const int kW = 800, kH = 480;
+const int32_t kCentreX = (int32_t)(7.4246 * 3600000), kCentreY = (int32_t)(43.7384 * 3600000);
+
+struct World {
+    bool ready = false;
+    std::string error;
+    GfxPort port{};
+    void* block = nullptr;
+    MapDataStore* store = nullptr;
+    MapViewState* mv = nullptr;
+    MapDisplayOptions options{};
+    int32_t junctionScale = 0;
+
+    World()
+    {
+        const char* dir = std::getenv("QDX_DEMO_DIR");
+        std::string folder = dir ? dir : std::string(QDX_BINARY_DIR) + "/demo";
+        qdx_plat_SetFileRoot(folder.c_str());
+        qdx_gfx_AttachPort(&port);
+        qdx_gfx_SetScreen(kW, kH, nullptr);
+        qdx_gfx_PortInit();
+        size_t size = qdx_mdb_StoreFixedSize() + (12u << 20);
+        block = std::aligned_alloc(8, (size + 7) & ~(size_t)7);
+        if (qdx_mdb_OpenMapData(block, size, "\\", MDB_CHECK_NONE, &store) != MDB_OK) {
+            error = "no compiled map in " + folder + " (run scripts/make-demo-data.sh or set QDX_DEMO_DIR)";
+            return;
+        }
+        MapViewEnv env{};
+        env.dpiX = env.dpiY = 90;
+        env.screenWidth = kW;
+        env.screenHeight = kH;
+        env.renderSurface = 1;
+        env.screenSurface = 2;
+        env.junctionSurface = 4;
+        env.dataPath = "";
+        env.options = &options;
+        const int32_t levels[12] = {2500,   5000,   10000,   20000,   40000,    80000,
+                                    200000, 500000, 1000000, 5000000, 15000000, 102400000};
+        env.scaleLevelCount = 12;
+        std::memcpy(env.scaleLevels, levels, sizeof(levels));
+        env.junctionViewScale = &junctionScale;
+        env.source = qdx_md_MapDataSource(store);
+        mv = static_cast<MapViewState*>(std::calloc(1, qdx_md_GetMapViewStateSize()));
+        qdx_md_MapViewInitEnv(mv, &env);
+        ready = true;
+    }
+};
+
+World& TheWorld()
+{
+    static World w;
+    return w;
+}
+
+// range(0): scale, range(1): 1 for 3D, range(2): 1 with labels.
+void BM_FrameRender(benchmark::State& state)
+{
+    World& w = TheWorld();
+    if (!w.ready) {
+        state.SkipWithError(w.error.c_str());
+        return;
+    }
+    bool is3D = state.range(1) != 0, labels = state.range(2) != 0;
+    w.options.roadNames = labels ? 1 : 0;
+    w.options.pointSwitch = labels ? 0 : 1;
+    qdx_md_Set3DMode(is3D ? 1 : 0, 32);
+    MapViewport vp{0, 0, kW - 1, kH - 1, kW / 2, is3D ? kH * 3 / 4 : kH / 2, (int32_t)state.range(0), 0, 1};
+    for (auto _ : state) {
+        int32_t rc = qdx_md_DrawMap(kCentreX, kCentreY, vp);
+        benchmark::DoNotOptimize(rc);
+    }
+    state.counters["labels"] = w.mv->labelCount[0] + w.mv->labelCount[1];
+}
+BENCHMARK(BM_FrameRender)
+    ->ArgNames({"scale", "3d", "labels"})
+    ->Args({2500, 0, 1})->Args({2500, 0, 0})
+    ->Args({10000, 0, 1})->Args({10000, 0, 0})
+    ->Args({50000, 0, 1})->Args({50000, 0, 0})
+    ->Args({10000, 1, 1})->Args({10000, 1, 0})
+    ->Unit(benchmark::kMillisecond);
+
+// Filling the whole double-size render surface once: the floor a frame cannot go below.
+void BM_RenderSurfaceFill(benchmark::State& state)
+{
+    World& w = TheWorld();
+    (void)w;
+    for (auto _ : state) qdx_gfx_FillSurface(0xF0, 0xF0, 0xE8, 1);
+    const RasterView* v = qdx_gfx_SurfaceRecord(1);
+    state.SetBytesProcessed(state.iterations() * (int64_t)(v ? v->pitch * v->height : 0));
+}
+BENCHMARK(BM_RenderSurfaceFill)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,30 @@
+// The map view initialiser of the start-up sequence: takes what the map view reads of the
+// engine context (resolution, screen, data folder, display options, scale levels, map data
+// store, planned route) into its environment block and initialises the record the context
+// allocated for it.
+#include <cstring>
+
+#include "core/hmi_context.h"
+#include "mapview/md_internal.h"
+
+int32_t qdx_md_MapViewInit(NaviContext* ctx)
+{
+    if (!ctx || !ctx->mapView) return MD_ERR_NOT_READY;
+    MapViewEnv env{};
+    env.dpiX = (int16_t)ctx->dpiX;
+    env.dpiY = (int16_t)ctx->dpiY;
+    env.screenWidth = (int16_t)ctx->screenWidth;
+    env.screenHeight = (int16_t)ctx->screenHeight;
+    env.renderSurface = 1;
+    env.screenSurface = (int16_t)(ctx->screenSurface ? ctx->screenSurface : 2);
+    env.junctionSurface = 4;
+    // The data path is read where it lives: the style loader follows the context's folder.
+    env.dataPath = ctx->dataPath;
+    env.options = ctx->displayOptions;
+    env.scaleLevelCount = ctx->scaleLevelCount < MD_MAX_SCALE_LEVELS ? ctx->scaleLevelCount : MD_MAX_SCALE_LEVELS;
+    if (env.scaleLevelCount < 0) env.scaleLevelCount = 0;
+    std::memcpy(env.scaleLevels, ctx->scaleLevels, sizeof(int32_t) * (size_t)env.scaleLevelCount);
+    env.source = qdx_md_MapDataSource(ctx->mapDataStore);
+    env.plannedRoute = ctx->plannedRoute;
+    return qdx_md_MapViewInitEnv(ctx->mapView, &env);
+}

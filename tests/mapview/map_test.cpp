@@ -1,0 +1,85 @@
+// Frames of the compiled Monaco map (the demo data the test script writes into the build
+// folder): every view at three scales draws roads, areas and names, and the labels placed
+// for the frame never overlap. Skipped when the demo data has not been made.
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "gfx/gfx.h"
+#include "mapdata/mdb.h"
+#include "mv_fixture.h"
+#include "platform/qdx_plat.h"
+
+namespace {
+
+bool Meet(const PlacedLabel& a, const PlacedLabel& b)
+{
+    return !(a.x2 < b.x1 || b.x2 < a.x1 || a.y2 < b.y1 || b.y2 < a.y1);
+}
+
+}  // namespace
+
+struct MapTest : MapViewFixture {
+    GfxPort* port = nullptr;
+    void* block = nullptr;
+    MapDataStore* store = nullptr;
+    std::string folder = std::string(QDX_BINARY_DIR) + "/demo";
+
+    void SetUp() override
+    {
+        if (!std::filesystem::exists(folder + "/NAVIMAP.TLF")) GTEST_SKIP() << "no compiled map in " << folder;
+        qdx_plat_SetFileRoot(folder.c_str());
+        port = static_cast<GfxPort*>(std::calloc(1, sizeof(GfxPort)));
+        qdx_gfx_AttachPort(port);
+        qdx_gfx_SetScreen(800, 480, nullptr);
+        qdx_gfx_PortInit();
+        size_t size = qdx_mdb_StoreFixedSize() + (12u << 20);
+        block = std::aligned_alloc(8, (size + 7) & ~(size_t)7);
+        ASSERT_EQ(qdx_mdb_OpenMapData(block, size, "\\", MDB_CHECK_ALL, &store), MDB_OK);
+        mv = static_cast<MapViewState*>(std::calloc(1, qdx_md_GetMapViewStateSize()));
+        MapViewEnv env = MakeEnv("");
+        env.source = qdx_md_MapDataSource(store);
+        ASSERT_EQ(qdx_md_MapViewInitEnv(mv, &env), MD_OK);
+        options.roadNames = 1;
+    }
+    void TearDown() override
+    {
+        if (!port) return;
+        qdx_mdb_CloseMapData(store);
+        std::free(block);
+        MapViewFixture::TearDown();
+        qdx_gfx_PortShutdown();
+        qdx_gfx_AttachPort(nullptr);
+        std::free(port);
+        qdx_plat_SetFileRoot("");
+    }
+};
+
+TEST_F(MapTest, EveryViewAtThreeScalesDrawsTheCityWithoutOverlappingLabels)
+{
+    // The demo's own style set (water, parks and built-up land have their rows there).
+    EXPECT_GT(mv->styles.specialCount, 13);
+    struct {
+        int heading, is3D;
+    } views[] = {{0, 0}, {40, 0}, {40, 1}};
+    for (const auto& v : views)
+        for (int32_t scale : {2500, 10000, 50000}) {
+            qdx_md_Set3DMode(v.is3D, 32);
+            MapViewport vp{0, 0, 799, 479, 400, v.is3D ? 360 : 240, scale, (int16_t)v.heading, 1};
+            ASSERT_EQ(qdx_md_DrawMap(kMonacoX, kMonacoY, vp), 0) << scale;
+            const RasterView* s = qdx_gfx_SurfaceRecord(2);
+            uint16_t bg = (uint16_t)mv->backgroundRgb565;
+            int drawn = 0;
+            for (int y = 0; y < s->height; y++)
+                for (int x = 0; x < s->width; x++) drawn += s->pixels[(size_t)y * s->pitch / 2 + x] != bg;
+            EXPECT_GT(drawn, 800 * 480 / 50) << "heading " << v.heading << " 3D " << v.is3D << " scale " << scale;
+            EXPECT_GT(mv->labelCount[0] + mv->labelCount[1], 3) << scale;
+            for (int i = 0; i < mv->labelCount[0]; i++)
+                for (int j = i + 1; j < mv->labelCount[0]; j++)
+                    ASSERT_FALSE(Meet(mv->labels[0][i], mv->labels[0][j])) << scale;
+            for (int i = 0; i < mv->labelCount[1]; i++) {
+                for (int j = i + 1; j < mv->labelCount[1]; j++) ASSERT_FALSE(Meet(mv->labels[1][i], mv->labels[1][j]));
+                for (int j = 0; j < mv->labelCount[0]; j++) ASSERT_FALSE(Meet(mv->labels[1][i], mv->labels[0][j]));
+            }
+        }
+}
