@@ -47,7 +47,7 @@ static void AddMapClasses(MapStyleTables* t)
     }
     t->texts[12] = TextStyle{2, 26, -1, -1};  // place names
     t->texts[13] = TextStyle{1, 19, -1, -1};  // stations
-    t->texts[14] = TextStyle{1, 20, -1, -1};  // sights
+    t->texts[14] = TextStyle{1, 22, -1, -1};  // sights (blue, still readable at night)
     const int32_t names[3][2] = {{4001, 12}, {4002, 13}, {4003, 14}};
     for (const auto& n : names) t->textRules[t->textRuleCount++] = TextStyleRule{n[0], (int16_t)n[1], 0};
     // Road names in black on a white box by day, white on black at night.
