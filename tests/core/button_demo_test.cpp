@@ -318,3 +318,189 @@ TEST_F(HeadlessDemo, ButtonGridByPenAndKeys)
 }
 
 }  // namespace
+
+namespace {
+
+// ---- the list of 57 rows ------------------------------------------------------------------
+
+constexpr int ITEMS = 57, PAGE = 10;
+ListView g_list;
+ListStyle g_style;
+ButtonSet g_listSet;
+int g_listFocus = -1;
+std::vector<uint16_t> g_listPics[16];
+struct ListStep {
+    std::string what;
+    int first;
+    int focus;
+    int prevState, nextState;
+};
+std::vector<ListStep> g_listSteps;
+
+const uint16_t* ListRowText(int item, uint16_t* buffer, int capacity)
+{
+    static const char16_t fmt[] = u"\u7b2c%d\u884c  row %d of 57";  // "row N"
+    qdx_hmi_FormatWide(buffer, (size_t)capacity, reinterpret_cast<const uint16_t*>(fmt), item + 1, item + 1);
+    return nullptr;
+}
+
+void ListLayout()
+{
+    // Page buttons 60 x 60, rows 680 x 40; the pictures are raw bitmaps of the state colours.
+    auto pic = [](int k, int w, int h, uint16_t c) {
+        g_listPics[k] = MakePicture(w, h, c);
+        return reinterpret_cast<intptr_t>(g_listPics[k].data());
+    };
+    intptr_t* s = g_style.w;
+    s[LS_PAGE_W] = 60, s[LS_PAGE_H] = 60;
+    for (int k = 0; k < 4; ++k) {
+        s[LS_PREV_PICS + k] = pic(k, 60, 60, STATE565[k == 1 ? 1 : k == 2 ? 2 : k]);
+        s[LS_NEXT_PICS + k] = pic(4 + k, 60, 60, STATE565[k == 1 ? 1 : k == 2 ? 2 : k]);
+    }
+    s[LS_ROW_PICS] = pic(8, 680, 40, 0xFFFF);
+    s[LS_ROW_PICS + 1] = pic(9, 680, 40, STATE565[1]);
+    s[LS_ROW_PICS + 2] = pic(10, 680, 40, STATE565[2]);
+    s[LS_ROW_W] = 680, s[LS_ROW_H] = 40;
+    s[LS_TRACK_COLOUR] = 0xC0C0C0, s[LS_TRACK_W] = 12, s[LS_THUMB_COLOUR] = 0xC06030, s[LS_THUMB_W] = 12;
+    s[LS_TEXT_COLOUR] = 0x000000, s[LS_TEXT_KIND] = 2;
+    qdx_hmi_ClearButtonStore();
+    qdx_hmi_ListInit(&g_list, 30, 20, 750, 440, 0, PAGE, &g_style);
+    qdx_hmi_ListSetCallbacks(&g_list, ListRowText, [](int) { return 1000; }, nullptr);
+    qdx_hmi_ListSetTextFlags(&g_list, TEXT_CENTRE_V);
+    qdx_hmi_ListSetOffsets(&g_list, 10, 0, 0);
+    int next = qdx_hmi_ListLayout(&g_list, 0);
+    qdx_hmi_ListSetCount(&g_list, ITEMS);
+    g_listSet = qdx_hmi_MakeButtonSet((int16_t)next);
+    for (int i = 0; i < next; ++i) g_listSet.buttons[i].rawBitmap = 1;
+    g_listFocus = 2;  // the first row
+}
+
+void ListDrawScreen()
+{
+    qdx_gfx_FillSurface(240, 244, 250, SURFACE);
+    qdx_hmi_ApplyFocusState(&g_listSet, g_listFocus);
+    qdx_hmi_ListDraw(&g_list);
+    qdx_hmi_DrawButtons(&g_listSet);
+    qdx_hmi_ListDrawRows(&g_list);
+    qdx_gfx_CopySurface(SURFACE, 0);
+}
+
+void ListRecord(const std::string& what)
+{
+    g_listSteps.push_back({what, g_list.firstItem, g_listFocus, g_listSet.buttons[0].state, g_listSet.buttons[1].state});
+}
+
+int g_listPenDown = -1;
+
+intptr_t ListProc(QdxWindow* w, uint32_t msg, uintptr_t wp, intptr_t lp)
+{
+    uint16_t x = qdx_plat_LoWord((uintptr_t)lp), y = qdx_plat_HiWord((uintptr_t)lp);
+    switch (msg) {
+    case WM_PAINT:
+        ListDrawScreen();
+        return 0;
+    case WM_KEYDOWN: {
+        int op = KeyOpOf(wp);
+        if (!op) return 0;
+        if (!qdx_hmi_ListOnKey(&g_list, &g_listFocus, op)) {
+            int to = qdx_hmi_MoveFocus(g_listFocus, qdx_hmi_KeyToDirection(op), &g_listSet);
+            if (to >= 0) g_listFocus = to;
+        }
+        ListDrawScreen();
+        ListRecord("key");
+        return 0;
+    }
+    case WM_LBUTTONDOWN: {
+        HmiPenEvent e{1, 0, x, y};
+        // The scroll bar and page buttons first; they follow the pen until it is released.
+        if (qdx_hmi_ListOnPen(&g_listFocus, &e, &g_listSet, &g_list, ListDrawScreen)) {
+            ListDrawScreen();
+            ListRecord("bar");
+            return 0;
+        }
+        g_listPenDown = qdx_hmi_HitTestButtons(&g_listSet, &e);
+        if (g_listPenDown >= 0) {
+            g_listFocus = g_listPenDown;
+            qdx_hmi_MarkButtonPressedQuiet(g_listPenDown, &g_listSet);
+        }
+        ListDrawScreen();
+        return 0;
+    }
+    case WM_LBUTTONUP: {
+        HmiPenEvent e{2, 0, x, y};
+        int hit = qdx_hmi_HitTestButtons(&g_listSet, &e);
+        if (hit >= 0 && hit == g_listPenDown) qdx_hmi_ListAction(&g_list, hit);
+        if (g_listPenDown >= 0) qdx_hmi_MarkButtonFocused(g_listPenDown, &g_listSet);
+        g_listPenDown = -1;
+        ListDrawScreen();
+        ListRecord("tap");
+        return 0;
+    }
+    case WM_DESTROY:
+        qdx_plat_PostQuitMessage(0);
+        return 0;
+    default:
+        return qdx_plat_DefWindowProc(w, msg, wp, lp);
+    }
+}
+
+TEST_F(HeadlessDemo, FiftySevenRowsByKeysPageButtonsAndScrollBar)
+{
+    ListLayout();
+    const ScreenButton& prev = g_listSet.buttons[0];
+    const ScreenButton& next = g_listSet.buttons[1];
+    int barX = (prev.x1 + prev.x2) / 2;
+    int nextY = (next.y1 + next.y2) / 2, prevY = (prev.y1 + prev.y2) / 2;
+    // Where the thumb is on the first page and on the last one.
+    int16_t thumbTop, thumbBottom, lastTop, lastBottom;
+    qdx_hmi_ListThumb(&g_list, &thumbTop, &thumbBottom);
+    g_list.firstItem = 52;
+    qdx_hmi_ListThumb(&g_list, &lastTop, &lastBottom);
+    g_list.firstItem = 0;
+    auto at = [](int x, int y) { return std::to_string(x) + " " + std::to_string(y) + "\n"; };
+    std::string script = "snapshot list_start\n";
+    for (int i = 0; i < 9; ++i) script += "key DOWN\n";  // down to the last row: no scrolling yet
+    script += "key DOWN\nkey DOWN\nsnapshot list_scrolled_by_keys\n";  // two items on
+    script += "pen down " + at(barX, nextY) + "wait 50\npen up " + at(barX, nextY);  // a tap: one page
+    script += "snapshot list_next_page\n";
+    script += "pen down " + at(barX, nextY) + "wait 750\npen up " + at(barX, nextY);  // held: 400 and 700 ms
+    script += "snapshot list_held_next\n";
+    for (int i = 0; i < 2; ++i) script += "pen down " + at(barX, nextY) + "wait 50\npen up " + at(barX, nextY);
+    script += "snapshot list_last_page\n";
+    // The thumb (now at the bottom) dragged to the top of the track, then the previous page.
+    script += "pen down " + at(barX, (lastTop + lastBottom) / 2) + "wait 450\npen move " + at(barX, prev.y2 + 2) +
+              "wait 400\npen up " + at(barX, prev.y2 + 2);
+    script += "snapshot list_dragged_to_top\n";
+    script += "pen down " + at(barX, thumbBottom + 40) + "wait 50\npen up " + at(barX, thumbBottom + 40);
+    script += "snapshot list_track_below_thumb\n";
+    script += "pen down " + at(barX, prevY) + "wait 50\npen up " + at(barX, prevY);
+    script += "snapshot list_prev_page\n";
+    Start(script.c_str(), "ListDemo", ListProc);
+    Run();
+
+    struct Want {
+        int first, focus, prev, next;
+    } want[] = {
+        {0, 3, 3, 0}, {0, 4, 3, 0}, {0, 5, 3, 0}, {0, 6, 3, 0}, {0, 7, 3, 0}, {0, 8, 3, 0}, {0, 9, 3, 0},
+        {0, 10, 3, 0}, {0, 11, 3, 0},  // the focus walks down the rows
+        {1, 11, 0, 0}, {2, 11, 0, 0},  // at the last row the list moves one item
+        {12, 1, 0, 2},                 // the next-page button: one page, and it keeps the focus
+        {32, 1, 0, 2},                 // held: pages at 400 and 700 ms after the press
+        {42, 1, 0, 2},                 // one page more
+        {52, 1, 0, 3},                 // the last page shows items 53..57; no page beyond
+        {0, 1, 3, 2},                  // the thumb dragged to the top: the first page
+        {10, 1, 0, 2},                 // the track below the thumb: one page down
+        {0, 1, 3, 2},                  // the previous-page button: back to the top, where it is
+                                       // disabled, so the focus stays on the next-page button
+    };
+    ASSERT_EQ(g_listSteps.size(), std::size(want));
+    for (size_t i = 0; i < std::size(want); ++i) {
+        EXPECT_EQ(g_listSteps[i].first, want[i].first) << "step " << i;
+        EXPECT_EQ(g_listSteps[i].focus, want[i].focus) << "step " << i;
+        EXPECT_EQ(g_listSteps[i].prevState, want[i].prev) << "step " << i;
+        EXPECT_EQ(g_listSteps[i].nextState, want[i].next) << "step " << i;
+    }
+    EXPECT_TRUE(fs::exists("frames/list_last_page.png"));
+}
+
+}  // namespace
