@@ -14,6 +14,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -335,8 +336,9 @@ bool qdx_res_BuildScreenSize(const PictureTable& t, const std::string& dataFolde
     qdx_hmi_ResourceFolder(dataFolder.c_str(), width, height, folder, sizeof folder);
     std::string dir = folder;
     std::replace(dir.begin(), dir.end(), '\\', '/');
-    std::string mk = "mkdir -p '" + dir + "'";
-    if (std::system(mk.c_str()) != 0) {
+    std::error_code ec;
+    std::filesystem::create_directories(dir, ec);
+    if (ec) {
         *error = "cannot make " + dir;
         return false;
     }
