@@ -185,6 +185,8 @@ void qdx_hmi_CloseLayoutResource(ResourceState* rs)
 
 int qdx_hmi_LoadLayoutResource(ResourceState* rs, const char* folder, int skin, int kind)
 {
+    // The open container serves later loads of the same folder only.
+    if (rs->container && std::strcmp(rs->folder, folder) != 0) qdx_hmi_CloseLayoutResource(rs);
     if (!rs->container) {
         char path[300];
         if (qdx_hmi_BuildParamPath(path, sizeof path, folder, RES_MAIN_CONTAINER, nullptr) != 0) return RES_ERR_OPEN;
@@ -552,8 +554,52 @@ int qdx_hmi_ShowStartupImage(ResourceState* rs, int variant, bool portrait, int 
 {
     DecodedPicture p;
     int r = qdx_hmi_LoadStartupImage(rs, variant, portrait, skin, &p);
-    if (r == 0 && !rs->cardAway) qdx_gfx_SurfaceBlitImage(0, 0, p.width, p.height, p.pixels.data(), -1, surface);
+    if (r != 0 || rs->cardAway) return r;
+    qdx_gfx_SurfaceBlitImage(0, 0, p.width, p.height, p.pixels.data(), -1, surface);
+    if (variant == 0 && rs->showNotice) {
+        // The notice centred near the bottom, in the 14-pixel font (a character from
+        // U+0100 up is two half-widths of 7 pixels).
+        const uint16_t* text = qdx_hmi_TextW(&qdx_hmi_MessageTexts()->about[ABOUT_NOTICE]);
+        int width = 0;
+        for (const uint16_t* c = text; *c; c++) width += *c >= 0x100 ? 14 : 7;
+        qdx_gfx_DrawText((p.width - width) / 2, p.height - 30, text, 0xFFFFFF, -1, 2, surface);
+    }
     return r;
+}
+
+int qdx_hmi_LoadStartupLayout(ResourceState* rs, int skin, int colourSet, bool* portrait, const char** failText)
+{
+    bool first = rs->screenHeight >= rs->screenWidth;
+    for (bool p : {first, !first}) {
+        if (p ? qdx_hmi_LoadUiPortrait(rs, skin, colourSet) : qdx_hmi_LoadUiLandscape(rs, skin, colourSet)) {
+            *portrait = p;
+            return 0;
+        }
+    }
+    *failText = first ? "System Initialization failed2!" : "System Initialization failed1!";
+    return -2;
+}
+
+int qdx_hmi_SwitchOrientation(ResourceState* rs, NaviParamRecord* params, int skin, const DisplayRotation* display)
+{
+    bool portrait = params->portrait != 0;
+    auto load = [&](bool p) {
+        return p ? qdx_hmi_LoadUiPortrait(rs, skin, params->mapColorSet) : qdx_hmi_LoadUiLandscape(rs, skin, params->mapColorSet);
+    };
+    if (load(portrait) && display && display->rotate && display->rotate(display->user, portrait)) {
+        qdx_gfx_RotateSurfaces(!portrait);
+        return 1;
+    }
+    params->portrait = portrait ? 0 : 1;
+    load(!portrait);
+    if (display && display->showMessage) display->showMessage(display->user, qdx_hmi_TextW(&qdx_hmi_MessageTexts()->systemError[1]));
+    return 0;
+}
+
+int qdx_hmi_OrientationMatchesShape(bool displayLandscape, int width, int height)
+{
+    bool portraitShape = width <= height;
+    return displayLandscape != portraitShape ? 1 : 0;
 }
 
 int qdx_hmi_ReloadUi(ResourceState* rs, NaviParamRecord* params, int skin)

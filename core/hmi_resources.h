@@ -116,6 +116,7 @@ struct ResourceState {
     int32_t screenClass;
     int32_t forcedOrientation;          // device configuration: 0 portrait, 1 landscape, else none
     bool cardAway;                      // storage card removed: draw no resource picture
+    bool showNotice;                    // the configuration's notice switch (start-up picture)
     // The open main container and how its blocks are stored.
     QdxFile* container;
     int32_t containerZlib;
@@ -177,6 +178,27 @@ struct NaviParamRecord;
 int qdx_hmi_ReloadUi(ResourceState* rs, NaviParamRecord* params, int skin);
 // Reloads the UI for the stored skin and reads the colour container again.
 int qdx_hmi_ReloadSkin(ResourceState* rs, NaviParamRecord* params);
+
+// The layout step of start-up: portrait first when the screen is at least as high as wide,
+// else landscape, the other orientation when that fails. 0 with *portrait set to the one
+// loaded, or -2 with *failText naming the failure ("System Initialization failed2!" when
+// portrait was tried first, "System Initialization failed1!" otherwise).
+int qdx_hmi_LoadStartupLayout(ResourceState* rs, int skin, int colourSet, bool* portrait, const char** failText);
+
+// How the display is turned (the system services); true when it turned.
+struct DisplayRotation {
+    bool (*rotate)(void* user, bool portrait);
+    void (*showMessage)(void* user, const uint16_t* text);  // the refusal message
+    void* user;
+};
+// Loads the UI for the orientation in the record's portrait byte and turns the display and
+// the drawing surfaces. When the display refuses, the byte goes back, the UI of the old
+// orientation is loaded again and "System don't support the operation!(100)" is shown.
+// 1 turned, 0 not.
+int qdx_hmi_SwitchOrientation(ResourceState* rs, NaviParamRecord* params, int skin, const DisplayRotation* display);
+// 1 when the display's landscape answer agrees with the screen's shape (width not larger
+// than height means portrait), else 0.
+int qdx_hmi_OrientationMatchesShape(bool displayLandscape, int width, int height);
 
 // The start-up picture for a variant: 0 ok, -1 no file, -2 no entries, -3 no picture, -4 fewer entries.
 int qdx_hmi_LoadStartupImage(ResourceState* rs, int variant, bool portrait, int skin, DecodedPicture* out);

@@ -403,4 +403,49 @@ TEST_F(Resources, ReloadUiStoresTheSkinAndKeepsTheOldLayoutOnFailure)
     EXPECT_EQ(loaded(1012), expected(1012, 2, 800, 480));
 }
 
+TEST_F(Resources, StartupLayoutStepAndOrientationSwitch)
+{
+    bool portrait = true;
+    const char* fail = nullptr;
+    ASSERT_EQ(qdx_hmi_LoadStartupLayout(rs.get(), 1, 0, &portrait, &fail), 0);
+    EXPECT_FALSE(portrait);  // 800x480: landscape first, and it loads
+    qdx_hmi_ComputeScreenClass(rs.get(), 240, 292);  // no set in either orientation
+    EXPECT_EQ(qdx_hmi_LoadStartupLayout(rs.get(), 1, 0, &portrait, &fail), -2);
+    EXPECT_STREQ(fail, "System Initialization failed2!");
+    qdx_hmi_ComputeScreenClass(rs.get(), 480, 272);  // a set, but no container
+    EXPECT_EQ(qdx_hmi_LoadStartupLayout(rs.get(), 1, 0, &portrait, &fail), -2);
+    EXPECT_STREQ(fail, "System Initialization failed1!");
+
+    auto port = std::make_unique<GfxPort>();
+    qdx_gfx_AttachPort(port.get());
+    qdx_gfx_SetScreen(240, 320, nullptr);
+    qdx_gfx_PortInit();
+    qdx_hmi_ComputeScreenClass(rs.get(), 240, 320);
+    auto rec = std::make_unique<NaviParamRecord>();
+    struct Display {
+        bool accept;
+        int messages = 0;
+        static bool rotate(void* u, bool) { return static_cast<Display*>(u)->accept; }
+        static void show(void* u, const uint16_t* text)
+        {
+            static_cast<Display*>(u)->messages++;
+            EXPECT_EQ(std::u16string(reinterpret_cast<const char16_t*>(text)), u"System don't support the operation!(100)");
+        }
+    } d{true};
+    DisplayRotation rot{&Display::rotate, &Display::show, &d};
+    rec->portrait = 0;
+    EXPECT_EQ(qdx_hmi_SwitchOrientation(rs.get(), rec.get(), 1, &rot), 1);
+    EXPECT_EQ(qdx_lay_Store()->common.screenWidth, 320);
+    d.accept = false;
+    rec->portrait = 1;
+    EXPECT_EQ(qdx_hmi_SwitchOrientation(rs.get(), rec.get(), 1, &rot), 0);
+    EXPECT_EQ(rec->portrait, 0);  // flipped back
+    EXPECT_EQ(qdx_lay_Store()->common.screenWidth, 320);  // the old orientation's layout again
+    EXPECT_EQ(d.messages, 1);
+    qdx_gfx_PortShutdown();
+
+    struct { bool landscape; int w, h, want; } cases[] = {{true, 800, 480, 1}, {false, 800, 480, 0}, {false, 240, 320, 1}, {true, 240, 320, 0}, {false, 240, 240, 1}};
+    for (auto& c : cases) EXPECT_EQ(qdx_hmi_OrientationMatchesShape(c.landscape, c.w, c.h), c.want);
+}
+
 }  // namespace
