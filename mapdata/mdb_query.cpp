@@ -11,6 +11,7 @@
 // twice the search half size, holds the point.
 #include "mapdata/mdb_query.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -643,6 +644,65 @@ int32_t qdx_mdb_NearestNamedObject(MapDataStore* s, int32_t x, int32_t y, int32_
     if (rc == MDB_OK && distance)
         *distance = (int32_t)std::sqrt((double)((int64_t)(ox - x) * (ox - x) + (int64_t)(oy - y) * (oy - y)));
     return rc;
+}
+
+int32_t qdx_mdb_TilesOnPolygon(MapDataStore* s, int32_t category, int32_t level, int32_t n, const GeoPoint* pts,
+                               int32_t* capacityCount, TileId* tiles)
+{
+    bool out = capacityCount && tiles;
+    int32_t capacity = out ? *capacityCount : 0;
+    if (out) {
+        if (capacity < 1) return -1;
+        for (int32_t i = 0; i < capacity; i++) tiles[i] = 0;
+        *capacityCount = 0;
+    }
+    if (category == 2 && level == 2) level = 1;
+    if (!s || !pts || n < 3 || n > 4000 || level < 0 || level > 7) return -1;
+    Box bb{pts[0].x, pts[0].y, pts[0].x, pts[0].y};
+    for (int32_t i = 1; i < n; i++) {
+        bb.x0 = std::min(bb.x0, pts[i].x), bb.y0 = std::min(bb.y0, pts[i].y);
+        bb.x1 = std::max(bb.x1, pts[i].x), bb.y1 = std::max(bb.y1, pts[i].y);
+    }
+    if (bb.x1 <= bb.x0 || bb.y1 <= bb.y0) return -1;
+    // The lock is only proven here: the tile index lookups below take it themselves.
+    if (qdx_mdb_Lock(s) != MDB_OK) return -1;
+    qdx_mdb_Unlock(s);
+    int32_t w, h, wx0, wy0, wx1, wy1;
+    qdx_mdb_TileSizeOfLevel(level, &w, &h);
+    qdx_mdb_WorldRect(&wx0, &wy0, &wx1, &wy1);
+    int64_t cx0 = wx0 + (((int64_t)std::max(bb.x0, wx0) - wx0) / w) * w;
+    int64_t cy0 = wy0 + (((int64_t)std::max(bb.y0, wy0) - wy0) / h) * h;
+    int32_t found = 0;
+    bool full = false;
+    for (int64_t cx = cx0; !full && cx <= (int64_t)bb.x1 - 3 && cx < wx1; cx += w) {
+        for (int64_t cy = cy0; !full && cy <= (int64_t)bb.y1 - 3 && cy < wy1; cy += h) {
+            int32_t x1 = (int32_t)std::min<int64_t>(cx + w, wx1), y1 = (int32_t)std::min<int64_t>(cy + h, wy1);
+            if (qdx_geo_RectPolygonRelation((int32_t)cx, (int32_t)cy, x1, y1, n, pts) == 0) continue;
+            if (level <= 1) {
+                // Data tiles of the category inside the cell, through the tile index.
+                TileId list[16];
+                int32_t k = 16;
+                if (qdx_mdb_CollectTilesInRect(s, category, 1, (int32_t)cx + 1, (int32_t)cy + 1, x1 - 1, y1 - 1, &k, list) != MDB_OK)
+                    k = 0;
+                for (int32_t i = 0; i < k; i++) {
+                    if (!out) {
+                        found++;
+                    } else if (qdx_mdb_AddUniqueTile(list[i], capacity, capacityCount, tiles) != MDB_OK) {
+                        full = true;
+                        break;
+                    }
+                }
+            } else if (!out) {
+                found++;
+            } else {
+                TileId t = qdx_mdb_TileIdOfPoint(level, (int32_t)cx, (int32_t)cy);
+                if (qdx_mdb_AddUniqueTile(t, capacity, capacityCount, tiles) != MDB_OK) full = true;
+            }
+        }
+    }
+    if (!out) return found;
+    std::sort(tiles, tiles + *capacityCount);
+    return *capacityCount;
 }
 
 int32_t qdx_mdb_HexToInt(const char* text, int32_t n)

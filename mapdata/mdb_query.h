@@ -87,6 +87,11 @@ int32_t qdx_mdb_NearestNamedItem(MapDataStore* store, int32_t level, int32_t x, 
 int32_t qdx_mdb_NearestNamedObject(MapDataStore* store, int32_t x, int32_t y, int32_t radius, int32_t chars,
                                    uint16_t* buffer, int32_t* distance);
 
+// Tiles of a data category and level that a polygon (3..4000 points) touches, in id order
+// without duplicates; with a null list only counted. The number of tiles, or -1.
+int32_t qdx_mdb_TilesOnPolygon(MapDataStore* store, int32_t category, int32_t level, int32_t count,
+                               const GeoPoint* points, int32_t* capacityCount, TileId* tiles);
+
 int32_t qdx_mdb_HexToInt(const char* text, int32_t n);
 
 // Search helpers the queries share with the search engine's definitions of distance.

@@ -159,6 +159,35 @@ TEST(QueryNamed, NearestNamedPointAndItsPlace)
     EXPECT_EQ(qdx_mdb_NearestNamedObject(f.store, Deg(7.4200), Deg(43.7300), 100, 32, name, &d), MDB_QUERY_NOT_FOUND);
 }
 
+// A triangle over the fixture: on level 1 the two data tiles either side of the edge; a
+// thin sliver along the west tile only; bad polygons give -1.
+TEST(QueryTiles, TilesOnPolygon)
+{
+    CompiledFixture& f = Fixture();
+    TileId west = TileAt(1, 7.436, 43.74), east = TileAt(1, 7.439, 43.74);
+    GeoPoint tri[3] = {{Deg(7.430), Deg(43.738)}, {Deg(7.442), Deg(43.738)}, {Deg(7.436), Deg(43.742)}};
+    TileId tiles[8];
+    int32_t n = 8;
+    ASSERT_EQ(qdx_mdb_TilesOnPolygon(f.store, 1, 1, 3, tri, &n, tiles), 2);
+    EXPECT_EQ(tiles[0], std::min(west, east));
+    EXPECT_EQ(tiles[1], std::max(west, east));
+    EXPECT_EQ(qdx_mdb_TilesOnPolygon(f.store, 1, 1, 3, tri, nullptr, nullptr), 2);
+    GeoPoint sliver[3] = {{Deg(7.430), Deg(43.738)}, {Deg(7.431), Deg(43.738)}, {Deg(7.4305), Deg(43.742)}};
+    n = 8;
+    ASSERT_EQ(qdx_mdb_TilesOnPolygon(f.store, 1, 1, 3, sliver, &n, tiles), 1);
+    EXPECT_EQ(tiles[0], west);
+    // Level 4: the cell's own tile id.
+    n = 8;
+    ASSERT_EQ(qdx_mdb_TilesOnPolygon(f.store, 1, 4, 3, tri, &n, tiles), 1);
+    EXPECT_EQ(tiles[0], TileAt(4, 7.436, 43.74));
+    GeoPoint flat[3] = {{Deg(7.43), Deg(43.74)}, {Deg(7.44), Deg(43.74)}, {Deg(7.435), Deg(43.74)}};
+    n = 8;
+    EXPECT_EQ(qdx_mdb_TilesOnPolygon(f.store, 1, 1, 3, flat, &n, tiles), -1);
+    EXPECT_EQ(qdx_mdb_TilesOnPolygon(f.store, 1, 1, 2, tri, &n, tiles), -1);
+    n = 0;
+    EXPECT_EQ(qdx_mdb_TilesOnPolygon(f.store, 1, 1, 3, tri, &n, tiles), -1);
+}
+
 TEST(QueryHex, DigitsAndSkippedCharacters)
 {
     struct {
