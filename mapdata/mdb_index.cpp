@@ -67,6 +67,9 @@ int32_t qdx_mdb_LoadTileIndex(MapDataStore* s, LevelIndexTable* t, int32_t keyLe
         if (qdx_mdb_TopCellOfPoint(x, y, &col, &row) != 0) return MDB_ERR_BAD_ARG;
         int32_t id = col + MDB_TOP_CELL_COLUMNS * row + 1;
         if (t->keyStage2 != id) {
+            // Keys are cleared before each read, so a failed read never leaves a key that
+            // names a table it did not fill.
+            t->keyStage2 = -1;
             t->keyCell = -1;
             t->currentCell = nullptr;
             t->cellsLength = 0;
@@ -86,6 +89,7 @@ int32_t qdx_mdb_LoadTileIndex(MapDataStore* s, LevelIndexTable* t, int32_t keyLe
     }
     int64_t code = (uint32_t)qdx_mdb_CellCodeOfPoint(keyLevel, x, y);
     if (t->keyCell != code) {
+        t->keyCell = -1;
         t->currentCell = nullptr;
         t->keySubtile = -1;
         t->blocksLength = 0;
@@ -164,6 +168,7 @@ int32_t qdx_mdb_FindBlockPlace(MapDataStore* s, TileId tile, int32_t type, MdbBl
         uint32_t recordLen = qdx_core_GetLeU32(last + 4);
         if (recordLen != MDB_SUBTILE_RECORD_SIZE((uint32_t)bpt)) return MDB_ERR_BAD_INDEX;
         if (t->keySubtile != recordAt) {
+            t->keySubtile = -1;
             if (!qdx_mdb_FileReadAt(t->subtile, t->file, recordAt, recordLen)) return MDB_ERR_SHORT_READ;
             t->subtileLength = recordLen;
             t->keySubtile = recordAt;

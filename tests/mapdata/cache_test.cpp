@@ -256,6 +256,16 @@ TEST(BlockCache, DamagedIndexPagesGive211)
                  qdx_core_PutLeU32(f.data() + 4 + 32 * i + MDB_DIR_OFFSET, 0x7FFFFF00);
          },
          MDB_ERR_SHORT_READ},
+        {"block table past the end of the file",
+         [](std::vector<uint8_t>& f) {
+             for (uint32_t i = 0; i < qdx_core_GetLeU32(f.data()); i++) {
+                 const uint8_t* d = f.data() + 4 + 32 * i;
+                 if (qdx_core_GetLeU16(d) != 3) continue;
+                 uint32_t off = qdx_core_GetLeU32(d + MDB_DIR_OFFSET), len = qdx_core_GetLeU32(d + MDB_DIR_LENGTH);
+                 for (uint32_t at = off; at < off + len; at += 36) qdx_core_PutLeU32(f.data() + at + 28, 0x7FFFFF00);
+             }
+         },
+         MDB_ERR_SHORT_READ},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -266,7 +276,10 @@ TEST(BlockCache, DamagedIndexPagesGive211)
         StoreBlock sb(fx.folder, 4 << 20, 0);
         ASSERT_EQ(sb.rc, MDB_OK);
         CacheEntry* e = nullptr;
-        EXPECT_EQ(qdx_mdb_CacheGetBlock(sb.store, qdx_mdb_TileIdOfPoint(3, 26712000, 157428000), 2, &e), c.expected);
+        // Asked twice: a failed read must not leave the index believing it holds the page.
+        for (int again = 0; again < 2; again++)
+            EXPECT_EQ(qdx_mdb_CacheGetBlock(sb.store, qdx_mdb_TileIdOfPoint(3, 26712000, 157428000), 2, &e),
+                      c.expected);
         // The other indexes are untouched.
         EXPECT_EQ(expectBlock(sb.store, *findBlock(fx, qdx_mdb_TileIdOfPoint(3, 26712000, 157428000), 6)), MDB_OK);
     }

@@ -69,7 +69,8 @@ void must(int32_t rc, const char* what)
 MapFixture qdx_test_WriteSmallMap(const std::string& name, uint32_t blockScale)
 {
     MapFixture fx;
-    std::filesystem::path dir = std::filesystem::current_path() / name;
+    std::filesystem::path dir = std::filesystem::path(name).is_absolute() ? std::filesystem::path(name)
+                                                                     : std::filesystem::current_path() / name;
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     fx.folder = dir.string();

@@ -27,7 +27,8 @@ struct MapFixture {
 // Deterministic bytes that compress a little (a run-length-ish pattern over a seed).
 std::vector<uint8_t> qdx_test_BlockBytes(uint32_t seed, size_t n);
 
-// Builds the standard small map into a fresh folder under the working folder; blockScale
+// Builds the standard small map into a fresh folder (a name under the working folder, or an
+// absolute path); blockScale
 // multiplies the block sizes.
 MapFixture qdx_test_WriteSmallMap(const std::string& name, uint32_t blockScale = 1);
 

@@ -1,0 +1,103 @@
+// Fuzz target for the map file reader: each input replaces one file of a small written
+// map (the main file, an index sub-file, the district or category sub-file) and the map is
+// then opened and every block, layer view, item and part that can be reached is read.
+// Input: byte 0 chooses the file (low 3 bits) and the check mode (next bits), the rest is
+// the file's new contents. Run under AddressSanitizer: nothing may be read outside a file
+// or a buffer, whatever the bytes.
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "mapdata/mdb.h"
+#include "tests/mapdata/fuzz_map_file.h"
+#include "tests/mapdata/map_fixture.h"
+
+namespace {
+
+const char* const FILES[] = {"NAVIMAP.TLF", "NAVIROAD.TLF", "NAVIBG.TLF", "NAVIPOI.TLF",
+                             "NAVIDIST.TLF", "POICAT.TLF", "NAVICODE.TLF", "POI01.TLF"};
+const int FILE_COUNT = 8;
+
+struct FuzzMap {
+    MapFixture fx;
+    std::vector<std::vector<uint8_t>> seeds;
+    std::vector<uint64_t> block;
+};
+
+FuzzMap& fuzzMap()
+{
+    static FuzzMap* m = nullptr;
+    if (!m) {
+        m = new FuzzMap();
+        std::filesystem::path dir = std::filesystem::temp_directory_path() / ("qdx-fuzz-map-" + std::to_string(getpid()));
+        std::filesystem::create_directories(dir);
+        m->fx = qdx_test_WriteSmallMap((dir / "map").string());
+        for (const char* f : FILES) m->seeds.push_back(qdx_test_ReadFile(m->fx.folder + "/" + f));
+        m->block.resize((qdx_mdb_StoreFixedSize() + (1u << 20)) / 8);
+        static std::filesystem::path made = dir;
+        std::atexit([] {
+            std::error_code ec;
+            std::filesystem::remove_all(made, ec);
+        });
+    }
+    return *m;
+}
+
+void walkView(MapDataStore* s, TileId tile, int32_t kind)
+{
+    TileLayerView v;
+    if (qdx_mdb_LockTileLayer(s, tile, kind, &v) != MDB_OK) return;
+    volatile uint32_t sink = 0;
+    for (int32_t i = 0; i < v.itemCount && i < 64; i++) {
+        if (qdx_mdb_LayerItemAt(i, &v) != MDB_OK) continue;
+        for (int n = 0; n < 256; n++) {
+            const uint8_t* p = qdx_mdb_LayerNextPart(&v);
+            if (!p) break;
+            sink = sink + p[0];
+        }
+    }
+    int32_t x, y;
+    qdx_mdb_DecodeBlockPoint(&v, 0x1234, 0xFFFF, &x, &y);
+    qdx_mdb_ReleaseTileLayer(s, &v);
+}
+
+}  // namespace
+
+const std::vector<std::vector<uint8_t>>& qdx_fuzz_MapSeeds() { return fuzzMap().seeds; }
+
+int qdx_fuzz_MapFileInput(const uint8_t* data, size_t size)
+{
+    if (size < 1) return 0;
+    FuzzMap& m = fuzzMap();
+    int which = data[0] % FILE_COUNT;
+    const int32_t modes[4] = {MDB_CHECK_NONE, MDB_CHECK_ROAD_ONLY, MDB_CHECK_ALL, -1};
+    int32_t mode = modes[(data[0] >> 3) % 4];
+    std::string path = m.fx.folder + "/" + FILES[which];
+    qdx_test_WriteFile(path, std::vector<uint8_t>(data + 1, data + size));
+
+    MapDataStore* s = nullptr;
+    if (qdx_mdb_OpenMapData(m.block.data(), m.block.size() * 8, m.fx.folder.c_str(), mode, &s) == MDB_OK || s) {
+        const char* text = nullptr;
+        qdx_mdb_GetVersionText(s, &text);
+        qdx_mdb_LoadSearchTables(s, m.fx.folder.c_str());
+        QdxFile* f = qdx_mdb_OpenCheckedDataFile(s, "POI01.TLF", QDX_FILE_READ, 1);
+        qdx_mdb_CloseFile(f);
+        for (const FixtureBlock& b : m.fx.blocks) {
+            CacheEntry* e = nullptr;
+            if (qdx_mdb_CacheGetBlock(s, b.tile, b.type, &e) == MDB_OK) qdx_mdb_CacheUnlockBlock(s, e);
+            for (int32_t kind = 0; kind < MDB_KIND_COUNT; kind++) walkView(s, b.tile, kind);
+        }
+        TileId tiles[64];
+        int32_t n = 64;
+        qdx_mdb_CollectTilesInRect(s, 1, 2, 20000000, 150000000, 30000000, 160000000, &n, tiles);
+        qdx_mdb_CloseMapData(s);
+    }
+    qdx_test_WriteFile(path, m.seeds[which]);
+    return 0;
+}
+
+#ifdef QDX_LIBFUZZER
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) { return qdx_fuzz_MapFileInput(data, size); }
+#endif
