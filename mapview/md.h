@@ -415,6 +415,11 @@ int32_t qdx_md_GetSpecialStyleIndex(int32_t code, int level, int16_t* fillIndex)
 const FillStyle* qdx_md_GetSpecialFillStyle(int32_t code, int level);
 int32_t qdx_md_GetSpecialStyleParam(int32_t code, int level, int16_t* textIndex);
 int qdx_md_CompareClassPriority(int32_t a, int32_t b);
+void qdx_md_ApplyFillStyle(int surface, const FillStyle* fill);
+void qdx_md_ApplyLineStylePen(int surface, const PenStyle* pen);
+// Sets the rasteriser's pen for a line drawn by a fixed rule code (the route line: 10001);
+// -1 when there are no render rules.
+int32_t qdx_md_SetRouteLineStyle(const ViewTransform* view, int32_t code);
 int32_t qdx_md_Trace(int32_t value, const char* message);
 
 // ---------------------------------------------------------------------------------------
@@ -468,6 +473,12 @@ int32_t qdx_md_DrawTilePolygons(int surface, const ViewTransform* view, const Md
                                 const FillStyle* fill);
 int32_t qdx_md_DrawPointObject(int surface, const ViewTransform* view, const MdMapObject* obj,
                                const TextStyle* style, int labelFlag);
+// Geographic polylines with the rasteriser's current pen (the route overlay draws with these).
+void qdx_md_DrawWorldPolyline(int surface, const ViewTransform* view, const int32_t* xy, int count, int lineStyle);
+void qdx_md_DrawWorldPolylinePlain(int surface, const ViewTransform* view, const int32_t* xy, int count, int width);
+// Characters of a name as the label measure counts them: GBK bytes, or for UTF-16 (encoding
+// 0) 2 for a character from U+0100 up and 1 below.
+int qdx_md_NameLength(const void* text, int encoding);
 void qdx_md_DrawDirectionArrows(int surface, const int32_t* screenXY, int count, int width, int length,
                                 uint32_t colour);
 void qdx_md_DrawGrid3D(const ViewTransform* view, int surface);

@@ -375,3 +375,51 @@ void qdx_md_DrawGrid3D(const ViewTransform* v, int surface)
     static const int rows[14] = {33, 35, 37, 39, 42, 45, 49, 53, 59, 66, 76, 90, 110, 143};
     for (int row : rows) qdx_gfx_RasterDrawLine(v->left, row - b, v->right, row - b, (int32_t)colour, width, rv);
 }
+
+void qdx_md_DrawWorldPolyline(int surface, const ViewTransform* v, const int32_t* xy, int count, int lineStyle)
+{
+    if (!v || !xy || count < 2 || count > MD_MAX_PART_POINTS) return;
+    MdMapObject o{};
+    o.xy = xy;
+    o.count = count;
+    StrokeShape(surface, v, &o, lineStyle);
+}
+
+void qdx_md_DrawWorldPolylinePlain(int surface, const ViewTransform* v, const int32_t* xy, int count, int width)
+{
+    MapViewState* mv = qdx_md_GetMapView();
+    if (!mv || !v || !xy || count < 2 || count > MD_MAX_PART_POINTS) return;
+    static int32_t screen[2 * kScreenCap];
+    auto drawPart = [&](const GfxPoint* pts, int n) {
+        qdx_gfx_DrawMapPolyline(&mv->raster, surface, pts, n, 0);
+        for (int i = 0; i < n; i++) {
+            screen[2 * i] = pts[i].x;
+            screen[2 * i + 1] = pts[i].y;
+        }
+        qdx_md_DrawDirectionArrows(surface, screen, n, width, 2 * width, 0xFFFFFF);
+    };
+    if (v->mode == MD_VIEW_3D) {
+        int np = MD_MAX_CLIP_PARTS;
+        int32_t sizes[MD_MAX_CLIP_PARTS];
+        qdx_md_ClipPolyline3D(v, xy, count, g_clipXY, sizes, &np);
+        for (int p = 0, at = 0; p < np; p++) {
+            for (int i = 0; i < sizes[p]; i++) g_screen[i] = GfxPoint{g_clipXY[2 * (at + i)], g_clipXY[2 * (at + i) + 1]};
+            drawPart(g_screen, sizes[p]);
+            at += sizes[p];
+        }
+        return;
+    }
+    drawPart(g_screen, ProjectFlat(v, xy, count, g_screen));
+}
+
+int qdx_md_NameLength(const void* text, int encoding)
+{
+    if (!text) return 0;
+    int n = 0;
+    if (encoding == 0) {
+        for (const uint16_t* t = static_cast<const uint16_t*>(text); *t; t++) n += *t >= 256 ? 2 : 1;
+    } else {
+        for (const char* t = static_cast<const char*>(text); *t; t++) n++;
+    }
+    return n;
+}

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "core/qdx_bytes.h"
+#include "mapdata/geo.h"
 #include "mapdata/mdb.h"
 #include "mapdata/mdb_blocks.h"
 #include "mapview/md_internal.h"
@@ -25,6 +26,21 @@ bool Fits(const TileLayerView* v, const uint8_t* p, uint64_t n)
     return p >= v->block && (uint64_t)(p - v->block) + n <= v->length;
 }
 
+// In 3D the visible ground is a trapezoid turned with the heading; of the tiles meeting its
+// bounding box only those that meet the trapezoid itself are read.
+void KeepTilesOnGround(const ViewTransform* view, int32_t* tiles, int32_t* count)
+{
+    GeoPoint ring[5];
+    for (int i = 0; i < 5; i++) ring[i] = GeoPoint{view->groundX[i], view->groundY[i]};
+    int32_t kept = 0;
+    for (int32_t i = 0; i < *count; i++) {
+        int32_t x0, y0, x1, y1;
+        qdx_mdb_TileRectOfId(tiles[i], &x0, &y0, &x1, &y1);
+        if (qdx_geo_RectPolygonRelation(x0, y0, x1, y1, 5, ring) != 0) tiles[kept++] = tiles[i];
+    }
+    *count = kept;
+}
+
 int32_t Collect(void* user, int category, const ViewTransform* view, int32_t* tiles, int32_t* count)
 {
     MapDataStore* s = static_cast<MapDataStore*>(user);
@@ -36,6 +52,7 @@ int32_t Collect(void* user, int category, const ViewTransform* view, int32_t* ti
         *count = cap;
         int32_t rc = qdx_mdb_CollectTilesInRect(s, category == 1 ? 1 : category == 2 ? 2 : 0, l, view->geoMinX,
                                                 view->geoMinY, view->geoMaxX, view->geoMaxY, count, tiles);
+        if (rc == MDB_OK && view->mode == MD_VIEW_3D) KeepTilesOnGround(view, tiles, count);
         if (rc == MDB_OK && *count > 0) return 0;
         if (l >= 2) break;
     }

@@ -5,6 +5,7 @@
 // Lookups never fail loudly: an absent rule yields the first record of its group, an
 // absent special code fill style 0, an absent text rule text style 2, an index out of
 // range a null style (the callers skip the element or use their own default).
+#include "gfx/gfx.h"
 #include "mapview/md_internal.h"
 
 static const int32_t CLASS_PRIORITY_CODES[27] = {
@@ -194,4 +195,35 @@ void qdx_md_IndexRenderRecords()
         }
         s->levelGroups[j] = entry;
     }
+}
+
+void qdx_md_ApplyFillStyle(int surface, const FillStyle* fill)
+{
+    if (!fill) return;
+    qdx_gfx_SetPenBrush((int32_t)qdx_md_GetPaletteColor(fill->outlineColour), (int32_t)qdx_md_GetPaletteColor(fill->fillColour),
+                        fill->outlineWidth, surface);
+}
+
+void qdx_md_ApplyLineStylePen(int surface, const PenStyle* pen)
+{
+    MapViewState* mv = qdx_md_GetMapView();
+    if (!mv || !pen) return;
+    qdx_gfx_SetMapPen(&mv->raster, pen->colour, pen->width, pen->pattern, -1, 0);
+}
+
+int32_t qdx_md_SetRouteLineStyle(const ViewTransform* view, int32_t code)
+{
+    MapViewState* mv = qdx_md_GetMapView();
+    if (!mv || mv->styles.recordCount <= 0) return -1;
+    const RenderRecord* r = qdx_md_GetRenderRecord(0, code, 0, MD_STYLE_PEN);
+    if (!r) return -1;
+    const PenStyle* main = static_cast<const PenStyle*>(qdx_md_GetStyle(MD_STYLE_PEN, r->mainPen));
+    if (!main) return 0;
+    const PenStyle* outline =
+        r->outlineFlag ? static_cast<const PenStyle*>(qdx_md_GetStyle(MD_STYLE_PEN, r->outlinePen)) : nullptr;
+    if (view && view->mode == MD_VIEW_3D)
+        qdx_gfx_BuildRowWidthTable(&mv->raster, true, view->top, view->bottom, main->width);
+    qdx_gfx_SetMapPen(&mv->raster, main->colour, main->width, main->pattern, outline ? outline->colour : -1,
+                      outline ? outline->width : 0);
+    return 0;
 }

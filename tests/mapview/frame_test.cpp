@@ -247,3 +247,54 @@ TEST_F(FrameTest, PointSwitchDropsPointLabelsAndRoadNamesFollowTheOption)
     ASSERT_EQ(qdx_md_DrawMap(kMonacoX, kMonacoY, v), 0);
     EXPECT_EQ(mv->labelCount[1], 0);
 }
+
+TEST_F(FrameTest, TinyAreasIn3DAreSkippedAndLargerOnesFilled)
+{
+    qdx_md_Set3DMode(1, 32);
+    ViewportRecord rec = qdx_md_MakeViewportRecord(0, 0, kW - 1, kH - 1, kW / 2, kH - 60);
+    ViewTransform v;
+    qdx_md_SetupViewFromDisplay(1, kMonacoX, kMonacoY, &rec, 5000, 0, &options, 1, &v);
+    ASSERT_EQ(v.mode, MD_VIEW_3D);
+    qdx_gfx_FillSurface(255, 255, 255, 1);
+    FillStyle fill{2, 2, 1, 0, -1};
+    auto square = [&](int32_t side) {
+        FixtureMap m;
+        int32_t ux = v.unitsPerPixelX, uy = v.unitsPerPixelY;
+        m.Add(0, 1, 3, {kMonacoX, kMonacoY, kMonacoX + side * ux, kMonacoY, kMonacoX + side * ux, kMonacoY + side * uy,
+                        kMonacoX, kMonacoY + side * uy});
+        m.Seal();
+        std::vector<uint16_t> before = Snapshot(1);
+        qdx_md_DrawTilePolygons(1, &v, &m.objects[0].obj, &fill);
+        std::vector<uint16_t> after = Snapshot(1);
+        return before != after;
+    };
+    EXPECT_FALSE(square(1));
+    EXPECT_TRUE(square(40));
+}
+
+TEST_F(FrameTest, RouteLineStyleAndPlainWorldPolyline)
+{
+    ViewportRecord rec = qdx_md_MakeViewportRecord(0, 0, 2 * kW - 1, 2 * kH - 1, kW, kH);
+    ViewTransform v;
+    qdx_md_SetupViewFromDisplay(1, kMonacoX, kMonacoY, &rec, 5000, 0, &options, 1, &v);
+    ASSERT_EQ(qdx_md_SetRouteLineStyle(&v, 10001), 0);
+    EXPECT_EQ(mv->raster.penIndex, 152);  // route pen: row 10, colour 152, width 6
+    qdx_gfx_FillSurface(255, 255, 255, 1);
+    std::vector<uint16_t> before = Snapshot(1);
+    int32_t line[] = {kMonacoX - 200 * v.unitsPerPixelX, kMonacoY, kMonacoX + 200 * v.unitsPerPixelX, kMonacoY};
+    qdx_md_DrawWorldPolylinePlain(1, &v, line, 2, 6);
+    std::vector<uint16_t> after = Snapshot(1);
+    int changed = 0;
+    for (size_t i = 0; i < after.size(); i++) changed += after[i] != before[i];
+    EXPECT_GT(changed, 400 * 5);  // a 400-pixel line about 6 wide
+    mv->styles.recordCount = 0;
+    EXPECT_EQ(qdx_md_SetRouteLineStyle(&v, 10001), -1);
+}
+
+TEST(NameLength, CountsWideCharactersTwice)
+{
+    const uint16_t wide[] = {'A', 0x4E2D, 0x00E9, 0x0100, 0};
+    EXPECT_EQ(qdx_md_NameLength(wide, 0), 1 + 2 + 1 + 2);
+    EXPECT_EQ(qdx_md_NameLength("\xD6\xD0\xB9\xFA" "ab", 1), 6);
+    EXPECT_EQ(qdx_md_NameLength(nullptr, 0), 0);
+}

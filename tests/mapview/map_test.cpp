@@ -1,6 +1,7 @@
 // Frames of the compiled Monaco map (the demo data the test script writes into the build
 // folder): every view at three scales draws roads, areas and names, and the labels placed
 // for the frame never overlap. Skipped when the demo data has not been made.
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -82,4 +83,27 @@ TEST_F(MapTest, EveryViewAtThreeScalesDrawsTheCityWithoutOverlappingLabels)
                 for (int j = 0; j < mv->labelCount[0]; j++) ASSERT_FALSE(Meet(mv->labels[1][i], mv->labels[0][j]));
             }
         }
+}
+
+TEST_F(MapTest, A3DFrameReadsTheTilesAlongItsGroundRingOnly)
+{
+    qdx_md_Set3DMode(1, 32);
+    ViewportRecord vp = qdx_md_MakeViewportRecord(0, 0, 799, 479, 400, 360);
+    MdMapSource src = qdx_md_MapDataSource(store);
+    int fewer = 0;
+    for (int32_t scale : {2500, 10000, 20000, 50000})
+        for (int heading : {0, 30, 45, 135, 225, 300}) {
+            ViewTransform v;
+            qdx_md_SetupView(kMonacoX, kMonacoY, &vp, scale, heading, 1, 32, &v, nullptr);
+            int32_t ring[200], box[200];
+            int32_t nRing = 200, nBox = 200;
+            if (src.ops->collectTiles(src.user, 1, &v, ring, &nRing) != 0) nRing = 0;
+            int32_t level = qdx_mdb_ScaleToLevel(v.scale, nullptr);
+            qdx_mdb_CollectTilesInRect(store, 1, level, v.geoMinX, v.geoMinY, v.geoMaxX, v.geoMaxY, &nBox, box);
+            for (int32_t i = 0; i < nRing; i++)
+                EXPECT_NE(std::find(box, box + nBox, ring[i]), box + nBox) << scale << " " << heading;
+            if (nRing < nBox) fewer++;
+        }
+    // Somewhere the corners of the turned box hold tiles the ring misses.
+    EXPECT_GT(fewer, 0);
 }
