@@ -161,6 +161,11 @@ int qdx_gps_ParseGsa(const char* sentence, int32_t* usedList);
 int qdx_gps_ParseGsvBatch(const char* batch, SatelliteTable* table);
 int qdx_gps_MarkUsedSatellites(SatelliteTable* table, const int32_t* usedList);
 int qdx_gps_ParseRmcDate(const char* sentence);
+// The void-sentence rescue of a negative void limit: with at least 3 satellites and a
+// positive reference position, a void sentence whose position lies less than -limit units
+// from the reference is rewritten into out as a valid one (the last speed put into an empty
+// speed field). 1 when it was rewritten.
+int qdx_gps_ParseRmcPosition(const char* sentence, const GpsFix* fix, int32_t limit, char* out, size_t cap);
 // ddmm.mmmm to degrees; values below 1000 are whole degrees.
 double qdx_gps_NmeaDegMinToDeg(double value);
 
@@ -277,6 +282,10 @@ bool qdx_gps_OpenBtSocket(GpsSource* out);
 void qdx_gps_CloseBtSocket();
 // Non-zero when bytes were read (count in *count).
 int qdx_gps_ReadSource(GpsSource* src, char* buffer, int32_t capacity, int32_t* count);
+
+// Open "GPP1:" and send its control code 0x0103006C or 0x01030070; 1 when sent.
+int qdx_gps_WakeReceiverDevice();
+int qdx_gps_SendReceiverControl70();
 
 // Bluetooth devices found by the last discovery (at most 5).
 int qdx_gps_DiscoverBtDevices();

@@ -248,14 +248,17 @@ void ReadGsvEntries(const char* sentence, SatelliteTable* table, int first, int 
 
 int Min(int a, int b) { return a < b ? a : b; }
 
+}  // namespace
+
 // Rewrites a void $GPRMC near the reference position into a valid one (only with a negative
 // void limit). It needs a reference position, which nothing in the program sets, so in this
 // program it never applies; it is kept so that a source that does set one behaves as meant.
-bool RescueVoidFix(const GpsFix* fix, const char* s, int32_t limit, char* out, size_t cap)
+int qdx_gps_ParseRmcPosition(const char* s, const GpsFix* fix, int32_t limit, char* out, size_t cap)
 {
-    if (fix->satellites < 3 || fix->referenceX <= 0 || fix->referenceY <= 0) return false;
+    if (!s || !fix || !out || cap < 64 || limit >= 0) return 0;
+    if (fix->satellites < 3 || fix->referenceX <= 0 || fix->referenceY <= 0) return 0;
     const char* status = FieldStart(s, 2);
-    if (!status || status[0] != 'V') return false;
+    if (!status || status[0] != 'V') return 0;
     char f[FIELD_SHORT];
     auto degrees = [&](int n) {
         qdx_gps_GetSentenceField(s, n, f);
@@ -271,7 +274,7 @@ bool RescueVoidFix(const GpsFix* fix, const char* s, int32_t limit, char* out, s
     int64_t dy = (int64_t)(lat * 3600000.0) - fix->referenceY;
     if (dx < 0) dx = -dx;
     if (dy < 0) dy = -dy;
-    if (dx >= -(int64_t)limit || dy >= -(int64_t)limit) return false;
+    if (dx >= -(int64_t)limit || dy >= -(int64_t)limit) return 0;
     // Rebuild field by field: status 'A', and the last speed into an empty speed field.
     size_t n = 0;
     int field = 0;
@@ -291,8 +294,10 @@ bool RescueVoidFix(const GpsFix* fix, const char* s, int32_t limit, char* out, s
         }
     }
     out[n] = '\0';
-    return true;
+    return 1;
 }
+
+namespace {
 
 void NotifyFix(GpsNmeaState* st)
 {
@@ -311,7 +316,7 @@ void HandleRmc(GpsModule* m, const char* r, int32_t n)
             int32_t limit = m->config.voidFixLimit;
             bool rescued = false;
             char rewritten[GPS_SENTENCE_MAX + 32];
-            if (limit < 0 && RescueVoidFix(st->fix, r, limit, rewritten, sizeof rewritten)) {
+            if (limit < 0 && qdx_gps_ParseRmcPosition(r, st->fix, limit, rewritten, sizeof rewritten)) {
                 rescued = true;
                 r = rewritten;
             }

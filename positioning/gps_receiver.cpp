@@ -232,3 +232,24 @@ uint64_t qdx_gps_GetBtDeviceAddress(int n)
 {
     return n >= 0 && n < g_rx.deviceCount ? g_rx.devices[n].address : 0;
 }
+
+// ---- the "GPP1:" device
+
+namespace {
+
+// The receiver device's control codes belong to its driver; this platform has no device
+// control, so the device is opened and closed and the call reports that nothing was sent.
+int SendGppControl(uint32_t code)
+{
+    QdxSerial* dev = qdx_plat_SerialOpen("GPP1:");
+    if (!dev) return 0;
+    qdx_plat_DebugPrint("GPP1: device control 0x%08X is not available here", code);
+    qdx_plat_SerialClose(dev);
+    return 0;
+}
+
+}  // namespace
+
+int qdx_gps_WakeReceiverDevice() { return SendGppControl(0x0103006C); }
+
+int qdx_gps_SendReceiverControl70() { return SendGppControl(0x01030070); }

@@ -101,6 +101,26 @@ TEST(GpsRmc, VoidLimitCountsVoidFixesInARow)
     EXPECT_EQ(g_sink.status, GPS_STATUS_NO_FIX);
 }
 
+// With a negative limit, a reference position and 3 satellites, a void sentence close to the
+// reference is taken as valid with the last speed; one far from it is not.
+TEST(GpsRmc, VoidRescueNearTheReferencePosition)
+{
+    GpsTestReset(-1000);
+    GpsTestFeed(kWorkedRmc);
+    g_sink.fix.satellites = 5;
+    g_sink.fix.referenceX = 41460000;
+    g_sink.fix.referenceY = 173222280;
+    GpsTestFeed(GpsWithChecksum("$GPRMC,123520,V,4807.0390,N,01131.0010,E,,084.4,230394,003.1,W"));
+    EXPECT_EQ(g_sink.status, GPS_STATUS_FIX);
+    EXPECT_EQ(g_sink.fix.y, 173222280 + 60);
+    EXPECT_EQ(g_sink.fix.x, 41460000 + 60);
+    EXPECT_EQ(g_sink.fix.speed, 80640);  // the last speed, written into the empty field
+    EXPECT_EQ(g_sink.fix.time, 123520);
+    GpsTestFeed(GpsWithChecksum("$GPRMC,123521,V,4817.0390,N,01131.0010,E,,084.4,230394,003.1,W"));
+    EXPECT_EQ(g_sink.status, GPS_STATUS_NO_FIX);
+    EXPECT_EQ(g_sink.fix.y, 0);
+}
+
 TEST(GpsRmc, ShortLineNotifiesWithoutFilling)
 {
     GpsTestReset();
