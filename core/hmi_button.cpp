@@ -222,10 +222,11 @@ int16_t qdx_hmi_HitTestButtonsAt(const ButtonSet* set, uint16_t x, uint16_t y)
     return -1;
 }
 
-int16_t qdx_hmi_HitTestButtons(const ButtonSet* set, const HmiPenEvent* event)
+int16_t qdx_hmi_HitTestButtons(const ButtonSet* set, const InputEvent* event)
 {
     if (!event) return -1;
-    return qdx_hmi_HitTestButtonsAt(set, event->x, event->y);
+    // Pen positions are taken as unsigned 16-bit values, so a negative y never hits.
+    return qdx_hmi_HitTestButtonsAt(set, event->x, (uint16_t)event->y);
 }
 
 PictureRef qdx_hmi_ButtonPicture(const ScreenButton* b)

@@ -32,7 +32,7 @@ void qdx_hmi_SetCheckMark(int index, int on, int style);
 
 // Index of the first button strictly around (x, y), or -1.
 int16_t qdx_hmi_HitTestButtonsAt(const ButtonSet* set, uint16_t x, uint16_t y);
-int16_t qdx_hmi_HitTestButtons(const ButtonSet* set, const HmiPenEvent* event);
+int16_t qdx_hmi_HitTestButtons(const ButtonSet* set, const InputEvent* event);
 
 // The picture a button shows in its state (falling back to the normal one), 0 for none.
 PictureRef qdx_hmi_ButtonPicture(const ScreenButton* b);

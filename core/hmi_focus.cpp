@@ -188,10 +188,12 @@ int qdx_hmi_MoveFocusFromListEdge(int cur, uint16_t dir, int preferUp, const But
     return -1;
 }
 
-int qdx_hmi_ListEdgeKey(int firstRow, int rowsPerPage, int itemCount, int* focus, int32_t* top, int keyOp,
-                        const ButtonSet* set)
+int qdx_hmi_ListEdgeKey(int firstRow, int rowsPerPage, int itemCount, int* focus, int32_t* top,
+                        const InputEvent* event, const ButtonSet* set)
 {
-    if (!focus || !top || keyOp < KEYOP_UP || keyOp > KEYOP_RIGHT) return 0;
+    if (!focus || !top || !event || event->kind != QDX_INPUT_KEY) return 0;
+    int keyOp = event->keyCode;
+    if (keyOp < KEYOP_UP || keyOp > KEYOP_RIGHT) return 0;
     int f = *focus;
     bool onFirst = f == firstRow;
     bool onLast = f == firstRow + rowsPerPage - 1;
@@ -214,12 +216,12 @@ int qdx_hmi_ListEdgeKey(int firstRow, int rowsPerPage, int itemCount, int* focus
     return 0;
 }
 
-int qdx_hmi_ListEdgeKey16(int firstRow, int rowsPerPage, int itemCount, int* focus, int16_t* top, int keyOp,
-                          const ButtonSet* set)
+int qdx_hmi_ListEdgeKey16(int firstRow, int rowsPerPage, int itemCount, int* focus, int16_t* top,
+                          const InputEvent* event, const ButtonSet* set)
 {
     if (!top) return 0;
     int32_t wide = *top;
-    int r = qdx_hmi_ListEdgeKey(firstRow, rowsPerPage, itemCount, focus, &wide, keyOp, set);
+    int r = qdx_hmi_ListEdgeKey(firstRow, rowsPerPage, itemCount, focus, &wide, event, set);
     *top = (int16_t)wide;
     return r;
 }
@@ -273,12 +275,12 @@ bool qdx_hmi_DrainPenInput(uint16_t* x, uint16_t* y)
     bool released = false;
     // Bounded: a flood of input cannot keep the caller here for ever.
     for (int n = 0; n < 1000; ++n) {
-        HmiPenEvent e{-1, 0xFFFF, 0, 0};
+        InputEvent e{-1, 0xFFFF, 0, 0};
         int got = p->pollInput(&e);
         bool pen = e.kind == 1 || e.kind == 3;
-        if (pen) *x = e.x, *y = e.y;
+        if (pen) *x = e.x, *y = (uint16_t)e.y;
         if (got && e.kind == 2) {
-            *x = e.x, *y = e.y;
+            *x = e.x, *y = (uint16_t)e.y;
             released = true;
             break;  // what follows the release is the screen's again
         }
@@ -306,13 +308,13 @@ static bool PageStep(int part, int page, int itemCount, int32_t* first)
     return part == SCROLL_PART_UP_ARROW || part == SCROLL_PART_DOWN_ARROW;
 }
 
-int qdx_hmi_ScrollBarDrag(int* focus, int firstRow, const HmiPenEvent* down, const ScrollBarGeometry* g,
+int qdx_hmi_ScrollBarDrag(int* focus, int firstRow, const InputEvent* down, const ScrollBarGeometry* g,
                           int rowsPerPage, int itemCount, int32_t* first, void (*redraw)())
 {
     const HmiWidgetPort* p = qdx_hmi_Widgets()->port;
     if (!down || !g || !first) return 0;
     uint32_t t0 = Ticks(p);
-    int part = qdx_hmi_ScrollBarHitTest(down->x, down->y, g);
+    int part = qdx_hmi_ScrollBarHitTest(down->x, (uint16_t)down->y, g);
     if (part < 0) return 0;
     if (focus && part <= SCROLL_PART_TRACK_BELOW && *focus >= firstRow && *focus <= firstRow + rowsPerPage) {
         if (*focus < MAX_SCREEN_BUTTONS) qdx_hmi_ButtonStore()[*focus].state = BUTTON_NORMAL;
@@ -320,8 +322,8 @@ int qdx_hmi_ScrollBarDrag(int* focus, int firstRow, const HmiPenEvent* down, con
     }
     bool arrow = false, repeated = false, thumb = part == SCROLL_PART_THUMB;
     int32_t base = *first;
-    int baseY = down->y;
-    uint16_t penX = down->x, penY = down->y;
+    uint16_t penX = down->x, penY = (uint16_t)down->y;
+    int baseY = penY;
     for (;;) {
         if (!p || !p->pollInput || qdx_hmi_DrainPenInput(&penX, &penY)) break;
         if (Ticks(p) - t0 < SCROLL_REPEAT_DELAY_MS) {
@@ -455,20 +457,20 @@ int qdx_hmi_CommonKeyHandler(int s, int a, int k, void (*redraw)())
     }
 }
 
-int qdx_hmi_PreDispatchKey(const HmiPenEvent* e)
+int qdx_hmi_PreDispatchKey(const InputEvent* e)
 {
     if (!e) return 0;
     const HmiKeyServices* ks = Keys();
-    if (e->key == 58 && e->kind == 0) {
+    if (e->keyCode == 58 && e->kind == 0) {
         int muted = ks->toggleMute ? ks->toggleMute() : 0;
         if (ks->soundSetMuteCopy) ks->soundSetMuteCopy(muted);
         return 1;
     }
-    if (e->key == 59 || e->key == 60) return qdx_hmi_OpenNearbyFromKey(e->key == 59 ? 1920 : 1921, e) == 0 ? 1 : 0;
+    if (e->keyCode == 59 || e->keyCode == 60) return qdx_hmi_OpenNearbyFromKey(e->keyCode == 59 ? 1920 : 1921, e) == 0 ? 1 : 0;
     return 0;
 }
 
-int qdx_hmi_OpenNearbyFromKey(int category, const HmiPenEvent* event)
+int qdx_hmi_OpenNearbyFromKey(int category, const InputEvent* event)
 {
     const HmiKeyServices* ks = Keys();
     const HmiScreenHooks* h = qdx_hmi_Widgets()->hooks;

@@ -37,9 +37,9 @@ int qdx_hmi_WrapFocusRow(int cur, uint16_t dir, const ButtonSet* set);
 int qdx_hmi_MoveFocusFromListEdge(int cur, uint16_t dir, int preferUp, const ButtonSet* set);
 // Scrolls a list by one item when the focus sits on its first or last row; 1 when consumed.
 int qdx_hmi_ListEdgeKey(int firstRow, int rowsPerPage, int itemCount, int* focus, int32_t* top,
-                        int keyOp, const ButtonSet* set);
+                        const InputEvent* event, const ButtonSet* set);
 int qdx_hmi_ListEdgeKey16(int firstRow, int rowsPerPage, int itemCount, int* focus, int16_t* top,
-                          int keyOp, const ButtonSet* set);
+                          const InputEvent* event, const ButtonSet* set);
 
 // Scroll bar: track x..x+w, top..bottom, the thumb in the caller's variables, arrows of
 // arrowH pixels above and below the track.
@@ -73,7 +73,7 @@ int qdx_hmi_ScrollBarHitTest(uint16_t x, uint16_t y, const ScrollBarGeometry* g)
 void qdx_hmi_ClampScrollThumb(int16_t* thumbTop, int16_t* thumbBottom, int16_t* length, int16_t trackBottom);
 // The first-item move of a thumb dragged by delta items, as the list and the scroll bar share it.
 int32_t qdx_hmi_ThumbDragFirst(int32_t base, int32_t delta, int rowsPerPage, int itemCount);
-int qdx_hmi_ScrollBarDrag(int* focus, int firstRow, const HmiPenEvent* down, const ScrollBarGeometry* g,
+int qdx_hmi_ScrollBarDrag(int* focus, int firstRow, const InputEvent* down, const ScrollBarGeometry* g,
                           int rowsPerPage, int itemCount, int32_t* first, void (*redraw)());
 
 void qdx_hmi_ShowBusy();
@@ -120,6 +120,6 @@ constexpr int NEARBY_RESULTS_SCREEN = 776655;
 void qdx_hmi_SetKeyServices(const HmiKeyServices* services);
 int qdx_hmi_CommonKeyHandler(int screen, int arg, int keyOp, void (*redraw)());
 // 1 when the event was handled here and the screen must not see it.
-int qdx_hmi_PreDispatchKey(const HmiPenEvent* event);
+int qdx_hmi_PreDispatchKey(const InputEvent* event);
 // 0 when it switched to the nearby results, -1 when not applicable.
-int qdx_hmi_OpenNearbyFromKey(int category, const HmiPenEvent* event);
+int qdx_hmi_OpenNearbyFromKey(int category, const InputEvent* event);

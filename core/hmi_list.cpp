@@ -430,12 +430,12 @@ static void PenPage(ListView* l, int part)
     }
 }
 
-int qdx_hmi_ListOnPen(int* focus, const HmiPenEvent* event, ButtonSet* set, ListView* list, void (*redraw)())
+int qdx_hmi_ListOnPen(int* focus, const InputEvent* event, ButtonSet* set, ListView* list, void (*redraw)())
 {
     if (!event || !list) return 0;
     const HmiWidgetPort* p = qdx_hmi_Widgets()->port;
     uint32_t t0 = p && p->tickCount ? p->tickCount() : 0;
-    int part = qdx_hmi_ListScrollHit(list, event->x, event->y);
+    int part = qdx_hmi_ListScrollHit(list, event->x, (uint16_t)event->y);
     if (part <= 0) return 0;
     int firstRow = list->firstButton + 2;
     if (focus && (part == 1 || part == 2 || part == 5) && *focus >= firstRow && *focus < firstRow + list->rowsPerPage) {
@@ -446,8 +446,8 @@ int qdx_hmi_ListOnPen(int* focus, const HmiPenEvent* event, ButtonSet* set, List
     bool thumb = part == 5, repeated = false;
     int touched = -1;  // page button offset touched during the gesture
     int32_t base = list->firstItem;
-    int baseY = event->y;
-    uint16_t penX = event->x, penY = event->y;
+    uint16_t penX = event->x, penY = (uint16_t)event->y;
+    int baseY = penY;
     for (;;) {
         if (!p || !p->pollInput || qdx_hmi_DrainPenInput(&penX, &penY)) break;
         uint32_t now = p->tickCount ? p->tickCount() : 0;

@@ -87,7 +87,7 @@ int qdx_hmi_ListOnKey(ListView* list, int* focus, int keyKind);
 int qdx_hmi_ListScrollHit(const ListView* list, int x, int y);
 // Thumb of the list's scroll bar (top and bottom y), false without items.
 bool qdx_hmi_ListThumb(const ListView* list, int16_t* top, int16_t* bottom);
-int qdx_hmi_ListOnPen(int* focus, const HmiPenEvent* event, ButtonSet* set, ListView* list, void (*redraw)());
+int qdx_hmi_ListOnPen(int* focus, const InputEvent* event, ButtonSet* set, ListView* list, void (*redraw)());
 void qdx_hmi_ListDraw(ListView* list);
 void qdx_hmi_ListDrawRows(ListView* list);
 void qdx_hmi_ListDrawRowsFrom(ListView* list, int flags);

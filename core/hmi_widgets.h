@@ -14,6 +14,8 @@
 
 #include <cstdint>
 
+#include "core/hmi.h"
+
 constexpr int MAX_SCREEN_BUTTONS = 200;
 
 // The colour key of every button picture: pure blue in the 0x00BBGGRR layout.
@@ -24,13 +26,6 @@ constexpr int32_t BUTTON_COLOUR_KEY = 0xFF0000;
 // that an address fits on 64-bit hosts; nothing of it is ever written to a file.
 typedef uintptr_t PictureRef;
 
-// One pen or key event as the widgets see it (kind 0 key, 1 pen down, 2 pen up, 3 pen move).
-struct HmiPenEvent {
-    int16_t kind;
-    uint16_t key;
-    uint16_t x;
-    uint16_t y;
-};
 
 // Drawing, conversion, input and clock services of the layer below.
 struct HmiWidgetPort {
@@ -58,8 +53,9 @@ struct HmiWidgetPort {
     // RGB565 pixels of an off-screen surface, its size and its row stride in pixels; null
     // for none.
     uint16_t* (*surfacePixels)(int surface, int* width, int* height, int* stride);
-    // Next pen or key event; 1 when one was taken.
-    int (*pollInput)(HmiPenEvent* out);
+    // Next pen or key event; 1 when one was taken. A pen move may fill in its point as a
+    // pen-down kind without a result, as the drawing layer's poll reports it.
+    int (*pollInput)(InputEvent* out);
     void (*showWaitCursor)();
     void (*hideCursor)();
     // GBK to UTF-16; writes at most one unit per input byte plus the terminator.

@@ -130,8 +130,7 @@ int qdx_hmi_DispatchInput(InputEvent* event)
     if (event->kind == QDX_INPUT_PEN_DOWN && qdx_hmi_DispatchPenDownHook(event) != 0) return 0;
     // The keys every screen shares are handled before the screen sees them (the map's
     // global hot areas join here too).
-    HmiPenEvent shared{event->kind, event->keyCode, event->x, (uint16_t)event->y};
-    if (qdx_hmi_PreDispatchKey(&shared) == 1) {
+    if (qdx_hmi_PreDispatchKey(event) == 1) {
         qdx_hmi_RedrawCurrentScreen();
         return 0;
     }

@@ -48,17 +48,17 @@ QdxWindow* g_window = nullptr;
 
 // The drawing layer's port plus input polling on the demo window, as the port layer's
 // poll does it: pen down and up are events, a pen move reports its point without a result.
-int PollWindow(HmiPenEvent* out)
+int PollWindow(InputEvent* out)
 {
     out->kind = -1;
-    out->key = 0xFFFF;
+    out->keyCode = 0xFFFF;
     QdxMsg m;
     if (!qdx_plat_PeekMessage(&m, g_window, WM_KEYFIRST, WM_MOUSELAST, QDX_PM_REMOVE)) return 0;
     uint16_t x = qdx_plat_LoWord((uintptr_t)m.lparam), y = qdx_plat_HiWord((uintptr_t)m.lparam);
     switch (m.message) {
-    case WM_LBUTTONDOWN: *out = HmiPenEvent{1, 0, x, y}; return 1;
-    case WM_LBUTTONUP: *out = HmiPenEvent{2, 0, x, y}; return 1;
-    case WM_MOUSEMOVE: *out = HmiPenEvent{1, 0, x, y}; return 0;
+    case WM_LBUTTONDOWN: *out = InputEvent{1, 0, x, (int16_t)y}; return 1;
+    case WM_LBUTTONUP: *out = InputEvent{2, 0, x, (int16_t)y}; return 1;
+    case WM_MOUSEMOVE: *out = InputEvent{1, 0, x, (int16_t)y}; return 0;
     default: return 0;
     }
 }
@@ -208,7 +208,7 @@ intptr_t GridProc(QdxWindow* w, uint32_t msg, uintptr_t wp, intptr_t lp)
         GridDraw();
         return 0;
     case WM_LBUTTONDOWN: {
-        HmiPenEvent e{1, 0, x, y};
+        InputEvent e{1, 0, x, (int16_t)y};
         g_penDown = qdx_hmi_HitTestButtons(&g_set, &e);
         if (g_penDown >= 0) {
             g_focus = g_penDown;
@@ -219,7 +219,7 @@ intptr_t GridProc(QdxWindow* w, uint32_t msg, uintptr_t wp, intptr_t lp)
         return 0;
     }
     case WM_LBUTTONUP: {
-        HmiPenEvent e{2, 0, x, y};
+        InputEvent e{2, 0, x, (int16_t)y};
         int hit = qdx_hmi_HitTestButtons(&g_set, &e);
         if (hit >= 0 && hit == g_penDown) g_actions.push_back(hit);  // the action stays on this screen
         if (g_penDown >= 0) qdx_hmi_MarkButtonFocused(g_penDown, &g_set);
@@ -411,7 +411,7 @@ intptr_t ListProc(QdxWindow* w, uint32_t msg, uintptr_t wp, intptr_t lp)
         return 0;
     }
     case WM_LBUTTONDOWN: {
-        HmiPenEvent e{1, 0, x, y};
+        InputEvent e{1, 0, x, (int16_t)y};
         // The scroll bar and page buttons first; they follow the pen until it is released.
         if (qdx_hmi_ListOnPen(&g_listFocus, &e, &g_listSet, &g_list, ListDrawScreen)) {
             ListDrawScreen();
@@ -427,7 +427,7 @@ intptr_t ListProc(QdxWindow* w, uint32_t msg, uintptr_t wp, intptr_t lp)
         return 0;
     }
     case WM_LBUTTONUP: {
-        HmiPenEvent e{2, 0, x, y};
+        InputEvent e{2, 0, x, (int16_t)y};
         int hit = qdx_hmi_HitTestButtons(&g_listSet, &e);
         if (hit >= 0 && hit == g_listPenDown) qdx_hmi_ListAction(&g_list, hit);
         if (g_listPenDown >= 0) qdx_hmi_MarkButtonFocused(g_listPenDown, &g_listSet);

@@ -91,7 +91,7 @@ static uint16_t* Pixels(int, int* w, int* h, int* stride)
     return g_world.surfacePixels.data();
 }
 
-static int Poll(HmiPenEvent* out)
+static int Poll(InputEvent* out)
 {
     if (g_world.input.empty() || g_world.input.front().at > g_world.now) return 0;
     *out = g_world.input.front().ev;

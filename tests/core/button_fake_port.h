@@ -24,7 +24,7 @@ struct FakeCall {
 
 struct TimedEvent {
     uint32_t at;  // driven-clock time at which the event is there to be polled
-    HmiPenEvent ev;
+    InputEvent ev;
 };
 
 struct FakeWorld {

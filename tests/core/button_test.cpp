@@ -128,7 +128,7 @@ TEST_F(ButtonStore, HitTestIsStrictAndSkipsHiddenAndDisabledButtons)
     EXPECT_EQ(qdx_hmi_HitTestButtonsAt(&set, 160, 30), -1);
     ButtonSet empty = qdx_hmi_MakeButtonSet(0);
     EXPECT_EQ(qdx_hmi_HitTestButtonsAt(&empty, 50, 30), -1);
-    HmiPenEvent ev{1, 0, 50, 30};
+    InputEvent ev{1, 0, 50, 30};
     EXPECT_EQ(qdx_hmi_HitTestButtons(&set, &ev), 0);
 }
 

@@ -115,12 +115,15 @@ TEST_F(FocusGrid, ListEdgeKeysScrollByOneItem)
     for (const Case& c : cases) {
         int focus = c.focus;
         int32_t top = c.top;
-        EXPECT_EQ(qdx_hmi_ListEdgeKey(1, 3, 10, &focus, &top, c.keyOp, &set), c.consumed);
+        InputEvent key{QDX_INPUT_KEY, (uint16_t)c.keyOp, 0, 0};
+        EXPECT_EQ(qdx_hmi_ListEdgeKey(1, 3, 10, &focus, &top, &key, &set), c.consumed);
         EXPECT_EQ(top, c.topAfter);
         int16_t top16 = (int16_t)c.top;
         focus = c.focus;
-        EXPECT_EQ(qdx_hmi_ListEdgeKey16(1, 3, 10, &focus, &top16, c.keyOp, &set), c.consumed);
+        EXPECT_EQ(qdx_hmi_ListEdgeKey16(1, 3, 10, &focus, &top16, &key, &set), c.consumed);
         EXPECT_EQ(top16, c.topAfter);
+        InputEvent pen{QDX_INPUT_PEN_DOWN, (uint16_t)c.keyOp, 0, 0};  // only keys count
+        EXPECT_EQ(qdx_hmi_ListEdgeKey(1, 3, 10, &focus, &top, &pen, &set), 0);
     }
     // Left from a lone list row with nothing beside it moves to the nearest button above.
     ButtonSet two = qdx_hmi_MakeButtonSet(2);
@@ -129,7 +132,8 @@ TEST_F(FocusGrid, ListEdgeKeysScrollByOneItem)
     int focus = 1;
     int32_t top = 0;
     EXPECT_EQ(qdx_hmi_MoveFocusFromListEdge(1, DIR_LEFT, 1, &two), 0);
-    EXPECT_EQ(qdx_hmi_ListEdgeKey(1, 1, 1, &focus, &top, 2, &two), 0);
+    InputEvent up{QDX_INPUT_KEY, KEYOP_UP, 0, 0};
+    EXPECT_EQ(qdx_hmi_ListEdgeKey(1, 1, 1, &focus, &top, &up, &two), 0);
 }
 
 class ScrollBar : public ::testing::Test {
@@ -193,7 +197,7 @@ TEST_F(ScrollBar, HeldArrowRepeatsAfter400msThenEvery300ms)
     Fake().input.push_back({1500, {2, 0, 710, 420}});
     int focus = -1;
     int32_t first = 0;
-    HmiPenEvent down{1, 0, 710, 420};
+    InputEvent down{1, 0, 710, 420};
     EXPECT_EQ(qdx_hmi_ScrollBarDrag(&focus, 0, &down, &g, 10, 100, &first, CountRedraw), 1);
     EXPECT_EQ(first, 40);  // steps at 400, 700, 1000 and 1300 ms
     EXPECT_EQ(g_redraws, 4);
@@ -202,7 +206,7 @@ TEST_F(ScrollBar, HeldArrowRepeatsAfter400msThenEvery300ms)
 TEST_F(ScrollBar, QuickTapMakesOneStep)
 {
     struct Case {
-        uint16_t y;
+        int16_t y;
         int32_t before, after;
         int arrow;
     } cases[] = {{420, 0, 10, 1}, {300, 0, 10, 0}, {80, 20, 10, 1}, {120, 5, 0, 0}, {420, 95, 95, 1}};
@@ -211,7 +215,7 @@ TEST_F(ScrollBar, QuickTapMakesOneStep)
         Fake().input.push_back({100, {2, 0, 710, c.y}});
         int focus = -1;
         int32_t first = c.before;
-        HmiPenEvent down{1, 0, 710, c.y};
+        InputEvent down{1, 0, 710, c.y};
         EXPECT_EQ(qdx_hmi_ScrollBarDrag(&focus, 0, &down, &g, 10, 100, &first, nullptr), c.arrow) << c.y;
         EXPECT_EQ(first, c.after) << c.y;
     }
@@ -226,7 +230,7 @@ TEST_F(ScrollBar, ThumbDragMovesByWholePagesAndDropsARowFocus)
     Fake().input.push_back({1000, {2, 0, 710, 230}});
     int focus = 4;
     int32_t first = 0;
-    HmiPenEvent down{1, 0, 710, 170};
+    InputEvent down{1, 0, 710, 170};
     EXPECT_EQ(qdx_hmi_ScrollBarDrag(&focus, 2, &down, &g, 10, 100, &first, nullptr), 0);
     EXPECT_EQ(first, 30);
     EXPECT_EQ(focus, -1);
@@ -351,14 +355,14 @@ TEST(CommonKeys, PreDispatchAndNearbyKeys)
     InstallFakes();
     qdx_hmi_SetKeyServices(&kKeys);
     g_log.clear();
-    HmiPenEvent mute{0, 58, 0, 0};
+    InputEvent mute{0, 58, 0, 0};
     EXPECT_EQ(qdx_hmi_PreDispatchKey(&mute), 1);
     EXPECT_EQ(g_log, "mute1;");
-    HmiPenEvent other{0, 7, 0, 0};
+    InputEvent other{0, 7, 0, 0};
     EXPECT_EQ(qdx_hmi_PreDispatchKey(&other), 0);
 
     g_log.clear();
-    HmiPenEvent nearby{0, 60, 0, 0};
+    InputEvent nearby{0, 60, 0, 0};
     Fake().screenId = 650200;
     EXPECT_EQ(qdx_hmi_PreDispatchKey(&nearby), 1);
     EXPECT_EQ(g_log, "closeField;nearby1921@11,22/650200;current776655;");

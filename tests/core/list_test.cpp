@@ -220,7 +220,7 @@ TEST_F(List, PenOnPageButtonsAndThumb)
     int focus = -1;
     // A tap on the next-page button: one page, and the button takes the focus.
     Fake().input.push_back({50, {2, 0, 480, 440}});
-    HmiPenEvent down{1, 0, 480, 440};
+    InputEvent down{1, 0, 480, 440};
     EXPECT_EQ(qdx_hmi_ListOnPen(&focus, &down, &set, &list, nullptr), 1);
     EXPECT_EQ(list.firstItem, 10);
     EXPECT_EQ(focus, list.firstButton + 1);
@@ -236,7 +236,7 @@ TEST_F(List, PenOnPageButtonsAndThumb)
     Fake().now = 0;
     int16_t top, bottom;
     qdx_hmi_ListThumb(&list, &top, &bottom);
-    HmiPenEvent onThumb{1, 0, 480, (uint16_t)(top + 2)};
+    InputEvent onThumb{1, 0, 480, (int16_t)(top + 2)};
     Fake().input.push_back({450, {3, 0, 480, 419}});
     Fake().input.push_back({1000, {2, 0, 480, 419}});
     qdx_hmi_ListOnPen(&focus, &onThumb, &set, &list, nullptr);
@@ -302,7 +302,7 @@ TEST_F(List, FiftySevenRowsByKeysAndDrag)
     Fake().now = 0;
     int16_t top, bottom;
     qdx_hmi_ListThumb(&list, &top, &bottom);
-    HmiPenEvent onThumb{1, 0, 480, (uint16_t)(top + 2)};
+    InputEvent onThumb{1, 0, 480, (int16_t)(top + 2)};
     Fake().input.push_back({450, {3, 0, 480, 101}});
     Fake().input.push_back({1000, {2, 0, 480, 101}});
     qdx_hmi_ListOnPen(&focus, &onThumb, &set, &list, nullptr);
