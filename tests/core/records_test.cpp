@@ -54,6 +54,35 @@ TEST_F(Records, PlacesGroupsAndQuickPlacesRoundTrip)
     EXPECT_EQ(bytes(file("AddrParams.tlf")), first);
 }
 
+TEST_F(Records, TracksAndSavedRoutesRoundTripByteIdentical)
+{
+    tracks->count = 5;
+    for (int i = 0; i < 5; i++) {
+        tracks->slots[i].pointCount = (int16_t)(10 * i);
+        tracks->slots[i].followed = i == 3;
+        setName(tracks->slots[i].name, u"轨迹");
+        tracks->slots[i].points[i * 100].x = -i;
+    }
+    tracks->recording.followed = 1;
+    tracks->recording.points[0].y = 77;
+    routes->count = 500;
+    for (int i = 0; i < 500; i++) routes->routes[i].preference = i;
+    routes->routes[499].avoid.flag = 2;
+    ASSERT_EQ(qdx_hmi_SaveParams(&pf, 0x30 | 0x80), 0);
+    std::vector<uint8_t> t1 = bytes(file("HisTrackParams.tlf")), r1 = bytes(file("RPParams.tlf"));
+    std::memset(tracks.get(), 0, sizeof(TrackStore));
+    std::memset(routes.get(), 0, sizeof(RouteStore));
+    ASSERT_EQ(qdx_hmi_LoadTrackParams(&pf), 0);
+    ASSERT_EQ(qdx_hmi_LoadRpParams(&pf), 0);
+    EXPECT_EQ(tracks->followedCopy.pointCount, 30);
+    EXPECT_EQ(routes->routes[499].preference, 499);
+    std::filesystem::remove(file("HisTrackParams.tlf"));
+    std::filesystem::remove(file("RPParams.tlf"));
+    ASSERT_EQ(qdx_hmi_SaveParams(&pf, 0x30 | 0x80), 0);
+    EXPECT_EQ(bytes(file("HisTrackParams.tlf")), t1);
+    EXPECT_EQ(bytes(file("RPParams.tlf")), r1);
+}
+
 TEST_F(Records, MaskPlacesAndGroupsLeavesQuickPlaces)
 {
     qdx_hmi_SetDefaultPlaceGroups(book.get());

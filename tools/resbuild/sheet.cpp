@@ -1,0 +1,97 @@
+// qdx-ressheet: loads the layout container of a screen size through the program's own
+// resource loader and draws its pictures onto a drawing surface as a contact sheet, saved
+// as PNG, so that what the loader decodes can be looked at.
+//   qdx-ressheet DATA_FOLDER WIDTHxHEIGHT SKIN OUT.png
+#include <png.h>
+
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include "core/hmi_resources.h"
+#include "core/hmi_texts.h"
+#include "gfx/gfx.h"
+#include "platform/qdx_plat.h"
+
+static int writePng(const char* path, const RasterView* v)
+{
+    FILE* f = std::fopen(path, "wb");
+    if (!f) return -1;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png ? png_create_info_struct(png) : nullptr;
+    if (!png || !info || setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, &info);
+        std::fclose(f);
+        return -1;
+    }
+    png_init_io(png, f);
+    png_set_IHDR(png, info, v->width, v->height, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                 PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    std::vector<uint8_t> row(3 * (size_t)v->width);
+    for (int y = 0; y < v->height; y++) {
+        const uint16_t* px = v->pixels + (size_t)y * (v->pitch / 2);
+        for (int x = 0; x < v->width; x++) {
+            row[3 * x] = (uint8_t)((px[x] >> 11) << 3);
+            row[3 * x + 1] = (uint8_t)(((px[x] >> 5) & 0x3F) << 2);
+            row[3 * x + 2] = (uint8_t)((px[x] & 0x1F) << 3);
+        }
+        png_write_row(png, row.data());
+    }
+    png_write_end(png, nullptr);
+    png_destroy_write_struct(&png, &info);
+    return std::fclose(f) == 0 ? 0 : -1;
+}
+
+int main(int argc, char** argv)
+{
+    int w = 0, h = 0, skin = std::atoi(argc > 3 ? argv[3] : "1");
+    if (argc != 5 || std::sscanf(argv[2], "%dx%d", &w, &h) != 2) {
+        std::fprintf(stderr, "usage: %s DATA_FOLDER WIDTHxHEIGHT SKIN OUT.png\n", argv[0]);
+        return 2;
+    }
+    qdx_plat_SetFileRoot(argv[1]);
+    qdx_hmi_InitMessageTexts();
+    static ResourceState rs;
+    rs.dataFolder[0] = 0;  // paths start with "\\": the file root is the data folder
+    rs.forcedOrientation = -1;
+    qdx_hmi_ComputeScreenClass(&rs, w, h);
+    qdx_hmi_LoadColourSchemes(&rs, "");
+    bool portrait = false;
+    const char* fail = nullptr;
+    if (qdx_hmi_LoadStartupLayout(&rs, skin, 0, &portrait, &fail) != 0) {
+        std::fprintf(stderr, "%s\n", fail);
+        return 1;
+    }
+    static GfxPort port;
+    qdx_gfx_AttachPort(&port);
+    int sw = portrait ? std::min(w, h) : std::max(w, h), sh = portrait ? std::max(w, h) : std::min(w, h);
+    qdx_gfx_SetScreen(sw, sh, nullptr);
+    qdx_gfx_PortInit();
+    const int surface = 2;
+    const SkinPicture* pics = qdx_lay_Sources()->pictures;
+    // Background, bottom bar, then rows of pictures left to right.
+    qdx_hmi_DrawResourceImage(&rs, 0, 0, pics[1300].width, pics[1300].height, &pics[1300], -1, surface, false);
+    qdx_hmi_DrawResourceImage(&rs, 0, sh - pics[391].height, pics[391].width, pics[391].height, &pics[391], -1, surface, false);
+    const int order[] = {1004, 1005, 1006, 1007, 484, 485, 486, 487, 293, 294, 295, 296, 836, 837, 838, 10, 11, 12, 13,
+                         218, 219, 220, 221, 222, 223, 224, 225, 247, 248, 249, 1284, 1285, 1287, 1288, 0, 1, 2, 3,
+                         4, 5, 6, 7, 8, 9, 150, 1904, 2021, 2024, 2027, 1012, 1013, 1014, 546, 547};
+    int x = 4, y = 4, rowH = 0;
+    for (int i : order) {
+        const SkinPicture& p = pics[i];
+        if (p.width <= 0) continue;
+        if (x + p.width > sw) {
+            x = 4;
+            y += rowH + 4;
+            rowH = 0;
+        }
+        qdx_hmi_DrawResourceImage(&rs, x, y, p.width, p.height, &p, 0xFF0000, surface, false);
+        x += p.width + 4;
+        rowH = std::max<int>(rowH, p.height);
+    }
+    int rc = writePng(argv[4], qdx_gfx_SurfaceRecord(surface));
+    qdx_gfx_PortShutdown();
+    qdx_hmi_CloseLayoutResource(&rs);
+    std::printf("%s: %dx%d skin %d, %s\n", argv[4], sw, sh, skin, rc == 0 ? "written" : "not written");
+    return rc == 0 ? 0 : 1;
+}
