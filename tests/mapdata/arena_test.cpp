@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "mapdata/mdb.h"
+#include "platform/plat_time.h"
 
 namespace {
 
@@ -113,12 +114,15 @@ TEST(Arena, SplitAndJoinBottomBlocks)
 
 TEST(Arena, BusyFlagGivesUpAfterTwoSeconds)
 {
+    qdx_plat_ClockUseDriven(1000);  // the 2000 ms pass on the driven clock, not in real time
     ArenaBuf b(4096);
     ASSERT_EQ(qdx_mdb_ArenaEnter(5, b.a), MDB_OK);
     EXPECT_EQ(b.a->holder, 5u);
     int32_t err = 0;
     EXPECT_EQ(qdx_mdb_ArenaAlloc(b.a, 8, false, 97, &err), nullptr);  // owner 97: a zero first step
     EXPECT_EQ(err, MDB_ERR_ARENA_BUSY);
+    EXPECT_GT(qdx_plat_GetTickCount() - 1000, 2000u);
     qdx_mdb_ArenaLeave(5, b.a);
     EXPECT_NE(qdx_mdb_ArenaAlloc(b.a, 8, false, 97, &err), nullptr);
+    qdx_plat_ClockUseReal();
 }

@@ -13,6 +13,7 @@
 #include "core/qdx_bytes.h"
 #include "mapdata/mdb.h"
 #include "mapdata/mdb_format.h"
+#include "platform/plat_time.h"
 #include "tests/mapdata/map_fixture.h"
 #include "tests/mapdata/store_helpers.h"
 #include "tools/mapwriter/mapwriter.h"
@@ -348,9 +349,14 @@ TEST(BlockCache, HeldLockGivesUpWith212)
     StoreBlock sb(fx.folder, 4 << 20, 0);
     ASSERT_EQ(sb.rc, MDB_OK);
     ASSERT_EQ(qdx_mdb_Lock(sb.store), MDB_OK);
+    qdx_plat_ClockUseDriven(5000);  // the 2000 ms pass on the driven clock, not in real time
     CacheEntry* e = nullptr;
     EXPECT_EQ(qdx_mdb_CacheGetBlock(sb.store, fx.blocks[0].tile, fx.blocks[0].type, &e), MDB_ERR_LOCK_TIMEOUT);
+    uint32_t waited = qdx_plat_GetTickCount() - 5000;
+    EXPECT_GT(waited, 2000u);
+    EXPECT_LT(waited, 2300u);
     EXPECT_EQ(qdx_mdb_Alloc(sb.store, 16), nullptr);
+    qdx_plat_ClockUseReal();
     for (const CacheEntry& c : sb.store->cache) EXPECT_EQ(c.block, nullptr);
     qdx_mdb_Unlock(sb.store);
     EXPECT_EQ(expectBlock(sb.store, fx.blocks[0]), MDB_OK);
