@@ -26,7 +26,11 @@ int qdx_hmi_SystemInit()
         for (int i = 0; i < QDX_KEY_TABLE_ROWS; ++i) qdx_hmi_KeyTable()[i] = (int16_t)cfg->keyTable[i];
 
     const char* dir = qdx_hmi_GetModuleDir();
-    if (qdx_hmi_SetDataRoot(ctx, dir) != 0) return -2;
+    if (qdx_hmi_SetDataRoot(ctx, dir) != 0) {
+        qdx_plat_MessageBox(qdx_hmi_GetMainWindow(), "The program folder path is too long.", "System ERROR",
+                            QDX_MB_ICONERROR);
+        return -2;
+    }
     if (*dir && !qdx_plat_DirExists(dir)) {
         qdx_plat_MessageBox(qdx_hmi_GetMainWindow(), "The program folder cannot be found.", "System ERROR",
                             QDX_MB_ICONERROR);

@@ -2,6 +2,7 @@
 // kept in one record; only the core's frame files include this header.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 #include "core/hmi.h"
@@ -18,7 +19,7 @@ struct HmiState {
     int16_t* pcmBuffer2;
     void* instance;
     // The window.
-    QdxWindow* mainWindow;
+    std::atomic<QdxWindow*> mainWindow;  // also read by the GPS reader thread
     QdxNamedMutex* instanceMutex;  // kept open for the life of the process
     uint32_t fontIndexEntries;     // 2000, or 1200 on the large screens
     char moduleDir[200];

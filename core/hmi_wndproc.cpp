@@ -157,7 +157,14 @@ intptr_t qdx_hmi_MainWndProc(QdxWindow* window, uint32_t message, uintptr_t wpar
     switch (message) {
     case WM_ACTIVATE:
     case WM_ERASEBKGND: return 0;
-    case WM_PAINT: qdx_hmi_OnPaint(); return 0;
+    case WM_PAINT: {
+        // The window follows the drawing port's screen (it may have been turned).
+        GfxRect16 r{};
+        qdx_gfx_GetSurfaceRect(&r, 0);
+        if (r.right > 0 && r.bottom > 0) qdx_plat_MoveWindow(window, 0, 0, r.right + 1, r.bottom + 1, false);
+        qdx_hmi_OnPaint();
+        return 0;
+    }
     case WM_CLOSE:
         qdx_hmi_SystemShutdown();
         qdx_gfx_PortShutdown();

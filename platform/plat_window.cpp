@@ -18,6 +18,7 @@ constexpr uint32_t INTERNAL_FRONT = 0xBFF0;  // bring-to-front request; never re
 
 struct SentMessage {
     QdxWindow* window;
+    uint32_t windowId;  // a later window may reuse the address of a destroyed one
     uint32_t message;
     uintptr_t wparam;
     intptr_t lparam;
@@ -83,7 +84,11 @@ QdxWndProc procOf(QdxWindow* w)
 
 void runSent(const std::shared_ptr<SentMessage>& s)
 {
-    QdxWndProc proc = procOf(s->window);
+    QdxWndProc proc = nullptr;
+    {
+        std::lock_guard<std::mutex> g(g_winLock);
+        if (aliveLocked(s->window) && s->window->id == s->windowId) proc = s->window->proc;
+    }
     intptr_t r = proc ? proc(s->window, s->message, s->wparam, s->lparam) : 0;
     std::lock_guard<std::mutex> g(s->lock);
     s->result = r;
@@ -345,6 +350,19 @@ void qdx_plat_DestroyWindow(QdxWindow* w)
         p.erase(std::remove(p.begin(), p.end(), w), p.end());
         auto& m = w->queue->posted;
         m.erase(std::remove_if(m.begin(), m.end(), [&](const QdxMsg& x) { return x.window == w; }), m.end());
+        // Senders still waiting learn at once that the window is gone.
+        auto& sent = w->queue->sent;
+        for (auto it = sent.begin(); it != sent.end();) {
+            if ((*it)->window != w) {
+                ++it;
+                continue;
+            }
+            std::lock_guard<std::mutex> sg((*it)->lock);
+            (*it)->done = true;
+            (*it)->ran = false;
+            (*it)->cv.notify_all();
+            it = sent.erase(it);
+        }
     }
     if (w->backend && w->backend->close) w->backend->close(w);
     delete w;
@@ -481,6 +499,7 @@ int qdx_plat_SendMessageTimeout(QdxWindow* w, uint32_t message, uintptr_t wparam
     }
     auto s = std::make_shared<SentMessage>();
     s->window = w;
+    s->windowId = qdx_plat_GetWindowRef(w).windowId;
     s->message = message;
     s->wparam = wparam;
     s->lparam = lparam;

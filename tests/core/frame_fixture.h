@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -125,7 +126,11 @@ struct Frame : ::testing::Test {
     fs::path root, program, runtime;
     void SetUp() override
     {
-        root = fs::current_path() / ("frame-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        // Short and outside the build tree (data paths of the program hold 127 bytes at most),
+        // the same for a death test's re-run of the case, different for another build.
+        std::string name = std::string(QDX_BINARY_DIR) + "/" +
+                           ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        root = fs::temp_directory_path() / ("qdxf-" + std::to_string(std::hash<std::string>{}(name) % 100000000));
         fs::remove_all(root);
         program = root / "NaviOne";
         runtime = root / "run";
@@ -152,6 +157,8 @@ struct Frame : ::testing::Test {
         qdx_plat_ClockUseReal();
         qdx_plat_SetRuntimeDir(nullptr);
         qdx_plat_SetFileRoot(nullptr);
+        std::error_code ec;
+        fs::remove_all(root, ec);
     }
 };
 

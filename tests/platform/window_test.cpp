@@ -190,6 +190,23 @@ TEST_F(Windows, AGoneWindowTakesNoMessagesAndDropsItsQueue)
     EXPECT_FALSE(qdx_plat_PeekMessage(&m, nullptr, 0, 0, QDX_PM_REMOVE));
 }
 
+TEST_F(Windows, ASendWaitingWhenItsWindowGoesEndsAndNeverReachesALaterWindow)
+{
+    std::atomic<int> ok{-1};
+    std::thread worker([&] { ok = qdx_plat_SendMessageTimeout(w, WM_COMMAND, 5, 0, 0, QDX_INFINITE, nullptr); });
+    while (ok.load() == -1) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        if (qdx_plat_IsWindow(w)) qdx_plat_DestroyWindow(w);  // the send may be queued by now or later
+    }
+    worker.join();
+    EXPECT_EQ(ok.load(), 0);
+    w = qdx_plat_CreateWindow("TestClass", "Test Title", 0, 0, 8, 8);  // may take the old address
+    QdxMsg m;
+    while (qdx_plat_PeekMessage(&m, nullptr, 0, 0, QDX_PM_REMOVE)) {
+    }
+    EXPECT_TRUE(g_seen.empty());
+}
+
 TEST_F(Windows, FoundByExactClassAndTitleAndBroughtToTheFront)
 {
     QdxWindowRef ref{};
