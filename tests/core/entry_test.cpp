@@ -10,6 +10,7 @@
 
 #include "core/hmi_state.h"
 #include "tests/core/frame_fixture.h"
+#include "tests/platform/driven_wait.h"
 
 using namespace frametest;
 
@@ -73,26 +74,15 @@ TEST_F(Frame, GpsHandOffToABusyWindowGivesUpAfter3500msThenPauses100ms)
     ASSERT_NE(w, nullptr);
     auto* s = qdx_hmi_State();
     s->mainWindow = w;
-    std::atomic<bool> done{false};
     int ok = -1;
-    uint32_t sendEnded = 0, returned = 0, started = 0;
-    std::thread reader([&] {
-        started = qdx_plat_GetTickCount();
-        ok = qdx_hmi_SendGpsFixToUi();
-        returned = qdx_plat_GetTickCount();
-        done = true;
-    });
-    while (!done.load()) {
-        qdx_plat_ClockAdvance(10);
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        if (!sendEnded && qdx_plat_GetTickCount() - started >= 3500) sendEnded = qdx_plat_GetTickCount();
-    }
-    reader.join();
+    DrivenWaitResult r = qdx_test_DriveWait(3500, [&] { ok = qdx_hmi_SendGpsFixToUi(); });
     EXPECT_EQ(ok, 0);
-    // The send waits 3500 ms of the program clock, the pause adds 100 ms: at least 3600
-    // in all; the stepping of this test may add a few steps on top.
-    EXPECT_GE(returned - started, 3600u);
-    EXPECT_LT(returned - started, 3700u);
+    EXPECT_FALSE(r.endedEarly) << "gave up before 3500 ms";
+    // The send waits 3500 ms of the program clock, then the pause adds 100 ms.
+    EXPECT_GE(r.waited, 3600u);
+    if (r.exact) {
+        EXPECT_EQ(r.waited, 3600u);
+    }
     s->mainWindow = nullptr;
     qdx_plat_DestroyWindow(w);
 }

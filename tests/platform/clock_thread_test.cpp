@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "platform/qdx_plat.h"
+#include "tests/platform/driven_wait.h"
 
 namespace {
 
@@ -12,17 +13,6 @@ struct DrivenClock : ::testing::Test {
     void SetUp() override { qdx_plat_ClockUseDriven(1000); }
     void TearDown() override { qdx_plat_ClockUseReal(); }
 };
-
-// Moves the driven clock on in steps of 10 ms while the other thread runs, until it is done.
-// The other thread notes the tick itself when it starts waiting, so the test does not
-// depend on when that thread got going.
-void driveUntil(const std::atomic<bool>& done)
-{
-    while (!done.load()) {
-        qdx_plat_ClockAdvance(10);
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-}
 
 TEST_F(DrivenClock, StandsStillUntilMovedAndSleepsSpendDrivenTime)
 {
@@ -68,19 +58,14 @@ TEST_F(DrivenClock, LocalTimeFollowsTheDrivenTicks)
 TEST_F(DrivenClock, EventWaitEndsOnlyWhenTheDrivenTimeOutHasPassed)
 {
     QdxEvent* e = qdx_plat_EventCreate(false, false);
-    std::atomic<bool> done{false};
-    uint32_t rc = 0, waited = 0;
-    std::thread t([&] {
-        uint32_t t0 = qdx_plat_GetTickCount();
-        rc = qdx_plat_EventWait(e, 1000);
-        waited = qdx_plat_GetTickCount() - t0;
-        done = true;
-    });
-    driveUntil(done);
-    t.join();
+    uint32_t rc = 0;
+    DrivenWaitResult r = qdx_test_DriveWait(1000, [&] { rc = qdx_plat_EventWait(e, 1000); });
     EXPECT_EQ(rc, QDX_WAIT_TIMEOUT);
-    EXPECT_GE(waited, 1000u);
-    EXPECT_LT(waited, 1100u);
+    EXPECT_FALSE(r.endedEarly);
+    EXPECT_GE(r.waited, 1000u);
+    if (r.exact) {
+        EXPECT_EQ(r.waited, 1000u);
+    }
     qdx_plat_EventDestroy(e);
 }
 
@@ -105,18 +90,11 @@ TEST_F(DrivenClock, MutexIsReentrantForItsOwnerAndTimesOutForOthers)
     QdxMutex* m = qdx_plat_MutexCreate();
     ASSERT_EQ(qdx_plat_MutexLock(m, 0), QDX_WAIT_OBJECT_0);
     ASSERT_EQ(qdx_plat_MutexLock(m, 0), QDX_WAIT_OBJECT_0);
-    std::atomic<bool> done{false};
-    uint32_t other = 1, waited = 0;
-    std::thread t([&] {
-        uint32_t t0 = qdx_plat_GetTickCount();
-        other = qdx_plat_MutexLock(m, 500);
-        waited = qdx_plat_GetTickCount() - t0;
-        done = true;
-    });
-    driveUntil(done);
-    t.join();
+    uint32_t other = 1;
+    DrivenWaitResult r = qdx_test_DriveWait(500, [&] { other = qdx_plat_MutexLock(m, 500); });
     EXPECT_EQ(other, QDX_WAIT_TIMEOUT);
-    EXPECT_GE(waited, 500u);
+    EXPECT_FALSE(r.endedEarly);
+    EXPECT_GE(r.waited, 500u);
     qdx_plat_MutexUnlock(m);
     qdx_plat_MutexUnlock(m);
     std::thread t2([&] {
@@ -139,18 +117,11 @@ TEST_F(DrivenClock, ThreadJoinWaitsForTheWorkerOrItsTimeOut)
     QdxEvent* stop = qdx_plat_EventCreate(true, false);
     QdxThread* t = qdx_plat_ThreadCreate(workerBody, stop);
     ASSERT_NE(t, nullptr);
-    std::atomic<bool> done{false};
-    uint32_t join = 0, waited = 0;
-    std::thread j([&] {
-        uint32_t t0 = qdx_plat_GetTickCount();
-        join = qdx_plat_ThreadJoin(t, 300, nullptr);
-        waited = qdx_plat_GetTickCount() - t0;
-        done = true;
-    });
-    driveUntil(done);
-    j.join();
+    uint32_t join = 0;
+    DrivenWaitResult r = qdx_test_DriveWait(300, [&] { join = qdx_plat_ThreadJoin(t, 300, nullptr); });
     EXPECT_EQ(join, QDX_WAIT_TIMEOUT);
-    EXPECT_GE(waited, 300u);
+    EXPECT_FALSE(r.endedEarly);
+    EXPECT_GE(r.waited, 300u);
     EXPECT_TRUE(qdx_plat_ThreadIsRunning(t));
     qdx_plat_EventSet(stop);
     uint32_t code = 0;

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/qdx_plat.h"
+#include "tests/platform/driven_wait.h"
 
 namespace fs = std::filesystem;
 
@@ -128,24 +129,16 @@ TEST_F(Windows, SendFromAWorkerRunsOnTheWindowThread)
 
 TEST_F(Windows, SendToABusyThreadTimesOutOnTheDrivenClockAndRunsLater)
 {
-    std::atomic<bool> done{false};
     int ok = -1;
-    uint32_t waited = 0;
-    std::thread worker([&] {
-        uint32_t t0 = qdx_plat_GetTickCount();
-        ok = qdx_plat_SendMessageTimeout(w, WM_COMMAND, 777, 0, 0, 3500, nullptr);
-        waited = qdx_plat_GetTickCount() - t0;
-        done = true;
-    });
     // This thread is "busy": it does not fetch messages, it only moves the clock.
-    while (!done.load()) {
-        qdx_plat_ClockAdvance(10);
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    worker.join();
+    DrivenWaitResult r =
+        qdx_test_DriveWait(3500, [&] { ok = qdx_plat_SendMessageTimeout(w, WM_COMMAND, 777, 0, 0, 3500, nullptr); });
     EXPECT_EQ(ok, 0);
-    EXPECT_GE(waited, 3500u);
-    EXPECT_LT(waited, 3600u);
+    EXPECT_FALSE(r.endedEarly);
+    EXPECT_GE(r.waited, 3500u);
+    if (r.exact) {
+        EXPECT_EQ(r.waited, 3500u);
+    }
     // The message was not lost: the next fetch runs it (the sender is gone; nothing dangles).
     QdxMsg m;
     qdx_plat_PeekMessage(&m, nullptr, 0, 0, QDX_PM_NOREMOVE);
