@@ -237,3 +237,34 @@ TEST(MapOpen, ScaleAndLevel)
         EXPECT_EQ(scale, c[1]) << c[0];
     }
 }
+
+TEST(MapOpen, DataPathsAndTheSeparator)
+{
+    std::string folder = fresh("data_paths");
+    {
+        StoreBlock sb(folder, ARENA);  // a host path: "/" composes every path
+        ASSERT_EQ(sb.rc, MDB_OK);
+        EXPECT_STREQ(sb.store->separator, "/");
+        EXPECT_EQ(sb.store->mapFolder, folder);
+    }
+    // Too long (256 bytes) or empty: the folder stays empty and nothing is found.
+    for (const std::string& path : {std::string(256, 'a'), std::string()}) {
+        StoreBlock sb(path, ARENA);
+        EXPECT_EQ(sb.rc, MDB_ERR_OPEN);
+        EXPECT_STREQ(sb.store->mapFolder, "");
+        EXPECT_STREQ(sb.store->separator, "\\");
+    }
+}
+
+TEST(MapOpen, DistrictScanStopsAtTheFirstRecordNotADistrict)
+{
+    std::string folder = fresh("district_kind");
+    std::vector<uint8_t> d = qdx_test_ReadFile(folder + "/NAVIDIST.TLF");
+    d[52 + 124 + 72] = 2;  // the first record's kind
+    qdx_test_WriteFile(folder + "/NAVIDIST.TLF", d);
+    StoreBlock sb(folder, ARENA, 0);
+    ASSERT_EQ(sb.rc, MDB_OK);
+    EXPECT_EQ(qdx_mdb_LoadSearchTables(sb.store, folder.c_str()), MDB_OK);
+    EXPECT_EQ(sb.store->poiFileMasks[0], 0u);
+    EXPECT_EQ(sb.store->poiFileMasks[1], 0u);
+}
