@@ -8,6 +8,9 @@
 
 #include <cstring>
 
+#include "core/hmi_context.h"
+#include "core/hmi_devconfig.h"
+#include "core/hmi_resources.h"
 #include "gfx/gfx.h"
 #include "platform/plat_time.h"
 
@@ -42,13 +45,33 @@ static uint16_t* SurfacePixels(int surface, int* width, int* height, int* stride
     return v->pixels;
 }
 
+static HmiWidgetState g_widgets;
+
+// Skin pictures: a reference is the address of the picture's record in the skin picture
+// table, drawn through the resource layer.
+static void DrawSkinPicture(int x, int y, int w, int h, PictureRef pic, int32_t key, int surface, int fromFile)
+{
+    ResourceState* rs = static_cast<ResourceState*>(g_widgets.resources);
+    if (rs && pic)
+        qdx_hmi_DrawResourceImage(rs, x, y, w, h, reinterpret_cast<const SkinPicture*>(pic), key, surface, fromFile != 0);
+}
+
+static void DrawSkinPictureAlpha(int x, int y, int w, int h, PictureRef pic, int32_t key, int surface, int fromFile,
+                                 int opacity)
+{
+    ResourceState* rs = static_cast<ResourceState*>(g_widgets.resources);
+    if (rs && pic)
+        qdx_hmi_DrawResourceImageAlpha(rs, x, y, w, h, reinterpret_cast<const SkinPicture*>(pic), key, surface, opacity,
+                                       fromFile != 0);
+}
+
 static const HmiWidgetPort kDrawingLayerPort = {
     .drawText = qdx_gfx_DrawText,
     .blitKeyed = qdx_gfx_BlitKeyed,
     .blitKeyedAlpha = qdx_gfx_BlitKeyedAlpha,
-    .drawResourceImage = nullptr,
-    .drawResourceImageAlpha = nullptr,
-    .drawResourceImageShadowed = nullptr,
+    .drawResourceImage = DrawSkinPicture,
+    .drawResourceImageAlpha = DrawSkinPictureAlpha,
+    .drawResourceImageShadowed = nullptr,  // blended without its shadow until the resource layer has one
     .drawRect = qdx_gfx_DrawRect,
     .drawPolygon = DrawPolygon,
     .copySurface = qdx_gfx_CopySurface,
@@ -66,9 +89,68 @@ static const HmiWidgetPort kDrawingLayerPort = {
 
 const HmiWidgetPort* qdx_hmi_DrawingLayerPort() { return &kDrawingLayerPort; }
 
-static HmiWidgetState g_widgets = {.port = &kDrawingLayerPort};
+// The screen framework's side: current screen, redraw, timers on the main window and the
+// main map. The map screens' redraw bookkeeping and pan flag join when the map screens do.
+static void SetMainWindowTimer(uint32_t id, uint32_t periodMs)
+{
+    if (QdxWindow* w = qdx_hmi_GetMainWindow()) qdx_plat_SetTimer(w, id, periodMs);
+}
+
+static void KillMainWindowTimer(uint32_t id)
+{
+    if (QdxWindow* w = qdx_hmi_GetMainWindow()) qdx_plat_KillTimer(w, id);
+}
+
+static int OpenMainMap(int caller, int arg) { return qdx_hmi_OpenScreen(caller, MAIN_MAP_SCREEN_ID, arg); }
+
+static const HmiScreenHooks kFrameworkHooks = {
+    .currentScreenId = qdx_hmi_GetCurrentScreenId,
+    .redrawCurrentScreen = qdx_hmi_RedrawCurrentScreen,
+    .buttonNeedsRedraw = nullptr,
+    .requestFullRedraw = nullptr,
+    .mapPanning = nullptr,
+    .mainMapOpen = OpenMainMap,
+    .setTimer = SetMainWindowTimer,
+    .killTimer = KillMainWindowTimer,
+    .editLineMayRedraw = nullptr,
+    .messageBoxShow = nullptr,
+    .findDistrictAtPoint = nullptr,
+    .getDistrict = nullptr,
+    .fillListStyles = nullptr,
+};
+
+const HmiScreenHooks* qdx_hmi_FrameworkHooks() { return &kFrameworkHooks; }
+
+// Set before any screen runs: the widgets work from the first input on.
+[[maybe_unused]] static const bool g_widgetsReady = [] {
+    g_widgets.port = &kDrawingLayerPort;
+    g_widgets.hooks = &kFrameworkHooks;
+    g_widgets.config.screenWidth = 800;
+    g_widgets.config.screenHeight = 480;
+    g_widgets.config.surface = 2;
+    return true;
+}();
 
 HmiWidgetState* qdx_hmi_Widgets() { return &g_widgets; }
+
+void qdx_hmi_UseSkinResources(void* resources) { g_widgets.resources = resources; }
+
+void qdx_hmi_SyncWidgetConfig()
+{
+    HmiWidgetConfig* c = &g_widgets.config;
+    if (const DeviceConfig* d = qdx_hmi_DeviceConfig()) {
+        c->deviceType = d->screenClass >= 0 ? d->screenClass : d->screenType;
+        c->deviceClassSwitch = d->deviceClassSwitch;
+        c->deviceValue = d->deviceClass;
+    }
+    if (const NaviContext* ctx = qdx_hmi_Context()) {
+        if (ctx->screenWidth && ctx->screenHeight) {
+            c->screenWidth = ctx->screenWidth;
+            c->screenHeight = ctx->screenHeight;
+        }
+        if (ctx->screenSurface) c->surface = ctx->screenSurface;
+    }
+}
 
 void qdx_hmi_SetWidgetPort(const HmiWidgetPort* port)
 {
@@ -262,6 +344,8 @@ static void DrawOneButton(const ScreenButton* b, PictureRef pic, int surface)
     } else if (p->drawResourceImageShadowed) {
         p->drawResourceImageShadowed(x, y, w, h, pic, BUTTON_COLOUR_KEY, surface, fromFile, b->opacity,
                                      b->effect1, b->effect2, b->effect3);
+    } else if (p->drawResourceImageAlpha) {
+        p->drawResourceImageAlpha(x, y, w, h, pic, BUTTON_COLOUR_KEY, surface, fromFile, b->opacity);
     }
 }
 

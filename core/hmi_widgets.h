@@ -199,6 +199,7 @@ struct HmiWidgetState {
     const HmiWidgetPort* port;
     const HmiScreenHooks* hooks;
     const struct HmiKeyServices* keys;
+    void* resources;  // the skin resources (ResourceState) button pictures are drawn from
     HmiWidgetConfig config;
     ListStyle listStyles[LIST_STYLE_COUNT];
     int listStylesReady;
@@ -221,6 +222,15 @@ HmiWidgetState* qdx_hmi_Widgets();
 // lives above the drawing layer (skin pictures, input polling, the cursor, the character
 // tables of the search) are filled in by start-up through qdx_hmi_SetWidgetPort.
 const HmiWidgetPort* qdx_hmi_DrawingLayerPort();
+
+// The screen framework's hooks (current screen, redraw, timers, main map); installed from
+// the start.
+const HmiScreenHooks* qdx_hmi_FrameworkHooks();
+// The skin resources (a ResourceState) that skin pictures are drawn from.
+void qdx_hmi_UseSkinResources(void* resources);
+// Takes the screen size, drawing surface, device type and device class from the device
+// configuration and the engine context; start-up calls it once both are read.
+void qdx_hmi_SyncWidgetConfig();
 
 // Installs the services (either may be null to leave that table as it is).
 void qdx_hmi_SetWidgetPort(const HmiWidgetPort* port);
