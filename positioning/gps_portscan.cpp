@@ -261,8 +261,11 @@ int qdx_gps_StartPortScan()
     if (!EnsureEvents()) return 0;
     g_scan.stop = 0;
     g_scan.scanThreadId = 0;
-    g_scan.scanThread = qdx_plat_ThreadCreate(ScanThread, nullptr);
-    return g_scan.scanThread ? 1 : 0;
+    QdxThread* t = qdx_plat_ThreadCreate(ScanThread, nullptr);
+    qdx_plat_EnterCriticalSection(&g_scan.guard);
+    g_scan.scanThread = t;
+    qdx_plat_LeaveCriticalSection(&g_scan.guard);
+    return t ? 1 : 0;
 }
 
 void qdx_gps_StopPortScan()
@@ -272,14 +275,24 @@ void qdx_gps_StopPortScan()
     qdx_plat_EnterCriticalSection(&g_scan.guard);
     if (g_scan.probePort) qdx_plat_SerialCancel(g_scan.probePort);
     if (g_scan.done) qdx_plat_EventSet(g_scan.done);  // the probe's wait ends now
-    qdx_plat_LeaveCriticalSection(&g_scan.guard);
-    if (g_scan.scanThread && !OnScanThread()) {
-        if (qdx_plat_ThreadJoin(g_scan.scanThread, JOIN_WAIT_MS, nullptr) != QDX_WAIT_OBJECT_0)
-            qdx_plat_DebugPrint("GPS port scan did not end within %u ms; left to finish on its own", JOIN_WAIT_MS);
-        qdx_plat_ThreadClose(g_scan.scanThread);
+    QdxThread* t = nullptr;
+    if (!OnScanThread()) {
+        t = g_scan.scanThread;
         g_scan.scanThread = nullptr;
+    }
+    qdx_plat_LeaveCriticalSection(&g_scan.guard);
+    if (t) {
+        if (qdx_plat_ThreadJoin(t, JOIN_WAIT_MS, nullptr) != QDX_WAIT_OBJECT_0)
+            qdx_plat_DebugPrint("GPS port scan did not end within %u ms; left to finish on its own", JOIN_WAIT_MS);
+        qdx_plat_ThreadClose(t);
     }
     HideBusy();
 }
 
-bool qdx_gps_IsPortScanRunning() { return g_scan.scanThread && qdx_plat_ThreadIsRunning(g_scan.scanThread); }
+bool qdx_gps_IsPortScanRunning()
+{
+    qdx_plat_EnterCriticalSection(&g_scan.guard);
+    bool running = g_scan.scanThread && qdx_plat_ThreadIsRunning(g_scan.scanThread);
+    qdx_plat_LeaveCriticalSection(&g_scan.guard);
+    return running;
+}

@@ -36,6 +36,7 @@ struct BtDeviceEntry {
 
 struct GpsReceiverState {
     QdxThread* thread;
+    QdxCriticalSection guard;  // the thread handle against a stop from another thread
     std::atomic<uint32_t> threadId;
     std::atomic<int16_t> stop;
     int16_t replay;
@@ -125,22 +126,36 @@ bool qdx_gps_StartReceiverThread(GpsFix* fix, int16_t* status, bool replay)
     g_rx.stop = 0;
     g_rx.threadId = 0;
     g_rx.replay = replay ? 1 : 0;
-    g_rx.thread = qdx_plat_ThreadCreate(ReceiverThread, nullptr);
-    return g_rx.thread != nullptr;
+    QdxThread* t = qdx_plat_ThreadCreate(ReceiverThread, nullptr);
+    qdx_plat_EnterCriticalSection(&g_rx.guard);
+    g_rx.thread = t;
+    qdx_plat_LeaveCriticalSection(&g_rx.guard);
+    return t != nullptr;
 }
 
 void qdx_gps_StopReceiverThread()
 {
     g_rx.stop = 1;
-    if (!g_rx.thread) return;
-    if (g_rx.threadId.load() == qdx_plat_CurrentThreadId()) return;  // from its own notification
-    if (qdx_plat_ThreadJoin(g_rx.thread, STOP_WAIT_MS, nullptr) != QDX_WAIT_OBJECT_0)
+    QdxThread* t = nullptr;
+    qdx_plat_EnterCriticalSection(&g_rx.guard);
+    if (g_rx.threadId.load() != qdx_plat_CurrentThreadId()) {  // not from its own notification
+        t = g_rx.thread;
+        g_rx.thread = nullptr;
+    }
+    qdx_plat_LeaveCriticalSection(&g_rx.guard);
+    if (!t) return;
+    if (qdx_plat_ThreadJoin(t, STOP_WAIT_MS, nullptr) != QDX_WAIT_OBJECT_0)
         qdx_plat_DebugPrint("GPS receiver did not end within %u ms; left to finish on its own", STOP_WAIT_MS);
-    qdx_plat_ThreadClose(g_rx.thread);
-    g_rx.thread = nullptr;
+    qdx_plat_ThreadClose(t);
 }
 
-bool qdx_gps_IsReceiverThreadRunning() { return g_rx.thread && qdx_plat_ThreadIsRunning(g_rx.thread); }
+bool qdx_gps_IsReceiverThreadRunning()
+{
+    qdx_plat_EnterCriticalSection(&g_rx.guard);
+    bool running = g_rx.thread && qdx_plat_ThreadIsRunning(g_rx.thread);
+    qdx_plat_LeaveCriticalSection(&g_rx.guard);
+    return running;
+}
 
 bool qdx_gps_OpenReplayFile(GpsSource* out)
 {

@@ -36,9 +36,9 @@ constexpr uint32_t JOIN_WAIT_MS = 5000;  // longer than a pending 3500 ms notifi
 
 struct GpsReaderState {
     QdxThread* thread;
-    uint32_t threadId;
+    std::atomic<uint32_t> threadId;
     std::atomic<int16_t> stop;
-    QdxCriticalSection guard;  // the source handles against a stop from another thread
+    QdxCriticalSection guard;  // the thread and source handles against a stop from another thread
     GpsSource source;
     int32_t emulationOpens;  // never reset during the run
     char data[DATA_SIZE];
@@ -190,8 +190,11 @@ bool qdx_gps_StartSerialReader(GpsFix* fix, int16_t* status)
     qdx_gps_BindFix(fix, status);
     g_reader.stop = 0;
     g_reader.threadId = 0;
-    g_reader.thread = qdx_plat_ThreadCreate(ReaderThread, nullptr);
-    return g_reader.thread != nullptr;
+    QdxThread* t = qdx_plat_ThreadCreate(ReaderThread, nullptr);
+    qdx_plat_EnterCriticalSection(&g_reader.guard);
+    g_reader.thread = t;
+    qdx_plat_LeaveCriticalSection(&g_reader.guard);
+    return t != nullptr;
 }
 
 void qdx_gps_StopSerialReader()
@@ -205,15 +208,18 @@ void qdx_gps_StopSerialReader()
         if (mode == 0 || mode == 2) qdx_plat_SerialSetEventMask(r->source.port, 0);
         qdx_plat_SerialCancel(r->source.port);
     }
-    qdx_plat_LeaveCriticalSection(&r->guard);
-    if (!r->thread) return;
     // From the reader itself (a notification handler that stops the source) the flag is
     // enough: the thread ends at its next check, and whoever starts it again joins it.
-    if (r->threadId == qdx_plat_CurrentThreadId()) return;
-    if (qdx_plat_ThreadJoin(r->thread, JOIN_WAIT_MS, nullptr) != QDX_WAIT_OBJECT_0)
+    QdxThread* t = nullptr;
+    if (r->threadId.load() != qdx_plat_CurrentThreadId()) {
+        t = r->thread;
+        r->thread = nullptr;
+    }
+    qdx_plat_LeaveCriticalSection(&r->guard);
+    if (!t) return;
+    if (qdx_plat_ThreadJoin(t, JOIN_WAIT_MS, nullptr) != QDX_WAIT_OBJECT_0)
         qdx_plat_DebugPrint("GPS reader did not end within %u ms; left to finish on its own", JOIN_WAIT_MS);
-    qdx_plat_ThreadClose(r->thread);
-    r->thread = nullptr;
+    qdx_plat_ThreadClose(t);
 }
 
 void qdx_gps_ResetReaderRun()
@@ -223,7 +229,13 @@ void qdx_gps_ResetReaderRun()
     g_reader.emptyChunkReads = 0;
 }
 
-bool qdx_gps_IsSerialReaderRunning() { return g_reader.thread && qdx_plat_ThreadIsRunning(g_reader.thread); }
+bool qdx_gps_IsSerialReaderRunning()
+{
+    qdx_plat_EnterCriticalSection(&g_reader.guard);
+    bool running = g_reader.thread && qdx_plat_ThreadIsRunning(g_reader.thread);
+    qdx_plat_LeaveCriticalSection(&g_reader.guard);
+    return running;
+}
 
 bool qdx_gps_OpenSerialPort(GpsSource* out)
 {
