@@ -550,6 +550,16 @@ void qdx_hmi_DrawResourceImageAlpha(ResourceState* rs, int x, int y, int w, int 
     if (px) qdx_gfx_BlitAlpha(x, y, w, h, px, key, surface, opacity);
 }
 
+void qdx_hmi_DrawResourceImageShadowed(ResourceState* rs, int x, int y, int w, int h, const SkinPicture* pic,
+                                       int32_t key, int surface, bool fromFile, int opacity, int shadowOpacity,
+                                       int shadowOffset, int shadowRadius)
+{
+    const uint16_t* px = picturePixels(rs, pic, fromFile, &w, &h);
+    if (!px) return;
+    qdx_gfx_DrawDropShadow(x, y, w, h, px, key, surface, shadowOpacity, shadowOffset, shadowRadius);
+    qdx_gfx_BlitAlpha(x, y, w, h, px, key, surface, opacity);
+}
+
 int qdx_hmi_ShowStartupImage(ResourceState* rs, int variant, bool portrait, int skin, int surface)
 {
     DecodedPicture p;

@@ -169,6 +169,11 @@ void qdx_hmi_DrawResourceImage(ResourceState* rs, int x, int y, int w, int h, co
 // The same through the opacity blit (0..255), keyed on `key`.
 void qdx_hmi_DrawResourceImageAlpha(ResourceState* rs, int x, int y, int w, int h, const SkinPicture* pic, int32_t key,
                                     int surface, int opacity, bool fromFile);
+// The shadowed form: the drop shadow (shadow opacity, offset and radius, in this order, as
+// a button keeps them) first, then the picture blended at `opacity`.
+void qdx_hmi_DrawResourceImageShadowed(ResourceState* rs, int x, int y, int w, int h, const SkinPicture* pic,
+                                       int32_t key, int surface, bool fromFile, int opacity, int shadowOpacity,
+                                       int shadowOffset, int shadowRadius);
 // Draws the start-up picture of a variant at 0, 0; the result of qdx_hmi_LoadStartupImage.
 int qdx_hmi_ShowStartupImage(ResourceState* rs, int variant, bool portrait, int skin, int surface);
 

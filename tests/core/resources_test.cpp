@@ -370,11 +370,20 @@ TEST_F(Resources, PicturesDrawnOntoASurfaceMatchTheBuilder)
     qdx_hmi_DrawResourceImage(rs.get(), 0, 0, pic->width, pic->height, pic, 0xFF0000, surface, false);
     EXPECT_EQ(surfacePixels(0, 0, 1, 1)[0], 0);
     EXPECT_EQ(surfacePixels(pic->width / 2, pic->height / 2, 1, 1)[0], expected(1004, 1, 800, 480)[(pic->height / 2) * pic->width + pic->width / 2]);
+    // The shadowed form darkens the background beside the picture and then draws it.
+    qdx_gfx_FillSurface(200, 200, 200, surface);
+    uint16_t grey = surfacePixels(0, 0, 1, 1)[0];
+    qdx_hmi_DrawResourceImageShadowed(rs.get(), 100, 100, pic->width, pic->height, pic, 0xFF0000, surface, false, 100, 60, 4, 2);
+    EXPECT_EQ(surfacePixels(100 + pic->width / 2, 100 + pic->height / 2, 1, 1)[0],
+              expected(1004, 1, 800, 480)[(pic->height / 2) * pic->width + pic->width / 2]);
+    EXPECT_NE(surfacePixels(100 + pic->width + 2, 100 + pic->height / 2, 1, 1)[0], grey);  // in the shadow
+    EXPECT_EQ(surfacePixels(90, 100 + pic->height / 2, 1, 1)[0], grey);                    // left of it: none
     // A removed storage card suppresses every resource picture draw.
     qdx_gfx_FillSurface(0, 0, 0, surface);
     rs->cardAway = true;
     qdx_hmi_DrawResourceImage(rs.get(), 10, 20, pic->width, pic->height, pic, -1, surface, false);
     qdx_hmi_DrawResourceImageAlpha(rs.get(), 10, 20, pic->width, pic->height, pic, -1, surface, 128, true);
+    qdx_hmi_DrawResourceImageShadowed(rs.get(), 10, 20, pic->width, pic->height, pic, -1, surface, false, 100, 60, 4, 2);
     EXPECT_EQ(qdx_hmi_ShowStartupImage(rs.get(), 0, false, 1, surface), 0);
     for (uint16_t px : surfacePixels(0, 0, 800, 480)) ASSERT_EQ(px, 0);
     rs->cardAway = false;
