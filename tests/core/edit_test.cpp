@@ -175,3 +175,30 @@ TEST_F(Edit, CaretRecordAndDrawing)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Edit, RandomMessagesKeepTheLineTerminatedAndWithinItsLimit)
+{
+    line.width = 2000;
+    uint32_t seed = 99;
+    auto rnd = [&] { return seed = seed * 1103515245u + 12345u, (seed >> 16) & 0x7FFF; };
+    static const char16_t words[][4] = {u"\u5317\u4eac", u"ab", u"x", u"\u8def88"};
+    for (int i = 0; i < 5000; ++i) {
+        switch (rnd() % 6) {
+        case 0: qdx_hmi_EditOnMessage(&line, EDIT_MSG_CHAR, rnd() % 0x9FFF); break;
+        case 1: qdx_hmi_EditOnMessage(&line, EDIT_MSG_CHAR, 8); break;
+        case 2: qdx_hmi_EditOnMessage(&line, EDIT_MSG_KEYDOWN, EDIT_VK_DELETE); break;
+        case 3: qdx_hmi_EditOnMessage(&line, EDIT_MSG_LIMIT_TEXT, rnd() % 80); break;
+        case 4: qdx_hmi_EditOnMessage(&line, 0x401, reinterpret_cast<uintptr_t>(words[rnd() % 4])); break;
+        default: qdx_hmi_CaretSetPos((int)(rnd() % 900), 0); break;
+        }
+        int len = qdx_hmi_WideLength(line.text);
+        ASSERT_LE(len, EDIT_MAX_CHARS);
+        if (line.limit > 0) {
+            ASSERT_LE(len, line.limit < EDIT_MAX_CHARS ? line.limit : EDIT_MAX_CHARS);
+        }
+    }
+}
+
+}  // namespace

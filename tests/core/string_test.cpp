@@ -6,6 +6,7 @@
 #include <string>
 
 #include "core/hmi_string.h"
+#include "core/hmi_textdraw.h"
 #include "tests/core/button_fake_port.h"
 
 namespace {
@@ -264,6 +265,57 @@ TEST_F(PlaceNames, MessageBoxesRememberTheCallerAndCutTheText)
     qdx_hmi_ShowMessageWithCallback(W16(u"ok?"), nullptr, 7);
     EXPECT_EQ(Fake().boxButtons, 2);
     EXPECT_EQ(Fake().boxValue, 7);
+}
+
+}  // namespace
+
+namespace {
+
+// Whether a GBK byte text ends on a whole character.
+bool EndsWhole(const char* s)
+{
+    size_t i = 0, n = std::strlen(s);
+    while (i < n) i += ((unsigned char)s[i] >= 0x81 && i + 1 < n) ? 2 : 1;
+    // A lone lead byte at the end is only whole when the source ended there too.
+    return i == n && !(n > 0 && (unsigned char)s[n - 1] >= 0x81 && (n == 1 || (unsigned char)s[n - 2] < 0x81));
+}
+
+TEST(StringBadInput, RandomTextsAreCutWholeAndNeverPastTheBuffer)
+{
+    InstallFakes();
+    uint32_t seed = 12345;
+    auto rnd = [&] { return seed = seed * 1103515245u + 12345u, (seed >> 16) & 0x7FFF; };
+    for (int round = 0; round < 2000; ++round) {
+        // Pairs of GBK bytes and ASCII mixed; never a lone lead byte inside.
+        std::string src;
+        int len = (int)(rnd() % 40);
+        for (int i = 0; i < len; ++i) {
+            if (rnd() % 2) src += (char)(0xB0 + rnd() % 0x40), src += (char)(0xA1 + rnd() % 0x5E);
+            else src += (char)('a' + rnd() % 26);
+        }
+        size_t cap = (round % 3 == 2 ? 2 : 1) + rnd() % 24;  // an append starts from "x"
+
+        char buf[64];
+        std::memset(buf, 0x7E, sizeof buf);
+        int n = round % 3 == 0 ? qdx_hmi_StrCopy(buf, cap, src.c_str())
+              : round % 3 == 1 ? qdx_hmi_FormatText(buf, cap, "%s", src.c_str())
+                               : (buf[0] = 'x', buf[1] = 0, qdx_hmi_StrAppend(buf, cap, src.c_str()));
+        ASSERT_LT((size_t)n, cap);
+        ASSERT_EQ(buf[n], 0);
+        ASSERT_EQ(buf[cap], 0x7E) << "written past the buffer";
+        ASSERT_TRUE(EndsWhole(buf)) << round;
+
+        std::u16string wsrc;
+        for (int i = 0; i < len; ++i) wsrc += (char16_t)(rnd() % 2 ? 0x4E00 + rnd() % 0x5000 : 'a' + rnd() % 26);
+        uint16_t wbuf[64];
+        for (uint16_t& u : wbuf) u = 0x7E7E;
+        n = qdx_hmi_FormatWide(wbuf, cap, W16(u"%s"), W16(wsrc.c_str()));
+        ASSERT_LT((size_t)n, cap);
+        ASSERT_EQ(wbuf[cap], 0x7E7E);
+        // Wrapping and cutting a random text into a random box stays inside its buffers.
+        qdx_hmi_DrawWrappedText(2, W16(wsrc.c_str()), (int)(rnd() % 4), 0, -1, (int)(rnd() % 3) - 1, 0, 0,
+                                (int)(rnd() % 300) - 20, (int)(rnd() % 200) - 20);
+    }
 }
 
 }  // namespace
