@@ -298,3 +298,65 @@ TEST(NameLength, CountsWideCharactersTwice)
     EXPECT_EQ(qdx_md_NameLength("\xD6\xD0\xB9\xFA" "ab", 1), 6);
     EXPECT_EQ(qdx_md_NameLength(nullptr, 0), 0);
 }
+
+TEST_F(FrameTest, OnlyTheMainViewDrawsSelectedPointsOfInterest)
+{
+    FixtureMap pois;
+    pois.Add(3, 11, 1601, {kMonacoX, kMonacoY}, u"Casino");
+    pois.Seal();
+    mv->env.source = pois.Source();
+    options.poiClassMode = 3;
+    options.classCount = 1;
+    options.classCodes[0] = 1601;
+    ViewportRecord rec = qdx_md_MakeViewportRecord(0, 0, kW - 1, kH - 1, kW / 2, kH / 2);
+    ASSERT_EQ(qdx_md_DrawMajorVSN(kMonacoX, kMonacoY, &rec, 5000, 0, 0, 4, 0), 0);
+    EXPECT_EQ(pois.visits, 0);
+    ASSERT_EQ(qdx_md_DrawMajorVSN(kMonacoX, kMonacoY, &rec, 5000, 0, 0, 1, 1), 0);
+    EXPECT_EQ(pois.visits, 1);
+    options.classCodes[0] = 1602;  // not selected: looked at, not drawn
+    EXPECT_EQ(qdx_md_IsClassSelected(1601), 0);
+    options.poiClassMode = 1;
+    EXPECT_EQ(qdx_md_IsClassSelected(1601), 1);
+    options.poiClassMode = 2;
+    EXPECT_EQ(qdx_md_IsClassSelected(1602), 0);
+}
+
+TEST(KindAndBandFilters, FollowTheOptionFlagsAndScaleBands)
+{
+    MapViewState* mv = static_cast<MapViewState*>(std::calloc(1, qdx_md_GetMapViewStateSize()));
+    MapDisplayOptions options{};
+    const int32_t hidden[] = {7};
+    MapViewEnv env{};
+    env.options = &options;
+    env.hiddenKinds = hidden;
+    env.hiddenKindCount = 1;
+    qdx_md_MapViewInitEnv(mv, &env);
+    struct {
+        uint8_t flags;
+        int32_t kind;
+        int shown;
+    } kinds[] = {{0, 1, 1}, {2, 1, 0}, {16, 3, 0}, {1, 4, 0}, {4, 5, 0}, {4, 8, 0}, {0x17 & ~4, 5, 1}, {0, 7, 0}, {0xFF, 9, 1}};
+    for (const auto& k : kinds) {
+        options.hiddenKindFlags = k.flags;
+        EXPECT_EQ(qdx_md_IsObjectKindShown(k.kind), k.shown) << (int)k.flags << " " << k.kind;
+    }
+    struct {
+        int32_t scale;
+        int bit;
+    } bands[] = {{1, 1}, {2500, 1}, {2501, 2}, {50000, 5}, {50001, 6}, {50000000, 14}, {50000001, 15}};
+    for (const auto& b : bands) {
+        EXPECT_EQ(qdx_md_IsVisibleAtScale(1u << b.bit, b.scale), 1) << b.scale;
+        EXPECT_EQ(qdx_md_IsVisibleAtScale(~(1u << b.bit), b.scale), 0) << b.scale;
+    }
+    const int32_t thresholds[] = {0, 8, 60};
+    mv->env.roadLevelThresholds = thresholds;
+    mv->env.roadLevelCount = 3;
+    // Hidden when (code mod 100) mod 50 is below the level's non-zero threshold.
+    struct {
+        int32_t code, level;
+        int shown;
+    } roads[] = {{1651, 0, 1}, {1657, 1, 0}, {1659, 1, 1}, {1666, 2, 0}, {1666, 3, 1}, {1666, -1, 1}};
+    for (const auto& r : roads) EXPECT_EQ(qdx_md_IsLevelFiltered(r.code, r.level), r.shown) << r.code << " " << r.level;
+    qdx_md_SetMapView(nullptr);
+    std::free(mv);
+}
