@@ -1,7 +1,8 @@
 // The engine context, its module blocks and the application buffers.
 //
-// The settings record block is sized by the larger of the settings record's reported size
-// and the in-memory record, so the record fits whatever its in-memory layout adds.
+// A module reports the size of its state record, a fixed number that also enters the
+// settings file's size stamp. Where the record's in-memory layout is visible here, the block
+// is the larger of the two, so the record always fits whatever its layout grows to.
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -48,7 +49,8 @@ int qdx_hmi_CreateContext()
     qdx_md_SetNaviContext(ctx);
     s->contextBuilt = true;
 
-    ctx->mapView = static_cast<MapViewState*>(zeroBlock(qdx_md_GetMapViewStateSize()));
+    ctx->mapView =
+        static_cast<MapViewState*>(zeroBlock(std::max<size_t>(qdx_md_GetMapViewStateSize(), sizeof(MapViewState))));
     if (!ctx->mapView) return -1;
     ctx->routePlanner = static_cast<RoutePlannerState*>(zeroBlock(qdx_rp_StateSize()));
     if (!ctx->routePlanner) return -1;
@@ -61,7 +63,7 @@ int qdx_hmi_CreateContext()
     g_params = ctx->params;
     ctx->guidance = static_cast<GuidanceState*>(zeroBlock(qdx_gd_GuidanceStateSize()));
     if (!ctx->guidance) return -1;
-    ctx->transit = static_cast<TransitPointDb*>(zeroBlock(qdx_pt_StateSize()));
+    ctx->transit = static_cast<TransitPointDb*>(zeroBlock(std::max<size_t>(qdx_pt_StateSize(), sizeof(TransitPointDb))));
     if (!ctx->transit) return -1;
     return 0;
 }
@@ -170,6 +172,26 @@ int qdx_hmi_SetDataSubdir(NaviContext* ctx, const char* name)
 void qdx_hmi_RestoreDataRoot(NaviContext* ctx)
 {
     if (ctx) std::snprintf(ctx->dataPath, sizeof ctx->dataPath, "%s", qdx_hmi_State()->dataRoot);
+}
+
+void qdx_hmi_LoadTransitDataOnce()
+{
+    HmiState* s = qdx_hmi_State();
+    if (s->transitLoaded) return;
+    NaviContext* ctx = &s->context;
+    if (qdx_hmi_SetDataSubdir(ctx, "PT_DATA") == 0) {
+        qdx_pt_Init(ctx->transit, ctx->mapDataStore, ctx->dataPath);
+        qdx_hmi_RestoreDataRoot(ctx);
+    }
+    s->transitLoaded = true;
+}
+
+int32_t qdx_hmi_UnloadTransitData()
+{
+    HmiState* s = qdx_hmi_State();
+    if (!s->transitLoaded) return 0;
+    s->transitLoaded = false;
+    return qdx_pt_Close(s->context.transit);
 }
 
 void qdx_hmi_SetScaleLevels(NaviContext* ctx, int16_t viewMode, int screenWidth, int screenHeight)

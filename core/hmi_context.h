@@ -125,6 +125,11 @@ void qdx_hmi_RestoreDataRoot(NaviContext* ctx);
 // The data root (program folder, or "\Storage Card" when that is empty); 0, or -1 when it
 // does not fit the data path.
 int qdx_hmi_SetDataRoot(NaviContext* ctx, const char* root);
+// Opens the transit point database from the data folder "PT_DATA" once; later calls do
+// nothing until it is unloaded.
+void qdx_hmi_LoadTransitDataOnce();
+// 0 when nothing was loaded, else the result of closing the transit point database.
+int32_t qdx_hmi_UnloadTransitData();
 // Copies the scale levels: table B when the settings' view mode word is 2, else table A;
 // on 800 x 480 and 640 x 480 screens the first ten values are halved.
 void qdx_hmi_SetScaleLevels(NaviContext* ctx, int16_t viewMode, int screenWidth, int screenHeight);

@@ -56,6 +56,7 @@ int qdx_hmi_SystemInit()
 
 void qdx_hmi_SystemShutdown()
 {
+    qdx_hmi_UnloadTransitData();
     qdx_hmi_DestroyContext();
     qdx_hmi_FreeAppBuffers();
 }

@@ -55,6 +55,7 @@ struct HmiState {
     // Engine context and application buffers.
     NaviContext context;
     bool contextBuilt;
+    bool transitLoaded;
     AppBuffers buffers;
     char dataRoot[QDX_CTX_DATA_PATH_BYTES];
 };

@@ -114,6 +114,19 @@ TEST_F(Frame, AppBuffersHaveTheirSizesAndTheWorkBufferIsSplitAtRecordTwenty)
     EXPECT_EQ(b->workBufferSecondHalf, nullptr);
 }
 
+TEST_F(Frame, TransitDataLoadsOnceAndUnloadingTwiceAnswersZeroTheSecondTime)
+{
+    ASSERT_EQ(qdx_hmi_CreateContext(), 0);
+    NaviContext* ctx = qdx_hmi_Context();
+    ASSERT_EQ(qdx_hmi_SetDataRoot(ctx, program.c_str()), 0);
+    qdx_hmi_LoadTransitDataOnce();
+    EXPECT_STREQ(ctx->dataPath, program.c_str()) << "the data root is back after the load";
+    qdx_hmi_LoadTransitDataOnce();  // nothing more
+    EXPECT_NE(qdx_hmi_UnloadTransitData(), 0) << "closing the database gives its own result";
+    EXPECT_EQ(qdx_hmi_UnloadTransitData(), 0);
+    qdx_hmi_DestroyContext();
+}
+
 TEST_F(Frame, StartUpFillsTheContextDefaultsAndEntersTheFirstScreen)
 {
     ASSERT_EQ(qdx_hmi_SystemInit(), 0);

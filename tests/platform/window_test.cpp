@@ -308,4 +308,27 @@ TEST_F(Windows, HeadlessScriptPlaysTimedInputThenCloses)
     EXPECT_FALSE(qdx_plat_IsWindow(w));
 }
 
+TEST_F(Windows, SdlWindowShowsTheBackBufferAndQuitsOnClose)
+{
+    // SDL's dummy video driver: the whole window path runs without a display.
+    ::setenv("SDL_VIDEODRIVER", "dummy", 1);
+    qdx_plat_DestroyWindow(w);
+    ASSERT_EQ(qdx_plat_SetDisplayBackend("window"), 0);
+    w = qdx_plat_CreateWindow("TestClass", "Test Title", 0, 0, 64, 48);
+    if (!w) GTEST_SKIP() << "no SDL video driver here: " << qdx_plat_GetWindowError();
+    QdxPixels px;
+    ASSERT_EQ(qdx_plat_LockWindowPixels(w, &px), 0);
+    px.pixels[0] = 0x001F;
+    qdx_plat_UnlockWindowPixels(w, 0, 0, 64, 48);
+    ASSERT_EQ(qdx_plat_MoveWindow(w, 0, 0, 32, 32, true), 0);  // the texture follows the new size
+    qdx_plat_UnlockWindowPixels(w, -5, -5, 100, 100);           // clipped to the window
+    g_seen.clear();
+    qdx_plat_PostMessage(w, WM_CLOSE, 0, 0);
+    QdxMsg m;
+    while (qdx_plat_GetMessage(&m, w) > 0) qdx_plat_DispatchMessage(&m);
+    ASSERT_FALSE(g_seen.empty());
+    EXPECT_EQ(g_seen.back().message, (uint32_t)WM_CLOSE);
+    EXPECT_FALSE(qdx_plat_IsWindow(w));
+}
+
 }  // namespace
