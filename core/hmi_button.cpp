@@ -117,6 +117,7 @@ static const HmiScreenHooks kFrameworkHooks = {
     .findDistrictAtPoint = nullptr,
     .getDistrict = nullptr,
     .fillListStyles = nullptr,
+    .usableVehiclePosition = nullptr,
 };
 
 const HmiScreenHooks* qdx_hmi_FrameworkHooks() { return &kFrameworkHooks; }

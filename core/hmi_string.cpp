@@ -526,6 +526,14 @@ int32_t qdx_hmi_GetDistrictNames(int32_t x, int32_t y, uint16_t* province, uint1
     return d.code;
 }
 
+int32_t qdx_hmi_GetCurrentDistrictNames(uint16_t* province, uint16_t* city, uint16_t* district, int* level)
+{
+    const HmiScreenHooks* h = qdx_hmi_Widgets()->hooks;
+    int32_t x = 0, y = 0;
+    if (!h || !h->usableVehiclePosition || !h->usableVehiclePosition(&x, &y)) return -1;
+    return qdx_hmi_GetDistrictNames(x, y, province, city, district, level);
+}
+
 static bool Contains(const uint16_t* text, const uint16_t* part)
 {
     int lt = qdx_hmi_WideLength(text), lp = qdx_hmi_WideLength(part);

@@ -68,6 +68,8 @@ bool qdx_hmi_IsDeviceClass3();
 // stopping there), -1 when the point lies in no known district.
 int32_t qdx_hmi_GetDistrictNames(int32_t x, int32_t y, uint16_t* province, uint16_t* city, uint16_t* district,
                                  int* level);
+// The district names of the vehicle position; -1 without a usable GPS position.
+int32_t qdx_hmi_GetCurrentDistrictNames(uint16_t* province, uint16_t* city, uint16_t* district, int* level);
 // Place name of a point ("city district"), recomputed only when the point moved more than
 // 3000 units from the cached one. Copies the cache into out; returns out->valid.
 int qdx_hmi_GetPlaceNameNear(int32_t x, int32_t y, PlaceNameRecord* out);

@@ -384,9 +384,7 @@ void qdx_hmi_DrawScrollingLabel(int flags, int x1, int y1, int x2, int y2, const
         return;
     }
     if (!s->active || qdx_hmi_WideCompare(s->text, text) != 0) {
-        bool wasRunning = s->timerRunning;
-        qdx_hmi_StopScrolling();
-        s->timerRunning = wasRunning;  // a running timer keeps running for the new text
+        qdx_hmi_StopScrolling();  // a new text waits its own 3 s before it moves
         qdx_hmi_WideCopy(s->text, sizeof s->text / sizeof s->text[0], text);
         s->active = 1;
         s->firstDrawTick = Now();

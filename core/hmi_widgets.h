@@ -93,6 +93,9 @@ struct HmiScreenHooks {
     bool (*getDistrict)(int32_t code, struct HmiDistrict* out);
     // Fills the five list styles (default, 1, 2, 3, title) from the current layout.
     void (*fillListStyles)(struct ListStyle* styles, int count);
+    // The vehicle position when the GPS fix is usable (a fix mode and more than two
+    // satellites) and the settings do not hold the position back; false otherwise.
+    bool (*usableVehiclePosition)(int32_t* x, int32_t* y);
 };
 
 constexpr int DISTRICT_NAME_UNITS = 32;

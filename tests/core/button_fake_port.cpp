@@ -208,6 +208,12 @@ static int MessageBox(int two, const uint16_t*, const uint16_t* text, void (*)(i
     return 800002;
 }
 
+static bool Vehicle(int32_t* x, int32_t* y)
+{
+    *x = g_world.vehicleX, *y = g_world.vehicleY;
+    return g_world.gpsUsable;
+}
+
 static const HmiScreenHooks kFakeHooks = {
     .currentScreenId = CurrentScreen,
     .redrawCurrentScreen = Redraw,
@@ -222,6 +228,7 @@ static const HmiScreenHooks kFakeHooks = {
     .findDistrictAtPoint = DistrictAt,
     .getDistrict = GetDistrict,
     .fillListStyles = FillStyles,
+    .usableVehiclePosition = Vehicle,
 };
 
 void InstallFakes()

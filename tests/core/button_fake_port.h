@@ -48,6 +48,8 @@ struct FakeWorld {
     std::function<int32_t(int32_t, int32_t)> districtAt;
     std::vector<HmiDistrict> districts;
     int districtLookups = 0;
+    bool gpsUsable = false;
+    int32_t vehicleX = 0, vehicleY = 0;
     // The last message box opened.
     int boxButtons = -1, boxCaller = 0, boxValue = 0;
     std::u16string boxText;

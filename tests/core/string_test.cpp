@@ -213,6 +213,11 @@ TEST_F(PlaceNames, DistrictNamesByLevel)
     EXPECT_EQ(qdx_hmi_GetDistrictNames(250000, 0, p, c, d, &level), 852000);
     EXPECT_EQ(level, 2);
     EXPECT_EQ(qdx_hmi_GetDistrictNames(400000, 0, p, c, d, &level), -1);
+    Fake().vehicleX = 150000;
+    EXPECT_EQ(qdx_hmi_GetCurrentDistrictNames(p, c, d, &level), -1);  // no usable fix
+    Fake().gpsUsable = true;
+    level = 0;
+    EXPECT_EQ(qdx_hmi_GetCurrentDistrictNames(p, c, d, &level), 110108);
 }
 
 TEST_F(PlaceNames, PlaceNameIsCachedWithin3000Units)

@@ -181,7 +181,17 @@ TEST(TextScroll, LongFocusedTextScrollsAfterThreeSeconds)
     // 3 pixels a step (a quarter of 12) until the end is in, three ticks of rest, then back.
     std::vector<int> expect = {-1, -4, -7, -10, -13, -16, -19, -22, -25, -28, -31, -34, -34, -34, -34, -31, -28, -25, -22, -19};
     EXPECT_EQ(xs, expect);
+    // Another text (the focus moved on): it rests 3 s again before it moves.
+    const uint16_t* other = W16(u"\u4e1c\u57ce\u533a\u738b\u5e9c\u4e95\u5927\u8857\u4e00\u53f7\u9662");
+    Fake().onRedraw = [&] { qdx_hmi_DrawScrollingTextWrap(0, 0, 0, 100, 20, other, 1, -1, 0, 2); };
+    Fake().calls.clear();
+    qdx_hmi_DrawScrollingTextWrap(0, 0, 0, 100, 20, other, 1, -1, 0, 2);
+    EXPECT_EQ(Fake().timersKilled.size(), 1u);
+    EXPECT_EQ(Fake().Ops("text").at(0).x, 2);
+    Fake().timersKilled.clear();
     // Another screen current: the timer goes.
+    Fake().now += 3000;
+    qdx_hmi_DrawScrollingTextWrap(0, 0, 0, 100, 20, other, 1, -1, 0, 2);
     Fake().screenId = 2000;
     qdx_hmi_OnScrollTimer();
     ASSERT_EQ(Fake().timersKilled.size(), 1u);
@@ -209,6 +219,60 @@ TEST(TextScroll, ShiftedTextIsClippedToItsBox)
     Fake().calls.clear();
     qdx_hmi_OnScrollTimer();
     EXPECT_EQ(Fake().surfacePixels[5 * 200 + 10], 0x1234);
+}
+
+TEST(TextStyles, OutlinedShadowedBoxedAndCallout)
+{
+    InstallFakes();
+    const uint16_t* t = W16(u"abc");
+    qdx_hmi_DrawTextOutlined(0, 10, 10, 110, 40, t, 0xFF, -1, 0, 2);
+    auto c = Fake().Ops("text");
+    ASSERT_EQ(c.size(), 5u);
+    const int shifts[4][2] = {{-1, 0}, {1, 0}, {0, -1}, {0, 1}};  // left, right, up, down, in black
+    for (int k = 0; k < 4; ++k) {
+        EXPECT_EQ(c[k].x, 12 + shifts[k][0]);
+        EXPECT_EQ(c[k].y, 11 + shifts[k][1]);
+        EXPECT_EQ(c[k].colour, 0);
+    }
+    EXPECT_EQ(c[4].colour, 0xFF);  // the text on top, in place
+    EXPECT_EQ(c[4].x, 12);
+
+    struct Case {
+        int level;
+        std::vector<int> xs;  // x of each shadow copy, then the text
+    } cases[] = {{4, {11, 13, 12, 12, 12}}, {3, {13, 12, 12, 12}}, {1, {12, 12}}, {0, {12}}};
+    for (const Case& k : cases) {
+        Fake().calls.clear();
+        qdx_hmi_DrawTextShadowed(k.level, 0, 10, 10, 110, 40, t, 0xFF, 0x80, 0, 2);
+        std::vector<int> xs;
+        for (const FakeCall& d : Fake().Ops("text")) xs.push_back(d.x);
+        EXPECT_EQ(xs, k.xs) << k.level;
+        EXPECT_EQ(Fake().Ops("text").back().colour, 0xFF);
+    }
+
+    Fake().calls.clear();
+    qdx_hmi_DrawTextBoxed(0, 10, 10, 110, 40, t, 0xFF, 0x00FFFF, 0x10, 0, 2);
+    ASSERT_EQ(Fake().calls.size(), 10u);
+    EXPECT_EQ(Fake().calls[0].op, "rect");
+    EXPECT_EQ(Fake().calls[0].background, 0x00FFFF);
+    EXPECT_EQ(Fake().calls[1].colour, 0x10);  // eight outline copies
+    EXPECT_EQ(Fake().calls[9].colour, 0xFF);
+    Fake().calls.clear();
+    qdx_hmi_DrawTextBoxed(0, 10, 10, 110, 40, t, 0xFF, -1, 0x10, 0, 2);  // no fill
+    EXPECT_EQ(Fake().Ops("rect").size(), 0u);
+
+    // Callout above its anchor: box 20 pixels above, pointer tip at the anchor.
+    Fake().calls.clear();
+    qdx_hmi_DrawCallout(0, 400, 300, t, 0, 0xFFFFFF, 0x202020, 0, 0, 2);
+    auto poly = Fake().Ops("poly");
+    ASSERT_EQ(poly.size(), 1u);
+    EXPECT_EQ(poly[0].w, 8);
+    int w = 18 + 12, h = 12 + 5;
+    EXPECT_EQ(poly[0].x, 400 - w / 2 - 12);
+    EXPECT_EQ(poly[0].y, 300 - 20 - h);
+    auto text = Fake().Ops("text");
+    ASSERT_EQ(text.size(), 1u);
+    EXPECT_LT(text[0].y, 300 - 20);
 }
 
 TEST(TextMisc, FindEndsWithAndStripBrackets)
