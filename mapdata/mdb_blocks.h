@@ -218,3 +218,28 @@ inline constexpr uint32_t MDB_CE_TILE = 0;
 inline constexpr uint32_t MDB_CE_ITEM = 4;
 inline constexpr uint32_t MDB_CE_TYPE = 6;
 inline constexpr uint32_t MDB_CONNECT_ENTRY_BYTES = 8;
+
+// ---- external location codes -------------------------------------------------------------
+// A location code is 22 hexadecimal digits in groups of 6, 8 and 8: a salt, then x and y
+// each XORed with a 32-bit mask. The mask mixes the salt with a key (the caller's, or one
+// folded from nine 32-bit words of the map header) and three 16-bit words of the header,
+// so a code made for one map file does not decode on another.
+inline constexpr uint32_t MDB_LOC_KEY_WORDS = 1920;   // nine u32 from here (index locations)
+inline constexpr uint32_t MDB_LOC_MIX_WORDS[3] = {366, 2040, 2044};
+
+inline uint32_t qdx_mdb_LocationKeyOfHeader(const uint8_t* header)
+{
+    uint32_t k = 0x6C0DE5A1u;
+    for (uint32_t i = 0; i < 9; i++) k = ((k << 5) | (k >> 27)) ^ qdx_core_GetLeU32(header + MDB_LOC_KEY_WORDS + 4 * i);
+    return k;
+}
+
+inline uint32_t qdx_mdb_LocationMask(uint32_t salt, uint32_t key, const uint8_t* header)
+{
+    uint32_t h = key ^ (salt * 2654435761u);
+    for (uint32_t at : MDB_LOC_MIX_WORDS) {
+        h = (h ^ qdx_core_GetLeU16(header + at)) * 16777619u;
+        h ^= h >> 15;
+    }
+    return h;
+}

@@ -715,3 +715,17 @@ int32_t qdx_mdb_HexToInt(const char* text, int32_t n)
     }
     return v;
 }
+
+void qdx_mdb_DecodeLocationCode(const MapDataStore* s, uint32_t key, const char* code, int32_t* x, int32_t* y)
+{
+    if (x) *x = -1;
+    if (y) *y = -1;
+    if (!s || !s->mainFile || !code) return;
+    for (int i = 0; i < 22; i++)
+        if (!code[i]) return;
+    uint32_t salt = (uint32_t)qdx_mdb_HexToInt(code, 6);
+    uint32_t k = key ? key : qdx_mdb_LocationKeyOfHeader(s->header);
+    uint32_t mask = qdx_mdb_LocationMask(salt, k, s->header);
+    if (x) *x = (int32_t)((uint32_t)qdx_mdb_HexToInt(code + 6, 8) ^ mask);
+    if (y) *y = (int32_t)((uint32_t)qdx_mdb_HexToInt(code + 14, 8) ^ mask);
+}

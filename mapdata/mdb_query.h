@@ -94,6 +94,11 @@ int32_t qdx_mdb_TilesOnPolygon(MapDataStore* store, int32_t category, int32_t le
 
 int32_t qdx_mdb_HexToInt(const char* text, int32_t n);
 
+// Turns a 22-digit location code (salt, x, y in 6 + 8 + 8 hexadecimal digits) into
+// coordinates with the key (0: the map's own); both outputs -1 when the map is not open or
+// the code is short.
+void qdx_mdb_DecodeLocationCode(const MapDataStore* store, uint32_t key, const char* code, int32_t* x, int32_t* y);
+
 // Search helpers the queries share with the search engine's definitions of distance.
 void qdx_mdb_SortTilesByDistance(int32_t x, int32_t y, int32_t count, TileId* tiles);
 double qdx_mdb_DistancePointPolyline(int32_t x, int32_t y, int32_t halfSize, int32_t radiusM, const GeoPoint* points,

@@ -2,6 +2,7 @@
 // links near a point, walking node to node, connected items and named points.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 
 #include "mapdata/mdb_blocks.h"
@@ -186,6 +187,24 @@ TEST(QueryTiles, TilesOnPolygon)
     EXPECT_EQ(qdx_mdb_TilesOnPolygon(f.store, 1, 1, 2, tri, &n, tiles), -1);
     n = 0;
     EXPECT_EQ(qdx_mdb_TilesOnPolygon(f.store, 1, 1, 3, tri, &n, tiles), -1);
+}
+
+// A code made with the map's key decodes to its point; another key gives another point.
+TEST(QueryLocationCode, RoundTripWithTheMapKey)
+{
+    CompiledFixture& f = Fixture();
+    uint32_t salt = 0x12A4F0, key = qdx_mdb_LocationKeyOfHeader(f.store->header);
+    uint32_t mask = qdx_mdb_LocationMask(salt, key, f.store->header);
+    char code[23];
+    std::snprintf(code, sizeof code, "%06X%08X%08X", salt, (uint32_t)Deg(7.4350) ^ mask, (uint32_t)Deg(43.7400) ^ mask);
+    int32_t x, y;
+    qdx_mdb_DecodeLocationCode(f.store, 0, code, &x, &y);
+    EXPECT_EQ(x, Deg(7.4350));
+    EXPECT_EQ(y, Deg(43.7400));
+    qdx_mdb_DecodeLocationCode(f.store, key ^ 1, code, &x, &y);
+    EXPECT_NE(x, Deg(7.4350));
+    qdx_mdb_DecodeLocationCode(f.store, 0, "12A4F0", &x, &y);
+    EXPECT_EQ(x, -1);
 }
 
 TEST(QueryHex, DigitsAndSkippedCharacters)
