@@ -438,6 +438,12 @@ int qdx_hmi_LoadNaviParams(ParamFiles* pf)
         qdx_hmi_EncodeParamRecord(r, rec.data());
         part(NAVI_PARAMS_RECORD_OFFSET, NAVI_PARAM_RECORD_SIZE, rec.data());
         qdx_hmi_DecodeParamRecord(rec.data(), r);
+        // Counts that index the record's own arrays are kept within them.
+        auto clamp16 = [](int16_t v, int16_t cap) { return (int16_t)(v < 0 ? 0 : v > cap ? cap : v); };
+        r->historyCount = clamp16(r->historyCount, PARAM_HISTORY_SLOTS);
+        r->viaCount = clamp16(r->viaCount, PARAM_VIA_SLOTS);
+        r->avoidCount = clamp16(r->avoidCount, PARAM_AVOID_SLOTS);
+        r->poiClassCount = r->poiClassCount < 0 ? 0 : r->poiClassCount > PARAM_POI_CLASS_SLOTS ? PARAM_POI_CLASS_SLOTS : r->poiClassCount;
         if (pf->env.voiceOutputMode != 0) {
             if (pf->env.setWaveVolume) pf->env.setWaveVolume(pf->env.soundUser, (uint32_t)r->volume);
         } else if (pf->env.getWaveVolume) {

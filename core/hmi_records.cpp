@@ -7,6 +7,7 @@
 // within the capacity of the in-memory arrays and within the bytes the file holds.
 #include "core/hmi_records.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "core/hmi_texts.h"
@@ -14,6 +15,11 @@
 #include "platform/plat_file.h"
 
 // ---- record encoding ----
+
+static int32_t clampCount(int32_t count, int32_t cap)
+{
+    return count < 0 ? 0 : count > cap ? cap : count;
+}
 
 static void putWide(uint8_t* out, const uint16_t* s, int chars)
 {
@@ -95,7 +101,8 @@ void qdx_hmi_EncodeTrackRecord(const TrackRecord* t, uint8_t* out)
 
 void qdx_hmi_DecodeTrackRecord(const uint8_t* in, TrackRecord* t)
 {
-    t->pointCount = qdx_core_GetLeS16(in + 0);
+    // A count beyond the point array is cut to it, so that nobody walks past the record.
+    t->pointCount = (int16_t)clampCount(qdx_core_GetLeS16(in + 0), TRACK_POINT_CAPACITY);
     t->followed = qdx_core_GetLeS16(in + 2);
     getWide(in + 4, t->name, 20);
     for (int i = 0; i < TRACK_POINT_CAPACITY; i++) {
@@ -109,12 +116,11 @@ void qdx_hmi_EncodeSavedRoute(const SavedRoute* r, uint8_t* out)
     std::memset(out, 0, SAVED_ROUTE_SIZE);
     putWide(out + 0, r->name, 20);
     std::memcpy(out + 40, r->nameReserved, 40);
-    qdx_hmi_EncodeWaypoint(&r->via[0], out + 80);
-    qdx_hmi_EncodeWaypoint(&r->via[1], out + 132);
+    for (int i = 0; i < SAVED_ROUTE_VIA_SLOTS; i++) qdx_hmi_EncodeWaypoint(&r->via[i], out + 80 + 52 * i);
     qdx_core_PutLeS32(out + 600, r->viaCount);
     qdx_hmi_EncodeWaypoint(&r->start, out + 604);
     qdx_hmi_EncodeWaypoint(&r->destination, out + 656);
-    qdx_hmi_EncodeWaypoint(&r->avoid, out + 708);
+    for (int i = 0; i < SAVED_ROUTE_AVOID_SLOTS; i++) qdx_hmi_EncodeWaypoint(&r->avoid[i], out + 708 + 52 * i);
     qdx_core_PutLeS32(out + 1748, r->avoidCount);
     qdx_core_PutLeS32(out + 1752, r->preference);
 }
@@ -123,13 +129,12 @@ void qdx_hmi_DecodeSavedRoute(const uint8_t* in, SavedRoute* r)
 {
     getWide(in + 0, r->name, 20);
     std::memcpy(r->nameReserved, in + 40, 40);
-    qdx_hmi_DecodeWaypoint(in + 80, &r->via[0]);
-    qdx_hmi_DecodeWaypoint(in + 132, &r->via[1]);
-    r->viaCount = qdx_core_GetLeS32(in + 600);
+    for (int i = 0; i < SAVED_ROUTE_VIA_SLOTS; i++) qdx_hmi_DecodeWaypoint(in + 80 + 52 * i, &r->via[i]);
+    r->viaCount = clampCount(qdx_core_GetLeS32(in + 600), SAVED_ROUTE_VIA_SLOTS);
     qdx_hmi_DecodeWaypoint(in + 604, &r->start);
     qdx_hmi_DecodeWaypoint(in + 656, &r->destination);
-    qdx_hmi_DecodeWaypoint(in + 708, &r->avoid);
-    r->avoidCount = qdx_core_GetLeS32(in + 1748);
+    for (int i = 0; i < SAVED_ROUTE_AVOID_SLOTS; i++) qdx_hmi_DecodeWaypoint(in + 708 + 52 * i, &r->avoid[i]);
+    r->avoidCount = clampCount(qdx_core_GetLeS32(in + 1748), SAVED_ROUTE_AVOID_SLOTS);
     r->preference = qdx_core_GetLeS32(in + 1752);
 }
 
@@ -181,10 +186,6 @@ static bool currentImage(const char* path, size_t size, std::vector<uint8_t>* im
     return false;
 }
 
-static int32_t clampCount(int32_t count, int32_t cap)
-{
-    return count < 0 ? 0 : count > cap ? cap : count;
-}
 
 // ---- "AddrParams.tlf" ----
 
@@ -344,25 +345,29 @@ int qdx_hmi_LoadTrackParams(ParamFiles* pf)
     ts->count = 0;
     std::vector<uint8_t> img;
     ParamFileHeader h{};
-    bool ok = qdx_hmi_ReadWholeFile(path, &img, TRACK_PARAMS_SIZE) && img.size() == TRACK_PARAMS_SIZE;
+    bool ok = qdx_hmi_ReadWholeFile(path, &img, TRACK_PARAMS_SIZE) && img.size() >= PARAM_HEADER_SIZE + PARAM_SECTION_SIZE;
     if (ok) {
         qdx_hmi_DecodeParamHeader(img.data(), &h);
         ok = h.version == (int32_t)PARAM_DATE_TRACK_ROUTE && h.declaredSize == (int32_t)TRACK_PARAMS_SIZE;
     }
-    ParamSection s{};
-    if (ok) {
-        qdx_hmi_DecodeParamSection(img.data() + PARAM_HEADER_SIZE, &s);
-        // The slots are read whole from the section's offset; an offset that would put
-        // them outside the file makes the file not check.
-        ok = s.dataOffset >= 0 && (uint64_t)s.dataOffset + TRACK_SLOTS_BYTES <= img.size();
-    }
     if (!ok) {
-        // A foreign or damaged file is rewritten from the (emptied) memory.
+        // A foreign file is rewritten from the (emptied) memory.
         qdx_hmi_WriteTrackParts(pf, TRACK_PART_SLOTS | TRACK_PART_RECORDING);
         return PARAMS_OK;
     }
-    for (int i = 0; i < TRACK_SLOTS; i++)
-        qdx_hmi_DecodeTrackRecord(img.data() + s.dataOffset + TRACK_RECORD_SIZE * i, &ts->slots[i]);
+    ParamSection s{};
+    qdx_hmi_DecodeParamSection(img.data() + PARAM_HEADER_SIZE, &s);
+    // A short file is read as far as it goes: a slot cut by the end of the file keeps zeros
+    // behind the bytes that are there, and nothing is read outside the file.
+    auto slotAt = [&](int64_t at, TrackRecord* out) {
+        if (at < 0 || (uint64_t)at >= img.size()) return false;
+        std::vector<uint8_t> rec(TRACK_RECORD_SIZE, 0);
+        size_t n = std::min<size_t>(TRACK_RECORD_SIZE, img.size() - (size_t)at);
+        std::memcpy(rec.data(), img.data() + at, n);
+        qdx_hmi_DecodeTrackRecord(rec.data(), out);
+        return true;
+    };
+    for (int i = 0; i < TRACK_SLOTS; i++) slotAt((int64_t)s.dataOffset + (int64_t)TRACK_RECORD_SIZE * i, &ts->slots[i]);
     ts->count = (int16_t)clampCount(s.count, TRACK_SLOTS);
     for (int i = 0; i < ts->count; i++) {
         if (ts->slots[i].pointCount > 0 && ts->slots[i].followed != 0) {
@@ -370,7 +375,7 @@ int qdx_hmi_LoadTrackParams(ParamFiles* pf)
             break;
         }
     }
-    qdx_hmi_DecodeTrackRecord(img.data() + TRACK_RECORDING_OFFSET, &ts->recording);
+    if (img.size() >= TRACK_RECORDING_OFFSET + TRACK_RECORD_SIZE) slotAt(TRACK_RECORDING_OFFSET, &ts->recording);
     return PARAMS_OK;
 }
 
@@ -420,15 +425,14 @@ int qdx_hmi_LoadRpParams(ParamFiles* pf)
     if (ok) {
         qdx_hmi_DecodeParamHeader(img.data(), &h);
         qdx_hmi_DecodeParamSection(img.data() + PARAM_HEADER_SIZE, &s);
-        ok = h.version == (int32_t)PARAM_DATE_TRACK_ROUTE && h.declaredSize == (int32_t)RP_PARAMS_SIZE &&
-             s.dataOffset >= (int32_t)(PARAM_HEADER_SIZE + PARAM_SECTION_SIZE);
+        ok = h.version == (int32_t)PARAM_DATE_TRACK_ROUTE && h.declaredSize == (int32_t)RP_PARAMS_SIZE;
     }
     if (!ok) {
         qdx_hmi_WriteSavedRoutes(pf);
         return PARAMS_OK;
     }
     int32_t i = 0;
-    for (; i < ROUTE_CAPACITY; i++) {
+    for (; s.dataOffset >= 0 && i < ROUTE_CAPACITY; i++) {
         uint64_t at = (uint64_t)s.dataOffset + (uint64_t)SAVED_ROUTE_SIZE * i;
         if (at + SAVED_ROUTE_SIZE > img.size()) break;
         qdx_hmi_DecodeSavedRoute(img.data() + at, &rs->routes[i]);

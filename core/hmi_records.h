@@ -22,6 +22,8 @@ constexpr int32_t TRACK_SLOTS = 5;
 constexpr int32_t TRACK_POINT_CAPACITY = 1000;
 constexpr int32_t ROUTE_CAPACITY = 500;
 constexpr int32_t DEFAULT_GROUP_COUNT = 8;
+constexpr int32_t SAVED_ROUTE_VIA_SLOTS = 10;
+constexpr int32_t SAVED_ROUTE_AVOID_SLOTS = 20;
 
 constexpr uint32_t STORED_PLACE_SIZE = 216;
 constexpr uint32_t PLACE_GROUP_SIZE = 44;
@@ -66,11 +68,11 @@ struct TrackRecord {
 struct SavedRoute {
     uint16_t name[20];          // 0
     uint8_t nameReserved[40];   // 40
-    RouteWaypoint via[2];       // 80, 132 (slots 2..9 are always zero)
-    int32_t viaCount;           // 600
-    RouteWaypoint start;        // 604
-    RouteWaypoint destination;  // 656
-    RouteWaypoint avoid;        // 708 (slots 1..19 are always zero)
+    RouteWaypoint via[SAVED_ROUTE_VIA_SLOTS];      // 80 (the screens fill the first two)
+    int32_t viaCount;                              // 600
+    RouteWaypoint start;                           // 604
+    RouteWaypoint destination;                     // 656
+    RouteWaypoint avoid[SAVED_ROUTE_AVOID_SLOTS];  // 708 (the screens fill the first)
     int32_t avoidCount;         // 1748
     int32_t preference;         // 1752
 };
@@ -108,6 +110,8 @@ struct ExchangeImport {
 };
 
 // ---- record encoding (file layouts) ----
+// Decoding cuts counts that would reach past a record's arrays (track points, via and
+// avoid points of a saved route) to those arrays.
 void qdx_hmi_EncodeStoredPlace(const StoredPlace* p, uint8_t* out);
 void qdx_hmi_DecodeStoredPlace(const uint8_t* in, StoredPlace* p);
 void qdx_hmi_EncodePlaceGroup(const PlaceGroup* g, uint8_t* out);

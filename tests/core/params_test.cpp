@@ -191,6 +191,25 @@ TEST_F(Settings, ShortFileKeepsTheRestOfTheRecord)
     EXPECT_EQ(port->bytes[0], 0x42);
 }
 
+TEST_F(Settings, CountsBeyondTheRecordArraysAreCut)
+{
+    ASSERT_EQ(qdx_hmi_LoadNaviParams(&pf), 0);
+    std::vector<uint8_t> b = bytes(file("NaviParams.tlf"));
+    struct { size_t off; int width; int32_t value; int32_t NaviParamRecord::*f32; int16_t NaviParamRecord::*f16; int32_t want; } cases[] = {
+        {22, 2, 30000, nullptr, &NaviParamRecord::historyCount, 100},
+        {52, 2, -4, nullptr, &NaviParamRecord::viaCount, 0},
+        {54, 2, 99, nullptr, &NaviParamRecord::avoidCount, 21},
+        {20988, 4, 1 << 30, &NaviParamRecord::poiClassCount, nullptr, 200},
+    };
+    for (auto& c : cases) {
+        if (c.width == 2) { b[128 + c.off] = (uint8_t)c.value; b[128 + c.off + 1] = (uint8_t)(c.value >> 8); }
+        else putS32(b, 128 + c.off, c.value);
+    }
+    writeBytes(file("NaviParams.tlf"), b);
+    ASSERT_EQ(qdx_hmi_LoadNaviParams(&pf), 0);
+    for (auto& c : cases) EXPECT_EQ(c.f32 ? rec.get()->*c.f32 : rec.get()->*c.f16, c.want) << c.off;
+}
+
 TEST_F(Settings, GarbageAndTinyFilesLoadAsDefaults)
 {
     for (size_t n : {0, 5, 127, 128, 30000}) {

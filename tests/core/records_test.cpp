@@ -67,7 +67,7 @@ TEST_F(Records, TracksAndSavedRoutesRoundTripByteIdentical)
     tracks->recording.points[0].y = 77;
     routes->count = 500;
     for (int i = 0; i < 500; i++) routes->routes[i].preference = i;
-    routes->routes[499].avoid.flag = 2;
+    routes->routes[499].avoid[0].flag = 2;
     ASSERT_EQ(qdx_hmi_SaveParams(&pf, 0x30 | 0x80), 0);
     std::vector<uint8_t> t1 = bytes(file("HisTrackParams.tlf")), r1 = bytes(file("RPParams.tlf"));
     std::memset(tracks.get(), 0, sizeof(TrackStore));
@@ -153,12 +153,39 @@ TEST_F(Records, TrackFileIsCreatedCheckedAndCapped)
     EXPECT_EQ(tracks->recording.followed, 1);
 }
 
+TEST_F(Records, ShortTrackFileKeepsWhatItHolds)
+{
+    tracks->count = 3;
+    for (int i = 0; i < 3; i++) tracks->slots[i].pointCount = (int16_t)(i + 1);
+    tracks->slots[0].points[0].x = 5;
+    ASSERT_EQ(qdx_hmi_SaveParams(&pf, 0x30), 0);
+    std::vector<uint8_t> b = bytes(file("HisTrackParams.tlf"));
+    b.resize(68 + 8044 + 100);  // slot 1 is cut after its first 100 bytes
+    b[68 + 1] = 0x7F;           // slot 0 claims 32k points
+    writeBytes(file("HisTrackParams.tlf"), b);
+    ASSERT_EQ(qdx_hmi_LoadTrackParams(&pf), 0);
+    EXPECT_EQ(tracks->count, 3);
+    EXPECT_EQ(tracks->slots[0].pointCount, 1000);  // cut to the point array
+    EXPECT_EQ(tracks->slots[0].points[0].x, 5);
+    EXPECT_EQ(tracks->slots[1].pointCount, 2);
+    EXPECT_EQ(tracks->slots[2].pointCount, 0);
+    EXPECT_EQ(bytes(file("HisTrackParams.tlf")).size(), b.size());  // not rewritten
+
+    SavedRoute r{};
+    std::vector<uint8_t> raw(1756, 0);
+    putS32(raw, 600, 70);
+    putS32(raw, 1748, -2);
+    qdx_hmi_DecodeSavedRoute(raw.data(), &r);
+    EXPECT_EQ(r.viaCount, 10);
+    EXPECT_EQ(r.avoidCount, 0);
+}
+
 TEST_F(Records, TrackFileWithForeignHeaderStartsEmpty)
 {
     tracks->count = 2;
     tracks->slots[0].pointCount = 9;
     ASSERT_EQ(qdx_hmi_SaveParams(&pf, 0x30), 0);
-    struct { size_t off; int32_t v; } damages[] = {{44, 20070902}, {40, 48353}, {60, 48000}};
+    struct { size_t off; int32_t v; } damages[] = {{44, 20070902}, {40, 48353}, {44, 0x0BF4EE53}};
     for (auto& d : damages) {
         ASSERT_EQ(qdx_hmi_SaveParams(&pf, 0x30), 0);
         std::vector<uint8_t> b = bytes(file("HisTrackParams.tlf"));
