@@ -488,6 +488,25 @@ int qdx_md_IsClassSelected(int32_t code);
 int qdx_md_IsLevelFiltered(int32_t code, int32_t displayLevel);
 int32_t qdx_md_DrawMajorVSN(int32_t centreX, int32_t centreY, const ViewportRecord* vp, int32_t scale,
                             int heading, int roadNames, int surface, int mainFlag);
-// The overlay passes drawn on the screen surface after every copy.
+// The tiles of a data category at the view's data level (along the ground ring in 3D);
+// capacity in *count, number out; MD_ERR_NO_TILES when none.
+int32_t qdx_md_FetchViewTiles(int category, const ViewTransform* view, int32_t* tiles, int32_t* count);
+// A point feature of a point-of-interest layer: its symbol (as a symbol label when
+// symbolLabel is set) and, when nameFlag's low byte is set, its name in the given colours.
+int32_t qdx_md_DrawPointFeature(int surface, const ViewTransform* view, const MdMapObject* obj, int symbolLabel,
+                                int nameFlag, int32_t colour, int32_t halo, int sizeCode);
+// The overlay passes drawn on the screen surface after every copy, in this order: tracks,
+// guidance markers, then the placed labels with their symbols. Each takes the centre, the
+// viewport record, scale, heading and the target surface.
+typedef void (*MdOverlayPass)(int32_t centreX, int32_t centreY, const ViewportRecord* vp, int32_t scale, int heading,
+                              int surface);
+void qdx_md_PassTracks(int32_t centreX, int32_t centreY, const ViewportRecord* vp, int32_t scale, int heading,
+                       int surface);
+void qdx_md_PassGuidanceMarkers(int32_t centreX, int32_t centreY, const ViewportRecord* vp, int32_t scale,
+                                int heading, int surface);
+void qdx_md_PassEmpty(int32_t centreX, int32_t centreY, const ViewportRecord* vp, int32_t scale, int heading,
+                      int surface);
+void qdx_md_PassNone(int32_t centreX, int32_t centreY, const ViewportRecord* vp, int32_t scale, int heading,
+                     int surface);
 void qdx_md_PassSymbols(int32_t centreX, int32_t centreY, const ViewportRecord* vp, int32_t scale, int heading,
                         int surface);

@@ -423,3 +423,21 @@ int qdx_md_NameLength(const void* text, int encoding)
     }
     return n;
 }
+
+int32_t qdx_md_DrawPointFeature(int surface, const ViewTransform* v, const MdMapObject* o, int symbolLabel,
+                                int nameFlag, int32_t colour, int32_t halo, int sizeCode)
+{
+    if (!v || !o || o->count < 1 || !o->xy) return MD_ERR_NOT_READY;
+    int32_t x = o->xy[0], y = o->xy[1];
+    if (!qdx_md_RectsMeet(x, y, x, y, v->geoMinX, v->geoMinY, v->geoMaxX, v->geoMaxY)) return MD_OK;
+    int32_t sx, sy;
+    if (!qdx_md_ProjectIfVisible(v, x, y, &sx, &sy)) return MD_OK;
+    // The symbol itself is the overlays' to draw; a symbol label keeps its box free of others.
+    if (symbolLabel && !qdx_md_ReserveSymbolBox(sx, sy, o->classCode)) return MD_OK;
+    if ((nameFlag & 0xFF) && !qdx_md_IsNameEmpty(o->name)) {
+        int32_t w = 0, h = 0;
+        qdx_md_TextWidth(o->name, qdx_md_FontPixelSize(sizeCode), &w, &h);
+        qdx_gfx_DrawText(sx - w / 2, sy + 8, o->name, colour, halo, sizeCode, surface);
+    }
+    return MD_OK;
+}

@@ -40,11 +40,17 @@ bool FrameNeeded(MapViewState* mv, const MapViewport& vp, int heading)
            !qdx_md_IsViewUnchanged(&mv->mainView, vp.scale, heading, mv->is3D, mv->colourScheme, mv->pitch3D);
 }
 
+// Tracks and guidance markers come first, then the labels with their symbols.
+const MdOverlayPass kOverlayPasses[] = {
+    qdx_md_PassTracks,
+    qdx_md_PassGuidanceMarkers,
+    qdx_md_PassSymbols,
+};
+
 void DrawOverlays(MapViewState* mv, int32_t cx, int32_t cy, const ViewportRecord* rec, const MapViewport& vp,
                   int heading)
 {
-    // Tracks and guidance markers come first, then the labels with their symbols.
-    qdx_md_PassSymbols(cx, cy, rec, vp.scale, heading, mv->env.screenSurface);
+    for (MdOverlayPass pass : kOverlayPasses) pass(cx, cy, rec, vp.scale, heading, mv->env.screenSurface);
 }
 
 bool Inside(const MdRect& r, const MdRect& s)

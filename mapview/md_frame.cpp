@@ -142,16 +142,21 @@ int VisitPoiSelected(void* ctx, const MdMapObject* o)
     if (lc->mv->cancelRequest) return 1;
     if (o->count <= 0 || o->kind != 11 || !qdx_md_IsObjectKindShown(o->kind) || !qdx_md_IsClassSelected(o->classCode))
         return 0;
-    TextStyle grey{(int16_t)qdx_md_Options(lc->mv)->poiTextSize, 0, -1, -1};
-    int32_t sx, sy;
-    if (!qdx_md_ProjectIfVisible(lc->view, o->xy[0], o->xy[1], &sx, &sy) || qdx_md_IsNameEmpty(o->name)) return 0;
-    int32_t w = 0, h = 0;
-    qdx_md_TextWidth(o->name, qdx_md_FontPixelSize(grey.sizeCode), &w, &h);
-    qdx_gfx_DrawText(sx - w / 2, sy, o->name, 0x7D7D7D, -1, grey.sizeCode, lc->surface);
+    qdx_md_DrawPointFeature(lc->surface, lc->view, o, 1, 1, 0x7D7D7D, -1, qdx_md_Options(lc->mv)->poiTextSize);
     return lc->mv->cancelRequest ? 1 : 0;
 }
 
 }  // namespace
+
+int32_t qdx_md_FetchViewTiles(int category, const ViewTransform* view, int32_t* tiles, int32_t* count)
+{
+    const MapViewState* mv = qdx_md_GetMapView();
+    if (!view || !tiles || !count) return MD_ERR_NO_TILES;
+    int32_t cap = *count;
+    int32_t rc = FetchTiles(mv, category, view, tiles, count);
+    if (*count > cap) *count = cap;
+    return rc;
+}
 
 int qdx_md_IsObjectKindShown(int32_t kind)
 {
