@@ -5,10 +5,10 @@
 // through one join that is bounded by the 68-unit buffer and the line's limit; a text that
 // would not fit the box width is refused whole rather than cut.
 //
-// Character input arrives as a character code. The design read any WM_CHAR value other than
-// backspace, space and 0x2E as the address of a text, and 0x2E (the Delete key's code, but
-// also '.') deleted; here every printable code is typed, '.' included, and Delete comes as
-// its key-down message.
+// Character input arrives as a character code and nothing else: every printable code is
+// typed, '.' (0x2E, the same number as the Delete key) included, and Delete comes as its
+// key-down message. Reading a character value as the address of a text would let one
+// keystroke point the buffer anywhere in memory.
 #include "core/hmi_edit.h"
 
 #include <cstring>

@@ -1,7 +1,7 @@
 // String helpers. Byte texts are GBK or ASCII, wide texts UTF-16 (UCS-2). The joins and
 // copies take capacities so that a text longer than its buffer is cut at a whole character
-// rather than written past the buffer; the design's callers passed none, which left every
-// fixed-size field one long name away from an overflow.
+// rather than written past the buffer: without one, every fixed-size field would be one long
+// name away from an overflow.
 //
 // The wide formatter is our own because the host's wide printf works on 32-bit wchar_t:
 // it reads the format unit by unit, hands each numeric conversion to snprintf and copies
@@ -233,12 +233,12 @@ int qdx_hmi_FormatWideV(uint16_t* dest, size_t cap, const uint16_t* f, va_list a
             ++f;
             continue;
         }
-        // The conversion spec in bytes, for snprintf; star widths are resolved here.
-        char spec[32];
+        // The conversion in bytes, for snprintf; star widths are resolved here.
+        char pattern[32];
         size_t sl = 0;
-        spec[sl++] = '%';
+        pattern[sl++] = '%';
         auto add = [&](char c) {
-            if (sl < sizeof spec - 8) spec[sl++] = c;
+            if (sl < sizeof pattern - 8) pattern[sl++] = c;
         };
         bool left = false;
         while (*f == '-' || *f == '+' || *f == ' ' || *f == '0' || *f == '#') {
@@ -286,24 +286,24 @@ int qdx_hmi_FormatWideV(uint16_t* dest, size_t cap, const uint16_t* f, va_list a
         case 'X':
         case 'o': {
             add((char)conv);
-            spec[sl] = 0;
+            pattern[sl] = 0;
             bool isSigned = conv == 'd' || conv == 'i';
             long long v = lng >= 2 ? (isSigned ? va_arg(ap, long long) : (long long)va_arg(ap, unsigned long long))
                           : lng == 1 ? (isSigned ? va_arg(ap, long) : (long long)va_arg(ap, unsigned long))
                                      : (isSigned ? va_arg(ap, int) : (long long)va_arg(ap, unsigned int));
             if (width >= 0 && precision >= 0) {
-                if (lng >= 2) std::snprintf(buf, sizeof buf, spec, w, pr, v);
-                else if (lng == 1) std::snprintf(buf, sizeof buf, spec, w, pr, (long)v);
-                else std::snprintf(buf, sizeof buf, spec, w, pr, (int)v);
+                if (lng >= 2) std::snprintf(buf, sizeof buf, pattern, w, pr, v);
+                else if (lng == 1) std::snprintf(buf, sizeof buf, pattern, w, pr, (long)v);
+                else std::snprintf(buf, sizeof buf, pattern, w, pr, (int)v);
             } else if (width >= 0 || precision >= 0) {
                 int one = width >= 0 ? w : pr;
-                if (lng >= 2) std::snprintf(buf, sizeof buf, spec, one, v);
-                else if (lng == 1) std::snprintf(buf, sizeof buf, spec, one, (long)v);
-                else std::snprintf(buf, sizeof buf, spec, one, (int)v);
+                if (lng >= 2) std::snprintf(buf, sizeof buf, pattern, one, v);
+                else if (lng == 1) std::snprintf(buf, sizeof buf, pattern, one, (long)v);
+                else std::snprintf(buf, sizeof buf, pattern, one, (int)v);
             } else {
-                if (lng >= 2) std::snprintf(buf, sizeof buf, spec, v);
-                else if (lng == 1) std::snprintf(buf, sizeof buf, spec, (long)v);
-                else std::snprintf(buf, sizeof buf, spec, (int)v);
+                if (lng >= 2) std::snprintf(buf, sizeof buf, pattern, v);
+                else if (lng == 1) std::snprintf(buf, sizeof buf, pattern, (long)v);
+                else std::snprintf(buf, sizeof buf, pattern, (int)v);
             }
             out.PutAscii(buf);
             break;
@@ -315,15 +315,15 @@ int qdx_hmi_FormatWideV(uint16_t* dest, size_t cap, const uint16_t* f, va_list a
         case 'G': {
             // No length modifier applies to a double.
             sl = 1;
-            spec[0] = '%';
-            spec[sl] = 0;
-            std::snprintf(spec + 1, sizeof spec - 1, "%s%s%s%c", left ? "-" : "", width >= 0 ? "*" : "",
+            pattern[0] = '%';
+            pattern[sl] = 0;
+            std::snprintf(pattern + 1, sizeof pattern - 1, "%s%s%s%c", left ? "-" : "", width >= 0 ? "*" : "",
                           precision >= 0 ? ".*" : "", (char)conv);
             double v = va_arg(ap, double);
-            if (width >= 0 && precision >= 0) std::snprintf(buf, sizeof buf, spec, w, pr, v);
-            else if (width >= 0) std::snprintf(buf, sizeof buf, spec, w, v);
-            else if (precision >= 0) std::snprintf(buf, sizeof buf, spec, pr, v);
-            else std::snprintf(buf, sizeof buf, spec, v);
+            if (width >= 0 && precision >= 0) std::snprintf(buf, sizeof buf, pattern, w, pr, v);
+            else if (width >= 0) std::snprintf(buf, sizeof buf, pattern, w, v);
+            else if (precision >= 0) std::snprintf(buf, sizeof buf, pattern, pr, v);
+            else std::snprintf(buf, sizeof buf, pattern, v);
             out.PutAscii(buf);
             break;
         }

@@ -131,7 +131,8 @@ struct HmiWidgetConfig {
     int deviceClassSwitch;        // with a device value of 30..39: zoom saves at once
     int deviceValue;
     const uint16_t* messageBoxTitle;  // the standard title of message boxes
-    // Skin picture references the button helpers use (Part of the skin picture table).
+    // Entries of the skin picture table the button helpers use: the empty picture of a
+    // control the skin leaves out, and the radio and check indicators.
     PictureRef emptyPicture;
     PictureRef radioOn[3], radioOff[3];  // by style 1 and 2
     PictureRef checkOn[2], checkOff[2];  // by style 0 and 1

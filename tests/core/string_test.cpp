@@ -79,7 +79,7 @@ TEST(StringCut, WideCopiesStopAtTheCapacity)
     qdx_hmi_WideToNarrowCopy(narrow, W16(u"abcdef"), 4);
     EXPECT_STREQ(narrow, "abc");
     qdx_hmi_NarrowToWideCopy(buf, "\x80z", 8);
-    EXPECT_EQ(buf[0], 0xFF80);  // widened with its sign, as the design has it for ASCII
+    EXPECT_EQ(buf[0], 0xFF80);  // widened with its sign: the helper is for ASCII texts
     EXPECT_EQ(buf[1], 'z');
 }
 
