@@ -103,6 +103,17 @@ static void ShowCursor() { ++g_world.cursorShown; }
 static void HideCursor() { ++g_world.cursorHidden; }
 
 
+// A two-character stand-in for the search's character tables: 国 <-> 國, 门 <-> 門.
+static void Fold(uint16_t* t, bool toTraditional)
+{
+    static const uint16_t pairs[][2] = {{0x56FD, 0x570B}, {0x95E8, 0x9580}};
+    for (; *t; ++t)
+        for (const auto& p : pairs)
+            if (*t == p[toTraditional ? 0 : 1]) *t = p[toTraditional ? 1 : 0];
+}
+static void ToTraditional(uint16_t* t) { Fold(t, true); }
+static void ToSimplified(uint16_t* t) { Fold(t, false); }
+
 static uint32_t Tick() { return g_world.now; }
 static void SleepMs(uint32_t ms) { g_world.now += ms; }
 
@@ -122,8 +133,8 @@ static HmiWidgetPort kFakePort = {
     .hideCursor = HideCursor,
     .gbkToWide = nullptr,  // the drawing layer's real converter, set in InstallFakes
     .wideToGbk = nullptr,
-    .toTraditional = nullptr,
-    .toSimplified = nullptr,
+    .toTraditional = ToTraditional,
+    .toSimplified = ToSimplified,
     .tickCount = Tick,
     .sleepMs = SleepMs,
 };

@@ -170,6 +170,15 @@ TEST_F(Edit, CaretRecordAndDrawing)
     EXPECT_EQ(texts[0].text, u"abc");
     EXPECT_EQ(texts[0].x, 14);  // the text box starts 2 pixels in, the text 2 more
     EXPECT_EQ(qdx_hmi_Widgets()->caret.hideCount, 1);
+    // With the traditional switch the line shows traditional characters and keeps its text.
+    HmiWidgetConfig c = qdx_hmi_Widgets()->config;
+    c.traditionalText = 1;
+    qdx_hmi_SetWidgetConfig(&c);
+    qdx_hmi_EditSetText(&line, W16(u"\u56fd"));
+    Fake().calls.clear();
+    qdx_hmi_EditDraw(&line);
+    EXPECT_EQ(Fake().Ops("text").at(0).text, u"\u570b");
+    EXPECT_EQ(Text(), u"\u56fd");
     qdx_hmi_EditDestroyCaret(&line);
     EXPECT_EQ(qdx_hmi_CaretGetPos(nullptr, nullptr), 0);
 }

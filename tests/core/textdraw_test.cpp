@@ -275,6 +275,26 @@ TEST(TextStyles, OutlinedShadowedBoxedAndCallout)
     EXPECT_LT(text[0].y, 300 - 20);
 }
 
+TEST(TextFold, SimplifiedAndTraditionalCharacters)
+{
+    InstallFakes();
+    uint16_t t[8];
+    qdx_hmi_WideCopy(t, 8, W16(u"\u5efa\u56fd\u95e8"));  // 建国门
+    qdx_hmi_FoldTextA(t);
+    EXPECT_EQ(U(t), u"\u5efa\u570b\u9580");  // 建國門
+    qdx_hmi_FoldTextB(t);
+    EXPECT_EQ(U(t), u"\u5efa\u56fd\u95e8");
+    // A keyword typed in traditional characters finds the simplified name and stays as typed.
+    uint16_t keyword[4];
+    qdx_hmi_WideCopy(keyword, 4, W16(u"\u570b\u9580"));
+    qdx_hmi_DrawTextHighlighted(0, 0, 0, 200, 20, W16(u"\u5efa\u56fd\u95e8\u5317"), keyword, 1, -1, 2, 0, 2);
+    auto c = Fake().Ops("text");
+    ASSERT_EQ(c.size(), 3u);
+    EXPECT_EQ(c[1].text, u"\u56fd\u95e8");
+    EXPECT_EQ(c[1].colour, 2);
+    EXPECT_EQ(U(keyword), u"\u570b\u9580");
+}
+
 TEST(TextMisc, FindEndsWithAndStripBrackets)
 {
     EXPECT_EQ(qdx_hmi_FindIgnoreCase(W16(u"Beijing HOTEL"), W16(u"hotel")), 8);
