@@ -121,6 +121,29 @@ TEST(GpsRmc, VoidRescueNearTheReferencePosition)
     EXPECT_EQ(g_sink.fix.y, 0);
 }
 
+// The clock follows valid fixes once a date is known, and only when switched on.
+TEST(GpsRmc, ClockSyncOnValidFixesOnceADateIsKnown)
+{
+    static int syncs;
+    for (int on : {0, 1}) {
+        GpsTestReset();
+        GpsHostServices host{};
+        host.sendFixToUi = GpsTestOnFix;
+        host.syncClockFromGps = [] { ++syncs; };
+        qdx_gps_SetHostServices(&host);
+        GpsDeviceConfig cfg{};
+        cfg.clockSync = on;
+        qdx_gps_SetDeviceConfig(&cfg);
+        syncs = 0;
+        GpsTestFeed(GpsWithChecksum("$GPRMC,123519,A,4807.0380,N,01131.0000,E,022.4,084.4,,003.1,W"));  // no date yet
+        EXPECT_EQ(syncs, 0);
+        GpsTestFeed(kWorkedRmc);
+        GpsTestFeed(GpsWithChecksum("$GPRMC,123520,V,,,,,,,230394,,,N"));
+        GpsTestFeed(kWorkedRmc);
+        EXPECT_EQ(syncs, on ? 2 : 0);
+    }
+}
+
 TEST(GpsRmc, ShortLineNotifiesWithoutFilling)
 {
     GpsTestReset();
