@@ -49,3 +49,55 @@ int32_t qdx_mdb_MapLinkToTileLevel(MapDataStore* store, TileId displayTile, Tile
 // on that level); 0 or -1.
 int32_t qdx_mdb_UpperLinkNumbers(MapDataStore* store, TileId tile, int32_t link, int32_t* level2, int32_t* level4,
                                  int32_t* level5);
+
+// ---- network link cache of the route overlay ----
+// The network links of display links, kept so that the overlay does not walk the hierarchy on
+// every frame. Entries are built in order and their items and references handed out from the
+// start of two areas, so an entry's data lies after that of every older entry; eviction
+// removes a run of entries and moves the later data down.
+enum : uint32_t {
+    ADJ_MAX_ENTRIES = 128,
+    ADJ_MAX_ITEMS = 256,
+    ADJ_MAX_REFS = 1024,
+    ADJ_COMPLETE = 0x80000000u,  // entry word bit 31
+};
+
+struct AdjItem {
+    int16_t count;     // network references of the level-4 link
+    LinkRef link4;     // the level-4 link
+    LinkRef* refs;     // its network references, null when not resolved
+};
+
+struct AdjEntry {
+    uint32_t word;     // bits 0-15 count, 16-30 kind (the display tile's level), 31 complete
+    uint16_t link;
+    TileId tile;       // display tile
+    AdjItem* items;
+    LinkRef* refs;
+};
+
+struct NetworkLinkCache {
+    uint32_t header;   // bits 0-8 entries, 9-18 items in use, 19-31 references in use
+    AdjEntry entries[ADJ_MAX_ENTRIES];
+    AdjItem items[ADJ_MAX_ITEMS];
+    LinkRef refs[ADJ_MAX_REFS];
+};
+
+inline uint32_t qdx_mdb_AdjEntryCount(const NetworkLinkCache* c) { return c->header & 0x1FF; }
+inline uint32_t qdx_mdb_AdjItemsInUse(const NetworkLinkCache* c) { return (c->header >> 9) & 0x3FF; }
+inline uint32_t qdx_mdb_AdjRefsInUse(const NetworkLinkCache* c) { return c->header >> 19; }
+inline uint32_t qdx_mdb_AdjEntryKind(const AdjEntry* e) { return (e->word >> 16) & 0x7FFF; }
+inline uint32_t qdx_mdb_AdjEntryRefCount(const AdjEntry* e) { return e->word & 0xFFFF; }
+
+void qdx_mdb_AdjCacheClear(NetworkLinkCache* cache);
+AdjEntry* qdx_mdb_AdjCacheFind(NetworkLinkCache* cache, TileId tile, int32_t link);
+bool qdx_mdb_AdjEntryUsable(const AdjEntry* entry, TileId tile);
+void qdx_mdb_AdjEntrySize(const NetworkLinkCache* cache, int32_t i, int32_t* items, int32_t* units);
+int32_t qdx_mdb_AdjCacheEvict(NetworkLinkCache* cache, int32_t first, int32_t count, int32_t items, int32_t refs);
+int32_t qdx_mdb_AdjCacheTrim(NetworkLinkCache* cache);
+int32_t qdx_mdb_AdjCacheReserve(NetworkLinkCache* cache, int32_t items, int32_t units);
+int32_t qdx_mdb_AdjCacheMakeRoom(NetworkLinkCache* cache, int32_t units);
+// The network links of a display link: an entry that is usable or complete at once, else a
+// new one built by the display tile's level (see mdb_adjcache.cpp). 0, or -1 with no entry.
+int32_t qdx_mdb_GetCachedNetworkLinks(NetworkLinkCache* cache, MapDataStore* store, TileId displayTile, int32_t link,
+                                      bool whole, TileId routeTile, int32_t routeLink, AdjEntry** entry);
