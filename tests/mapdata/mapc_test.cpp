@@ -222,6 +222,47 @@ TEST(MapcHierarchy, LinkMapsUpAndDownTheLevels)
     EXPECT_EQ(refs[2].tile, l1[2]->tile);
 }
 
+// A tile holds at most 16383 link-list entries (two per link): paths beyond that are left
+// out with a warning, car roads beyond it stop the run with a message.
+TEST(MapcTiles, LinkEntriesOfATileStayWithinFourteenBits)
+{
+    for (bool paths : {true, false}) {
+        SCOPED_TRACE(paths);
+        MapcModel m;
+        const int kRoads = 8200;  // 16400 entries
+        for (int i = 0; i < kRoads; i++) {
+            // Short separate segments inside one level-1 tile.
+            int32_t x = Deg(7.4400) + (i % 100) * 200, y = Deg(43.7300) + (i / 100) * 200;
+            m.nodes.push_back(MapcPoint{x, y});
+            m.nodes.push_back(MapcPoint{x + 100, y});
+            m.nodeOsmIds.push_back(2 * i + 1);
+            m.nodeOsmIds.push_back(2 * i + 2);
+            MapcRoad r{};
+            r.osmId = i + 1;
+            r.nodes = {(uint32_t)(2 * i), (uint32_t)(2 * i + 1)};
+            bool path = paths && i % 2;
+            r.roadClass = path ? MDB_CLASS_SERVICE : MDB_CLASS_RESIDENTIAL;
+            r.classK = path ? 50 : 57;
+            r.special = path;
+            r.oneway = path ? MDB_ONEWAY_CLOSED : MDB_ONEWAY_BOTH;
+            m.roads.push_back(r);
+        }
+        MapcNetwork net;
+        std::string error;
+        int rc = qdx_mapc_BuildNetwork(m, &net, &error);
+        if (paths) {
+            ASSERT_EQ(rc, 0) << error;
+            ASSERT_EQ(net.levels[1].tiles.size(), 1u);
+            EXPECT_EQ(net.levels[1].tiles.begin()->second.links.size(), 8191u);
+            ASSERT_EQ(net.warnings.size(), 1u);
+            EXPECT_NE(net.warnings[0].find("9 paths left out"), std::string::npos) << net.warnings[0];
+        } else {
+            EXPECT_NE(rc, 0);
+            EXPECT_NE(error.find("more car roads than the planner can index"), std::string::npos) << error;
+        }
+    }
+}
+
 std::vector<uint8_t> ReadAll(const fs::path& p)
 {
     std::ifstream in(p, std::ios::binary);

@@ -108,6 +108,7 @@ struct MapcNetwork {
     std::vector<int64_t> vertOsm;            // OSM node id, 0 for inserted points
     std::vector<std::vector<uint32_t>> roadVerts;  // per road: its vertices with edge points
     MapcLevelNet levels[6];                  // 1..5 used
+    std::vector<std::string> warnings;       // roads left out of a full tile
 };
 
 // ---- encoded output ----

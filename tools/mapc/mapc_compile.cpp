@@ -100,6 +100,7 @@ int qdx_mapc_Compile(const std::string& osmPath, const std::string& outFolder, M
     if (rc != 0) return rc;
     MapcNetwork net;
     rc = qdx_mapc_BuildNetwork(model, &net, error);
+    if (warnings) warnings->insert(warnings->end(), net.warnings.begin(), net.warnings.end());
     if (rc != 0) return rc;
     std::vector<MapcBlock> blocks;
     std::vector<std::string> more;

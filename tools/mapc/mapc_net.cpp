@@ -183,7 +183,10 @@ int qdx_mapc_BuildNetwork(const MapcModel& model, MapcNetwork* net, std::string*
             std::stable_sort(ids.begin(), ids.end(), [&](uint32_t a, uint32_t b) {
                 return model.roads[L.links[a].road].classK > model.roads[L.links[b].road].classK;
             });
-            // The planner indexes link-list entries in 14 bits: two entries per link.
+            // The planner indexes link-list entries in 14 bits: two entries per link. Paths
+            // and other roads closed to cars go first; car roads that still do not fit are an
+            // error (the tile grid is fixed, so the map cannot be cut finer).
+            size_t dropped = 0;
             while (ids.size() * 2 > MDB_MAX_LIST_ENTRIES) {
                 const MapcRoad& last = model.roads[L.links[ids.back()].road];
                 if (!last.special && last.oneway != MDB_ONEWAY_CLOSED) {
@@ -193,7 +196,11 @@ int qdx_mapc_BuildNetwork(const MapcModel& model, MapcNetwork* net, std::string*
                 }
                 L.links[ids.back()].tile = 0;  // dropped
                 ids.pop_back();
+                dropped++;
             }
+            if (dropped)
+                net->warnings.push_back("tile " + std::to_string(kv.first) + " of level " + std::to_string(level) + ": " +
+                                        std::to_string(dropped) + " paths left out to stay within 16383 link entries");
             MapcTileNodes& tn = L.tiles[kv.first];
             tn.links = ids;
             for (size_t n = 0; n < ids.size(); n++) {
