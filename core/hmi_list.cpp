@@ -116,6 +116,13 @@ static ScreenButton* Button(const ListView* l, int offset)
     return &qdx_hmi_ButtonStore()[i];
 }
 
+// A list whose buttons do not all lie in the store was refused by the layout; it takes no
+// action, key or pen.
+static bool Placed(const ListView* l)
+{
+    return l->firstButton >= 0 && l->rowsPerPage >= 0 && l->firstButton + l->rowsPerPage + 2 <= MAX_SCREEN_BUTTONS;
+}
+
 static int RowY(const ListView* l, int r)
 {
     intptr_t h = W(l, LS_ROW_H);
@@ -215,7 +222,7 @@ static bool HasNext(const ListView* l) { return l->itemCount > 0 && l->firstItem
 
 void qdx_hmi_ListUpdateButtons(ListView* list)
 {
-    if (!list || list->rowsPerPage < 0 || !Button(list, 0) || !Button(list, list->rowsPerPage + 1)) return;
+    if (!list || !Placed(list)) return;
     ScreenButton* prev = Button(list, 0);
     ScreenButton* next = Button(list, 1);
     SetComputed(prev, HasPrev(list) ? BUTTON_NORMAL : BUTTON_DISABLED);
@@ -284,6 +291,7 @@ int qdx_hmi_ListAction(ListView* list, int a)
 {
     if (!list) return 0;
     list->lastResult = 0;
+    if (!Placed(list)) return 0;
     int rel = a - list->firstButton;
     // Only the page buttons and the rows on show belong to the list; the button after the
     // last shown row is the screen's own.
@@ -385,7 +393,7 @@ bool qdx_hmi_ListThumb(const ListView* l, int16_t* top, int16_t* bottom)
 
 int qdx_hmi_ListScrollHit(const ListView* l, int x, int y)
 {
-    if (!l || !Button(l, 1)) return -1;
+    if (!l || !Placed(l)) return -1;
     ListBar g = BarOf(l);
     if (!(g.trackX < x && x < g.trackX + g.trackW)) return -1;
     if (!(g.prevTop < y && y < g.nextBottom)) return -1;

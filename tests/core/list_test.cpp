@@ -165,6 +165,18 @@ TEST_F(List, RowActionsAndTheButtonAfterTheList)
     EXPECT_EQ(list.lastResult, 0);
 }
 
+TEST_F(List, AListThatDoesNotFitTheStoreIsRefusedWhole)
+{
+    // 10 rows and 2 page buttons from slot 195 would end past the 200 slots.
+    EXPECT_EQ(qdx_hmi_ListLayout(&list, 195), 195);
+    qdx_hmi_ListSetCount(&list, 25);
+    EXPECT_EQ(qdx_hmi_ListAction(&list, 199), 0);
+    EXPECT_EQ(qdx_hmi_ListScrollHit(&list, 480, 200), -1);
+    qdx_hmi_ListDraw(&list);
+    qdx_hmi_ListDrawRows(&list);
+    EXPECT_EQ(g_lastItem, -1);
+}
+
 TEST_F(List, EdgeKeysScrollOneItem)
 {
     qdx_hmi_ListSetCount(&list, 25);
