@@ -238,7 +238,8 @@ static void FillStyledPolygon(const GfxPoint* pts, int n, const FillStyle* fill,
     const MapViewState* mv = qdx_md_GetMapView();
     if (mv && mv->env.areaHook) {
         int32_t xy[2 * 64];
-        // The hook sees the polygon in pieces of up to 64 points only when it is that small.
+        // The hook is offered polygons of up to 64 points (what its copy holds); larger
+        // ones are always drawn here.
         if (n <= 64) {
             for (int i = 0; i < n; i++) {
                 xy[2 * i] = pts[i].x;

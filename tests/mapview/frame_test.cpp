@@ -185,8 +185,8 @@ TEST_F(FrameTest, Every3DDrawRendersAndCutsAtTheNearEdge)
     ASSERT_EQ(qdx_md_ClipPolyline3D(&v, line, 4, out, sizes, &parts), 2);
     EXPECT_EQ(sizes[0], 2);
     EXPECT_EQ(sizes[1], 2);
-    EXPECT_NEAR(out[3], v.bottom, 1);  // part 1 ends on the near row
-    EXPECT_NEAR(out[5], v.bottom, 1);  // part 2 starts on it
+    EXPECT_NEAR(out[3], v.bottom, 1);  // the first piece ends on the near row
+    EXPECT_NEAR(out[5], v.bottom, 1);  // the second starts on it
     parts = 8;
     int32_t behind[] = {kMonacoX, kMonacoY - 3000 * uy, kMonacoX + 10, kMonacoY - 3100 * uy};
     EXPECT_EQ(qdx_md_ClipPolyline3D(&v, behind, 2, out, sizes, &parts), 0);

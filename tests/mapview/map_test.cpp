@@ -85,6 +85,23 @@ TEST_F(MapTest, EveryViewAtThreeScalesDrawsTheCityWithoutOverlappingLabels)
         }
 }
 
+TEST_F(MapTest, BothNumberedStyleSetsOfTheDemoDataLoad)
+{
+    for (const char* set : {"1", "2"}) {
+        std::string sym = folder + "/wendmarknavisymbol_" + set + ".dll";
+        std::string ren = folder + "/wendmarknavirender_" + set + ".dll";
+        EXPECT_EQ(qdx_md_LoadStylesFrom(sym.c_str(), ren.c_str()), 0) << set;
+        EXPECT_GT(mv->styles.recordCount, 213) << set;  // the built-in rules and the map's own
+        EXPECT_EQ(qdx_md_GetLevelGroup(0), 2500) << set;
+    }
+    // The contrast set differs from the standard one where it says it does.
+    uint32_t contrastWater = mv->styles.dayColours[46];
+    ASSERT_EQ(qdx_md_LoadStylesFrom((folder + "/wendmarknavisymbol_1.dll").c_str(),
+                                    (folder + "/wendmarknavirender_1.dll").c_str()),
+              0);
+    EXPECT_NE(mv->styles.dayColours[46], contrastWater);
+}
+
 TEST_F(MapTest, A3DFrameReadsTheTilesAlongItsGroundRingOnly)
 {
     qdx_md_Set3DMode(1, 32);
