@@ -10,7 +10,11 @@
 // "special" roads closed to cars, so that the nearest-road search can still report them.
 // Areas and lines are water, parks, built-up land, railways, rivers and the coastline;
 // named points are places, stations and named tourist and public buildings.
+#include <osmium/area/assembler.hpp>
+#include <osmium/area/multipolygon_manager.hpp>
 #include <osmium/handler.hpp>
+#include <osmium/relations/relations_manager.hpp>
+#include <osmium/tags/tags_filter.hpp>
 #include <osmium/handler/node_locations_for_ways.hpp>
 #include <osmium/index/map/flex_mem.hpp>
 #include <osmium/io/any_input.hpp>
@@ -160,6 +164,41 @@ int16_t TransitKind(const osmium::TagList& t)
     return 0;
 }
 
+// Style class of an area or line feature from its tags; code 0 when it is none.
+void ClassifyFeature(const osmium::TagList& t, uint32_t* codeOut, bool* areaOut, uint8_t* maxLevelOut)
+{
+    uint32_t code = 0;
+    bool area = false;
+    uint8_t maxLevel = 3;
+    const char* landuse = t.get_value_by_key("landuse");
+    const char* natural = t.get_value_by_key("natural");
+    const char* leisure = t.get_value_by_key("leisure");
+    const char* waterway = t.get_value_by_key("waterway");
+    const char* railway = t.get_value_by_key("railway");
+    if ((natural && std::strcmp(natural, "water") == 0) || (waterway && std::strcmp(waterway, "riverbank") == 0) ||
+        (landuse && std::strcmp(landuse, "reservoir") == 0) || (landuse && std::strcmp(landuse, "basin") == 0)) {
+        code = CODE_AREA_WATER, area = true, maxLevel = 5;
+    } else if ((leisure && (std::strcmp(leisure, "park") == 0 || std::strcmp(leisure, "garden") == 0)) ||
+               (landuse && (std::strcmp(landuse, "grass") == 0 || std::strcmp(landuse, "forest") == 0 ||
+                            std::strcmp(landuse, "recreation_ground") == 0)) ||
+               (natural && std::strcmp(natural, "wood") == 0)) {
+        code = CODE_AREA_PARK, area = true, maxLevel = 3;
+    } else if (landuse && (std::strcmp(landuse, "residential") == 0 || std::strcmp(landuse, "commercial") == 0 ||
+                           std::strcmp(landuse, "industrial") == 0 || std::strcmp(landuse, "retail") == 0)) {
+        code = CODE_AREA_BUILTUP, area = true, maxLevel = 4;
+    } else if (railway && (std::strcmp(railway, "rail") == 0 || std::strcmp(railway, "light_rail") == 0 ||
+                           std::strcmp(railway, "subway") == 0 || std::strcmp(railway, "tram") == 0 ||
+                           std::strcmp(railway, "narrow_gauge") == 0)) {
+        code = CODE_LINE_RAIL, maxLevel = 4;
+    } else if (waterway && (std::strcmp(waterway, "river") == 0 || std::strcmp(waterway, "stream") == 0 ||
+                            std::strcmp(waterway, "canal") == 0)) {
+        code = CODE_LINE_RIVER, maxLevel = 3;
+    } else if (natural && std::strcmp(natural, "coastline") == 0) {
+        code = CODE_LINE_COAST, maxLevel = 5;
+    }
+    *codeOut = code, *areaOut = area, *maxLevelOut = maxLevel;
+}
+
 // Pass 2: nodes and ways, with locations.
 struct GeometryPass : osmium::handler::Handler {
     MapcModel* model;
@@ -270,32 +309,7 @@ struct GeometryPass : osmium::handler::Handler {
         uint32_t code = 0;
         bool area = false;
         uint8_t maxLevel = 3;
-        const char* landuse = t.get_value_by_key("landuse");
-        const char* natural = t.get_value_by_key("natural");
-        const char* leisure = t.get_value_by_key("leisure");
-        const char* waterway = t.get_value_by_key("waterway");
-        const char* railway = t.get_value_by_key("railway");
-        if ((natural && std::strcmp(natural, "water") == 0) || (waterway && std::strcmp(waterway, "riverbank") == 0) ||
-            (landuse && std::strcmp(landuse, "reservoir") == 0) || (landuse && std::strcmp(landuse, "basin") == 0)) {
-            code = CODE_AREA_WATER, area = true, maxLevel = 5;
-        } else if ((leisure && (std::strcmp(leisure, "park") == 0 || std::strcmp(leisure, "garden") == 0)) ||
-                   (landuse && (std::strcmp(landuse, "grass") == 0 || std::strcmp(landuse, "forest") == 0 ||
-                                std::strcmp(landuse, "recreation_ground") == 0)) ||
-                   (natural && std::strcmp(natural, "wood") == 0)) {
-            code = CODE_AREA_PARK, area = true, maxLevel = 3;
-        } else if (landuse && (std::strcmp(landuse, "residential") == 0 || std::strcmp(landuse, "commercial") == 0 ||
-                               std::strcmp(landuse, "industrial") == 0 || std::strcmp(landuse, "retail") == 0)) {
-            code = CODE_AREA_BUILTUP, area = true, maxLevel = 4;
-        } else if (railway && (std::strcmp(railway, "rail") == 0 || std::strcmp(railway, "light_rail") == 0 ||
-                               std::strcmp(railway, "subway") == 0 || std::strcmp(railway, "tram") == 0 ||
-                               std::strcmp(railway, "narrow_gauge") == 0)) {
-            code = CODE_LINE_RAIL, maxLevel = 4;
-        } else if (waterway && (std::strcmp(waterway, "river") == 0 || std::strcmp(waterway, "stream") == 0 ||
-                                std::strcmp(waterway, "canal") == 0)) {
-            code = CODE_LINE_RIVER, maxLevel = 3;
-        } else if (natural && std::strcmp(natural, "coastline") == 0) {
-            code = CODE_LINE_COAST, maxLevel = 5;
-        }
+        ClassifyFeature(t, &code, &area, &maxLevel);
         if (!code) return;
         std::vector<MapcPoint> pts;
         if (!WayPoints(w, &pts)) {
@@ -305,6 +319,34 @@ struct GeometryPass : osmium::handler::Handler {
         if (area && (pts.size() < 4 || pts.front().x != pts.back().x || pts.front().y != pts.back().y)) return;
         if (area) pts.pop_back();  // rings are stored open
         model->shapes.push_back(MapcShape{code, area, 1, maxLevel, std::move(pts)});
+    }
+};
+
+// Areas of multipolygon relations, assembled by libosmium: each outer ring becomes one
+// area (inner rings are not cut out; the display fills the outer outline).
+struct AreaSink {
+    MapcModel* model;
+    void Take(const osmium::Area& a)
+    {
+        if (a.from_way()) return;  // closed ways are read as ways
+        uint32_t code;
+        bool area;
+        uint8_t maxLevel;
+        ClassifyFeature(a.tags(), &code, &area, &maxLevel);
+        if (!code || !area) return;
+        for (const osmium::OuterRing& ring : a.outer_rings()) {
+            std::vector<MapcPoint> pts;
+            for (const osmium::NodeRef& nr : ring) {
+                if (!nr.location().valid()) {
+                    pts.clear();
+                    break;
+                }
+                pts.push_back(MapcPoint{ToUnits(nr.location().lon()), ToUnits(nr.location().lat())});
+            }
+            if (pts.size() < 4) continue;
+            pts.pop_back();
+            model->shapes.push_back(MapcShape{code, true, 1, maxLevel, std::move(pts)});
+        }
     }
 };
 
@@ -389,6 +431,13 @@ int qdx_mapc_ReadOsm(const std::string& path, MapcModel* model, std::string* err
             osmium::apply(reader, pass);
             reader.close();
         }
+        osmium::area::Assembler::config_type config;
+        config.create_way_polygons = false;
+        osmium::TagsFilter wanted{false};
+        for (const char* k : {"natural", "landuse", "leisure", "waterway"}) wanted.add_rule(true, osmium::TagMatcher{k});
+        osmium::area::MultipolygonManager<osmium::area::Assembler> areas{config, wanted};
+        osmium::relations::read_relations(osmium::io::File{path}, areas);
+        AreaSink sink{model};
         using Index = osmium::index::map::FlexMem<osmium::unsigned_object_id_type, osmium::Location>;
         Index index;
         osmium::handler::NodeLocationsForWays<Index> locations{index};
@@ -396,7 +445,9 @@ int qdx_mapc_ReadOsm(const std::string& path, MapcModel* model, std::string* err
         GeometryPass geo;
         geo.model = model;
         osmium::io::Reader reader{path, osmium::osm_entity_bits::node | osmium::osm_entity_bits::way};
-        osmium::apply(reader, locations, geo);
+        osmium::apply(reader, locations, geo, areas.handler([&sink](osmium::memory::Buffer&& buffer) {
+                          for (const osmium::Area& a : buffer.select<osmium::Area>()) sink.Take(a);
+                      }));
         reader.close();
         if (geo.missingNodes)
             model->warnings.push_back(std::to_string(geo.missingNodes) +
