@@ -217,6 +217,21 @@ TEST_F(GpsReaderPty, LineModeSirfStartFixesAndReopen)
     EXPECT_EQ(g_sink.status, GPS_STATUS_FIX);
 }
 
+// A record without a port name and rate opens COM2: at 4800.
+TEST_F(GpsReaderPty, EmptyPortRecordOpensCom2At4800)
+{
+    qdx_plat_SerialSetPortPath("COM3:", nullptr);
+    qdx_plat_SerialSetPortPath("COM2:", FakeReceiverPath(rx));
+    port = GpsPortRecord{};
+    Configure(1, 0);
+    ASSERT_TRUE(qdx_gps_StartSerialReader(&g_sink.fix, &g_sink.status));
+    ASSERT_TRUE(WaitFor([] { return g_sink.fix.flags & GPS_FIX_SOURCE_OPEN; }));
+    EXPECT_EQ(FakeReceiverLineRate(rx), 4800u);
+    EXPECT_EQ(FakeReceiverReceived(rx).find("$PSRF104"), std::string::npos);  // no SiRF start in mode 1
+    qdx_gps_StopSerialReader();
+    qdx_plat_SerialSetPortPath("COM2:", nullptr);
+}
+
 // Event mode: a read that ends with a whole sentence and the start of the next parses the
 // whole one and drops the unfinished one.
 TEST_F(GpsReaderPty, EventModeDropsTheUnfinishedLastLine)
