@@ -25,7 +25,9 @@
 namespace {
 
 constexpr int32_t MAX_PICTURE_SIDE = 4096;
-constexpr uint64_t MAX_IMAGE_PIXELS = 64ull << 20;
+// The largest image buffer a container may ask for (pixels of all its pictures): the
+// 800x480 skins need about two million, so a table asking for more is damaged.
+constexpr uint64_t MAX_IMAGE_PIXELS = 8ull << 20;
 
 bool readAt(QdxFile* f, uint64_t offset, void* buf, uint32_t n)
 {
@@ -247,9 +249,13 @@ int qdx_hmi_LoadLayoutResource(ResourceState* rs, const char* folder, int skin, 
         return fail(RES_ERR_DATA);
 
     // The pixels: from the cache when it holds this skin, else decoded from the container.
+    // A record whose block would start outside the file has no picture.
+    int64_t fileSize = qdx_plat_FileSize(f);
     uint64_t pixels = 0;
-    for (const SkinPicture& s : table)
+    for (SkinPicture& s : table) {
+        if (s.fileOffset != 0 && (int64_t)s.fileOffset + 4 > fileSize) s.fileOffset = 0;
         if (hasPicture(s)) pixels += (uint64_t)s.width * s.height;
+    }
     if (pixels > MAX_IMAGE_PIXELS) return fail(RES_ERR_DATA);
     std::vector<uint16_t> image;
     bool cached = loadFromCache(folder, skin, table.data(), &image);

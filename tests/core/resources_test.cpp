@@ -264,6 +264,18 @@ TEST_F(Resources, DamagedPicturesAreNoPictures)
     ASSERT_EQ(qdx_hmi_LoadLayoutResource(rs.get(), "\\Cut", 1, RES_ORIENT_LANDSCAPE), RES_OK);
     EXPECT_EQ(qdx_lay_Sources()->pictures[1300].pixels, nullptr);
     EXPECT_EQ(loaded(1004), expected(1004, 1, 800, 480));
+    qdx_hmi_CloseLayoutResource(rs.get());
+    // Records of the container's own table that point outside the file, or ask for a
+    // picture larger than any screen, are no pictures; the rest still load.
+    d = img;
+    uint32_t table = get32(d, 68);
+    put32(d, table + 4, 0x7FFFFFF0u);                 // picture 0: outside the file
+    d[table + 8] = 0xFF; d[table + 9] = 0x7F;        // picture 1: 32767 pixels wide
+    writeAll(root / "Cut" / "WendmarkNaviMain.dll", d);
+    ASSERT_EQ(qdx_hmi_LoadLayoutResource(rs.get(), "\\Cut", 1, RES_ORIENT_LANDSCAPE), RES_OK);
+    EXPECT_EQ(qdx_lay_Sources()->pictures[0].pixels, nullptr);
+    EXPECT_EQ(qdx_lay_Sources()->pictures[1].pixels, nullptr);
+    EXPECT_EQ(loaded(2), expected(2, 1, 800, 480));
 }
 
 TEST_F(Resources, ColourSchemesAndStyleSets)
