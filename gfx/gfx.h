@@ -139,6 +139,10 @@ struct GfxPort {
     bool initialised;
     GfxFonts fonts;
     GfxTrueType* tt;
+    // The key table of the window procedure (63 signed virtual-key codes, -1 empty), set by
+    // the application so that polled keys map to the same key codes.
+    const int16_t* keyTable;
+    int keyRows;
 };
 
 // Makes port the one the drawing calls use (owned by the engine context).
@@ -182,6 +186,28 @@ void qdx_gfx_Sleep(uint32_t ms);
 void qdx_gfx_GetLocalTime(uint16_t out[8]);
 void* qdx_gfx_VirtualAlloc(size_t bytes);
 void* qdx_gfx_VirtualFree(void* block);
+
+// ---- System wrappers ------------------------------------------------------------------------
+// The position-fix notification (WM_COMMAND 777) to the main window, at most 1500 ms.
+int qdx_gfx_NotifyMainWindow();
+// A GBK text (cut at 768 bytes) in a message box titled "DEBUG POPUP MESSAGE".
+void qdx_gfx_DebugPopup(const char* gbk);
+// Kind 1 or 2: the memory error message boxes; other kinds nothing.
+void qdx_gfx_ShowMemoryError(int kind);
+// Names matching a GBK pattern ("folder\*.ext"), each in a record of 261 bytes (cut at 260,
+// always terminated), up to capacity records. Returns the number stored.
+int qdx_gfx_ListFiles(const char* gbkPattern, char* records, int capacity);
+// The first key table index whose entry equals the virtual key, else -1.
+int qdx_gfx_KeyIndex(int virtualKey);
+bool qdx_gfx_IsDirectionKeyIndex(int code);
+struct GfxPolledInput {
+    int16_t kind;  // 0 key, 1 pen down, 2 pen up, -1 nothing
+    int16_t key;   // key code, 0 for the pen, -1 for nothing
+    int x, y;
+};
+// Takes the next key or pen message of the main window from its queue. 1 for a key release
+// or a pen press or release; a pen move fills kind 1 and the point but gives 0; else 0.
+int qdx_gfx_PollInput(GfxPolledInput* out);
 
 // ---- Software rasteriser --------------------------------------------------------------------
 bool qdx_gfx_RasterClipLine(int* x1, int* y1, int* x2, int* y2, const RasterView* v);

@@ -275,6 +275,7 @@ void qdx_gfx_RotateSurfaces(bool landscape)
         v.pitch = 2 * v.width;
     }
     std::swap(g_port->screenWidth, g_port->screenHeight);
+    if (g_port->window) qdx_plat_MoveWindow(g_port->window, 0, 0, g_port->screenWidth, g_port->screenHeight, false);
 }
 
 void qdx_gfx_GetSurfaceRect(GfxRect16* out, int id)
