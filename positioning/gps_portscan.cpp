@@ -45,6 +45,8 @@ struct GpsScanState {
     QdxThread* scanThread;
     std::atomic<uint32_t> scanThreadId;
     std::atomic<int16_t> stop;  // the scan should end
+    std::atomic<uint32_t> generation;  // each start makes a new one; an older thread that is
+                                       // still running (left after a long wait) sees it and ends
     QdxThread* probeThread;
     QdxCriticalSection guard;  // the probe port against a stop from another thread
     QdxSerial* probePort;
@@ -169,16 +171,20 @@ void ApplyFound(int port, int32_t rate)
     }
 }
 
-uint32_t ScanThread(void*)
+bool Stopping(uint32_t gen) { return g_scan.stop.load() || g_scan.generation.load() != gen; }
+
+uint32_t ScanThread(void* arg)
 {
+    uint32_t gen = (uint32_t)(uintptr_t)arg;
+    if (Stopping(gen)) return 0;
     g_scan.scanThreadId = qdx_plat_CurrentThreadId();
     GpsModule* m = qdx_gps_Module();
     if (m->host.showBusy) m->host.showBusy();
     static const int32_t firstRates[] = {4800, 9600, 38400};
     for (int32_t rate : firstRates)
         for (int port = 1; port <= PORT_COUNT; ++port) {
-            if (g_scan.stop.load()) return 0;
-            if (ProbeWithProgress(port, rate) == GPS_PROBE_FOUND) {
+            if (Stopping(gen)) return 0;
+            if (ProbeWithProgress(port, rate) == GPS_PROBE_FOUND && !Stopping(gen)) {
                 ApplyFound(port, rate);
                 return 0;
             }
@@ -186,15 +192,15 @@ uint32_t ScanThread(void*)
     for (int port = 1; port <= PORT_COUNT; ++port)
         for (int32_t rate : BAUD_RATE_TABLE) {
             if (rate == 4800 || rate == 9600 || rate == 38400) continue;
-            if (g_scan.stop.load()) return 0;
+            if (Stopping(gen)) return 0;
             int r = ProbeWithProgress(port, rate);
-            if (r == GPS_PROBE_FOUND) {
+            if (r == GPS_PROBE_FOUND && !Stopping(gen)) {
                 ApplyFound(port, rate);
                 return 0;
             }
             if (r == GPS_PROBE_NO_PORT) break;
         }
-    if (g_scan.stop.load()) return 0;
+    if (Stopping(gen)) return 0;
     WideText w{g_scan.status, 0};
     Put(&w, kScanFailed);
     if (m->host.portPageSetStatus) m->host.portPageSetStatus(g_scan.status);
@@ -261,7 +267,8 @@ int qdx_gps_StartPortScan()
     if (!EnsureEvents()) return 0;
     g_scan.stop = 0;
     g_scan.scanThreadId = 0;
-    QdxThread* t = qdx_plat_ThreadCreate(ScanThread, nullptr);
+    uint32_t gen = g_scan.generation.fetch_add(1) + 1;
+    QdxThread* t = qdx_plat_ThreadCreate(ScanThread, (void*)(uintptr_t)gen);
     qdx_plat_EnterCriticalSection(&g_scan.guard);
     g_scan.scanThread = t;
     qdx_plat_LeaveCriticalSection(&g_scan.guard);
