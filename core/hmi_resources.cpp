@@ -20,6 +20,7 @@
 #include "core/hmi_texts.h"
 #include "core/qdx_bytes.h"
 #include "gfx/gfx.h"
+#include "mapview/md.h"
 #include "platform/plat_file.h"
 
 namespace {
@@ -629,5 +630,9 @@ int qdx_hmi_ReloadSkin(ResourceState* rs, NaviParamRecord* params)
 {
     int ok = qdx_hmi_ReloadUi(rs, params, params->skin);
     qdx_hmi_LoadColourSchemes(rs, rs->dataFolder);
+    // The map style files of the chosen colour set, when the folder has style sets.
+    int set = params->mapColorSet;
+    if (rs->styleSetCount > 0 && set >= 0 && set < STYLE_SET_MAX && rs->styleSets[set].renderPath[0])
+        qdx_md_LoadStylesFrom(rs->styleSets[set].symbolPath, rs->styleSets[set].renderPath);
     return ok;
 }

@@ -151,6 +151,12 @@ TEST_F(Records, TrackFileIsCreatedCheckedAndCapped)
     EXPECT_EQ(tracks->followedCopy.pointCount, 2);
     EXPECT_EQ(tracks->followedCopy.points[999].y, -8);
     EXPECT_EQ(tracks->recording.followed, 1);
+    // No slot with points and the followed flag: the followed-track copy stays as it was.
+    tracks->slots[2].followed = 0;
+    ASSERT_EQ(qdx_hmi_SaveParams(&pf, 0x20), 0);
+    tracks->followedCopy.pointCount = 77;
+    ASSERT_EQ(qdx_hmi_LoadTrackParams(&pf), 0);
+    EXPECT_EQ(tracks->followedCopy.pointCount, 77);
 }
 
 TEST_F(Records, ShortTrackFileKeepsWhatItHolds)
