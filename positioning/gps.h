@@ -87,8 +87,9 @@ struct GpsHostServices {
     // The blocking GPS notification (WM_COMMAND 777) with its 3500 ms time-out
     // (qdx_hmi_SendGpsFixToUi); its result is not needed here.
     int (*sendFixToUi)();
-    // The same notification with the 1500 ms time-out of the receiver thread.
-    void (*notifyMainWindow)();
+    // The same notification with the 1500 ms time-out of the receiver thread
+    // (qdx_gfx_NotifyMainWindow); its result is not needed here.
+    int (*notifyMainWindow)();
     // Sets the system clock from the fix date and time.
     void (*syncClockFromGps)();
     // The synchronous worker command (WM_USER + 100) to the main window.

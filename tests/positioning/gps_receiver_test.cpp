@@ -39,7 +39,7 @@ protected:
         GpsTestReset();
         GpsHostServices host{};
         host.sendFixToUi = [] { return ++g_fixes; };
-        host.notifyMainWindow = [] { g_notices++; };
+        host.notifyMainWindow = [] { return ++g_notices; };
         host.markExternalSourceEnded = [] { g_ended++; };
         qdx_gps_SetHostServices(&host);
         g_fixes = g_notices = g_ended = 0;
