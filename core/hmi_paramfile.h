@@ -2,7 +2,7 @@
 // directories, the file sizes and identifying texts, and the save by bit mask and the load
 // order that the rest of the program calls.
 //
-// The design opens a file, seeks and writes a section in place. Here every writer builds
+// Rather than seeking into an open file and writing a section in place, every writer builds
 // the new file image in memory (the current file's bytes, or a fresh image when the file
 // is missing or of the wrong size), patches only the sections it was asked for, and has the
 // platform replace the file atomically. So "saving by mask" still changes only the masked

@@ -197,8 +197,8 @@ static void patchAddr(const AddressBook* book, uint8_t* p, uint32_t parts)
                           ADDR_GROUP_OFFSET, ADDR_GROUP_BYTES};
     qdx_hmi_EncodeAddrDirectory(&d, p + PARAM_HEADER_SIZE);
     if (parts & ADDR_PART_PLACES) {
-        // The whole array: slots behind the count are written as memory holds them, as the
-        // fixed-size write of the design does.
+        // The whole array of 2000 slots, also those behind the count, so that the file keeps
+        // its fixed size and offsets.
         for (int i = 0; i < PLACE_CAPACITY; i++)
             qdx_hmi_EncodeStoredPlace(&book->places[i], p + ADDR_PLACE_OFFSET + STORED_PLACE_SIZE * i);
     }
