@@ -26,3 +26,8 @@ inline int qdx_md_ReduceHeading(int heading)
 
 // The display options in force, or an all-zero block when the context gave none.
 const MapDisplayOptions* qdx_md_Options(const MapViewState* mv);
+
+// One part of a locked tile layer (areas and lines, named points, roads) as a map object;
+// false when the part, its points or its name would reach past the block.
+struct TileLayerView;
+bool qdx_md_DecodeLayerPart(const TileLayerView* view, const uint8_t* part, MdMapObject* obj);

@@ -74,8 +74,10 @@ void DecodeBox(const TileLayerView* v, const uint8_t* p, MdMapObject* o)
     qdx_mdb_DecodeBlockPoint(v, qdx_core_GetLeU16(p + 4), qdx_core_GetLeU16(p + 6), &o->maxX, &o->maxY);
 }
 
+}  // namespace
+
 // Fills o from one part; false when the part does not fit its block.
-bool DecodePart(const TileLayerView* v, const uint8_t* part, MdMapObject* o)
+bool qdx_md_DecodeLayerPart(const TileLayerView* v, const uint8_t* part, MdMapObject* o)
 {
     o->name = nullptr;
     o->attr = 0;
@@ -138,6 +140,8 @@ bool DecodePart(const TileLayerView* v, const uint8_t* part, MdMapObject* o)
     }
 }
 
+namespace {
+
 int32_t VisitLayer(void* user, int32_t tile, int layer, MdObjectVisitor visit, void* ctx)
 {
     MapDataStore* s = static_cast<MapDataStore*>(user);
@@ -155,7 +159,7 @@ int32_t VisitLayer(void* user, int32_t tile, int layer, MdObjectVisitor visit, v
             uint32_t bands = v.itemMore[1];
             while (const uint8_t* part = qdx_mdb_LayerNextPart(&v)) {
                 int32_t cls = o.classCode;
-                if (!DecodePart(&v, part, &o)) break;
+                if (!qdx_md_DecodeLayerPart(&v, part, &o)) break;
                 if (o.kind == MDB_KIND_NAMED_POINT) o.attr = bands;
                 if (o.kind != MDB_KIND_NAMED_POINT) o.classCode = cls;
                 if (visit(ctx, &o)) {
