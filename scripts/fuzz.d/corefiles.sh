@@ -10,6 +10,9 @@ root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 secs=${QDX_FUZZ_SECONDS:-30}
 out="$build/fuzz/corefiles"
 mkdir -p "$out/corpus"
+# The files the readers are fed live here while the run lasts.
+export QDX_COREFILES_FUZZ_DIR="$out/work"
+trap 'rm -rf "$out/work"' EXIT
 srcs=("$root"/platform/*.cpp "$root"/layouts/*.cpp "$root"/gfx/*.cpp
       "$root"/core/hmi_paramfile.cpp "$root"/core/hmi_params.cpp "$root"/core/hmi_records.cpp
       "$root"/core/hmi_texts.cpp "$root"/core/hmi_resources.cpp

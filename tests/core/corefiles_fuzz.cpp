@@ -12,6 +12,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -48,6 +49,7 @@ struct World {
 };
 
 World* g_world;
+void cleanup();
 
 // Takes the route as the planner would: a leg count of 1..11 first, then any bytes.
 uint32_t loadRoute(void*, const uint8_t* data, uint32_t n)
@@ -74,8 +76,15 @@ World* world()
     if (g_world) return g_world;
     g_world = new World();
     World& w = *g_world;
-    fs::path base = fs::exists("/dev/shm") ? fs::path("/dev/shm") : fs::temp_directory_path();
-    w.root = base / ("qdx-corefiles-fuzz-" + std::to_string(::getpid()));
+    // The script names a working folder of its own (and removes it); otherwise one in
+    // memory-backed storage when there is some, removed when the process ends.
+    if (const char* dir = std::getenv("QDX_COREFILES_FUZZ_DIR")) {
+        w.root = dir;
+    } else {
+        fs::path base = fs::exists("/dev/shm") ? fs::path("/dev/shm") : fs::temp_directory_path();
+        w.root = base / ("qdx-corefiles-fuzz-" + std::to_string(::getpid()));
+        std::atexit(cleanup);
+    }
     fs::remove_all(w.root);
     fs::create_directories(w.root / "F" / "AddrBook");
     fs::create_directories(w.root / "F" / "Track");
