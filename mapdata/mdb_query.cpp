@@ -14,11 +14,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <vector>
 
 #include "core/qdx_bytes.h"
 #include "mapdata/mdb_blocks.h"
-#include "mapdata/mdb_internal.h"
 #include "mapdata/mdb_query_internal.h"
 
 namespace {
@@ -705,29 +703,6 @@ int32_t qdx_mdb_TilesOnPolygon(MapDataStore* s, int32_t category, int32_t level,
     if (!out) return found;
     std::sort(tiles, tiles + *capacityCount);
     return *capacityCount;
-}
-
-int32_t qdx_mdb_DataAmountInRect(MapDataStore* s, int32_t level, int32_t x0, int32_t y0, int32_t x1, int32_t y1,
-                                 int64_t* amount, int32_t* tilesWithData)
-{
-    if (amount) *amount = 0;
-    if (tilesWithData) *tilesWithData = 0;
-    if ((level != 1 && level != 2 && level != 4 && level != 5) || x1 <= x0 || y1 <= y0) return MDB_ERR_BAD_ARG;
-    std::vector<TileId> tiles(256);
-    int32_t n = 256;
-    if (qdx_mdb_CollectTilesInRect(s, 1, level, x0, y0, x1, y1, &n, tiles.data()) != MDB_OK || n <= 0)
-        return MDB_ERR_BAD_INDEX;
-    int32_t rc = qdx_mdb_Lock(s);
-    if (rc != MDB_OK) return rc;
-    for (int32_t i = 0; i < n; i++) {
-        // The road block's entry in the level index; level-1 tiles through their level-2 tile.
-        MdbBlockPlace place;
-        if (qdx_mdb_FindBlockPlace(s, tiles[i], MDB_BLOCK_ROADS, &place) != MDB_OK || place.inflated == 0) continue;
-        if (amount) *amount += place.inflated;
-        if (tilesWithData) ++*tilesWithData;
-    }
-    qdx_mdb_Unlock(s);
-    return MDB_OK;
 }
 
 int32_t qdx_mdb_HexToInt(const char* text, int32_t n)

@@ -92,12 +92,6 @@ int32_t qdx_mdb_NearestNamedObject(MapDataStore* store, int32_t x, int32_t y, in
 int32_t qdx_mdb_TilesOnPolygon(MapDataStore* store, int32_t category, int32_t level, int32_t count,
                                const GeoPoint* points, int32_t* capacityCount, TileId* tiles);
 
-// The amount of road data of the tiles of a level (1, 2, 4 or 5) covering a rectangle: the
-// summed inflated bytes of their road blocks and the number of tiles that have one.
-// 0; 210 bad level or an empty rectangle; 211 no tile.
-int32_t qdx_mdb_DataAmountInRect(MapDataStore* store, int32_t level, int32_t x0, int32_t y0, int32_t x1, int32_t y1,
-                                 int64_t* amount, int32_t* tilesWithData);
-
 int32_t qdx_mdb_HexToInt(const char* text, int32_t n);
 
 // Turns a 22-digit location code (salt, x, y in 6 + 8 + 8 hexadecimal digits) into

@@ -207,30 +207,6 @@ TEST(QueryLocationCode, RoundTripWithTheMapKey)
     EXPECT_EQ(x, -1);
 }
 
-// The road data of the two fixture tiles is the sum of their road blocks' sizes.
-TEST(QueryTiles, DataAmountInRect)
-{
-    CompiledFixture& f = Fixture();
-    std::vector<MapcBlock> blocks;
-    std::vector<std::string> warnings;
-    std::string error;
-    ASSERT_EQ(qdx_mapc_EncodeTiles(f.model, f.net, &blocks, &warnings, &error), 0);
-    int64_t expected = 0;
-    for (const MapcBlock& b : blocks)
-        if (b.type == 2 && qdx_mdb_TileLevelOfId(b.tile) == 1) expected += (int64_t)b.bytes.size();
-    int64_t amount = 0;
-    int32_t tiles = 0;
-    ASSERT_EQ(qdx_mdb_DataAmountInRect(f.store, 1, Deg(7.43), Deg(43.735), Deg(7.445), Deg(43.745), &amount, &tiles), MDB_OK);
-    EXPECT_EQ(tiles, 2);
-    EXPECT_EQ(amount, expected);
-    EXPECT_EQ(qdx_mdb_DataAmountInRect(f.store, 3, Deg(7.43), Deg(43.735), Deg(7.445), Deg(43.745), &amount, &tiles),
-              MDB_ERR_BAD_ARG);
-    EXPECT_EQ(qdx_mdb_DataAmountInRect(f.store, 1, Deg(7.43), Deg(43.735), Deg(7.43), Deg(43.745), &amount, &tiles),
-              MDB_ERR_BAD_ARG);
-    EXPECT_EQ(qdx_mdb_DataAmountInRect(f.store, 1, Deg(7.0), Deg(43.0), Deg(7.01), Deg(43.01), &amount, &tiles),
-              MDB_ERR_BAD_INDEX);
-}
-
 TEST(QueryHex, DigitsAndSkippedCharacters)
 {
     struct {
