@@ -1,23 +1,29 @@
 #!/usr/bin/env bash
 # Fonts and the device configuration in the program folder: the bitmap and anti-aliased
 # font files rendered from the WQY font in the code table order of a Debian input-method
-# dictionary's character frequencies, and "NaviConfig.dll" for the 800 x 480 screen.
+# dictionary's character frequencies, and "NaviConfig.dll" in the resource folder of every
+# screen size, each naming its own screen type (480 x 640 has none: it takes the system size).
 set -euo pipefail
 build=$1
 out=$2
-mkdir -p "$out/RES_800x480_C"
+mkdir -p "$out"
 "$build/tools/fontbuild/qdx-fontbuild" \
   --font /usr/share/fonts/truetype/wqy/wqy-zenhei.ttc \
   --freq /usr/share/rime-data/pinyin_simp.dict.yaml \
   --out "$out"
 slots=$(mktemp)
 trap 'rm -f "$slots"' EXIT
-cat > "$slots" <<'SLOTS'
-# The demo unit: an 800 x 480 screen, the GPS on the serial reader at 4800 baud.
+# folder:screen type
+for entry in 320x240:1 400x234:2 480x234:3 640x480:4 800x480:5 480x272:6 400x240:7 480x240:11 480x640:100; do
+  folder=${entry%%:*}
+  type=${entry##*:}
+  mkdir -p "$out/RES_${folder}_C"
+  cat > "$slots" <<SLOTS
+# The demo unit: the GPS on the serial reader at 4800 baud, a 4 MB map data store.
 1=1
 4=COM1:
 5=4801
-6=5
+6=$type
 7=0
 13=0
 25=1
@@ -26,4 +32,5 @@ cat > "$slots" <<'SLOTS'
 49=-1
 60=200
 SLOTS
-"$build/tools/configbuild/qdx-configbuild" --in "$slots" --out "$out/RES_800x480_C/NaviConfig.dll"
+  "$build/tools/configbuild/qdx-configbuild" --in "$slots" --out "$out/RES_${folder}_C/NaviConfig.dll"
+done
