@@ -269,6 +269,8 @@ int32_t qdx_mdb_FindRoadsNearPoint(MapDataStore* s, int32_t level, int32_t x, in
             while (const uint8_t* rec = qdx_mdb_LayerNextPart(&v)) {
                 if ((uint64_t)(rec - v.block) + MDB_ROAD_RECORD_BYTES > v.length) break;
                 uint32_t flags = qdx_core_GetLeU32(rec + MDB_RR_FLAGS);
+                // Kind 3 (closed to cars) never matches; paths and footways carry that kind as
+                // well but are the special roads the search reports with their own classes.
                 if (((flags >> MDB_RF_ONEWAY_SHIFT) & 3) == 3 && !((flags >> MDB_RF_SPECIAL_SHIFT) & 3)) continue;
                 if (!Overlaps(RoadBox(&v, rec), box)) continue;
                 int32_t np = qdx_core_GetLeU16(rec + MDB_RR_POINTS);

@@ -25,7 +25,7 @@ NodePos PosOf(const uint8_t* node) { return NodePos{qdx_core_GetLeS32(node + MDB
 
 // The level-1 links of one locked network view whose level-2 reference is (tile2, link2)
 // and that end at (x, y), except `skip`; first match.
-bool FindRefAt(const TileLayerView& v, const TopoTables& t, const NetTables& nt, TileId tile2, int32_t link2, NodePos p,
+bool FindRefAt(const TopoTables& t, const NetTables& nt, TileId tile2, int32_t link2, NodePos p,
                int32_t skip, int32_t* link, int32_t* atNode, int32_t* otherNode)
 {
     for (uint32_t l = 1; l <= nt.count; l++) {
@@ -44,7 +44,6 @@ bool FindRefAt(const TileLayerView& v, const TopoTables& t, const NetTables& nt,
             return true;
         }
     }
-    (void)v;
     return false;
 }
 
@@ -157,7 +156,7 @@ int32_t qdx_mdb_FindCorrespondingLink(MapDataStore* s, TileId tile, int32_t link
         TopoTables t;
         NetTables nt;
         if (v.block && qdx_mdb_ReadTopoTables(v.block, v.length, &t) && qdx_mdb_ReadNetTables(v.netBlock, v.netLength, &nt) &&
-            FindRefAt(v, t, nt, tile, link, start, -1, &curLink, &atNode, &otherNode))
+            FindRefAt(t, nt, tile, link, start, -1, &curLink, &atNode, &otherNode))
             cur = v.tile;
         if (v.block) qdx_mdb_ReleaseTileLayer(s, &v);
     }
@@ -186,7 +185,7 @@ int32_t qdx_mdb_FindCorrespondingLink(MapDataStore* s, TileId tile, int32_t link
             return MDB_OK;
         }
         int32_t nl, na, no;
-        if (FindRefAt(v, t, nt, tile, link, p, curLink, &nl, &na, &no)) {
+        if (FindRefAt(t, nt, tile, link, p, curLink, &nl, &na, &no)) {
             curLink = nl, atNode = na, otherNode = no;
             qdx_mdb_ReleaseTileLayer(s, &v);
             continue;
@@ -201,7 +200,7 @@ int32_t qdx_mdb_FindCorrespondingLink(MapDataStore* s, TileId tile, int32_t link
         TileLayerView w;
         if (qdx_mdb_LockTileLayer(s, twinTile, MDB_KIND_ROAD_NETWORK, &w) != MDB_OK || !w.block) break;
         bool found = qdx_mdb_ReadTopoTables(w.block, w.length, &t) && qdx_mdb_ReadNetTables(w.netBlock, w.netLength, &nt) &&
-                     FindRefAt(w, t, nt, tile, link, p, -1, &nl, &na, &no);
+                     FindRefAt(t, nt, tile, link, p, -1, &nl, &na, &no);
         qdx_mdb_ReleaseTileLayer(s, &w);
         if (!found) break;
         cur = twinTile, curLink = nl, atNode = na, otherNode = no;

@@ -454,15 +454,6 @@ std::vector<uint8_t> EncodeRoads(const MapcModel& model, const MapcNetwork& net,
     return o.b;
 }
 
-int SideOf(const TileFrame& f, MapcPoint p)
-{
-    if (p.y == f.y1) return MDB_SIDE_NORTH;
-    if (p.x == f.x1) return MDB_SIDE_EAST;
-    if (p.y == f.y0) return MDB_SIDE_SOUTH;
-    if (p.x == f.x0) return MDB_SIDE_WEST;
-    return -1;
-}
-
 struct TurnBan {
     uint16_t fromLink, toLink;
 };
@@ -505,7 +496,6 @@ std::vector<uint8_t> EncodeTopology(const MapcModel& model, const MapcNetwork& n
             sides[s].push_back(Twin{oi->second, adjacent[s], (uint16_t)v});
         }
     }
-    (void)SideOf;
     size_t twinCount = sides[0].size() + sides[1].size() + sides[2].size() + sides[3].size();
     size_t listCount = nl * 2, turnCount = 0;
     for (auto& kv : bans) turnCount += std::min<size_t>(kv.second.size(), MDB_NODE_MAX_TURNS);
@@ -603,7 +593,6 @@ std::vector<uint8_t> EncodeTopology(const MapcModel& model, const MapcNetwork& n
         o.U32(r + MDB_LINK_LENGTH, len);
         o.U32(r + MDB_LINK_DIR, dir);
     }
-    (void)tile;
     Finish(&o);
     return o.b;
 }
