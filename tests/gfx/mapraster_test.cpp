@@ -169,6 +169,31 @@ TEST_F(MapRaster, ClippedAndOutsideLinesStayInTheFrame)
     for (int i = 0; i < 4 * W; ++i) ASSERT_EQ(buf[i], 0) << i;
 }
 
+TEST_F(MapRaster, BandSpanAndRowWidthsIn3d)
+{
+    qdx_gfx_SetMapPen(s.get(), 1, 4, 0, 2, 8);  // outline (8 - 4 + 1) >> 1 = 2
+    RasterView f = Frame();
+    qdx_gfx_GetSurfaceBuffer(2)[12 * W + 10] = kRed;  // already pen: the outline keeps off it
+    qdx_gfx_DrawBandSpan(s.get(), &f, 10, 10, true, 4);
+    for (int y = 4; y <= 16; ++y) {
+        uint16_t want = (y >= 8 && y <= 12) ? kRed : (y == 6 || y == 7 || y == 13) ? kGreen : kGround;
+        EXPECT_EQ(px(2, 10, y), want) << y;
+    }
+    EXPECT_EQ(px(2, 11, 10), kGround);
+    qdx_gfx_DrawBandSpan(s.get(), &f, -1, 10, true, 4);  // centre outside the frame: nothing
+    EXPECT_EQ(px(2, 0, 10), kGround);
+    // In the 3D view a join takes the width of its row, not the pen's.
+    qdx_gfx_FillSurface(255, 255, 255, 2);
+    qdx_gfx_BuildRowWidthTable(s.get(), true, 0, 63, 3);  // widths grow down the frame
+    qdx_gfx_SetMapPen(s.get(), 1, 3, 0, -1, 3);
+    qdx_gfx_DrawJoinDisc(s.get(), &f, 20, 8, 3, false, 0);  // row 8 is 1 wide: one pixel
+    EXPECT_EQ(Count(kRed), 1);
+    qdx_gfx_FillSurface(255, 255, 255, 2);
+    qdx_gfx_DrawJoinDisc(s.get(), &f, 60, 56, 3, false, 0);  // row 56 is 7 wide: radius 3
+    EXPECT_GE(Reach(60, 56, kRed), 3.0);
+    EXPECT_LT(Reach(60, 56, kRed), 3.7);
+}
+
 TEST_F(MapRaster, RowWidthTableAndPenSetUp)
 {
     qdx_gfx_BuildRowWidthTable(s.get(), false, 0, 0, 5);
