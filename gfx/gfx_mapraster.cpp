@@ -157,6 +157,10 @@ void Arrows(MapRasterState* s, int x1, int y1, int x2, int y2, int oneWay)
         int px = x1 + (int)std::lround(dx * d / len), py = y1 + (int)std::lround(dy * d / len);
         int w = s->is3d ? RowWidth(s, py, s->innerWidth) : s->innerWidth;
         if (w < 5) continue;
+        // Arrows of a long road's unseen parts are left out (an arrow reaches 2w from its base).
+        if (px < s->clipLeft - 2 * w || px > s->clipRight + 2 * w || py < s->clipTop - 2 * w ||
+            py > s->clipBottom + 2 * w)
+            continue;
         int L = 2 * w;
         GfxPoint pts[5] = {
             {px + mul(L, c), py + mul(L, sn)},
