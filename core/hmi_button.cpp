@@ -11,6 +11,7 @@
 #include "core/hmi_context.h"
 #include "core/hmi_devconfig.h"
 #include "core/hmi_resources.h"
+#include "core/hmi_texts.h"
 #include "gfx/gfx.h"
 #include "platform/plat_time.h"
 
@@ -151,6 +152,8 @@ void qdx_hmi_SyncWidgetConfig()
         }
         if (ctx->screenSurface) c->surface = ctx->screenSurface;
     }
+    // The message boxes' standard title "提示", a UTF-16 slot once the text table is built.
+    if (MessageTextTable* t = qdx_hmi_MessageTexts()) c->messageBoxTitle = qdx_hmi_TextW(&t->boxTitle[0]);
 }
 
 void qdx_hmi_SetWidgetPort(const HmiWidgetPort* port)

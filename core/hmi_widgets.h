@@ -233,7 +233,8 @@ const HmiScreenHooks* qdx_hmi_FrameworkHooks();
 // The skin resources (a ResourceState) that skin pictures are drawn from.
 void qdx_hmi_UseSkinResources(void* resources);
 // Takes the screen size, drawing surface, device type and device class from the device
-// configuration and the engine context; start-up calls it once both are read.
+// configuration and the engine context, and the message boxes' title from the text table;
+// start-up calls it once all three are built.
 void qdx_hmi_SyncWidgetConfig();
 
 // Installs the services (either may be null to leave that table as it is).

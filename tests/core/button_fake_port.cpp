@@ -210,8 +210,9 @@ static bool GetDistrict(int32_t code, HmiDistrict* out)
     return false;
 }
 
-static int MessageBox(int two, const uint16_t*, const uint16_t* text, void (*)(int), int value, int caller)
+static int MessageBox(int two, const uint16_t* title, const uint16_t* text, void (*)(int), int value, int caller)
 {
+    g_world.boxTitle = U(title);
     g_world.boxButtons = two ? 2 : 1;
     g_world.boxText = U(text);
     g_world.boxValue = value;

@@ -52,7 +52,7 @@ struct FakeWorld {
     int32_t vehicleX = 0, vehicleY = 0;
     // The last message box opened.
     int boxButtons = -1, boxCaller = 0, boxValue = 0;
-    std::u16string boxText;
+    std::u16string boxText, boxTitle;
     int surfaceW = 0, surfaceH = 0;
 
     std::vector<FakeCall> Ops(const std::string& op) const

@@ -7,6 +7,7 @@
 
 #include "core/hmi_string.h"
 #include "core/hmi_textdraw.h"
+#include "core/hmi_texts.h"
 #include "tests/core/button_fake_port.h"
 
 namespace {
@@ -270,6 +271,11 @@ TEST_F(PlaceNames, MessageBoxesRememberTheCallerAndCutTheText)
     qdx_hmi_ShowMessageWithCallback(W16(u"ok?"), nullptr, 7);
     EXPECT_EQ(Fake().boxButtons, 2);
     EXPECT_EQ(Fake().boxValue, 7);
+    // The standard title comes from the text table once it is built.
+    qdx_hmi_InitMessageTexts();
+    qdx_hmi_SyncWidgetConfig();
+    qdx_hmi_ShowMessage(W16(u"x"));
+    EXPECT_EQ(Fake().boxTitle, u"\u63d0\u793a");
 }
 
 }  // namespace
