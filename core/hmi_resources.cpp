@@ -332,6 +332,7 @@ static void fillLayoutSources(ResourceState* rs)
     src->screenWidth = rs->screenWidth;
     src->screenHeight = rs->screenHeight;
     src->screenClass = rs->screenClass;
+    src->mirrorTextEntry = rs->mirrorTextEntry;
     const MessageTextTable* t = qdx_hmi_MessageTexts();
     for (int i = 0; i < 13; i++) src->promptCaptions[i] = qdx_hmi_TextW(&t->voicePromptChoice[i]);
     for (int i = 0; i < 3; i++) src->promptCaptions[13 + i] = qdx_hmi_TextW(&t->warningPoint[i]);

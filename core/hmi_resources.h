@@ -117,6 +117,7 @@ struct ResourceState {
     int32_t forcedOrientation;          // device configuration: 0 portrait, 1 landscape, else none
     bool cardAway;                      // storage card removed: draw no resource picture
     bool showNotice;                    // the configuration's notice switch (start-up picture)
+    int16_t mirrorTextEntry;            // the configuration word the layout sets test
     // The open main container and how its blocks are stored.
     QdxFile* container;
     int32_t containerZlib;

@@ -191,6 +191,7 @@ TEST_F(Resources, SkinSwitchReloadsPicturesAndColours)
 TEST_F(Resources, BothOrientationsOfTheSmallScreen)
 {
     qdx_hmi_ComputeScreenClass(rs.get(), 240, 320);
+    rs->mirrorTextEntry = 1;
     ASSERT_EQ(qdx_hmi_LoadUiPortrait(rs.get(), 1, 0), 1);
     EXPECT_EQ(qdx_lay_Store()->common.screenWidth, 240);
     EXPECT_EQ(loaded(1300), expected(1300, 1, 240, 320));
@@ -198,6 +199,8 @@ TEST_F(Resources, BothOrientationsOfTheSmallScreen)
     EXPECT_EQ(qdx_lay_Store()->common.screenWidth, 320);
     EXPECT_EQ(loaded(1300), expected(1300, 1, 320, 240));
     EXPECT_FALSE(rs->fromCache);  // a two-orientation container has no cache
+    EXPECT_EQ(qdx_lay_Sources()->mirrorTextEntry, 1);  // in place before the set ran
+    EXPECT_EQ(qdx_lay_Sources()->screenClass, 0);
 }
 
 TEST_F(Resources, NoSetForTheOrientationIsAFailure)
