@@ -475,8 +475,12 @@ int qdx_hmi_ListOnPen(int* focus, const InputEvent* event, ButtonSet* set, ListV
             list->firstItem = qdx_hmi_ThumbDragFirst(base, delta, list->visibleRows, list->itemCount);
         } else if (hit >= 1 && hit <= 4) {
             part = hit;
+            if (part >= 3) {
+                // A held page button shows pressed while it repeats.
+                touched = part - 3;
+                if (set) qdx_hmi_MarkButtonPressedQuiet(list->firstButton + touched, set);
+            }
             PenPage(list, part);
-            if (part >= 3) touched = part - 3;
         }
         RefreshPageButtons(list, redraw);
         if (redraw) redraw();

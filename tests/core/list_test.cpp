@@ -255,6 +255,29 @@ TEST_F(List, PenOnPageButtonsAndThumb)
     EXPECT_EQ(list.firstItem, 90);
 }
 
+int g_pressedRedraws = 0;
+ButtonSet* g_watch = nullptr;
+void CountPressedNext()
+{
+    if (g_watch && g_watch->buttons[3 + 1].state == BUTTON_PRESSED) ++g_pressedRedraws;
+}
+
+TEST_F(List, HeldPageButtonShowsPressedUntilItHasToBeDisabled)
+{
+    qdx_hmi_ListSetCount(&list, 25);
+    g_pressedRedraws = 0;
+    g_watch = &set;
+    int focus = -1;
+    Fake().input.push_back({1200, {2, 0, 480, 440}});
+    InputEvent down{1, 0, 480, 440};
+    qdx_hmi_ListOnPen(&focus, &down, &set, &list, CountPressedNext);
+    EXPECT_EQ(list.firstItem, 20);
+    EXPECT_GE(g_pressedRedraws, 2);  // pressed while paging, and once more before it is disabled
+    EXPECT_EQ(B(1).state, BUTTON_DISABLED);
+    EXPECT_EQ(focus, -1);  // a disabled button does not take the focus
+    g_watch = nullptr;
+}
+
 TEST_F(List, RowTextsAndMarks)
 {
     qdx_hmi_ListSetCount(&list, 12);
