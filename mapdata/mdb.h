@@ -321,6 +321,11 @@ void qdx_mdb_DecodeBlockPoint(const TileLayerView* view, uint16_t x, uint16_t y,
 int32_t qdx_mdb_CollectTilesInRect(MapDataStore* store, int32_t category, int32_t level, int32_t x0, int32_t y0,
                                    int32_t x1, int32_t y1, int32_t* count, TileId* tiles);
 int32_t qdx_mdb_AddUniqueTile(TileId tile, int32_t capacity, int32_t* count, TileId* tiles);
+// The summed inflated bytes of the road data (level index 1) of the tiles of a level (1, 2, 4
+// or 5) that cover a rectangle, at most 256 tiles, and how many of them have data; 210 for
+// another level, 211 when the rectangle covers no tile.
+int32_t qdx_mdb_DataAmountInRect(MapDataStore* store, int32_t level, int32_t x0, int32_t y0, int32_t x1, int32_t y1,
+                                 int32_t* amount, int32_t* tilesWithData);
 // Stores 1 when a level-1 or level-2 tile has its own road network block (type 5).
 int32_t qdx_mdb_TileHasNetwork(MapDataStore* store, TileId tile, int32_t* flag);
 TileId qdx_mdb_TileIdAtScale(int32_t x, int32_t y, int32_t scale, TileId* out);

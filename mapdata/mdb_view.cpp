@@ -257,3 +257,45 @@ int32_t qdx_mdb_CollectTilesInRect(MapDataStore* s, int32_t category, int32_t le
     qdx_mdb_Unlock(s);
     return MDB_OK;
 }
+
+int32_t qdx_mdb_DataAmountInRect(MapDataStore* s, int32_t level, int32_t x0, int32_t y0, int32_t x1, int32_t y1,
+                                 int32_t* amount, int32_t* tilesWithData)
+{
+    if (amount) *amount = 0;
+    if (tilesWithData) *tilesWithData = 0;
+    if (level != 1 && level != 2 && level != 4 && level != 5) return MDB_ERR_BAD_ARG;
+    if (!s) return MDB_ERR_NOT_FOUND;
+    if (x0 > x1 || y0 > y1 || x1 < MDB_WORLD_X0 || x0 > MDB_WORLD_X1 || y1 < MDB_WORLD_Y0 || y0 > MDB_WORLD_Y1)
+        return MDB_ERR_BAD_INDEX;
+    x0 = x0 < MDB_WORLD_X0 ? MDB_WORLD_X0 : x0;
+    y0 = y0 < MDB_WORLD_Y0 ? MDB_WORLD_Y0 : y0;
+    x1 = x1 > MDB_WORLD_X1 ? MDB_WORLD_X1 : x1;
+    y1 = y1 > MDB_WORLD_Y1 ? MDB_WORLD_Y1 : y1;
+    int32_t rc = qdx_mdb_Lock(s);
+    if (rc != MDB_OK) return rc;
+    const MdbLevelGrid& g = MDB_LEVEL_GRID(level);
+    TileId first = qdx_mdb_TileIdOfPoint(level, x0, y0), last = qdx_mdb_TileIdOfPoint(level, x1, y1);
+    int64_t c0 = (first - g.firstId) % g.columns, r0 = (first - g.firstId) / g.columns;
+    int64_t c1 = (last - g.firstId) % g.columns, r1 = (last - g.firstId) / g.columns;
+    int64_t total = 0;
+    int32_t seen = 0, withData = 0;
+    const int32_t types[3] = {2, 3, level <= 2 ? 5 : 4};
+    for (int64_t r = r0; r <= r1 && seen < 256; r++) {
+        for (int64_t c = c0; c <= c1 && seen < 256; c++, seen++) {
+            TileId t = (TileId)(g.firstId + r * g.columns + c);
+            bool any = false;
+            for (int32_t type : types) {
+                MdbBlockPlace place;
+                if (qdx_mdb_FindBlockPlace(s, t, type, &place) == MDB_OK && place.tile == t) {
+                    total += place.inflated;
+                    any = true;
+                }
+            }
+            if (any) withData++;
+        }
+    }
+    qdx_mdb_Unlock(s);
+    if (amount) *amount = (int32_t)(total > 0x7FFFFFFF ? 0x7FFFFFFF : total);
+    if (tilesWithData) *tilesWithData = withData;
+    return MDB_OK;
+}

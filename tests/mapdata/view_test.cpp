@@ -214,6 +214,16 @@ TEST(LayerView, TileLists)
     EXPECT_EQ(n, 0);
     n = 16;
     EXPECT_EQ(qdx_mdb_CollectTilesInRect(sb.store, 5, 1, X, Y, X, Y, &n, tiles), MDB_ERR_BAD_ARG);
+    // Road data amount: the level-1 tile's blocks of types 2, 3 and 5 (400 bytes each).
+    int32_t amount = -1, withData = -1;
+    EXPECT_EQ(qdx_mdb_DataAmountInRect(sb.store, 1, X - 200000, Y - 200000, X + 200000, Y + 200000, &amount,
+                                       &withData),
+              MDB_OK);
+    EXPECT_EQ(amount, 1200);
+    EXPECT_EQ(withData, 1);
+    EXPECT_EQ(qdx_mdb_DataAmountInRect(sb.store, 3, X, Y, X, Y, &amount, &withData), MDB_ERR_BAD_ARG);
+    EXPECT_EQ(qdx_mdb_DataAmountInRect(sb.store, 1, 700000000, 0, 800000000, 10, &amount, &withData),
+              MDB_ERR_BAD_INDEX);
     int32_t count = 0;
     EXPECT_EQ(qdx_mdb_AddUniqueTile(5, 2, &count, tiles), MDB_OK);
     EXPECT_EQ(qdx_mdb_AddUniqueTile(5, 2, &count, tiles), MDB_OK);
