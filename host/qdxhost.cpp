@@ -108,6 +108,8 @@ int main(int argc, char** argv)
         return 2;
     }
     if (display.empty()) display = (std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY")) ? "window" : "headless";
+    // Without a display only a script gives input and ends the run.
+    if (display == "headless" && script.empty()) return usage("the headless display needs --script FILE");
     if (!frames.empty()) {
         ::mkdir(frames.c_str(), 0755);
         if (!isDir(frames)) {

@@ -91,6 +91,8 @@ struct QdxWindow {
 
 // Posts the program's internal bring-to-front request to a window of this process.
 bool qdx_plat_RequestFront(uint32_t windowId);
+// The window of this process with that id, or null.
+QdxWindow* qdx_plat_WindowById(uint32_t windowId);
 // Cross-process registration (plat_winreg.cpp).
 void qdx_plat_RegisterWindowGlobally(QdxWindow* w);
 void qdx_plat_UnregisterWindowGlobally(QdxWindow* w);

@@ -466,6 +466,14 @@ bool qdx_plat_RequestFront(uint32_t windowId)
     return true;
 }
 
+QdxWindow* qdx_plat_WindowById(uint32_t windowId)
+{
+    std::lock_guard<std::mutex> g(g_winLock);
+    for (QdxWindow* w : g_windows)
+        if (w->id == windowId) return w;
+    return nullptr;
+}
+
 QdxWindowRef qdx_plat_GetWindowRef(QdxWindow* w)
 {
     std::lock_guard<std::mutex> g(g_winLock);

@@ -161,6 +161,13 @@ bool qdx_plat_FindWindow(const char* className, const char* title, QdxWindowRef*
 // request was delivered, -1 otherwise.
 int qdx_plat_SetForegroundWindow(const QdxWindowRef* ref);
 QdxWindowRef qdx_plat_GetWindowRef(QdxWindow* w);
+// Hands WM_COPYDATA to a window of this or another process (the way another program passes a
+// destination): the window procedure gets wparam 0 and lparam pointing at a QdxCopyData whose
+// payload, a copy of at most QDX_COPYDATA_MAX_BYTES, lives for the call. In this process the
+// call waits for the procedure; to another process the request is queued there. 0 when
+// delivered, -1 otherwise (no such window, payload too large).
+enum : uint32_t { QDX_COPYDATA_MAX_BYTES = 60000 };
+int qdx_plat_SendCopyData(const QdxWindowRef* ref, uintptr_t data, const void* payload, uint32_t bytes);
 
 // ---- pixels
 

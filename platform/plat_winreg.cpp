@@ -3,7 +3,9 @@
 // bring-to-front requests on a datagram socket in the abstract namespace named after its
 // process id, read by one listener thread that turns each request into an internal message
 // for the window's own thread. Requests are a fixed text with a number and nothing else,
-// so a stray datagram can at most bring one of our windows to the front.
+// or, for WM_COPYDATA, a header line and the payload of a length the datagram itself bounds;
+// a stray datagram can at most bring one of our windows to the front or hand it a payload
+// that its window procedure checks like any other outside input.
 #include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
@@ -16,7 +18,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "platform/plat_internal.h"
 
@@ -44,17 +48,32 @@ void startListener()
         return;
     }
     std::thread([fd] {
-        char buf[64];
+        std::vector<char> buf(QDX_COPYDATA_MAX_BYTES + 128);
         for (;;) {
-            ssize_t n = ::recv(fd, buf, sizeof buf - 1, 0);
+            ssize_t n = ::recv(fd, buf.data(), buf.size() - 1, 0);
             if (n < 0) {
                 if (errno == EINTR) continue;
                 return;
             }
-            buf[n] = 0;
+            buf[(size_t)n] = 0;
             unsigned id = 0;
             char tail = 0;
-            if (std::sscanf(buf, "front %u%c", &id, &tail) == 1) qdx_plat_RequestFront(id);
+            if (std::sscanf(buf.data(), "front %u%c", &id, &tail) == 1) {
+                qdx_plat_RequestFront(id);
+                continue;
+            }
+            // "copy <window id> <data>\n" then the payload: the rest of the datagram.
+            const char* nl = static_cast<const char*>(std::memchr(buf.data(), '\n', (size_t)n));
+            unsigned long data = 0;
+            if (!nl || nl - buf.data() > 64) continue;
+            std::string head(buf.data(), (size_t)(nl - buf.data()));
+            if (std::sscanf(head.c_str(), "copy %u %lu%c", &id, &data, &tail) != 2) continue;
+            size_t bytes = (size_t)n - (size_t)(nl + 1 - buf.data());
+            QdxWindow* w = qdx_plat_WindowById(id);
+            if (!w || bytes > QDX_COPYDATA_MAX_BYTES) continue;
+            QdxCopyData cd{(uintptr_t)data, (uint32_t)bytes, nl + 1};
+            // This thread waits while the window's own thread runs the message.
+            qdx_plat_SendMessage(w, WM_COPYDATA, 0, (intptr_t)&cd);
         }
     }).detach();
 }
@@ -117,6 +136,30 @@ bool qdx_plat_FindWindow(const char* className, const char* title, QdxWindowRef*
     }
     ::closedir(d);
     return found;
+}
+
+int qdx_plat_SendCopyData(const QdxWindowRef* ref, uintptr_t data, const void* payload, uint32_t bytes)
+{
+    if (!ref || ref->windowId == 0 || bytes > QDX_COPYDATA_MAX_BYTES || (bytes && !payload)) return -1;
+    if (ref->processId == qdx_plat_CurrentProcessId()) {
+        QdxWindow* w = qdx_plat_WindowById(ref->windowId);
+        if (!w) return -1;
+        std::vector<char> copy(static_cast<const char*>(payload), static_cast<const char*>(payload) + bytes);
+        QdxCopyData cd{data, bytes, copy.data()};
+        qdx_plat_SendMessage(w, WM_COPYDATA, 0, (intptr_t)&cd);
+        return 0;
+    }
+    int fd = ::socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) return -1;
+    sockaddr_un addr;
+    socklen_t len = socketAddress(ref->processId, &addr);
+    char head[64];
+    int h = std::snprintf(head, sizeof head, "copy %u %lu\n", (unsigned)ref->windowId, (unsigned long)data);
+    std::vector<char> msg(head, head + h);
+    msg.insert(msg.end(), static_cast<const char*>(payload), static_cast<const char*>(payload) + bytes);
+    ssize_t sent = ::sendto(fd, msg.data(), msg.size(), 0, (sockaddr*)&addr, len);
+    ::close(fd);
+    return sent == (ssize_t)msg.size() ? 0 : -1;
 }
 
 int qdx_plat_SetForegroundWindow(const QdxWindowRef* ref)

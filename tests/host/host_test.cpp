@@ -87,6 +87,7 @@ TEST_F(Host, BadInputIsAClearErrorNeverACrash)
         {{"--program", program.string(), "--size", "801x480"}, "unsupported size '801x480'"},
         {{"--program", program.string(), "--display", "tv"}, "--display is window or headless"},
         {{"--display", "headless"}, "--program is required"},
+        {{"--program", program.string(), "--display", "headless"}, "the headless display needs --script FILE"},
         {{"--program", program.string(), "--script", (dir / "none.script").string(), "--display", "headless"},
          "cannot read the input script"},
     };

@@ -3,6 +3,9 @@
 // the back buffer as PNG, and the headless input script.
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <atomic>
 #include <cstring>
 #include <filesystem>
@@ -19,10 +22,15 @@ namespace fs = std::filesystem;
 namespace {
 
 std::vector<QdxMsg> g_seen;
+std::vector<std::pair<uintptr_t, std::string>> g_copies;  // WM_COPYDATA payloads as they arrived
 
 intptr_t recordProc(QdxWindow* w, uint32_t msg, uintptr_t wp, intptr_t lp)
 {
     if (msg == WM_CREATE || msg == WM_DESTROY || msg == WM_PAINT) return 0;
+    if (msg == WM_COPYDATA) {
+        auto* cd = reinterpret_cast<const QdxCopyData*>(lp);
+        g_copies.emplace_back(cd->data, std::string(static_cast<const char*>(cd->payload), cd->bytes));
+    }
     g_seen.push_back(QdxMsg{w, msg, wp, lp, qdx_plat_GetTickCount()});
     if (msg == WM_CLOSE) {
         qdx_plat_PostQuitMessage(0);
@@ -215,6 +223,37 @@ TEST_F(Windows, FoundByExactClassAndTitleAndBroughtToTheFront)
     EXPECT_EQ(qdx_plat_GetForegroundRequests(w), 1u);
     qdx_plat_DestroyWindow(w);
     EXPECT_FALSE(qdx_plat_FindWindow("TestClass", "Test Title", &ref));
+}
+
+TEST_F(Windows, CopyDataReachesTheWindowFromThisAndAnotherProcess)
+{
+    g_copies.clear();
+    QdxWindowRef ref = qdx_plat_GetWindowRef(w);
+    std::string sentence("$DEST,114.0556,22.5444,\xb5\xd8\xcd\xbc*");  // GBK text inside
+    ASSERT_EQ(qdx_plat_SendCopyData(&ref, 7, sentence.data(), (uint32_t)sentence.size()), 0);
+    ASSERT_EQ(g_copies.size(), 1u);
+    EXPECT_EQ(g_copies[0], std::make_pair(uintptr_t{7}, sentence));
+
+    std::vector<char> big(QDX_COPYDATA_MAX_BYTES + 1, 'x');
+    EXPECT_EQ(qdx_plat_SendCopyData(&ref, 1, big.data(), (uint32_t)big.size()), -1);
+    QdxWindowRef none{ref.processId, 999999};
+    EXPECT_EQ(qdx_plat_SendCopyData(&none, 1, "x", 1), -1);
+
+    pid_t child = ::fork();
+    if (child == 0) {
+        QdxWindowRef parent = ref;
+        ::_exit(qdx_plat_SendCopyData(&parent, 9, "from the other program", 22) == 0 ? 0 : 1);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    QdxMsg m;
+    for (int i = 0; i < 2000 && g_copies.size() < 2; ++i) {
+        qdx_plat_PeekMessage(&m, nullptr, 0, 0, QDX_PM_REMOVE);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_EQ(g_copies.size(), 2u);
+    EXPECT_EQ(g_copies[1], std::make_pair(uintptr_t{9}, std::string("from the other program")));
 }
 
 TEST_F(Windows, BackBufferFollowsTheWindowSizeAndSavesAsPng)
