@@ -47,7 +47,6 @@ int qdx_hmi_CreateContext()
     std::memset(static_cast<void*>(&g_routeState), 0, sizeof g_routeState);
     ctx->routeState = &g_routeState;
     qdx_md_SetNaviContext(ctx);
-    s->contextBuilt = true;
 
     ctx->mapView =
         static_cast<MapViewState*>(zeroBlock(std::max<size_t>(qdx_md_GetMapViewStateSize(), sizeof(MapViewState))));

@@ -211,7 +211,8 @@ void qdx_hmi_RedrawCurrentScreen()
     if (!nests) ++s->redrawNesting;
     const ScreenEntry* row = qdx_hmi_FindScreen(id);
     if (row) {
-        // A newly shown screen is drawn whole (its buttons' remembered state is stale).
+        // A newly shown screen is drawn whole: the map screens' full-redraw request (their
+        // buttons' remembered state is stale) joins here with this test.
         if (id != s->lastDrawnScreenId) s->lastDrawnScreenId = id;
         if (row->draw) row->draw(row);
     }

@@ -34,7 +34,6 @@ struct HmiState {
     bool penUpDelivered;
     int32_t cardRemovalCount;      // while above 0 every message is ignored
     uint32_t lastInputTick;
-    bool saveOnExit;
 
     // Screens.
     const ScreenEntry* table;      // null: the program's own
@@ -54,7 +53,6 @@ struct HmiState {
 
     // Engine context and application buffers.
     NaviContext context;
-    bool contextBuilt;
     bool transitLoaded;
     AppBuffers buffers;
     char dataRoot[QDX_CTX_DATA_PATH_BYTES];

@@ -544,12 +544,10 @@ int qdx_plat_GetMessage(QdxMsg* out, QdxWindow* filter)
         lk.lock();
         if (posted) continue;
         uint32_t now = qdx_plat_GetTickCount();
-        bool timerDeadline = false;
         for (const Timer& t : q->timers)
             if (!filter || t.window == filter) {
                 if (!hasDeadline || (int32_t)(t.due - deadline) < 0) deadline = t.due;
                 hasDeadline = true;
-                timerDeadline = true;
             }
         uint32_t wait = pollMs;
         if (hasDeadline) {
@@ -561,7 +559,6 @@ int qdx_plat_GetMessage(QdxMsg* out, QdxWindow* filter)
             // A scripted display on the driven clock: give other threads a moment of real
             // time to deliver, then jump the clock to the next deadline (script or timer).
             if (!q->cv.wait_for(lk, std::chrono::milliseconds(2), ready)) qdx_plat_ClockAdvanceTo(deadline);
-            (void)timerDeadline;
             continue;
         }
         qdx_plat_WaitFor(lk, q->cv, wait, ready);

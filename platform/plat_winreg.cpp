@@ -80,6 +80,21 @@ void startListener()
 
 bool processAlive(unsigned pid) { return ::kill((pid_t)pid, 0) == 0 || errno == EPERM; }
 
+// A registration is live when its process answers on its socket: after a crash the process
+// id may belong to an unrelated program by now, which has no such socket.
+bool registrationLive(unsigned pid, unsigned id)
+{
+    if (pid == qdx_plat_CurrentProcessId()) return qdx_plat_WindowById(id) != nullptr;
+    if (!processAlive(pid)) return false;
+    int fd = ::socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) return true;  // cannot tell: keep it
+    sockaddr_un addr;
+    socklen_t len = socketAddress(pid, &addr);
+    bool live = ::sendto(fd, "ping", 4, 0, (sockaddr*)&addr, len) == 4;
+    ::close(fd);
+    return live;
+}
+
 }  // namespace
 
 void qdx_plat_RegisterWindowGlobally(QdxWindow* w)
@@ -120,7 +135,7 @@ bool qdx_plat_FindWindow(const char* className, const char* title, QdxWindowRef*
         char tail = 0;
         if (std::sscanf(e->d_name, "win.%u.%u%c", &pid, &id, &tail) != 2) continue;
         std::string path = dir + "/" + e->d_name;
-        if (!processAlive(pid)) {  // left behind by a process that ended without cleaning up
+        if (!registrationLive(pid, id)) {  // left behind by a process that ended without cleaning up
             ::unlink(path.c_str());
             continue;
         }

@@ -225,6 +225,23 @@ TEST_F(Windows, FoundByExactClassAndTitleAndBroughtToTheFront)
     EXPECT_FALSE(qdx_plat_FindWindow("TestClass", "Test Title", &ref));
 }
 
+TEST_F(Windows, RegistrationsLeftBehindByAnEndedProcessAreNotFound)
+{
+    // After a crash the process id may be in use by an unrelated program (here: the parent
+    // of this test), which has no window socket; a registration of a window of this process
+    // that no longer exists is as stale.
+    std::string body = "Left\nBehind\n";
+    fs::path stale1 = dir / ("win." + std::to_string(::getppid()) + ".1");
+    fs::path stale2 = dir / ("win." + std::to_string(::getpid()) + ".999999");
+    std::ofstream(stale1) << body;
+    std::ofstream(stale2) << body;
+    QdxWindowRef ref{};
+    EXPECT_FALSE(qdx_plat_FindWindow("Left", "Behind", &ref));
+    EXPECT_FALSE(fs::exists(stale1));
+    EXPECT_FALSE(fs::exists(stale2));
+    EXPECT_TRUE(qdx_plat_FindWindow("TestClass", "Test Title", &ref)) << "the live window is still found";
+}
+
 TEST_F(Windows, CopyDataReachesTheWindowFromThisAndAnotherProcess)
 {
     g_copies.clear();
