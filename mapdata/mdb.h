@@ -236,7 +236,12 @@ size_t qdx_mdb_StoreFixedSize();
 int32_t qdx_mdb_OpenMapData(void* block, size_t blockSize, const char* dataPath, int32_t checkMode,
                             MapDataStore** store);
 void qdx_mdb_CloseMapData(MapDataStore* store);
+// Copies the data folder, loads the category table and finds the point-of-interest files.
 int32_t qdx_mdb_LoadSearchTables(MapDataStore* store, const char* dataPath);
+// The category table into an arena block (owner MDB_OWNER_CATEGORY), once.
+int32_t qdx_mdb_LoadPoiCategoryTable(MapDataStore* store);
+// Sets bit i of the point-of-interest masks when "POI%02d.TLF" of district record i opens.
+int32_t qdx_mdb_FindPoiFiles(MapDataStore* store);
 
 QdxFile* qdx_mdb_OpenSubFile(MapDataStore* store, int32_t id, uint32_t* length);
 int32_t qdx_mdb_ReadIndexBlock(MapDataStore* store, int32_t subFileId, uint32_t offset, uint8_t* page);

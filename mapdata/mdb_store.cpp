@@ -304,40 +304,51 @@ void qdx_mdb_CloseMapData(MapDataStore* s)
     s->poiCategoryLength = 0;
 }
 
+int32_t qdx_mdb_LoadPoiCategoryTable(MapDataStore* s)
+{
+    if (!isOpen(s) || s->poiCategoryTable) return MDB_OK;
+    uint32_t length = 0;
+    QdxFile* f = qdx_mdb_OpenSubFile(s, (int32_t)headerU32(s, MDB_HDR_CATEGORY_SUBFILE), &length);
+    if (!f || length == 0) return MDB_OK;
+    int32_t err = 0;
+    uint8_t* t = (uint8_t*)qdx_mdb_ArenaAlloc(s->arena, length, true, MDB_OWNER_CATEGORY, &err);
+    if (!t) return MDB_ERR_NO_MEMORY;
+    if (!qdx_mdb_FileReadAt(t, f, headerU32(s, MDB_HDR_CATEGORY_OFFSET), length)) {
+        qdx_mdb_ArenaFree(s->arena, t, MDB_OWNER_CATEGORY);
+        return MDB_ERR_SHORT_READ;
+    }
+    s->poiCategoryTable = t;
+    s->poiCategoryLength = length;
+    return MDB_OK;
+}
+
+int32_t qdx_mdb_FindPoiFiles(MapDataStore* s)
+{
+    if (!s || !s->districtFile || s->poiFileMasks[0] != 0 || s->poiFileMasks[1] != 0) return MDB_OK;
+    uint32_t table = qdx_core_GetLeU32(s->districtHeader + 4);
+    for (int i = 0; i < MDB_DISTRICT_MAX_RECORDS; i++) {
+        uint8_t rec[MDB_DISTRICT_RECORD_SIZE];
+        // Record i is read one record past the table offset (the first record is a head).
+        int64_t at = (int64_t)table + (int64_t)MDB_DISTRICT_RECORD_SIZE * (i + 1);
+        if (!qdx_mdb_FileReadAt(rec, s->districtFile, at, sizeof rec)) break;
+        if (rec[MDB_DISTRICT_RECORD_KIND] != 1) break;
+        char name[32];
+        std::snprintf(name, sizeof name, "POI%02d.TLF", (int)(qdx_core_GetLeS32(rec) / 10000));
+        QdxFile* poi = qdx_mdb_OpenDataFile(s, name, QDX_FILE_READ, 1);
+        if (poi) {
+            qdx_plat_FileClose(poi);
+            s->poiFileMasks[i / 32] |= 1u << (i % 32);
+        }
+    }
+    return MDB_OK;
+}
+
 int32_t qdx_mdb_LoadSearchTables(MapDataStore* s, const char* dataPath)
 {
     if (!s) return MDB_OK;
     copyFolder(s->dataFolder, dataPath);
-    if (isOpen(s) && !s->poiCategoryTable) {
-        uint32_t length = 0;
-        QdxFile* f = qdx_mdb_OpenSubFile(s, (int32_t)headerU32(s, MDB_HDR_CATEGORY_SUBFILE), &length);
-        if (f && length > 0) {
-            int32_t err = 0;
-            uint8_t* t = (uint8_t*)qdx_mdb_ArenaAlloc(s->arena, length, true, MDB_OWNER_CATEGORY, &err);
-            if (t && qdx_mdb_FileReadAt(t, f, headerU32(s, MDB_HDR_CATEGORY_OFFSET), length)) {
-                s->poiCategoryTable = t;
-                s->poiCategoryLength = length;
-            } else if (t) {
-                qdx_mdb_ArenaFree(s->arena, t, MDB_OWNER_CATEGORY);
-            }
-        }
-    }
-    if (s->districtFile && s->poiFileMasks[0] == 0 && s->poiFileMasks[1] == 0) {
-        uint32_t table = qdx_core_GetLeU32(s->districtHeader + 4);
-        for (int i = 0; i < MDB_DISTRICT_MAX_RECORDS; i++) {
-            uint8_t rec[MDB_DISTRICT_RECORD_SIZE];
-            int64_t at = (int64_t)table + (int64_t)MDB_DISTRICT_RECORD_SIZE * (i + 1);
-            if (!qdx_mdb_FileReadAt(rec, s->districtFile, at, sizeof rec)) break;
-            if (rec[MDB_DISTRICT_RECORD_KIND] != 1) break;
-            char name[32];
-            std::snprintf(name, sizeof name, "POI%02d.TLF", (int)(qdx_core_GetLeS32(rec) / 10000));
-            QdxFile* poi = qdx_mdb_OpenDataFile(s, name, QDX_FILE_READ, 1);
-            if (poi) {
-                qdx_plat_FileClose(poi);
-                s->poiFileMasks[i / 32] |= 1u << (i % 32);
-            }
-        }
-    }
+    qdx_mdb_LoadPoiCategoryTable(s);  // a table that cannot be read stays absent
+    qdx_mdb_FindPoiFiles(s);
     return MDB_OK;
 }
 
