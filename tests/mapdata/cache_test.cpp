@@ -9,6 +9,8 @@
 #include <random>
 #include <filesystem>
 #include <set>
+#include <thread>
+#include <atomic>
 
 #include "core/qdx_bytes.h"
 #include "mapdata/mdb.h"
@@ -377,4 +379,48 @@ TEST(BlockCache, AllocEvictsUnlockedBlocks)
     for (auto& b : fx.blocks) ASSERT_EQ(expectBlock(sb.store, b), MDB_OK);
     qdx_mdb_Free(sb.store, p);
     EXPECT_EQ(qdx_mdb_Alloc(sb.store, 2u << 20), nullptr);
+}
+
+TEST(BlockCache, TwoThreadsShareTheCacheAndTheArena)
+{
+    // The planner's thread and the UI thread both read blocks and take working buffers; the
+    // busy flags keep the cache and the arena whole between them.
+    MapFixture fx = qdx_test_WriteSmallMap("threads", 4);
+    StoreBlock sb(fx.folder, 1 << 20, 0);
+    ASSERT_EQ(sb.rc, MDB_OK);
+    std::atomic<int> failures{0};
+    auto reader = [&](uint32_t seed) {
+        std::mt19937 rng(seed);
+        for (int i = 0; i < 300; i++) {
+            const FixtureBlock& b = fx.blocks[rng() % fx.blocks.size()];
+            CacheEntry* e = nullptr;
+            if (qdx_mdb_CacheGetBlock(sb.store, b.tile, b.type, &e) != MDB_OK) {
+                failures++;
+                continue;
+            }
+            if (e->length != b.bytes.size() || std::memcmp(e->block, b.bytes.data(), b.bytes.size()) != 0) failures++;
+            qdx_mdb_CacheUnlockBlock(sb.store, e);
+        }
+    };
+    auto allocator = [&] {
+        for (int i = 0; i < 300; i++) {
+            uint8_t* p = (uint8_t*)qdx_mdb_Alloc(sb.store, 10000);
+            if (!p) {
+                failures++;
+                continue;
+            }
+            std::memset(p, i & 0xFF, 10000);
+            for (int k = 0; k < 10000; k += 997)
+                if (p[k] != (uint8_t)(i & 0xFF)) failures++;
+            qdx_mdb_Free(sb.store, p);
+        }
+    };
+    std::thread a(reader, 1u), b(reader, 2u), c(allocator);
+    a.join();
+    b.join();
+    c.join();
+    EXPECT_EQ(failures.load(), 0);
+    EXPECT_EQ(sb.store->busy.load(), 0);
+    EXPECT_EQ(sb.store->arena->busy.load(), 0);
+    for (const CacheEntry& e : sb.store->cache) EXPECT_EQ(e.locks, 0);
 }
