@@ -313,6 +313,11 @@ struct TileLayerView {
     const uint8_t* part;
 };
 
+// Locks the block(s) of a layer kind and fills the view: kinds 0, 1, 2 block types 0, 1, 2;
+// 3 type 6; 4 type 3 (road topology); 5 the road network of a level-1/2 tile (types 3, 2, 5);
+// 6 type 4; 7 type 8; 8 type 7. 210 for tile 0 or -1 or a bad kind; a block without the
+// header its kind needs gives 0 and an empty view (block null, nothing held). Locked blocks
+// never move in the arena, so the three blocks of kind 5 stay valid together.
 int32_t qdx_mdb_LockTileLayer(MapDataStore* store, TileId tile, int32_t kind, TileLayerView* view);
 void qdx_mdb_ReleaseTileLayer(MapDataStore* store, TileLayerView* view);
 int32_t qdx_mdb_LayerItemCount(const TileLayerView* view, int32_t* count);
