@@ -157,6 +157,13 @@ struct MapViewEnv {
     MdMapSource source;            // map data the frame render reads (ops null: none)
     MdAreaDrawHook areaHook;       // offered every area polygon first
     const void* plannedRoute;      // route overlay input; null without a route
+    // What the route overlay, the junction view and the picking queries read besides the
+    // map source; each may be null.
+    MapDataStore* store;           // road shapes by link number
+    const void* position;          // CurrentPosition
+    const void* routeRequest;      // RouteRequest (its start point)
+    int32_t (*hostCallback)(int32_t mode, int32_t x, int32_t y, int32_t word3, int32_t week, int32_t word4,
+                            int32_t* out1, int32_t* out2);
 };
 
 // ---------------------------------------------------------------------------------------
@@ -510,3 +517,74 @@ void qdx_md_PassNone(int32_t centreX, int32_t centreY, const ViewportRecord* vp,
                      int surface);
 void qdx_md_PassSymbols(int32_t centreX, int32_t centreY, const ViewportRecord* vp, int32_t scale, int heading,
                         int surface);
+
+// ---------------------------------------------------------------------------------------
+// Map view extras: the host's position conversion, patterned lines, the record ring.
+// The fix words the host's position callback reads and writes; the GPS fix handling fills
+// it from the fix and takes x and y back.
+struct MdHostFix {
+    int32_t x, y;                       // position, replaced on success
+    int32_t word3, word4;               // passed to the host unchanged
+    int32_t savedX, savedY, savedWord3; // the received position, kept whatever the host says
+    int32_t year, month, day;           // fix date (UTC)
+};
+int32_t qdx_md_ConvertFixByHost(int enabled, MdHostFix* fix);
+int32_t qdx_md_GpsWeekOfDate(int32_t year, int32_t month, int32_t day);
+int32_t qdx_md_DaysInMonth(int32_t year, int32_t month);
+void qdx_md_DrawSegment(int surface, const ViewTransform* view, int32_t x1, int32_t y1, int32_t x2, int32_t y2);
+// Screen points as (x, y) pairs.
+int32_t qdx_md_DrawDashedLine(int surface, const ViewTransform* view, int count, const int32_t* xy, int dash, int gap);
+int32_t qdx_md_DrawOutlinedDashedLine(int surface, const ViewTransform* view, int count, const int32_t* xy, int gap,
+                                      int dash, const PenStyle* underPen, const PenStyle* overPen);
+void qdx_md_DrawPatternLine(int surface, const ViewTransform* view, int count, const int32_t* xy, const PenStyle* pen);
+
+struct RecordRing {
+    uint8_t* buffer;       // the caller's
+    int32_t count;
+    int32_t capacity;
+    int32_t next;
+    int32_t recordSize;
+};
+int32_t qdx_md_RingInit(RecordRing* ring, void* buffer, int32_t capacity, int32_t recordSize);
+int32_t qdx_md_RingPush(RecordRing* ring, const void* records, int32_t n);
+// Age 0 is the oldest record held.
+int32_t qdx_md_RingGet(const RecordRing* ring, int32_t age, void* out);
+int32_t qdx_md_TryBusy(NaviContext* ctx);
+int32_t qdx_md_ReleaseBusyCount(NaviContext* ctx);
+void qdx_md_SurfaceRect(MdRect* rect, int surface);
+struct TileLayerView;
+void qdx_md_TileRectToWorld(const TileLayerView* block, uint16_t x1, uint16_t y1, uint16_t x2, uint16_t y2,
+                            MdRect* rect);
+void qdx_md_ResetHostConversion();  // the host conversion starts again in mode 0
+
+// ---------------------------------------------------------------------------------------
+// Picking queries
+struct PickResult {
+    int32_t tile;          // tile holding the road
+    int32_t offset;        // offset of the road part inside the tile layer's block
+    uint16_t link;         // link id
+    int16_t kind;          // 2 = road
+    int16_t flagBits;      // bits 6-7 of the road's flag word
+    int16_t classBits;     // bits 8-11
+    uint8_t name[38];      // first 38 bytes of the UTF-16 road name
+    uint8_t zero[2];
+    int32_t distance;      // map units
+};
+int32_t qdx_md_ScreenToGeo(int32_t centreX, int32_t centreY, int32_t left, int32_t top, int32_t right, int32_t bottom,
+                           int32_t anchorX, int32_t anchorY, int32_t scale, int pitchFlag, int pitch, int heading,
+                           int32_t sx, int32_t sy, int32_t* x, int32_t* y);
+int32_t qdx_md_GeoToScreen(int32_t centreX, int32_t centreY, int32_t left, int32_t top, int32_t right, int32_t bottom,
+                           int32_t anchorX, int32_t anchorY, int32_t scale, int pitchFlag, int pitch, int heading,
+                           int32_t x, int32_t y, int16_t* sx, int16_t* sy);
+int32_t qdx_md_GeoToScreenPrecise(int32_t centreX, int32_t centreY, int32_t left, int32_t top, int32_t right,
+                                  int32_t bottom, int32_t anchorX, int32_t anchorY, int32_t scale, int pitchFlag,
+                                  int pitch, int heading, int32_t x, int32_t y, int16_t* sx, int16_t* sy);
+int32_t qdx_md_ConvertPointPrecise(const ViewTransform* view, int32_t x, int32_t y, int32_t* sx, int32_t* sy);
+int32_t qdx_md_FindInList(int32_t value, int32_t count, const int32_t* list, int32_t* index);
+// The distance (map units) from a point to the planned route's legs; a segment nearer than
+// nearEnough answers at once. 99999999999.0 without a route.
+double qdx_md_DistanceToRoute(int32_t x, int32_t y, double nearEnough);
+int32_t qdx_md_RoadsNearPoint(int32_t x, int32_t y, int32_t radiusMetres, PickResult* results, int32_t capacity);
+int32_t qdx_md_PickNearestObject(int32_t x, int32_t y, int32_t tolerancePixels, uint8_t name[40], int32_t* distance);
+int32_t qdx_md_PickNearestRoad(int32_t x, int32_t y, int32_t tolerancePixels, int32_t filterCount,
+                               const int32_t* filterList, PickResult* result);

@@ -26,5 +26,9 @@ int32_t qdx_md_MapViewInit(NaviContext* ctx)
     std::memcpy(env.scaleLevels, ctx->scaleLevels, sizeof(int32_t) * (size_t)env.scaleLevelCount);
     env.source = qdx_md_MapDataSource(ctx->mapDataStore);
     env.plannedRoute = ctx->plannedRoute;
+    env.store = ctx->mapDataStore;
+    env.position = ctx->position;
+    env.routeRequest = ctx->routeRequest;
+    env.hostCallback = ctx->hostCallback;
     return qdx_md_MapViewInitEnv(ctx->mapView, &env);
 }

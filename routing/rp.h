@@ -6,3 +6,77 @@
 // Bytes of the module's state record; start-up allocates exactly this much, zeroed, and the
 // settings file's size stamp adds it in, so the value stays fixed whatever the record holds.
 uint32_t qdx_rp_StateSize();
+
+// ---- route request and planned route ------------------------------------------------------
+// Positions are GeoPoint units (1/3,600,000 degree). These are in-memory records; the save
+// format writes them field by field.
+struct RoutePoint {           // one road link driven by a leg, in driving order (24 bytes)
+    uint16_t link;            // link index in the tile's topology
+    int16_t node;             // node at which the link is left (its end in driving direction)
+    uint32_t lengthWord;      // bits 0-4 links at that node, 5-23 length in metres
+    uint32_t flags;           // bits 0-15 travel time, 16 against the stored direction, 19-21 level
+    int32_t nodeX, nodeY;     // position of that node
+    int32_t tile;             // tile id of the tile that holds the link
+};
+static_assert(sizeof(RoutePoint) == 24, "route point layout");
+
+enum : uint32_t {
+    RP_POINT_REVERSED = 1u << 16,
+    RP_POINT_LEVEL_SHIFT = 19,
+    RP_LEG_PASSED_SHIFT = 16,
+    RP_LEG_COUNT_SHIFT = 18,
+    RP_MAX_LEGS = 11,
+    RP_MAX_TARGETS = 11,
+};
+
+inline bool qdx_rp_PointReversed(const RoutePoint* p) { return (p->flags & RP_POINT_REVERSED) != 0; }
+inline int32_t qdx_rp_PointLevel(const RoutePoint* p) { return (int32_t)((p->flags >> RP_POINT_LEVEL_SHIFT) & 7u); }
+inline uint32_t qdx_rp_PointLengthMetres(const RoutePoint* p) { return (p->lengthWord >> 5) & 0x7FFFFu; }
+
+struct RoutePlacePoint {
+    int32_t x, y;
+};
+
+struct RouteLeg {
+    RoutePlacePoint start;      // where the leg was asked to begin
+    RoutePlacePoint end;        // the leg's target
+    RoutePlacePoint startFoot;  // the start projected onto the leg's first link
+    int32_t startSegment;
+    RoutePlacePoint endFoot;    // the end projected onto the leg's last link
+    int32_t endSegment;
+    int32_t startPart, endPart; // metres of the first and last link the leg uses
+    RoutePlacePoint startNode;
+    int16_t startsAtNode;       // the start foot is the start node (the start flag)
+    int16_t endsAtNode;         // the end flag
+    uint32_t word;              // bits 0-15 start node id, 16-17 passed state, 18-31 point count
+    RoutePoint* points;         // the leg's first point in the point pool
+};
+
+inline int32_t qdx_rp_LegPointCount(const RouteLeg* leg) { return (int32_t)(leg->word >> RP_LEG_COUNT_SHIFT); }
+inline int32_t qdx_rp_LegPassed(const RouteLeg* leg) { return (int32_t)((leg->word >> RP_LEG_PASSED_SHIFT) & 3u); }
+inline void qdx_rp_SetLegPointCount(RouteLeg* leg, int32_t n)
+{
+    leg->word = (leg->word & 0x3FFFFu) | ((uint32_t)n << RP_LEG_COUNT_SHIFT);
+}
+
+struct PlannedRoute {
+    int16_t present;            // 1 while a planned or loaded route is held
+    int32_t legCount;           // 1..11
+    uint32_t preference;
+    RouteLeg legs[RP_MAX_LEGS];
+};
+
+struct RouteRequest {
+    RoutePlacePoint start;
+    int16_t targetCount;        // 1..11
+    int16_t avoidCount;
+    void* avoidItems;
+    RoutePlacePoint targets[RP_MAX_TARGETS];
+    uint32_t preference;
+    uint32_t exclusion;
+    int32_t flaggedLinkSwitch;
+    int32_t hookArgument;
+};
+
+// Route points of all legs in use (legs from the leg count on are not counted); 0 for null.
+int32_t qdx_rp_RoutePointCount(const PlannedRoute* route);

@@ -1,0 +1,214 @@
+// Small services of the map view: the host's position conversion of a GPS fix (with the GPS
+// week of the fix date), dashed and patterned lines, the fixed-record ring buffer, the busy
+// word and rectangle helpers.
+#include <cmath>
+#include <cstring>
+
+#include "core/hmi_context.h"
+#include "gfx/gfx.h"
+#include "mapdata/mdb.h"
+#include "mapview/md_internal.h"
+
+namespace {
+
+// The mode byte of the host conversion: once a mode-0 call succeeded the host is asked in
+// mode 1 until a call fails.
+uint8_t g_hostMode = 0;
+
+bool IsLeapYear(int32_t y) { return y % 400 == 0 || (y % 4 == 0 && y % 100 != 0); }
+
+int32_t CallHost(const MapViewState* mv, int mode, const MdHostFix* fix, int32_t week, int32_t* o1, int32_t* o2)
+{
+    *o1 = *o2 = 0;
+    return mv->env.hostCallback(mode, (int32_t)(fix->x * 1.024), (int32_t)(fix->y * 1.024), fix->word3, week,
+                                fix->word4, o1, o2);
+}
+
+// Walks a screen polyline in pieces of `dash` pixels separated by `gap` pixels; a dash or
+// gap that does not fit a segment carries over into the next one.
+template <typename Fn>
+void WalkDashes(int count, const int32_t* xy, double dash, double gap, Fn drawPiece)
+{
+    bool drawing = true;
+    double left = dash;  // what remains of the current dash or gap
+    for (int i = 0; i + 1 < count; i++) {
+        double x0 = xy[2 * i], y0 = xy[2 * i + 1], x1 = xy[2 * i + 2], y1 = xy[2 * i + 3];
+        double len = std::hypot(x1 - x0, y1 - y0);
+        if (len < 0.00001) continue;
+        double ux = (x1 - x0) / len, uy = (y1 - y0) / len, at = 0;
+        while (at < len) {
+            double step = left < len - at ? left : len - at;
+            if (drawing)
+                drawPiece((int32_t)std::lround(x0 + ux * at), (int32_t)std::lround(y0 + uy * at),
+                          (int32_t)std::lround(x0 + ux * (at + step)), (int32_t)std::lround(y0 + uy * (at + step)));
+            at += step;
+            left -= step;
+            if (left <= 0) {
+                drawing = !drawing;
+                left = drawing ? dash : gap;
+            }
+        }
+    }
+}
+
+}  // namespace
+
+int32_t qdx_md_DaysInMonth(int32_t year, int32_t month)
+{
+    if (month < 1 || month > 12) return 31;
+    if (month == 2) return IsLeapYear(year) ? 29 : 28;
+    if (month >= 8) return month % 2 == 0 ? 31 : 30;
+    return month % 2 == 1 ? 31 : 30;
+}
+
+int32_t qdx_md_GpsWeekOfDate(int32_t year, int32_t month, int32_t day)
+{
+    if (year < 1980 || month < 1 || month > 12 || day < 1 || day > 31 || day > qdx_md_DaysInMonth(year, month))
+        return 0;
+    int64_t days = 0;
+    for (int32_t y = 1980; y < year; y++) days += IsLeapYear(y) ? 366 : 365;
+    for (int32_t m = 1; m < month; m++) days += qdx_md_DaysInMonth(year, m);
+    int64_t total = days + day - 6;
+    if (total < 0) return 0;  // 1 to 5 January 1980 lie before the first GPS week
+    return (int32_t)(total / 7 + 1);
+}
+
+int32_t qdx_md_ConvertFixByHost(int enabled, MdHostFix* fix)
+{
+    if (!fix) return -1;
+    fix->savedX = fix->x;
+    fix->savedY = fix->y;
+    fix->savedWord3 = fix->word3;
+    const MapViewState* mv = qdx_md_GetMapView();
+    if (!enabled || !mv || !mv->env.hostCallback) return 0;
+    int32_t week = qdx_md_GpsWeekOfDate(fix->year, fix->month, fix->day);
+    int32_t o1 = 0, o2 = 0;
+    if (g_hostMode == 0) {
+        bool started = CallHost(mv, 0, fix, week, &o1, &o2) == 0 || CallHost(mv, 0, fix, week, &o1, &o2) == 0;
+        if (!started) return -1;
+        g_hostMode = 1;
+    }
+    if (CallHost(mv, 1, fix, week, &o1, &o2) != 0) {
+        g_hostMode = 0;
+        return -1;
+    }
+    fix->x = (int32_t)(o1 * 0.9765625 + 333700.0);
+    fix->y = (int32_t)(o2 * 0.9765625 + 237300.0);
+    return 0;
+}
+
+void qdx_md_ResetHostConversion() { g_hostMode = 0; }
+
+void qdx_md_DrawSegment(int surface, const ViewTransform*, int32_t x1, int32_t y1, int32_t x2, int32_t y2)
+{
+    MapViewState* mv = qdx_md_GetMapView();
+    if (!mv) return;
+    GfxPoint p[2] = {{x1, y1}, {x2, y2}};
+    qdx_gfx_DrawMapPolyline(&mv->raster, surface, p, 2, 0);
+}
+
+int32_t qdx_md_DrawDashedLine(int surface, const ViewTransform* view, int count, const int32_t* xy, int dash, int gap)
+{
+    if (!xy || count < 2) return -1;
+    if (dash < 1) dash = 1;
+    if (gap < 0) gap = 0;
+    WalkDashes(count, xy, dash, gap,
+               [&](int32_t a, int32_t b, int32_t c, int32_t d) { qdx_md_DrawSegment(surface, view, a, b, c, d); });
+    return 0;
+}
+
+int32_t qdx_md_DrawOutlinedDashedLine(int surface, const ViewTransform* view, int count, const int32_t* xy, int gap,
+                                      int dash, const PenStyle* underPen, const PenStyle* overPen)
+{
+    if (!xy || count < 2) return -1;
+    const RasterView* rv = qdx_gfx_SurfaceRecord(surface);
+    if (underPen) {
+        qdx_md_ApplyLineStylePen(surface, underPen);
+        for (int i = 0; i + 1 < count; i++)
+            qdx_md_DrawSegment(surface, view, xy[2 * i], xy[2 * i + 1], xy[2 * i + 2], xy[2 * i + 3]);
+    } else if (rv) {
+        for (int i = 0; i + 1 < count; i++)
+            qdx_gfx_RasterDrawLine(xy[2 * i], xy[2 * i + 1], xy[2 * i + 2], xy[2 * i + 3], 0x000000, 6, rv);
+    }
+    if (dash <= 0) dash = 20;
+    if (gap <= 0) gap = 25;
+    if (overPen) {
+        qdx_md_ApplyLineStylePen(surface, overPen);
+        return qdx_md_DrawDashedLine(surface, view, count, xy, dash, gap);
+    }
+    if (rv)
+        WalkDashes(count, xy, dash, gap, [&](int32_t a, int32_t b, int32_t c, int32_t d) {
+            qdx_gfx_RasterDrawLine(a, b, c, d, 0xFFFFFF, 4, rv);
+        });
+    return 0;
+}
+
+void qdx_md_DrawPatternLine(int surface, const ViewTransform* view, int count, const int32_t* xy, const PenStyle* pen)
+{
+    if (!pen || !xy || count < 2) return;
+    if (pen->pattern == 1)
+        qdx_md_DrawDashedLine(surface, view, count, xy, 5, 5);
+    else if (pen->pattern == 20)
+        qdx_md_DrawOutlinedDashedLine(surface, view, count, xy, 0, 0, nullptr, nullptr);
+}
+
+int32_t qdx_md_RingInit(RecordRing* ring, void* buffer, int32_t capacity, int32_t recordSize)
+{
+    if (!ring) return -1;
+    ring->buffer = static_cast<uint8_t*>(buffer);
+    ring->count = 0;
+    ring->capacity = capacity;
+    ring->next = 0;
+    ring->recordSize = recordSize;
+    return 0;
+}
+
+int32_t qdx_md_RingPush(RecordRing* ring, const void* records, int32_t n)
+{
+    if (!ring || ring->capacity < 1 || !ring->buffer || ring->recordSize < 1) return -1;
+    const uint8_t* src = static_cast<const uint8_t*>(records);
+    for (int32_t i = 0; i < n && src; i++) {
+        std::memcpy(ring->buffer + (size_t)ring->next * ring->recordSize, src + (size_t)i * ring->recordSize,
+                    (size_t)ring->recordSize);
+        ring->next = (ring->next + 1) % ring->capacity;
+        if (ring->count < ring->capacity) ring->count++;
+    }
+    return 0;
+}
+
+int32_t qdx_md_RingGet(const RecordRing* ring, int32_t age, void* out)
+{
+    if (!ring || age < 0 || age >= ring->count || !out || ring->capacity < 1) return -1;
+    int32_t slot = ring->count < ring->capacity ? age : (ring->next + age) % ring->capacity;
+    std::memcpy(out, ring->buffer + (size_t)slot * ring->recordSize, (size_t)ring->recordSize);
+    return 0;
+}
+
+int32_t qdx_md_TryBusy(NaviContext* ctx)
+{
+    MapViewState* mv = ctx ? ctx->mapView : nullptr;
+    if (!mv) return 1;
+    return qdx_md_TakeBusy(mv);
+}
+
+int32_t qdx_md_ReleaseBusyCount(NaviContext* ctx)
+{
+    if (ctx && ctx->mapView) qdx_md_ReleaseBusy(ctx->mapView);
+    return 1;
+}
+
+void qdx_md_SurfaceRect(MdRect* rect, int surface)
+{
+    if (!rect) return;
+    GfxRect16 r{};
+    qdx_gfx_GetSurfaceRect(&r, surface);
+    *rect = MdRect{r.left, r.top, r.right, r.bottom};
+}
+
+void qdx_md_TileRectToWorld(const TileLayerView* block, uint16_t x1, uint16_t y1, uint16_t x2, uint16_t y2,
+                            MdRect* rect)
+{
+    if (!block || !rect) return;
+    qdx_mdb_DecodeBlockPoint(block, x1, y1, &rect->left, &rect->top);
+    qdx_mdb_DecodeBlockPoint(block, x2, y2, &rect->right, &rect->bottom);
+}

@@ -1,0 +1,268 @@
+// Picking queries of the map screens and guidance: conversions between screen and map
+// points for an explicit view, the distance from a point to the planned route, and the
+// displayed roads nearest to a point.
+#include <cstring>
+
+#include "core/qdx_bytes.h"
+#include "mapdata/geo.h"
+#include "mapdata/mdb.h"
+#include "mapdata/mdb_blocks.h"
+#include "mapview/md_internal.h"
+#include "routing/rp.h"
+
+namespace {
+
+const int kTileCapacity = MD_TILE_LIST_BYTES / 4;
+const double kNoDistance = 99999999999.0;
+
+void SetupExplicitView(int32_t cx, int32_t cy, int32_t l, int32_t t, int32_t r, int32_t b, int32_t ax, int32_t ay,
+                       int32_t scale, int pitchFlag, int pitch, int heading, ViewTransform* v)
+{
+    ViewportRecord vp = qdx_md_MakeViewportRecord(l, t, r, b, ax, ay);
+    std::memset(v, 0, sizeof *v);
+    qdx_md_SetupView(cx, cy, &vp, scale, heading, pitchFlag ? 1 : 0, pitch, v, nullptr);
+}
+
+int16_t Clamp16(int32_t v) { return (int16_t)(v < -32768 ? -32768 : v > 32767 ? 32767 : v); }
+
+// One road part of a locked road layer as the pick sees it.
+struct RoadPart {
+    const uint8_t* part;
+    MdMapObject obj;
+    uint16_t id;
+    uint32_t flags;
+};
+
+// Visits every part of the road objects (kinds 5 and 8) of a tile's road layer; the visitor
+// returns true to stop.
+template <typename Fn>
+bool WalkRoads(MapDataStore* store, int32_t tile, Fn visit)
+{
+    TileLayerView v;
+    if (qdx_mdb_LockTileLayer(store, tile, 2, &v) != MDB_OK) return false;
+    int32_t items = 0;
+    qdx_mdb_LayerItemCount(&v, &items);
+    bool stop = false;
+    for (int32_t i = 0; i < items && !stop && v.block; i++) {
+        if (qdx_mdb_LayerItemAt(i, &v) != MDB_OK) break;
+        int32_t kind = v.itemKind;
+        int32_t cls = (int32_t)v.itemMore[0];
+        while (const uint8_t* part = qdx_mdb_LayerNextPart(&v)) {
+            RoadPart rp{};
+            rp.part = part;
+            if (!qdx_md_DecodeLayerPart(&v, part, &rp.obj)) break;
+            if (kind != 5 && kind != 8) continue;
+            rp.obj.kind = kind;
+            rp.obj.classCode = cls;
+            rp.id = qdx_core_GetLeU16(part + MDB_RR_ID);
+            rp.flags = qdx_core_GetLeU32(part + MDB_RR_FLAGS);
+            if (visit(v, rp)) {
+                stop = true;
+                break;
+            }
+        }
+    }
+    qdx_mdb_ReleaseTileLayer(store, &v);
+    return stop;
+}
+
+// The part's points as GeoPoints in the caller's buffer (at most 2000).
+int32_t PartPoints(const MdMapObject& o, GeoPoint* out)
+{
+    if (!o.xy || o.count < 1 || o.count > MD_MAX_PART_POINTS) return 0;
+    for (int32_t i = 0; i < o.count; i++) out[i] = GeoPoint{o.xy[2 * i], o.xy[2 * i + 1]};
+    return o.count;
+}
+
+void FillResult(PickResult* r, const TileLayerView& v, const RoadPart& rp, int32_t distance)
+{
+    std::memset(r, 0, sizeof *r);
+    r->tile = v.tile;
+    r->offset = (int32_t)(rp.part - v.block);
+    r->link = rp.id;
+    r->kind = 2;
+    r->flagBits = (int16_t)((rp.flags >> 6) & 3);
+    r->classBits = (int16_t)((rp.flags >> 8) & 15);
+    if (rp.obj.name)
+        for (int i = 0; i < 19 && rp.obj.name[i]; i++) {
+            r->name[2 * i] = (uint8_t)(rp.obj.name[i] & 0xFF);
+            r->name[2 * i + 1] = (uint8_t)(rp.obj.name[i] >> 8);
+        }
+    r->distance = distance;
+}
+
+bool BoxMeets(const MdMapObject& o, int32_t x0, int32_t y0, int32_t x1, int32_t y1)
+{
+    return qdx_md_RectsMeet(o.minX, o.minY, o.maxX, o.maxY, x0, y0, x1, y1);
+}
+
+}  // namespace
+
+int32_t qdx_md_ScreenToGeo(int32_t cx, int32_t cy, int32_t l, int32_t t, int32_t r, int32_t b, int32_t ax, int32_t ay,
+                           int32_t scale, int pitchFlag, int pitch, int heading, int32_t sx, int32_t sy, int32_t* x,
+                           int32_t* y)
+{
+    ViewTransform v;
+    SetupExplicitView(cx, cy, l, t, r, b, ax, ay, scale, pitchFlag, pitch, heading, &v);
+    return qdx_md_ScreenToWorld(&v, sx, sy, x, y);
+}
+
+int32_t qdx_md_GeoToScreen(int32_t cx, int32_t cy, int32_t l, int32_t t, int32_t r, int32_t b, int32_t ax, int32_t ay,
+                           int32_t scale, int pitchFlag, int pitch, int heading, int32_t x, int32_t y, int16_t* sx,
+                           int16_t* sy)
+{
+    ViewTransform v;
+    SetupExplicitView(cx, cy, l, t, r, b, ax, ay, scale, pitchFlag, pitch, heading, &v);
+    int32_t ox = 0, oy = 0;
+    int32_t rc = qdx_md_WorldToScreen(&v, x, y, &ox, &oy);
+    if (sx) *sx = Clamp16(ox);
+    if (sy) *sy = Clamp16(oy);
+    return rc;
+}
+
+int32_t qdx_md_GeoToScreenPrecise(int32_t cx, int32_t cy, int32_t l, int32_t t, int32_t r, int32_t b, int32_t ax,
+                                  int32_t ay, int32_t scale, int pitchFlag, int pitch, int heading, int32_t x,
+                                  int32_t y, int16_t* sx, int16_t* sy)
+{
+    ViewTransform v;
+    SetupExplicitView(cx, cy, l, t, r, b, ax, ay, scale, pitchFlag, pitch, heading, &v);
+    int32_t ox = 0, oy = 0;
+    int32_t rc = qdx_md_WorldToScreenPrecise(&v, x, y, &ox, &oy);
+    if (sx) *sx = Clamp16(ox);
+    if (sy) *sy = Clamp16(oy);
+    return rc;
+}
+
+int32_t qdx_md_ConvertPointPrecise(const ViewTransform* view, int32_t x, int32_t y, int32_t* sx, int32_t* sy)
+{
+    if (!view) return -1;
+    return qdx_md_WorldToScreenPrecise(view, x, y, sx, sy);
+}
+
+int32_t qdx_md_FindInList(int32_t value, int32_t count, const int32_t* list, int32_t* index)
+{
+    for (int32_t i = 0; i < count && list; i++)
+        if (list[i] == value) {
+            if (index) *index = i;
+            return 1;
+        }
+    if (index) *index = count;
+    return 0;
+}
+
+double qdx_md_DistanceToRoute(int32_t x, int32_t y, double nearEnough)
+{
+    const MapViewState* mv = qdx_md_GetMapView();
+    const PlannedRoute* route = mv ? static_cast<const PlannedRoute*>(mv->env.plannedRoute) : nullptr;
+    double best = kNoDistance;
+    if (!route || !route->present || route->legCount < 1) return best;
+    int32_t legs = route->legCount > (int32_t)RP_MAX_LEGS ? (int32_t)RP_MAX_LEGS : route->legCount;
+    if (qdx_rp_LegPointCount(&route->legs[0]) < 1) return best;
+    for (int32_t l = 0; l < legs; l++) {
+        const RouteLeg& leg = route->legs[l];
+        int32_t n = qdx_rp_LegPointCount(&leg);
+        // A one-point leg is a piece of a single link with no node between its ends.
+        if (n == 1 || (n > 0 && !leg.points)) continue;
+        double ax = leg.start.x, ay = leg.start.y;
+        for (int32_t i = 0; i <= n; i++) {
+            double bx = i < n ? leg.points[i].nodeX : leg.end.x;
+            double by = i < n ? leg.points[i].nodeY : leg.end.y;
+            double d = qdx_geo_PointSegmentDistance(x, y, ax, ay, bx, by);
+            if (d < nearEnough) return d;
+            if (d < best) best = d;
+            ax = bx;
+            ay = by;
+        }
+    }
+    return best;
+}
+
+int32_t qdx_md_RoadsNearPoint(int32_t x, int32_t y, int32_t radiusMetres, PickResult* results, int32_t capacity)
+{
+    if (capacity <= 0 || !results) return 0;
+    std::memset(results, 0, sizeof(PickResult) * (size_t)capacity);
+    MapViewState* mv = qdx_md_GetMapView();
+    if (!mv || !mv->env.store || mv->mainView.scale <= 0 || mv->mainView.unitsPerPixelX <= 0) return 0;
+    MapDataStore* store = mv->env.store;
+    double mx = 0, my = 0;
+    if (qdx_geo_MetresPerUnitD(x, y, &mx, &my) != 0 || mx <= 0) return 0;
+    int32_t h = (int32_t)(radiusMetres / mx);
+    int32_t* tiles = static_cast<int32_t*>(qdx_mdb_Alloc(store, MD_TILE_LIST_BYTES));
+    GeoPoint* pts = static_cast<GeoPoint*>(qdx_mdb_Alloc(store, MD_POINT_BUFFER_BYTES));
+    int32_t found = 0;
+    if (tiles && pts) {
+        int32_t count = kTileCapacity;
+        if (qdx_mdb_CollectTilesInRect(store, 1, 1, x - h, y - h, x + h, y + h, &count, tiles) != MDB_OK) count = 0;
+        for (int32_t i = 0; i < count && found < capacity; i++)
+            WalkRoads(store, tiles[i], [&](const TileLayerView& v, const RoadPart& rp) {
+                int32_t n = PartPoints(rp.obj, pts);
+                if (n < 2 || !BoxMeets(rp.obj, x - h, y - h, x + h, y + h)) return false;
+                int32_t d = qdx_geo_PolylineDistance(x, y, h, pts, n);
+                if (d >= h) return false;
+                FillResult(&results[found++], v, rp, d);
+                return found >= capacity;
+            });
+    }
+    if (tiles) qdx_mdb_Free(store, tiles);
+    if (pts) qdx_mdb_Free(store, pts);
+    return found;
+}
+
+int32_t qdx_md_PickNearestObject(int32_t x, int32_t y, int32_t tolerancePixels, uint8_t name[40], int32_t* distance)
+{
+    if (name) std::memset(name, 0, 40);
+    if (distance) *distance = 2147483647;
+    const MapViewState* mv = qdx_md_GetMapView();
+    int32_t t = tolerancePixels < 1 ? 10 : tolerancePixels;
+    PickResult r;
+    if (!mv || qdx_md_PickNearestRoad(x, y, t, 0, nullptr, &r) != 1) return 0;
+    // Only a road within the tolerance names the point.
+    if (r.distance >= t * mv->mainView.unitsPerPixelX) return 0;
+    if (name) std::memcpy(name, r.name, sizeof r.name);
+    if (distance) *distance = r.distance;
+    return 1;
+}
+
+int32_t qdx_md_PickNearestRoad(int32_t x, int32_t y, int32_t tolerancePixels, int32_t filterCount,
+                               const int32_t* filterList, PickResult* result)
+{
+    if (!result) return 0;
+    std::memset(result, 0, sizeof *result);
+    MapViewState* mv = qdx_md_GetMapView();
+    if (!mv || !mv->env.store || mv->mainView.scale <= 0 || mv->mainView.unitsPerPixelX <= 0) return 0;
+    MapDataStore* store = mv->env.store;
+    const ViewTransform& view = mv->mainView;
+    int32_t tol = tolerancePixels * view.unitsPerPixelX;
+    int32_t* tiles = static_cast<int32_t*>(qdx_mdb_Alloc(store, MD_TILE_LIST_BYTES));
+    GeoPoint* pts = static_cast<GeoPoint*>(qdx_mdb_Alloc(store, MD_POINT_BUFFER_BYTES));
+    int32_t rc = 0;
+    if (tiles && pts) {
+        int32_t count = kTileCapacity;
+        rc = qdx_md_FetchViewTiles(1, &view, tiles, &count);
+        if (rc == MD_OK) {
+            int32_t best = 2147483647;
+            int32_t bx0 = view.geoMinX, by0 = view.geoMinY, bx1 = view.geoMaxX, by1 = view.geoMaxY;
+            bool done = false;
+            for (int32_t i = 0; i < count && !done; i++)
+                done = WalkRoads(store, tiles[i], [&](const TileLayerView& v, const RoadPart& rp) {
+                    if (filterCount > 0 && !qdx_md_FindInList(rp.obj.classCode, filterCount, filterList, nullptr))
+                        return false;
+                    int32_t n = PartPoints(rp.obj, pts);
+                    if (n < 2 || !BoxMeets(rp.obj, bx0, by0, bx1, by1)) return false;
+                    int32_t d = qdx_geo_PolylineDistance(x, y, 0, pts, n);
+                    if (d >= best) return false;
+                    best = d;
+                    FillResult(result, v, rp, d);
+                    bx0 = x - d, by0 = y - d, bx1 = x + d, by1 = y + d;
+                    return d < tol || d == 0;
+                });
+            rc = best < 2147483647 ? 1 : 0;
+            if (!rc) std::memset(result, 0, sizeof *result);
+        } else {
+            rc = rc == MD_ERR_NO_TILES ? 0 : rc;
+        }
+    }
+    if (tiles) qdx_mdb_Free(store, tiles);
+    if (pts) qdx_mdb_Free(store, pts);
+    return rc;
+}

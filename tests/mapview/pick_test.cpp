@@ -1,0 +1,91 @@
+// Picking queries on the compiled demo map: screen and map points convert both ways, a
+// picked screen point names the road drawn there, the distance to a route is zero on it and
+// grows off it.
+#include <cmath>
+
+#include "route_fixture.h"
+
+struct PickTest : DemoMapFixture {
+    void DrawAt(int32_t x, int32_t y, int32_t scale)
+    {
+        MapViewport vp{0, 0, 799, 479, 400, 240, scale, 0, 1};
+        ASSERT_EQ(qdx_md_DrawMap(x, y, vp), 0);
+    }
+};
+
+TEST_F(PickTest, ScreenAndMapPointsConvertBothWaysInEveryViewMode)
+{
+    for (int heading : {0, 40})
+        for (int pitchFlag : {0, 1}) {
+            int32_t x = 0, y = 0;
+            ASSERT_EQ(qdx_md_ScreenToGeo(kMonacoX, kMonacoY, 0, 0, 799, 479, 400, 300, 10000, pitchFlag, 32, heading,
+                                         500, 200, &x, &y),
+                      0);
+            int16_t sx = 0, sy = 0;
+            qdx_md_GeoToScreenPrecise(kMonacoX, kMonacoY, 0, 0, 799, 479, 400, 300, 10000, pitchFlag, 32, heading, x,
+                                      y, &sx, &sy);
+            EXPECT_NEAR(sx, 500, 2) << heading << " " << pitchFlag;
+            EXPECT_NEAR(sy, 200, 2) << heading << " " << pitchFlag;
+            // The anchor shows the centre.
+            qdx_md_GeoToScreen(kMonacoX, kMonacoY, 0, 0, 799, 479, 400, 300, 10000, pitchFlag, 32, heading, kMonacoX,
+                               kMonacoY, &sx, &sy);
+            EXPECT_NEAR(sx, 400, 1);
+            EXPECT_NEAR(sy, 300, 1);
+        }
+}
+
+TEST_F(PickTest, PickingAScreenPointOnARoadGivesThatRoad)
+{
+    std::vector<RoutePoint> chain = WalkLinks(kMonacoX, kMonacoY, 1);
+    ASSERT_EQ(chain.size(), 1u);
+    std::vector<GeoPoint> s = Shape(chain[0].tile, chain[0].link);
+    GeoPoint mid{(s[0].x + s[1].x) / 2, (s[0].y + s[1].y) / 2};
+    DrawAt(mid.x, mid.y, 2500);
+    // Back from the frame: its anchor shows the road's point.
+    int32_t gx = 0, gy = 0;
+    ASSERT_EQ(qdx_md_ScreenToWorld(&mv->mainView, mv->mainView.anchorX, mv->mainView.anchorY, &gx, &gy), 0);
+    PickResult r;
+    ASSERT_EQ(qdx_md_PickNearestRoad(gx, gy, 5, 0, nullptr, &r), 1);
+    EXPECT_EQ(r.kind, 2);
+    EXPECT_LT(r.distance, 3 * mv->mainView.unitsPerPixelX);
+    std::vector<GeoPoint> picked = Shape(r.tile, r.link);
+    EXPECT_LT(qdx_geo_PolylineDistance(mid.x, mid.y, 0, picked.data(), (int32_t)picked.size()),
+              3 * mv->mainView.unitsPerPixelX);
+    // The roads near the point hold it; a filter of no class there finds nothing.
+    PickResult near[8];
+    int32_t n = qdx_md_RoadsNearPoint(mid.x, mid.y, 30, near, 8);
+    ASSERT_GE(n, 1);
+    bool has = false;
+    for (int32_t i = 0; i < n; i++) has |= near[i].link == chain[0].link && near[i].tile == chain[0].tile;
+    EXPECT_TRUE(has);
+    const int32_t noClass[] = {-5};
+    EXPECT_EQ(qdx_md_PickNearestRoad(gx, gy, 5, 1, noClass, &r), 0);
+    EXPECT_EQ(qdx_md_RoadsNearPoint(mid.x, mid.y, 30, near, 0), 0);
+    uint8_t name[40];
+    int32_t d = 0;
+    EXPECT_EQ(qdx_md_PickNearestObject(gx, gy, 5, name, &d), 1);
+    EXPECT_LT(d, 3 * mv->mainView.unitsPerPixelX);
+}
+
+TEST_F(PickTest, DistanceToTheRouteIsZeroOnItAndGrowsOffIt)
+{
+    EXPECT_EQ(qdx_md_DistanceToRoute(kMonacoX, kMonacoY, 0), 99999999999.0);  // no route yet
+    std::vector<RoutePoint> chain = WalkLinks(kMonacoX, kMonacoY, 6);
+    ASSERT_GE(chain.size(), 3u);
+    MakeRoute({chain});
+    const RoutePoint& p = chain[1];
+    EXPECT_LT(qdx_md_DistanceToRoute(p.nodeX, p.nodeY, 0), 1.0);
+    double prev = 0;
+    for (int32_t off : {500, 2000, 8000}) {
+        double d = qdx_md_DistanceToRoute(p.nodeX + off, p.nodeY + off, 0);
+        EXPECT_GT(d, prev) << off;
+        prev = d;
+    }
+    // A distance within nearEnough answers at once, and is no more than nearEnough.
+    EXPECT_LE(qdx_md_DistanceToRoute(p.nodeX + 500, p.nodeY, 1e9), 1e9);
+    // An empty route, and a route with a one-point leg only, have no distance.
+    MakeRoute({{}});
+    EXPECT_EQ(qdx_md_DistanceToRoute(p.nodeX, p.nodeY, 0), 99999999999.0);
+    MakeRoute({{chain[0]}});
+    EXPECT_EQ(qdx_md_DistanceToRoute(p.nodeX, p.nodeY, 0), 99999999999.0);
+}
