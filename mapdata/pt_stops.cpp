@@ -5,6 +5,7 @@
 // candidates ordered by planar distance and turns them into stop groups; continuation
 // records and emptied stops (kinds -1 and -2) never come back as results.
 #include <algorithm>
+#include <climits>
 #include <cstring>
 
 #include "core/qdx_bytes.h"
@@ -143,7 +144,9 @@ int32_t qdx_pt_FindNearest(TransitPointDb* db, int32_t x, int32_t y, int32_t h, 
         StopRecord r;
         if (ReadStop(db, j, &r) != 0) break;
         if (kind != 0 && r.kind != kind) continue;
-        if (!(x - h < r.x && r.x < x + h && y - h < r.y && r.y < y + h)) continue;
+        // In 64 bits: a large half size around a point far from the origin must not wrap.
+        int64_t dx = (int64_t)r.x - x, dy = (int64_t)r.y - y;
+        if (!(-h < dx && dx < h && -h < dy && dy < h)) continue;
         Candidate c{j, qdx_geo_PlanarDistance(x, y, r.x, r.y)};
         if (n < (int32_t)TRANSIT_MAX_RESULTS) {
             list[n++] = c;
@@ -177,7 +180,9 @@ int32_t qdx_pt_FindStopsNear(TransitPointDb* db, int32_t x, int32_t y, int32_t r
     if (!db || !db->open) return PT_ERR_NOT_OPEN;
     int32_t ux = 0, uy = 0;
     if (qdx_geo_UnitsPerMetre(x, y, &ux, &uy) != 0) return 0;
-    int32_t h = (int32_t)(((int64_t)radius * (ux + uy)) >> 1);
+    // A radius beyond the whole coordinate range means everything, not a wrapped size.
+    int64_t half = ((int64_t)radius * ((int64_t)ux + uy)) >> 1;
+    int32_t h = (int32_t)std::clamp<int64_t>(half, INT32_MIN, INT32_MAX);
     int32_t n = qdx_pt_FindNearest(db, x, y, h, groups, capacity, kind);
     return n < 0 ? (n == PT_ERR_NOT_OPEN ? n : 0) : n;
 }

@@ -86,6 +86,10 @@ TEST(PtStops, SearchSquareEdgeAndResultLimit)
     ASSERT_EQ(qdx_pt_FindNearest(&o.db, Deg(7.43), Deg(43.74), 100000, g, 40, 0), 32);
     for (int i = 0; i < 32; i++) EXPECT_EQ(qdx_pt_GroupStopIndex(&g[i]), i) << i;
     EXPECT_EQ(qdx_pt_FindNearest(&o.db, Deg(7.43), Deg(43.74), 100000, g, 0, 0), PT_ERR_ARG);
+    // A half size or radius that reaches past the coordinate range takes every stop; it
+    // must not wrap into an empty square.
+    EXPECT_EQ(qdx_pt_FindNearest(&o.db, Deg(7.43), Deg(43.74), INT32_MAX, g, 40, 0), 32);
+    EXPECT_EQ(qdx_pt_FindStopsNear(&o.db, Deg(7.43), Deg(43.74), INT32_MAX, g, 40, 0), 32);
 }
 
 // 20 members: 8 in the stop record, 8 in its continuation, the rest dropped; the
