@@ -77,12 +77,15 @@ void qdx_gfx_BlitAlpha(int x, int y, int w, int h, const uint16_t* image, int32_
     }
 }
 
-void qdx_gfx_BlitKeyed(int x, int y, int w, int h, const uint16_t* image, int32_t key, int id)
+namespace {
+
+// The soft-edged keyed blit: a pixel with key pixels (or the image's edge) near it is blended
+// less, the more of them there are. The plain keyed blit is the one at full level with a
+// three-row neighbourhood that stops at the surface's edge; the weight formula gives it
+// 32 - 2 x n' exactly.
+void BlitSoftKeyed(int x, int y, int w, int h, const uint16_t* image, int32_t key, int id, int level, int rows,
+                   bool surfaceTest)
 {
-    if (key < 0) {
-        qdx_gfx_SurfaceBlitImage(x, y, w, h, image, key, id);
-        return;
-    }
     BlitArea a;
     if (!Prepare(x, y, w, h, image, id, &a)) return;
     const uint16_t k = qdx_gfx_KeyColour565((uint32_t)key);
@@ -92,12 +95,24 @@ void qdx_gfx_BlitKeyed(int x, int y, int w, int h, const uint16_t* image, int32_
             int ix = X - x, iy = Y - y;
             uint16_t s = image[(size_t)iy * w + ix];
             if (s == k) continue;
-            int n = KeyNeighbours(image, w, h, ix, iy, k, 1, true, X, Y, a.view);
+            int n = KeyNeighbours(image, w, h, ix, iy, k, rows, surfaceTest, X, Y, a.view);
             int n2 = n == 0 ? 0 : std::min(n + 2, 15);
-            uint32_t weight = (uint32_t)(32 - 2 * n2);
-            row[X] = gfx_Narrow(gfx_BlendPacked(gfx_Widen(row[X]), gfx_Widen(s), weight));
+            int weight = (2 * level * (16 - n2)) / 32;
+            if (weight <= 0) continue;
+            row[X] = gfx_Narrow(gfx_BlendPacked(gfx_Widen(row[X]), gfx_Widen(s), (uint32_t)weight));
         }
     }
+}
+
+}  // namespace
+
+void qdx_gfx_BlitKeyed(int x, int y, int w, int h, const uint16_t* image, int32_t key, int id)
+{
+    if (key < 0) {
+        qdx_gfx_SurfaceBlitImage(x, y, w, h, image, key, id);
+        return;
+    }
+    BlitSoftKeyed(x, y, w, h, image, key, id, 32, 1, true);
 }
 
 void qdx_gfx_BlitKeyedAlpha(int x, int y, int w, int h, const uint16_t* image, int32_t key, int id, int opacity)
@@ -108,22 +123,7 @@ void qdx_gfx_BlitKeyedAlpha(int x, int y, int w, int h, const uint16_t* image, i
         qdx_gfx_SurfaceBlitImage(x, y, w, h, image, key, id);
         return;
     }
-    BlitArea a;
-    if (!Prepare(x, y, w, h, image, id, &a)) return;
-    const uint16_t k = qdx_gfx_KeyColour565((uint32_t)key);
-    for (int Y = a.r.top; Y <= a.r.bottom; ++Y) {
-        uint16_t* row = gfx_Row(&a.view, Y);
-        for (int X = a.r.left; X <= a.r.right; ++X) {
-            int ix = X - x, iy = Y - y;
-            uint16_t s = image[(size_t)iy * w + ix];
-            if (s == k) continue;
-            int n = KeyNeighbours(image, w, h, ix, iy, k, 2, false, X, Y, a.view);
-            int n2 = n == 0 ? 0 : std::min(n + 2, 15);
-            int weight = (2 * level * (16 - n2)) / 32;
-            if (weight <= 0) continue;
-            row[X] = gfx_Narrow(gfx_BlendPacked(gfx_Widen(row[X]), gfx_Widen(s), (uint32_t)weight));
-        }
-    }
+    BlitSoftKeyed(x, y, w, h, image, key, id, level, 2, false);
 }
 
 void qdx_gfx_DrawDropShadow(int x, int y, int w, int h, const uint16_t* image, int32_t key, int id, int opacity,
