@@ -61,15 +61,22 @@ void qdx_gps_CallNotifyMainWindow()
     if (g_gps.host.notifyMainWindow) g_gps.host.notifyMainWindow();
 }
 
-void qdx_gps_GetPortName(const GpsPortRecord* record, char* out)
+// A zero-ended text field of the port record into out (which holds `bytes`); the field's
+// last byte is never read as text, so an unterminated field still ends.
+static void CopyRecordText(const GpsPortRecord* record, uint32_t offset, uint32_t bytes, char* out)
 {
     size_t n = 0;
     if (record)
-        while (n < GPS_PORT_NAME_BYTES - 1 && record->bytes[GPS_PORT_NAME_OFFSET + n]) {
-            out[n] = (char)record->bytes[GPS_PORT_NAME_OFFSET + n];
+        while (n < bytes - 1 && record->bytes[offset + n]) {
+            out[n] = (char)record->bytes[offset + n];
             ++n;
         }
     out[n] = '\0';
+}
+
+void qdx_gps_GetPortName(const GpsPortRecord* record, char* out)
+{
+    CopyRecordText(record, GPS_PORT_NAME_OFFSET, GPS_PORT_NAME_BYTES, out);
 }
 
 int32_t qdx_gps_GetPortBaud(const GpsPortRecord* record)
@@ -88,13 +95,7 @@ void qdx_gps_SetPort(GpsPortRecord* record, const char* name, int32_t baudRate)
 
 void qdx_gps_GetReplayPath(const GpsPortRecord* record, char* out)
 {
-    size_t n = 0;
-    if (record)
-        while (n < GPS_PORT_REPLAY_BYTES - 1 && record->bytes[GPS_PORT_REPLAY_OFFSET + n]) {
-            out[n] = (char)record->bytes[GPS_PORT_REPLAY_OFFSET + n];
-            ++n;
-        }
-    out[n] = '\0';
+    CopyRecordText(record, GPS_PORT_REPLAY_OFFSET, GPS_PORT_REPLAY_BYTES, out);
 }
 
 uint64_t qdx_gps_GetBtAddress(const GpsPortRecord* record)
