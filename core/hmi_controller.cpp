@@ -1,13 +1,474 @@
-// The controller's entry points as far as the frame needs them.
+// The application controller: what the window procedure runs for everything that is not
+// key or pen input. Around a GPS fix it owns the per-fix work that is no subsystem's own:
+// the plausibility box, the position continuation while the GPS is lost, the over-speed
+// alert, the average speed, re-planning after the vehicle left the route, and the track
+// recording. All of it runs on the user-interface thread.
 #include "core/hmi_controller.h"
 
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
 #include "core/hmi.h"
+#include "core/hmi_devconfig.h"
+#include "core/hmi_state.h"
+#include "core/hmi_system.h"
+#include "core/hmi_textdraw.h"
+#include "core/hmi_widgets.h"
+#include "gfx/gfx.h"
+#include "guidance/gd.h"
+#include "guidance/vc.h"
+#include "mapdata/geo.h"
+#include "mapview/md.h"
+#include "platform/qdx_plat.h"
+#include "positioning/loc.h"
+#include "routing/rp.h"
+
+namespace {
+
+HmiMapScreenServices g_screens{};
+
+double fixKmh(const GpsFix* f) { return f->speed * 0.000514444; }
+int fixMode(const GpsFix* f) { return f->flags & 7; }
+bool demoRunning()
+{
+    const MapDisplayOptions* o = qdx_hmi_Context()->displayOptions;
+    return o && o->demoState != 0;
+}
+int16_t gpsState()
+{
+    const NaviParamRecord* p = qdx_hmi_Context()->params;
+    return p ? p->gpsState : 1;
+}
+void redrawIfMap()
+{
+    if (qdx_hmi_IsMapScreen()) qdx_hmi_RedrawCurrentScreen();
+}
+void speakPrompt(int32_t id)
+{
+    const NaviParamRecord* p = qdx_hmi_Context()->params;
+    if (p && p->muted != 0) return;
+    VoicePromptItem item = qdx_vc_GetPromptText(id);
+    qdx_vc_SpeakPrompt(1, &item);
+}
+int acceptKindOne(int32_t kind) { return kind == 1; }
+
+// Both samples before the newest lie above the limit.
+bool recentSpeedsAbove(int32_t limit)
+{
+    const SpeedHistory& h = qdx_hmi_System()->speeds;
+    return h.samples[2] > limit && h.samples[3] > limit;
+}
+
+void storeRecording(const char16_t* name)
+{
+    if (g_screens.trackStoreRecorded) g_screens.trackStoreRecorded(name);
+}
+
+void recordingRestart(const CurrentPosition* p)
+{
+    TrackRecording& r = qdx_hmi_System()->recording;
+    r.points[0][0] = p->x;
+    r.points[0][1] = p->y;
+    r.count = 1;
+}
+
+void trackAdd(const char16_t* name, bool generated)
+{
+    HmiSystem* s = qdx_hmi_System();
+    NaviContext* ctx = qdx_hmi_Context();
+    const CurrentPosition* p = ctx->position;
+    TrackRecording& r = s->recording;
+    if (!p || !ctx->params) return;
+    if (p->x == ctx->params->start.x && p->y == ctx->params->start.y) return;
+    if (!r.recording) {
+        if (r.count > 1 && !qdx_hmi_TrackLastPointEqual()) storeRecording(generated ? qdx_hmi_TrackTimeStamp() : name);
+        if (generated) r.count = 0;
+        return;
+    }
+    if (r.count >= QDX_TRACK_RECORDING_POINTS) {
+        storeRecording(generated ? qdx_hmi_TrackTimeStamp() : name);
+        recordingRestart(p);
+        return;
+    }
+    if (gpsState() != 0) return;
+    if (r.count <= 0) {
+        recordingRestart(p);
+        return;
+    }
+    double d = qdx_geo_Distance(r.points[r.count - 1][0], r.points[r.count - 1][1], p->x, p->y);
+    if ((int32_t)d < 50) return;
+    if (qdx_hmi_TrackLastPointEqual()) {
+        recordingRestart(p);
+        return;
+    }
+    r.points[r.count][0] = p->x;
+    r.points[r.count][1] = p->y;
+    ++r.count;
+    if (r.count % 100 == 0) qdx_hmi_SaveParams(&s->files, SAVE_RECORDING_TRACK);
+}
+
+void deadReckoningStep()
+{
+    HmiSystem* s = qdx_hmi_System();
+    NaviContext* ctx = qdx_hmi_Context();
+    if (s->drStopped) return;
+    int32_t x = ctx->position->x, y = ctx->position->y;
+    int32_t rc = qdx_gd_TrackRouteProgress(s->stepDistance, 0, &x, &y, 821218, nullptr);
+    if (rc == -1 || rc == 1) {
+        s->drStopped = true;
+        return;
+    }
+    GpsFix copy = s->fix;
+    copy.x = x;
+    copy.y = y;
+    copy.satellites = 6;
+    copy.flags = 1;
+    copy.speed = 10000;
+    qdx_loc_MatchFix(&copy);
+    ctx->position->heading = ctx->startHeading;
+    qdx_hmi_RedrawCurrentScreen();
+}
+
+}  // namespace
+
+void qdx_hmi_SetMapScreenServices(const HmiMapScreenServices* services)
+{
+    g_screens = services ? *services : HmiMapScreenServices{};
+}
+
+const HmiMapScreenServices* qdx_hmi_MapScreenServices() { return &g_screens; }
+
+GpsFix* qdx_hmi_Fix() { return &qdx_hmi_System()->fix; }
+int16_t* qdx_hmi_GpsStatusWord() { return &qdx_hmi_System()->gpsStatus; }
+
+bool qdx_hmi_InPlausibilityBox(int32_t x, int32_t y)
+{
+    return x >= QDX_BOX_MIN_X && x <= QDX_BOX_MAX_X && y >= QDX_BOX_MIN_Y && y <= QDX_BOX_MAX_Y;
+}
+
+int qdx_hmi_NotOnRouteDemoScreen() { return qdx_hmi_GetCurrentScreenId() != QDX_SCREEN_ROUTE_DEMO; }
+int qdx_hmi_NotOnScreen650600() { return qdx_hmi_GetCurrentScreenId() != QDX_SCREEN_DEMO_MAP; }
+
+void qdx_hmi_ClearRoutePointFlags()
+{
+    PlannedRoute* r = qdx_rp_Route();
+    if (!r->present || r->legCount < 1) return;
+    for (int i = 0; i < r->legCount && i < (int)RP_MAX_LEGS; ++i) r->legs[i].word &= ~(3u << RP_LEG_PASSED_SHIFT);
+    if (NaviParamRecord* p = qdx_hmi_Context()->params) p->mapRedraw = 1;
+}
+
+// ---- GPS fix
+
+void qdx_hmi_UpdateDeadReckoning()
+{
+    HmiSystem* s = qdx_hmi_System();
+    const GpsFix* f = &s->fix;
+    if (gpsState() != 0 || f->satellites < 4) {
+        s->lostFixCount++;
+        s->goodFixCount = 0;
+    } else if (fixMode(f) != 0) {
+        s->goodFixCount = s->drActive ? (int16_t)(s->goodFixCount + 1) : 0;
+        double kmh = fixKmh(f);
+        if (kmh > 0) s->stepDistance = (int32_t)(kmh * 0.2777777777) * 35;
+    }
+    if (s->goodFixCount > 5 && s->drActive) {
+        qdx_hmi_LeaveDeadReckoning();
+        s->lostFixCount = 0;
+    } else if (s->lostFixCount >= 1) {
+        qdx_hmi_EnterDeadReckoning();
+        s->lostFixCount = 0;
+    }
+}
+
+void qdx_hmi_EnterDeadReckoning()
+{
+    HmiSystem* s = qdx_hmi_System();
+    NaviContext* ctx = qdx_hmi_Context();
+    if (s->drActive || demoRunning()) return;
+    int32_t x = ctx->position->x, y = ctx->position->y;
+    if (qdx_gd_TrackRouteProgress(7000, 1, &x, &y, 0, acceptKindOne) != 0) return;
+    s->drActive = true;
+    s->drStopped = false;
+    if (s->stepDistance == 0) s->stepDistance = 630;
+    ctx->startX = ctx->position->x;
+    ctx->startY = ctx->position->y;
+    ctx->startHeading = ctx->position->heading;
+}
+
+void qdx_hmi_LeaveDeadReckoning()
+{
+    HmiSystem* s = qdx_hmi_System();
+    NaviContext* ctx = qdx_hmi_Context();
+    if (!s->drActive) return;
+    s->stepDistance = 630;
+    s->drActive = false;
+    s->drStopped = true;
+    s->goodFixCount = 0;
+    ctx->startX = ctx->position->x;
+    ctx->startY = ctx->position->y;
+    ctx->startHeading = ctx->position->heading;
+}
+
+int qdx_hmi_PushSpeedSample(double speed)
+{
+    SpeedHistory& h = qdx_hmi_System()->speeds;
+    uint32_t now = qdx_plat_GetTickCount();
+    int32_t sample = (int32_t)speed;
+    if (h.lastTick != 0) {
+        uint32_t gap = now - h.lastTick, back = h.lastTick - now;
+        if (gap > 3000 && back > 3000) sample = -1;
+    }
+    h.lastTick = now ? now : 1;
+    std::memmove(h.samples, h.samples + 1, 4 * sizeof h.samples[0]);
+    h.samples[4] = sample;
+    for (int32_t v : h.samples)
+        if (v < 21 || v > 300) return 0;
+    return 1;
+}
+
+void qdx_hmi_UpdateAverageSpeed()
+{
+    HmiSystem* s = qdx_hmi_System();
+    const GpsFix* f = &s->fix;
+    if (fixMode(f) == 0 || f->satellites <= 2 || gpsState() != 0) return;
+    double kmh = fixKmh(f);
+    if (kmh < 0 || kmh >= 200) return;
+    s->speedSum += kmh;
+    if (++s->speedCount >= 10) {
+        double avg = s->speedSum / 10.0;
+        if (std::fabs(avg - s->averageSpeed) > 10.0) s->averageSpeed = avg;
+        s->speedSum = 0;
+        s->speedCount = 0;
+    }
+}
+
+void qdx_hmi_CheckOverSpeed()
+{
+    HmiSystem* s = qdx_hmi_System();
+    const GpsFix* f = &s->fix;
+    double speed = fixMode(f) != 0 && f->satellites > 2 && gpsState() == 0 ? fixKmh(f) : -1.0;
+    int32_t limit = 0, alert = 0;
+    if (g_screens.roadClassSpeedLimit) g_screens.roadClassSpeedLimit(&limit, &alert);
+    int plausible = qdx_hmi_PushSpeedSample(speed);
+    if (plausible && alert == 1 && limit > 0) {
+        double ratio = speed / limit;
+        uint32_t now = qdx_plat_GetTickCount();
+        int32_t prompt = 0;
+        if (s->firstOverSpeed) {
+            if (ratio >= 1.5 && recentSpeedsAbove(limit + limit / 2)) prompt = 163;
+            else if (ratio >= 1.03 && recentSpeedsAbove(limit)) prompt = 162;
+            if (prompt) s->firstOverSpeed = false;
+        } else if (now - s->lastOverSpeedTick >= 60000) {
+            if (ratio >= 1.5 && recentSpeedsAbove(limit + limit / 2)) prompt = 163;
+            else if (ratio >= 1.03 && now - s->lastOverSpeedTick >= 180000 && recentSpeedsAbove(limit)) prompt = 162;
+        }
+        if (prompt) {
+            s->lastOverSpeedTick = now;
+            speakPrompt(prompt);
+        }
+    }
+    if (s->followingTrack && g_screens.warnOffTrack) g_screens.warnOffTrack();
+}
+
+void qdx_hmi_OnGpsFix()
+{
+    HmiSystem* s = qdx_hmi_System();
+    NaviContext* ctx = qdx_hmi_Context();
+    if (qdx_hmi_GetCurrentScreenId() == QDX_SCREEN_QUIT || !ctx->params || !ctx->position) return;
+    s->fixesHandled++;
+    if (!s->firstFixSeen) {
+        s->firstFixSeen = true;
+        qdx_hmi_RedrawCurrentScreen();
+        return;
+    }
+    if (qdx_hmi_GetCurrentScreenId() == QDX_SCREEN_GPS_STATUS) {
+        s->newFixByte = 1;
+        qdx_hmi_RedrawCurrentScreen();
+    }
+    qdx_hmi_UpdateDeadReckoning();
+    if (s->drActive) {
+        deadReckoningStep();
+        return;
+    }
+    if (ctx->displayOptions && ctx->displayOptions->demoState == 255) return;
+
+    GpsFix* f = &s->fix;
+    bool handled = false;
+    s->receivedX = f->x;
+    s->receivedY = f->y;
+    // The host's position conversion runs here once it is wired; until then the fix's
+    // own point is what lies in or outside the box.
+    auto convertAndCheck = [&]() { return qdx_hmi_InPlausibilityBox(f->x, f->y); };
+    if (s->followingTrack) {
+        if (qdx_hmi_WantsGpsRedraw() && !demoRunning() && fixMode(f) != 0) {
+            if (f->flags & GPS_FIX_NO_POSITION) qdx_loc_MatchFix(f);
+            else if (convertAndCheck()) qdx_loc_MatchFix(f);
+            qdx_hmi_CheckOverSpeed();
+            handled = true;
+            redrawIfMap();
+        }
+    } else if (qdx_hmi_WantsGpsRedraw()) {
+        if (demoRunning()) {
+            qdx_loc_MatchFix(f);
+        } else {
+            if (fixMode(f) != 0) {
+                if (f->flags & GPS_FIX_NO_POSITION) {
+                    qdx_loc_MatchFix(f);
+                    qdx_gd_UpdateGuidance(0);
+                } else if (convertAndCheck()) {
+                    qdx_loc_MatchFix(f);
+                    if (s->gpsLost == 1 && ctx->params->gpsStateAnnounce == 1) {
+                        s->gpsLost = 0;
+                        qdx_vc_SpeakText(u"GPS信号正常");
+                    }
+                    qdx_gd_UpdateGuidance(0);
+                }
+            }
+            qdx_hmi_TrackAddPoint();
+            qdx_hmi_CheckOverSpeed();
+            qdx_hmi_UpdateAverageSpeed();
+            handled = true;
+
+            // Re-plan after the vehicle has left the route, at most once in 5000 ms.
+            const CurrentPosition* p = ctx->position;
+            const PlannedRoute* r = qdx_rp_Route();
+            int32_t relation = qdx_loc_RouteRelation(p);
+            int last = r->legCount > 0 && r->legCount <= (int)RP_MAX_LEGS ? r->legCount - 1 : 0;
+            int32_t lastPassed = qdx_rp_LegPassed(&r->legs[last]);
+            uint32_t now = qdx_plat_GetTickCount();
+            bool gapOk = s->lastReplanTick < 0 || std::fabs((double)now - (double)s->lastReplanTick) > 5000.0;
+            if (r->present == 1 && p->roadClass < 10 && (p->flags & LOC_POS_UNCERTAIN) && relation != 1 &&
+                lastPassed != 1 && p->offRouteDistance > 2500 && gapOk &&
+                !(g_screens.offerRoadChoice && g_screens.offerRoadChoice() != 0)) {
+                if (qdx_hmi_DeviceConfig()->rerouteAnnounce && ctx->params->muted == 0) speakPrompt(181);
+                qdx_hmi_Reroute();
+                s->lastReplanTick = qdx_plat_GetTickCount();
+            }
+        }
+        redrawIfMap();
+    }
+    if (!handled) qdx_hmi_PushSpeedSample(-1.0);
+}
+
+int32_t qdx_hmi_Reroute()
+{
+    HmiSystem* s = qdx_hmi_System();
+    NaviContext* ctx = qdx_hmi_Context();
+    int32_t screen = qdx_hmi_GetCurrentScreenId();
+    if (screen == QDX_SCREEN_ITINERARY) return screen;
+    s->rerouteInProgress = true;
+    if (screen != QDX_SCREEN_ROAD_CHOICE) qdx_hmi_RedrawCurrentScreen();
+    if (++s->rerouteCounter > 3) {
+        s->lastReplanResult = qdx_rp_ReplanToNextVia();
+        s->rerouteCounter = 0;
+    } else {
+        s->lastReplanResult = qdx_rp_ReplanRejoin();
+    }
+    if (s->lastReplanResult == 0) {
+        qdx_gd_UpdateGuidance(1);
+        qdx_loc_ResetMatching();
+        ctx->params->mapRedraw = 1;
+        if (g_screens.playPromptTwo) g_screens.playPromptTwo();
+    }
+    RouteWaypoint& start = ctx->params->start;
+    start.x = s->receivedX;
+    start.y = s->receivedY;
+    start.flag = 1;
+    std::memset(start.name, 0, sizeof start.name);
+    if (g_screens.namePoint) g_screens.namePoint(start.x, start.y, start.name);
+    s->rerouteInProgress = false;
+    if (screen != QDX_SCREEN_ROAD_CHOICE) qdx_hmi_RedrawCurrentScreen();
+    return qdx_hmi_GetCurrentScreenId();
+}
+
+void qdx_hmi_TrackAddPoint() { trackAdd(nullptr, true); }
+void qdx_hmi_TrackAddPointB(const char16_t* name) { trackAdd(name, false); }
+
+const char16_t* qdx_hmi_TrackTimeStamp()
+{
+    static char16_t buffer[64];
+    GpsDateTime t{};
+    int valid = 0;
+    qdx_hmi_GpsLocalDateTime(&t, &valid);
+    char text[64];
+    int n = std::snprintf(text, sizeof text, "%d_%d_%d_%d_%d_%d", t.year, t.month, t.day, t.hour, t.minute, t.second);
+    for (int i = 0; i <= n && i < 63; ++i) buffer[i] = (char16_t)(unsigned char)text[i];
+    buffer[63] = 0;
+    return buffer;
+}
+
+int qdx_hmi_TrackLastPointEqual()
+{
+    HmiSystem* s = qdx_hmi_System();
+    const TrackStore* t = s->tracks;
+    if (!t || t->count < 1 || s->recording.count < 1) return 0;
+    const TrackRecord& newest = t->slots[0];
+    if (newest.pointCount < 1) return 0;
+    return newest.points[0].x == s->recording.points[0][0] && newest.points[0].y == s->recording.points[0][1];
+}
+
+// ---- worker commands, timers, copy data, storage card, paint
 
 intptr_t qdx_hmi_OnWorkerCommand(uint32_t code, intptr_t record)
 {
-    (void)code;
-    (void)record;
-    return 0;
+    HmiSystem* s = qdx_hmi_System();
+    NaviContext* ctx = qdx_hmi_Context();
+    auto* rec = reinterpret_cast<WorkerCommandRecord*>(record);
+    MapDisplayOptions* o = ctx->displayOptions;
+    bool demo = o && o->demoState != 0;
+    switch (code) {
+    case 2025:
+        if (!rec || !demo) return 0;
+        rec->result = 0;
+        qdx_rp_Route()->present = 1;
+        ctx->startX = ctx->params->demoSavedX;
+        ctx->startY = ctx->params->demoSavedY;
+        qdx_hmi_ClearRoutePointFlags();
+        qdx_gd_UpdateGuidance(1);
+        rec->result = qdx_gd_StartSimulation();
+        qdx_hmi_RedrawCurrentScreen();
+        return rec->result;
+    case 2026:
+        if (!rec || !demo) return 0;
+        rec->result = 0;
+        rec->result = qdx_gd_StepSimulation(s->demoFastest ? 160 : 18, &rec->word3);
+        qdx_hmi_RedrawCurrentScreen();
+        return rec->result;
+    case GPS_WORKER_REDRAW: qdx_hmi_RedrawCurrentScreen(); return 0;
+    case 4025:
+        if (!demo) return 0;
+        qdx_gd_StopSimulation();
+        qdx_hmi_KillTimer(QDX_SCREEN_ROUTE_DEMO);
+        s->demoPaused = s->demoFastest = false;
+        qdx_rp_Route()->present = 1;
+        ctx->params->mapRedraw = 1;
+        qdx_hmi_SetCurrentScreenId(QDX_SCREEN_MAIN_MAP);
+        qdx_gd_UpdateGuidance(1);
+        ctx->params->gpsState = 1;
+        s->fix.satellites = 0;
+        o->demoState = 0;
+        qdx_hmi_RedrawCurrentScreen();
+        return 0;
+    case 4030:
+        if (!rec) return 0;
+        rec->result = qdx_gd_StopSimulation();
+        ctx->startX = ctx->params->demoSavedX;
+        ctx->startY = ctx->params->demoSavedY;
+        return rec->result;
+    case 12290:
+        if (!s->uiReady) return 0;
+        if (qdx_hmi_OrientationMatchesShape(!qdx_hmi_PortraitWanted(), ctx->screenWidth, ctx->screenHeight) == 1) {
+            qdx_hmi_SetDisplayRotation(qdx_hmi_PortraitWanted(), 0);
+        } else if (s->resources) {
+            ctx->params->portrait = ctx->params->portrait ? 0 : 1;
+            ctx->params->mapRedraw = 1;
+            qdx_hmi_SwitchOrientation(s->resources, ctx->params, ctx->params->skin, nullptr);
+            ctx->params->mapRedraw = 1;
+        }
+        return 0;
+    default: return 0;
+    }
 }
 
 void qdx_hmi_PreMessageHook(QdxWindow* window, uint32_t message, uintptr_t wparam, intptr_t lparam)
@@ -18,29 +479,82 @@ void qdx_hmi_PreMessageHook(QdxWindow* window, uint32_t message, uintptr_t wpara
     (void)lparam;
 }
 
-void qdx_hmi_OnPaint() { qdx_hmi_RedrawCurrentScreen(); }
-
-void qdx_hmi_OnGpsFix()
+void qdx_hmi_OnPaint()
 {
-    if (qdx_hmi_WantsGpsRedraw()) qdx_hmi_RedrawCurrentScreen();
+    HmiSystem* s = qdx_hmi_System();
+    if (!s->firstPaintDone) {
+        s->firstPaintDone = true;
+        // The early start-up picture waits on the screens' surface for the first paint;
+        // without it that surface holds nothing the window does not already show.
+        if (qdx_hmi_DeviceConfig()->showStartupEarly) {
+            qdx_gfx_CopySurface(QDX_CTX_SCREEN_SURFACE, 0);
+            qdx_plat_Sleep(1000);
+            return;
+        }
+    }
+    qdx_hmi_RedrawCurrentScreen();
 }
 
 void qdx_hmi_OnTimer(uint32_t timerId, intptr_t lparam)
 {
-    (void)timerId;
     (void)lparam;
+    HmiSystem* s = qdx_hmi_System();
+    // The window procedure hands over the low 16 bits of the timer id.
+    if (timerId == SCROLL_TIMER_ID || timerId == (SCROLL_TIMER_ID & 0xFFFF)) {
+        qdx_hmi_OnScrollTimer();
+        return;
+    }
+    if (timerId != QDX_APP_TIMER_ID) {
+        // Per-screen timers carry the screen's id; the screen refreshes itself.
+        if (qdx_hmi_WantsGpsRedraw()) qdx_hmi_RedrawCurrentScreen();
+        return;
+    }
+    qdx_hmi_ResetIdleTimer();
+    if (qdx_hmi_AutoDayNight()) {
+        if (g_screens.requestFullRedraw) g_screens.requestFullRedraw(1);
+        qdx_hmi_RedrawCurrentScreen();
+        return;
+    }
+    int32_t screen = qdx_hmi_GetCurrentScreenId();
+    if (g_screens.idleWhileDriving && g_screens.idleWhileDriving() && screen != QDX_SCREEN_MAIN_MAP &&
+        screen != QDX_SCREEN_TRACK_FOLLOW && screen != QDX_SCREEN_ROUTE_DEMO && screen != QDX_SCREEN_STARTUP_NOTICE) {
+        qdx_hmi_SwitchScreen(screen, QDX_SCREEN_MAIN_MAP);
+        qdx_hmi_RedrawCurrentScreen();
+    }
+    if (screen == QDX_SCREEN_GPS_STATUS) {
+        s->newFixByte = 1;
+        qdx_hmi_RedrawCurrentScreen();
+        return;
+    }
+    if ((g_screens.expireVolumeBar && g_screens.expireVolumeBar()) ||
+        (g_screens.expireZoomBar && g_screens.expireZoomBar())) {
+        if (g_screens.requestFullRedraw) g_screens.requestFullRedraw(1);
+        qdx_hmi_RedrawCurrentScreen();
+    }
 }
 
 intptr_t qdx_hmi_OnCopyData(uintptr_t wparam, intptr_t lparam)
 {
-    (void)wparam;
-    (void)lparam;
-    return 0;
+    if (qdx_hmi_DeviceConfig()->windowIdentity != 1) return 0;
+    int32_t next = qdx_hmi_ReceiveCopyData(wparam, reinterpret_cast<const QdxCopyData*>(lparam));
+    if (next != qdx_hmi_GetCurrentScreenId() && next != QDX_SCREEN_QUIT) qdx_hmi_SetCurrentScreenId(next);
+    qdx_hmi_RedrawCurrentScreen();
+    return 1;
 }
 
 intptr_t qdx_hmi_OnDeviceChange(uintptr_t wparam, intptr_t lparam)
 {
-    (void)wparam;
     (void)lparam;
+    HmiState* st = qdx_hmi_State();
+    int32_t m = qdx_hmi_DeviceConfig()->cardRemovalMode;
+    if (m == -1 || m % 10 == 0) return 0;
+    if (wparam == QDX_DBT_DEVICEARRIVAL) {
+        if (st->cardRemovalCount > 0) st->cardRemovalCount--;
+        if (st->cardRemovalCount == 0 && qdx_hmi_System()->resources) qdx_hmi_System()->resources->cardAway = false;
+    } else if (wparam == QDX_DBT_DEVICEREMOVECOMPLETE) {
+        st->cardRemovalCount++;
+        if (qdx_hmi_System()->resources) qdx_hmi_System()->resources->cardAway = true;
+        qdx_hmi_HandleCardRemoval();
+    }
     return 0;
 }

@@ -15,3 +15,6 @@ void qdx_hmi_OnGpsFix();
 void qdx_hmi_OnTimer(uint32_t timerId, intptr_t lparam);
 intptr_t qdx_hmi_OnCopyData(uintptr_t wparam, intptr_t lparam);
 intptr_t qdx_hmi_OnDeviceChange(uintptr_t wparam, intptr_t lparam);
+
+// Storage-card events of WM_DEVICECHANGE (wparam).
+enum : uintptr_t { QDX_DBT_DEVICEARRIVAL = 0x8000, QDX_DBT_DEVICEREMOVECOMPLETE = 0x8004 };

@@ -1,62 +1,390 @@
-// Start-up and shut-down of the frame: the engine context and its blocks, the application
-// buffers, the data root and the context defaults, then the first screen. The subsystems'
-// own initialisers join this sequence in their order as they come.
+// Start-up and shut-down. Start-up brings the subsystems up in a fixed order: the engine
+// context and its blocks first, the message texts before anything that can show a message,
+// the map data before the modules that read it, the settings file after the modules whose
+// records it restores, the layout after the resources, and the GPS reader last. Each step
+// is written to the debug output as it runs, so a failed start shows how far it came.
+#include <cstdarg>
+#include <cstdio>
 #include <cstring>
+#include <memory>
 
+#include "core/hmi_controller.h"
 #include "core/hmi_devconfig.h"
 #include "core/hmi_params.h"
 #include "core/hmi_state.h"
+#include "core/hmi_system.h"
+#include "core/hmi_texts.h"
+#include "core/qdx_bytes.h"
+#include "core/hmi_widgets.h"
+#include "guidance/gd.h"
+#include "guidance/vc.h"
+#include "mapdata/mdb.h"
+#include "mapview/md.h"
 #include "platform/qdx_plat.h"
+#include "positioning/gps.h"
+#include "positioning/loc.h"
+#include "routing/rp.h"
+
+namespace {
+
+HmiSystem g_system;
+bool g_startGpsReader = true;
+RouteRequest g_routeRequest;
+MapDisplayOptions g_displayOptions;
+
+void step(const char* name)
+{
+    g_system.steps.emplace_back(name);
+    qdx_plat_DebugPrint("start-up: %s", name);
+}
+
+void downStep(const char* name)
+{
+    g_system.shutdownSteps.emplace_back(name);
+    qdx_plat_DebugPrint("shut-down: %s", name);
+}
+
+void failBox(const char* text)
+{
+    qdx_plat_MessageBox(qdx_hmi_GetMainWindow(), text, "System ERROR", QDX_MB_ICONERROR);
+}
+
+// The records that outlive a run stay allocated for the process; a second start in the
+// same process (tests) reuses them.
+template <class T> T* keep(T*& slot)
+{
+    if (!slot) slot = new T();
+    else *slot = T();
+    return slot;
+}
+
+// The GPS input's view of the application.
+int sendWorkerCommandThunk(int code, void* record) { return (int)qdx_hmi_SendWorkerCommand(code, record); }
+const GpsHostServices kGpsServices = {
+    .sendFixToUi = qdx_hmi_SendGpsFixToUi,
+    .notifyMainWindow = qdx_hmi_SendGpsFixToUi,
+    .syncClockFromGps = qdx_hmi_SyncClockFromGps,
+    .sendWorkerCommand = sendWorkerCommandThunk,
+    .showBusy = nullptr,
+    .hideBusy = nullptr,
+    .portPageSelectCurrent = nullptr,
+    .portPageSetStatus = nullptr,
+    .portPageConfirm = nullptr,
+    .markExternalSourceEnded = nullptr,
+};
+
+void bindParamFiles(NaviContext* ctx)
+{
+    HmiSystem* s = &g_system;
+    ParamFiles* pf = &s->files;
+    *pf = ParamFiles{};
+    std::snprintf(pf->dataFolder, sizeof pf->dataFolder, "%s", ctx->dataPath);
+    pf->params = ctx->params;
+    pf->port = &s->port;
+    pf->routeState = ctx->routeState;
+    pf->routePresent = &qdx_rp_Route()->present;
+    pf->book = keep(s->book);
+    pf->tracks = keep(s->tracks);
+    pf->routes = keep(s->routes);
+    const MapDataStore* store = s->mapStore;
+    if (store && s->mapOpen) qdx_mdb_GetHeaderInts(store, &pf->env.mapStartX, &pf->env.mapStartY);
+}
+
+// Start position from the restored position record of the route state block.
+void restoreStartPosition(NaviContext* ctx)
+{
+    const uint8_t* b = ctx->routeState->bytes + RSB_CURRENT_POSITION;
+    CurrentPosition* p = qdx_loc_Position();
+    p->x = (int32_t)qdx_core_GetLeU32(b + 0);
+    p->y = (int32_t)qdx_core_GetLeU32(b + 4);
+    p->heading = (int16_t)qdx_core_GetLeU16(b + 18);
+    ctx->startHeading = p->heading;
+    ctx->startX = p->x;
+    ctx->startY = p->y;
+    ctx->startPositionWord = qdx_core_GetLeU32(b + 64);
+}
+
+}  // namespace
+
+HmiSystem* qdx_hmi_System() { return &g_system; }
+void qdx_hmi_SetStartGpsReader(bool on) { g_startGpsReader = on; }
+MapDataStore* qdx_hmi_MapStore() { return g_system.mapOpen ? g_system.mapStore : nullptr; }
+ParamFiles* qdx_hmi_ParamFilesOfRun() { return &g_system.files; }
+
+void qdx_hmi_ResetSystemState()
+{
+    HmiSystem* s = &g_system;
+    // Keep the long-lived records (allocated once); reset every value.
+    AddressBook* book = s->book;
+    TrackStore* tracks = s->tracks;
+    RouteStore* routes = s->routes;
+    ResourceState* res = s->resources;
+    uint8_t* block = s->mapBlock;
+    size_t blockBytes = s->mapBlockBytes;
+    s->steps.clear();
+    s->shutdownSteps.clear();
+    std::vector<std::string> steps = std::move(s->steps), down = std::move(s->shutdownSteps);
+    s->~HmiSystem();
+    new (s) HmiSystem();
+    s->steps = std::move(steps);
+    s->shutdownSteps = std::move(down);
+    s->book = book;
+    s->tracks = tracks;
+    s->routes = routes;
+    s->resources = res;
+    s->mapBlock = block;
+    s->mapBlockBytes = blockBytes;
+    s->gpsLost = 1;
+    s->lastReplanTick = -1;
+    s->stepDistance = 630;
+    s->firstOverSpeed = true;
+    s->newFixByte = 1;
+    s->savedRotation = -1;
+    s->clockSyncPending = true;
+}
 
 int qdx_hmi_SystemInit()
 {
-    HmiState* s = qdx_hmi_State();
+    HmiState* st = qdx_hmi_State();
+    qdx_hmi_ResetSystemState();
+    HmiSystem* s = &g_system;
     qdx_hmi_ResetKeyTable();
-    s->cardRemovalCount = 0;
-    s->redrawNesting = 0;
-    s->lastDrawnScreenId = 0;
+    st->cardRemovalCount = 0;
+    st->redrawNesting = 0;
+    st->lastDrawnScreenId = 0;
+
+    step("backlight kept on");
+    qdx_hmi_KeepBacklightOn();
+
+    step("engine context and application buffers");
+    s->pendingClose = 0;
     if (qdx_hmi_CreateContext() != 0 || qdx_hmi_AllocAppBuffers() != 0) return -1;
     NaviContext* ctx = qdx_hmi_Context();
+    ctx->position = qdx_loc_Position();
+    *ctx->position = CurrentPosition{};
+    g_routeRequest = RouteRequest{};
+    g_displayOptions = MapDisplayOptions{};
+    ctx->routeRequest = &g_routeRequest;
+    ctx->displayOptions = &g_displayOptions;
 
-    // The device configuration's values (read while the window was sized); a configured
-    // key table replaces the default rows.
+    step("data root");
+    const char* dir = qdx_hmi_GetModuleDir();
+    if (qdx_hmi_SetDataRoot(ctx, dir) != 0) {
+        failBox("The program folder path is too long.");
+        return -2;
+    }
+    if (*dir && !qdx_plat_DirExists(dir)) {
+        failBox("The program folder cannot be found.");
+        return -2;
+    }
+
+    step("device configuration");
     DeviceConfig* cfg = qdx_hmi_DeviceConfig();
     qdx_hmi_ApplyDeviceConfig(cfg);
     if (cfg->hasKeyTable)
         for (int i = 0; i < QDX_KEY_TABLE_ROWS; ++i) qdx_hmi_KeyTable()[i] = (int16_t)cfg->keyTable[i];
-
-    const char* dir = qdx_hmi_GetModuleDir();
-    if (qdx_hmi_SetDataRoot(ctx, dir) != 0) {
-        qdx_plat_MessageBox(qdx_hmi_GetMainWindow(), "The program folder path is too long.", "System ERROR",
-                            QDX_MB_ICONERROR);
-        return -2;
-    }
-    if (*dir && !qdx_plat_DirExists(dir)) {
-        qdx_plat_MessageBox(qdx_hmi_GetMainWindow(), "The program folder cannot be found.", "System ERROR",
-                            QDX_MB_ICONERROR);
-        return -2;
-    }
 
     ctx->dpiX = QDX_CTX_DEFAULT_DPI;
     ctx->dpiY = QDX_CTX_DEFAULT_DPI;
     ctx->value4 = 4;
     ctx->screenSurface = QDX_CTX_SCREEN_SURFACE;
     ctx->flag = 1;
-    ctx->value5 = 5;
     qdx_hmi_SetContextScreenSizes();
+
+    step("message texts");
+    qdx_hmi_InitMessageTexts();
+    qdx_hmi_ResetPathTexts();
+    qdx_hmi_SyncWidgetConfig();
+
+    ctx->plannedRoute = nullptr;
+    ctx->plannedRouteSize = 0;
+    ctx->guidanceOutput = nullptr;
+    ctx->guidanceOutputSize = 0;
+    ctx->value5 = 5;
+    g_displayOptions.distanceUnit = 7;
+    ctx->params->guidancePanelOn = 1;
+
+    step("data path");
+    if (cfg->dataFolder[0] && std::strlen(cfg->dataFolder) < sizeof ctx->dataPath)
+        std::memcpy(ctx->dataPath, cfg->dataFolder, std::strlen(cfg->dataFolder) + 1);
+    ctx->position->flags = 0;
     ctx->startX = QDX_CTX_DEFAULT_START_X;
     ctx->startY = QDX_CTX_DEFAULT_START_Y;
-    ctx->hostCallback = s->hostCallback;
-    qdx_hmi_SetScaleLevels(ctx, ctx->params ? ctx->params->viewMode : 0, ctx->screenWidth, ctx->screenHeight);
 
+    step("map data store block");
+    size_t want = (size_t)cfg->mapStoreMb * 1024 * 1024;
+    if (!s->mapBlock || s->mapBlockBytes != want) {
+        s->mapBlock = static_cast<uint8_t*>(qdx_hmi_BigAlloc(want));
+        s->mapBlockBytes = s->mapBlock ? want : 0;
+    }
+    if (!s->mapBlock) return -1;
+    std::memset(s->mapBlock, 0, s->mapBlockBytes);
+
+    step("map data, route planner, map view, guidance");
+    // The opener's result is kept: a map whose header or sub-files failed their checks
+    // must not start as if it were fine with every tile missing.
+    s->mapOpenResult = qdx_mdb_OpenMapData(s->mapBlock, s->mapBlockBytes, ctx->dataPath, MDB_CHECK_ALL, &s->mapStore);
+    s->mapOpen = s->mapOpenResult == MDB_OK;
+    ctx->mapDataStore = s->mapStore;
+    ctx->mapDataStoreSize = (uint32_t)s->mapBlockBytes;
+    qdx_rp_Init(ctx);
+    ctx->plannedRoute = qdx_rp_Route();
+    ctx->plannedRouteSize = sizeof(PlannedRoute);
+    qdx_gd_InitGuidance(ctx);
+    qdx_rp_SetMemoryMode(0);
+
+    step("search tables");
+    if (s->mapOpen && qdx_hmi_SetDataSubdir(ctx, "POI_DATA") == 0) {
+        qdx_mdb_LoadSearchTables(s->mapStore, ctx->dataPath);
+        qdx_hmi_RestoreDataRoot(ctx);
+    }
+
+    step("map data check");
+    const char* version = nullptr;
+    if (!s->mapOpen || qdx_mdb_GetVersionText(s->mapStore, &version) != 0 || !version || !*version) {
+        if (s->mapOpenResult != MDB_OK)
+            qdx_plat_DebugPrint("start-up: the main map failed to open (%d)", (int)s->mapOpenResult);
+        qdx_plat_MessageBox(qdx_hmi_GetMainWindow(), "Invalid Program(1)!", "", QDX_MB_OK);
+        qdx_plat_Sleep(2000);
+        return -2;
+    }
+
+    step("data files");
+    if (!qdx_hmi_CheckDataFiles()) return -2;
+
+    step("settings files");
+    bindParamFiles(ctx);
+    if (qdx_hmi_LoadParams(&s->files) != 0) {
+        qdx_hmi_DefaultStartPosition(&s->files);
+        ctx->startX = s->files.startPos.x;
+        ctx->startY = s->files.startPos.y;
+        ctx->startPositionWord = (uint32_t)s->files.startPos.positionWord;
+        ctx->position->x = ctx->startX;
+        ctx->position->y = ctx->startY;
+    } else {
+        restoreStartPosition(ctx);
+        if (qdx_rp_Route()->present == 1) qdx_gd_UpdateGuidance(1);
+    }
+    if (!cfg->routeResume) ctx->params->routePresent = 0;
+
+    step("voice");
+    qdx_vc_OpenTts(ctx->params->dialect);
+
+    ctx->hostCallback = st->hostCallback;
+    qdx_hmi_SetScaleLevels(ctx, ctx->params->viewMode, ctx->screenWidth, ctx->screenHeight);
+    g_displayOptions.showPois = 1;
+    g_displayOptions.reserved7 = (uint8_t)(cfg->displayOption7 == -1 ? 7 : cfg->displayOption7);
+    g_displayOptions.warningMarks = 1;
+    g_displayOptions.reserved11 = 1;
+    g_displayOptions.demoState = 0;
+    ctx->position->x = ctx->startX;
+    ctx->position->y = ctx->startY;
+    ctx->position->flags |= 0x800;
+
+    step("skins and colour schemes");
+    ResourceState* rs = keep(s->resources);
+    std::snprintf(rs->dataFolder, sizeof rs->dataFolder, "%s", qdx_hmi_State()->dataRoot);
+    rs->forcedOrientation = cfg->orientation;
+    qdx_hmi_ComputeScreenClass(rs, ctx->screenWidth, ctx->screenHeight);
+    qdx_hmi_LoadColourSchemes(rs, rs->dataFolder);
+
+    step("layout");
+    bool portrait = false;
+    const char* failText = nullptr;
+    int skin = ctx->params->skin > 0 ? ctx->params->skin : 1;
+    if (qdx_hmi_LoadStartupLayout(rs, skin, ctx->params->mapColorSet, &portrait, &failText) != 0) {
+        failBox(failText ? failText : "System Initialization failed1!");
+        return -2;
+    }
+    qdx_hmi_UseSkinResources(rs);
+    s->uiReady = true;
+    ctx->params->portrait = portrait ? 1 : 0;
+    qdx_hmi_SetDisplayRotation(portrait, 1);
+
+    step("map matching");
+    qdx_loc_InitMatching(ctx);
+
+    step("GPS configuration");
+    char path[260];
+    char portName[8] = "";
+    int32_t baud = 0;
+    if (std::snprintf(path, sizeof path, "%s\\NAVICONFIG.txt", ctx->dataPath) < (int)sizeof path &&
+        qdx_gps_ReadPortConfig(path, portName, &baud) == 1) {
+        qdx_gps_SetPort(&s->port, portName, baud);
+        s->files.portFromConfig = true;
+    }
+    qdx_vc_LoadVoicePack(ctx, 1);
+    qdx_hmi_MainMapFilePresent();
+
+    step("GPS reader");
+    qdx_gps_SetHostServices(&kGpsServices);
+    qdx_gps_BindPortRecord(&s->port);
+    if (!g_startGpsReader) {
+        qdx_plat_DebugPrint("start-up: the GPS reader is left off");
+    } else if (cfg->gpsReaderChoice) {
+        s->gpsReceiverStarted = qdx_gps_StartReceiverThread(&s->fix, &s->gpsStatus, false);
+    } else {
+        s->gpsSerialStarted = qdx_gps_StartSerialReader(&s->fix, &s->gpsStatus);
+    }
+
+    step("first screen");
     qdx_hmi_SetCurrentScreenId(QDX_SCREEN_STARTUP_NOTICE);
     if (const ScreenEntry* first = qdx_hmi_FindScreen(QDX_SCREEN_STARTUP_NOTICE); first && first->enter) first->enter();
+    qdx_hmi_SaveParams(&s->files, PARAMS_PART_ROUTE_STATE);
+
+    step("redraw, application timer, backlight, voice notices");
+    qdx_hmi_RedrawCurrentScreen();
+    s->appTimerStarted = qdx_hmi_SetTimer(QDX_APP_TIMER_ID, QDX_APP_TIMER_MS) != 0;
+    qdx_vc_PlayStartupSound();
+    qdx_hmi_ReadBacklightTimeouts();
+    qdx_hmi_SetBacklightTimeouts(1, 0, 0);
+    qdx_hmi_StartVoiceNotify();
+    step("ready");
     return 0;
 }
 
 void qdx_hmi_SystemShutdown()
 {
+    HmiSystem* s = &g_system;
+    s->shutdownSteps.clear();
+    downStep("transit data");
     qdx_hmi_UnloadTransitData();
+    downStep("map data");
+    if (s->mapStore && s->mapOpen) qdx_mdb_CloseMapData(s->mapStore);
+    s->mapOpen = false;
+    downStep("route planner");
+    qdx_rp_FreePointPool(qdx_hmi_Context());
+    downStep("engine context");
     qdx_hmi_DestroyContext();
+    downStep("voice");
+    qdx_vc_ReleaseVoiceHook(qdx_vc_CloseWaveOut(1));
+    downStep("resources");
+    if (s->resources) qdx_hmi_CloseLayoutResource(s->resources);
+    downStep("timers and backlight");
+    if (s->appTimerStarted) qdx_hmi_KillTimer(QDX_APP_TIMER_ID);
+    s->appTimerStarted = false;
+    qdx_hmi_ReleaseBacklight();
+    downStep("GPS reader");
+    if (s->gpsSerialStarted) qdx_gps_StopSerialReader();
+    if (s->gpsReceiverStarted) qdx_gps_StopReceiverThread();
+    s->gpsSerialStarted = s->gpsReceiverStarted = false;
+    qdx_hmi_SetBacklightTimeouts(0, s->savedBatteryTimeout, s->savedAcTimeout);
+    downStep("voice notices");
+    qdx_hmi_StopVoiceNotify();
+    downStep("application buffers");
     qdx_hmi_FreeAppBuffers();
+    s->mapStore = nullptr;
+    s->uiReady = false;
+    qdx_hmi_SetCurrentScreenId(QDX_SCREEN_QUIT);
+}
+
+void qdx_hmi_ExitProgram()
+{
+    HmiSystem* s = &g_system;
+    // Every settings section reaches the disk before anything is taken down.
+    qdx_hmi_SaveAllParams(&s->files);
+    qdx_hmi_CloseParamFiles(&s->files);
+    qdx_hmi_RestoreDisplayRotation();
+    qdx_vc_CloseWaveOut(1);
+    qdx_hmi_RequestClose(qdx_hmi_GetMainWindow());
 }

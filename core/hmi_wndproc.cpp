@@ -150,8 +150,10 @@ intptr_t qdx_hmi_MainWndProc(QdxWindow* window, uint32_t message, uintptr_t wpar
 {
     HmiState* s = qdx_hmi_State();
     const DeviceConfig* cfg = qdx_hmi_DeviceConfig();
-    // While a storage card is away the data may be gone: nothing runs, not even a close.
-    if (s->cardRemovalCount > 0) return 0;
+    // While a storage card is away the data may be gone: nothing runs but the device
+    // change that reports the card back and the close, so the program can always recover
+    // or end.
+    if (s->cardRemovalCount > 0 && message != WM_DEVICECHANGE && message != WM_CLOSE) return 0;
     if (message == QDX_HMI_WORKER_COMMAND) return qdx_hmi_OnWorkerCommand((uint32_t)(wparam & 0xFFFF), lparam);
     qdx_hmi_PreMessageHook(window, message, wparam, lparam);
     switch (message) {

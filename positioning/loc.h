@@ -40,3 +40,18 @@ enum : uint32_t {
 };
 
 inline int32_t qdx_loc_RouteRelation(const CurrentPosition* p) { return (int32_t)((p->flags >> LOC_POS_ROUTE_SHIFT) & 3u); }
+
+struct GpsFix;
+struct NaviContext;
+
+// The process-wide position record.
+CurrentPosition* qdx_loc_Position();
+// Clears the matching state and sets its defaults (start-up, after the layout).
+void qdx_loc_InitMatching(NaviContext* ctx);
+// Sets the matching state to lost and the position off the route.
+void qdx_loc_ResetMatching();
+// One matching step for a fix; publishes the position. Until the road matcher comes, the
+// position is the fix's own point and course, on no road.
+void qdx_loc_MatchFix(const GpsFix* fix);
+// Matching steps run since start (diagnostics and tests).
+uint32_t qdx_loc_MatchCount();

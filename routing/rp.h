@@ -80,3 +80,26 @@ struct RouteRequest {
 
 // Route points of all legs in use (legs from the leg count on are not counted); 0 for null.
 int32_t qdx_rp_RoutePointCount(const PlannedRoute* route);
+
+struct NaviContext;
+
+enum : int32_t {
+    RP_ERR_NO_REQUEST = (int32_t)0x80041103,
+    RP_ERR_NO_WORK_MEMORY = 3,
+};
+
+// Clears the planner and publishes the planned route and its size in the context.
+void qdx_rp_Init(NaviContext* ctx);
+PlannedRoute* qdx_rp_Route();
+void qdx_rp_SetMemoryMode(int32_t mode);
+void qdx_rp_FreePointPool(NaviContext* ctx);
+// Plans the start to each target leg by leg into the planned route; 0 on success. Until
+// the road search comes, each leg runs straight between its requested points.
+int32_t qdx_rp_PlanRoute(const RouteRequest* request);
+// Re-plans from the current position (mode 1: to the next via point, mode 2: to rejoin)
+// unless the position is on the route; 0 on success, the old route stays on failure.
+int32_t qdx_rp_ReplanToNextVia();
+int32_t qdx_rp_ReplanRejoin();
+// Plans run since start (diagnostics and tests) and the last request planned.
+uint32_t qdx_rp_PlanCount();
+const RouteRequest* qdx_rp_LastRequest();

@@ -9,6 +9,8 @@
 #include "positioning/loc.h"
 #include "routing/rp.h"
 #include "tests/core/frame_fixture.h"
+#include "tests/core/program_fixture.h"
+#include "core/hmi_system.h"
 
 using namespace frametest;
 
@@ -129,18 +131,23 @@ TEST_F(Frame, TransitDataLoadsOnceAndUnloadingTwiceAnswersZeroTheSecondTime)
 
 TEST_F(Frame, StartUpFillsTheContextDefaultsAndEntersTheFirstScreen)
 {
+    std::string error;
+    ASSERT_TRUE(qdx_test_WriteProgramFolder(program.string(), {{800, 480}}, &error)) << error;
+    qdx_hmi_SetStartGpsReader(false);
     ASSERT_EQ(qdx_hmi_SystemInit(), 0);
+    qdx_hmi_SetStartGpsReader(true);
     NaviContext* ctx = qdx_hmi_Context();
     EXPECT_EQ(ctx->dpiX, 90);
     EXPECT_EQ(ctx->dpiY, 90);
     EXPECT_EQ(ctx->screenSurface, 2);
     EXPECT_EQ(ctx->flag, 1);
     EXPECT_EQ(ctx->value4, 4);
-    EXPECT_EQ(ctx->startX, 410600000);
-    EXPECT_EQ(ctx->startY, 81160000);
+    // Without a settings file the settings' default start position replaces the built-in one.
+    EXPECT_EQ(ctx->startX, qdx_hmi_ParamFilesOfRun()->startPos.x);
+    EXPECT_EQ(ctx->startY, qdx_hmi_ParamFilesOfRun()->startPos.y);
     EXPECT_STREQ(ctx->dataPath, program.c_str());
     EXPECT_EQ(current(), 870000);
-    EXPECT_EQ(log(), (std::vector<Call>{{"enter", 870000}}));
+    EXPECT_EQ(log(), (std::vector<Call>{{"enter", 870000}, {"draw", 870000, 870000}}));
     qdx_hmi_SystemShutdown();
     EXPECT_EQ(ctx->mapView, nullptr);
 }

@@ -9,7 +9,9 @@
 #include <thread>
 
 #include "core/hmi_state.h"
+#include "core/hmi_system.h"
 #include "tests/core/frame_fixture.h"
+#include "tests/core/program_fixture.h"
 #include "tests/platform/driven_wait.h"
 
 using namespace frametest;
@@ -174,6 +176,9 @@ TEST_F(Frame, HeadlessRunDeliversScriptedInputSwitchesScreensAndEndsOnMinusOne)
     ASSERT_EQ(qdx_plat_SetInputScriptText(script, "demo.script", err, sizeof err), 0) << err;
     ASSERT_EQ(qdx_plat_SetDisplayBackend("headless"), 0);
     qdx_plat_SetScreenSize(480, 272);
+    std::string error;
+    ASSERT_TRUE(qdx_test_WriteProgramFolder(program.string(), {{480, 272}}, &error)) << error;
+    qdx_hmi_SetStartGpsReader(false);
     struct Screens {
         // 100: Escape opens 200 with the argument 42.
         static int32_t openFrom100(const InputEvent* e)
@@ -223,6 +228,7 @@ TEST_F(Frame, HeadlessRunDeliversScriptedInputSwitchesScreensAndEndsOnMinusOne)
     EXPECT_EQ(firstPixel565(root / "second.png"), 0x07E0);
     EXPECT_EQ(firstPixel565(root / "third.png"), 0x001F);
     EXPECT_EQ(qdx_hmi_GetMainWindow(), nullptr);
+    qdx_hmi_SetStartGpsReader(true);
 }
 
 TEST_F(Frame, MissingProgramFolderIsAClearStartUpFailure)

@@ -116,8 +116,9 @@ TEST_F(Frame, IgnoringPressesUntilReleaseDropsASecondPress)
 
 TEST_F(Frame, WhileACardIsAwayEveryMessageIsIgnored)
 {
+    // Except the device change that reports the card back and the close (controller tests).
     qdx_hmi_State()->cardRemovalCount = 1;
-    uint32_t messages[] = {WM_KEYDOWN, WM_LBUTTONDOWN, WM_PAINT, WM_TIMER, WM_CLOSE, QDX_HMI_WORKER_COMMAND};
+    uint32_t messages[] = {WM_KEYDOWN, WM_LBUTTONDOWN, WM_PAINT, WM_TIMER, WM_COPYDATA, QDX_HMI_WORKER_COMMAND};
     for (uint32_t m : messages) EXPECT_EQ(qdx_hmi_MainWndProc(nullptr, m, 13, 0), 0) << m;
     qdx_hmi_State()->cardRemovalCount = 0;
     EXPECT_TRUE(log().empty());

@@ -12,6 +12,8 @@
 #include <thread>
 #include <vector>
 
+#include "tests/core/program_fixture.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -29,6 +31,8 @@ struct Host : ::testing::Test {
         fs::create_directories(program);
         fs::create_directories(runtime);
         fs::permissions(runtime, fs::perms::owner_all, fs::perm_options::replace);
+        std::string error;
+        ASSERT_TRUE(qdx_test_WriteProgramFolder(program.string(), {{800, 480}, {320, 240}}, &error)) << error;
     }
     fs::path writeScript(const std::string& name, const std::string& text)
     {

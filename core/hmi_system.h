@@ -1,0 +1,250 @@
+// Start-up and shut-down, the application controller, the system services and the
+// external destination input: their process-wide state in one record, and the entry points
+// the screens, the threads and the window procedure call. Everything here runs on the
+// user-interface thread unless its comment says otherwise.
+#pragma once
+
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "core/hmi_paramfile.h"
+#include "core/hmi_params.h"
+#include "core/hmi_records.h"
+#include "core/hmi_resources.h"
+#include "positioning/gps.h"
+
+struct QdxThread;
+struct MapDataStore;
+
+// ---- controller records
+
+// A worker thread's command record; the sender owns it and reads the result after the send.
+struct WorkerCommandRecord {
+    int32_t x, y, word3, result;
+};
+
+// The track being recorded.
+enum { QDX_TRACK_RECORDING_POINTS = 1000 };
+struct TrackRecording {
+    int16_t count;
+    int16_t recording;  // switched by the track screens
+    int32_t points[QDX_TRACK_RECORDING_POINTS][2];
+};
+
+// Five speed samples in km/h, oldest first, and the tick of the last.
+struct SpeedHistory {
+    int32_t samples[5];
+    uint32_t lastTick;
+};
+
+// What the controller and the external destination need of the map screens. Each slot
+// may be null: the built-in least behaviour runs instead (noted per slot).
+struct HmiMapScreenServices {
+    // Plans from the settings record's start, via points and destination; the next screen.
+    // Null: the request goes straight to the route planner and the main map is next.
+    int32_t (*startRouteCalculation)(int32_t callerId, intptr_t argument);
+    // Names a point into a 40-byte GBK field. Null: the field stays empty.
+    void (*namePoint)(int32_t x, int32_t y, uint8_t* name40);
+    // 1 when it opened the road choice prompt. Null: 0.
+    int32_t (*offerRoadChoice)();
+    // Speed threshold (km/h) and alert switch of the vehicle's road class. Null: no alert.
+    void (*roadClassSpeedLimit)(int32_t* kmh, int32_t* alertOn);
+    void (*playPromptTwo)();
+    // Stores the recorded track (under a generated name, or the given one).
+    void (*trackStoreRecorded)(const char16_t* name);
+    int32_t (*idleWhileDriving)();
+    int32_t (*expireVolumeBar)();
+    int32_t (*expireZoomBar)();
+    void (*requestFullRedraw)(int32_t flag);
+    void (*warnOffTrack)();
+    int32_t (*openMapBrowse)(int32_t callerId, intptr_t argument);  // the next screen id
+};
+void qdx_hmi_SetMapScreenServices(const HmiMapScreenServices* services);
+const HmiMapScreenServices* qdx_hmi_MapScreenServices();
+
+// ---- the record
+
+enum { QDX_HMI_DEST_BUFFER_BYTES = 1024, QDX_HMI_DEST_MAX_CHARS = 511 };
+
+struct HmiSystem {
+    // Start-up and shut-down.
+    bool backlightHeld;
+    bool uiReady;
+    bool gpsSerialStarted, gpsReceiverStarted;
+    bool appTimerStarted;
+    int32_t pendingClose;
+    uint8_t* mapBlock;
+    size_t mapBlockBytes;
+    MapDataStore* mapStore;
+    bool mapOpen;
+    int32_t mapOpenResult;
+    ParamFiles files;
+    NaviParamRecord* params;
+    GpsPortRecord port;
+    AddressBook* book;
+    TrackStore* tracks;
+    RouteStore* routes;
+    ResourceState* resources;
+    std::vector<std::string> steps;  // the start-up steps run, in order (debug log and tests)
+    std::vector<std::string> shutdownSteps;
+
+    // Controller.
+    GpsFix fix;
+    int16_t gpsStatus;
+    int32_t receivedX, receivedY;  // the fix's position before the host conversion
+    bool firstFixSeen;
+    int32_t gpsLost;
+    int64_t lastReplanTick;  // -1 none
+    bool rerouteInProgress;
+    int32_t rerouteCounter;
+    int32_t lastReplanResult;
+    bool followingTrack;
+    bool drActive, drStopped;
+    int16_t goodFixCount, lostFixCount;
+    int32_t stepDistance;
+    SpeedHistory speeds;
+    bool firstOverSpeed;
+    uint32_t lastOverSpeedTick;
+    double averageSpeed, speedSum;
+    int32_t speedCount;
+    uint8_t newFixByte;
+    bool firstPaintDone;
+    TrackRecording recording;
+    uint32_t fixesHandled;  // 777 handlers run (diagnostics and tests)
+    bool demoFastest, demoPaused;
+
+    // System services.
+    int32_t savedRotation;  // -1 none
+    bool rotationRestored;
+    uint32_t savedBatteryTimeout, savedAcTimeout;
+    bool clockSynced, clockSyncPending;
+    int16_t clockSyncTime[6];  // the time the sync computed last (never set on the host)
+    bool cardRemovalBusy;
+    QdxThread* voiceThread;
+    std::atomic<bool> voiceStop, voicePending;
+    std::atomic<uint32_t> promptStartTick, promptLengthMs;
+    std::atomic<uint32_t> voiceNotices;
+
+    // External destination.
+    bool destPending;
+    char16_t destText[QDX_HMI_DEST_BUFFER_BYTES / 2];
+    bool startupAccepted;
+};
+
+HmiSystem* qdx_hmi_System();
+// Clears the record to its start values (start-up; tests).
+void qdx_hmi_ResetSystemState();
+
+// ---- start-up helpers
+// Whether start-up starts the GPS reader thread (default yes). Tests on the driven clock
+// turn it off: the reader's pauses would spend the driven time as fast as it can loop.
+void qdx_hmi_SetStartGpsReader(bool on);
+// The map data store of the run (null before start-up or after shut-down).
+MapDataStore* qdx_hmi_MapStore();
+ParamFiles* qdx_hmi_ParamFilesOfRun();
+// Leaving by a screen's exit command: saves and closes the settings files, restores the
+// display, then asks the window to close.
+void qdx_hmi_ExitProgram();
+// The start-up notice was accepted: a remembered destination runs, else "dest.tlf" is read.
+void qdx_hmi_OnStartupAccepted();
+
+// ---- controller (hmi_controller.cpp; the window procedure's entries are in hmi_controller.h)
+int32_t qdx_hmi_Reroute();
+void qdx_hmi_TrackAddPoint();
+void qdx_hmi_TrackAddPointB(const char16_t* name);
+const char16_t* qdx_hmi_TrackTimeStamp();
+int qdx_hmi_TrackLastPointEqual();
+void qdx_hmi_LeaveDeadReckoning();
+void qdx_hmi_UpdateDeadReckoning();
+void qdx_hmi_EnterDeadReckoning();
+int qdx_hmi_PushSpeedSample(double speed);
+void qdx_hmi_UpdateAverageSpeed();
+void qdx_hmi_CheckOverSpeed();
+bool qdx_hmi_InPlausibilityBox(int32_t x, int32_t y);
+int qdx_hmi_NotOnRouteDemoScreen();
+int qdx_hmi_NotOnScreen650600();
+void qdx_hmi_ClearRoutePointFlags();
+// The fix record the GPS reader fills and its status word.
+GpsFix* qdx_hmi_Fix();
+int16_t* qdx_hmi_GpsStatusWord();
+enum : int32_t {
+    QDX_BOX_MIN_X = 216000000, QDX_BOX_MAX_X = 561600000,
+    QDX_BOX_MIN_Y = 4800000, QDX_BOX_MAX_Y = 235200000,
+    QDX_APP_TIMER_ID = 10, QDX_APP_TIMER_MS = 3000,
+    QDX_REPLAN_MIN_GAP_MS = 5000,
+    QDX_SCREEN_GPS_STATUS = 770606, QDX_SCREEN_TRACK_FOLLOW = 650200, QDX_SCREEN_ROUTE_DEMO = 650500,
+    QDX_SCREEN_DEMO_MAP = 650600, QDX_SCREEN_ITINERARY = 701000, QDX_SCREEN_ROAD_CHOICE = 760082,
+    QDX_SCREEN_MAP_BROWSE = 660001, QDX_SCREEN_GPS_PORT = 800004,
+};
+
+// ---- system services (hmi_services.cpp)
+int qdx_hmi_KeepBacklightOn();
+int qdx_hmi_ReleaseBacklight();
+int qdx_hmi_WarningBox(const char16_t* text);
+intptr_t qdx_hmi_SendWorkerCommand(int code, void* record);
+int qdx_hmi_PortraitWanted();
+int qdx_hmi_PortraitWantedInRotation();
+int32_t qdx_hmi_GetDisplayRotation();
+int qdx_hmi_RotationSupported();
+int qdx_hmi_SetDisplayRotation(int wantPortrait, int remember);
+int qdx_hmi_RestoreDisplayRotation();
+uint32_t qdx_hmi_SetTimer(uint32_t id, uint32_t periodMs);
+int qdx_hmi_KillTimer(uint32_t id);
+void qdx_hmi_Sleep(uint32_t ms);
+int qdx_hmi_FileExists(const char* path);
+int qdx_hmi_MainMapFilePresent();
+int qdx_hmi_CheckDataItem(const char* folder, const char* name, int isFile);
+int qdx_hmi_CheckDataFiles();
+int qdx_hmi_HandleCardRemoval();
+int qdx_hmi_OnCardRemoved();
+void qdx_hmi_RestoreWaveVolume();
+[[noreturn]] void qdx_hmi_TerminateSelf();
+struct GpsDateTime {
+    int16_t year, month, day, hour, minute, second;
+};
+void qdx_hmi_GpsLocalDateTime(GpsDateTime* out, int* valid);
+void qdx_hmi_GpsLocalTime(int* hour, int* minute, int* second, int* valid);
+int qdx_hmi_DaysInMonth(int year, int month);
+void qdx_hmi_AddMonths(int* year, int* month, int n);
+int qdx_hmi_AddDays(int* year, int* month, int* day, int n);
+int qdx_hmi_AddHours(int* year, int* month, int* day, int* hour, int n);
+void qdx_hmi_SyncClockFromGps();
+int qdx_hmi_AutoDayNight();
+void qdx_hmi_ReadBacklightTimeouts();
+void qdx_hmi_SetBacklightTimeouts(int keepOn, uint32_t battery, uint32_t ac);
+void qdx_hmi_ResetIdleTimer();
+int qdx_hmi_PostToNamedWindow(const char16_t* name, uint32_t message, uintptr_t wparam);
+void qdx_hmi_NotifyVoiceState(int end);
+int qdx_hmi_StartVoiceNotify();
+void qdx_hmi_StopVoiceNotify();
+uint32_t qdx_hmi_PromptLengthMs(uint32_t bytes, uint32_t sampleRate);
+// The voice output's prompt start (tick, length) for the notify thread.
+void qdx_hmi_NotePromptStart(uint32_t bytes, uint32_t sampleRate);
+
+// ---- external destination (hmi_extdest.cpp)
+enum : int {
+    QDX_DEST_OK = 0, QDX_DEST_SHOW_POINT = -1, QDX_DEST_BAD_START = 3, QDX_DEST_NO_TEXT = 4,
+    QDX_DEST_BAD_MODE = 5, QDX_DEST_BAD_VIA = 7, QDX_DEST_BAD_AVOID = 8,
+    QDX_DEST_BAD_CODE = 9,   // a location code the map cannot read (refused like a bad field)
+    QDX_DEST_TOO_LONG = 10,  // longer than the input buffers
+};
+int qdx_hmi_ParseDestSentence(const char* text);
+struct RouteRequestSnapshot {
+    int16_t preference;
+    int16_t viaCount, avoidCount;
+    RouteWaypoint start, destination;
+    RouteWaypoint via[PARAM_VIA_SLOTS];
+    RouteWaypoint avoid[20];
+};
+void qdx_hmi_SaveRouteRequestSnapshot(RouteRequestSnapshot* out);
+void qdx_hmi_RestoreRouteRequestSnapshot(const RouteRequestSnapshot* in);
+int32_t qdx_hmi_ApplyExternalDestination(const char16_t* text);
+int32_t qdx_hmi_ReceiveCopyData(uintptr_t wparam, const QdxCopyData* record);
+int32_t qdx_hmi_RememberDestination(const char16_t* text, size_t chars);
+int32_t qdx_hmi_RunRememberedDestination(bool mark);
+int32_t qdx_hmi_ReadDestFile(const char* folder);
+// The last refusal message of a destination ("无效格式"), for the debug log and tests.
+const char* qdx_hmi_LastDestMessage();

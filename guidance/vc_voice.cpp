@@ -1,0 +1,71 @@
+// The voice output's entry points as far as start-up, shut-down and the controller call
+// them. Until the speech engine and the voice pack come, a prompt or a text is written to
+// the debug output instead of being spoken.
+#include <string>
+
+#include "guidance/vc.h"
+#include "platform/qdx_plat.h"
+
+namespace {
+int32_t g_lastPrompt;
+uint32_t g_spoken;
+}  // namespace
+
+int32_t qdx_vc_OpenTts(int32_t voiceChoice)
+{
+    (void)voiceChoice;
+    return 0;
+}
+
+int32_t qdx_vc_LoadVoicePack(NaviContext* ctx, int32_t flag)
+{
+    (void)ctx;
+    (void)flag;
+    return 0;
+}
+
+void qdx_vc_PlayStartupSound() {}
+
+int32_t qdx_vc_CloseWaveOut(int32_t flag)
+{
+    (void)flag;
+    return 0;
+}
+
+int32_t qdx_vc_ReleaseVoiceHook(int32_t value) { return value; }
+
+int32_t qdx_vc_ReopenTts() { return 0; }
+
+VoicePromptItem qdx_vc_GetPromptText(int32_t promptId) { return VoicePromptItem{promptId}; }
+
+void qdx_vc_SpeakPrompt(int32_t count, const VoicePromptItem* items)
+{
+    if (count < 1 || !items) return;
+    g_lastPrompt = items[0].promptId;
+    ++g_spoken;
+    qdx_plat_DebugPrint("voice: prompt %d", (int)g_lastPrompt);
+}
+
+void qdx_vc_SpeakText(const char16_t* text)
+{
+    if (!text) return;
+    g_lastPrompt = 0;
+    ++g_spoken;
+    std::string utf8;
+    for (const char16_t* p = text; *p; ++p) {
+        char32_t c = *p;
+        if (c < 0x80) utf8 += (char)c;
+        else if (c < 0x800) {
+            utf8 += (char)(0xC0 | (c >> 6));
+            utf8 += (char)(0x80 | (c & 0x3F));
+        } else {
+            utf8 += (char)(0xE0 | (c >> 12));
+            utf8 += (char)(0x80 | ((c >> 6) & 0x3F));
+            utf8 += (char)(0x80 | (c & 0x3F));
+        }
+    }
+    qdx_plat_DebugPrint("voice: %s", utf8.c_str());
+}
+
+int32_t qdx_vc_LastPrompt() { return g_lastPrompt; }
+uint32_t qdx_vc_SpokenCount() { return g_spoken; }
