@@ -5,6 +5,7 @@
 #include "platform/plat_serial.h"
 #include "positioning/gps.h"
 #include "tests/positioning/fake_receiver.h"
+#include "tests/positioning/gps_test_util.h"
 
 #include <gtest/gtest.h>
 
@@ -22,16 +23,6 @@ const std::string kCycle =
     "$GPGSV,3,1,12,17,72,207,32,28,59,095,31,06,35,347,25,01,29,132,23*7B\r\n"
     "$GPGGA,030719.000,3747.0873,S,17518.8938,E,1,08,1.1,59.9,M,23.7,M,,0000*7D\r\n"
     "$GPRMC,030719.000,A,3747.0873,S,17518.8938,E,0.69,181.39,311214,,,A*7D\r\n";
-
-bool WaitFor(const std::function<bool()>& cond, int ms = 20000)
-{
-    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-    while (std::chrono::steady_clock::now() < end) {
-        if (cond()) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return cond();
-}
 
 std::string Utf8(const uint16_t* w)
 {
@@ -162,7 +153,7 @@ TEST_F(GpsPortScan, ScanFindsTheReceiverInOrderAndConfirms)
 {
     if (!Plug(3, 38400, kCycle)) GTEST_SKIP() << "no pseudo-terminal";
     ASSERT_EQ(qdx_gps_StartPortScan(), 1);
-    ASSERT_TRUE(WaitFor([] { return !qdx_gps_IsPortScanRunning(); }));
+    ASSERT_TRUE(GpsTestWaitFor([] { return !qdx_gps_IsPortScanRunning(); }));
     std::vector<std::string> expected;
     for (int rate : {4800, 9600})
         for (int p = 1; p <= 9; ++p)
@@ -184,7 +175,7 @@ TEST_F(GpsPortScan, SecondPhaseTriesTheOtherRatesPortByPort)
 {
     if (!Plug(2, 57600, kCycle)) GTEST_SKIP() << "no pseudo-terminal";
     ASSERT_EQ(qdx_gps_StartPortScan(), 1);
-    ASSERT_TRUE(WaitFor([] { return !qdx_gps_IsPortScanRunning(); }, 60000));
+    ASSERT_TRUE(GpsTestWaitFor([] { return !qdx_gps_IsPortScanRunning(); }, 60000));
     ASSERT_GE(page.status.size(), 31u);
     std::vector<std::string> tail(page.status.begin() + 27, page.status.end());
     std::vector<std::string> expected = {"正在扫描COM1,波特率为75..."};  // COM1: fails: its other rates are skipped
@@ -198,7 +189,7 @@ TEST_F(GpsPortScan, SecondPhaseTriesTheOtherRatesPortByPort)
 TEST_F(GpsPortScan, ScanWithoutReceiverReportsFailure)
 {
     ASSERT_EQ(qdx_gps_StartPortScan(), 1);
-    ASSERT_TRUE(WaitFor([] { return !qdx_gps_IsPortScanRunning(); }));
+    ASSERT_TRUE(GpsTestWaitFor([] { return !qdx_gps_IsPortScanRunning(); }));
     ASSERT_FALSE(page.status.empty());
     EXPECT_EQ(page.status.back(), "扫描结束,没找到有效的GPS端口!");
     EXPECT_EQ((int)page.status.size(), 27 + 9 + 1);  // every port fails at its first rate of phase two
@@ -212,7 +203,7 @@ TEST_F(GpsPortScan, ResultReachesThePortRecordWithoutAPage)
     if (!Plug(1, 4800, kCycle)) GTEST_SKIP() << "no pseudo-terminal";
     qdx_gps_SetHostServices(nullptr);
     ASSERT_EQ(qdx_gps_StartPortScan(), 1);
-    ASSERT_TRUE(WaitFor([] { return !qdx_gps_IsPortScanRunning(); }));
+    ASSERT_TRUE(GpsTestWaitFor([] { return !qdx_gps_IsPortScanRunning(); }));
     char name[8];
     qdx_gps_GetPortName(&record, name);
     EXPECT_STREQ(name, "COM1:");
@@ -225,7 +216,7 @@ TEST_F(GpsPortScan, StopDuringAProbeEndsTheScan)
 {
     if (!Plug(1, 0, "")) GTEST_SKIP() << "no pseudo-terminal";
     ASSERT_EQ(qdx_gps_StartPortScan(), 1);
-    ASSERT_TRUE(WaitFor([this] {
+    ASSERT_TRUE(GpsTestWaitFor([this] {
         std::lock_guard<std::mutex> g(page.lock);
         return !page.status.empty();
     }));

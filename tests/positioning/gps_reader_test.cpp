@@ -37,16 +37,6 @@ const std::string kCycle =
 std::atomic<int> g_fixes{0};
 int CountFix() { return ++g_fixes; }
 
-bool WaitFor(const std::function<bool()>& cond, int ms = 10000)
-{
-    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-    while (std::chrono::steady_clock::now() < end) {
-        if (cond()) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return cond();
-}
-
 class GpsReader : public ::testing::Test {
 protected:
     void SetUp() override
@@ -101,7 +91,7 @@ TEST_F(GpsReader, EmulationFilePlaysThreeTimesInLineAndChunkModes)
         Configure(c.readMode, 1);
         qdx_gps_SetChunkBuffer(chunk, (uint16_t)(c.readMode / 100));
         ASSERT_TRUE(qdx_gps_StartSerialReader(&g_sink.fix, &g_sink.status));
-        ASSERT_TRUE(WaitFor([] { return !qdx_gps_IsSerialReaderRunning(); }));
+        ASSERT_TRUE(GpsTestWaitFor([] { return !qdx_gps_IsSerialReaderRunning(); }));
         EXPECT_EQ(g_fixes.load(), c.fixes);
         if (c.fixes) {
             EXPECT_EQ(g_sink.fix.time, 30721);
@@ -115,7 +105,7 @@ TEST_F(GpsReader, MissingEmulationFileGivesNoDataThenEnds)
 {
     Configure(1, 1);
     ASSERT_TRUE(qdx_gps_StartSerialReader(&g_sink.fix, &g_sink.status));
-    ASSERT_TRUE(WaitFor([] { return !qdx_gps_IsSerialReaderRunning(); }));
+    ASSERT_TRUE(GpsTestWaitFor([] { return !qdx_gps_IsSerialReaderRunning(); }));
     EXPECT_EQ(g_sink.status, GPS_STATUS_NO_DATA);
     EXPECT_EQ(g_fixes.load(), 0);
 }
@@ -128,7 +118,7 @@ TEST_F(GpsReader, RawLogKeepsOpeningsAndEveryByteRead)
     WriteEmulationFile(kCycle);
     Configure(1, 1, 1);
     ASSERT_TRUE(qdx_gps_StartSerialReader(&g_sink.fix, &g_sink.status));
-    ASSERT_TRUE(WaitFor([] { return !qdx_gps_IsSerialReaderRunning(); }));
+    ASSERT_TRUE(GpsTestWaitFor([] { return !qdx_gps_IsSerialReaderRunning(); }));
     std::ifstream in("GPS_LOG_20090526_143005.LOG", std::ios::binary);
     ASSERT_TRUE(in.good());
     std::stringstream ss;
@@ -193,9 +183,9 @@ TEST_F(GpsReaderPty, LineModeSirfStartFixesAndReopen)
 {
     Configure(11, 0);
     ASSERT_TRUE(qdx_gps_StartSerialReader(&g_sink.fix, &g_sink.status));
-    ASSERT_TRUE(WaitFor([&] { return FakeReceiverReceived(rx).find(GPS_SIRF_START_SENTENCE) != std::string::npos; }));
+    ASSERT_TRUE(GpsTestWaitFor([&] { return FakeReceiverReceived(rx).find(GPS_SIRF_START_SENTENCE) != std::string::npos; }));
     EXPECT_EQ(FakeReceiverLineRate(rx), 38400u);
-    ASSERT_TRUE(WaitFor([&] {
+    ASSERT_TRUE(GpsTestWaitFor([&] {
         FakeReceiverSend(rx, kCycle);
         return g_fixes.load() >= 3;
     }));
@@ -204,13 +194,13 @@ TEST_F(GpsReaderPty, LineModeSirfStartFixesAndReopen)
 
     FakeReceiverDestroy(rx);
     rx = nullptr;
-    ASSERT_TRUE(WaitFor([] { return g_sink.status == GPS_STATUS_NO_DATA; }));
+    ASSERT_TRUE(GpsTestWaitFor([] { return g_sink.status == GPS_STATUS_NO_DATA; }));
 
     rx = FakeReceiverCreate(0);
     ASSERT_NE(rx, nullptr);
     qdx_plat_SerialSetPortPath("COM3:", FakeReceiverPath(rx));
     int before = g_fixes.load();
-    ASSERT_TRUE(WaitFor([&] {
+    ASSERT_TRUE(GpsTestWaitFor([&] {
         FakeReceiverSend(rx, kCycle);
         return g_fixes.load() >= before + 3;
     }));
@@ -225,7 +215,7 @@ TEST_F(GpsReaderPty, EmptyPortRecordOpensCom2At4800)
     port = GpsPortRecord{};
     Configure(1, 0);
     ASSERT_TRUE(qdx_gps_StartSerialReader(&g_sink.fix, &g_sink.status));
-    ASSERT_TRUE(WaitFor([] { return g_sink.fix.flags & GPS_FIX_SOURCE_OPEN; }));
+    ASSERT_TRUE(GpsTestWaitFor([] { return g_sink.fix.flags & GPS_FIX_SOURCE_OPEN; }));
     EXPECT_EQ(FakeReceiverLineRate(rx), 4800u);
     EXPECT_EQ(FakeReceiverReceived(rx).find("$PSRF104"), std::string::npos);  // no SiRF start in mode 1
     qdx_gps_StopSerialReader();
@@ -238,10 +228,10 @@ TEST_F(GpsReaderPty, EventModeDropsTheUnfinishedLastLine)
 {
     Configure(0, 0);
     ASSERT_TRUE(qdx_gps_StartSerialReader(&g_sink.fix, &g_sink.status));
-    ASSERT_TRUE(WaitFor([] { return g_sink.fix.flags & GPS_FIX_SOURCE_OPEN; }));
+    ASSERT_TRUE(GpsTestWaitFor([] { return g_sink.fix.flags & GPS_FIX_SOURCE_OPEN; }));
     std::string whole = "$GPRMC,030719.000,A,3747.0873,S,17518.8938,E,0.69,181.39,311214,,,A*7D\r\n";
     ASSERT_TRUE(FakeReceiverSend(rx, whole + "$GPRMC,030720.000,A,3747.08"));
-    ASSERT_TRUE(WaitFor([] { return g_fixes.load() >= 1; }));
+    ASSERT_TRUE(GpsTestWaitFor([] { return g_fixes.load() >= 1; }));
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     EXPECT_EQ(g_fixes.load(), 1);
     EXPECT_EQ(g_sink.fix.time, 30719);
@@ -257,7 +247,7 @@ TEST_F(GpsReaderPty, StopEndsAWaitingReaderInEveryMode)
         SCOPED_TRACE(mode);
         Configure(mode, 0);
         ASSERT_TRUE(qdx_gps_StartSerialReader(&g_sink.fix, &g_sink.status));
-        ASSERT_TRUE(WaitFor([] { return g_sink.fix.flags & GPS_FIX_SOURCE_OPEN; }));
+        ASSERT_TRUE(GpsTestWaitFor([] { return g_sink.fix.flags & GPS_FIX_SOURCE_OPEN; }));
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
         auto t0 = std::chrono::steady_clock::now();
         qdx_gps_StopSerialReader();

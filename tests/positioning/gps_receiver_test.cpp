@@ -20,16 +20,6 @@ namespace {
 
 std::atomic<int> g_fixes{0}, g_notices{0}, g_ended{0};
 
-bool WaitFor(const std::function<bool()>& cond, int ms = 10000)
-{
-    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-    while (std::chrono::steady_clock::now() < end) {
-        if (cond()) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return cond();
-}
-
 class GpsReceiver : public ::testing::Test {
 protected:
     void SetUp() override
@@ -63,7 +53,7 @@ TEST_F(GpsReceiver, ReplayFileInBlocksGivesEveryFix)
     std::ofstream("replay.nmea", std::ios::binary) << text;
     std::memcpy(record.bytes + GPS_PORT_REPLAY_OFFSET, "\\replay.nmea", 13);
     ASSERT_TRUE(qdx_gps_StartReceiverThread(&g_sink.fix, &g_sink.status, true));
-    ASSERT_TRUE(WaitFor([] { return g_fixes.load() >= 40; }));
+    ASSERT_TRUE(GpsTestWaitFor([] { return g_fixes.load() >= 40; }));
     EXPECT_EQ(g_sink.fix.time, 30749);
     EXPECT_EQ(g_sink.status, GPS_STATUS_FIX);
     EXPECT_EQ(g_ended.load(), 1);  // the first block ended the external source's "no data"
@@ -78,7 +68,7 @@ TEST_F(GpsReceiver, ReplayFileInBlocksGivesEveryFix)
 TEST_F(GpsReceiver, BluetoothWithoutSocketLayerReportsNoDataUntilStopped)
 {
     ASSERT_TRUE(qdx_gps_StartReceiverThread(&g_sink.fix, &g_sink.status, false));
-    ASSERT_TRUE(WaitFor([] { return g_notices.load() >= 3; }));
+    ASSERT_TRUE(GpsTestWaitFor([] { return g_notices.load() >= 3; }));
     EXPECT_EQ(g_sink.status, GPS_STATUS_NO_DATA);
     EXPECT_EQ(g_sink.fix.flags, 0);
     qdx_gps_StopReceiverThread();

@@ -1,10 +1,14 @@
-// Helpers shared by the GPS tests: a bound fix record and a notification counter.
+// Helpers shared by the GPS tests: a bound fix record, a notification counter and a wait
+// for what a reader thread does.
 #pragma once
 
 #include "positioning/gps.h"
 
+#include <chrono>
 #include <cstring>
+#include <functional>
 #include <string>
+#include <thread>
 
 struct GpsTestSink {
     GpsFix fix;
@@ -48,4 +52,16 @@ inline std::string GpsWithChecksum(const std::string& body)
     char hex[4];
     std::snprintf(hex, sizeof hex, "%02X", sum);
     return body + "*" + hex;
+}
+
+// Polls until cond holds or ms have passed (the bound is generous for the sanitizer build);
+// the last answer of cond.
+inline bool GpsTestWaitFor(const std::function<bool()>& cond, int ms = 20000)
+{
+    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    while (std::chrono::steady_clock::now() < end) {
+        if (cond()) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return cond();
 }
