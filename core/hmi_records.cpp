@@ -468,40 +468,43 @@ int qdx_hmi_ExportAddrBook(ParamFiles* pf)
     return writeExchange(pf, EXCHANGE_DIR_ADDR, EXCHANGE_FILE_ADDR, img);
 }
 
+// An exchange file of the records whose export tick is set, packed from the data offset on
+// in their order; the directory counts what was written.
+template <typename Record, typename Encode>
+static int writeTicked(const ParamFiles* pf, const Record* records, const uint8_t* ticks, int32_t count, int32_t capacity,
+                       uint32_t recordSize, Encode encode, const char* ident, int32_t declaredSize, int32_t version,
+                       const char* dir, const char* name)
+{
+    std::vector<uint8_t> img(EXCHANGE_DATA_OFFSET, 0);
+    int32_t n = 0;
+    for (int i = 0; i < clampCount(count, capacity); i++) {
+        if (!ticks[i]) continue;
+        img.resize(EXCHANGE_DATA_OFFSET + recordSize * (n + 1));
+        encode(&records[i], img.data() + EXCHANGE_DATA_OFFSET + recordSize * n);
+        n++;
+    }
+    qdx_hmi_EncodeParamHeader(ident, declaredSize, version, img.data());
+    ParamSection s{1, capacity, n, EXCHANGE_DATA_OFFSET, n * (int32_t)recordSize};
+    qdx_hmi_EncodeParamSection(&s, img.data() + PARAM_HEADER_SIZE);
+    return writeExchange(pf, dir, name, img);
+}
+
 int qdx_hmi_SaveTrackHistory(ParamFiles* pf)
 {
     const TrackStore* ts = pf->tracks;
     if (!ts) return 0;
-    std::vector<uint8_t> img(EXCHANGE_DATA_OFFSET, 0);
-    int32_t n = 0;
-    for (int i = 0; i < clampCount(ts->count, TRACK_SLOTS); i++) {
-        if (!ts->exportTicks[i]) continue;
-        img.resize(EXCHANGE_DATA_OFFSET + TRACK_RECORD_SIZE * (n + 1));
-        qdx_hmi_EncodeTrackRecord(&ts->slots[i], img.data() + EXCHANGE_DATA_OFFSET + TRACK_RECORD_SIZE * n);
-        n++;
-    }
-    qdx_hmi_EncodeParamHeader(PARAM_IDENT_TRACK_HISTORY, TRACK_HISTORY_DECLARED_SIZE, PARAM_MAGIC, img.data());
-    ParamSection s{1, TRACK_SLOTS, n, EXCHANGE_DATA_OFFSET, n * (int32_t)TRACK_RECORD_SIZE};
-    qdx_hmi_EncodeParamSection(&s, img.data() + PARAM_HEADER_SIZE);
-    return writeExchange(pf, EXCHANGE_DIR_TRACK, EXCHANGE_FILE_TRACK, img);
+    return writeTicked(pf, ts->slots, ts->exportTicks, ts->count, TRACK_SLOTS, TRACK_RECORD_SIZE, qdx_hmi_EncodeTrackRecord,
+                       PARAM_IDENT_TRACK_HISTORY, TRACK_HISTORY_DECLARED_SIZE, PARAM_MAGIC, EXCHANGE_DIR_TRACK,
+                       EXCHANGE_FILE_TRACK);
 }
 
 int qdx_hmi_SaveRouteList(ParamFiles* pf)
 {
     const RouteStore* rs = pf->routes;
     if (!rs) return 0;
-    std::vector<uint8_t> img(EXCHANGE_DATA_OFFSET, 0);
-    int32_t n = 0;
-    for (int i = 0; i < clampCount(rs->count, ROUTE_CAPACITY); i++) {
-        if (!rs->exportTicks[i]) continue;
-        img.resize(EXCHANGE_DATA_OFFSET + SAVED_ROUTE_SIZE * (n + 1));
-        qdx_hmi_EncodeSavedRoute(&rs->routes[i], img.data() + EXCHANGE_DATA_OFFSET + SAVED_ROUTE_SIZE * n);
-        n++;
-    }
-    qdx_hmi_EncodeParamHeader(PARAM_IDENT_ROUTE_LIST, ROUTE_LIST_DECLARED_SIZE, PARAM_DATE_TRACK_ROUTE, img.data());
-    ParamSection s{1, ROUTE_CAPACITY, n, EXCHANGE_DATA_OFFSET, n * (int32_t)SAVED_ROUTE_SIZE};
-    qdx_hmi_EncodeParamSection(&s, img.data() + PARAM_HEADER_SIZE);
-    return writeExchange(pf, EXCHANGE_DIR_ROUTE, EXCHANGE_FILE_ROUTE, img);
+    return writeTicked(pf, rs->routes, rs->exportTicks, rs->count, ROUTE_CAPACITY, SAVED_ROUTE_SIZE, qdx_hmi_EncodeSavedRoute,
+                       PARAM_IDENT_ROUTE_LIST, ROUTE_LIST_DECLARED_SIZE, PARAM_DATE_TRACK_ROUTE, EXCHANGE_DIR_ROUTE,
+                       EXCHANGE_FILE_ROUTE);
 }
 
 // Reads and checks an exchange file: its version word, then a directory whose records lie
