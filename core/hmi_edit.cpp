@@ -12,6 +12,7 @@
 #include "core/hmi_edit.h"
 
 #include <cstring>
+#include <vector>
 
 #include "core/hmi_string.h"
 #include "core/hmi_textdraw.h"
@@ -203,17 +204,17 @@ int qdx_hmi_EditJoinText(uint16_t* dest, const uint16_t* head, const uint16_t* t
     // text unterminated for the next reader.
     int room = (int)cap - 1;
     if (n <= 0 || n > room) n = room;
-    uint16_t tmp[512];
     int lh = qdx_hmi_WideLength(head), lt = qdx_hmi_WideLength(tail);
     if (lh > n) lh = n;
     int take = lh + lt <= n ? lt : n - lh;
     if (take < 0) take = 0;
-    if (lh + take > (int)(sizeof tmp / sizeof tmp[0]) - 1) take = (int)(sizeof tmp / sizeof tmp[0]) - 1 - lh;
-    // Built in a scratch buffer first, since head or tail may be dest itself.
-    for (int i = 0; i < lh; ++i) tmp[i] = head[i];
-    for (int i = 0; i < take; ++i) tmp[lh + i] = tail[i];
+    // Built in a scratch buffer of the joined length first, since head or tail may be dest
+    // itself; a fixed one would bound what the capacity promises.
     int len = lh + take;
-    std::memcpy(dest, tmp, sizeof(uint16_t) * (size_t)len);
+    std::vector<uint16_t> tmp((size_t)len + 1);
+    for (int i = 0; i < lh; ++i) tmp[(size_t)i] = head[i];
+    for (int i = 0; i < take; ++i) tmp[(size_t)(lh + i)] = tail[i];
+    std::memcpy(dest, tmp.data(), sizeof(uint16_t) * (size_t)len);
     dest[len] = 0;
     return len;
 }

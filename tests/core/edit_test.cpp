@@ -1,6 +1,8 @@
 // Edit buffer: limits, insertion at the caret, deletion and character messages.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "core/hmi_edit.h"
 #include "core/hmi_string.h"
 #include "tests/core/button_fake_port.h"
@@ -141,6 +143,20 @@ TEST(EditJoin, NeverLeavesTheResultUnterminated)
     EXPECT_EQ(U(out), u"ab");
     EXPECT_EQ(qdx_hmi_EditJoinText(out, W16(u"a"), W16(u"b"), 9, 4), 2);
     EXPECT_EQ(U(out), u"ab");
+}
+
+// A capacity beyond any scratch size the join might keep: the whole join comes back, in
+// place over its own head.
+TEST(EditJoin, LongJoinInPlaceKeepsEveryUnit)
+{
+    std::vector<uint16_t> buf(1000, 0);
+    for (int i = 0; i < 600; ++i) buf[(size_t)i] = (uint16_t)('a' + i % 26);
+    std::vector<uint16_t> tail(300, u'z');
+    tail.push_back(0);
+    EXPECT_EQ(qdx_hmi_EditJoinText(buf.data(), buf.data(), tail.data(), 0, buf.size()), 900);
+    EXPECT_EQ(buf[599], (uint16_t)('a' + 599 % 26));
+    EXPECT_EQ(buf[899], u'z');
+    EXPECT_EQ(buf[900], 0);
 }
 
 TEST_F(Edit, CaretRecordAndDrawing)
