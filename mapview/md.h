@@ -588,3 +588,46 @@ int32_t qdx_md_RoadsNearPoint(int32_t x, int32_t y, int32_t radiusMetres, PickRe
 int32_t qdx_md_PickNearestObject(int32_t x, int32_t y, int32_t tolerancePixels, uint8_t name[40], int32_t* distance);
 int32_t qdx_md_PickNearestRoad(int32_t x, int32_t y, int32_t tolerancePixels, int32_t filterCount,
                                const int32_t* filterList, PickResult* result);
+
+// ---------------------------------------------------------------------------------------
+// Route overlay: the planned route drawn on the displayed road level, its legs cut at the
+// requested start and end points, and from the vehicle on when it is on the route.
+struct PlannedRoute;
+struct RouteLeg;
+struct RoutePoint;
+struct CurrentPosition;
+struct RouteRequest;
+
+// A route link as one displayed tile sees it (the link reference layout of the hierarchy).
+struct RouteLinkEntry {
+    uint16_t link;
+    uint8_t reversed;      // travelled against its stored direction
+    uint8_t levelKind;     // level of the link's tile
+    int32_t tile;
+};
+
+// Collects route pieces into one line (mode 1) or hands every piece to the drawer at once
+// (no buffer).
+struct RoutePointCollector {
+    int32_t* xy;           // geographic (x, y) pairs
+    int32_t mode;          // 1 one continuous line
+    int32_t count;
+    int32_t capacity;      // points
+    int32_t* screen;       // screen work buffer for drawing
+};
+
+// Null route: the planned route of the map view. 0; -1 without a route, a leg, points in the
+// first and last leg or any route point; 3 without the entry buffer; MD_ERR_NO_TILES.
+int32_t qdx_md_DrawRouteOverlay(const PlannedRoute* route, const ViewTransform* view, int surface, int32_t styleCode);
+int32_t qdx_md_RouteLegTiles(const PlannedRoute* route, int32_t legIndex, int32_t tile, RouteLinkEntry* entries,
+                             int32_t capacity, int vehicleFlag, int32_t vehiclePoint);
+// Appends geographic points (last first when reversed) to the collector; a gap from the last
+// collected point draws what was collected and starts anew. 0, or -1.
+int32_t qdx_md_DrawRouteLinkShape(int surface, const ViewTransform* view, const int32_t* xy, int32_t count,
+                                  RoutePointCollector* collector, int reverse, int width);
+// Keeps the part of a polyline from the foot of p on (head) or up to it (tail): n - s or
+// s + 2 points into out (room for count + 1). The count kept, or -1.
+int32_t qdx_md_CutShapeAtPoint(const int32_t* xy, int32_t count, int32_t px, int32_t py, int head, int32_t* out,
+                               int32_t* segment);
+// The leg and point index of the route point that carries a link; -1 when none does.
+int32_t qdx_md_LocateLinkOnRoute(const PlannedRoute* route, int32_t tile, int32_t link, int32_t* leg, int32_t* point);

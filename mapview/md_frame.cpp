@@ -330,6 +330,8 @@ int32_t qdx_md_DrawMajorVSN(int32_t centreX, int32_t centreY, const ViewportReco
     if (!mv->cancelRequest) {
         WalkLayer(&lc, 1, 2, VisitRoad);
         Progress(mv, surface, &view, 2);
+        // The planned route lies over the roads; its result does not stop the frame.
+        if (mainFlag && mv->env.plannedRoute) qdx_md_DrawRouteOverlay(nullptr, &view, surface, 10001);
     }
     if (!mv->cancelRequest && !options->pointSwitch) WalkLayer(&lc, 0, 1, VisitPoint);
     if (!mv->cancelRequest && mainFlag && options->poiClassMode == 3 && options->classCount > 0) {

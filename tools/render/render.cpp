@@ -5,11 +5,16 @@
 //   qdx-render --map DIR --out FILE.png [--centre LON,LAT] [--scale N] [--heading DEG]
 //              [--view north|heading|3d] [--pitch DEG] [--size WxH] [--night] [--style N]
 //              [--pan DX,DY] [--times N]
+//              [--route LINKS] [--legs N] [--vehicle POINT] [--collect]
 //
 // DIR is the program folder with "NAVIMAP.TLF", the style files and the fonts. --style 1 or
 // 2 loads that numbered style set. --pan draws once more after moving the centre by DX, DY
 // pixels (the frame is reused when the move stays inside it). --times repeats the draw and
 // prints the time of each, for a quick look at speed (the benchmarks measure it properly).
+// --route builds a planned route of that many real links from the road nearest the centre
+// (in --legs legs) and draws it over the map; --vehicle puts the vehicle on the route at
+// that route point of the first leg, with the part behind it left out; --collect draws the
+// route as one line with direction arrows.
 #include <png.h>
 
 #include <chrono>
@@ -21,7 +26,10 @@
 
 #include "gfx/gfx.h"
 #include "mapdata/mdb.h"
+#include "mapdata/mdb_query.h"
 #include "mapview/md.h"
+#include "positioning/loc.h"
+#include "tools/render/route_demo.h"
 #include "platform/qdx_plat.h"
 
 namespace {
@@ -39,6 +47,8 @@ struct Options {
     int panX = 0, panY = 0;
     bool pan = false;
     int times = 1;
+    int routeLinks = 0, legs = 1, vehiclePoint = -1;
+    bool collect = false;
 };
 
 int Usage()
@@ -60,6 +70,10 @@ bool Parse(int argc, char** argv, Options* o)
             o->night = true;
             continue;
         }
+        if (a == "--collect") {
+            o->collect = true;
+            continue;
+        }
         if (!(v = next())) return false;
         if (a == "--map") o->map = v;
         else if (a == "--out") o->out = v;
@@ -76,6 +90,9 @@ bool Parse(int argc, char** argv, Options* o)
             if (std::sscanf(v, "%d,%d", &o->panX, &o->panY) != 2) return false;
             o->pan = true;
         } else if (a == "--times") o->times = std::atoi(v);
+        else if (a == "--route") o->routeLinks = std::atoi(v);
+        else if (a == "--legs") o->legs = std::atoi(v);
+        else if (a == "--vehicle") o->vehiclePoint = std::atoi(v);
         else return false;
     }
     return !o->map.empty() && !o->out.empty() && o->scale > 0 && o->width >= 64 && o->height >= 64 &&
@@ -158,6 +175,41 @@ int main(int argc, char** argv)
     static int32_t junctionScale = 0;
     env.junctionViewScale = &junctionScale;
     env.source = qdx_md_MapDataSource(store);
+    env.store = store;
+    int32_t cx = (int32_t)(o.lon * 3600000.0), cy = (int32_t)(o.lat * 3600000.0);
+    static PlannedRoute route;
+    static RoutePoint pool[512];
+    static CurrentPosition position;
+    static RouteRequest request;
+    if (o.routeLinks > 0) {
+        int32_t n = qdx_render_BuildRoute(store, cx, cy, o.routeLinks < 512 ? o.routeLinks : 512, o.legs, &route, pool, 512);
+        std::printf("route: %d links in %d legs\n", n, route.legCount);
+        request.start = route.legs[0].start;
+        env.plannedRoute = &route;
+        env.routeRequest = &request;
+        env.position = &position;
+        display.reserved14 = o.collect ? 1 : 0;
+        const RouteLeg& first = route.legs[0];
+        if (n > 0 && o.vehiclePoint >= 0 && o.vehiclePoint < qdx_rp_LegPointCount(&first)) {
+            // On the route: at the middle of the link's first segment, the part behind left out.
+            const RoutePoint& p = first.points[o.vehiclePoint];
+            GeoPoint s[2000];
+            int32_t k = 2000;
+            k = qdx_mdb_GetRoadShape(store, p.tile, p.link, &k, s);
+            if (k >= 2) {
+                bool rev = qdx_rp_PointReversed(&p);
+                GeoPoint a = rev ? s[k - 1] : s[0], b = rev ? s[k - 2] : s[1];
+                position.x = (a.x + b.x) / 2;
+                position.y = (a.y + b.y) / 2;
+                position.link = p.link;
+                position.tile = p.tile;
+                position.flags = (1u << LOC_POS_ROUTE_SHIFT) | (rev ? 0u : LOC_POS_FORWARD) | LOC_POS_ON_ROAD;
+                position.segment = -1;
+                display.continuousRedraw = 1;
+                std::printf("vehicle: on route point %d at %d,%d\n", o.vehiclePoint, position.x, position.y);
+            }
+        }
+    }
     MapViewState* mv = static_cast<MapViewState*>(std::calloc(1, qdx_md_GetMapViewStateSize()));
     qdx_md_MapViewInitEnv(mv, &env);
     if (o.style > 0) {
@@ -181,7 +233,6 @@ int main(int argc, char** argv)
     vp.anchorY = is3D ? (o.height * 3) / 4 : o.height / 2;
     vp.scale = o.scale;
     vp.heading = (int16_t)(o.view == "north" ? 0 : o.heading);
-    int32_t cx = (int32_t)(o.lon * 3600000.0), cy = (int32_t)(o.lat * 3600000.0);
     for (int i = 0; i < (o.times > 0 ? o.times : 1); i++) {
         vp.force = (int16_t)(o.times > 1 ? 1 : 0);
         auto t0 = std::chrono::steady_clock::now();

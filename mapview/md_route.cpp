@@ -1,0 +1,339 @@
+// The route overlay: draws the planned route over the roads of a frame. The route is kept
+// as links of the levels it was planned on, while the frame shows the road tiles of one data
+// level; for every displayed tile the route links that fall in it are found and drawn along
+// the links of that level (the route link's own shape where the level shows it, the links
+// that carry it where the displayed level is finer, a straight piece between the route's
+// nodes where it is coarser). The first and last link of each leg are cut at the requested
+// start and end points, and with the vehicle on the route the part behind it is left out.
+#include <cstring>
+
+#include "gfx/gfx.h"
+#include "mapdata/geo.h"
+#include "mapdata/mdb.h"
+#include "mapdata/mdb_query.h"
+#include "mapdata/mdb_roadnet.h"
+#include "mapview/md_internal.h"
+#include "mapview/md_route_internal.h"
+#include "positioning/loc.h"
+#include "routing/rp.h"
+
+namespace {
+
+const int kTileCapacity = MD_TILE_LIST_BYTES / 4;
+const int kLinkBufferEntries = 256;
+
+bool BoxMeetsView(const ViewTransform* v, const int32_t* xy, int32_t n)
+{
+    if (n <= 0) return false;
+    int32_t x0 = xy[0], y0 = xy[1], x1 = xy[0], y1 = xy[1];
+    for (int32_t i = 1; i < n; i++) {
+        x0 = xy[2 * i] < x0 ? xy[2 * i] : x0;
+        x1 = xy[2 * i] > x1 ? xy[2 * i] : x1;
+        y0 = xy[2 * i + 1] < y0 ? xy[2 * i + 1] : y0;
+        y1 = xy[2 * i + 1] > y1 ? xy[2 * i + 1] : y1;
+    }
+    return qdx_md_RectsMeet(x0, y0, x1, y1, v->geoMinX, v->geoMinY, v->geoMaxX, v->geoMaxY);
+}
+
+// Draws one piece of geographic points on the route pen.
+void DrawPieceAtOnce(const RouteRun& run, const int32_t* xy, int32_t n)
+{
+    if (n >= 2) qdx_md_DrawWorldPolyline(run.surface, run.view, xy, n, 0);
+}
+
+void FlushCollector(const RouteRun& run, RoutePointCollector* c)
+{
+    if (c->count >= 2) qdx_md_DrawWorldPolylinePlain(run.surface, run.view, c->xy, c->count, run.width);
+    c->count = 0;
+}
+
+int32_t LegCountOf(const PlannedRoute* r)
+{
+    return r->legCount < 0 ? 0 : r->legCount > (int32_t)RP_MAX_LEGS ? (int32_t)RP_MAX_LEGS : r->legCount;
+}
+
+}  // namespace
+
+int32_t qdx_md_RouteEmit(RouteRun& run, const int32_t* xy, int32_t n, int reverse)
+{
+    if (!xy || n < 1) return 0;
+    if (!run.collector) {
+        if (!reverse) {
+            DrawPieceAtOnce(run, xy, n);
+            return 0;
+        }
+        int32_t* tmp = run.scratch;
+        if (!tmp || n > MD_MAX_PART_POINTS) return -1;
+        for (int32_t i = 0; i < n; i++) {
+            tmp[2 * i] = xy[2 * (n - 1 - i)];
+            tmp[2 * i + 1] = xy[2 * (n - 1 - i) + 1];
+        }
+        DrawPieceAtOnce(run, tmp, n);
+        return 0;
+    }
+    return qdx_md_DrawRouteLinkShape(run.surface, run.view, xy, n, run.collector, reverse, run.width);
+}
+
+int32_t qdx_md_DrawRouteLinkShape(int surface, const ViewTransform* view, const int32_t* xy, int32_t count,
+                                  RoutePointCollector* c, int reverse, int width)
+{
+    if (!c || !c->xy || c->mode != 1 || !c->screen || !xy || count < 1) return -1;
+    if (count > c->capacity) return -1;
+    RouteRun run{};
+    run.surface = surface;
+    run.view = view;
+    run.width = width;
+    if (c->capacity - c->count < count) FlushCollector(run, c);
+    for (int32_t k = 0; k < count; k++) {
+        int32_t i = reverse ? count - 1 - k : k;
+        int32_t x = xy[2 * i], y = xy[2 * i + 1];
+        if (k == 0 && c->count > 0) {
+            const int32_t* last = &c->xy[2 * (c->count - 1)];
+            if (last[0] == x && last[1] == y) continue;
+            // A gap between pieces: what was collected is one line of its own.
+            FlushCollector(run, c);
+        }
+        c->xy[2 * c->count] = x;
+        c->xy[2 * c->count + 1] = y;
+        c->count++;
+    }
+    return 0;
+}
+
+int32_t qdx_md_CutShapeAtPoint(const int32_t* xy, int32_t n, int32_t px, int32_t py, int head, int32_t* out,
+                               int32_t* segment)
+{
+    if (!xy || !out || n < 2) return -1;
+    // The nearest segment by the true point-to-segment distance, so a shape that bends back
+    // near the point is cut where the point really lies.
+    int32_t s = -1;
+    double best = 0;
+    for (int32_t i = 0; i + 1 < n; i++) {
+        double d = qdx_geo_PointSegmentDistance(px, py, xy[2 * i], xy[2 * i + 1], xy[2 * i + 2], xy[2 * i + 3]);
+        if (s < 0 || d < best) {
+            best = d;
+            s = i;
+        }
+    }
+    if (s < 0 || s > n - 2) return -1;
+    int32_t fx = 0, fy = 0;
+    qdx_geo_NearestPointOnSegment(xy[2 * s], xy[2 * s + 1], xy[2 * s + 2], xy[2 * s + 3], px, py, &fx, &fy);
+    if (segment) *segment = s;
+    int32_t m = 0;
+    if (head) {
+        out[m++] = fx, out[m++] = fy;
+        for (int32_t i = s + 1; i < n; i++) out[m++] = xy[2 * i], out[m++] = xy[2 * i + 1];
+    } else {
+        int32_t tmpX = fx, tmpY = fy;  // out may be xy itself: the foot goes in last
+        for (int32_t i = 0; i <= s; i++) out[m++] = xy[2 * i], out[m++] = xy[2 * i + 1];
+        out[m++] = tmpX, out[m++] = tmpY;
+    }
+    return m / 2;
+}
+
+int32_t qdx_md_LocateLinkOnRoute(const PlannedRoute* route, int32_t tile, int32_t link, int32_t* leg, int32_t* point)
+{
+    if (leg) *leg = -1;
+    if (point) *point = -1;
+    if (!route) return -1;
+    for (int32_t l = 0; l < LegCountOf(route); l++) {
+        const RouteLeg& rl = route->legs[l];
+        for (int32_t i = 0; rl.points && i < qdx_rp_LegPointCount(&rl); i++)
+            if (rl.points[i].tile == tile && rl.points[i].link == link) {
+                if (leg) *leg = l;
+                if (point) *point = i;
+                return 0;
+            }
+    }
+    return -1;
+}
+
+int32_t qdx_md_RouteLegTiles(const PlannedRoute* route, int32_t legIndex, int32_t tile, RouteLinkEntry* entries,
+                             int32_t capacity, int vehicleFlag, int32_t vehiclePoint)
+{
+    if (!route || !entries || legIndex < 0 || legIndex >= LegCountOf(route)) return 0;
+    const RouteLeg& leg = route->legs[legIndex];
+    int32_t n = qdx_rp_LegPointCount(&leg);
+    if (!leg.points) return 0;
+    int32_t level = qdx_mdb_TileLevelOfId(tile);
+    TileId cand[4];
+    int nc = 0;
+    auto up = [&](int32_t l) {
+        TileId t = 0;
+        qdx_mdb_TileAtLevel(l, tile, &t);
+        cand[nc++] = t;
+    };
+    switch (level) {
+    case 1: cand[nc++] = tile, up(2), up(4), up(5); break;
+    case 2: cand[nc++] = tile, up(4), up(5); break;
+    case 3: up(4), up(5); break;
+    case 4: cand[nc++] = tile, up(5); break;
+    case 5: cand[nc++] = tile; break;
+    default: return 0;
+    }
+    int32_t count = 0;
+    int32_t first = vehicleFlag ? vehiclePoint + 1 : 1;
+    if (first < 1) first = 1;
+    for (int32_t i = first; i < n - 1 && count < capacity; i++) {
+        const RoutePoint& p = leg.points[i];
+        bool take = false;
+        for (int k = 0; k < nc && !take; k++) take = cand[k] == p.tile;
+        if (!take && qdx_rp_PointLevel(&p) < level) {
+            TileId cover = 0;
+            qdx_mdb_TileAtLevel(level, p.tile, &cover);
+            take = cover == tile;
+        }
+        if (!take) continue;
+        entries[count++] = RouteLinkEntry{p.link, (uint8_t)(qdx_rp_PointReversed(&p) ? 1 : 0),
+                                          (uint8_t)qdx_rp_PointLevel(&p), p.tile};
+    }
+    return count;
+}
+
+int32_t qdx_md_RouteLinkShape(RouteRun& run, int32_t tile, int32_t link, int32_t* xy, int32_t capacity)
+{
+    if (!run.store || link < 1 || capacity < 1) return 0;
+    GeoPoint* pts = reinterpret_cast<GeoPoint*>(xy);  // (x, y) pairs of int32 in the same order
+    int32_t n = capacity;
+    n = qdx_mdb_GetRoadShape(run.store, tile, link, &n, pts);
+    return n > 0 ? n : 0;
+}
+
+namespace {
+
+// The straight piece from the node before a route point to its own node.
+int32_t StraightPiece(RouteRun& run, int32_t legIndex, int32_t pointIndex, const int32_t* box)
+{
+    const RouteLeg& leg = run.route->legs[legIndex];
+    const RoutePoint& p = leg.points[pointIndex];
+    int32_t xy[4];
+    if (pointIndex > 0) {
+        xy[0] = leg.points[pointIndex - 1].nodeX, xy[1] = leg.points[pointIndex - 1].nodeY;
+    } else {
+        if (legIndex == 0) return 0;
+        const RouteLeg& prev = run.route->legs[legIndex - 1];
+        int32_t pn = qdx_rp_LegPointCount(&prev);
+        if (pn < 1 || !prev.points) return 0;
+        xy[0] = prev.points[pn - 1].nodeX, xy[1] = prev.points[pn - 1].nodeY;
+    }
+    xy[2] = p.nodeX, xy[3] = p.nodeY;
+    (void)box;
+    if (!BoxMeetsView(run.view, xy, 2)) return 0;
+    return qdx_md_RouteEmit(run, xy, 2, 0);
+}
+
+int32_t FindPointOfEntry(const RouteRun& run, int32_t legIndex, const RouteLinkEntry& e)
+{
+    const RouteLeg& leg = run.route->legs[legIndex];
+    for (int32_t i = 0; i < qdx_rp_LegPointCount(&leg); i++)
+        if (leg.points[i].link == e.link && leg.points[i].tile == e.tile) return i;
+    return -1;
+}
+
+}  // namespace
+
+int32_t qdx_md_DrawRouteLegTile(RouteRun& run, int32_t legIndex, int32_t tile, const RouteLinkEntry* entries,
+                                int32_t count)
+{
+    int32_t level = qdx_mdb_TileLevelOfId(tile);
+    for (int32_t k = 0; k < count; k++) {
+        const RouteLinkEntry& e = entries[k];
+        int32_t rc = 0;
+        if (e.levelKind >= level && e.levelKind == qdx_mdb_TileLevelOfId(e.tile) && e.tile == tile) {
+            // The route link is a link of the displayed tile itself.
+            int32_t n = qdx_md_RouteLinkShape(run, tile, e.link, run.shape, MD_MAX_PART_POINTS);
+            if (n >= 2 && BoxMeetsView(run.view, run.shape, n)) rc = qdx_md_RouteEmit(run, run.shape, n, e.reversed);
+        } else if (e.levelKind > level) {
+            // A coarse route link: the links of the displayed tile that carry it.
+            int32_t found = qdx_mdb_MapLinkToTileLevel(run.store, tile, e.tile, e.link, run.links, kLinkBufferEntries);
+            for (int32_t j = 0; j < found && rc == 0; j++) {
+                const LinkRef& r = run.links[e.reversed ? found - 1 - j : j];
+                if (r.tile != tile) continue;
+                int32_t n = qdx_md_RouteLinkShape(run, tile, r.link, run.shape, MD_MAX_PART_POINTS);
+                if (n >= 2 && BoxMeetsView(run.view, run.shape, n))
+                    rc = qdx_md_RouteEmit(run, run.shape, n, (r.reversed ? 1 : 0) ^ e.reversed);
+            }
+        } else if (level == 2) {
+            // A finer link on a level-2 frame: its own shape is still worth drawing.
+            int32_t n = qdx_md_RouteLinkShape(run, e.tile, e.link, run.shape, MD_MAX_PART_POINTS);
+            if (n >= 2 && BoxMeetsView(run.view, run.shape, n)) rc = qdx_md_RouteEmit(run, run.shape, n, e.reversed);
+        } else {
+            int32_t i = FindPointOfEntry(run, legIndex, e);
+            if (i >= 0) rc = StraightPiece(run, legIndex, i, nullptr);
+        }
+        if (rc != 0) return rc;
+    }
+    return 0;
+}
+
+int32_t qdx_md_DrawRouteOverlay(const PlannedRoute* route, const ViewTransform* view, int surface, int32_t styleCode)
+{
+    MapViewState* mv = qdx_md_GetMapView();
+    if (!mv || !view) return MD_ERR_NOT_READY;
+    if (!route) route = static_cast<const PlannedRoute*>(mv->env.plannedRoute);
+    if (!route || !route->present) return -1;
+    int32_t legs = LegCountOf(route);
+    if (legs < 1 || qdx_rp_LegPointCount(&route->legs[0]) < 1 || qdx_rp_LegPointCount(&route->legs[legs - 1]) < 1)
+        return -1;
+    int32_t total = qdx_rp_RoutePointCount(route);
+    if (total < 1) return -1;
+    for (int32_t l = 0; l < legs; l++)
+        if (qdx_rp_LegPointCount(&route->legs[l]) > 0 && !route->legs[l].points) return -1;
+    const MdMapSource& src = mv->env.source;
+    if (!src.ops || !src.ops->alloc || !mv->env.store) return 3;
+    RouteRun run{};
+    run.mv = mv;
+    run.route = route;
+    run.view = view;
+    run.surface = surface;
+    run.store = mv->env.store;
+    run.position = static_cast<const CurrentPosition*>(mv->env.position);
+    run.request = static_cast<const RouteRequest*>(mv->env.routeRequest);
+    run.options = qdx_md_Options(mv);
+    run.dataLevel = qdx_mdb_ScaleToLevel(view->scale, nullptr);
+
+    // One block: the tile's entries, the link buffer of the level mapping, the tile list,
+    // the shape and scratch buffers of one piece and the collected line.
+    const uint32_t entryBytes = (uint32_t)(total + kLinkBufferEntries) * 8;
+    const uint32_t shapeBytes = 8u * (MD_MAX_PART_POINTS + 1);
+    const uint32_t bytes = entryBytes + kLinkBufferEntries * (uint32_t)sizeof(LinkRef) + MD_TILE_LIST_BYTES +
+                           3 * shapeBytes;
+    uint8_t* block = static_cast<uint8_t*>(src.ops->alloc(src.user, bytes));
+    if (!block) return 3;
+    RouteLinkEntry* entries = reinterpret_cast<RouteLinkEntry*>(block);
+    run.links = reinterpret_cast<LinkRef*>(block + entryBytes);
+    run.tiles = reinterpret_cast<int32_t*>(block + entryBytes + kLinkBufferEntries * sizeof(LinkRef));
+    run.shape = reinterpret_cast<int32_t*>(reinterpret_cast<uint8_t*>(run.tiles) + MD_TILE_LIST_BYTES);
+    run.scratch = run.shape + 2 * (MD_MAX_PART_POINTS + 1);
+    int32_t* collected = run.scratch + 2 * (MD_MAX_PART_POINTS + 1);
+
+    run.tileCount = kTileCapacity;
+    int32_t rc = qdx_md_FetchViewTiles(1, view, run.tiles, &run.tileCount);
+    if (rc != MD_OK) {
+        src.ops->release(src.user, block);
+        return rc;
+    }
+    const FillStyle* fill = qdx_md_GetSpecialFillStyle(20004, view->displayLevel);
+    run.width = fill && fill->outlineWidth > 0 ? fill->outlineWidth : 4;
+    qdx_md_SetRouteLineStyle(view, styleCode);
+    // Display option byte 14 gathers the whole route into one line drawn with arrows.
+    const bool collect = run.options->reserved14 != 0;
+    RoutePointCollector collector{collected, 1, 0, MD_MAX_PART_POINTS, view->points ? view->points : run.scratch};
+    run.collector = collect ? &collector : nullptr;
+    for (int32_t l = 0; l < legs; l++) {
+        const RouteLeg& leg = route->legs[l];
+        if (qdx_rp_LegPassed(&leg) != 0 || qdx_rp_LegPointCount(&leg) < 1) continue;
+        int32_t vehicleLeg = -1, vehiclePoint = -1;
+        if (qdx_md_DrawLegEnds(run, l, collect ? 0 : 3, &vehicleLeg, &vehiclePoint) != 0) break;
+        bool behind = vehicleLeg == l && run.options->continuousRedraw == 1;
+        for (int32_t t = 0; t < run.tileCount; t++) {
+            int32_t n = qdx_md_RouteLegTiles(route, l, run.tiles[t], entries, total + kLinkBufferEntries, behind,
+                                             vehiclePoint);
+            if (n > 0 && qdx_md_DrawRouteLegTile(run, l, run.tiles[t], entries, n) != 0) break;
+        }
+        if (collect && qdx_md_DrawLegEnds(run, l, 1, &vehicleLeg, &vehiclePoint) != 0) break;
+    }
+    if (collect) FlushCollector(run, &collector);
+    src.ops->release(src.user, block);
+    return 0;
+}

@@ -1,0 +1,38 @@
+// What the route overlay's pieces share while one overlay runs; only the route overlay's
+// files include this.
+#pragma once
+
+#include "mapview/md.h"
+
+struct LinkRef;
+
+struct RouteRun {
+    MapViewState* mv;
+    const PlannedRoute* route;
+    const ViewTransform* view;
+    int surface;
+    int width;                       // outline width of the route's fill style
+    MapDataStore* store;
+    const CurrentPosition* position;
+    const RouteRequest* request;
+    const MapDisplayOptions* options;
+    int32_t dataLevel;               // data level of the view's scale
+    int32_t* tiles;                  // the view's road tiles
+    int32_t tileCount;
+    LinkRef* links;                  // 256 links of the level mapping
+    int32_t* shape;                  // one piece, 2001 points
+    int32_t* scratch;                // 2001 points
+    RoutePointCollector* collector;  // null: every piece is drawn at once
+};
+
+// Appends a piece to the collector, or draws it at once; 0 or -1.
+int32_t qdx_md_RouteEmit(RouteRun& run, const int32_t* xy, int32_t n, int reverse);
+// The shape of a link by number in a tile's road layer, in stored order; the point count.
+int32_t qdx_md_RouteLinkShape(RouteRun& run, int32_t tile, int32_t link, int32_t* xy, int32_t capacity);
+int32_t qdx_md_DrawRouteLegTile(RouteRun& run, int32_t legIndex, int32_t tile, const RouteLinkEntry* entries,
+                                int32_t count);
+// Call mode 3 (pieces drawn at once), 0 (first call while collecting), 1 (second call).
+int32_t qdx_md_DrawLegEnds(RouteRun& run, int32_t legIndex, int callMode, int32_t* vehicleLeg, int32_t* vehiclePoint);
+// Piece mode 0 start, 1 end, 3 the only link.
+int32_t qdx_md_DrawLegEndLink(RouteRun& run, int32_t legIndex, int pieceMode);
+int32_t qdx_md_DrawVehicleLinkAhead(RouteRun& run, int32_t vehicleLeg, int32_t vehiclePoint);

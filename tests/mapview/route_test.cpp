@@ -1,0 +1,164 @@
+// The route overlay on the compiled demo map, with routes built from chains of real links:
+// the line covers the route's nodes, starts at the requested start (not at the first link's
+// far end), leaves out passed legs and, with the vehicle on the route, the part behind it;
+// bad routes draw what they can and never read past their data.
+#include "route_fixture.h"
+
+struct RouteTest : DemoMapFixture {
+    ViewTransform view{};
+    std::vector<RoutePoint> chain;
+
+    void SetUp() override
+    {
+        DemoMapFixture::SetUp();
+        if (!port) return;
+        chain = WalkLinks(kMonacoX, kMonacoY, 12);
+        ASSERT_GE(chain.size(), 8u);
+    }
+    // A frame of the map view's own kind centred on a point, cleared to black.
+    void Frame(int32_t x, int32_t y, int32_t scale)
+    {
+        ViewportRecord vp = qdx_md_MakeViewportRecord(0, 0, 1599, 959, 800, 480);
+        qdx_md_SetupViewFromDisplay(1, x, y, &vp, scale, 0, &options, 1, &view);
+        qdx_gfx_FillSurface(0, 0, 0, 1);
+    }
+    int32_t Draw(const PlannedRoute* r = nullptr)
+    {
+        return qdx_md_DrawRouteOverlay(r, &view, 1, 10001);
+    }
+    // Lit pixels within 2 pixels of a map point.
+    int LitNear(int32_t x, int32_t y)
+    {
+        int32_t sx = 0, sy = 0;
+        qdx_md_WorldToScreen(&view, x, y, &sx, &sy);
+        const RasterView* s = qdx_gfx_SurfaceRecord(1);
+        int lit = 0;
+        for (int dy = -2; dy <= 2; dy++)
+            for (int dx = -2; dx <= 2; dx++) {
+                int px = sx + dx, py = sy + dy;
+                if (px >= 0 && py >= 0 && px < s->width && py < s->height)
+                    lit += s->pixels[(size_t)py * s->pitch / 2 + px] != 0;
+            }
+        return lit;
+    }
+    int LitAt(const RoutePoint& p) { return LitNear(p.nodeX, p.nodeY); }
+};
+
+TEST_F(RouteTest, OneLegCoversItsNodesFromTheRequestedStartAtEveryDrawMode)
+{
+    MakeRoute({chain});
+    const RouteLeg& leg = route.legs[0];
+    // The first link's end behind the start point: where the leg does not go.
+    std::vector<GeoPoint> first = Shape(chain[0].tile, chain[0].link);
+    GeoPoint behind = qdx_rp_PointReversed(&chain[0]) ? first.back() : first.front();
+    for (int collect : {0, 1})
+        for (int32_t scale : {2500, 5000}) {
+            options.reserved14 = (uint8_t)collect;
+            Frame(chain[4].nodeX, chain[4].nodeY, scale);
+            ASSERT_EQ(Draw(), 0);
+            for (size_t i = 0; i + 1 < chain.size(); i++)
+                EXPECT_GT(LitAt(chain[i]), 0) << "node " << i << " collect " << collect << " scale " << scale;
+            EXPECT_GT(LitNear(leg.startFoot.x, leg.startFoot.y), 0);
+            EXPECT_GT(LitNear(leg.endFoot.x, leg.endFoot.y), 0);
+            if (first.size() > 2) {
+                EXPECT_EQ(LitNear(behind.x, behind.y), 0) << collect;
+            }
+        }
+}
+
+TEST_F(RouteTest, PassedLegsAreLeftOutAndLaterLegsDrawn)
+{
+    std::vector<RoutePoint> a(chain.begin(), chain.begin() + 4), b(chain.begin() + 4, chain.end());
+    MakeRoute({a, b});
+    Frame(chain[4].nodeX, chain[4].nodeY, 2500);
+    ASSERT_EQ(Draw(), 0);
+    EXPECT_GT(LitAt(chain[1]), 0);
+    EXPECT_GT(LitAt(chain[6]), 0);
+    route.legs[0].word |= 1u << RP_LEG_PASSED_SHIFT;
+    Frame(chain[4].nodeX, chain[4].nodeY, 2500);
+    ASSERT_EQ(Draw(), 0);
+    EXPECT_EQ(LitAt(chain[1]), 0);
+    EXPECT_GT(LitAt(chain[6]), 0);
+}
+
+TEST_F(RouteTest, WithTheVehicleOnTheRouteThePartBehindItIsLeftOut)
+{
+    std::vector<RoutePoint> a(chain.begin(), chain.begin() + 5), b(chain.begin() + 5, chain.end());
+    MakeRoute({a, b});
+    options.continuousRedraw = 1;
+    // On the third link of the first leg, at the middle of that link's first segment.
+    const RoutePoint& p = chain[2];
+    std::vector<GeoPoint> s = Shape(p.tile, p.link);
+    bool rev = qdx_rp_PointReversed(&p);
+    GeoPoint u = rev ? s[s.size() - 1] : s[0], v = rev ? s[s.size() - 2] : s[1];
+    position.x = (u.x + v.x) / 2;
+    position.y = (u.y + v.y) / 2;
+    position.link = p.link;
+    position.tile = p.tile;
+    position.segment = -1;
+    position.flags = 1u << LOC_POS_ROUTE_SHIFT;
+    Frame(chain[4].nodeX, chain[4].nodeY, 2500);
+    ASSERT_EQ(Draw(), 0);
+    EXPECT_EQ(LitAt(chain[0]), 0);
+    // The link before the vehicle's, at the middle of its middle segment.
+    std::vector<GeoPoint> prev = Shape(chain[1].tile, chain[1].link);
+    size_t m = (prev.size() - 1) / 2;
+    GeoPoint mid{(prev[m].x + prev[m + 1].x) / 2, (prev[m].y + prev[m + 1].y) / 2};
+    EXPECT_EQ(LitNear(mid.x, mid.y), 0);
+    EXPECT_GT(LitNear(position.x, position.y), 0);
+    for (size_t i = 2; i + 1 < chain.size(); i++) EXPECT_GT(LitAt(chain[i]), 0) << i;
+    // At the request's start the vehicle has not set out: every leg is drawn whole.
+    request.start = RoutePlacePoint{position.x, position.y};
+    Frame(chain[4].nodeX, chain[4].nodeY, 2500);
+    ASSERT_EQ(Draw(), 0);
+    EXPECT_GT(LitAt(chain[0]), 0);
+    // On the last link of the first leg the vehicle's link ends at the leg's end foot point;
+    // the second leg is drawn whole.
+    request.start = route.legs[0].start;
+    const RoutePoint& q = chain[4];
+    position.link = q.link;
+    position.tile = q.tile;
+    position.x = q.nodeX;
+    position.y = q.nodeY;
+    Frame(chain[4].nodeX, chain[4].nodeY, 2500);
+    ASSERT_EQ(Draw(), 0);
+    EXPECT_EQ(LitAt(chain[2]), 0);
+    EXPECT_GT(LitNear(route.legs[0].endFoot.x, route.legs[0].endFoot.y), 0);
+    EXPECT_GT(LitAt(chain[6]), 0);
+    // A vehicle on a link the route does not hold is not on it.
+    position.link = 0x7FFF;
+    Frame(chain[4].nodeX, chain[4].nodeY, 2500);
+    ASSERT_EQ(Draw(), 0);
+    EXPECT_GT(LitAt(chain[0]), 0);
+}
+
+TEST_F(RouteTest, BadRoutesDrawWhatTheyCanAndNeverCrash)
+{
+    Frame(chain[4].nodeX, chain[4].nodeY, 2500);
+    EXPECT_EQ(Draw(), -1);  // no route at all
+    MakeRoute({{}});
+    EXPECT_EQ(Draw(), -1);  // a leg without points
+    MakeRoute({chain});
+    route.legCount = 0;
+    EXPECT_EQ(Draw(), -1);
+    route.legCount = 1;
+    route.legs[0].points = nullptr;
+    EXPECT_EQ(Draw(), -1);  // points counted but not there
+    // A route point whose tile the map does not have: the others are still drawn.
+    MakeRoute({chain});
+    pool[3].tile = 0x12345;
+    pool[0].tile = 0x12345;  // the start piece too
+    Frame(chain[4].nodeX, chain[4].nodeY, 2500);
+    EXPECT_EQ(Draw(), 0);
+    EXPECT_GT(LitAt(chain[6]), 0);
+    // One point of one leg: the only link, cut at both ends.
+    MakeRoute({{chain[5]}});
+    Frame(chain[4].nodeX, chain[4].nodeY, 2500);
+    EXPECT_EQ(Draw(), 0);
+    EXPECT_GT(LitNear(route.legs[0].startFoot.x, route.legs[0].startFoot.y), 0);
+    // A route far from the view draws nothing and fails nothing.
+    MakeRoute({chain});
+    Frame(chain[4].nodeX + 3600000, chain[4].nodeY, 2500);
+    int32_t rc = Draw();
+    EXPECT_TRUE(rc == 0 || rc == MD_ERR_NO_TILES) << rc;
+}

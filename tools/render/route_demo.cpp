@@ -1,0 +1,91 @@
+// The demonstration route: from a start link the walk goes node to node, taking at every
+// node the first other link that has a shape and is not on the route yet.
+#include "tools/render/route_demo.h"
+
+#include <vector>
+
+#include "core/qdx_bytes.h"
+#include "mapdata/geo.h"
+#include "mapdata/mdb_blocks.h"
+#include "mapdata/mdb_query.h"
+#include "mapdata/mdb_roadnet.h"
+
+namespace {
+
+int32_t ShapeOf(MapDataStore* store, TileId tile, int32_t link, GeoPoint* pts, int32_t cap)
+{
+    int32_t n = cap;
+    n = qdx_mdb_GetRoadShape(store, tile, link, &n, pts);
+    return n > 0 ? n : 0;
+}
+
+}  // namespace
+
+int32_t qdx_render_BuildRoute(MapDataStore* store, int32_t x, int32_t y, int32_t links, int32_t legs,
+                              PlannedRoute* route, RoutePoint* pool, int32_t cap)
+{
+    *route = PlannedRoute{};
+    std::vector<GeoPoint> pts(2000);
+    int32_t id = 0;
+    TileId tile = 0;
+    if (qdx_mdb_FindNearestRoad(store, 1, x, y, 20000, &id, &tile) != 0) return 0;
+    bool reversed = false;
+    int32_t count = 0;
+    while (count < links && count < cap) {
+        uint8_t ends[2][16];
+        if (ShapeOf(store, tile, id, pts.data(), 2000) < 2 || qdx_mdb_GetLinkEndNodes(store, tile, id, ends[0], ends[1]) != 0)
+            break;
+        const uint8_t* e = ends[reversed ? 0 : 1];
+        int32_t nx = qdx_core_GetLeS32(e), ny = qdx_core_GetLeS32(e + 4);
+        TileId nodeTile = 0;
+        int32_t node = 0;
+        if (qdx_mdb_FindLinkEndAtPoint(store, tile, id, nx, ny, &nodeTile, &node) != 0) break;
+        RoutePoint& p = pool[count++];
+        p = RoutePoint{};
+        p.link = (uint16_t)id;
+        p.node = (int16_t)node;
+        p.flags = (reversed ? RP_POINT_REVERSED : 0u) | (1u << RP_POINT_LEVEL_SHIFT);
+        p.nodeX = nx;
+        p.nodeY = ny;
+        p.tile = tile;
+        NodeLinkEntry at[40];
+        int32_t n = 0;
+        if (qdx_mdb_GetNodeLinks(store, nodeTile, node, 40, &n, at) != 0) break;
+        bool moved = false;
+        for (int32_t i = 0; i < n && !moved; i++) {
+            bool seen = false;
+            for (int32_t k = 0; k < count; k++) seen |= pool[k].link == at[i].link && pool[k].tile == at[i].tile;
+            if (seen || at[i].dirBits == MDB_ONEWAY_CLOSED || ShapeOf(store, at[i].tile, at[i].link, pts.data(), 2000) < 2)
+                continue;
+            reversed = at[i].entryFlag == 1;  // stored arriving here: left against its order
+            id = at[i].link;
+            tile = at[i].tile;
+            moved = true;
+        }
+        if (!moved) break;
+    }
+    if (count == 0) return 0;
+    if (legs < 1) legs = 1;
+    if (legs > count) legs = count;
+    if (legs > (int32_t)RP_MAX_LEGS) legs = RP_MAX_LEGS;
+    route->present = 1;
+    route->legCount = legs;
+    int32_t at = 0;
+    for (int32_t l = 0; l < legs; l++) {
+        int32_t n = l == legs - 1 ? count - at : count / legs;
+        RouteLeg& leg = route->legs[l];
+        leg.points = pool + at;
+        qdx_rp_SetLegPointCount(&leg, n);
+        // Start near the middle of the first link, end near the middle of the last.
+        int32_t k = ShapeOf(store, leg.points[0].tile, leg.points[0].link, pts.data(), 2000);
+        GeoPoint a = pts[k / 2];
+        k = ShapeOf(store, leg.points[n - 1].tile, leg.points[n - 1].link, pts.data(), 2000);
+        GeoPoint b = pts[k / 2];
+        leg.start = RoutePlacePoint{a.x + 60, a.y + 60};
+        leg.end = RoutePlacePoint{b.x - 60, b.y + 60};
+        leg.startFoot = RoutePlacePoint{a.x, a.y};
+        leg.endFoot = RoutePlacePoint{b.x, b.y};
+        at += n;
+    }
+    return count;
+}
