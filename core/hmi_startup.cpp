@@ -378,13 +378,18 @@ void qdx_hmi_SystemShutdown()
     qdx_hmi_SetCurrentScreenId(QDX_SCREEN_QUIT);
 }
 
-void qdx_hmi_ExitProgram()
+void qdx_hmi_PrepareExit()
 {
     HmiSystem* s = &g_system;
     // Every settings section reaches the disk before anything is taken down.
-    qdx_hmi_SaveAllParams(&s->files);
+    if (s->files.params) qdx_hmi_SaveAllParams(&s->files);
     qdx_hmi_CloseParamFiles(&s->files);
     qdx_hmi_RestoreDisplayRotation();
     qdx_vc_CloseWaveOut(1);
+}
+
+void qdx_hmi_ExitProgram()
+{
+    qdx_hmi_PrepareExit();
     qdx_hmi_RequestClose(qdx_hmi_GetMainWindow());
 }

@@ -148,6 +148,8 @@ ParamFiles* qdx_hmi_ParamFilesOfRun();
 // Leaving by a screen's exit command: saves and closes the settings files, restores the
 // display, then asks the window to close.
 void qdx_hmi_ExitProgram();
+// The part of it before the close request (the window procedure closes its own window).
+void qdx_hmi_PrepareExit();
 // The start-up notice was accepted: a remembered destination runs, else "dest.tlf" is read.
 void qdx_hmi_OnStartupAccepted();
 

@@ -11,6 +11,7 @@
 #include "core/hmi_devconfig.h"
 #include "core/hmi_focus.h"
 #include "core/hmi_state.h"
+#include "core/hmi_system.h"
 #include "platform/qdx_plat.h"
 
 namespace {
@@ -182,7 +183,11 @@ intptr_t qdx_hmi_MainWndProc(QdxWindow* window, uint32_t message, uintptr_t wpar
         s->event.y = 0;
         if (isMultiPressKey(s->event.keyCode)) qdx_hmi_TranslateMultiPress(&s->event);
         qdx_hmi_RedrawCurrentScreen();
-        if (s->event.keyCode != QDX_KEY_NONE && qdx_hmi_DispatchInput(&s->event) == 1) qdx_hmi_RequestClose(window);
+        if (s->event.keyCode != QDX_KEY_NONE && qdx_hmi_DispatchInput(&s->event) == 1) {
+            // Leaving by a screen's exit command: the settings files are saved first.
+            qdx_hmi_PrepareExit();
+            qdx_hmi_RequestClose(window);
+        }
         return 0;
     }
     case WM_COMMAND:
@@ -203,6 +208,7 @@ intptr_t qdx_hmi_MainWndProc(QdxWindow* window, uint32_t message, uintptr_t wpar
         penEvent(s, QDX_INPUT_PEN_DOWN, lparam);
         s->penUpDelivered = false;
         if (qdx_hmi_DispatchInput(&s->event) == 1) {
+            qdx_hmi_PrepareExit();
             qdx_hmi_RequestClose(window);
             return 0;
         }
@@ -211,6 +217,7 @@ intptr_t qdx_hmi_MainWndProc(QdxWindow* window, uint32_t message, uintptr_t wpar
             s->penUpDelivered = true;
             penEvent(s, QDX_INPUT_PEN_UP, lparam);
             if (qdx_hmi_DispatchInput(&s->event) == 1) {
+                qdx_hmi_PrepareExit();
                 qdx_hmi_RequestClose(window);
                 return 0;
             }
@@ -223,6 +230,7 @@ intptr_t qdx_hmi_MainWndProc(QdxWindow* window, uint32_t message, uintptr_t wpar
         penEvent(s, QDX_INPUT_PEN_UP, lparam);
         s->penUpDelivered = true;
         if (qdx_hmi_DispatchInput(&s->event) == 1) {
+            qdx_hmi_PrepareExit();
             qdx_hmi_RequestClose(window);
             return 0;
         }

@@ -1,0 +1,246 @@
+// The application controller on a started program: the GPS fix handler (first fix,
+// plausibility box, matching and guidance, re-planning at most once in 5000 ms), a fix sent
+// from a reader thread through the window, worker commands, the application timer and
+// storage-card changes.
+#include <atomic>
+#include <thread>
+
+#include "core/hmi_controller.h"
+#include "core/hmi_devconfig.h"
+#include "core/hmi_state.h"
+#include "guidance/gd.h"
+#include "mapview/md.h"
+#include "positioning/loc.h"
+#include "routing/rp.h"
+#include "tests/core/startup_fixture.h"
+
+namespace {
+
+using frametest::drawAny;
+using frametest::enterAny;
+using frametest::inputAny;
+
+const ScreenEntry* mapTable()
+{
+    static const ScreenEntry rows[] = {
+        {870000, drawAny, inputAny, enterAny, nullptr, nullptr, nullptr, nullptr, nullptr},
+        {650100, drawAny, inputAny, enterAny, nullptr, nullptr, nullptr, nullptr, nullptr},
+        {660001, drawAny, inputAny, enterAny, nullptr, nullptr, nullptr, nullptr, nullptr},
+        {-1, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr},
+    };
+    return rows;
+}
+
+struct Controller : startuptest::Program {
+    void SetUp() override
+    {
+        startuptest::Program::SetUp();
+        qdx_hmi_UseScreenTable(mapTable());
+        ASSERT_EQ(start(), 0) << output;
+        qdx_hmi_SetCurrentScreenId(QDX_SCREEN_MAIN_MAP);
+        qdx_hmi_Context()->params->gpsState = 0;
+        frametest::log().clear();
+    }
+    // A valid fix at (x, y) in the fix record, handed to the handler as WM_COMMAND 777 does.
+    void fix(int32_t x, int32_t y)
+    {
+        GpsFix* f = qdx_hmi_Fix();
+        f->x = x;
+        f->y = y;
+        f->flags = 1;
+        f->satellites = 6;
+        f->speed = 60000;
+        qdx_hmi_MainWndProc(nullptr, WM_COMMAND, QDX_HMI_GPS_FIX_COMMAND, 0);
+    }
+    static constexpr int32_t IN_X = 410000000, IN_Y = 81000000;  // inside the box
+};
+
+TEST_F(Controller, FirstFixOnlyRedrawsThenFixesInsideTheBoxAreMatchedAndGuided)
+{
+    uint32_t matched = qdx_loc_MatchCount(), guided = qdx_gd_UpdateCount();
+    fix(IN_X, IN_Y);
+    EXPECT_EQ(qdx_loc_MatchCount(), matched) << "the first fix only redraws";
+    EXPECT_EQ(frametest::only("draw").size(), 1u);
+
+    struct Case {
+        int32_t x, y;
+        bool matched;
+    };
+    const Case cases[] = {
+        {216000000, IN_Y, true},  {561600000, IN_Y, true},  {215999999, IN_Y, false}, {561600001, IN_Y, false},
+        {IN_X, 4800000, true},    {IN_X, 235200000, true},  {IN_X, 4799999, false},   {IN_X, 235200001, false},
+        {26000000, 157000000, false},  // a fix in Europe lies outside the box
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.x) + "," + std::to_string(c.y));
+        matched = qdx_loc_MatchCount();
+        guided = qdx_gd_UpdateCount();
+        fix(c.x, c.y);
+        EXPECT_EQ(qdx_loc_MatchCount() - matched, c.matched ? 1u : 0u);
+        EXPECT_EQ(qdx_gd_UpdateCount() - guided, c.matched ? 1u : 0u);
+        if (c.matched) {
+            EXPECT_EQ(qdx_hmi_Context()->position->x, c.x);
+        }
+    }
+}
+
+TEST_F(Controller, OffRouteFixesReplanAtMostOnceIn5000msAndEveryFourthIsTheFullVariant)
+{
+    RouteRequest r{};
+    r.start = RoutePlacePoint{IN_X, IN_Y};
+    r.targetCount = 1;
+    r.targets[0] = RoutePlacePoint{IN_X + 100000, IN_Y + 100000};
+    ASSERT_EQ(qdx_rp_PlanRoute(&r), 0);
+    fix(IN_X, IN_Y);  // the first fix
+    CurrentPosition* p = qdx_hmi_Context()->position;
+    auto offRoute = [&] {
+        p->flags = LOC_POS_UNCERTAIN | (3u << LOC_POS_ROUTE_SHIFT);
+        p->offRouteDistance = 3000;
+        p->roadClass = 2;
+    };
+    uint32_t plans = qdx_rp_PlanCount();
+    offRoute();
+    fix(IN_X, IN_Y);
+    EXPECT_EQ(qdx_rp_PlanCount() - plans, 1u);
+    qdx_plat_ClockAdvance(5000);
+    offRoute();
+    fix(IN_X, IN_Y);
+    EXPECT_EQ(qdx_rp_PlanCount() - plans, 1u) << "5000 ms after the last attempt is not enough";
+    qdx_plat_ClockAdvance(1);
+    offRoute();
+    fix(IN_X, IN_Y);
+    EXPECT_EQ(qdx_rp_PlanCount() - plans, 2u);
+    EXPECT_EQ(qdx_hmi_Context()->params->start.x, IN_X) << "the start becomes the received position";
+
+    // On the route (relation 1) or close to it: no re-plan.
+    qdx_plat_ClockAdvance(6000);
+    p->flags = LOC_POS_UNCERTAIN | (1u << LOC_POS_ROUTE_SHIFT);
+    p->offRouteDistance = 3000;
+    fix(IN_X, IN_Y);
+    EXPECT_EQ(qdx_rp_PlanCount() - plans, 2u);
+
+    HmiSystem* s = qdx_hmi_System();
+    s->rerouteCounter = 0;
+    for (int i = 1; i <= 5; ++i) {
+        qdx_hmi_Reroute();
+        EXPECT_EQ(s->rerouteCounter, i == 4 ? 0 : i == 5 ? 1 : i) << "re-plan " << i;
+    }
+}
+
+TEST_F(Controller, FixFromAReaderThreadRunsTheHandlerOnceWithinTheSendTimeOut)
+{
+    QdxWindow* w = qdx_plat_CreateWindow("QdxNaviTest", "fix", 0, 0, 8, 8);
+    if (!w) {
+        ASSERT_EQ(qdx_plat_RegisterClass("QdxNaviTest", qdx_hmi_MainWndProc), 0);
+        w = qdx_plat_CreateWindow("QdxNaviTest", "fix", 0, 0, 8, 8);
+    }
+    ASSERT_NE(w, nullptr);
+    qdx_hmi_State()->mainWindow = w;
+    fix(IN_X, IN_Y);  // the first fix only redraws
+    uint32_t handled = qdx_hmi_System()->fixesHandled, matched = qdx_loc_MatchCount();
+    uint32_t t0 = qdx_plat_GetTickCount();
+    std::atomic<int> ok{-1};
+    std::thread reader([&] { ok = qdx_hmi_SendGpsFixToUi(); });
+    QdxMsg m;
+    while (ok.load() < 0)
+        if (qdx_plat_PeekMessage(&m, nullptr, 0, 0, QDX_PM_REMOVE)) qdx_plat_DispatchMessage(&m);
+    reader.join();
+    EXPECT_EQ(ok.load(), 1);
+    EXPECT_EQ(qdx_hmi_System()->fixesHandled - handled, 1u);
+    EXPECT_EQ(qdx_loc_MatchCount() - matched, 1u);
+    EXPECT_LT(qdx_plat_GetTickCount() - t0, (uint32_t)QDX_HMI_GPS_SEND_TIMEOUT_MS);
+    qdx_hmi_State()->mainWindow = nullptr;
+    qdx_plat_DestroyWindow(w);
+}
+
+TEST_F(Controller, WorkerCommandsNeedTheirRecordAndARunningDemonstration)
+{
+    WorkerCommandRecord rec{0, 0, 0, 77};
+    EXPECT_EQ(qdx_hmi_SendWorkerCommand(2025, &rec), 0);  // no window: nothing is sent
+    qdx_hmi_OnWorkerCommand(2025, (intptr_t)&rec);
+    EXPECT_EQ(rec.result, 77) << "no demonstration runs: nothing changes";
+    qdx_hmi_Context()->displayOptions->demoState = 2;
+    qdx_hmi_OnWorkerCommand(2025, 0);  // without its record: nothing
+    qdx_hmi_OnWorkerCommand(2025, (intptr_t)&rec);
+    EXPECT_EQ(rec.result, qdx_gd_StartSimulation());
+    EXPECT_EQ(qdx_rp_Route()->present, 1);
+    frametest::log().clear();
+    qdx_hmi_OnWorkerCommand(2028, 0);
+    EXPECT_EQ(frametest::only("draw").size(), 1u) << "the port search's status redraws";
+    qdx_hmi_OnWorkerCommand(4025, 0);
+    EXPECT_EQ(qdx_hmi_Context()->displayOptions->demoState, 0);
+    EXPECT_EQ(qdx_hmi_Context()->params->gpsState, 1);
+    EXPECT_EQ(frametest::current(), QDX_SCREEN_MAIN_MAP);
+}
+
+TEST_F(Controller, WhileTheCardIsAwayOnlyItsReturnAndTheCloseGetThrough)
+{
+    HmiState* st = qdx_hmi_State();
+    st->cardRemovalCount = 1;
+    frametest::log().clear();
+    qdx_hmi_MainWndProc(nullptr, WM_KEYDOWN, 13, 0);
+    fix(IN_X, IN_Y);
+    EXPECT_TRUE(frametest::log().empty()) << "keys and fixes are ignored";
+    qdx_hmi_MainWndProc(nullptr, WM_DEVICECHANGE, QDX_DBT_DEVICEARRIVAL, 0);
+    EXPECT_EQ(st->cardRemovalCount, 0) << "the card's return gets through";
+    qdx_hmi_MainWndProc(nullptr, WM_KEYDOWN, 13, 0);
+    EXPECT_EQ(frametest::only("input").size(), 1u);
+
+    // A removal with the mode set to ignore (units digit 0) changes nothing.
+    qdx_hmi_DeviceConfig()->cardRemovalMode = 10;
+    qdx_hmi_MainWndProc(nullptr, WM_DEVICECHANGE, QDX_DBT_DEVICEREMOVECOMPLETE, 0);
+    EXPECT_EQ(st->cardRemovalCount, 0);
+    // Mode 31 waits and goes on when the map file is there again.
+    qdx_hmi_DeviceConfig()->cardRemovalMode = 31;
+    uint32_t t0 = qdx_plat_GetTickCount();
+    qdx_hmi_MainWndProc(nullptr, WM_DEVICECHANGE, QDX_DBT_DEVICEREMOVECOMPLETE, 0);
+    EXPECT_EQ(qdx_plat_GetTickCount() - t0, 4000u);
+    EXPECT_EQ(st->cardRemovalCount, 0);
+
+    // The close is let through while the card is away: the program can always end.
+    st->cardRemovalCount = 1;
+    qdx_hmi_MainWndProc(nullptr, WM_CLOSE, 0, 0);
+    started = false;
+    EXPECT_EQ(qdx_hmi_System()->shutdownSteps.size(), 10u);
+    st->cardRemovalCount = 0;
+}
+
+TEST_F(Controller, CardRemovalThatEndsTheProgramSavesTheSettingsFirst)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    qdx_hmi_Context()->params->volume = 42;  // changed, not yet saved
+    EXPECT_EXIT(
+        {
+            qdx_hmi_MainWndProc(nullptr, WM_DEVICECHANGE, QDX_DBT_DEVICEREMOVECOMPLETE, 0);
+            std::exit(3);
+        },
+        ::testing::ExitedWithCode(0), "存储卡被弹出,导航系统将关闭。");
+    std::vector<uint8_t> file(NAVI_PARAMS_HEADER_SIZE + NAVI_PARAM_RECORD_SIZE);
+    FILE* f = std::fopen((program / "NaviParams.tlf").c_str(), "rb");
+    ASSERT_NE(f, nullptr);
+    ASSERT_EQ(std::fread(file.data(), 1, file.size(), f), file.size());
+    std::fclose(f);
+    NaviParamRecord r{};
+    qdx_hmi_DecodeParamRecord(file.data() + NAVI_PARAMS_RECORD_OFFSET, &r);
+    EXPECT_EQ(r.volume, 42);
+}
+
+TEST_F(Controller, ApplicationTimerSwitchesDayAndNightOnce)
+{
+    NaviParamRecord* p = qdx_hmi_Context()->params;
+    p->dayNightAuto = 1;
+    p->dayStartHour = 7;
+    p->dayStartMinute = 0;
+    p->dayEndHour = 19;
+    p->dayEndMinute = 0;
+    p->colorScheme = 0;
+    qdx_hmi_Fix()->time = 150000;  // 23:00 local: night
+    frametest::log().clear();
+    qdx_hmi_MainWndProc(nullptr, WM_TIMER, QDX_APP_TIMER_ID, 0);
+    EXPECT_EQ(p->colorScheme, 1);
+    EXPECT_EQ(frametest::only("draw").size(), 1u);
+    qdx_hmi_MainWndProc(nullptr, WM_TIMER, QDX_APP_TIMER_ID, 0);
+    EXPECT_EQ(frametest::only("draw").size(), 1u) << "no second switch";
+}
+
+}  // namespace

@@ -1,0 +1,126 @@
+// Start-up in its fixed order with each failure's own text and result, the settings file
+// made on the first run and restored on the next, and shut-down in order.
+#include <cstring>
+#include <fstream>
+
+#include "core/hmi_params.h"
+#include "core/hmi_state.h"
+#include "core/qdx_bytes.h"
+#include "routing/rp.h"
+#include "tests/core/startup_fixture.h"
+
+namespace {
+
+using startuptest::Program;
+namespace fs = std::filesystem;
+
+TEST_F(Program, StartUpRunsItsStepsInOrderAndShutDownInOrder)
+{
+    ASSERT_EQ(start(), 0) << output;
+    const std::vector<std::string> want = {
+        "backlight kept on", "engine context and application buffers", "data root", "device configuration",
+        "message texts", "data path", "map data store block", "map data, route planner, map view, guidance",
+        "search tables", "map data check", "data files", "settings files", "voice", "skins and colour schemes",
+        "layout", "map matching", "GPS configuration", "GPS reader", "first screen",
+        "redraw, application timer, backlight, voice notices", "ready"};
+    EXPECT_EQ(qdx_hmi_System()->steps, want);
+    EXPECT_NE(output.find("start-up: map data check"), std::string::npos) << "the steps reach the debug output";
+    EXPECT_EQ(frametest::current(), QDX_SCREEN_STARTUP_NOTICE);
+    EXPECT_NE(qdx_hmi_MapStore(), nullptr);
+    EXPECT_EQ(qdx_hmi_Context()->plannedRoute, qdx_rp_Route());
+
+    qdx_hmi_SystemShutdown();
+    started = false;
+    const std::vector<std::string> down = {"transit data", "map data", "route planner", "engine context", "voice",
+                                           "resources", "timers and backlight", "GPS reader", "voice notices",
+                                           "application buffers"};
+    EXPECT_EQ(qdx_hmi_System()->shutdownSteps, down);
+    EXPECT_EQ(qdx_hmi_MapStore(), nullptr);
+    EXPECT_EQ(qdx_hmi_Context()->mapView, nullptr);
+}
+
+TEST_F(Program, SettingsFileIsMadeWithDefaultsAndRestoredOnTheNextRun)
+{
+    ASSERT_FALSE(fs::exists(program / "NaviParams.tlf"));
+    ASSERT_EQ(start(), 0) << output;
+    ASSERT_TRUE(fs::exists(program / "NaviParams.tlf")) << "made on the first run";
+    NaviParamRecord* p = qdx_hmi_Context()->params;
+    int32_t defaultX = qdx_hmi_Context()->startX;
+    EXPECT_NE(defaultX, QDX_CTX_DEFAULT_START_X) << "the settings' default start, not the built-in value";
+    p->volume = 77;
+    p->dayStartHour = 6;
+    qdx_core_PutLeU32(qdx_hmi_Context()->routeState->bytes + RSB_CURRENT_POSITION, 410000123u);
+    qdx_core_PutLeU32(qdx_hmi_Context()->routeState->bytes + RSB_CURRENT_POSITION + 4, 81000456u);
+    ASSERT_EQ(qdx_hmi_SaveAllParams(qdx_hmi_ParamFilesOfRun()), 0);
+    qdx_hmi_SystemShutdown();
+
+    ASSERT_EQ(start(), 0) << output;
+    p = qdx_hmi_Context()->params;
+    EXPECT_EQ(p->volume, 77);
+    EXPECT_EQ(p->dayStartHour, 6);
+    EXPECT_EQ(qdx_hmi_Context()->startX, 410000123) << "the start position comes from the saved position";
+    EXPECT_EQ(qdx_hmi_Context()->startY, 81000456);
+}
+
+// Each failure of start-up: its text and its result.
+TEST_F(Program, EachStartUpFailureShowsItsOwnTextAndResult)
+{
+    struct Case {
+        const char* what;
+        void (*damage)(const fs::path& program);
+        int width, height;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"no main map", [](const fs::path& d) { fs::remove(d / "NAVIMAP.TLF"); }, 800, 480, "Invalid Program(1)!"},
+        // A map whose header check fails has a version text too; start-up must not take it.
+        {"map header damaged",
+         [](const fs::path& d) {
+             std::fstream f(d / "NAVIMAP.TLF", std::ios::in | std::ios::out | std::ios::binary);
+             f.seekp(300);
+             f.put('\x5A').put('\xA5');
+         },
+         800, 480, "the main map failed to open (20"},
+        {"a data file missing", [](const fs::path& d) { fs::remove(d / "NAVIDIST.TLF"); }, 800, 480,
+         "NAVIDIST.TLF文件被删除，系统不能正常运行。"},
+        {"a data folder missing", [](const fs::path& d) { fs::remove_all(d / "POI_DATA"); }, 800, 480,
+         "POI_DATA文件夹被删除，系统不能正常运行。"},
+        {"a font of the large screens missing", [](const fs::path& d) { fs::remove(d / "QDXFNT28.PRF"); }, 800, 480,
+         "QDXFNT28.PRF文件被删除，系统不能正常运行。"},
+        {"no layout container for the screen", [](const fs::path& d) { fs::remove(d / "RES_800x480_C" / "WendmarkNaviMain.dll"); },
+         800, 480, "WendmarkNaviMain.dll文件被删除"},
+        // A container that holds no layout set in either orientation.
+        {"no layout in either orientation",
+         [](const fs::path& d) {
+             std::ofstream(d / "RES_800x480_C" / "WendmarkNaviMain.dll", std::ios::binary | std::ios::trunc) << "junk";
+         },
+         800, 480, "System Initialization failed1!"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(program);
+        fs::copy(startuptest::templateFolder(), program, fs::copy_options::recursive);
+        c.damage(program);
+        qdx_plat_SetScreenSize(c.width, c.height);
+        EXPECT_EQ(start(), -2);
+        EXPECT_NE(output.find(c.text), std::string::npos) << output;
+        if (std::strstr(c.text, "failed to open")) {
+            EXPECT_NE(output.find("Invalid Program(1)!"), std::string::npos) << output;
+        }
+    }
+}
+
+TEST_F(Program, LeavingByTheExitCommandSavesTheSettingsFirst)
+{
+    ASSERT_EQ(start(), 0) << output;
+    qdx_hmi_Context()->params->volume = 55;  // changed without a save
+    qdx_hmi_ExitProgram();
+    std::vector<uint8_t> file(NAVI_PARAMS_HEADER_SIZE + NAVI_PARAM_RECORD_SIZE);
+    std::ifstream in(program / "NaviParams.tlf", std::ios::binary);
+    in.read(reinterpret_cast<char*>(file.data()), (std::streamsize)file.size());
+    NaviParamRecord r{};
+    qdx_hmi_DecodeParamRecord(file.data() + NAVI_PARAMS_RECORD_OFFSET, &r);
+    EXPECT_EQ(r.volume, 55);
+}
+
+}  // namespace
