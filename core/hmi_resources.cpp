@@ -15,6 +15,7 @@
 #include <cstring>
 #include <string>
 
+#include "core/hmi_devconfig.h"
 #include "core/hmi_paramfile.h"
 #include "core/hmi_params.h"
 #include "core/hmi_texts.h"
@@ -160,13 +161,9 @@ int32_t qdx_hmi_ScreenClassForSize(int width, int height, int32_t forced, int32_
 {
     if (forced == 0 && width > height) std::swap(width, height);
     if (forced == 1 && width < height) std::swap(width, height);
-    static const struct { int w, h; int32_t cls; } kClasses[] = {
-        {240, 320, 0}, {320, 240, 1}, {400, 234, 2}, {480, 234, 3}, {640, 480, 4}, {800, 480, 5},
-        {480, 272, 6}, {400, 240, 7}, {240, 292, 8}, {480, 640, 10}, {480, 240, 11},
-    };
-    for (auto& c : kClasses)
-        if (c.w == width && c.h == height) return c.cls;
-    return previous;
+    // The size table is the device configuration's, which sizes the window from it.
+    int cls = qdx_hmi_ScreenClassForSize(width, height);
+    return cls >= 0 ? cls : previous;
 }
 
 void qdx_hmi_ComputeScreenClass(ResourceState* rs, int width, int height)
