@@ -13,6 +13,7 @@
 // receive, 800 ms after a failed opening) are taken in short steps that look at the flag.
 #include "positioning/gps_internal.h"
 
+#include "core/qdx_bytes.h"
 #include "platform/plat_file.h"
 #include "platform/plat_serial.h"
 #include "platform/plat_thread.h"
@@ -225,10 +226,9 @@ int qdx_gps_DiscoverBtDevices()
             // A result names a device when it carries a name; the inert layer fills nothing.
             if (result[0] == 0 && result[1] == 0) break;
             BtDeviceEntry* e = &g_rx.devices[g_rx.deviceCount++];
-            for (int i = 0; i < 99; ++i) e->name[i] = (uint16_t)(result[2 * i] | (result[2 * i + 1] << 8));
+            for (int i = 0; i < 99; ++i) e->name[i] = qdx_core_GetLeU16(result + 2 * i);
             e->name[99] = 0;
-            e->address = 0;
-            for (int i = 0; i < 8; ++i) e->address |= (uint64_t)result[200 + i] << (8 * i);
+            e->address = qdx_core_GetLeU64(result + 200);
         }
         LookupEnd();
     }
