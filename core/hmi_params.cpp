@@ -9,6 +9,7 @@
 #include "core/hmi_params.h"
 
 #include <cstring>
+#include <iterator>
 
 #include "core/hmi_paramfile.h"
 #include "core/qdx_bytes.h"
@@ -66,8 +67,16 @@ struct FieldDef {
     Width width;
     size_t member;
 };
-#define FLD(off, w, name) FieldDef{off, w, offsetof(NaviParamRecord, name)}
-const FieldDef kScalarFields[] = {
+constexpr size_t WidthBytes(Width w) { return w == U8 ? 1 : w == S32 ? 4 : 2; }
+// The width must be the member's own size: a member that grew to 32 bits but is listed as
+// 16 would keep stale upper bytes on every load. A mismatch does not compile.
+constexpr FieldDef CheckedField(uint32_t offset, Width w, size_t member, size_t memberBytes)
+{
+    return WidthBytes(w) == memberBytes ? FieldDef{offset, w, member} : throw "field width is not the member's size";
+}
+#define FLD(off, w, name) \
+    CheckedField(off, w, offsetof(NaviParamRecord, name), sizeof(NaviParamRecord::name))
+constexpr FieldDef kScalarFields[] = {
     FLD(0, U8, guidancePanelOn),      FLD(4, U8, showLineToPoint),     FLD(7, U8, dayNightAuto),
     FLD(8, U8, pointOption),          FLD(9, U8, junctionPictureOn),   FLD(10, U8, portrait),
     FLD(12, U8, searchRadius),        FLD(13, U8, placeVoice),         FLD(16, U8, colorScheme),
@@ -93,6 +102,17 @@ const FieldDef kScalarFields[] = {
     FLD(21796, S32, reminderSwitch),
 };
 #undef FLD
+// In offset order, inside the record, none overlapping the next.
+constexpr bool FieldsApart()
+{
+    for (size_t i = 0; i < std::size(kScalarFields); i++) {
+        uint32_t end = kScalarFields[i].offset + (uint32_t)WidthBytes(kScalarFields[i].width);
+        if (end > NAVI_PARAM_RECORD_SIZE) return false;
+        if (i + 1 < std::size(kScalarFields) && end > kScalarFields[i + 1].offset) return false;
+    }
+    return true;
+}
+static_assert(FieldsApart(), "settings fields overlap or leave the record");
 }  // namespace
 
 void qdx_hmi_EncodeParamRecord(const NaviParamRecord* r, uint8_t* out)
