@@ -91,6 +91,11 @@ bool qdx_hmi_ReadWholeFile(const char* path, std::vector<uint8_t>* out, size_t c
     return true;
 }
 
+int qdx_hmi_ReplaceWholeFile(const char* path, const std::vector<uint8_t>& img)
+{
+    return qdx_plat_WriteFileAtomic(path, img.data(), img.size()) == 0 ? 0 : PARAMS_ERR_FILE;
+}
+
 int qdx_hmi_SaveAllParams(ParamFiles* pf)
 {
     qdx_hmi_WriteNaviParams(pf, PARAMS_PART_ALL_SETTINGS);

@@ -145,6 +145,8 @@ int qdx_hmi_BuildParamPath(char* out, size_t cap, const char* folder, const char
 
 // Reads a whole file of at most cap bytes; false when it cannot be read.
 bool qdx_hmi_ReadWholeFile(const char* path, std::vector<uint8_t>* out, size_t cap);
+// Replaces the file with img atomically; 0, or PARAMS_ERR_FILE when it could not be written.
+int qdx_hmi_ReplaceWholeFile(const char* path, const std::vector<uint8_t>& img);
 
 // The mask-driven save, the save of everything, the load order and the close.
 int qdx_hmi_SaveParams(ParamFiles* pf, uint32_t mask);  // 0

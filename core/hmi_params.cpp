@@ -226,10 +226,7 @@ static void setStartPoint(ParamFiles* pf, int32_t x, int32_t y, const uint16_t* 
         r->start.y = y;
         if (name) {
             std::memset(r->start.name, 0, sizeof r->start.name);
-            for (int i = 0; i < 19 && name[i]; i++) {
-                r->start.name[2 * i] = (uint8_t)name[i];
-                r->start.name[2 * i + 1] = (uint8_t)(name[i] >> 8);
-            }
+            for (int i = 0; i < 19 && name[i]; i++) qdx_core_PutLeU16(r->start.name + 2 * i, name[i]);
         }
     }
 }
@@ -364,11 +361,6 @@ static void patchNaviParams(ParamFiles* pf, std::vector<uint8_t>* img, uint32_t 
     }
 }
 
-static int replaceFile(const char* path, const std::vector<uint8_t>& img)
-{
-    return qdx_plat_WriteFileAtomic(path, img.data(), img.size()) == 0 ? 0 : PARAMS_ERR_FILE;
-}
-
 // A fresh file: header, defaults and the parts of mask 263.
 static int createNaviParams(ParamFiles* pf, const char* path)
 {
@@ -376,7 +368,7 @@ static int createNaviParams(ParamFiles* pf, const char* path)
     qdx_hmi_EncodeNaviParamsHeader(img.data());
     qdx_hmi_DefaultStartPosition(pf);
     patchNaviParams(pf, &img, PARAMS_PART_ALL_SETTINGS);
-    return replaceFile(path, img);
+    return qdx_hmi_ReplaceWholeFile(path, img);
 }
 
 int qdx_hmi_OpenNaviParams(ParamFiles* pf)
@@ -396,7 +388,7 @@ static int openForWrite(ParamFiles* pf, const char* path)
     std::vector<uint8_t> img(NAVI_PARAMS_ROUTE_OFFSET, 0);
     qdx_hmi_EncodeNaviParamsHeader(img.data());
     patchNaviParams(pf, &img, PARAMS_PART_ALL_SETTINGS);
-    return replaceFile(path, img) == 0 ? 1 : 0;
+    return qdx_hmi_ReplaceWholeFile(path, img) == 0 ? 1 : 0;
 }
 
 int qdx_hmi_CloseNaviParams(ParamFiles*) { return 0; }
@@ -409,7 +401,7 @@ int qdx_hmi_WriteNaviParamsHeader(ParamFiles* pf)
     if (!qdx_hmi_ReadWholeFile(path, &img, NAVI_PARAMS_ROUTE_OFFSET + NAVI_PARAMS_ROUTE_MAX)) img.clear();
     if (img.size() < NAVI_PARAMS_HEADER_SIZE) img.resize(NAVI_PARAMS_HEADER_SIZE, 0);
     qdx_hmi_EncodeNaviParamsHeader(img.data());
-    return replaceFile(path, img);
+    return qdx_hmi_ReplaceWholeFile(path, img);
 }
 
 int qdx_hmi_WriteNaviParams(ParamFiles* pf, uint32_t mask)
@@ -425,7 +417,7 @@ int qdx_hmi_WriteNaviParams(ParamFiles* pf, uint32_t mask)
         qdx_hmi_EncodeNaviParamsHeader(img.data());
     }
     patchNaviParams(pf, &img, mask);
-    return replaceFile(path, img);
+    return qdx_hmi_ReplaceWholeFile(path, img);
 }
 
 int qdx_hmi_WriteRouteState(ParamFiles* pf) { return qdx_hmi_WriteNaviParams(pf, PARAMS_PART_ROUTE_STATE); }

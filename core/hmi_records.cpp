@@ -173,11 +173,6 @@ static bool pathOf(const ParamFiles* pf, const char* name, char* out, size_t cap
     return qdx_hmi_BuildParamPath(out, cap, pf->dataFolder, name, nullptr) == 0;
 }
 
-static int replaceFile(const char* path, const std::vector<uint8_t>& img)
-{
-    return qdx_plat_WriteFileAtomic(path, img.data(), img.size()) == 0 ? 0 : PARAMS_ERR_FILE;
-}
-
 // The current file when it has exactly `size` bytes; false (img zeroed to size) otherwise.
 static bool currentImage(const char* path, size_t size, std::vector<uint8_t>* img)
 {
@@ -217,7 +212,7 @@ int qdx_hmi_WriteAddrParts(ParamFiles* pf, uint32_t parts)
     std::vector<uint8_t> img;
     if (!currentImage(path, ADDR_FILE_SIZE, &img)) parts = ADDR_PART_PLACES | ADDR_PART_GROUPS | ADDR_PART_QUICK;
     patchAddr(pf->book, img.data(), parts);
-    return replaceFile(path, img);
+    return qdx_hmi_ReplaceWholeFile(path, img);
 }
 
 int qdx_hmi_OpenAddrParams(ParamFiles* pf)
@@ -321,7 +316,7 @@ int qdx_hmi_WriteTrackParts(ParamFiles* pf, uint32_t parts)
     std::vector<uint8_t> img;
     if (!currentImage(path, TRACK_PARAMS_SIZE, &img)) parts = TRACK_PART_SLOTS | TRACK_PART_RECORDING;
     patchTracks(pf->tracks, img.data(), parts);
-    return replaceFile(path, img);
+    return qdx_hmi_ReplaceWholeFile(path, img);
 }
 
 int qdx_hmi_OpenTrackParams(ParamFiles* pf)
@@ -398,7 +393,7 @@ int qdx_hmi_WriteSavedRoutes(ParamFiles* pf)
     std::vector<uint8_t> img;
     currentImage(path, RP_PARAMS_SIZE, &img);
     patchRoutes(pf->routes, &img);
-    return replaceFile(path, img);
+    return qdx_hmi_ReplaceWholeFile(path, img);
 }
 
 int qdx_hmi_OpenRpParams(ParamFiles* pf)
