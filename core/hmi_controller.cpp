@@ -299,7 +299,11 @@ void qdx_hmi_OnGpsFix()
     s->receivedY = f->y;
     // The host's position conversion runs here once it is wired; until then the fix's
     // own point is what lies in or outside the box.
-    auto convertAndCheck = [&]() { return qdx_hmi_InPlausibilityBox(f->x, f->y); };
+    auto convertAndCheck = [&]() {
+        bool in = qdx_hmi_InPlausibilityBox(f->x, f->y);
+        if (!in) qdx_plat_DebugPrint("fix: %d,%d lies outside the plausibility box, not matched", (int)f->x, (int)f->y);
+        return in;
+    };
     if (s->followingTrack) {
         if (qdx_hmi_WantsGpsRedraw() && !demoRunning() && fixMode(f) != 0) {
             if (f->flags & GPS_FIX_NO_POSITION) qdx_loc_MatchFix(f);

@@ -344,12 +344,19 @@ int32_t qdx_hmi_ReadDestFile(const char* folder)
     return next;
 }
 
-void qdx_hmi_OnStartupAccepted()
+int32_t qdx_hmi_OnStartupAccepted()
 {
     HmiSystem* s = qdx_hmi_System();
     s->startupAccepted = true;
-    int32_t next;
-    if (s->destPending) next = qdx_hmi_RunRememberedDestination(true);
-    else next = qdx_hmi_ReadDestFile(qdx_hmi_Context()->dataPath);
-    if (next != qdx_hmi_GetCurrentScreenId() && next != QDX_SCREEN_QUIT) qdx_hmi_SwitchScreen(qdx_hmi_GetCurrentScreenId(), next);
+    if (s->destPending) return qdx_hmi_RunRememberedDestination(true);
+    return qdx_hmi_ReadDestFile(qdx_hmi_Context()->dataPath);
+}
+
+int32_t qdx_hmi_StartupNoticeInput(const InputEvent* event)
+{
+    int32_t current = qdx_hmi_GetCurrentScreenId();
+    bool accept = (event->kind == QDX_INPUT_KEY && event->keyCode == 0) || event->kind == QDX_INPUT_PEN_UP;
+    if (!accept) return current;
+    int32_t next = qdx_hmi_OnStartupAccepted();
+    return next == current ? QDX_SCREEN_MAIN_MAP : next;
 }

@@ -10,6 +10,7 @@
 #include "core/hmi_devconfig.h"
 #include "core/hmi_params.h"
 #include "core/hmi_state.h"
+#include "core/hmi_system.h"
 #include "platform/qdx_plat.h"
 
 namespace {
@@ -68,7 +69,8 @@ const ScreenEntry PROGRAM_SCREENS[] = {
     QDX_SCREEN_ROW(661500),    // results-on-map screen (ResultsOnMap handlers)
     QDX_SCREEN_ROW(660010),    // ItineraryPointMapScreen
     QDX_SCREEN_ROW(698068),    // RouteMenuScreen
-    QDX_SCREEN_ROW(870000),    // StartupNoticeScreen
+    // StartupNoticeScreen: accepted by Enter or a tap until its screen comes.
+    {870000, nullptr, qdx_hmi_StartupNoticeInput, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr},
     QDX_SCREEN_ROW(800003),    // BluetoothDeviceScreen
     QDX_SCREEN_ROW(800005),    // GpsSourceScreen
     QDX_SCREEN_ROW(800004),    // GpsPortScreen

@@ -143,7 +143,8 @@ void qdx_hmi_ResetSystemState()
     s->clockSyncPending = true;
 }
 
-int qdx_hmi_SystemInit()
+namespace {
+int systemInitSteps()
 {
     HmiState* st = qdx_hmi_State();
     qdx_hmi_ResetSystemState();
@@ -255,6 +256,7 @@ int qdx_hmi_SystemInit()
     step("settings files");
     bindParamFiles(ctx);
     if (qdx_hmi_LoadParams(&s->files) != 0) {
+        qdx_plat_DebugPrint("start-up: no settings file could be taken; it is written with the defaults");
         qdx_hmi_DefaultStartPosition(&s->files);
         ctx->startX = s->files.startPos.x;
         ctx->startY = s->files.startPos.y;
@@ -262,6 +264,7 @@ int qdx_hmi_SystemInit()
         ctx->position->x = ctx->startX;
         ctx->position->y = ctx->startY;
     } else {
+        qdx_plat_DebugPrint("start-up: settings restored from the settings file");
         restoreStartPosition(ctx);
         if (qdx_rp_Route()->present == 1) qdx_gd_UpdateGuidance(1);
     }
@@ -341,6 +344,16 @@ int qdx_hmi_SystemInit()
     qdx_hmi_StartVoiceNotify();
     step("ready");
     return 0;
+}
+}  // namespace
+
+int qdx_hmi_SystemInit()
+{
+    int rc = systemInitSteps();
+    if (rc != 0)
+        qdx_plat_DebugPrint("start-up: stopped at \"%s\" with result %d",
+                            g_system.steps.empty() ? "" : g_system.steps.back().c_str(), rc);
+    return rc;
 }
 
 void qdx_hmi_SystemShutdown()

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "core/hmi.h"
 #include "core/hmi_paramfile.h"
 #include "core/hmi_params.h"
 #include "core/hmi_records.h"
@@ -150,8 +151,12 @@ ParamFiles* qdx_hmi_ParamFilesOfRun();
 void qdx_hmi_ExitProgram();
 // The part of it before the close request (the window procedure closes its own window).
 void qdx_hmi_PrepareExit();
-// The start-up notice was accepted: a remembered destination runs, else "dest.tlf" is read.
-void qdx_hmi_OnStartupAccepted();
+// The start-up notice was accepted: a remembered destination runs, else "dest.tlf" is read;
+// the screen to show next (the current one when neither gave a destination).
+int32_t qdx_hmi_OnStartupAccepted();
+// The start-up notice's input until its screen comes: Enter or a tap accepts it, and the
+// main map (or the destination's screen) follows.
+int32_t qdx_hmi_StartupNoticeInput(const InputEvent* event);
 
 // ---- controller (hmi_controller.cpp; the window procedure's entries are in hmi_controller.h)
 int32_t qdx_hmi_Reroute();

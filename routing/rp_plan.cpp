@@ -2,6 +2,7 @@
 // search replaces the leg building of planLegs and keeps these entry points and records.
 #include <cstring>
 
+#include "platform/qdx_plat.h"
 #include "positioning/loc.h"
 #include "routing/rp.h"
 
@@ -69,6 +70,9 @@ int32_t qdx_rp_PlanRoute(const RouteRequest* request)
     if (!g_ready) return RP_ERR_NO_WORK_MEMORY;
     ++g_planCount;
     int32_t rc = planLegs(request);
+    const RoutePlacePoint& to = request->targets[request->targetCount > 0 ? request->targetCount - 1 : 0];
+    qdx_plat_DebugPrint("route planner: %d target(s) from %d,%d to %d,%d: result %d", (int)request->targetCount,
+                        (int)request->start.x, (int)request->start.y, (int)to.x, (int)to.y, (int)rc);
     if (rc == 0) g_last = *request;
     return rc;
 }

@@ -181,10 +181,9 @@ TEST_F(Dest, CopyDataBeforeTheNoticeIsAcceptedIsRememberedAndTheLastOneRuns)
     copyData(wide(first), 2);  // a data word other than 1 is not a destination
     copyData(wide(second));
     EXPECT_EQ(qdx_rp_PlanCount(), plans) << "nothing runs before the notice is accepted";
-    qdx_hmi_OnStartupAccepted();
+    EXPECT_EQ(qdx_hmi_OnStartupAccepted(), QDX_SCREEN_MAIN_MAP);
     EXPECT_EQ(qdx_rp_PlanCount() - plans, 1u);
     EXPECT_EQ(qdx_hmi_Context()->params->destination.x, DX + 5000) << "the second replaced the first";
-    EXPECT_EQ(frametest::current(), QDX_SCREEN_MAIN_MAP);
 
     // Once accepted, copy data through the window procedure applies at once.
     std::u16string third = wide("(TNC,002,1," + code(DX + 9000, DY) + ",x,A0,,,,,B0,,,H)");

@@ -1,0 +1,96 @@
+// qdx-dest: what another program on the device does to hand the navigator a destination.
+//
+//   qdx-dest code MAP_FOLDER LONGITUDE LATITUDE   prints the location code of a point
+//   qdx-dest send CLASS TITLE TEXT                 WM_COPYDATA with the sentence (UTF-16)
+//   qdx-dest file FOLDER TEXT [LENGTH]             writes FOLDER/dest.tlf (length word, text);
+//                                                  LENGTH overrides the length word
+//
+// The run-time folder of the navigator's windows is QDX_RUNTIME_DIR (as for the navigator).
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "core/qdx_bytes.h"
+#include "mapdata/mdb.h"
+#include "mapdata/mdb_blocks.h"
+#include "platform/qdx_plat.h"
+
+namespace {
+
+int usage()
+{
+    std::fprintf(stderr,
+                 "usage: qdx-dest code MAP_FOLDER LONGITUDE LATITUDE\n"
+                 "       qdx-dest send CLASS TITLE TEXT\n"
+                 "       qdx-dest file FOLDER TEXT [LENGTH]\n");
+    return 2;
+}
+
+int code(const char* folder, double lon, double lat)
+{
+    qdx_plat_SetFileRoot(folder);
+    std::vector<uint64_t> memory((qdx_mdb_StoreFixedSize() + (4u << 20)) / 8);
+    MapDataStore* s = nullptr;
+    int32_t rc = qdx_mdb_OpenMapData(memory.data(), memory.size() * 8, "", MDB_CHECK_ALL, &s);
+    if (rc != 0) {
+        std::fprintf(stderr, "qdx-dest: the map in %s does not open (%d)\n", folder, (int)rc);
+        return 1;
+    }
+    int32_t x = (int32_t)std::lround(lon * 3600000.0), y = (int32_t)std::lround(lat * 3600000.0);
+    uint32_t salt = ((uint32_t)x * 2654435761u ^ (uint32_t)y) & 0xFFFFFF;
+    uint32_t mask = qdx_mdb_LocationMask(salt, qdx_mdb_LocationKeyOfHeader(s->header), s->header);
+    std::printf("%06X%08X%08X\n", salt, (uint32_t)x ^ mask, (uint32_t)y ^ mask);
+    qdx_mdb_CloseMapData(s);
+    return 0;
+}
+
+int send(const char* className, const char* title, const char* text)
+{
+    QdxWindowRef ref{};
+    if (!qdx_plat_FindWindow(className, title, &ref)) {
+        std::fprintf(stderr, "qdx-dest: no window %s / %s\n", className, title);
+        return 1;
+    }
+    // The sentence is ASCII; UTF-16 little-endian with its zero, as the copy-data record holds it.
+    std::vector<uint8_t> bytes;
+    for (const char* p = text; *p; ++p) {
+        bytes.push_back((uint8_t)*p);
+        bytes.push_back(0);
+    }
+    bytes.push_back(0);
+    bytes.push_back(0);
+    if (qdx_plat_SendCopyData(&ref, 1, bytes.data(), (uint32_t)bytes.size()) != 0) {
+        std::fprintf(stderr, "qdx-dest: the copy data was not delivered (%zu bytes)\n", bytes.size());
+        return 1;
+    }
+    return 0;
+}
+
+int file(const char* folder, const char* text, const char* lengthText)
+{
+    std::string path = std::string(folder) + "/dest.tlf";
+    FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f) {
+        std::fprintf(stderr, "qdx-dest: cannot write %s\n", path.c_str());
+        return 1;
+    }
+    uint8_t word[4];
+    uint32_t length = lengthText ? (uint32_t)std::strtoul(lengthText, nullptr, 0) : (uint32_t)std::strlen(text);
+    qdx_core_PutLeU32(word, length);
+    bool ok = std::fwrite(word, 1, 4, f) == 4 && std::fwrite(text, 1, std::strlen(text), f) == std::strlen(text);
+    ok = std::fclose(f) == 0 && ok;
+    return ok ? 0 : 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc >= 5 && std::strcmp(argv[1], "code") == 0) return code(argv[2], std::atof(argv[3]), std::atof(argv[4]));
+    if (argc == 5 && std::strcmp(argv[1], "send") == 0) return send(argv[2], argv[3], argv[4]);
+    if ((argc == 4 || argc == 5) && std::strcmp(argv[1], "file") == 0) return file(argv[2], argv[3], argc == 5 ? argv[4] : nullptr);
+    return usage();
+}
