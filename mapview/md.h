@@ -631,3 +631,28 @@ int32_t qdx_md_CutShapeAtPoint(const int32_t* xy, int32_t count, int32_t px, int
                                int32_t* segment);
 // The leg and point index of the route point that carries a link; -1 when none does.
 int32_t qdx_md_LocateLinkOnRoute(const PlannedRoute* route, int32_t tile, int32_t link, int32_t* leg, int32_t* point);
+
+// ---------------------------------------------------------------------------------------
+// Junction view: the roads around the next maneuver's junction at a fixed large scale,
+// turned so that the road of approach points up, with the maneuver as an arrow.
+// What the junction view reads of guidance's published output.
+struct JunctionViewInput {
+    int32_t node;              // junction node index in its tile; 0 or below: no junction
+    int32_t x, y;              // junction point
+    int32_t approachAngle;     // degrees, counter-clockwise from east
+    int32_t keyWord;           // second key word of the maneuver
+    const void* picture;       // junction picture, drawn instead of the roads when set
+    int32_t leg, point;        // the route point whose link arrives at the junction
+};
+int32_t qdx_md_DrawJunctionView(const JunctionViewInput* in, const ViewportRecord* vp, int force, int surface);
+// The maneuver arrow along the route through the junction (pass 2); 0, or -1 when the
+// approach link cannot be read. Tip and angle are -1 when no arrow head is to be drawn.
+int32_t qdx_md_DrawManeuverArrow(const JunctionViewInput* in, const ViewTransform* view, int surface, int margin,
+                                 int32_t* tipX, int32_t* tipY, int32_t* angle);
+// Tip = the newest point of a ring of GfxPoints; the angle from the point before it.
+int32_t qdx_md_ArrowTipPoints(const RecordRing* ring, int32_t* tipX, int32_t* tipY, int32_t* angle);
+int32_t qdx_md_PointOnRectEdge(int32_t x, int32_t y, const MdRect* rect);
+void qdx_md_DrawArrowHead(int length, int width, int32_t x, int32_t y, int32_t colour, const ViewTransform* view,
+                          int32_t angle, int surface);
+// A guidance marker of a type at a map point of the view (type 0: the junction).
+void qdx_md_DrawGuidanceMarker(const ViewTransform* view, int32_t x, int32_t y, int type, int surface);

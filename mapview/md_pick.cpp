@@ -8,6 +8,7 @@
 #include "mapdata/mdb.h"
 #include "mapdata/mdb_blocks.h"
 #include "mapview/md_internal.h"
+#include "mapview/md_roadwalk.h"
 #include "routing/rp.h"
 
 namespace {
@@ -25,47 +26,6 @@ void SetupExplicitView(int32_t cx, int32_t cy, int32_t l, int32_t t, int32_t r, 
 
 int16_t Clamp16(int32_t v) { return (int16_t)(v < -32768 ? -32768 : v > 32767 ? 32767 : v); }
 
-// One road part of a locked road layer as the pick sees it.
-struct RoadPart {
-    const uint8_t* part;
-    MdMapObject obj;
-    uint16_t id;
-    uint32_t flags;
-};
-
-// Visits every part of the road objects (kinds 5 and 8) of a tile's road layer; the visitor
-// returns true to stop.
-template <typename Fn>
-bool WalkRoads(MapDataStore* store, int32_t tile, Fn visit)
-{
-    TileLayerView v;
-    if (qdx_mdb_LockTileLayer(store, tile, 2, &v) != MDB_OK) return false;
-    int32_t items = 0;
-    qdx_mdb_LayerItemCount(&v, &items);
-    bool stop = false;
-    for (int32_t i = 0; i < items && !stop && v.block; i++) {
-        if (qdx_mdb_LayerItemAt(i, &v) != MDB_OK) break;
-        int32_t kind = v.itemKind;
-        int32_t cls = (int32_t)v.itemMore[0];
-        while (const uint8_t* part = qdx_mdb_LayerNextPart(&v)) {
-            RoadPart rp{};
-            rp.part = part;
-            if (!qdx_md_DecodeLayerPart(&v, part, &rp.obj)) break;
-            if (kind != 5 && kind != 8) continue;
-            rp.obj.kind = kind;
-            rp.obj.classCode = cls;
-            rp.id = qdx_core_GetLeU16(part + MDB_RR_ID);
-            rp.flags = qdx_core_GetLeU32(part + MDB_RR_FLAGS);
-            if (visit(v, rp)) {
-                stop = true;
-                break;
-            }
-        }
-    }
-    qdx_mdb_ReleaseTileLayer(store, &v);
-    return stop;
-}
-
 // The part's points as GeoPoints in the caller's buffer (at most 2000).
 int32_t PartPoints(const MdMapObject& o, GeoPoint* out)
 {
@@ -74,7 +34,7 @@ int32_t PartPoints(const MdMapObject& o, GeoPoint* out)
     return o.count;
 }
 
-void FillResult(PickResult* r, const TileLayerView& v, const RoadPart& rp, int32_t distance)
+void FillResult(PickResult* r, const TileLayerView& v, const MdRoadPart& rp, int32_t distance)
 {
     std::memset(r, 0, sizeof *r);
     r->tile = v.tile;
@@ -194,7 +154,7 @@ int32_t qdx_md_RoadsNearPoint(int32_t x, int32_t y, int32_t radiusMetres, PickRe
         int32_t count = kTileCapacity;
         if (qdx_mdb_CollectTilesInRect(store, 1, 1, x - h, y - h, x + h, y + h, &count, tiles) != MDB_OK) count = 0;
         for (int32_t i = 0; i < count && found < capacity; i++)
-            WalkRoads(store, tiles[i], [&](const TileLayerView& v, const RoadPart& rp) {
+            qdx_md_WalkRoadParts(store, tiles[i], [&](const TileLayerView& v, const MdRoadPart& rp) {
                 int32_t n = PartPoints(rp.obj, pts);
                 if (n < 2 || !BoxMeets(rp.obj, x - h, y - h, x + h, y + h)) return false;
                 int32_t d = qdx_geo_PolylineDistance(x, y, h, pts, n);
@@ -244,7 +204,7 @@ int32_t qdx_md_PickNearestRoad(int32_t x, int32_t y, int32_t tolerancePixels, in
             int32_t bx0 = view.geoMinX, by0 = view.geoMinY, bx1 = view.geoMaxX, by1 = view.geoMaxY;
             bool done = false;
             for (int32_t i = 0; i < count && !done; i++)
-                done = WalkRoads(store, tiles[i], [&](const TileLayerView& v, const RoadPart& rp) {
+                done = qdx_md_WalkRoadParts(store, tiles[i], [&](const TileLayerView& v, const MdRoadPart& rp) {
                     if (filterCount > 0 && !qdx_md_FindInList(rp.obj.classCode, filterCount, filterList, nullptr))
                         return false;
                     int32_t n = PartPoints(rp.obj, pts);

@@ -109,7 +109,9 @@ struct DemoMapFixture : MapViewFixture {
                 if (seen || next.size() < 2) continue;
                 // Leaving the node: the link runs against its stored order when it is
                 // stored arriving here.
-                reversed = at[i].entryFlag == 1;
+                uint8_t a[16], b[16];
+                if (qdx_mdb_GetLinkEndNodes(store, at[i].tile, at[i].link, a, b) != 0) continue;
+                reversed = qdx_core_GetLeS32(b) == endP.x && qdx_core_GetLeS32(b + 4) == endP.y;
                 id = at[i].link;
                 tile = at[i].tile;
                 moved = true;

@@ -5,7 +5,7 @@
 //   qdx-render --map DIR --out FILE.png [--centre LON,LAT] [--scale N] [--heading DEG]
 //              [--view north|heading|3d] [--pitch DEG] [--size WxH] [--night] [--style N]
 //              [--pan DX,DY] [--times N]
-//              [--route LINKS] [--legs N] [--vehicle POINT] [--collect]
+//              [--route LINKS] [--legs N] [--vehicle POINT] [--collect] [--junction POINT,FILE.png]
 //
 // DIR is the program folder with "NAVIMAP.TLF", the style files and the fonts. --style 1 or
 // 2 loads that numbered style set. --pan draws once more after moving the centre by DX, DY
@@ -14,10 +14,12 @@
 // --route builds a planned route of that many real links from the road nearest the centre
 // (in --legs legs) and draws it over the map; --vehicle puts the vehicle on the route at
 // that route point of the first leg, with the part behind it left out; --collect draws the
-// route as one line with direction arrows.
+// route as one line with direction arrows. --junction draws the junction view of the node
+// where that route point's link ends (first leg) into a PNG of its own.
 #include <png.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -49,6 +51,8 @@ struct Options {
     int times = 1;
     int routeLinks = 0, legs = 1, vehiclePoint = -1;
     bool collect = false;
+    int junctionPoint = -1;
+    std::string junctionOut;
 };
 
 int Usage()
@@ -93,6 +97,12 @@ bool Parse(int argc, char** argv, Options* o)
         else if (a == "--route") o->routeLinks = std::atoi(v);
         else if (a == "--legs") o->legs = std::atoi(v);
         else if (a == "--vehicle") o->vehiclePoint = std::atoi(v);
+        else if (a == "--junction") {
+            const char* comma = std::strchr(v, ',');
+            if (!comma) return false;
+            o->junctionPoint = std::atoi(v);
+            o->junctionOut = comma + 1;
+        }
         else return false;
     }
     return !o->map.empty() && !o->out.empty() && o->scale > 0 && o->width >= 64 && o->height >= 64 &&
@@ -255,6 +265,31 @@ int main(int argc, char** argv)
     std::printf("%s: %dx%d, scale 1:%d, heading %d, view %s, %d point and %d road labels\n", o.out.c_str(), o.width,
                 o.height, o.scale, vp.heading, o.view.c_str(), mv->labelCount[0], mv->labelCount[1]);
     int w = WritePng(o.out.c_str(), 2);
+    if (w == 0 && !o.junctionOut.empty() && route.legCount > 0 && o.junctionPoint >= 0 &&
+        o.junctionPoint < qdx_rp_LegPointCount(&route.legs[0])) {
+        // The junction view of the node where the route point's link ends, approached along
+        // the link's last segment.
+        const RoutePoint& p = route.legs[0].points[o.junctionPoint];
+        GeoPoint s[2000];
+        int32_t k = 2000;
+        k = qdx_mdb_GetRoadShape(store, p.tile, p.link, &k, s);
+        bool rev = qdx_rp_PointReversed(&p);
+        GeoPoint a = rev ? s[1] : s[k - 2], b = rev ? s[0] : s[k - 1];
+        JunctionViewInput in{};
+        in.node = p.node;
+        in.x = p.nodeX;
+        in.y = p.nodeY;
+        in.approachAngle = (int32_t)std::lround(std::atan2((double)(b.y - a.y), (double)(b.x - a.x)) * 180.0 / 3.14159265359);
+        if (in.approachAngle < 0) in.approachAngle += 360;
+        in.leg = 0;
+        in.point = o.junctionPoint;
+        const RasterView* jv = qdx_gfx_SurfaceRecord(4);
+        int jw = jv ? jv->width : o.width, jh = jv ? jv->height : o.height;
+        ViewportRecord jr = qdx_md_MakeViewportRecord(0, 0, jw - 1, jh - 1, jw / 2, jh / 2);
+        int32_t jrc = k >= 2 ? qdx_md_DrawJunctionView(&in, &jr, 1, 4) : -1;
+        std::printf("junction view of node %d (approach %d degrees): %d, %dx%d\n", p.node, in.approachAngle, jrc, jw, jh);
+        if (jrc == 0) w = WritePng(o.junctionOut.c_str(), 4);
+    }
     qdx_mdb_CloseMapData(store);
     qdx_gfx_PortShutdown();
     std::free(block);

@@ -2,6 +2,7 @@
 // node the first other link that has a shape and is not on the route yet.
 #include "tools/render/route_demo.h"
 
+#include <cmath>
 #include <vector>
 
 #include "core/qdx_bytes.h"
@@ -51,13 +52,24 @@ int32_t qdx_render_BuildRoute(MapDataStore* store, int32_t x, int32_t y, int32_t
         NodeLinkEntry at[40];
         int32_t n = 0;
         if (qdx_mdb_GetNodeLinks(store, nodeTile, node, 40, &n, at) != 0) break;
+        // The link that goes on most nearly straight, so the route reads like a drive.
+        GeoPoint before = reversed ? pts[1] : pts[ShapeOf(store, tile, id, pts.data(), 2000) - 2];
+        double inAngle = std::atan2((double)ny - before.y, (double)nx - before.x);
         bool moved = false;
-        for (int32_t i = 0; i < n && !moved; i++) {
+        double bestTurn = 10;
+        for (int32_t i = 0; i < n; i++) {
             bool seen = false;
             for (int32_t k = 0; k < count; k++) seen |= pool[k].link == at[i].link && pool[k].tile == at[i].tile;
-            if (seen || at[i].dirBits == MDB_ONEWAY_CLOSED || ShapeOf(store, at[i].tile, at[i].link, pts.data(), 2000) < 2)
-                continue;
-            reversed = at[i].entryFlag == 1;  // stored arriving here: left against its order
+            int32_t k = seen || at[i].dirBits == MDB_ONEWAY_CLOSED ? 0 : ShapeOf(store, at[i].tile, at[i].link, pts.data(), 2000);
+            uint8_t a[16], b[16];
+            if (k < 2 || qdx_mdb_GetLinkEndNodes(store, at[i].tile, at[i].link, a, b) != 0) continue;
+            // Stored arriving at this node: the link is left against its stored order.
+            bool rev = qdx_core_GetLeS32(b) == nx && qdx_core_GetLeS32(b + 4) == ny;
+            GeoPoint next = rev ? pts[k - 2] : pts[1];
+            double turn = std::fabs(std::remainder(std::atan2((double)next.y - ny, (double)next.x - nx) - inAngle, 2 * 3.14159265359));
+            if (turn >= bestTurn) continue;
+            bestTurn = turn;
+            reversed = rev;
             id = at[i].link;
             tile = at[i].tile;
             moved = true;
