@@ -2,8 +2,6 @@
 // resource loader and draws its pictures onto a drawing surface as a contact sheet, saved
 // as PNG, so that what the loader decodes can be looked at.
 //   qdx-ressheet DATA_FOLDER WIDTHxHEIGHT SKIN OUT.png
-#include <png.h>
-
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -12,36 +10,7 @@
 #include "core/hmi_texts.h"
 #include "gfx/gfx.h"
 #include "platform/qdx_plat.h"
-
-static int writePng(const char* path, const RasterView* v)
-{
-    FILE* f = std::fopen(path, "wb");
-    if (!f) return -1;
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png ? png_create_info_struct(png) : nullptr;
-    if (!png || !info || setjmp(png_jmpbuf(png))) {
-        png_destroy_write_struct(&png, &info);
-        std::fclose(f);
-        return -1;
-    }
-    png_init_io(png, f);
-    png_set_IHDR(png, info, v->width, v->height, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-                 PNG_FILTER_TYPE_DEFAULT);
-    png_write_info(png, info);
-    std::vector<uint8_t> row(3 * (size_t)v->width);
-    for (int y = 0; y < v->height; y++) {
-        const uint16_t* px = v->pixels + (size_t)y * (v->pitch / 2);
-        for (int x = 0; x < v->width; x++) {
-            row[3 * x] = (uint8_t)((px[x] >> 11) << 3);
-            row[3 * x + 1] = (uint8_t)(((px[x] >> 5) & 0x3F) << 2);
-            row[3 * x + 2] = (uint8_t)((px[x] & 0x1F) << 3);
-        }
-        png_write_row(png, row.data());
-    }
-    png_write_end(png, nullptr);
-    png_destroy_write_struct(&png, &info);
-    return std::fclose(f) == 0 ? 0 : -1;
-}
+#include "tools/common/surface_png.h"
 
 int main(int argc, char** argv)
 {
@@ -89,7 +58,7 @@ int main(int argc, char** argv)
         x += p.width + 4;
         rowH = std::max<int>(rowH, p.height);
     }
-    int rc = writePng(argv[4], qdx_gfx_SurfaceRecord(surface));
+    int rc = qdx_tools_WriteSurfacePng(argv[4], qdx_gfx_SurfaceRecord(surface)) ? 0 : -1;
     qdx_gfx_PortShutdown();
     qdx_hmi_CloseLayoutResource(&rs);
     std::printf("%s: %dx%d skin %d, %s\n", argv[4], sw, sh, skin, rc == 0 ? "written" : "not written");

@@ -8,8 +8,7 @@
 // Usage: qdx-testcard --fonts DIR --out DIR [--ttf FONT] [--size WxH]
 #include "gfx/gfx.h"
 #include "platform/qdx_plat.h"
-
-#include <png.h>
+#include "tools/common/surface_png.h"
 
 #include <cmath>
 #include <cstdio>
@@ -19,33 +18,6 @@
 #include <vector>
 
 namespace {
-
-bool SavePng(const std::string& path, const RasterView* v)
-{
-    FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f) return false;
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png ? png_create_info_struct(png) : nullptr;
-    if (!png || !info || setjmp(png_jmpbuf(png))) {
-        png_destroy_write_struct(&png, &info);
-        std::fclose(f);
-        return false;
-    }
-    png_init_io(png, f);
-    png_set_IHDR(png, info, (png_uint_32)v->width, (png_uint_32)v->height, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
-                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    png_set_bgr(png);  // the widened pixels are blue, green, red
-    png_write_info(png, info);
-    std::vector<uint8_t> row((size_t)v->width * 3);
-    for (int y = 0; y < v->height; ++y) {
-        const uint16_t* src = reinterpret_cast<const uint16_t*>(reinterpret_cast<const uint8_t*>(v->pixels) + y * v->pitch);
-        qdx_gfx_WidenRgb565(src, v->width, row.data());
-        png_write_row(png, row.data());
-    }
-    png_write_end(png, nullptr);
-    png_destroy_write_struct(&png, &info);
-    return std::fclose(f) == 0;
-}
 
 std::vector<uint16_t> Wide(const char* utf8)
 {
@@ -198,7 +170,7 @@ int main(int argc, char** argv)
         Card(id, 0, 0, map.get(), palette);
         if (id == 1) Card(id, W, H, map.get(), palette);
         std::string path = out + "/surface" + std::to_string(id) + ".png";
-        if (!SavePng(path, qdx_gfx_SurfaceRecord(id))) {
+        if (!qdx_tools_WriteSurfacePng(path.c_str(), qdx_gfx_SurfaceRecord(id))) {
             std::fprintf(stderr, "qdx-testcard: cannot write %s\n", path.c_str());
             ok = false;
         }
