@@ -326,8 +326,10 @@ const uint8_t* qdx_mdb_LayerNextPart(TileLayerView* view);
 void qdx_mdb_DecodeBlockPoint(const TileLayerView* view, uint16_t x, uint16_t y, int32_t* outX, int32_t* outY);
 
 // ---- tile lists over the index ----
-// Tiles of a level covering a rectangle that have a block in level index `category` (0..4);
-// capacity in, count out.
+// Tiles of a level covering a rectangle that have data in level index `category` (0..4;
+// category 0 by its areas and lines or its named points): each tile of the level whose
+// block can be had, listed as the tile that holds the block, so at levels 0 and 1 the
+// level-2 tile standing in for its tiles comes once in their place. Capacity in, count out.
 int32_t qdx_mdb_CollectTilesInRect(MapDataStore* store, int32_t category, int32_t level, int32_t x0, int32_t y0,
                                    int32_t x1, int32_t y1, int32_t* count, TileId* tiles);
 int32_t qdx_mdb_AddUniqueTile(TileId tile, int32_t capacity, int32_t* count, TileId* tiles);

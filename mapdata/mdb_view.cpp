@@ -75,11 +75,6 @@ int32_t qdx_mdb_LockTileLayer(MapDataStore* s, TileId tile, int32_t kind, TileLa
     int32_t rc = qdx_mdb_Lock(s);
     if (rc != MDB_OK) return rc;
     v->kind = kind;
-    qdx_mdb_TileRectAnyLevel(tile, &v->x0, &v->y0, &v->x1, &v->y1);
-    const LevelPacking& pk = s->levelPacking[level];
-    v->xUnit = pk.xUnit;
-    v->yUnit = pk.yUnit;
-    v->shift = pk.shift;
 
     const int32_t netTypes[3] = {3, 2, 5};
     int32_t count = kind == MDB_KIND_ROAD_NETWORK ? 3 : 1;
@@ -97,6 +92,13 @@ int32_t qdx_mdb_LockTileLayer(MapDataStore* s, TileId tile, int32_t kind, TileLa
     }
     CacheEntry* main = v->entries[0];
     v->tile = main->tile;
+    // Packed points are offsets in the tile the block belongs to: a level-2 tile standing in
+    // for a level-1 tile brings its own rectangle and packing.
+    int32_t blockLevel = qdx_mdb_TileRectAnyLevel(main->tile, &v->x0, &v->y0, &v->x1, &v->y1);
+    const LevelPacking& pk = s->levelPacking[blockLevel >= 0 ? blockLevel : level];
+    v->xUnit = pk.xUnit;
+    v->yUnit = pk.yUnit;
+    v->shift = pk.shift;
     v->block = main->block;
     v->length = main->length;
     if (count == 3) {
@@ -228,6 +230,18 @@ int32_t qdx_mdb_AddUniqueTile(TileId tile, int32_t capacity, int32_t* count, Til
     return MDB_OK;
 }
 
+namespace {
+
+// Block types by which the tiles of a category are found. Category 0 is drawn by two layers,
+// areas and lines (type 0) and named points (type 1), and a tile may hold either alone.
+struct CategoryTypes {
+    int8_t count;
+    int8_t types[2];
+};
+const CategoryTypes kCategoryTypes[MDB_INDEX_COUNT] = {{2, {0, 1}}, {1, {2}}, {1, {6}}, {1, {8}}, {1, {7}}};
+
+}  // namespace
+
 int32_t qdx_mdb_CollectTilesInRect(MapDataStore* s, int32_t category, int32_t level, int32_t x0, int32_t y0,
                                    int32_t x1, int32_t y1, int32_t* count, TileId* tiles)
 {
@@ -236,7 +250,6 @@ int32_t qdx_mdb_CollectTilesInRect(MapDataStore* s, int32_t category, int32_t le
     *count = 0;
     if (!s || !tiles || capacity <= 0) return MDB_ERR_BAD_ARG;
     if (category < 0 || category >= MDB_INDEX_COUNT || level < 1 || level > 7) return MDB_ERR_BAD_ARG;
-    static const int32_t primaryType[MDB_INDEX_COUNT] = {0, 2, 6, 8, 7};
     if (x0 > x1 || y0 > y1) return MDB_OK;
     if (x0 < MDB_WORLD_X0) x0 = MDB_WORLD_X0;
     if (y0 < MDB_WORLD_Y0) y0 = MDB_WORLD_Y0;
@@ -245,13 +258,22 @@ int32_t qdx_mdb_CollectTilesInRect(MapDataStore* s, int32_t category, int32_t le
     int32_t rc = qdx_mdb_Lock(s);
     if (rc != MDB_OK) return rc;
     const MdbLevelGrid& g = MDB_LEVEL_GRID(level);
+    const CategoryTypes& ct = kCategoryTypes[category];
     TileId first = qdx_mdb_TileIdOfPoint(level, x0, y0), last = qdx_mdb_TileIdOfPoint(level, x1, y1);
     int64_t c0 = (first - g.firstId) % g.columns, r0 = (first - g.firstId) / g.columns;
     int64_t c1 = (last - g.firstId) % g.columns, r1 = (last - g.firstId) / g.columns;
-    for (int64_t r = r0; r <= r1 && *count < capacity; r++) {
-        for (int64_t c = c0; c <= c1 && *count < capacity; c++) {
+    bool full = false;
+    for (int64_t r = r0; r <= r1 && !full; r++) {
+        for (int64_t c = c0; c <= c1 && !full; c++) {
             TileId t = (TileId)(g.firstId + r * g.columns + c);
-            if (hasOwnBlock(s, t, primaryType[category])) tiles[(*count)++] = t;
+            for (int32_t i = 0; i < ct.count && !full; i++) {
+                // A level-1 tile without blocks of its own is served by the level-2 tile above
+                // it; that tile is listed in its place, once for all the tiles it serves, so a
+                // caller reads each block once and decodes it against the tile it belongs to.
+                MdbBlockPlace place;
+                if (qdx_mdb_FindBlockPlace(s, t, ct.types[i], &place) != MDB_OK) continue;
+                if (qdx_mdb_AddUniqueTile(place.tile, capacity, count, tiles) != MDB_OK) full = true;
+            }
         }
     }
     qdx_mdb_Unlock(s);

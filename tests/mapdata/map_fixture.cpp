@@ -93,6 +93,7 @@ MapFixture qdx_test_WriteSmallMap(const std::string& name, uint32_t blockScale)
     int32_t l1a = qdx_mdb_TileIdOfPoint(1, x0 + 10, y0 + 10);          // grid (0, 0)
     int32_t l1b = qdx_mdb_TileIdOfPoint(1, x0 + 200000, y0 + 160000);  // grid (1, 2)
     int32_t l1c = qdx_mdb_TileIdOfPoint(1, x1 - 10, y1 - 10);          // grid (3, 3)
+    fx.level1Tiles[0] = l1a, fx.level1Tiles[1] = l1b, fx.level1Tiles[2] = l1c;
     int32_t far2 = qdx_mdb_TileIdOfPoint(2, BEIJING_X, BEIJING_Y);
 
     std::vector<std::pair<int32_t, std::vector<int32_t>>> plan = {

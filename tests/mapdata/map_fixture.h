@@ -22,6 +22,9 @@ struct MapFixture {
     std::vector<FixtureBlock> blocks;
     int32_t subdividedTile;  // a level-2 tile with level-1 blocks under it
     int32_t plainTile;       // a level-2 tile with blocks and no level-1 tiles
+    // The level-1 tiles under subdividedTile: grid (0, 0) with types 0, 1, 2, 3, 5; (1, 2)
+    // with 0, 2, 5; (3, 3) with 1 and 3 only.
+    int32_t level1Tiles[3];
 };
 
 // Deterministic bytes that compress a little (a run-length-ish pattern over a seed).

@@ -5,6 +5,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <set>
 
 #include "core/qdx_bytes.h"
 #include "mapdata/mdb_blocks.h"
@@ -169,6 +171,120 @@ TEST(MapcTiles, ShapesDecodeToTheSourcePoints)
             EXPECT_NEAR(pts[i].y, f.net.verts[l->verts[i]].y, 2);
         }
     }
+}
+
+struct NamedPointSeen {
+    int32_t x, y;
+    uint32_t bands;
+};
+
+// Named points of a tile's point layer by name, with their positions and scale bands.
+std::map<std::u16string, NamedPointSeen> NamedPointsOf(MapDataStore* s, TileId tile)
+{
+    std::map<std::u16string, NamedPointSeen> out;
+    TileLayerView v;
+    if (qdx_mdb_LockTileLayer(s, tile, 1, &v) != MDB_OK || !v.block) return out;
+    for (int32_t i = 0; i < v.itemCount; i++) {
+        if (qdx_mdb_LayerItemAt(i, &v) != MDB_OK || v.itemKind != MDB_KIND_NAMED_POINT) continue;
+        while (const uint8_t* p = qdx_mdb_LayerNextPart(&v)) {
+            std::u16string name;
+            for (uint32_t k = 0; k < qdx_core_GetLeU16(p + MDB_NP_NAME_BYTES) / 2u; k++)
+                name += (char16_t)qdx_core_GetLeU16(p + MDB_NP_NAME + 2 * k);
+            NamedPointSeen seen{0, 0, v.itemMore[1]};
+            qdx_mdb_DecodeBlockPoint(&v, qdx_core_GetLeU16(p + MDB_NP_POS), qdx_core_GetLeU16(p + MDB_NP_POS + 2),
+                                     &seen.x, &seen.y);
+            out[name] = seen;
+        }
+    }
+    qdx_mdb_ReleaseTileLayer(s, &v);
+    return out;
+}
+
+// Display levels 1 (to 1:10,000) and 2 (to 1:50,000) both read the level-2 tile's areas and
+// named points: level 1 finds it standing in for its level-1 tiles. The village and the
+// station keep their places and show at 1:5,000 and at 1:20,000 (scale band bits 2 and 4).
+TEST(MapcTiles, NamedPointsOnDisplayLevelsOneAndTwo)
+{
+    CompiledFixture& f = Fixture();
+    const TileId level2 = TileAt(2, 7.435, 43.74);
+    for (int level : {1, 2}) {
+        SCOPED_TRACE(level);
+        TileId tiles[16];
+        int32_t n = 16;
+        ASSERT_EQ(qdx_mdb_CollectTilesInRect(f.store, 0, level, Deg(7.427), Deg(43.738), Deg(7.442), Deg(43.745), &n,
+                                             tiles),
+                  MDB_OK);
+        ASSERT_EQ(n, 1);
+        EXPECT_EQ(tiles[0], level2);
+    }
+    std::map<std::u16string, NamedPointSeen> seen = NamedPointsOf(f.store, level2);
+    struct Want {
+        const char16_t* name;
+        double lon, lat;
+    } wants[] = {{u"Testville", 7.4330, 43.7410}, {u"Gare Test", 7.4415, 43.7385}};
+    ASSERT_EQ(seen.size(), 2u);
+    for (const Want& w : wants) {
+        SCOPED_TRACE(std::string(w.name, w.name + std::char_traits<char16_t>::length(w.name)));
+        ASSERT_EQ(seen.count(w.name), 1u);
+        const NamedPointSeen& p = seen[w.name];
+        EXPECT_NEAR(p.x, Deg(w.lon), 7);
+        EXPECT_NEAR(p.y, Deg(w.lat), 7);
+        EXPECT_TRUE(p.bands & (1u << 2));
+        EXPECT_TRUE(p.bands & (1u << 4));
+    }
+    // The station is a level-2 name, the village goes on to 1:200,000 (bit 7).
+    EXPECT_FALSE(seen[u"Gare Test"].bands & (1u << 6));
+    EXPECT_TRUE(seen[u"Testville"].bands & (1u << 7));
+    // The lake is there too, and no level-1 tile has area or point blocks of its own.
+    TileLayerView v;
+    ASSERT_EQ(qdx_mdb_LockTileLayer(f.store, TileAt(1, 7.429, 43.744), 0, &v), MDB_OK);
+    EXPECT_EQ(v.tile, level2);
+    EXPECT_GT(v.itemCount, 0);
+    qdx_mdb_ReleaseTileLayer(f.store, &v);
+}
+
+// A level-2 tile whose full-detail lines would make too large a block is subdivided: its
+// level-1 tiles carry the lines and the named point, it keeps generalised lines only, and
+// the compiler says so.
+TEST(MapcTiles, CrowdedLevelTwoTileGoesToItsLevelOneTiles)
+{
+    MapcModel model;
+    const TileId level2 = TileAt(2, 7.44, 43.72);
+    int32_t x0, y0, x1, y1;
+    qdx_mdb_TileRectOfId(level2, &x0, &y0, &x1, &y1);
+    // 800 zigzag lines of 100 points, far above every tolerance: some 320 KB of points.
+    for (int i = 0; i < 800; i++) {
+        MapcShape line{1234, false, 1, 3, {}};
+        for (int k = 0; k < 100; k++)
+            line.pts.push_back(MapcPoint{x0 + 1000 + (i / 20) * 11000 + k * 100, y0 + 2000 + (i % 20) * 14000 + (k % 2) * 1000});
+        model.shapes.push_back(std::move(line));
+    }
+    model.points.push_back(MapcNamedPoint{7, 3, MapcPoint{x0 + 5000, y0 + 5000}, u"Crowded"});
+    MapcNetwork net;
+    std::vector<MapcBlock> blocks;
+    std::vector<std::string> warnings;
+    std::string error;
+    ASSERT_EQ(qdx_mapc_EncodeTiles(model, net, &blocks, &warnings, &error), 0) << error;
+    std::set<std::pair<int32_t, int32_t>> have;  // (level, type)
+    std::set<int32_t> level1Areas;
+    TileId pointTile = 0;
+    for (const MapcBlock& b : blocks) {
+        int32_t level = qdx_mdb_TileLevelOfId(b.tile);
+        have.insert({level, b.type});
+        if (level == 1 && b.type == MDB_BLOCK_AREAS) level1Areas.insert(b.tile);
+        if (level == 1 && b.type == MDB_BLOCK_POINTS) pointTile = b.tile;
+        if (level <= 2) {
+            TileId above = -1;
+            EXPECT_EQ(qdx_mdb_TileAtLevel(2, b.tile, &above), level2);
+        }
+    }
+    EXPECT_TRUE(have.count({2, MDB_BLOCK_AREAS}));
+    EXPECT_FALSE(have.count({2, MDB_BLOCK_POINTS}));  // that slot holds the sub-tile record
+    EXPECT_GE(level1Areas.size(), 4u);
+    EXPECT_EQ(pointTile, qdx_mdb_TileIdOfPoint(1, x0 + 5000, y0 + 5000));
+    bool said = false;
+    for (const std::string& w : warnings) said |= w.find(std::to_string(level2)) != std::string::npos;
+    EXPECT_TRUE(said);
 }
 
 // Avenue Alpha (primary) is one link on levels 2 to 4; its three level-1 links name it,

@@ -147,8 +147,9 @@ TEST(QueryNamed, NearestNamedPointAndItsPlace)
         ASSERT_EQ(qdx_mdb_NearestNamedItem(f.store, level, Deg(7.4331), Deg(43.7411), 500, name, sizeof name, &x, &y),
                   MDB_OK);
         EXPECT_EQ(std::u16string((const char16_t*)name), u"Testville");
-        // Packed points step by tile side / 65535: 2 units on level 1, 28 on level 3.
-        int32_t step = level == 1 ? 2 : 28;
+        // Packed points step by tile side / 65535: 7 units on level 2, whose tile serves
+        // level 1, and 28 on level 3.
+        int32_t step = level == 1 ? 7 : 28;
         EXPECT_NEAR(x, Deg(7.4330), step);
         EXPECT_NEAR(y, Deg(43.7410), step);
     }

@@ -5,10 +5,12 @@
 
 #include <cstring>
 #include <filesystem>
+#include <set>
 
 #include "core/qdx_bytes.h"
 #include "mapdata/mdb.h"
 #include "mapdata/mdb_format.h"
+#include "tests/mapdata/map_fixture.h"
 #include "tests/mapdata/store_helpers.h"
 #include "tools/mapwriter/mapwriter.h"
 
@@ -202,8 +204,10 @@ TEST(LayerView, TileLists)
     EXPECT_EQ(qdx_mdb_CollectTilesInRect(sb.store, 1, 1, X - 1000000, Y - 1000000, X + 1000000, Y + 1000000, &n,
                                          tiles),
               MDB_OK);
-    ASSERT_EQ(n, 1);
-    EXPECT_EQ(tiles[0], m.l1);
+    // The level-1 tile with its own blocks, and the level-2 tile with road display standing in
+    // for the level-1 tiles under it, listed once in their place.
+    ASSERT_EQ(n, 2);
+    EXPECT_EQ(std::set<TileId>(tiles, tiles + n), (std::set<TileId>{m.l1, m.l2}));
     n = 16;
     EXPECT_EQ(qdx_mdb_CollectTilesInRect(sb.store, 1, 2, X - 1000000, Y - 1000000, X + 1000000, Y + 1000000, &n,
                                          tiles),
@@ -230,6 +234,54 @@ TEST(LayerView, TileLists)
     EXPECT_EQ(qdx_mdb_AddUniqueTile(6, 2, &count, tiles), MDB_OK);
     EXPECT_EQ(qdx_mdb_AddUniqueTile(7, 2, &count, tiles), MDB_ERR_NO_MEMORY);
     EXPECT_EQ(count, 2);
+}
+
+// A level-2 tile that is not subdivided serves its level-1 tiles: the tile lists of level 1
+// name it once in their place, beside the level-1 tiles of a subdivided neighbour.
+TEST(LayerView, LevelOneListsTheLevelTwoTileStandingIn)
+{
+    MapFixture fx = qdx_test_WriteSmallMap("stand_in_lists");
+    StoreBlock sb(fx.folder, 2 << 20);
+    ASSERT_EQ(sb.rc, MDB_OK);
+    int32_t x0, y0, x1, y1, px0, py0, px1, py1;
+    qdx_mdb_TileRectOfId(fx.subdividedTile, &x0, &y0, &x1, &y1);
+    qdx_mdb_TileRectOfId(fx.plainTile, &px0, &py0, &px1, &py1);
+    const TileId a = fx.level1Tiles[0], b = fx.level1Tiles[1], c = fx.level1Tiles[2];
+    struct Case {
+        int32_t category, level;
+        std::set<TileId> want;
+    } cases[] = {
+        {0, 1, {a, b, c, fx.plainTile}},  // c holds named points only
+        {0, 2, {fx.subdividedTile, fx.plainTile}},
+        {1, 1, {a, b, fx.plainTile}},     // c has no road display
+        {2, 1, {fx.plainTile}},
+    };
+    for (const Case& k : cases) {
+        TileId tiles[64];
+        int32_t n = 64;
+        ASSERT_EQ(qdx_mdb_CollectTilesInRect(sb.store, k.category, k.level, x0 + 1, y0 + 1, px1 - 1, py1 - 1, &n,
+                                             tiles),
+                  MDB_OK);
+        EXPECT_EQ(std::set<TileId>(tiles, tiles + n), k.want) << "category " << k.category << " level " << k.level;
+        EXPECT_EQ((size_t)n, k.want.size()) << "category " << k.category << " level " << k.level;
+    }
+    // A full list stops at its capacity without repeating a tile.
+    TileId two[2];
+    int32_t n = 2;
+    ASSERT_EQ(qdx_mdb_CollectTilesInRect(sb.store, 0, 1, x0 + 1, y0 + 1, px1 - 1, py1 - 1, &n, two), MDB_OK);
+    EXPECT_EQ(n, 2);
+    EXPECT_NE(two[0], two[1]);
+
+    // A level-1 tile under the plain tile reads the plain tile's block, decoded against the
+    // plain tile: its rectangle and the packing of level 2.
+    TileId under = qdx_mdb_TileIdOfPoint(1, px0 + 200000, py0 + 100000);
+    TileLayerView v;
+    ASSERT_EQ(qdx_mdb_LockTileLayer(sb.store, under, 0, &v), MDB_OK);
+    ASSERT_NE(v.block, nullptr);
+    EXPECT_EQ(v.tile, fx.plainTile);
+    EXPECT_EQ(v.xUnit, sb.store->levelPacking[2].xUnit);
+    EXPECT_EQ(v.yUnit, sb.store->levelPacking[2].yUnit);
+    qdx_mdb_ReleaseTileLayer(sb.store, &v);
 }
 
 TEST(MapWriter, RefusesWhatTheReaderCouldNotRead)

@@ -2,10 +2,12 @@
 //
 // Which blocks exist where follows from how the store finds them: a level-2 tile whose
 // level-1 tiles have blocks of an index is subdivided, and its last slot of that index then
-// holds the sub-tile record. So the level-1 tiles carry the road index (road display, road
-// topology, road network tables) and the level-2 tiles above them only road display and
-// topology; likewise level-1 tiles carry areas, lines and named points, and the level-2
-// tiles above them areas and lines only. Levels 3 to 5 carry road display with the
+// holds the sub-tile record; a level-2 tile that is not subdivided stands in for its level-1
+// tiles. So the level-1 tiles carry the road index (road display, road topology, road
+// network tables) and the level-2 tiles above them only road display and topology. Areas,
+// lines and named points go the other way: the level-2 tile carries them at full detail for
+// display levels 1 and 2 and stands in for its level-1 tiles, which keeps a named points
+// block on level 2 (see EncodeFeatures). Levels 3 to 5 carry road display with the
 // connectivity block that names the links of the level below making up each road, and
 // areas, lines and named points.
 #include <algorithm>
@@ -197,6 +199,10 @@ void ClipLine(const std::vector<MapcPoint>& line, const TileFrame& f, std::vecto
 
 const double kTolerance[6] = {0, 30, 150, 600, 3000, 15000};
 
+// Largest inflated feature block a level-2 tile takes while it stands in for its level-1
+// tiles: the block cache must hold it beside the road blocks of a view.
+const size_t kStandInBlockMax = 256 * 1024;
+
 // Scale band bits of the display levels a point is shown on (bit n as in the display's
 // scale bands: 1-3 up to 1:10,000, 4-5 up to 1:50,000, and so on).
 uint32_t BandBits(int maxLevel)
@@ -279,18 +285,22 @@ std::vector<uint8_t> EncodeItems(const TileFrame& f, uint8_t type, const std::ve
     return o.b;
 }
 
-// Areas and lines (type 0) and named points (type 1) of one tile of level 2..5.
-void EncodeFeatureTiles(const MapcModel& model, int level, std::vector<MapcBlock>* blocks)
+// Which tiles of a level the features shown from display level `from` on meet: shapes by
+// their bounding box, named points by their position.
+struct FeatureTiles {
+    std::map<int32_t, std::vector<uint32_t>> shapes, points;
+};
+
+FeatureTiles TilesOfFeatures(const MapcModel& model, int level, int from)
 {
-    // Which tiles each feature touches, by its bounding box.
-    std::map<int32_t, std::vector<uint32_t>> shapeTiles, pointTiles;
+    FeatureTiles out;
     for (uint32_t i = 0; i < model.shapes.size(); i++) {
         const MapcShape& s = model.shapes[i];
-        if (s.maxLevel < level) continue;
+        if (s.maxLevel < from) continue;
         int32_t x0 = INT32_MAX, y0 = INT32_MAX, x1 = INT32_MIN, y1 = INT32_MIN;
         for (MapcPoint p : s.pts) x0 = std::min(x0, p.x), y0 = std::min(y0, p.y), x1 = std::max(x1, p.x), y1 = std::max(y1, p.y);
         // Features smaller than the level's tolerance vanish at its scale.
-        if (level > 2 && std::max(x1 - x0, y1 - y0) < 2 * kTolerance[level]) continue;
+        if (from > 2 && std::max(x1 - x0, y1 - y0) < 2 * kTolerance[from]) continue;
         int32_t w, h;
         qdx_mdb_TileSizeOfLevel(level, &w, &h);
         std::set<int32_t> ts;
@@ -299,64 +309,136 @@ void EncodeFeatureTiles(const MapcModel& model, int level, std::vector<MapcBlock
                 int32_t t = qdx_mdb_TileIdOfPoint(level, (int32_t)std::min<int64_t>(x, x1), (int32_t)std::min<int64_t>(y, y1));
                 if (t > 0) ts.insert(t);
             }
-        for (int32_t t : ts) shapeTiles[t].push_back(i);
+        for (int32_t t : ts) out.shapes[t].push_back(i);
     }
     for (uint32_t i = 0; i < model.points.size(); i++) {
-        // The points slot of a level-2 tile holds its level-1 tiles' sub-tile record.
-        if (model.points[i].maxLevel < level || level == 2) continue;
+        if (model.points[i].maxLevel < from) continue;
         int32_t t = qdx_mdb_TileIdOfPoint(level, model.points[i].p.x, model.points[i].p.y);
-        if (t > 0) pointTiles[t].push_back(i);
+        if (t > 0) out.points[t].push_back(i);
     }
-    for (auto& kv : shapeTiles) {
-        TileFrame f = FrameOf(kv.first);
-        std::map<std::pair<uint16_t, uint32_t>, ItemGroup> groups;
-        for (uint32_t i : kv.second) {
-            const MapcShape& s = model.shapes[i];
-            uint16_t kind = s.area ? MDB_KIND_AREA : MDB_KIND_LINE;
-            ItemGroup& g = groups[{kind, s.classCode}];
-            g.kind = kind, g.code = s.classCode, g.extra = BandBits(s.maxLevel);
-            double tol = kTolerance[level];
-            if (s.area) {
-                std::vector<MapcPoint> ring = ClipRing(s.pts, f), simple;
-                if (ring.size() < 3) continue;
-                // Too many points for one part: coarser until it fits.
-                for (;;) {
-                    Simplify(ring, tol, &simple);
-                    if (simple.size() <= 2000) break;
-                    tol = tol * 2 + 1;
-                }
-                if (simple.size() >= 3) g.parts.push_back(Part{simple});
-            } else {
-                std::vector<std::vector<MapcPoint>> pieces;
-                ClipLine(s.pts, f, &pieces);
-                for (auto& piece : pieces) {
-                    std::vector<MapcPoint> simple;
-                    Simplify(piece, tol, &simple);
-                    for (size_t at = 0; at + 1 < simple.size(); at += 1999) {
-                        size_t end = std::min(simple.size(), at + 2000);
-                        g.parts.push_back(Part{std::vector<MapcPoint>(simple.begin() + at, simple.begin() + end)});
-                    }
+    return out;
+}
+
+// Areas and lines (type 0) of one tile, simplified with a tolerance; empty when no part is left.
+std::vector<uint8_t> EncodeShapeBlock(const MapcModel& model, const TileFrame& f, const std::vector<uint32_t>& shapes,
+                                      double tolerance)
+{
+    std::map<std::pair<uint16_t, uint32_t>, ItemGroup> groups;
+    for (uint32_t i : shapes) {
+        const MapcShape& s = model.shapes[i];
+        uint16_t kind = s.area ? MDB_KIND_AREA : MDB_KIND_LINE;
+        ItemGroup& g = groups[{kind, s.classCode}];
+        g.kind = kind, g.code = s.classCode, g.extra = BandBits(s.maxLevel);
+        double tol = tolerance;
+        if (s.area) {
+            std::vector<MapcPoint> ring = ClipRing(s.pts, f), simple;
+            if (ring.size() < 3) continue;
+            // Too many points for one part: coarser until it fits.
+            for (;;) {
+                Simplify(ring, tol, &simple);
+                if (simple.size() <= 2000) break;
+                tol = tol * 2 + 1;
+            }
+            if (simple.size() >= 3) g.parts.push_back(Part{simple});
+        } else {
+            std::vector<std::vector<MapcPoint>> pieces;
+            ClipLine(s.pts, f, &pieces);
+            for (auto& piece : pieces) {
+                std::vector<MapcPoint> simple;
+                Simplify(piece, tol, &simple);
+                for (size_t at = 0; at + 1 < simple.size(); at += 1999) {
+                    size_t end = std::min(simple.size(), at + 2000);
+                    g.parts.push_back(Part{std::vector<MapcPoint>(simple.begin() + at, simple.begin() + end)});
                 }
             }
         }
-        std::vector<ItemGroup> list;
-        for (auto& g : groups)
-            if (!g.second.parts.empty()) list.push_back(std::move(g.second));
-        if (!list.empty()) blocks->push_back(MapcBlock{kv.first, MDB_BLOCK_AREAS, EncodeItems(f, MDB_BLOCK_AREAS, list)});
     }
-    for (auto& kv : pointTiles) {
-        TileFrame f = FrameOf(kv.first);
-        std::map<uint32_t, ItemGroup> groups;
-        for (uint32_t i : kv.second) {
-            const MapcNamedPoint& p = model.points[i];
-            ItemGroup& g = groups[p.classCode];
-            g.kind = MDB_KIND_NAMED_POINT, g.code = p.classCode;
-            g.extra |= BandBits(p.maxLevel) & ~BandBits(level - 1);
-            g.points.push_back(&p);
+    std::vector<ItemGroup> list;
+    for (auto& g : groups)
+        if (!g.second.parts.empty()) list.push_back(std::move(g.second));
+    if (list.empty()) return {};
+    return EncodeItems(f, MDB_BLOCK_AREAS, list);
+}
+
+// Named points (type 1) of one tile that serves display levels `from` and up. Points are
+// grouped by class and by the scale bands they show in, so each keeps its own bands.
+std::vector<uint8_t> EncodePointBlock(const MapcModel& model, const TileFrame& f, const std::vector<uint32_t>& points,
+                                      int from)
+{
+    std::map<std::pair<uint32_t, uint32_t>, ItemGroup> groups;
+    for (uint32_t i : points) {
+        const MapcNamedPoint& p = model.points[i];
+        uint32_t bands = BandBits(p.maxLevel) & ~BandBits(from - 1);
+        ItemGroup& g = groups[{p.classCode, bands}];
+        g.kind = MDB_KIND_NAMED_POINT, g.code = p.classCode, g.extra = bands;
+        g.points.push_back(&p);
+    }
+    std::vector<ItemGroup> list;
+    for (auto& g : groups) list.push_back(std::move(g.second));
+    if (list.empty()) return {};
+    return EncodeItems(f, MDB_BLOCK_POINTS, list);
+}
+
+void PushBlock(int32_t tile, int32_t type, std::vector<uint8_t> bytes, std::vector<MapcBlock>* blocks)
+{
+    if (!bytes.empty()) blocks->push_back(MapcBlock{tile, type, std::move(bytes)});
+}
+
+// Areas, lines and named points of every level. Below level 3 a level-2 tile carries them
+// at full detail for display levels 1 and 2 and stands in for its level-1 tiles, so both
+// display levels read the same named points (their scale bands choose where each shows).
+// Only when one of those blocks would outgrow kStandInBlockMax do the level-1 tiles get
+// their own blocks: the level-2 tile is then subdivided, its named points slot holds their
+// sub-tile record, and it keeps generalised areas and lines for display level 2.
+void EncodeFeatures(const MapcModel& model, std::vector<MapcBlock>* blocks, std::vector<std::string>* warnings)
+{
+    FeatureTiles low = TilesOfFeatures(model, 2, 1);
+    std::set<int32_t> level2;
+    for (const auto& kv : low.shapes) level2.insert(kv.first);
+    for (const auto& kv : low.points) level2.insert(kv.first);
+    std::set<int32_t> subdivided;
+    static const std::vector<uint32_t> kNone;
+    auto of = [](const std::map<int32_t, std::vector<uint32_t>>& m, int32_t t) -> const std::vector<uint32_t>& {
+        auto it = m.find(t);
+        return it == m.end() ? kNone : it->second;
+    };
+    for (int32_t t : level2) {
+        TileFrame f = FrameOf(t);
+        std::vector<uint8_t> areas = EncodeShapeBlock(model, f, of(low.shapes, t), kTolerance[1]);
+        std::vector<uint8_t> points = EncodePointBlock(model, f, of(low.points, t), 1);
+        if (areas.size() <= kStandInBlockMax && points.size() <= kStandInBlockMax) {
+            PushBlock(t, MDB_BLOCK_AREAS, std::move(areas), blocks);
+            PushBlock(t, MDB_BLOCK_POINTS, std::move(points), blocks);
+            continue;
         }
-        std::vector<ItemGroup> list;
-        for (auto& g : groups) list.push_back(std::move(g.second));
-        blocks->push_back(MapcBlock{kv.first, MDB_BLOCK_POINTS, EncodeItems(f, MDB_BLOCK_POINTS, list)});
+        subdivided.insert(t);
+        warnings->push_back("tile " + std::to_string(t) +
+                            ": its areas, lines and named points are too many for one block; its level-1 tiles "
+                            "take them, and between 1:10,000 and 1:50,000 it shows areas and lines without names");
+    }
+    if (!subdivided.empty()) {
+        FeatureTiles l1 = TilesOfFeatures(model, 1, 1);
+        std::set<int32_t> level1;
+        for (const auto& kv : l1.shapes) level1.insert(kv.first);
+        for (const auto& kv : l1.points) level1.insert(kv.first);
+        for (int32_t t : level1) {
+            TileId above = -1;
+            if (!subdivided.count(qdx_mdb_TileAtLevel(2, t, &above))) continue;
+            TileFrame f = FrameOf(t);
+            PushBlock(t, MDB_BLOCK_AREAS, EncodeShapeBlock(model, f, of(l1.shapes, t), kTolerance[1]), blocks);
+            PushBlock(t, MDB_BLOCK_POINTS, EncodePointBlock(model, f, of(l1.points, t), 1), blocks);
+        }
+        FeatureTiles l2 = TilesOfFeatures(model, 2, 2);
+        for (int32_t t : subdivided)
+            PushBlock(t, MDB_BLOCK_AREAS, EncodeShapeBlock(model, FrameOf(t), of(l2.shapes, t), kTolerance[2]), blocks);
+    }
+    for (int level = 3; level <= 5; level++) {
+        FeatureTiles ft = TilesOfFeatures(model, level, level);
+        for (const auto& kv : ft.shapes)
+            PushBlock(kv.first, MDB_BLOCK_AREAS, EncodeShapeBlock(model, FrameOf(kv.first), kv.second, kTolerance[level]),
+                      blocks);
+        for (const auto& kv : ft.points)
+            PushBlock(kv.first, MDB_BLOCK_POINTS, EncodePointBlock(model, FrameOf(kv.first), kv.second, level), blocks);
     }
 }
 
@@ -757,6 +839,6 @@ int qdx_mapc_EncodeTiles(const MapcModel& model, const MapcNetwork& net, std::ve
                 blocks->push_back(MapcBlock{kv.first, MDB_BLOCK_CONNECT, EncodeConnect(net, level, kv.second, f)});
         }
     }
-    for (int level = 1; level <= 5; level++) EncodeFeatureTiles(model, level, blocks);
+    EncodeFeatures(model, blocks, warnings);
     return 0;
 }
