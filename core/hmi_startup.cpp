@@ -255,7 +255,11 @@ int systemInitSteps()
 
     step("settings files");
     bindParamFiles(ctx);
-    if (qdx_hmi_LoadParams(&s->files) != 0) {
+    // A missing settings file is made with the defaults by the load; it was not restored.
+    char settingsPath[300];
+    bool hadSettings = qdx_hmi_NaviParamsPath(&s->files, settingsPath, sizeof settingsPath) == 0 &&
+                       qdx_plat_FileExists(settingsPath);
+    if (qdx_hmi_LoadParams(&s->files) != 0 || !hadSettings) {
         qdx_plat_DebugPrint("start-up: no settings file could be taken; it is written with the defaults");
         qdx_hmi_DefaultStartPosition(&s->files);
         ctx->startX = s->files.startPos.x;
