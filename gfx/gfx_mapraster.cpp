@@ -346,8 +346,11 @@ void qdx_gfx_DrawJoinDisc(MapRasterState* s, const RasterView* f, int x, int y, 
         first = second = (uint16_t)s->outlineColour;
     }
     const bool ring = s->outlineColour >= 0 || type == 2 || type == 3;
-    for (int row = 64 - outer; row <= 64 + outer; ++row) {
-        for (int col = 64 - outer; col <= 64 + outer; ++col) {
+    // The table holds rings up to radius 63 in cells 0..127: an outer radius of 64 walks one
+    // cell past its last row and column, which hold nothing, and must not be read.
+    const int lo = std::max(64 - outer, 0), hi = std::min(64 + outer, 127);
+    for (int row = lo; row <= hi; ++row) {
+        for (int col = lo; col <= hi; ++col) {
             int v = s->disc[row][col];
             if (v == 0 || v > outer) continue;
             int X = x + col - 64, Y = y + row - 64;

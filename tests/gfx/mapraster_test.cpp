@@ -4,6 +4,7 @@
 #include "gfx_test_util.h"
 
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -80,6 +81,25 @@ TEST_F(MapRaster, JoinWidthOutlineAndLimit)
     qdx_gfx_SetMapPen(s.get(), 1, 121, 0, 2, 131);
     qdx_gfx_DrawJoinDisc(s.get(), &f, 30, 30, 121, false, 0);
     EXPECT_EQ(Count(kRed), 0);
+}
+
+// The widest join the table allows (outer radius 64) reads only the table: a row or column
+// behind it would be the neighbouring tables' bytes, drawn as stray pixels 64 away.
+TEST_F(MapRaster, WidestJoinStaysInsideItsRings)
+{
+    constexpr int kSide = 160, kCentre = 70;
+    std::vector<uint16_t> big(kSide * kSide, kGround);
+    RasterView f{kSide, kSide, kSide * 2, big.data()};
+    qdx_gfx_SetMapPen(s.get(), 1, 129, 0, -1, 129);  // radius 64, no outline
+    qdx_gfx_DrawJoinDisc(s.get(), &f, kCentre, kCentre, 129, false, 0);
+    int drawn = 0;
+    for (int y = 0; y < kSide; ++y)
+        for (int x = 0; x < kSide; ++x) {
+            if (big[(size_t)y * kSide + x] == kGround) continue;
+            ++drawn;
+            ASSERT_LE(std::hypot(x - kCentre, y - kCentre), 63.5) << x << "," << y;
+        }
+    EXPECT_GT(drawn, 12000);  // the disc itself is drawn
 }
 
 TEST_F(MapRaster, NearPointsAreSkippedButNotTheLastSegment)
