@@ -140,7 +140,11 @@ void qdx_hmi_SetMapScreenServices(const HmiMapScreenServices* services)
 const HmiMapScreenServices* qdx_hmi_MapScreenServices() { return &g_screens; }
 
 GpsFix* qdx_hmi_Fix() { return &qdx_hmi_System()->fix; }
-int16_t* qdx_hmi_GpsStatusWord() { return &qdx_hmi_System()->gpsStatus; }
+int16_t* qdx_hmi_GpsStatusWord()
+{
+    NaviParamRecord* p = qdx_hmi_Context()->params;
+    return p ? &p->gpsState : &qdx_hmi_System()->gpsStatus;
+}
 
 bool qdx_hmi_InPlausibilityBox(int32_t x, int32_t y)
 {
@@ -509,8 +513,9 @@ void qdx_hmi_OnTimer(uint32_t timerId, intptr_t lparam)
         return;
     }
     if (timerId != QDX_APP_TIMER_ID) {
-        // Per-screen timers carry the screen's id; the screen refreshes itself.
-        if (qdx_hmi_WantsGpsRedraw()) qdx_hmi_RedrawCurrentScreen();
+        // A per-screen timer carries its screen's id (the low 16 bits reach here): that
+        // screen, when it is current, draws again; any other timer is not the controller's.
+        if (timerId == (uint16_t)qdx_hmi_GetCurrentScreenId()) qdx_hmi_RedrawCurrentScreen();
         return;
     }
     qdx_hmi_ResetIdleTimer();

@@ -255,6 +255,9 @@ int systemInitSteps()
 
     step("settings files");
     bindParamFiles(ctx);
+    // The defaults the address book starts from when its file holds none of its own.
+    qdx_hmi_SetDefaultQuickPlaceLabels(s->book);
+    qdx_hmi_SetDefaultPlaceGroups(s->book);
     // A missing settings file is made with the defaults by the load; it was not restored.
     char settingsPath[300];
     bool hadSettings = qdx_hmi_NaviParamsPath(&s->files, settingsPath, sizeof settingsPath) == 0 &&
@@ -287,6 +290,11 @@ int systemInitSteps()
     ctx->position->x = ctx->startX;
     ctx->position->y = ctx->startY;
     ctx->position->flags |= 0x800;
+    // No valid fix yet; the simulation step interval and the junction pictures on.
+    ctx->params->controllerState = 1;
+    ctx->params->demoStepInterval = 200;
+    ctx->params->gpsState = 1;
+    ctx->params->junctionPictureOn = 1;
 
     step("skins and colour schemes");
     ResourceState* rs = keep(s->resources);
@@ -324,14 +332,15 @@ int systemInitSteps()
     qdx_hmi_MainMapFilePresent();
 
     step("GPS reader");
+    // The reader writes the settings record's GPS source state word itself.
     qdx_gps_SetHostServices(&kGpsServices);
     qdx_gps_BindPortRecord(&s->port);
     if (!g_startGpsReader) {
         qdx_plat_DebugPrint("start-up: the GPS reader is left off");
     } else if (cfg->gpsReaderChoice) {
-        s->gpsReceiverStarted = qdx_gps_StartReceiverThread(&s->fix, &s->gpsStatus, false);
+        s->gpsReceiverStarted = qdx_gps_StartReceiverThread(&s->fix, &ctx->params->gpsState, false);
     } else {
-        s->gpsSerialStarted = qdx_gps_StartSerialReader(&s->fix, &s->gpsStatus);
+        s->gpsSerialStarted = qdx_gps_StartSerialReader(&s->fix, &ctx->params->gpsState);
     }
 
     step("first screen");
@@ -390,6 +399,10 @@ void qdx_hmi_SystemShutdown()
     qdx_hmi_StopVoiceNotify();
     downStep("application buffers");
     qdx_hmi_FreeAppBuffers();
+    // The map data store block stays allocated for the process; nothing points at it now.
+    NaviContext* ctx = qdx_hmi_Context();
+    ctx->mapDataStore = nullptr;
+    ctx->mapDataStoreSize = 0;
     s->mapStore = nullptr;
     s->uiReady = false;
     qdx_hmi_SetCurrentScreenId(QDX_SCREEN_QUIT);

@@ -9,6 +9,7 @@
 #include "core/hmi_devconfig.h"
 #include "core/hmi_state.h"
 #include "guidance/gd.h"
+#include "guidance/vc.h"
 #include "mapview/md.h"
 #include "positioning/loc.h"
 #include "routing/rp.h"
@@ -241,6 +242,86 @@ TEST_F(Controller, ApplicationTimerSwitchesDayAndNightOnce)
     EXPECT_EQ(frametest::only("draw").size(), 1u);
     qdx_hmi_MainWndProc(nullptr, WM_TIMER, QDX_APP_TIMER_ID, 0);
     EXPECT_EQ(frametest::only("draw").size(), 1u) << "no second switch";
+}
+
+// The recorded track on a started program: points at least 50 m apart, a stored
+// recording restarts, 1000 points store the recording and start a new one.
+std::vector<std::u16string>& storedNames()
+{
+    static std::vector<std::u16string> names;
+    return names;
+}
+
+TEST_F(Controller, TrackRecordingKeepsPointsFiftyMetresApartAndStoresAFullRecording)
+{
+    storedNames().clear();
+    HmiMapScreenServices hooks{};
+    hooks.trackStoreRecorded = [](const char16_t* name) { storedNames().push_back(name ? name : u""); };
+    qdx_hmi_SetMapScreenServices(&hooks);
+    TrackRecording& r = qdx_hmi_System()->recording;
+    r.recording = 1;
+    CurrentPosition* p = qdx_hmi_Context()->position;
+    auto at = [&](int32_t x, int32_t y) {
+        p->x = x;
+        p->y = y;
+        qdx_hmi_TrackAddPoint();
+    };
+    at(IN_X, IN_Y);
+    EXPECT_EQ(r.count, 1);
+    at(IN_X + 500, IN_Y);  // 500 units: about 4 m
+    EXPECT_EQ(r.count, 1) << "closer than 50 m";
+    at(IN_X + 36000, IN_Y);  // about 300 m
+    EXPECT_EQ(r.count, 2);
+    qdx_hmi_Context()->params->gpsState = 1;
+    at(IN_X + 72000, IN_Y);
+    EXPECT_EQ(r.count, 2) << "no point without a valid fix";
+    qdx_hmi_Context()->params->gpsState = 0;
+    r.count = QDX_TRACK_RECORDING_POINTS;
+    at(IN_X + 108000, IN_Y);
+    ASSERT_EQ(storedNames().size(), 1u) << "a full recording is stored";
+    EXPECT_EQ(r.count, 1) << "and a new one starts at the position";
+    EXPECT_EQ(r.points[0][0], IN_X + 108000);
+    // Switched off with more than one point: stored under the generated name, then cleared.
+    at(IN_X + 144000, IN_Y);
+    r.recording = 0;
+    at(IN_X + 180000, IN_Y);
+    ASSERT_EQ(storedNames().size(), 2u);
+    EXPECT_EQ(storedNames()[1], std::u16string(qdx_hmi_TrackTimeStamp()));
+    EXPECT_EQ(r.count, 0);
+}
+
+TEST_F(Controller, OverSpeedAlertNeedsAPlausibleHistoryAboveTheLimit)
+{
+    HmiMapScreenServices hooks{};
+    hooks.roadClassSpeedLimit = [](int32_t* kmh, int32_t* on) {
+        *kmh = 60;
+        *on = 1;
+    };
+    qdx_hmi_SetMapScreenServices(&hooks);
+    qdx_hmi_Context()->params->muted = 0;
+    GpsFix* f = qdx_hmi_Fix();
+    f->flags = 1;
+    f->satellites = 6;
+    auto drive = [&](double kmh) {
+        f->speed = (int32_t)(kmh / 0.000514444);
+        qdx_plat_ClockAdvance(1000);
+        qdx_hmi_CheckOverSpeed();
+    };
+    uint32_t spoken = qdx_vc_SpokenCount();
+    for (int i = 0; i < 5; ++i) drive(i == 2 ? 20 : 70);  // one sample of 20: implausible
+    EXPECT_EQ(qdx_vc_SpokenCount(), spoken);
+    for (int i = 0; i < 3; ++i) drive(70);  // five plausible samples above 1.03 x 60
+    EXPECT_EQ(qdx_vc_SpokenCount() - spoken, 1u);
+    EXPECT_EQ(qdx_vc_LastPrompt(), 162);
+    drive(100);
+    EXPECT_EQ(qdx_vc_SpokenCount() - spoken, 1u) << "no second alert within 60 s";
+    qdx_plat_ClockAdvance(60000);
+    // After a gap of more than 3000 ms the history is broken for the next five fixes.
+    for (int i = 0; i < 4; ++i) drive(100);
+    EXPECT_EQ(qdx_vc_SpokenCount() - spoken, 1u);
+    for (int i = 0; i < 2; ++i) drive(100);
+    EXPECT_EQ(qdx_vc_SpokenCount() - spoken, 2u);
+    EXPECT_EQ(qdx_vc_LastPrompt(), 163) << "1.5 times the limit";
 }
 
 }  // namespace
