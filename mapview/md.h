@@ -162,6 +162,7 @@ struct MapViewEnv {
     MapDataStore* store;           // road shapes by link number
     const void* position;          // CurrentPosition
     const void* routeRequest;      // RouteRequest (its start point)
+    const void* tracks;            // TrackStore: the stored tracks and the one being recorded
     int32_t (*hostCallback)(int32_t mode, int32_t x, int32_t y, int32_t word3, int32_t week, int32_t word4,
                             int32_t* out1, int32_t* out2);
 };
@@ -656,3 +657,24 @@ void qdx_md_DrawArrowHead(int length, int width, int32_t x, int32_t y, int32_t c
                           int32_t angle, int surface);
 // A guidance marker of a type at a map point of the view (type 0: the junction).
 void qdx_md_DrawGuidanceMarker(const ViewTransform* view, int32_t x, int32_t y, int type, int surface);
+
+// ---------------------------------------------------------------------------------------
+// Map overlays drawn from the program's own records, and the zoom to fit of a route.
+struct TrackRecord;
+struct TrackStore;
+// The centre and the scale denominator that show the whole planned route on the map's
+// screen; 1, or 0 without a route or a point in it.
+int32_t qdx_md_GetRouteBounds(int32_t* centreX, int32_t* centreY, int32_t* scale);
+// A track's points over the map: points outside the geographic rectangle (widened by half
+// its size) break the line, and so does a jump of more than 220 pixels.
+void qdx_md_DrawTrack(const TrackRecord* track, const ViewTransform* view, const MdRect* geoRect,
+                      const MdRect* screenRect, int32_t dx, int32_t dy, uint32_t colour, int surface);
+// The shown stored tracks in their slot colours and the track being recorded.
+void qdx_md_DrawTracks(const TrackStore* tracks, const ViewTransform* view, const MdRect* geoRect,
+                       const MdRect* screenRect, int32_t dx, int32_t dy, int surface);
+// The map's screen rectangle: the lower half in portrait or the right half in landscape
+// when split; from the top margin down when withTop is set.
+MdRect* qdx_md_GetMapViewRect(MdRect* rect, int split, int withTop, int32_t topMargin);
+// Sends the view option block (the junction view sizes and the portrait flag) to the map
+// view, which is marked dirty only when the block changed.
+int32_t qdx_md_SetViewOrientation();

@@ -6,6 +6,7 @@
 //              [--view north|heading|3d] [--pitch DEG] [--size WxH] [--night] [--style N]
 //              [--pan DX,DY] [--times N]
 //              [--route LINKS] [--legs N] [--vehicle POINT] [--collect] [--junction POINT,FILE.png]
+//              [--fit] [--track]
 //
 // DIR is the program folder with "NAVIMAP.TLF", the style files and the fonts. --style 1 or
 // 2 loads that numbered style set. --pan draws once more after moving the centre by DX, DY
@@ -15,7 +16,9 @@
 // (in --legs legs) and draws it over the map; --vehicle puts the vehicle on the route at
 // that route point of the first leg, with the part behind it left out; --collect draws the
 // route as one line with direction arrows. --junction draws the junction view of the node
-// where that route point's link ends (first leg) into a PNG of its own.
+// where that route point's link ends (first leg) into a PNG of its own. --fit takes the
+// centre and scale that show the whole route; --track shows a recorded track that runs
+// beside the route (with a gap in the recording half way).
 #include <png.h>
 
 #include <chrono>
@@ -29,6 +32,7 @@
 #include "gfx/gfx.h"
 #include "mapdata/mdb.h"
 #include "mapdata/mdb_query.h"
+#include "core/hmi_records.h"
 #include "mapview/md.h"
 #include "positioning/loc.h"
 #include "tools/render/route_demo.h"
@@ -52,6 +56,7 @@ struct Options {
     int routeLinks = 0, legs = 1, vehiclePoint = -1;
     bool collect = false;
     int junctionPoint = -1;
+    bool fit = false, track = false;
     std::string junctionOut;
 };
 
@@ -72,6 +77,10 @@ bool Parse(int argc, char** argv, Options* o)
         const char* v = nullptr;
         if (a == "--night") {
             o->night = true;
+            continue;
+        }
+        if (a == "--fit" || a == "--track") {
+            (a == "--fit" ? o->fit : o->track) = true;
             continue;
         }
         if (a == "--collect") {
@@ -220,8 +229,23 @@ int main(int argc, char** argv)
             }
         }
     }
+    static TrackStore tracks;
+    if (o.track && route.legCount > 0) {
+        // North of the route by about 25 m, a point per route node, with a piece missing.
+        TrackRecord& t = tracks.slots[0];
+        t.followed = 1;
+        int32_t n = 0;
+        for (int32_t i = 0; i < qdx_rp_RoutePointCount(&route) && n < TRACK_POINT_CAPACITY; i++) {
+            if (i == qdx_rp_RoutePointCount(&route) / 2) t.points[n++] = TrackPoint{pool[i].nodeX, pool[i].nodeY + 36000000};
+            t.points[n++] = TrackPoint{pool[i].nodeX, pool[i].nodeY + 800};
+        }
+        t.pointCount = (int16_t)n;
+        env.tracks = &tracks;
+    }
     MapViewState* mv = static_cast<MapViewState*>(std::calloc(1, qdx_md_GetMapViewStateSize()));
     qdx_md_MapViewInitEnv(mv, &env);
+    if (o.fit && route.legCount > 0 && qdx_md_GetRouteBounds(&cx, &cy, &o.scale))
+        std::printf("zoom to fit: centre %d,%d scale 1:%d\n", cx, cy, o.scale);
     if (o.style > 0) {
         std::string sym = o.map + "/wendmarknavisymbol_" + std::to_string(o.style) + ".dll";
         std::string ren = o.map + "/wendmarknavirender_" + std::to_string(o.style) + ".dll";

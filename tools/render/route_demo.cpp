@@ -82,22 +82,31 @@ int32_t qdx_render_BuildRoute(MapDataStore* store, int32_t x, int32_t y, int32_t
     if (legs > (int32_t)RP_MAX_LEGS) legs = RP_MAX_LEGS;
     route->present = 1;
     route->legCount = legs;
+    // A via point lies on a link: the leg that ends there and the one that starts there both
+    // hold that link, the first up to the via point and the second from it on.
     int32_t at = 0;
     for (int32_t l = 0; l < legs; l++) {
-        int32_t n = l == legs - 1 ? count - at : count / legs;
+        int32_t first = l == 0 ? 0 : at - 1;
+        int32_t last = l == legs - 1 ? count - 1 : at + count / legs - 1;
+        if (last < first) last = first;
         RouteLeg& leg = route->legs[l];
-        leg.points = pool + at;
-        qdx_rp_SetLegPointCount(&leg, n);
-        // Start near the middle of the first link, end near the middle of the last.
-        int32_t k = ShapeOf(store, leg.points[0].tile, leg.points[0].link, pts.data(), 2000);
-        GeoPoint a = pts[k / 2];
-        k = ShapeOf(store, leg.points[n - 1].tile, leg.points[n - 1].link, pts.data(), 2000);
+        leg.points = pool + first;
+        qdx_rp_SetLegPointCount(&leg, last - first + 1);
+        int32_t k = ShapeOf(store, pool[last].tile, pool[last].link, pts.data(), 2000);
         GeoPoint b = pts[k / 2];
-        leg.start = RoutePlacePoint{a.x + 60, a.y + 60};
         leg.end = RoutePlacePoint{b.x - 60, b.y + 60};
-        leg.startFoot = RoutePlacePoint{a.x, a.y};
         leg.endFoot = RoutePlacePoint{b.x, b.y};
-        at += n;
+        if (l == 0) {
+            // Start near the middle of the first link.
+            k = ShapeOf(store, pool[0].tile, pool[0].link, pts.data(), 2000);
+            GeoPoint a = pts[k / 2];
+            leg.start = RoutePlacePoint{a.x + 60, a.y + 60};
+            leg.startFoot = RoutePlacePoint{a.x, a.y};
+        } else {
+            leg.start = route->legs[l - 1].end;
+            leg.startFoot = route->legs[l - 1].endFoot;
+        }
+        at = last + 1;
     }
     return count;
 }

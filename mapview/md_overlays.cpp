@@ -1,0 +1,131 @@
+// What the map screens draw over the rendered map from the program's own records (the
+// recorded tracks), the map's screen rectangle and view options, and the zoom to fit of
+// the planned route.
+#include <cmath>
+
+#include "core/hmi_records.h"
+#include "gfx/gfx.h"
+#include "mapdata/geo.h"
+#include "mapview/md_internal.h"
+#include "routing/rp.h"
+
+namespace {
+
+const int32_t kWideSpan = 28800000;  // 8 degrees: wider boxes are shown as they are
+const int32_t kTrackJumpPixels = 220;
+const int32_t kTrackScreenMargin = 50;
+const uint32_t kTrackColours[TRACK_SLOTS] = {0xBD8187, 0x993300, 0x00FF66, 0xFFFF00, 0x99B2C7};
+const uint32_t kRecordingColour = 0x336633;
+
+void Widen(const MdRect& r, int32_t by, MdRect* out)
+{
+    *out = MdRect{r.left - by, r.top - by, r.right + by, r.bottom + by};
+}
+
+bool Inside(const MdRect& r, int32_t x, int32_t y)
+{
+    return x >= r.left && x <= r.right && y >= r.top && y <= r.bottom;
+}
+
+}  // namespace
+
+int32_t qdx_md_GetRouteBounds(int32_t* centreX, int32_t* centreY, int32_t* scale)
+{
+    const MapViewState* mv = qdx_md_GetMapView();
+    const PlannedRoute* r = mv ? static_cast<const PlannedRoute*>(mv->env.plannedRoute) : nullptr;
+    if (!r || !r->present) return 0;
+    int64_t x0 = INT64_MAX, y0 = INT64_MAX, x1 = INT64_MIN, y1 = INT64_MIN;
+    auto add = [&](int32_t x, int32_t y) {
+        x0 = std::min<int64_t>(x0, x), x1 = std::max<int64_t>(x1, x);
+        y0 = std::min<int64_t>(y0, y), y1 = std::max<int64_t>(y1, y);
+    };
+    int32_t legs = r->legCount < 0 ? 0 : r->legCount > (int32_t)RP_MAX_LEGS ? (int32_t)RP_MAX_LEGS : r->legCount;
+    for (int32_t l = 0; l < legs; l++) {
+        const RouteLeg& leg = r->legs[l];
+        int32_t n = qdx_rp_LegPointCount(&leg);
+        if (n < 1 || !leg.points) continue;
+        add(leg.start.x, leg.start.y);
+        add(leg.end.x, leg.end.y);
+        for (int32_t i = 0; i < n; i++) add(leg.points[i].nodeX, leg.points[i].nodeY);
+    }
+    if (x0 > x1) return 0;
+    int64_t sx = x1 - x0, sy = y1 - y0;
+    if (sx < kWideSpan) x0 -= sx / 8, x1 += sx / 8;
+    if (sy < kWideSpan) y0 -= sy / 8, y1 += sy / 8;
+    int32_t cx = (int32_t)((x1 + x0) >> 1), cy = (int32_t)((y1 + y0) >> 1);
+    double wm = qdx_geo_GeodesicDistance((int32_t)x0, cy, (int32_t)x1, cy);
+    double hm = qdx_geo_GeodesicDistance(cx, (int32_t)y0, cx, (int32_t)y1);
+    int32_t dpiX = mv->env.dpiX > 0 ? mv->env.dpiX : 90, dpiY = mv->env.dpiY > 0 ? mv->env.dpiY : 90;
+    int32_t wt = mv->env.screenWidth * 254 / dpiX, ht = mv->env.screenHeight * 254 / dpiY;
+    if (wt <= 0 || ht <= 0) return 0;
+    int64_t a = (int64_t)wm * 10 / wt, b = (int64_t)hm * 10 / ht;
+    int64_t s = std::max(a, b) * 1000;
+    if (centreX) *centreX = cx;
+    if (centreY) *centreY = cy;
+    // A route of a single spot still needs a scale the map can show.
+    if (scale) *scale = (int32_t)std::min<int64_t>(std::max<int64_t>(s, 1000), INT32_MAX);
+    return 1;
+}
+
+void qdx_md_DrawTrack(const TrackRecord* track, const ViewTransform* view, const MdRect* geoRect,
+                      const MdRect* screenRect, int32_t dx, int32_t dy, uint32_t colour, int surface)
+{
+    const RasterView* rv = qdx_gfx_SurfaceRecord(surface);
+    if (!track || !view || !geoRect || !screenRect || !rv) return;
+    int32_t n = track->pointCount < 0 ? 0 : track->pointCount > TRACK_POINT_CAPACITY ? TRACK_POINT_CAPACITY
+                                                                                     : track->pointCount;
+    MdRect geo, scr;
+    Widen(*geoRect, std::max((geoRect->right - geoRect->left) / 2, (geoRect->bottom - geoRect->top) / 2), &geo);
+    Widen(*screenRect, kTrackScreenMargin, &scr);
+    bool have = false;
+    int32_t px = 0, py = 0;
+    for (int32_t i = 0; i < n; i++) {
+        const TrackPoint& p = track->points[i];
+        if (!Inside(geo, p.x, p.y)) {
+            have = false;  // a point far outside breaks the line
+            continue;
+        }
+        int32_t sx = 0, sy = 0;
+        qdx_md_WorldToScreenPrecise(view, p.x, p.y, &sx, &sy);
+        sx += dx, sy += dy;
+        if (have && Inside(scr, sx, sy) && Inside(scr, px, py)) {
+            // A jump (a gap in the recording) starts a new line instead of crossing the map.
+            if (std::hypot((double)sx - px, (double)sy - py) <= kTrackJumpPixels)
+                qdx_gfx_RasterDrawLine(px, py, sx, sy, (int32_t)colour, 4, rv);
+        }
+        px = sx, py = sy;
+        have = true;
+    }
+}
+
+void qdx_md_DrawTracks(const TrackStore* tracks, const ViewTransform* view, const MdRect* geoRect,
+                       const MdRect* screenRect, int32_t dx, int32_t dy, int surface)
+{
+    if (!tracks) return;
+    for (int32_t i = 0; i < TRACK_SLOTS; i++)
+        if (tracks->slots[i].followed)
+            qdx_md_DrawTrack(&tracks->slots[i], view, geoRect, screenRect, dx, dy, kTrackColours[i], surface);
+    if (tracks->recording.followed)
+        qdx_md_DrawTrack(&tracks->recording, view, geoRect, screenRect, dx, dy, kRecordingColour, surface);
+}
+
+MdRect* qdx_md_GetMapViewRect(MdRect* rect, int split, int withTop, int32_t topMargin)
+{
+    const MapViewState* mv = qdx_md_GetMapView();
+    if (!rect) return rect;
+    int32_t w = mv ? mv->env.screenWidth : 0, h = mv ? mv->env.screenHeight : 0;
+    if (mv && mv->viewOptions.portrait == 1 && split) {
+        *rect = MdRect{0, h >> 1, w - 1, h - 1};
+        return rect;
+    }
+    *rect = MdRect{split ? w >> 1 : 0, withTop ? topMargin : 0, w - 1, h - 1};
+    return rect;
+}
+
+int32_t qdx_md_SetViewOrientation()
+{
+    const MapViewState* mv = qdx_md_GetMapView();
+    if (!mv) return MD_ERR_NOT_READY;
+    ViewOptionBlock b{20, 24, mv->env.screenHeight >= mv->env.screenWidth ? 1 : 0};
+    return qdx_md_SetViewOptions(&b);
+}

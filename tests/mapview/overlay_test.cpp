@@ -1,0 +1,182 @@
+// Map overlays: recorded tracks over the map (lines broken by far points and by jumps,
+// nothing for a track of zero or one point), the map's screen rectangle and view options,
+// and the zoom to fit of a planned route.
+#include <memory>
+
+#include "core/hmi_records.h"
+#include "gfx/gfx.h"
+#include "mv_fixture.h"
+#include "routing/rp.h"
+
+struct OverlayTest : MapViewFixture {
+    GfxPort* port = nullptr;
+    ViewTransform view{};
+    MdRect geo{}, screen{0, 0, 399, 239};
+    std::unique_ptr<TrackRecord> track = std::make_unique<TrackRecord>();
+
+    void SetUp() override
+    {
+        port = static_cast<GfxPort*>(std::calloc(1, sizeof(GfxPort)));
+        qdx_gfx_AttachPort(port);
+        qdx_gfx_SetScreen(400, 240, nullptr);
+        qdx_gfx_PortInit();
+        MapViewFixture::SetUp();
+        ViewportRecord vp = qdx_md_MakeViewportRecord(0, 0, 399, 239, 200, 120);
+        qdx_md_SetupView(kMonacoX, kMonacoY, &vp, 10000, 0, 0, 0, &view, nullptr);
+        geo = MdRect{view.geoMinX, view.geoMinY, view.geoMaxX, view.geoMaxY};
+        qdx_gfx_FillSurface(0, 0, 0, 2);
+        *track = TrackRecord{};
+    }
+    void TearDown() override
+    {
+        MapViewFixture::TearDown();
+        qdx_gfx_PortShutdown();
+        qdx_gfx_AttachPort(nullptr);
+        std::free(port);
+    }
+    // A track point shown at a screen pixel of the view.
+    void Add(int32_t sx, int32_t sy)
+    {
+        int32_t x = 0, y = 0;
+        qdx_md_ScreenToWorld(&view, sx, sy, &x, &y);
+        track->points[track->pointCount++] = TrackPoint{x, y};
+    }
+    void AddFar() { track->points[track->pointCount++] = TrackPoint{kMonacoX + 36000000, kMonacoY}; }
+    bool Lit(int x, int y)
+    {
+        const RasterView* s = qdx_gfx_SurfaceRecord(2);
+        return s->pixels[(size_t)y * s->pitch / 2 + x] != 0;
+    }
+    void Draw() { qdx_md_DrawTrack(track.get(), &view, &geo, &screen, 0, 0, 0xFFFFFF, 2); }
+};
+
+TEST_F(OverlayTest, TrackLinesBreakAtFarPointsAndJumps)
+{
+    Add(20, 50);
+    Add(120, 50);   // drawn
+    AddFar();       // breaks the line: nothing to or from it
+    Add(120, 150);
+    Add(180, 150);  // drawn
+    Add(180, 10);   // drawn: 140 pixels
+    Add(10, 230);   // a jump of 280 pixels: not drawn
+    Draw();
+    EXPECT_TRUE(Lit(70, 50));
+    EXPECT_FALSE(Lit(120, 100));  // the far point's neighbours stay apart
+    EXPECT_TRUE(Lit(150, 150));
+    EXPECT_TRUE(Lit(180, 80));
+    EXPECT_FALSE(Lit(95, 120));   // on the jump's straight line
+}
+
+TEST_F(OverlayTest, TracksOfNoOrOnePointAndBadCountsDrawNothing)
+{
+    Draw();
+    Add(50, 50);
+    Draw();
+    track->pointCount = -5;
+    Draw();
+    const RasterView* s = qdx_gfx_SurfaceRecord(2);
+    int lit = 0;
+    for (int y = 0; y < s->height; y++)
+        for (int x = 0; x < s->width; x++) lit += Lit(x, y);
+    EXPECT_EQ(lit, 0);
+    // A count above the record's room reads no further than the record.
+    track->pointCount = 32767;
+    Draw();
+    qdx_md_DrawTrack(nullptr, &view, &geo, &screen, 0, 0, 0xFFFFFF, 2);
+}
+
+TEST_F(OverlayTest, ShownTracksAreDrawnInTheirSlotColours)
+{
+    auto store = std::make_unique<TrackStore>();
+    *store = TrackStore{};
+    *track = TrackRecord{};
+    Add(20, 60);
+    Add(200, 60);
+    store->slots[1] = *track;
+    store->slots[1].followed = 1;
+    store->slots[3] = *track;  // not shown
+    qdx_md_DrawTracks(store.get(), &view, &geo, &screen, 0, 0, 2);
+    const RasterView* s = qdx_gfx_SurfaceRecord(2);
+    EXPECT_EQ(s->pixels[(size_t)60 * s->pitch / 2 + 100], qdx_gfx_DrawColour565(0x993300));
+    // Moved by the caller's offset.
+    qdx_gfx_FillSurface(0, 0, 0, 2);
+    qdx_md_DrawTracks(store.get(), &view, &geo, &screen, 0, 30, 2);
+    EXPECT_FALSE(Lit(100, 60));
+    EXPECT_TRUE(Lit(100, 90));
+}
+
+TEST_F(OverlayTest, MapRectangleAndViewOptionsFollowTheScreen)
+{
+    // 800 x 480 landscape.
+    struct {
+        int split, withTop;
+        MdRect want;
+    } cases[] = {{0, 0, {0, 0, 799, 479}}, {1, 0, {400, 0, 799, 479}}, {0, 1, {0, 30, 799, 479}}};
+    for (const auto& c : cases) {
+        MdRect r{};
+        qdx_md_GetMapViewRect(&r, c.split, c.withTop, 30);
+        EXPECT_EQ(r.left, c.want.left);
+        EXPECT_EQ(r.top, c.want.top);
+        EXPECT_EQ(r.right, c.want.right);
+        EXPECT_EQ(r.bottom, c.want.bottom);
+    }
+    mv->viewOptions = ViewOptionBlock{0, 0, 1};
+    mv->dirty = 0;
+    ASSERT_EQ(qdx_md_SetViewOrientation(), 0);
+    EXPECT_EQ(mv->viewOptions.junctionSize20, 20);
+    EXPECT_EQ(mv->viewOptions.junctionSize24, 24);
+    EXPECT_EQ(mv->viewOptions.portrait, 0);
+    EXPECT_EQ(mv->dirty, 1);
+    mv->dirty = 0;
+    qdx_md_SetViewOrientation();
+    EXPECT_EQ(mv->dirty, 0);  // the same block again changes nothing
+    mv->viewOptions.portrait = 1;
+    MdRect r{};
+    qdx_md_GetMapViewRect(&r, 1, 0, 0);
+    EXPECT_EQ(r.top, 240);
+    EXPECT_EQ(r.left, 0);
+}
+
+TEST_F(OverlayTest, ZoomToFitShowsEveryPointOfTheRoute)
+{
+    int32_t cx = 0, cy = 0, scale = 0;
+    EXPECT_EQ(qdx_md_GetRouteBounds(&cx, &cy, &scale), 0);  // no route
+    PlannedRoute route{};
+    RoutePoint pts[6]{};
+    const int32_t dx[6] = {0, 20000, 45000, 70000, 90000, 120000}, dy[6] = {0, 8000, -6000, 15000, 30000, 22000};
+    for (int i = 0; i < 6; i++) pts[i].nodeX = kMonacoX + dx[i], pts[i].nodeY = kMonacoY + dy[i];
+    route.present = 1;
+    route.legCount = 2;
+    route.legs[0].points = pts;
+    qdx_rp_SetLegPointCount(&route.legs[0], 3);
+    route.legs[1].points = pts + 3;
+    qdx_rp_SetLegPointCount(&route.legs[1], 3);
+    route.legs[0].start = RoutePlacePoint{kMonacoX - 5000, kMonacoY};
+    route.legs[1].end = RoutePlacePoint{kMonacoX + 125000, kMonacoY + 40000};
+    route.legs[0].end = route.legs[1].start = RoutePlacePoint{pts[2].nodeX + 100, pts[2].nodeY};
+    MapViewEnv env = MakeEnv();
+    env.plannedRoute = &route;
+    ASSERT_EQ(qdx_md_MapViewInitEnv(mv, &env), MD_OK);
+    ASSERT_EQ(qdx_md_GetRouteBounds(&cx, &cy, &scale), 1);
+    ViewportRecord vp = qdx_md_MakeViewportRecord(0, 0, 799, 479, 400, 240);
+    ViewTransform v{};
+    qdx_md_SetupView(cx, cy, &vp, scale, 0, 0, 0, &v, nullptr);
+    auto inside = [&](int32_t x, int32_t y) {
+        int32_t sx = 0, sy = 0;
+        qdx_md_WorldToScreen(&v, x, y, &sx, &sy);
+        return sx >= 0 && sx < 800 && sy >= 0 && sy < 480;
+    };
+    for (const RoutePoint& p : pts) EXPECT_TRUE(inside(p.nodeX, p.nodeY)) << p.nodeX;
+    EXPECT_TRUE(inside(route.legs[0].start.x, route.legs[0].start.y));
+    EXPECT_TRUE(inside(route.legs[1].end.x, route.legs[1].end.y));
+    // Not much wider than needed: half the scale no longer shows it all.
+    qdx_md_SetupView(cx, cy, &vp, scale / 2, 0, 0, 0, &v, nullptr);
+    EXPECT_FALSE(inside(route.legs[1].end.x, route.legs[1].end.y) && inside(route.legs[0].start.x, route.legs[0].start.y));
+    // A route of one spot still gets a scale.
+    for (RoutePoint& p : pts) p.nodeX = kMonacoX, p.nodeY = kMonacoY;
+    route.legs[0].start = route.legs[1].end = RoutePlacePoint{kMonacoX, kMonacoY};
+    route.legs[0].end = route.legs[1].start = RoutePlacePoint{kMonacoX, kMonacoY};
+    ASSERT_EQ(qdx_md_GetRouteBounds(&cx, &cy, &scale), 1);
+    EXPECT_GT(scale, 0);
+    EXPECT_EQ(cx, kMonacoX);
+}
