@@ -51,6 +51,7 @@ enum : int32_t {
 enum : int32_t { MDB_CHECK_NONE = 0, MDB_CHECK_ROAD_ONLY = -2, MDB_CHECK_ALL = 1 };
 
 typedef int32_t TileId;
+struct GeoPoint;  // mapdata/geo.h
 
 // ---- arena (two-ended allocator over a caller's buffer) ----
 enum : uint16_t { MDB_BLOCK_GAP = 0, MDB_BLOCK_USED = 1, MDB_BLOCK_FREED = 2 };
@@ -324,6 +325,11 @@ int32_t qdx_mdb_LayerItemCount(const TileLayerView* view, int32_t* count);
 int32_t qdx_mdb_LayerItemAt(int32_t index, TileLayerView* view);
 const uint8_t* qdx_mdb_LayerNextPart(TileLayerView* view);
 void qdx_mdb_DecodeBlockPoint(const TileLayerView* view, uint16_t x, uint16_t y, int32_t* outX, int32_t* outY);
+// Decodes the points of the view's current part (after qdx_mdb_LayerNextPart) into
+// geographic points: an area or line part's points, a road's shape, a named point's place.
+// *count is the capacity in and the number decoded out, which is also returned; 0 without a
+// current part, for other kinds, or when the part's points would reach past the block.
+int32_t qdx_mdb_GetItemPoints(const TileLayerView* view, int32_t* count, GeoPoint* points);
 
 // ---- tile lists over the index ----
 // Tiles of a level covering a rectangle that have data in level index `category` (0..4;

@@ -8,7 +8,9 @@
 #include <cstring>
 
 #include "core/qdx_bytes.h"
+#include "mapdata/geo.h"
 #include "mapdata/mdb.h"
+#include "mapdata/mdb_blocks.h"
 #include "mapdata/mdb_format.h"
 #include "mapdata/mdb_internal.h"
 
@@ -218,6 +220,45 @@ void qdx_mdb_DecodeBlockPoint(const TileLayerView* v, uint16_t x, uint16_t y, in
 {
     if (outX) *outX = qdx_mdb_UnpackCoord(v->x0, v->x1, v->xUnit, v->shift, x);
     if (outY) *outY = qdx_mdb_UnpackCoord(v->y0, v->y1, v->yUnit, v->shift, y);
+}
+
+int32_t qdx_mdb_GetItemPoints(const TileLayerView* v, int32_t* count, GeoPoint* points)
+{
+    int32_t capacity = count ? *count : 0;
+    if (count) *count = 0;
+    if (!v || !v->block || !v->part || !points || capacity <= 0) return 0;
+    // Everything is measured as offsets from the block start before a pointer is formed.
+    const uint64_t at = (uint64_t)(v->part - v->block);
+    uint64_t runAt = 0, n = 0;
+    switch (v->itemKind) {
+    case MDB_KIND_AREA:
+    case MDB_KIND_LINE:
+        if (at + MDB_AP_HEADER_BYTES > v->length) return 0;
+        n = qdx_core_GetLeU16(v->part + MDB_AP_COUNT);
+        runAt = at + MDB_AP_POINTS;
+        break;
+    case MDB_KIND_NAMED_POINT:
+        if (at + MDB_NP_HEADER_BYTES > v->length) return 0;
+        n = 1;
+        runAt = at + MDB_NP_POS;
+        break;
+    case MDB_KIND_ROAD:
+        if (at + MDB_ROAD_RECORD_BYTES > v->length || !v->points) return 0;
+        n = qdx_core_GetLeU16(v->part + MDB_RR_POINTS);
+        runAt = (uint64_t)(v->points - v->block) + qdx_core_GetLeU32(v->part + MDB_RR_POINT_OFS);
+        break;
+    default: return 0;
+    }
+    if (runAt + 4 * n > v->length) return 0;
+    const uint8_t* run = v->block + runAt;
+    int32_t take = n < (uint64_t)capacity ? (int32_t)n : capacity;
+    for (int32_t i = 0; i < take; i++) {
+        int32_t x, y;
+        qdx_mdb_DecodeBlockPoint(v, qdx_core_GetLeU16(run + 4 * i), qdx_core_GetLeU16(run + 4 * i + 2), &x, &y);
+        points[i] = GeoPoint{x, y};
+    }
+    if (count) *count = take;
+    return take;
 }
 
 int32_t qdx_mdb_AddUniqueTile(TileId tile, int32_t capacity, int32_t* count, TileId* tiles)

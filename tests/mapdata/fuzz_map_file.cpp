@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "mapdata/geo.h"
 #include "mapdata/mdb.h"
 #include "tests/mapdata/fuzz_map_file.h"
 #include "tests/mapdata/map_fixture.h"
@@ -56,6 +57,9 @@ void walkView(MapDataStore* s, TileId tile, int32_t kind)
             const uint8_t* p = qdx_mdb_LayerNextPart(&v);
             if (!p) break;
             sink = sink + p[0];
+            GeoPoint pts[16];
+            int32_t got = 16;
+            sink = sink + (uint32_t)qdx_mdb_GetItemPoints(&v, &got, pts);
         }
     }
     int32_t x, y;
@@ -92,6 +96,8 @@ int qdx_fuzz_MapFileInput(const uint8_t* data, size_t size)
         TileId tiles[64];
         int32_t n = 64;
         qdx_mdb_CollectTilesInRect(s, 1, 2, 20000000, 150000000, 30000000, 160000000, &n, tiles);
+        n = 64;
+        qdx_mdb_CollectTilesInRect(s, 0, 1, 26000000, 157000000, 27500000, 158000000, &n, tiles);
         qdx_mdb_CloseMapData(s);
     }
     qdx_test_WriteFile(path, m.seeds[which]);

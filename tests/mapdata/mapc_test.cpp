@@ -9,6 +9,7 @@
 #include <set>
 
 #include "core/qdx_bytes.h"
+#include "mapdata/geo.h"
 #include "mapdata/mdb_blocks.h"
 #include "mapdata/mdb_query.h"
 #include "mapdata/mdb_roadnet.h"
@@ -190,10 +191,10 @@ std::map<std::u16string, NamedPointSeen> NamedPointsOf(MapDataStore* s, TileId t
             std::u16string name;
             for (uint32_t k = 0; k < qdx_core_GetLeU16(p + MDB_NP_NAME_BYTES) / 2u; k++)
                 name += (char16_t)qdx_core_GetLeU16(p + MDB_NP_NAME + 2 * k);
-            NamedPointSeen seen{0, 0, v.itemMore[1]};
-            qdx_mdb_DecodeBlockPoint(&v, qdx_core_GetLeU16(p + MDB_NP_POS), qdx_core_GetLeU16(p + MDB_NP_POS + 2),
-                                     &seen.x, &seen.y);
-            out[name] = seen;
+            GeoPoint at[2];
+            int32_t n = 2;
+            if (qdx_mdb_GetItemPoints(&v, &n, at) != 1 || n != 1) continue;
+            out[name] = NamedPointSeen{at[0].x, at[0].y, v.itemMore[1]};
         }
     }
     qdx_mdb_ReleaseTileLayer(s, &v);
@@ -285,6 +286,55 @@ TEST(MapcTiles, CrowdedLevelTwoTileGoesToItsLevelOneTiles)
     bool said = false;
     for (const std::string& w : warnings) said |= w.find(std::to_string(level2)) != std::string::npos;
     EXPECT_TRUE(said);
+}
+
+// The current part's points through the view: a road's shape whole and cut at the capacity,
+// an area's ring, nothing before the first part.
+TEST(MapcTiles, ItemPointsOfRoadsAndAreas)
+{
+    CompiledFixture& f = Fixture();
+    GeoPoint pts[64];
+    for (const MapcLink* l : LinksOfWay(1, 100)) {
+        TileLayerView v;
+        ASSERT_EQ(qdx_mdb_LockTileLayer(f.store, l->tile, 2, &v), MDB_OK);
+        bool found = false;
+        for (int32_t i = 0; i < v.itemCount && !found; i++) {
+            ASSERT_EQ(qdx_mdb_LayerItemAt(i, &v), MDB_OK);
+            int32_t n = 64;
+            EXPECT_EQ(qdx_mdb_GetItemPoints(&v, &n, pts), 0);  // no current part yet
+            while (const uint8_t* p = qdx_mdb_LayerNextPart(&v)) {
+                if (qdx_core_GetLeU16(p + MDB_RR_ID) != l->number) continue;
+                found = true;
+                n = 64;
+                ASSERT_EQ(qdx_mdb_GetItemPoints(&v, &n, pts), (int32_t)l->verts.size());
+                EXPECT_EQ(n, (int32_t)l->verts.size());
+                for (size_t k = 0; k < l->verts.size(); k++) {
+                    EXPECT_NEAR(pts[k].x, f.net.verts[l->verts[k]].x, 2);
+                    EXPECT_NEAR(pts[k].y, f.net.verts[l->verts[k]].y, 2);
+                }
+                n = 1;
+                EXPECT_EQ(qdx_mdb_GetItemPoints(&v, &n, pts), 1);
+                EXPECT_NEAR(pts[0].x, f.net.verts[l->verts[0]].x, 2);
+                break;
+            }
+        }
+        EXPECT_TRUE(found) << "link " << l->number;
+        qdx_mdb_ReleaseTileLayer(f.store, &v);
+    }
+    // The lake: a closed ring of its four corners within the packing step of level 2.
+    TileLayerView v;
+    ASSERT_EQ(qdx_mdb_LockTileLayer(f.store, TileAt(2, 7.435, 43.74), 0, &v), MDB_OK);
+    ASSERT_EQ(qdx_mdb_LayerItemAt(0, &v), MDB_OK);
+    ASSERT_NE(qdx_mdb_LayerNextPart(&v), nullptr);
+    int32_t n = 64;
+    ASSERT_GE(qdx_mdb_GetItemPoints(&v, &n, pts), 4);
+    for (int32_t k = 0; k < n; k++) {
+        EXPECT_GE(pts[k].x, Deg(7.4280) - 7);
+        EXPECT_LE(pts[k].x, Deg(7.4300) + 7);
+        EXPECT_GE(pts[k].y, Deg(43.7430) - 7);
+        EXPECT_LE(pts[k].y, Deg(43.7445) + 7);
+    }
+    qdx_mdb_ReleaseTileLayer(f.store, &v);
 }
 
 // Avenue Alpha (primary) is one link on levels 2 to 4; its three level-1 links name it,

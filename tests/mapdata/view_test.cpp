@@ -8,6 +8,7 @@
 #include <set>
 
 #include "core/qdx_bytes.h"
+#include "mapdata/geo.h"
 #include "mapdata/mdb.h"
 #include "mapdata/mdb_format.h"
 #include "tests/mapdata/map_fixture.h"
@@ -63,6 +64,36 @@ std::vector<uint8_t> layerBlock(TileId tile, bool topology)
     return b;
 }
 
+// A block whose parts name points beyond its end: an area part with too many points and a
+// road whose point run starts past the block.
+std::vector<uint8_t> runOffBlock(TileId tile)
+{
+    std::vector<uint8_t> b(200, 0);
+    int32_t x0, y0, x1, y1;
+    qdx_mdb_TileRectOfId(tile, &x0, &y0, &x1, &y1);
+    uint8_t* p = b.data();
+    qdx_core_PutLeS32(p + MDB_BLK_RECT, x0);
+    qdx_core_PutLeS32(p + MDB_BLK_RECT + 4, y0);
+    qdx_core_PutLeS32(p + MDB_BLK_RECT + 8, x1);
+    qdx_core_PutLeS32(p + MDB_BLK_RECT + 12, y1);
+    qdx_core_PutLeS32(p + MDB_BLK_POINTS_OFFSET, 188);
+    qdx_core_PutLeU16(p + MDB_BLK_ITEM_COUNT, 2);
+    qdx_core_PutLeU16(p + MDB_BLK_DIR_OFFSET, 52);
+    qdx_core_PutLeU32(p + 52, 100);       // item 0: kind 1, two parts
+    qdx_core_PutLeU16(p + 56, 1);
+    qdx_core_PutLeU32(p + 60, 2);
+    qdx_core_PutLeU32(p + 72, 160);       // item 1: kind 5, one road record
+    qdx_core_PutLeU16(p + 76, 5);
+    qdx_core_PutLeU32(p + 80, 1);
+    qdx_core_PutLeU16(p + 100, 2);        // fits: 12 + 2 x 4 bytes
+    qdx_core_PutLeU16(p + 112, 0xFFFF);   // first point on the far corner
+    qdx_core_PutLeU16(p + 114, 0xFFFF);
+    qdx_core_PutLeU16(p + 120, 100);      // 400 bytes of points in a 200-byte block
+    qdx_core_PutLeU16(p + 160 + 2, 3);            // road: 3 points ...
+    qdx_core_PutLeU32(p + 160 + 18, 0xFFFFFFF0u);  // ... far past the point table
+    return b;
+}
+
 struct ViewMap {
     std::string folder;
     TileId l1, l2, l3;
@@ -92,6 +123,7 @@ ViewMap writeViewMap()
     add(m.l2, 3, layerBlock(m.l2, false));  // topology kind without its header
     add(m.l2, 2, std::vector<uint8_t>(20, 7));  // shorter than a header
     add(m.l3, 0, layerBlock(m.l3, false));
+    add(m.l3, 2, runOffBlock(m.l3));
     EXPECT_EQ(qdx_mw_WriteMap(w, m.folder.c_str()), MW_OK);
     qdx_mw_Destroy(w);
     return m;
@@ -192,6 +224,34 @@ TEST(LayerView, KindsAndTheirBlocks)
     EXPECT_EQ(qdx_mdb_LockTileLayer(sb.store, -1, 0, &v), MDB_ERR_BAD_ARG);
     EXPECT_EQ(qdx_mdb_LockTileLayer(sb.store, m.l1, 9, &v), MDB_ERR_BAD_ARG);
     EXPECT_EQ(qdx_mdb_LockTileLayer(sb.store, m.l3, 1, &v), MDB_ERR_NOT_FOUND);
+}
+
+// Points of the current part are decoded only when the whole run lies inside the block.
+TEST(LayerView, ItemPointsStayInsideTheBlock)
+{
+    ViewMap m = writeViewMap();
+    StoreBlock sb(m.folder, 2 << 20);
+    ASSERT_EQ(sb.rc, MDB_OK);
+    TileLayerView v;
+    ASSERT_EQ(qdx_mdb_LockTileLayer(sb.store, m.l3, 2, &v), MDB_OK);
+    ASSERT_NE(v.block, nullptr);
+    GeoPoint pts[8];
+    int32_t n = 8;
+    ASSERT_EQ(qdx_mdb_LayerItemAt(0, &v), MDB_OK);
+    ASSERT_NE(qdx_mdb_LayerNextPart(&v), nullptr);
+    EXPECT_EQ(qdx_mdb_GetItemPoints(&v, &n, pts), 2);
+    EXPECT_EQ(pts[0].x, v.x1);
+    EXPECT_EQ(pts[0].y, v.y1);
+    ASSERT_NE(qdx_mdb_LayerNextPart(&v), nullptr);
+    n = 8;
+    EXPECT_EQ(qdx_mdb_GetItemPoints(&v, &n, pts), 0);
+    EXPECT_EQ(n, 0);
+    ASSERT_EQ(qdx_mdb_LayerItemAt(1, &v), MDB_OK);
+    ASSERT_NE(qdx_mdb_LayerNextPart(&v), nullptr);
+    n = 8;
+    EXPECT_EQ(qdx_mdb_GetItemPoints(&v, &n, pts), 0);
+    EXPECT_EQ(qdx_mdb_GetItemPoints(nullptr, &n, pts), 0);
+    qdx_mdb_ReleaseTileLayer(sb.store, &v);
 }
 
 TEST(LayerView, TileLists)
