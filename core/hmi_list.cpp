@@ -456,6 +456,14 @@ int qdx_hmi_ListOnPen(int* focus, const InputEvent* event, ButtonSet* set, ListV
     int32_t base = list->firstItem;
     uint16_t penX = event->x, penY = (uint16_t)event->y;
     int baseY = penY;
+    // A page part takes effect; a held page button shows pressed while it repeats.
+    auto pressPart = [&](int which) {
+        if (which >= 3) {
+            touched = which - 3;
+            if (set) qdx_hmi_MarkButtonPressedQuiet(list->firstButton + touched, set);
+        }
+        PenPage(list, which);
+    };
     for (;;) {
         if (!p || !p->pollInput || qdx_hmi_DrainPenInput(&penX, &penY)) break;
         uint32_t now = p->tickCount ? p->tickCount() : 0;
@@ -475,12 +483,7 @@ int qdx_hmi_ListOnPen(int* focus, const InputEvent* event, ButtonSet* set, ListV
             list->firstItem = qdx_hmi_ThumbDragFirst(base, delta, list->visibleRows, list->itemCount);
         } else if (hit >= 1 && hit <= 4) {
             part = hit;
-            if (part >= 3) {
-                // A held page button shows pressed while it repeats.
-                touched = part - 3;
-                if (set) qdx_hmi_MarkButtonPressedQuiet(list->firstButton + touched, set);
-            }
-            PenPage(list, part);
+            pressPart(part);
         }
         RefreshPageButtons(list, redraw);
         if (redraw) redraw();
@@ -488,11 +491,7 @@ int qdx_hmi_ListOnPen(int* focus, const InputEvent* event, ButtonSet* set, ListV
         if (p->sleepMs) p->sleepMs(SCROLL_REPEAT_PERIOD_MS);
     }
     if (!repeated && part != 5) {
-        if (part >= 3) {
-            touched = part - 3;
-            if (set) qdx_hmi_MarkButtonPressedQuiet(list->firstButton + touched, set);
-        }
-        PenPage(list, part);
+        pressPart(part);
         RefreshPageButtons(list, redraw);
         if (redraw) redraw();
     }
