@@ -163,6 +163,11 @@ struct MapViewEnv {
     const void* position;          // CurrentPosition
     const void* routeRequest;      // RouteRequest (its start point)
     const void* tracks;            // TrackStore: the stored tracks and the one being recorded
+    const void* places;            // AddressBook: the stored places shown as user points
+    // Draws a skin picture of the point icons (icon 1..63 of the place icon table, or the
+    // numbered pin for numbers below 100, 1000 and from 1000: 64, 65, 66) with its bottom
+    // centre or centre on (x, y); 0 when it has none, and the map view draws its own pin.
+    int (*placeIconHook)(int32_t x, int32_t y, int32_t icon, int surface);
     int32_t (*hostCallback)(int32_t mode, int32_t x, int32_t y, int32_t word3, int32_t week, int32_t word4,
                             int32_t* out1, int32_t* out2);
 };
@@ -678,3 +683,8 @@ MdRect* qdx_md_GetMapViewRect(MdRect* rect, int split, int withTop, int32_t topM
 // Sends the view option block (the junction view sizes and the portrait flag) to the map
 // view, which is marked dirty only when the block changed.
 int32_t qdx_md_SetViewOrientation();
+// The stored places inside the view as numbered points, at scales down to 1:50,000.
+void qdx_md_DrawUserPoints(const ViewTransform* view, const MdRect* geoRect, const MdRect* screenRect, int32_t dx,
+                           int32_t dy, int surface);
+// A place icon (1..63) centred on (x, y), else a pin standing on (x, y) with index + 1 in it.
+void qdx_md_DrawNumberedPointIcon(int32_t x, int32_t y, int32_t icon, int32_t index, int surface);

@@ -2,6 +2,7 @@
 // recorded tracks), the map's screen rectangle and view options, and the zoom to fit of
 // the planned route.
 #include <cmath>
+#include <cstdio>
 
 #include "core/hmi_records.h"
 #include "gfx/gfx.h"
@@ -128,4 +129,59 @@ int32_t qdx_md_SetViewOrientation()
     if (!mv) return MD_ERR_NOT_READY;
     ViewOptionBlock b{20, 24, mv->env.screenHeight >= mv->env.screenWidth ? 1 : 0};
     return qdx_md_SetViewOptions(&b);
+}
+
+namespace {
+
+const int32_t kUserPointScale = 50000;
+const int32_t kUserPointMargin = 12;
+
+// The pin the map view draws when the skin gives none: a round head on a stem, the number
+// in the head.
+void DrawPin(int32_t x, int32_t y, int32_t number, int surface)
+{
+    char digits[12];
+    int n = std::snprintf(digits, sizeof digits, "%d", number);
+    uint16_t text[12];
+    for (int i = 0; i <= n && i < 12; i++) text[i] = (uint16_t)(i < n ? digits[i] : 0);
+    int half = 4 + 3 * n;
+    int top = y - 24;
+    qdx_gfx_DrawRect(x - 1, y - 8, x + 1, y, 1, 0x202020, 0x202020, surface);
+    qdx_gfx_DrawRect(x - half, top, x + half, y - 8, 2, 0x202020, 0x2050D0, surface);
+    qdx_gfx_DrawText(x - 3 * n, top + 2, text, 0xFFFFFF, -1, 1, surface);
+}
+
+}  // namespace
+
+void qdx_md_DrawNumberedPointIcon(int32_t x, int32_t y, int32_t icon, int32_t index, int surface)
+{
+    const MapViewState* mv = qdx_md_GetMapView();
+    int32_t picture = icon >= 1 && icon <= 63 ? icon : index < 100 ? 64 : index < 1000 ? 65 : 66;
+    if (mv && mv->env.placeIconHook && mv->env.placeIconHook(x, y, picture, surface)) return;
+    if (icon >= 1 && icon <= 63) {
+        // An icon without its picture: a small square of its own in place of the symbol.
+        qdx_gfx_DrawRect(x - 6, y - 6, x + 6, y + 6, 2, 0x202020, 0x20A0F0, surface);
+        return;
+    }
+    DrawPin(x, y, index + 1, surface);
+}
+
+void qdx_md_DrawUserPoints(const ViewTransform* view, const MdRect* geoRect, const MdRect* screenRect, int32_t dx,
+                           int32_t dy, int surface)
+{
+    const MapViewState* mv = qdx_md_GetMapView();
+    const AddressBook* book = mv ? static_cast<const AddressBook*>(mv->env.places) : nullptr;
+    if (!book || !view || !geoRect || !screenRect || view->scale > kUserPointScale) return;
+    MdRect geo, scr;
+    Widen(*geoRect, std::max((geoRect->right - geoRect->left) / 2, (geoRect->bottom - geoRect->top) / 2), &geo);
+    Widen(*screenRect, kUserPointMargin, &scr);
+    int32_t n = book->count < 0 ? 0 : book->count > PLACE_CAPACITY ? PLACE_CAPACITY : book->count;
+    for (int32_t i = 0; i < n; i++) {
+        const StoredPlace& p = book->places[i];
+        if (!Inside(geo, p.x, p.y)) continue;
+        int32_t sx = 0, sy = 0;
+        qdx_md_WorldToScreenPrecise(view, p.x, p.y, &sx, &sy);
+        sx += dx, sy += dy;
+        if (Inside(scr, sx, sy)) qdx_md_DrawNumberedPointIcon(sx, sy, p.iconIndex, i, surface);
+    }
 }

@@ -2,6 +2,8 @@
 // nothing for a track of zero or one point), the map's screen rectangle and view options,
 // and the zoom to fit of a planned route.
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "core/hmi_records.h"
 #include "gfx/gfx.h"
@@ -179,4 +181,53 @@ TEST_F(OverlayTest, ZoomToFitShowsEveryPointOfTheRoute)
     ASSERT_EQ(qdx_md_GetRouteBounds(&cx, &cy, &scale), 1);
     EXPECT_GT(scale, 0);
     EXPECT_EQ(cx, kMonacoX);
+}
+
+namespace {
+std::vector<std::pair<int32_t, int32_t>> g_icons;  // (picture, x)
+int IconHook(int32_t x, int32_t, int32_t icon, int)
+{
+    g_icons.push_back({icon, x});
+    return 1;
+}
+}  // namespace
+
+TEST_F(OverlayTest, StoredPlacesInTheViewAreNumberedPointsUpToOneToFiftyThousand)
+{
+    auto book = std::make_unique<AddressBook>();
+    *book = AddressBook{};
+    auto place = [&](int i, int32_t sx, int32_t sy, int32_t icon) {
+        qdx_md_ScreenToWorld(&view, sx, sy, &book->places[i].x, &book->places[i].y);
+        book->places[i].iconIndex = icon;
+    };
+    place(0, 100, 100, 0);   // a numbered pin
+    place(1, 300, 100, 7);   // an icon of the table
+    place(2, 200, 100, 0);
+    book->places[3].x = kMonacoX + 36000000;  // far outside
+    book->count = 150;
+    for (int i = 4; i < 150; i++) book->places[i] = book->places[3];
+    place(120, 50, 200, 0);  // numbered over 100: the second pin picture
+    MapViewEnv env = MakeEnv();
+    env.places = book.get();
+    env.placeIconHook = IconHook;
+    ASSERT_EQ(qdx_md_MapViewInitEnv(mv, &env), MD_OK);
+    g_icons.clear();
+    qdx_md_DrawUserPoints(&view, &geo, &screen, 0, 0, 2);
+    std::vector<std::pair<int32_t, int32_t>> want = {{64, 100}, {7, 300}, {64, 200}, {65, 50}};
+    EXPECT_EQ(g_icons, want);
+    // Beyond 1:50,000 no user points are drawn.
+    ViewportRecord vp = qdx_md_MakeViewportRecord(0, 0, 399, 239, 200, 120);
+    ViewTransform wide{};
+    qdx_md_SetupView(kMonacoX, kMonacoY, &vp, 80000, 0, 0, 0, &wide, nullptr);
+    g_icons.clear();
+    qdx_md_DrawUserPoints(&wide, &geo, &screen, 0, 0, 2);
+    EXPECT_TRUE(g_icons.empty());
+    // Without the skin's pictures the map view draws its own pin.
+    env.placeIconHook = nullptr;
+    ASSERT_EQ(qdx_md_MapViewInitEnv(mv, &env), MD_OK);
+    qdx_md_DrawUserPoints(&view, &geo, &screen, 0, 0, 2);
+    EXPECT_TRUE(Lit(100, 90));
+    // A count beyond the book's room reads no further than the book.
+    book->count = 32767;
+    qdx_md_DrawUserPoints(&view, &geo, &screen, 0, 0, 2);
 }

@@ -6,7 +6,7 @@
 //              [--view north|heading|3d] [--pitch DEG] [--size WxH] [--night] [--style N]
 //              [--pan DX,DY] [--times N]
 //              [--route LINKS] [--legs N] [--vehicle POINT] [--collect] [--junction POINT,FILE.png]
-//              [--fit] [--track]
+//              [--fit] [--track] [--places]
 //
 // DIR is the program folder with "NAVIMAP.TLF", the style files and the fonts. --style 1 or
 // 2 loads that numbered style set. --pan draws once more after moving the centre by DX, DY
@@ -18,7 +18,8 @@
 // route as one line with direction arrows. --junction draws the junction view of the node
 // where that route point's link ends (first leg) into a PNG of its own. --fit takes the
 // centre and scale that show the whole route; --track shows a recorded track that runs
-// beside the route (with a gap in the recording half way).
+// beside the route (with a gap in the recording half way); --places stores three places
+// along the route and draws them as user points.
 #include <png.h>
 
 #include <chrono>
@@ -56,7 +57,7 @@ struct Options {
     int routeLinks = 0, legs = 1, vehiclePoint = -1;
     bool collect = false;
     int junctionPoint = -1;
-    bool fit = false, track = false;
+    bool fit = false, track = false, places = false;
     std::string junctionOut;
 };
 
@@ -79,8 +80,8 @@ bool Parse(int argc, char** argv, Options* o)
             o->night = true;
             continue;
         }
-        if (a == "--fit" || a == "--track") {
-            (a == "--fit" ? o->fit : o->track) = true;
+        if (a == "--fit" || a == "--track" || a == "--places") {
+            (a == "--fit" ? o->fit : a == "--track" ? o->track : o->places) = true;
             continue;
         }
         if (a == "--collect") {
@@ -242,6 +243,17 @@ int main(int argc, char** argv)
         t.pointCount = (int16_t)n;
         env.tracks = &tracks;
     }
+    static AddressBook book;
+    if (o.places && route.legCount > 0) {
+        int32_t n = qdx_rp_RoutePointCount(&route);
+        for (int32_t i = 0; i < 3; i++) {
+            const RoutePoint& p = pool[(n - 1) * (i + 1) / 4];
+            book.places[i].x = p.nodeX + 300;
+            book.places[i].y = p.nodeY - 300;
+        }
+        book.count = 3;
+        env.places = &book;
+    }
     MapViewState* mv = static_cast<MapViewState*>(std::calloc(1, qdx_md_GetMapViewStateSize()));
     qdx_md_MapViewInitEnv(mv, &env);
     if (o.fit && route.legCount > 0 && qdx_md_GetRouteBounds(&cx, &cy, &o.scale))
@@ -288,6 +300,14 @@ int main(int argc, char** argv)
     }
     std::printf("%s: %dx%d, scale 1:%d, heading %d, view %s, %d point and %d road labels\n", o.out.c_str(), o.width,
                 o.height, o.scale, vp.heading, o.view.c_str(), mv->labelCount[0], mv->labelCount[1]);
+    if (o.places) {
+        // The map screens draw the user points over the copied map in the screen's view.
+        ViewportRecord rec = qdx_md_MakeViewportRecord(vp.left, vp.top, vp.right, vp.bottom, vp.anchorX, vp.anchorY);
+        ViewTransform sv{};
+        qdx_md_SetupView(cx, cy, &rec, vp.scale, vp.heading, is3D ? 1 : 0, o.pitch, &sv, nullptr);
+        MdRect geo{sv.geoMinX, sv.geoMinY, sv.geoMaxX, sv.geoMaxY}, scr{vp.left, vp.top, vp.right, vp.bottom};
+        qdx_md_DrawUserPoints(&sv, &geo, &scr, 0, 0, 2);
+    }
     int w = WritePng(o.out.c_str(), 2);
     if (w == 0 && !o.junctionOut.empty() && route.legCount > 0 && o.junctionPoint >= 0 &&
         o.junctionPoint < qdx_rp_LegPointCount(&route.legs[0])) {
