@@ -164,10 +164,13 @@ struct MapViewEnv {
     const void* routeRequest;      // RouteRequest (its start point)
     const void* tracks;            // TrackStore: the stored tracks and the one being recorded
     const void* places;            // AddressBook: the stored places shown as user points
-    // Draws a skin picture of the point icons (icon 1..63 of the place icon table, or the
-    // numbered pin for numbers below 100, 1000 and from 1000: 64, 65, 66) with its bottom
-    // centre or centre on (x, y); 0 when it has none, and the map view draws its own pin.
-    int (*placeIconHook)(int32_t x, int32_t y, int32_t icon, int surface);
+    const void* params;            // NaviParamRecord: the route points the markers show
+    // Draws a skin picture: set MD_PICTURES_PLACE (icon 1..63 of the place icon table
+    // centred on (x, y), or the numbered pin for numbers below 100, 1000 and from 1000: 64,
+    // 65, 66, standing on (x, y)) or MD_PICTURES_ROUTE_MARKER (marker type 0, 2..5 with its
+    // left edge at x - 4 and its bottom at y). 0 when the skin has none: the map view then
+    // draws a marker of its own.
+    int (*pictureHook)(int set, int32_t x, int32_t y, int32_t code, int surface);
     int32_t (*hostCallback)(int32_t mode, int32_t x, int32_t y, int32_t word3, int32_t week, int32_t word4,
                             int32_t* out1, int32_t* out2);
 };
@@ -683,6 +686,12 @@ MdRect* qdx_md_GetMapViewRect(MdRect* rect, int split, int withTop, int32_t topM
 // Sends the view option block (the junction view sizes and the portrait flag) to the map
 // view, which is marked dirty only when the block changed.
 int32_t qdx_md_SetViewOrientation();
+enum { MD_PICTURES_PLACE = 0, MD_PICTURES_ROUTE_MARKER = 1 };
+// Route point markers: start (type 0), destination (2) and the first three via points
+// (3, 4, 5) of the settings record, when set and inside the view.
+void qdx_md_DrawRouteMarkers(const ViewTransform* view, const MdRect* geoRect, int32_t dx, int32_t dy, int surface);
+// Types 1 and 6 draw nothing.
+void qdx_md_DrawSymbolByType(int32_t x, int32_t y, int type, int surface);
 // The stored places inside the view as numbered points, at scales down to 1:50,000.
 void qdx_md_DrawUserPoints(const ViewTransform* view, const MdRect* geoRect, const MdRect* screenRect, int32_t dx,
                            int32_t dy, int surface);

@@ -30,5 +30,6 @@ int32_t qdx_md_MapViewInit(NaviContext* ctx)
     env.position = ctx->position;
     env.routeRequest = ctx->routeRequest;
     env.hostCallback = ctx->hostCallback;
+    env.params = ctx->params;
     return qdx_md_MapViewInitEnv(ctx->mapView, &env);
 }

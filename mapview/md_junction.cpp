@@ -310,6 +310,8 @@ int32_t qdx_md_DrawJunctionView(const JunctionViewInput* in, const ViewportRecor
     qdx_md_DrawManeuverArrow(in, &view, surface, margin, &tipX, &tipY, &angle);
     qdx_md_DrawGuidanceMarker(&view, in->x, in->y, 0, surface);
     if (angle >= 0) qdx_md_DrawArrowHead(length, margin, tipX, tipY, (int32_t)arrowColour, &view, angle, surface);
+    MdRect geo{view.geoMinX, view.geoMinY, view.geoMaxX, view.geoMaxY};
+    qdx_md_DrawRouteMarkers(&view, &geo, 0, 0, surface);
     giveBack();
     mv->junctionView.points = nullptr;
     mv->junctionView.parts = nullptr;

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "core/hmi_params.h"
 #include "core/hmi_records.h"
 #include "gfx/gfx.h"
 #include "mapdata/geo.h"
@@ -157,7 +158,7 @@ void qdx_md_DrawNumberedPointIcon(int32_t x, int32_t y, int32_t icon, int32_t in
 {
     const MapViewState* mv = qdx_md_GetMapView();
     int32_t picture = icon >= 1 && icon <= 63 ? icon : index < 100 ? 64 : index < 1000 ? 65 : 66;
-    if (mv && mv->env.placeIconHook && mv->env.placeIconHook(x, y, picture, surface)) return;
+    if (mv && mv->env.pictureHook && mv->env.pictureHook(MD_PICTURES_PLACE, x, y, picture, surface)) return;
     if (icon >= 1 && icon <= 63) {
         // An icon without its picture: a small square of its own in place of the symbol.
         qdx_gfx_DrawRect(x - 6, y - 6, x + 6, y + 6, 2, 0x202020, 0x20A0F0, surface);
@@ -183,5 +184,37 @@ void qdx_md_DrawUserPoints(const ViewTransform* view, const MdRect* geoRect, con
         qdx_md_WorldToScreenPrecise(view, p.x, p.y, &sx, &sy);
         sx += dx, sy += dy;
         if (Inside(scr, sx, sy)) qdx_md_DrawNumberedPointIcon(sx, sy, p.iconIndex, i, surface);
+    }
+}
+
+void qdx_md_DrawSymbolByType(int32_t x, int32_t y, int type, int surface)
+{
+    if (type == 1 || type == 6) return;
+    if (type != 2 && type != 3 && type != 4 && type != 5) type = 0;
+    const MapViewState* mv = qdx_md_GetMapView();
+    if (mv && mv->env.pictureHook && mv->env.pictureHook(MD_PICTURES_ROUTE_MARKER, x, y, type, surface)) return;
+    // A flag of the map view's own: green start, red destination, blue via points.
+    const uint32_t colour = type == 0 ? 0x20B020 : type == 2 ? 0x2020E0 : 0xD07020;
+    qdx_gfx_DrawRect(x - 4, y - 20, x - 3, y, 1, 0x202020, 0x202020, surface);
+    GfxPoint flag[3] = {{x - 3, y - 20}, {x + 10, y - 15}, {x - 3, y - 10}};
+    qdx_gfx_SetPenBrush(0x202020, colour, 1, surface);
+    qdx_gfx_DrawPolygon(flag, 3, surface);
+}
+
+void qdx_md_DrawRouteMarkers(const ViewTransform* view, const MdRect* geoRect, int32_t dx, int32_t dy, int surface)
+{
+    const MapViewState* mv = qdx_md_GetMapView();
+    const NaviParamRecord* p = mv ? static_cast<const NaviParamRecord*>(mv->env.params) : nullptr;
+    if (!p || !view || !geoRect) return;
+    const struct {
+        const RouteWaypoint* point;
+        int type;
+    } markers[] = {{&p->start, 0}, {&p->destination, 2}, {&p->viaPoints[0], 3}, {&p->viaPoints[1], 4},
+                   {&p->viaPoints[2], 5}};
+    for (const auto& m : markers) {
+        if (m.point->flag != 1 || !Inside(*geoRect, m.point->x, m.point->y)) continue;
+        int32_t sx = 0, sy = 0;
+        qdx_md_WorldToScreenPrecise(view, m.point->x, m.point->y, &sx, &sy);
+        qdx_md_DrawSymbolByType(sx + dx, sy + dy, m.type, surface);
     }
 }

@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/hmi_params.h"
 #include "core/hmi_records.h"
 #include "gfx/gfx.h"
 #include "mv_fixture.h"
@@ -185,9 +186,9 @@ TEST_F(OverlayTest, ZoomToFitShowsEveryPointOfTheRoute)
 
 namespace {
 std::vector<std::pair<int32_t, int32_t>> g_icons;  // (picture, x)
-int IconHook(int32_t x, int32_t, int32_t icon, int)
+int IconHook(int set, int32_t x, int32_t, int32_t icon, int)
 {
-    g_icons.push_back({icon, x});
+    g_icons.push_back({set * 1000 + icon, x});
     return 1;
 }
 }  // namespace
@@ -209,11 +210,11 @@ TEST_F(OverlayTest, StoredPlacesInTheViewAreNumberedPointsUpToOneToFiftyThousand
     place(120, 50, 200, 0);  // numbered over 100: the second pin picture
     MapViewEnv env = MakeEnv();
     env.places = book.get();
-    env.placeIconHook = IconHook;
+    env.pictureHook = IconHook;
     ASSERT_EQ(qdx_md_MapViewInitEnv(mv, &env), MD_OK);
     g_icons.clear();
     qdx_md_DrawUserPoints(&view, &geo, &screen, 0, 0, 2);
-    std::vector<std::pair<int32_t, int32_t>> want = {{64, 100}, {7, 300}, {64, 200}, {65, 50}};
+    std::vector<std::pair<int32_t, int32_t>> want = {{64, 100}, {7, 300}, {64, 200}, {65, 50}};  // place pictures
     EXPECT_EQ(g_icons, want);
     // Beyond 1:50,000 no user points are drawn.
     ViewportRecord vp = qdx_md_MakeViewportRecord(0, 0, 399, 239, 200, 120);
@@ -223,11 +224,41 @@ TEST_F(OverlayTest, StoredPlacesInTheViewAreNumberedPointsUpToOneToFiftyThousand
     qdx_md_DrawUserPoints(&wide, &geo, &screen, 0, 0, 2);
     EXPECT_TRUE(g_icons.empty());
     // Without the skin's pictures the map view draws its own pin.
-    env.placeIconHook = nullptr;
+    env.pictureHook = nullptr;
     ASSERT_EQ(qdx_md_MapViewInitEnv(mv, &env), MD_OK);
     qdx_md_DrawUserPoints(&view, &geo, &screen, 0, 0, 2);
     EXPECT_TRUE(Lit(100, 90));
     // A count beyond the book's room reads no further than the book.
     book->count = 32767;
     qdx_md_DrawUserPoints(&view, &geo, &screen, 0, 0, 2);
+}
+
+TEST_F(OverlayTest, RouteMarkersShowTheSetRoutePointsInTheView)
+{
+    auto params = std::make_unique<NaviParamRecord>();
+    *params = NaviParamRecord{};
+    auto at = [&](RouteWaypoint& w, int32_t sx, int32_t sy, int16_t flag) {
+        qdx_md_ScreenToWorld(&view, sx, sy, &w.x, &w.y);
+        w.flag = flag;
+    };
+    at(params->start, 10, 50, 1);
+    at(params->destination, 20, 50, 1);
+    at(params->viaPoints[0], 30, 50, 1);
+    at(params->viaPoints[1], 40, 50, 0);  // not set
+    at(params->viaPoints[2], 50, 50, 1);
+    params->viaPoints[2].x += 36000000;   // outside the view
+    at(params->viaPoints[3], 60, 50, 1);  // only three via points have markers
+    MapViewEnv env = MakeEnv();
+    env.params = params.get();
+    env.pictureHook = IconHook;
+    ASSERT_EQ(qdx_md_MapViewInitEnv(mv, &env), MD_OK);
+    g_icons.clear();
+    qdx_md_DrawRouteMarkers(&view, &geo, 0, 0, 2);
+    std::vector<std::pair<int32_t, int32_t>> want = {{1000, 10}, {1002, 20}, {1003, 30}};
+    EXPECT_EQ(g_icons, want);
+    g_icons.clear();
+    qdx_md_DrawSymbolByType(5, 5, 1, 2);
+    qdx_md_DrawSymbolByType(5, 5, 6, 2);
+    qdx_md_DrawSymbolByType(5, 5, 9, 2);  // any other type has the start's picture
+    EXPECT_EQ(g_icons, (std::vector<std::pair<int32_t, int32_t>>{{1000, 5}}));
 }

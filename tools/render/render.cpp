@@ -33,6 +33,7 @@
 #include "gfx/gfx.h"
 #include "mapdata/mdb.h"
 #include "mapdata/mdb_query.h"
+#include "core/hmi_params.h"
 #include "core/hmi_records.h"
 #include "mapview/md.h"
 #include "positioning/loc.h"
@@ -253,6 +254,14 @@ int main(int argc, char** argv)
         }
         book.count = 3;
         env.places = &book;
+        // The route's start and destination as the settings record keeps them.
+        static NaviParamRecord params;
+        params.start = RouteWaypoint{route.legs[0].start.x, route.legs[0].start.y, {}, 1};
+        const RouteLeg& last = route.legs[route.legCount - 1];
+        params.destination = RouteWaypoint{last.end.x, last.end.y, {}, 1};
+        for (int32_t l = 1; l < route.legCount && l <= 3; l++)
+            params.viaPoints[l - 1] = RouteWaypoint{route.legs[l].start.x, route.legs[l].start.y, {}, 1};
+        env.params = &params;
     }
     MapViewState* mv = static_cast<MapViewState*>(std::calloc(1, qdx_md_GetMapViewStateSize()));
     qdx_md_MapViewInitEnv(mv, &env);
@@ -307,6 +316,7 @@ int main(int argc, char** argv)
         qdx_md_SetupView(cx, cy, &rec, vp.scale, vp.heading, is3D ? 1 : 0, o.pitch, &sv, nullptr);
         MdRect geo{sv.geoMinX, sv.geoMinY, sv.geoMaxX, sv.geoMaxY}, scr{vp.left, vp.top, vp.right, vp.bottom};
         qdx_md_DrawUserPoints(&sv, &geo, &scr, 0, 0, 2);
+        qdx_md_DrawRouteMarkers(&sv, &geo, 0, 0, 2);
     }
     int w = WritePng(o.out.c_str(), 2);
     if (w == 0 && !o.junctionOut.empty() && route.legCount > 0 && o.junctionPoint >= 0 &&
