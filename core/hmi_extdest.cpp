@@ -209,19 +209,23 @@ int32_t qdx_hmi_ApplyExternalDestination(const char16_t* text)
     NaviContext* ctx = qdx_hmi_Context();
     int32_t current = qdx_hmi_GetCurrentScreenId();
     if (!text || !ctx->params) return current;
-    // At most 511 characters reach the converter, so the GBK text (two bytes a character
-    // at most) always fits its 1024-byte buffer.
+    // The GBK form must fit the 1024-byte sentence buffer: a text that cannot is refused
+    // whole, never cut (a cut sentence could still parse, as something else).
     size_t n = 0;
-    while (text[n] && n <= QDX_HMI_DEST_MAX_CHARS) ++n;
-    if (n > QDX_HMI_DEST_MAX_CHARS) {
+    while (text[n] && n < QDX_HMI_DEST_BUFFER_BYTES) ++n;
+    if (text[n]) {
         refuse();
         return current;
     }
-    uint16_t wide[QDX_HMI_DEST_MAX_CHARS + 1];
+    std::vector<uint16_t> wide(n + 1);
     for (size_t i = 0; i < n; ++i) wide[i] = (uint16_t)text[i];
-    wide[n] = 0;
-    char gbk[QDX_HMI_DEST_BUFFER_BYTES];
-    qdx_gfx_UnicodeToGbk(wide, gbk);
+    std::vector<char> converted(2 * n + 2);
+    qdx_gfx_UnicodeToGbk(wide.data(), converted.data());
+    if (std::strlen(converted.data()) >= QDX_HMI_DEST_BUFFER_BYTES) {
+        refuse();
+        return current;
+    }
+    const char* gbk = converted.data();
     RouteRequestSnapshot snap;
     qdx_hmi_SaveRouteRequestSnapshot(&snap);
     int rc = qdx_hmi_ParseDestSentence(gbk);

@@ -154,12 +154,10 @@ TEST_F(Dest, MalformedSentencesAreRefusedAndLeaveTheRequestAsItWas)
         EXPECT_EQ(qdx_hmi_ParseDestSentence(c.text.c_str()), c.result);
         qdx_hmi_RestoreRouteRequestSnapshot(reinterpret_cast<const RouteRequestSnapshot*>(before.data()));
         // The whole path: refused with the message, request unchanged, the screen stays.
-        if (c.text.size() <= QDX_HMI_DEST_MAX_CHARS) {
-            ::testing::internal::CaptureStderr();
-            EXPECT_EQ(qdx_hmi_ApplyExternalDestination(wide(c.text).c_str()), QDX_SCREEN_STARTUP_NOTICE);
-            EXPECT_NE(::testing::internal::GetCapturedStderr().find("无效格式"), std::string::npos);
-            EXPECT_EQ(request(), before);
-        }
+        ::testing::internal::CaptureStderr();
+        EXPECT_EQ(qdx_hmi_ApplyExternalDestination(wide(c.text).c_str()), QDX_SCREEN_STARTUP_NOTICE);
+        EXPECT_NE(::testing::internal::GetCapturedStderr().find("无效格式"), std::string::npos);
+        EXPECT_EQ(request(), before);
     }
     // Over 511 characters by copy data: refused whole, nothing remembered or applied.
     qdx_hmi_System()->startupAccepted = true;
@@ -226,6 +224,14 @@ TEST_F(Dest, DestFileIsConsumedOnceAndItsLengthWordIsCheckedFirst)
     EXPECT_EQ(lengthWord(), 0u);
     qdx_hmi_ReadDestFile(qdx_hmi_Context()->dataPath);
     EXPECT_EQ(qdx_rp_PlanCount() - plans, 1u) << "consumed once";
+
+    // A file text may use the whole 1024-byte buffer (copy data stops at 511 characters).
+    std::string wideFile = "(TNC,002,1," + code(DX + 7000, DY) + ",x,A0,,,,,B0,,,H" + std::string(900, '7') + ")";
+    write((uint32_t)wideFile.size(), wideFile);
+    EXPECT_EQ(qdx_hmi_ReadDestFile(qdx_hmi_Context()->dataPath), QDX_SCREEN_MAIN_MAP);
+    EXPECT_EQ(qdx_hmi_Context()->params->destination.x, DX + 7000);
+    EXPECT_EQ(qdx_rp_PlanCount() - plans, 2u);
+    plans = qdx_rp_PlanCount() - 1;
 
     // A length word larger than the file or than the buffer is refused before any read.
     for (uint32_t length : {(uint32_t)s.size() + 1, 1025u, 0xFFFFFFFFu}) {

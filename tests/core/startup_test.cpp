@@ -110,6 +110,17 @@ TEST_F(Program, EachStartUpFailureShowsItsOwnTextAndResult)
     }
 }
 
+TEST_F(Program, NoMemoryForTheMapStoreBlockIsResultMinusOne)
+{
+    // A block larger than the address space: the allocation fails, nothing else is tried.
+    qdx_hmi_DeviceConfig()->mapStoreMb = 1 << 27;
+    EXPECT_EQ(start(), -1);
+    EXPECT_EQ(qdx_hmi_System()->steps.back(), "map data store block");
+    EXPECT_NE(output.find("with result -1"), std::string::npos) << output;
+    qdx_hmi_DeviceConfig()->mapStoreMb = 4;
+    EXPECT_EQ(start(), 0) << "the next start with the configured size works";
+}
+
 TEST_F(Program, LeavingByTheExitCommandSavesTheSettingsFirst)
 {
     ASSERT_EQ(start(), 0) << output;
