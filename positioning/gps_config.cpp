@@ -5,7 +5,7 @@
 // line goes on as the next one), its line end removed, blanks in front of the key and the
 // value skipped and each cut at its first blank. Only the first two lines count. Values are
 // stored as read; the reader later treats a rate of 0 as 4800 and an empty name as "COM2:".
-#include "positioning/gps.h"
+#include "positioning/gps_internal.h"
 
 #include "platform/plat_file.h"
 
@@ -49,17 +49,6 @@ void Trimmed(const char* from, char stop, char* out, size_t cap)
     out[n] = '\0';
 }
 
-int32_t DecimalValue(const char* s)
-{
-    bool neg = false;
-    if (*s == '-' || *s == '+') neg = *s++ == '-';
-    int64_t v = 0;
-    for (; *s >= '0' && *s <= '9'; ++s)
-        if (v <= 0x7FFFFFFF) v = v * 10 + (*s - '0');
-    if (v > 0x7FFFFFFF) v = 0x7FFFFFFF;
-    return (int32_t)(neg ? -v : v);
-}
-
 }  // namespace
 
 int qdx_gps_ReadPortConfig(const char* path, char* portName, int32_t* baudRate)
@@ -88,7 +77,7 @@ int qdx_gps_ReadPortConfig(const char* path, char* portName, int32_t* baudRate)
             for (; n < 7 && value[n]; ++n) portName[n] = value[n];
             portName[n] = '\0';
         } else if (std::strcmp(key, "BAUDRATE") == 0) {
-            *baudRate = DecimalValue(value);
+            *baudRate = qdx_gps_IntPrefix(value);
         } else {
             return 0;  // what the first line set stays
         }

@@ -50,6 +50,11 @@ GpsModule* qdx_gps_Module();
 // The parser as at program start: table mode 3, date 1900-01-01, no fix record bound.
 void qdx_gps_InitNmeaState(GpsNmeaState* st);
 
+// The integer at the front of a text the way atoi reads it (blanks, a sign, digits),
+// saturating instead of overflowing; the sentence fields and the configuration file read
+// their numbers with it.
+int32_t qdx_gps_IntPrefix(const char* s);
+
 // The services, each safe to call when its slot is empty.
 void qdx_gps_CallSendFixToUi();
 void qdx_gps_CallNotifyMainWindow();

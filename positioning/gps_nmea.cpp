@@ -71,25 +71,11 @@ void CopyField(const char* sentence, int n, char* out, int cap)
     out[len] = '\0';
 }
 
-// The integer at the front of a text the way atoi reads it (blanks, a sign, digits),
-// saturating instead of overflowing.
-int32_t IntPrefix(const char* s)
-{
-    while (*s == ' ') ++s;
-    bool neg = false;
-    if (*s == '-' || *s == '+') neg = *s++ == '-';
-    int64_t v = 0;
-    for (; IsDigit(*s); ++s)
-        if (v < 0x7FFFFFFF) v = v * 10 + (*s - '0');
-    if (v > 0x7FFFFFFF) v = 0x7FFFFFFF;
-    return (int32_t)(neg ? -v : v);
-}
-
 int32_t FieldInt(const char* s, int n)
 {
     char f[FIELD_SHORT];
     qdx_gps_GetSentenceField(s, n, f);
-    return IntPrefix(f);
+    return qdx_gps_IntPrefix(f);
 }
 
 int16_t SaturateS16(int32_t v)
@@ -250,6 +236,18 @@ int Min(int a, int b) { return a < b ? a : b; }
 
 }  // namespace
 
+int32_t qdx_gps_IntPrefix(const char* s)
+{
+    while (*s == ' ') ++s;
+    bool neg = false;
+    if (*s == '-' || *s == '+') neg = *s++ == '-';
+    int64_t v = 0;
+    for (; IsDigit(*s); ++s)
+        if (v < 0x7FFFFFFF) v = v * 10 + (*s - '0');
+    if (v > 0x7FFFFFFF) v = 0x7FFFFFFF;
+    return (int32_t)(neg ? -v : v);
+}
+
 // Rewrites a void $GPRMC near the reference position into a valid one (only with a negative
 // void limit). It needs a reference position, which nothing in the program sets, so in this
 // program it never applies; it is kept so that a source that does set one behaves as meant.
@@ -382,7 +380,7 @@ int qdx_gps_ParseRmc(const char* s, GpsFix* fix)
     ReadPosition(s, &fix->x, &fix->y);
     qdx_gps_GetSentenceField(s, 8, f);
     f[5] = '\0';  // the course is read from its first five characters
-    fix->course = SaturateS16(IntPrefix(f));
+    fix->course = SaturateS16(qdx_gps_IntPrefix(f));
     fix->flags &= ~GPS_FIX_NO_POSITION;
     return GPS_RMC_VALID;
 }
