@@ -9,6 +9,7 @@
 #include "platform/qdx_plat.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -31,7 +32,10 @@ int32_t SlotNumber(const DeviceConfig* cfg, int slot)
 {
     char text[QDX_DEVCONFIG_SLOT_BYTES + 1];
     SlotText(cfg, slot, text, sizeof text);
-    return (int32_t)std::atol(text);
+    // A number beyond 32 bits reads as the nearest 32-bit value, as the devices' 32-bit atol
+    // gives it, not as whatever its low bits happen to be.
+    long long v = std::strtoll(text, nullptr, 10);
+    return (int32_t)std::clamp<long long>(v, INT32_MIN, INT32_MAX);
 }
 
 void SlotWide(const DeviceConfig* cfg, int slot, uint16_t* out)

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -108,6 +109,10 @@ TEST_F(Config, NumberRules)
         {60, "350", &DeviceConfig::periodMs, 350},  {49, "3", &DeviceConfig::displayOption7, 3},
         {22, "12", &DeviceConfig::count22, 12},     {44, "2", &DeviceConfig::slot44, 2},
         {1, "", &DeviceConfig::cardRemovalMode, 0}, {25, "0", &DeviceConfig::routeResume, 0},
+        // Beyond 32 bits: the nearest 32-bit value, never the low bits of a longer one.
+        {60, "99999999999", &DeviceConfig::periodMs, INT32_MAX},
+        {60, "99999999999999999999", &DeviceConfig::periodMs, INT32_MAX},
+        {13, "-4294967496", &DeviceConfig::windowIdentity, INT32_MIN},
     };
     for (const Case& c : cases) {
         ASSERT_EQ(Apply(Container({{c.slot, c.text}})), 1);
