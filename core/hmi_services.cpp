@@ -58,6 +58,10 @@ uint32_t voiceNotifyThread(void*)
 
 }  // namespace
 
+void* qdx_hmi_GetInstance() { return qdx_hmi_State()->instance; }
+
+const SatelliteTable* qdx_hmi_GetSatelliteTable() { return qdx_gps_GetSatelliteTable(); }
+
 int qdx_hmi_KeepBacklightOn()
 {
     qdx_hmi_System()->backlightHeld = true;

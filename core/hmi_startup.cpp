@@ -15,6 +15,7 @@
 #include "core/hmi_system.h"
 #include "core/hmi_texts.h"
 #include "core/qdx_bytes.h"
+#include "core/hmi_string.h"
 #include "core/hmi_widgets.h"
 #include "guidance/gd.h"
 #include "guidance/vc.h"
@@ -192,6 +193,18 @@ int systemInitSteps()
     ctx->flag = 1;
     qdx_hmi_SetContextScreenSizes();
 
+    if (cfg->showStartupEarly) {
+        // The early start-up picture, from the start-up resource of the screen size; the
+        // first paint shows it.
+        step("early start-up picture");
+        ResourceState* early = keep(s->resources);
+        std::snprintf(early->dataFolder, sizeof early->dataFolder, "%s", qdx_hmi_State()->dataRoot);
+        early->forcedOrientation = cfg->orientation;
+        qdx_hmi_ComputeScreenClass(early, ctx->screenWidth, ctx->screenHeight);
+        qdx_hmi_ShowStartupImage(early, 0, ctx->screenHeight >= ctx->screenWidth, 1, QDX_CTX_SCREEN_SURFACE);
+        qdx_gfx_CopySurface(QDX_CTX_SCREEN_SURFACE, 0);
+    }
+
     step("message texts");
     qdx_hmi_InitMessageTexts();
     qdx_hmi_ResetPathTexts();
@@ -329,6 +342,7 @@ int systemInitSteps()
         s->files.portFromConfig = true;
     }
     qdx_vc_LoadVoicePack(ctx, 1);
+    qdx_hmi_ResetPlaceNameCache();
     qdx_hmi_MainMapFilePresent();
 
     step("GPS reader");

@@ -188,6 +188,8 @@ enum : int32_t {
 };
 
 // ---- system services (hmi_services.cpp)
+void* qdx_hmi_GetInstance();
+const SatelliteTable* qdx_hmi_GetSatelliteTable();
 int qdx_hmi_KeepBacklightOn();
 int qdx_hmi_ReleaseBacklight();
 int qdx_hmi_WarningBox(const char16_t* text);

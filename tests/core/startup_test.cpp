@@ -8,6 +8,10 @@
 #include "core/qdx_bytes.h"
 #include "routing/rp.h"
 #include "tests/core/startup_fixture.h"
+#include "tools/resbuild/resbuild.h"
+
+#include <algorithm>
+#include <memory>
 
 namespace {
 
@@ -108,6 +112,32 @@ TEST_F(Program, EachStartUpFailureShowsItsOwnTextAndResult)
             EXPECT_NE(output.find("Invalid Program(1)!"), std::string::npos) << output;
         }
     }
+}
+
+TEST_F(Program, EarlyStartUpPictureIsOnTheWindowBeforeTheTextsAreBuilt)
+{
+    auto port = std::make_unique<GfxPort>();
+    qdx_gfx_AttachPort(port.get());
+    qdx_gfx_SetScreen(800, 480, nullptr);
+    qdx_gfx_PortInit();
+    qdx_hmi_DeviceConfig()->showStartupEarly = 1;
+    ASSERT_EQ(start(), 0) << output;
+    const auto& steps = qdx_hmi_System()->steps;
+    auto at = [&](const char* name) { return std::find(steps.begin(), steps.end(), name) - steps.begin(); };
+    EXPECT_LT(at("device configuration"), at("early start-up picture"));
+    EXPECT_LT(at("early start-up picture"), at("message texts"));
+    std::vector<uint16_t> want(800 * 480);
+    qdx_res_DrawStartupPicture(4, 800, 480, want.data());  // variant 0, landscape
+    const RasterView* v = qdx_gfx_SurfaceRecord(0);
+    ASSERT_NE(v, nullptr);
+    std::vector<uint16_t> got;
+    for (int y = 0; y < 480; y++)
+        for (int x = 0; x < 800; x++) got.push_back(v->pixels[(size_t)y * (v->pitch / 2) + x]);
+    EXPECT_EQ(got, want) << "the window shows the start-up picture";
+    qdx_hmi_SystemShutdown();
+    started = false;
+    qdx_gfx_PortShutdown();
+    qdx_gfx_AttachPort(nullptr);
 }
 
 TEST_F(Program, NoMemoryForTheMapStoreBlockIsResultMinusOne)
