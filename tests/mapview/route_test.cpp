@@ -162,3 +162,36 @@ TEST_F(RouteTest, BadRoutesDrawWhatTheyCanAndNeverCrash)
     int32_t rc = Draw();
     EXPECT_TRUE(rc == 0 || rc == MD_ERR_NO_TILES) << rc;
 }
+
+TEST_F(RouteTest, RoutePointsOfAnyValueAreDrawnWithoutReadingPastTheMap)
+{
+    // Real links with damaged fields: links beyond the tile's tables, tiles of other levels
+    // and of nowhere, level kinds the map does not have, both directions.
+    uint32_t seed = 12345;
+    auto next = [&]() { return seed = seed * 1103515245u + 12345u; };
+    for (int round = 0; round < 20; round++) {
+        std::vector<RoutePoint> bad = chain;
+        for (RoutePoint& p : bad) {
+            switch (next() % 5) {
+            case 0: p.link = (uint16_t)next(); break;
+            case 1: p.tile = (int32_t)next(); break;
+            case 2: p.flags = next(); break;
+            case 3: qdx_mdb_TileAtLevel(1 + (int32_t)(next() % 5), p.tile, &p.tile); break;
+            default: break;
+            }
+        }
+        MakeRoute({bad});
+        route.legs[0].startsAtNode = (int16_t)(next() & 1);
+        route.legs[0].endsAtNode = (int16_t)(next() & 1);
+        options.reserved14 = (uint8_t)(next() & 1);
+        options.continuousRedraw = 1;
+        position.tile = bad[next() % bad.size()].tile;
+        position.link = bad[next() % bad.size()].link;
+        position.flags = 1u << LOC_POS_ROUTE_SHIFT;
+        for (int32_t scale : {2500, 20000, 200000}) {
+            Frame(chain[3].nodeX, chain[3].nodeY, scale);
+            int32_t rc = Draw();
+            EXPECT_TRUE(rc == 0 || rc == -1 || rc == MD_ERR_NO_TILES) << rc;
+        }
+    }
+}
