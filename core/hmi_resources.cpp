@@ -408,8 +408,9 @@ int qdx_hmi_FindSkinSets(ResourceState* rs, StyleSetRecord* out, int count)
             if (suffix(s, "wendmarknavisymbol") == key) sym = &s;
         if (!sym) continue;  // unpaired sets are dropped
         // The place comes from the number after "wendmarknavirender_".
-        int n = 0;
-        if (key.size() > 1 && key[0] == '_') n = std::atoi(key.c_str() + 1);
+        // Read in full width: a number past the int range must not wrap into 1..10.
+        long long n = 0;
+        if (key.size() > 1 && key[0] == '_') n = std::strtoll(key.c_str() + 1, nullptr, 10);
         if (n < 1 || n > 10 || n > count) continue;
         StyleSetRecord& rec = out[n - 1];
         std::snprintf(rec.renderPath, sizeof rec.renderPath, "%s\\%s", rs->folder, r.c_str());

@@ -281,6 +281,21 @@ TEST_F(Resources, DamagedPicturesAreNoPictures)
     EXPECT_EQ(loaded(2), expected(2, 1, 800, 480));
 }
 
+// A set number beyond the int range names no place, rather than the place its low bits give.
+TEST_F(Resources, StyleSetNumbersOutsideTheRangeArePassedOver)
+{
+    fs::path res = root / "Odd" / "RES_800x480_C";
+    fs::create_directories(res);
+    for (const char* n : {"WendmarkNaviRender_4294967297.dll", "WendmarkNaviSymbol_4294967297.dll",
+                          "WendmarkNaviRender_0.dll", "WendmarkNaviSymbol_0.dll", "WendmarkNaviRender_11.dll",
+                          "WendmarkNaviSymbol_11.dll"})
+        writeAll(res / n, {1});
+    std::snprintf(rs->folder, sizeof rs->folder, "%s", "\\Odd\\RES_800x480_C");
+    StyleSetRecord sets[STYLE_SET_MAX];
+    EXPECT_EQ(qdx_hmi_FindSkinSets(rs.get(), sets, STYLE_SET_MAX), 0);
+    for (const StyleSetRecord& r : sets) EXPECT_EQ(r.renderPath[0], 0);
+}
+
 TEST_F(Resources, ColourSchemesAndStyleSets)
 {
     fs::path res = root / "Navi" / "RES_800x480_C";
