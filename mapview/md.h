@@ -348,6 +348,7 @@ struct MapViewState {
     // Per-frame working state of the frame passes.
     void* polygonBuffer;        // 128,000 bytes while the area layer runs
     int32_t frameSurface;
+    uint8_t hostConversionMode; // 0 or 1: the mode the host's position callback is asked in
 };
 
 // ---------------------------------------------------------------------------------------

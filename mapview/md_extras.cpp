@@ -11,10 +11,6 @@
 
 namespace {
 
-// The mode byte of the host conversion: once a mode-0 call succeeded the host is asked in
-// mode 1 until a call fails.
-uint8_t g_hostMode = 0;
-
 bool IsLeapYear(int32_t y) { return y % 400 == 0 || (y % 4 == 0 && y % 100 != 0); }
 
 int32_t CallHost(const MapViewState* mv, int mode, const MdHostFix* fix, int32_t week, int32_t* o1, int32_t* o2)
@@ -79,17 +75,19 @@ int32_t qdx_md_ConvertFixByHost(int enabled, MdHostFix* fix)
     fix->savedX = fix->x;
     fix->savedY = fix->y;
     fix->savedWord3 = fix->word3;
-    const MapViewState* mv = qdx_md_GetMapView();
+    MapViewState* mv = qdx_md_GetMapView();
     if (!enabled || !mv || !mv->env.hostCallback) return 0;
+    // Once a mode-0 call succeeded the host is asked in mode 1 until a call fails.
+    uint8_t& mode = mv->hostConversionMode;
     int32_t week = qdx_md_GpsWeekOfDate(fix->year, fix->month, fix->day);
     int32_t o1 = 0, o2 = 0;
-    if (g_hostMode == 0) {
+    if (mode == 0) {
         bool started = CallHost(mv, 0, fix, week, &o1, &o2) == 0 || CallHost(mv, 0, fix, week, &o1, &o2) == 0;
         if (!started) return -1;
-        g_hostMode = 1;
+        mode = 1;
     }
     if (CallHost(mv, 1, fix, week, &o1, &o2) != 0) {
-        g_hostMode = 0;
+        mode = 0;
         return -1;
     }
     fix->x = (int32_t)(o1 * 0.9765625 + 333700.0);
@@ -97,7 +95,10 @@ int32_t qdx_md_ConvertFixByHost(int enabled, MdHostFix* fix)
     return 0;
 }
 
-void qdx_md_ResetHostConversion() { g_hostMode = 0; }
+void qdx_md_ResetHostConversion()
+{
+    if (MapViewState* mv = qdx_md_GetMapView()) mv->hostConversionMode = 0;
+}
 
 void qdx_md_DrawSegment(int surface, const ViewTransform*, int32_t x1, int32_t y1, int32_t x2, int32_t y2)
 {

@@ -80,8 +80,6 @@ int32_t TravelShape(RouteRun& run, const RoutePoint& p, int32_t* xy)
 
 bool FootOnShape(const int32_t* xy, int32_t n, int32_t px, int32_t py, int32_t* seg, int32_t* fx, int32_t* fy)
 {
-    int32_t tmp[4];
-    (void)tmp;
     int32_t best = -1;
     double bd = 0;
     for (int32_t i = 0; i + 1 < n; i++) {

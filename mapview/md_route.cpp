@@ -202,7 +202,7 @@ int32_t qdx_md_RouteLinkShape(RouteRun& run, int32_t tile, int32_t link, int32_t
 namespace {
 
 // The straight piece from the node before a route point to its own node.
-int32_t StraightPiece(RouteRun& run, int32_t legIndex, int32_t pointIndex, const int32_t* box)
+int32_t StraightPiece(RouteRun& run, int32_t legIndex, int32_t pointIndex)
 {
     const RouteLeg& leg = run.route->legs[legIndex];
     const RoutePoint& p = leg.points[pointIndex];
@@ -217,7 +217,6 @@ int32_t StraightPiece(RouteRun& run, int32_t legIndex, int32_t pointIndex, const
         xy[0] = prev.points[pn - 1].nodeX, xy[1] = prev.points[pn - 1].nodeY;
     }
     xy[2] = p.nodeX, xy[3] = p.nodeY;
-    (void)box;
     if (!BoxMeetsView(run.view, xy, 2)) return 0;
     return qdx_md_RouteEmit(run, xy, 2, 0);
 }
@@ -259,7 +258,7 @@ int32_t qdx_md_DrawRouteLegTile(RouteRun& run, int32_t legIndex, int32_t tile, c
             if (n >= 2 && BoxMeetsView(run.view, run.shape, n)) rc = qdx_md_RouteEmit(run, run.shape, n, e.reversed);
         } else {
             int32_t i = FindPointOfEntry(run, legIndex, e);
-            if (i >= 0) rc = StraightPiece(run, legIndex, i, nullptr);
+            if (i >= 0) rc = StraightPiece(run, legIndex, i);
         }
         if (rc != 0) return rc;
     }
