@@ -687,7 +687,10 @@ MdRect* qdx_md_GetMapViewRect(MdRect* rect, int split, int withTop, int32_t topM
 // Sends the view option block (the junction view sizes and the portrait flag) to the map
 // view, which is marked dirty only when the block changed.
 int32_t qdx_md_SetViewOrientation();
-enum { MD_PICTURES_PLACE = 0, MD_PICTURES_ROUTE_MARKER = 1 };
+enum { MD_PICTURES_PLACE = 0, MD_PICTURES_ROUTE_MARKER = 1, MD_PICTURES_SYMBOL_16 = 2, MD_PICTURES_SYMBOL_24 = 3 };
+// The class icon of a point label centred on (x, y), 16 x 16 for size flag 0 and 24 x 24
+// otherwise; 1 when drawn. Without the skin's symbol pictures a small marker stands in.
+int32_t qdx_md_DrawSymbolIcon(int32_t x, int32_t y, int32_t classCode, int sizeFlag, int surface);
 // Route point markers: start (type 0), destination (2) and the first three via points
 // (3, 4, 5) of the settings record, when set and inside the view.
 void qdx_md_DrawRouteMarkers(const ViewTransform* view, const MdRect* geoRect, int32_t dx, int32_t dy, int surface);

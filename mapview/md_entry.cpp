@@ -200,13 +200,9 @@ void SinkText(void*, int32_t x, int32_t y, const uint16_t* text, int32_t colour,
     qdx_gfx_DrawText(x, y, text, colour, background, sizeCode, surface);
 }
 
-// Until the map symbols are there a point label shows a small marker dot in its place.
 int SinkIcon(void*, int32_t x, int32_t y, int32_t classCode, int sizeChoice, int surface)
 {
-    const RasterView* v = qdx_gfx_SurfaceRecord(surface);
-    if (!v || !v->pixels) return 0;
-    qdx_gfx_RasterRect(x - 3, y - 3, x + 3, y + 3, 1, 0x404040, 0x30A0F0, v);
-    return 1;
+    return qdx_md_DrawSymbolIcon(x, y, classCode, sizeChoice, surface);
 }
 
 }  // namespace

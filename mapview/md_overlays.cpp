@@ -218,3 +218,15 @@ void qdx_md_DrawRouteMarkers(const ViewTransform* view, const MdRect* geoRect, i
         qdx_md_DrawSymbolByType(sx + dx, sy + dy, m.type, surface);
     }
 }
+
+int32_t qdx_md_DrawSymbolIcon(int32_t x, int32_t y, int32_t classCode, int sizeFlag, int surface)
+{
+    const MapViewState* mv = qdx_md_GetMapView();
+    int set = sizeFlag ? MD_PICTURES_SYMBOL_24 : MD_PICTURES_SYMBOL_16;
+    if (mv && mv->env.pictureHook && mv->env.pictureHook(set, x, y, classCode, surface)) return 1;
+    const RasterView* v = qdx_gfx_SurfaceRecord(surface);
+    if (!v || !v->pixels) return 0;
+    int r = sizeFlag ? 4 : 3;
+    qdx_gfx_RasterRect(x - r, y - r, x + r, y + r, 1, 0x404040, 0x30A0F0, v);
+    return 1;
+}

@@ -262,3 +262,19 @@ TEST_F(OverlayTest, RouteMarkersShowTheSetRoutePointsInTheView)
     qdx_md_DrawSymbolByType(5, 5, 9, 2);  // any other type has the start's picture
     EXPECT_EQ(g_icons, (std::vector<std::pair<int32_t, int32_t>>{{1000, 5}}));
 }
+
+TEST_F(OverlayTest, SymbolIconsComeFromTheSkinBySizeElseAMarkerStandsIn)
+{
+    MapViewEnv env = MakeEnv();
+    env.pictureHook = IconHook;
+    ASSERT_EQ(qdx_md_MapViewInitEnv(mv, &env), MD_OK);
+    g_icons.clear();
+    EXPECT_EQ(qdx_md_DrawSymbolIcon(40, 40, 1210, 0, 2), 1);
+    EXPECT_EQ(qdx_md_DrawSymbolIcon(80, 40, 1955, 1, 2), 1);
+    EXPECT_EQ(g_icons, (std::vector<std::pair<int32_t, int32_t>>{{2000 + 1210, 40}, {3000 + 1955, 80}}));
+    env.pictureHook = nullptr;
+    ASSERT_EQ(qdx_md_MapViewInitEnv(mv, &env), MD_OK);
+    EXPECT_EQ(qdx_md_DrawSymbolIcon(40, 40, 1210, 0, 2), 1);
+    EXPECT_TRUE(Lit(40, 40));
+    EXPECT_EQ(qdx_md_DrawSymbolIcon(40, 40, 1210, 0, 9), 0);  // no such surface
+}
