@@ -237,13 +237,16 @@ int qdx_hmi_FormatWideV(uint16_t* dest, size_t cap, const uint16_t* f, va_list a
         char pattern[32];
         size_t sl = 0;
         pattern[sl++] = '%';
-        auto add = [&](char c) {
+        // Flags beyond what the pattern holds are dropped (repeats change nothing); the width,
+        // precision, length and conversion always have their place behind them.
+        auto addFlag = [&](char c) {
             if (sl < sizeof pattern - 8) pattern[sl++] = c;
         };
+        auto add = [&](char c) { pattern[sl++] = c; };
         bool left = false;
         while (*f == '-' || *f == '+' || *f == ' ' || *f == '0' || *f == '#') {
             if (*f == '-') left = true;
-            add((char)*f++);
+            addFlag((char)*f++);
         }
         int width = -1, precision = -1;
         if (*f == '*') {

@@ -121,6 +121,9 @@ TEST(StringFormat, NumbersDistancesAndTimes)
     EXPECT_EQ(U(out), u"abc-\u554a-xy");
     qdx_hmi_FormatWide(out, 64, W16(u"%ld/%lu"), 100000L, 7UL);
     EXPECT_EQ(U(out), u"100000/7");
+    // A long run of flags still leaves room for the width and the conversion.
+    qdx_hmi_FormatWide(out, 64, W16(u"[%------------------------------5d|%-------------------------*d]"), 42, 4, 7);
+    EXPECT_EQ(U(out), u"[42   |7   ]");
 
     // Cut at the capacity, always terminated.
     uint16_t small[5];
