@@ -400,18 +400,13 @@ int qdx_hmi_PostToNamedWindow(const char16_t* name, uint32_t message, uintptr_t 
 {
     std::string n = utf8Of(name);
     QdxWindowRef ref{};
-    if (!qdx_plat_FindWindow(n.c_str(), "", &ref) && !qdx_plat_FindWindow("", n.c_str(), &ref)) {
+    if (!qdx_plat_FindWindow(n.c_str(), nullptr, &ref) && !qdx_plat_FindWindow(nullptr, n.c_str(), &ref)) {
         // No such window: the notice goes nowhere (there is no broadcast on this host).
         qdx_plat_DebugPrint("voice notice %u (%u) for an absent window %s", (unsigned)message, (unsigned)wparam,
                             n.c_str());
         return 0;
     }
-    // Our own windows take the notice at once; a window of another process would need a
-    // message channel this host does not offer for anything but copy data.
-    if (ref.processId != qdx_plat_CurrentProcessId()) return 0;
-    QdxWindow* w = qdx_hmi_GetMainWindow();
-    if (!w || qdx_plat_GetWindowRef(w).windowId != ref.windowId) return 0;
-    return qdx_plat_PostMessage(w, message, wparam, (intptr_t)wparam) ? 1 : 0;
+    return qdx_plat_PostToWindowRef(&ref, message, wparam, (intptr_t)wparam) == 0 ? 1 : 0;
 }
 
 void qdx_hmi_NotifyVoiceState(int end)
@@ -419,9 +414,11 @@ void qdx_hmi_NotifyVoiceState(int end)
     const DeviceConfig* cfg = qdx_hmi_DeviceConfig();
     if (!cfg->voiceNotifyWindow[0]) return;
     qdx_hmi_System()->voiceNotices++;
-    qdx_hmi_PostToNamedWindow(reinterpret_cast<const char16_t*>(cfg->voiceNotifyWindow),
-                              (uint32_t)cfg->voiceNotifyValue,
-                              (uintptr_t)(end ? cfg->voiceNotifyEndMsg : cfg->voiceNotifyStartMsg));
+    // Unset values take their defaults: message 3001, 10 at a prompt's start, 11 at its end.
+    uint32_t message = cfg->voiceNotifyValue ? (uint32_t)cfg->voiceNotifyValue : 3001u;
+    int32_t value = end ? (cfg->voiceNotifyEndMsg ? cfg->voiceNotifyEndMsg : 11)
+                        : (cfg->voiceNotifyStartMsg ? cfg->voiceNotifyStartMsg : 10);
+    qdx_hmi_PostToNamedWindow(reinterpret_cast<const char16_t*>(cfg->voiceNotifyWindow), message, (uintptr_t)value);
 }
 
 int qdx_hmi_StartVoiceNotify()

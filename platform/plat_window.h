@@ -155,7 +155,8 @@ struct QdxWindowRef {
     uint32_t processId;
     uint32_t windowId;  // unique within its process
 };
-// True when a window with exactly that class and title exists.
+// True when a window with exactly that class and title exists; a null class or title
+// matches any (not both).
 bool qdx_plat_FindWindow(const char* className, const char* title, QdxWindowRef* out);
 // Brings the window to the front (in another process: asks that process to). 0 when the
 // request was delivered, -1 otherwise.
@@ -168,6 +169,11 @@ QdxWindowRef qdx_plat_GetWindowRef(QdxWindow* w);
 // delivered, -1 otherwise (no such window, payload too large).
 enum : uint32_t { QDX_COPYDATA_MAX_BYTES = 60000 };
 int qdx_plat_SendCopyData(const QdxWindowRef* ref, uintptr_t data, const void* payload, uint32_t bytes);
+// Posts a message to a window of this or another process. To another process only the
+// program's own messages travel (WM_USER up to QDX_POST_MESSAGE_LAST), so a stray request
+// cannot close, paint or type into a window. 0 when delivered, -1 otherwise.
+enum : uint32_t { QDX_POST_MESSAGE_LAST = 0x7FFF };
+int qdx_plat_PostToWindowRef(const QdxWindowRef* ref, uint32_t message, uintptr_t wparam, intptr_t lparam);
 
 // ---- pixels
 

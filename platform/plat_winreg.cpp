@@ -62,6 +62,16 @@ void startListener()
                 qdx_plat_RequestFront(id);
                 continue;
             }
+            // "post <window id> <message> <wparam> <lparam>": only the program's own messages.
+            unsigned message = 0;
+            unsigned long long wp = 0;
+            long long lp = 0;
+            if (std::sscanf(buf.data(), "post %u %u %llu %lld%c", &id, &message, &wp, &lp, &tail) == 4) {
+                QdxWindow* w = qdx_plat_WindowById(id);
+                if (w && message >= WM_USER && message <= QDX_POST_MESSAGE_LAST)
+                    qdx_plat_PostMessage(w, message, (uintptr_t)wp, (intptr_t)lp);
+                continue;
+            }
             // "copy <window id> <data>\n" then the payload: the rest of the datagram.
             const char* nl = static_cast<const char*>(std::memchr(buf.data(), '\n', (size_t)n));
             unsigned long data = 0;
@@ -124,11 +134,17 @@ void qdx_plat_UnregisterWindowGlobally(QdxWindow* w)
 
 bool qdx_plat_FindWindow(const char* className, const char* title, QdxWindowRef* out)
 {
-    if (!className || !title) return false;
+    if (!className && !title) return false;
     std::string dir = qdx_plat_GetRuntimeDir();
     DIR* d = ::opendir(dir.c_str());
     if (!d) return false;
-    std::string want = std::string(className) + "\n" + title + "\n";
+    // A registration is "class\ntitle\n"; a null class or title matches any.
+    auto matches = [&](const std::string& body) {
+        size_t a = body.find('\n');
+        if (a == std::string::npos || body.empty() || body.back() != '\n') return false;
+        std::string cls = body.substr(0, a), ttl = body.substr(a + 1, body.size() - a - 2);
+        return (!className || cls == className) && (!title || ttl == title);
+    };
     bool found = false;
     while (dirent* e = ::readdir(d)) {
         unsigned pid = 0, id = 0;
@@ -144,7 +160,7 @@ bool qdx_plat_FindWindow(const char* className, const char* title, QdxWindowRef*
         char buf[1024];
         ssize_t n = ::read(fd, buf, sizeof buf);
         ::close(fd);
-        if (n <= 0 || std::string(buf, (size_t)n) != want) continue;
+        if (n <= 0 || !matches(std::string(buf, (size_t)n))) continue;
         if (out) *out = QdxWindowRef{pid, id};
         found = true;
         break;
@@ -187,6 +203,26 @@ int qdx_plat_SetForegroundWindow(const QdxWindowRef* ref)
     socklen_t len = socketAddress(ref->processId, &addr);
     char msg[32];
     int n = std::snprintf(msg, sizeof msg, "front %u", (unsigned)ref->windowId);
+    ssize_t sent = ::sendto(fd, msg, (size_t)n, 0, (sockaddr*)&addr, len);
+    ::close(fd);
+    return sent == n ? 0 : -1;
+}
+
+int qdx_plat_PostToWindowRef(const QdxWindowRef* ref, uint32_t message, uintptr_t wparam, intptr_t lparam)
+{
+    if (!ref || ref->windowId == 0) return -1;
+    if (ref->processId == qdx_plat_CurrentProcessId()) {
+        QdxWindow* w = qdx_plat_WindowById(ref->windowId);
+        return w && qdx_plat_PostMessage(w, message, wparam, lparam) ? 0 : -1;
+    }
+    if (message < WM_USER || message > QDX_POST_MESSAGE_LAST) return -1;
+    int fd = ::socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) return -1;
+    sockaddr_un addr;
+    socklen_t len = socketAddress(ref->processId, &addr);
+    char msg[96];
+    int n = std::snprintf(msg, sizeof msg, "post %u %u %llu %lld", (unsigned)ref->windowId, (unsigned)message,
+                          (unsigned long long)wparam, (long long)lparam);
     ssize_t sent = ::sendto(fd, msg, (size_t)n, 0, (sockaddr*)&addr, len);
     ::close(fd);
     return sent == n ? 0 : -1;

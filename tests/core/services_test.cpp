@@ -5,6 +5,9 @@
 #include <ctime>
 #include <thread>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include "core/hmi_devconfig.h"
 #include "core/hmi_state.h"
 #include "tests/core/startup_fixture.h"
@@ -161,24 +164,65 @@ TEST_F(Services, BacklightTimeOutsAreKeptOnWhileRunningAndPutBackAtTheEnd)
     EXPECT_EQ(v, 60u);
 }
 
-TEST_F(Services, VoiceNotifyThreadSendsTheEndNoticeAfterThePrompt)
+std::vector<std::pair<uint32_t, uintptr_t>>& notices()
+{
+    static std::vector<std::pair<uint32_t, uintptr_t>> seen;
+    return seen;
+}
+
+TEST_F(Services, VoiceNotifyThreadSendsTheStartAndEndNoticesToTheNamedWindow)
 {
     qdx_plat_ClockUseReal();  // the thread's 100 ms passes would run the driven clock away
+    struct Listener {
+        static intptr_t proc(QdxWindow* w, uint32_t m, uintptr_t wp, intptr_t lp)
+        {
+            if (m >= WM_USER) notices().push_back({m, wp});
+            return qdx_plat_DefWindowProc(w, m, wp, lp);
+        }
+    };
+    notices().clear();
+    ASSERT_EQ(qdx_plat_RegisterClass("QdxVoiceListener", Listener::proc), 0);
+    QdxWindow* w = qdx_plat_CreateWindow("QdxVoiceListener", "listener", 0, 0, 8, 8);
+    ASSERT_NE(w, nullptr);
     DeviceConfig* cfg = qdx_hmi_DeviceConfig();
-    const char16_t name[] = u"NoSuchWindow";
+    const char16_t name[] = u"QdxVoiceListener";
     for (size_t i = 0; i < sizeof name / 2; ++i) cfg->voiceNotifyWindow[i] = name[i];
     ASSERT_EQ(qdx_hmi_StartVoiceNotify(), 1);
     EXPECT_EQ(qdx_hmi_StartVoiceNotify(), 0) << "started once";
     HmiSystem* s = qdx_hmi_System();
-    uint32_t before = s->voiceNotices;
     qdx_hmi_NotePromptStart(3200, 16000);  // a 100 ms prompt
-    EXPECT_EQ(s->voiceNotices - before, 1u) << "the start notice";
-    for (int i = 0; i < 100 && s->voiceNotices - before < 2; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    EXPECT_EQ(s->voiceNotices - before, 2u) << "the end notice";
+    QdxMsg m;
+    for (int i = 0; i < 100 && notices().size() < 2; ++i) {
+        while (qdx_plat_PeekMessage(&m, nullptr, 0, 0, QDX_PM_REMOVE)) qdx_plat_DispatchMessage(&m);
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    EXPECT_EQ(notices(), (std::vector<std::pair<uint32_t, uintptr_t>>{{3001, 10}, {3001, 11}}));
     EXPECT_FALSE(s->voicePending.load());
     qdx_hmi_StopVoiceNotify();
     EXPECT_EQ(s->voiceThread, nullptr);
+
+    // From another process (as when the listener is another program): the notice travels,
+    // a message that is not one of the program's own does not.
+    notices().clear();
+    pid_t child = ::fork();
+    if (child == 0) {
+        QdxWindowRef ref{};
+        bool found = qdx_plat_FindWindow("QdxVoiceListener", nullptr, &ref);
+        int closeRefused = qdx_plat_PostToWindowRef(&ref, WM_CLOSE, 0, 0) == -1;
+        qdx_hmi_NotifyVoiceState(1);
+        ::_exit(found && closeRefused ? 0 : 1);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    for (int i = 0; i < 100 && notices().empty(); ++i) {
+        while (qdx_plat_PeekMessage(&m, nullptr, 0, 0, QDX_PM_REMOVE)) qdx_plat_DispatchMessage(&m);
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    EXPECT_EQ(notices(), (std::vector<std::pair<uint32_t, uintptr_t>>{{3001, 11}}));
+    EXPECT_TRUE(qdx_plat_IsWindow(w)) << "no close came through";
     cfg->voiceNotifyWindow[0] = 0;
+    qdx_plat_DestroyWindow(w);
 }
 
 }  // namespace
