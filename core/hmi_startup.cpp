@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <new>
 
 #include "core/hmi_controller.h"
 #include "core/hmi_devconfig.h"
@@ -115,20 +116,16 @@ ParamFiles* qdx_hmi_ParamFilesOfRun() { return &g_system.files; }
 void qdx_hmi_ResetSystemState()
 {
     HmiSystem* s = &g_system;
-    // Keep the long-lived records (allocated once); reset every value.
+    // The long-lived records (allocated once for the process) are kept; every value starts
+    // again from its start value.
     AddressBook* book = s->book;
     TrackStore* tracks = s->tracks;
     RouteStore* routes = s->routes;
     ResourceState* res = s->resources;
     uint8_t* block = s->mapBlock;
     size_t blockBytes = s->mapBlockBytes;
-    s->steps.clear();
-    s->shutdownSteps.clear();
-    std::vector<std::string> steps = std::move(s->steps), down = std::move(s->shutdownSteps);
     s->~HmiSystem();
     new (s) HmiSystem();
-    s->steps = std::move(steps);
-    s->shutdownSteps = std::move(down);
     s->book = book;
     s->tracks = tracks;
     s->routes = routes;
