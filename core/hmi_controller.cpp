@@ -332,11 +332,12 @@ void qdx_hmi_OnGpsFix()
                     }
                     qdx_gd_UpdateGuidance(0);
                 }
+                // Also for a fix outside the box: the track, speed and average speed run.
+                qdx_hmi_TrackAddPoint();
+                qdx_hmi_CheckOverSpeed();
+                qdx_hmi_UpdateAverageSpeed();
+                handled = true;
             }
-            qdx_hmi_TrackAddPoint();
-            qdx_hmi_CheckOverSpeed();
-            qdx_hmi_UpdateAverageSpeed();
-            handled = true;
 
             // Re-plan after the vehicle has left the route, at most once in 5000 ms.
             const CurrentPosition* p = ctx->position;

@@ -82,7 +82,14 @@ TEST_F(Controller, FirstFixOnlyRedrawsThenFixesInsideTheBoxAreMatchedAndGuided)
         if (c.matched) {
             EXPECT_EQ(qdx_hmi_Context()->position->x, c.x);
         }
+        EXPECT_NE(qdx_hmi_System()->speeds.samples[4], -1) << "a fix with a position is a speed sample";
     }
+    // A fix without a fix mode is not handled: nothing is matched and the speed sample is -1.
+    matched = qdx_loc_MatchCount();
+    qdx_hmi_Fix()->flags = 0;
+    qdx_hmi_MainWndProc(nullptr, WM_COMMAND, QDX_HMI_GPS_FIX_COMMAND, 0);
+    EXPECT_EQ(qdx_loc_MatchCount(), matched);
+    EXPECT_EQ(qdx_hmi_System()->speeds.samples[4], -1);
 }
 
 TEST_F(Controller, OffRouteFixesReplanAtMostOnceIn5000msAndEveryFourthIsTheFullVariant)
