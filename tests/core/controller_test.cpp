@@ -172,6 +172,14 @@ TEST_F(Controller, WorkerCommandsNeedTheirRecordAndARunningDemonstration)
     qdx_hmi_OnWorkerCommand(2025, (intptr_t)&rec);
     EXPECT_EQ(rec.result, qdx_gd_StartSimulation());
     EXPECT_EQ(qdx_rp_Route()->present, 1);
+    rec.result = 5;
+    qdx_hmi_OnWorkerCommand(2026, (intptr_t)&rec);
+    EXPECT_EQ(rec.result, 1) << "a step's result goes back in the record (1: the route's end)";
+    qdx_hmi_Context()->params->demoSavedX = 410123456;
+    rec.result = 5;
+    qdx_hmi_OnWorkerCommand(4030, (intptr_t)&rec);
+    EXPECT_EQ(rec.result, 0);
+    EXPECT_EQ(qdx_hmi_Context()->startX, 410123456) << "the position saved at the demonstration's start";
     frametest::log().clear();
     qdx_hmi_OnWorkerCommand(2028, 0);
     EXPECT_EQ(frametest::only("draw").size(), 1u) << "the port search's status redraws";
