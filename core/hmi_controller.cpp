@@ -146,6 +146,25 @@ int16_t* qdx_hmi_GpsStatusWord()
     return p ? &p->gpsState : &qdx_hmi_System()->gpsStatus;
 }
 
+int32_t qdx_hmi_ConvertFix(GpsFix* fix)
+{
+    MdHostFix h{};
+    h.x = fix->x;
+    h.y = fix->y;
+    h.word3 = fix->altitude;
+    h.word4 = fix->time;
+    qdx_gps_GetFixDate(&h.year, &h.month, &h.day);
+    int32_t rc = qdx_md_ConvertFixByHost(1, &h);
+    HmiSystem* s = qdx_hmi_System();
+    s->receivedX = h.savedX;
+    s->receivedY = h.savedY;
+    if (rc == 0) {
+        fix->x = h.x;
+        fix->y = h.y;
+    }
+    return rc;
+}
+
 bool qdx_hmi_InPlausibilityBox(int32_t x, int32_t y)
 {
     return x >= QDX_BOX_MIN_X && x <= QDX_BOX_MAX_X && y >= QDX_BOX_MIN_Y && y <= QDX_BOX_MAX_Y;
@@ -301,9 +320,13 @@ void qdx_hmi_OnGpsFix()
     bool handled = false;
     s->receivedX = f->x;
     s->receivedY = f->y;
-    // The host's position conversion runs here once it is wired; until then the fix's
-    // own point is what lies in or outside the box.
+    // The host's position conversion first; the converted point is what lies in or outside
+    // the box.
     auto convertAndCheck = [&]() {
+        if (qdx_hmi_ConvertFix(f) != 0) {
+            qdx_plat_DebugPrint("fix: the host's position conversion refused %d,%d", (int)f->x, (int)f->y);
+            return false;
+        }
         bool in = qdx_hmi_InPlausibilityBox(f->x, f->y);
         if (!in) qdx_plat_DebugPrint("fix: %d,%d lies outside the plausibility box, not matched", (int)f->x, (int)f->y);
         return in;

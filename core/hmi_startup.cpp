@@ -231,7 +231,7 @@ int systemInitSteps()
     if (!s->mapBlock) return -1;
     std::memset(s->mapBlock, 0, s->mapBlockBytes);
 
-    step("map data, route planner, map view, guidance");
+    step("map data, route planner, guidance");
     // The opener's result is kept: a map whose header or sub-files failed their checks
     // must not start as if it were fine with every tile missing.
     s->mapOpenResult = qdx_mdb_OpenMapData(s->mapBlock, s->mapBlockBytes, ctx->dataPath, MDB_CHECK_ALL, &s->mapStore);
@@ -300,6 +300,11 @@ int systemInitSteps()
     ctx->position->x = ctx->startX;
     ctx->position->y = ctx->startY;
     ctx->position->flags |= 0x800;
+
+    // The map view takes the scale levels, the host callback and the display options into
+    // its own record when it is initialised, so it comes once they are set.
+    step("map view");
+    if (int32_t rc = qdx_md_MapViewInit(ctx); rc != 0) qdx_plat_DebugPrint("start-up: map view init gave %d", (int)rc);
     // No valid fix yet; the simulation step interval and the junction pictures on.
     ctx->params->controllerState = 1;
     ctx->params->demoStepInterval = 200;

@@ -171,6 +171,9 @@ int qdx_hmi_PushSpeedSample(double speed);
 void qdx_hmi_UpdateAverageSpeed();
 void qdx_hmi_CheckOverSpeed();
 bool qdx_hmi_InPlausibilityBox(int32_t x, int32_t y);
+// The host's position conversion of a fix (0: converted, or no host conversion); the
+// received position is kept as the controller's received position either way.
+int32_t qdx_hmi_ConvertFix(GpsFix* fix);
 int qdx_hmi_NotOnRouteDemoScreen();
 int qdx_hmi_NotOnScreen650600();
 void qdx_hmi_ClearRoutePointFlags();

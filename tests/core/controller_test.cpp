@@ -92,6 +92,36 @@ TEST_F(Controller, FirstFixOnlyRedrawsThenFixesInsideTheBoxAreMatchedAndGuided)
     EXPECT_EQ(qdx_hmi_System()->speeds.samples[4], -1);
 }
 
+int32_t hostRefuses = 0;
+int32_t hostConvert(int32_t mode, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t* o1, int32_t* o2)
+{
+    (void)mode;
+    if (hostRefuses) return -1;
+    *o1 = 419500000;
+    *o2 = 83000000;
+    return 0;
+}
+
+TEST_F(Controller, FixesPassTheHostsPositionConversionBeforeTheBox)
+{
+    qdx_hmi_SystemShutdown();
+    qdx_hmi_State()->hostCallback = hostConvert;
+    ASSERT_EQ(start(), 0) << output;
+    qdx_hmi_State()->hostCallback = nullptr;
+    qdx_hmi_SetCurrentScreenId(QDX_SCREEN_MAIN_MAP);
+    qdx_hmi_Context()->params->gpsState = 0;
+    fix(26728560, 157458240);  // the first fix
+    hostRefuses = 0;
+    fix(26728560, 157458240);  // Monaco: outside the box until the host converts it
+    EXPECT_EQ(qdx_hmi_Context()->position->x, (int32_t)(419500000 * 0.9765625 + 333700.0));
+    EXPECT_EQ(qdx_hmi_Context()->position->y, (int32_t)(83000000 * 0.9765625 + 237300.0));
+    EXPECT_EQ(qdx_hmi_System()->receivedX, 26728560) << "the received position is kept";
+    uint32_t matched = qdx_loc_MatchCount();
+    hostRefuses = 1;
+    fix(IN_X, IN_Y);
+    EXPECT_EQ(qdx_loc_MatchCount(), matched) << "a refused conversion is not matched";
+}
+
 TEST_F(Controller, OffRouteFixesReplanAtMostOnceIn5000msAndEveryFourthIsTheFullVariant)
 {
     RouteRequest r{};

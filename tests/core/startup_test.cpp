@@ -23,8 +23,8 @@ TEST_F(Program, StartUpRunsItsStepsInOrderAndShutDownInOrder)
     ASSERT_EQ(start(), 0) << output;
     const std::vector<std::string> want = {
         "backlight kept on", "engine context and application buffers", "data root", "device configuration",
-        "message texts", "data path", "map data store block", "map data, route planner, map view, guidance",
-        "search tables", "map data check", "data files", "settings files", "voice", "skins and colour schemes",
+        "message texts", "data path", "map data store block", "map data, route planner, guidance",
+        "search tables", "map data check", "data files", "settings files", "voice", "map view", "skins and colour schemes",
         "layout", "map matching", "GPS configuration", "GPS reader", "first screen",
         "redraw, application timer, backlight, voice notices", "ready"};
     EXPECT_EQ(qdx_hmi_System()->steps, want);
