@@ -5,6 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -16,16 +21,39 @@ namespace startuptest {
 
 namespace fs = std::filesystem;
 
+// One template per test process, removed when the process ends; templates of processes
+// that ended without removing theirs (a death test's child) are swept when one is made.
+struct TemplateDir {
+    fs::path path;
+    pid_t owner = 0;
+    ~TemplateDir()
+    {
+        std::error_code ec;
+        if (owner == ::getpid()) fs::remove_all(path, ec);
+    }
+};
+
 inline const fs::path& templateFolder()
 {
-    static fs::path dir = [] {
-        fs::path d = fs::temp_directory_path() / ("qdx-startup-template-" + std::to_string(::getpid()));
-        fs::remove_all(d);
+    static TemplateDir dir;
+    static const bool made = [] {
+        const std::string prefix = "qdx-startup-template-";
+        std::error_code ec;
+        for (const auto& e : fs::directory_iterator(fs::temp_directory_path(), ec)) {
+            std::string name = e.path().filename().string();
+            if (name.rfind(prefix, 0) != 0) continue;
+            pid_t pid = (pid_t)std::atol(name.c_str() + prefix.size());
+            if (pid > 0 && ::kill(pid, 0) != 0 && errno == ESRCH) fs::remove_all(e.path(), ec);
+        }
+        dir.owner = ::getpid();
+        dir.path = fs::temp_directory_path() / (prefix + std::to_string(dir.owner));
+        fs::remove_all(dir.path, ec);
         std::string error;
-        if (!qdx_test_WriteProgramFolder(d.string(), {{800, 480}}, &error)) ADD_FAILURE() << error;
-        return d;
+        if (!qdx_test_WriteProgramFolder(dir.path.string(), {{800, 480}}, &error)) ADD_FAILURE() << error;
+        return true;
     }();
-    return dir;
+    (void)made;
+    return dir.path;
 }
 
 struct Program : frametest::Frame {
