@@ -35,6 +35,8 @@ enum {
     QDX_CTX_SCALE_LEVELS = 12,
     QDX_CTX_DEFAULT_DPI = 90,
     QDX_CTX_SCREEN_SURFACE = 2,
+    QDX_CTX_HIDDEN_KINDS = 16,
+    QDX_CTX_ROAD_LEVELS = 32,
 };
 
 typedef void (*QdxPointSymbolHook)(void);
@@ -73,6 +75,14 @@ struct NaviContext {
     uint8_t routeRequestArea[QDX_CTX_ROUTE_REQUEST_AREA_BYTES];  // the route request keeps its address
     int32_t scaleLevelCount;                 // 12
     int32_t scaleLevels[QDX_CTX_SCALE_LEVELS];
+    // What the map display reads besides the display options: object kinds never drawn, the
+    // road-class threshold per display level (count 0: no table) and the junction-view scale
+    // the map view sets at initialisation.
+    int32_t hiddenKindCount;
+    int32_t hiddenKinds[QDX_CTX_HIDDEN_KINDS];
+    int32_t roadLevelCount;
+    int32_t roadLevelThresholds[QDX_CTX_ROAD_LEVELS];
+    int32_t junctionViewScale;
 };
 
 enum : int32_t {

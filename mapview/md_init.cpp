@@ -31,5 +31,15 @@ int32_t qdx_md_MapViewInit(NaviContext* ctx)
     env.routeRequest = ctx->routeRequest;
     env.hostCallback = ctx->hostCallback;
     env.params = ctx->params;
+    env.hiddenKindCount = ctx->hiddenKindCount < 0                      ? 0
+                          : ctx->hiddenKindCount > QDX_CTX_HIDDEN_KINDS ? QDX_CTX_HIDDEN_KINDS
+                                                                        : ctx->hiddenKindCount;
+    env.hiddenKinds = ctx->hiddenKinds;
+    // A count past the table would read beyond it; a count of 0 means no table at all.
+    env.roadLevelCount = ctx->roadLevelCount < 0                     ? 0
+                         : ctx->roadLevelCount > QDX_CTX_ROAD_LEVELS ? QDX_CTX_ROAD_LEVELS
+                                                                     : ctx->roadLevelCount;
+    env.roadLevelThresholds = env.roadLevelCount > 0 ? ctx->roadLevelThresholds : nullptr;
+    env.junctionViewScale = &ctx->junctionViewScale;
     return qdx_md_MapViewInitEnv(ctx->mapView, &env);
 }

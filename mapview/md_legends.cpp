@@ -207,8 +207,19 @@ int32_t qdx_md_DrawVehicleLinkAhead(RouteRun& run, int32_t vehicleLeg, int32_t v
         // The link in travel order, from the vehicle's foot point on.
         count = TravelShape(run, p, xy);
         if (count < 2) return -1;
-        count = qdx_md_CutShapeAtPoint(xy, count, px, py, 1, xy, nullptr);
-        if (count < 1) return -1;
+        // Matching knows on which stored segment of its own link the vehicle is: where the
+        // displayed link is that link, the part ahead starts at the vehicle on that segment.
+        // A segment the shape does not have (a stale index) is cut by position instead.
+        int32_t seg = onRoute ? pos->segment : -1;
+        if (seg >= 0 && e == f && seg + 1 < count) {
+            int32_t from = qdx_rp_PointReversed(&p) ? count - 2 - seg : seg;
+            std::memmove(xy, xy + 2 * from, sizeof(int32_t) * 2 * (size_t)(count - from));
+            count -= from;
+            xy[0] = px, xy[1] = py;
+        } else {
+            count = qdx_md_CutShapeAtPoint(xy, count, px, py, 1, xy, nullptr);
+            if (count < 1) return -1;
+        }
     }
     if (vehiclePoint == n - 1 && !leg.endsAtNode) {
         count = qdx_md_CutShapeAtPoint(xy, count, leg.end.x, leg.end.y, 0, xy, nullptr);

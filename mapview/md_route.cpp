@@ -52,6 +52,27 @@ int32_t LegCountOf(const PlannedRoute* r)
     return r->legCount < 0 ? 0 : r->legCount > (int32_t)RP_MAX_LEGS ? (int32_t)RP_MAX_LEGS : r->legCount;
 }
 
+// Keeps display option byte 10 while byte 11 stands in for it.
+struct RouteOptionSwap {
+    MapDisplayOptions* options;
+    uint8_t saved;
+    explicit RouteOptionSwap(MapViewState* mv) : options(nullptr), saved(0)
+    {
+        // The options are the context's own record (written by the settings screens); the
+        // map view keeps a read-only pointer to it because nothing else here writes it.
+        if (!mv->env.options) return;
+        options = const_cast<MapDisplayOptions*>(mv->env.options);
+        saved = options->warningMarks;
+        options->warningMarks = options->reserved11;
+    }
+    ~RouteOptionSwap()
+    {
+        if (options) options->warningMarks = saved;
+    }
+    RouteOptionSwap(const RouteOptionSwap&) = delete;
+    RouteOptionSwap& operator=(const RouteOptionSwap&) = delete;
+};
+
 }  // namespace
 
 int32_t qdx_md_RouteEmit(RouteRun& run, const int32_t* xy, int32_t n, int reverse)
@@ -314,6 +335,9 @@ int32_t qdx_md_DrawRouteOverlay(const PlannedRoute* route, const ViewTransform* 
     }
     const FillStyle* fill = qdx_md_GetSpecialFillStyle(20004, view->displayLevel);
     run.width = fill && fill->outlineWidth > 0 ? fill->outlineWidth : 4;
+    // Display option byte 10 takes byte 11's value while the route is drawn and gets its own
+    // back on the way out, so what the overlay draws follows the route's setting.
+    RouteOptionSwap swap(mv);
     qdx_md_SetRouteLineStyle(view, styleCode);
     // Display option byte 14 gathers the whole route into one line drawn with arrows.
     const bool collect = run.options->reserved14 != 0;

@@ -132,6 +132,45 @@ TEST_F(RouteTest, WithTheVehicleOnTheRouteThePartBehindItIsLeftOut)
     EXPECT_GT(LitAt(chain[0]), 0);
 }
 
+TEST_F(RouteTest, TheVehiclesStoredSegmentStartsTheLineAheadAndOptionTenIsKept)
+{
+    MakeRoute({chain});
+    options.continuousRedraw = 1;
+    options.warningMarks = 3;
+    options.reserved11 = 7;
+    // A link of the leg with at least four stored points, away from the leg's ends.
+    size_t k = 1;
+    while (k + 1 < chain.size() && Shape(chain[k].tile, chain[k].link).size() < 4) k++;
+    if (k + 1 >= chain.size()) GTEST_SKIP() << "no link with four points on the walk";
+    const RoutePoint& p = chain[k];
+    std::vector<GeoPoint> s = Shape(p.tile, p.link);
+    const bool rev = qdx_rp_PointReversed(&p);
+    // Travel order: the vehicle stands on the middle of the second segment it drives.
+    auto travel = [&](size_t i) { return rev ? s[s.size() - 1 - i] : s[i]; };
+    GeoPoint a = travel(1), b = travel(2);
+    position.x = (a.x + b.x) / 2;
+    position.y = (a.y + b.y) / 2;
+    position.link = p.link;
+    position.tile = p.tile;
+    position.flags = 1u << LOC_POS_ROUTE_SHIFT;
+    // Stored segment of that travel segment: travel i..i+1 is stored i (forward) or n-2-i.
+    const int16_t stored = (int16_t)(rev ? s.size() - 3 : 1);
+    struct Case {
+        int16_t segment;
+        const char* what;
+    } cases[] = {{stored, "stored segment"}, {-1, "no segment"}, {(int16_t)(s.size() + 5), "stale segment"}};
+    for (const Case& c : cases) {
+        position.segment = c.segment;
+        Frame(position.x, position.y, 2500);
+        ASSERT_EQ(Draw(), 0) << c.what;
+        EXPECT_EQ(options.warningMarks, 3) << c.what;
+        EXPECT_EQ(LitNear(travel(0).x, travel(0).y), 0) << c.what;  // behind the vehicle
+        EXPECT_GT(LitNear(position.x, position.y), 0) << c.what;
+        EXPECT_GT(LitNear(b.x, b.y), 0) << c.what;
+        EXPECT_GT(LitAt(p), 0) << c.what;
+    }
+}
+
 TEST_F(RouteTest, BadRoutesDrawWhatTheyCanAndNeverCrash)
 {
     Frame(chain[4].nodeX, chain[4].nodeY, 2500);

@@ -105,3 +105,29 @@ TEST(StateFromContext, InitialiserTakesTheContextsValues)
     qdx_md_SetMapView(nullptr);
     std::free(ctx.mapView);
 }
+
+TEST(StateFromContext, ContextFiltersAndJunctionScaleReachTheMapView)
+{
+    static NaviContext ctx{};
+    static MapDisplayOptions display{};
+    ctx.displayOptions = &display;
+    ctx.hiddenKindCount = 1;
+    ctx.hiddenKinds[0] = 4;
+    // A count larger than the table is held to the table, never read past it.
+    ctx.roadLevelCount = 1000;
+    ctx.roadLevelThresholds[2] = 10;
+    ctx.mapView = static_cast<MapViewState*>(std::calloc(1, qdx_md_GetMapViewStateSize()));
+    ASSERT_EQ(qdx_md_MapViewInit(&ctx), MD_OK);
+    EXPECT_EQ(ctx.junctionViewScale, 8000);
+    EXPECT_EQ(qdx_md_IsObjectKindShown(4), 0);
+    EXPECT_EQ(qdx_md_IsObjectKindShown(2), 1);
+    EXPECT_EQ(qdx_md_GetMapView()->env.roadLevelCount, QDX_CTX_ROAD_LEVELS);
+    EXPECT_EQ(qdx_md_IsLevelFiltered(1659, 2), 0);  // (59 mod 50) = 9 is below 10
+    EXPECT_EQ(qdx_md_IsLevelFiltered(1660, 2), 1);
+    EXPECT_EQ(qdx_md_IsLevelFiltered(1659, 3), 1);  // threshold 0: shown
+    ctx.roadLevelCount = 0;                         // no table: every road is shown
+    ASSERT_EQ(qdx_md_MapViewInit(&ctx), MD_OK);
+    EXPECT_EQ(qdx_md_IsLevelFiltered(1659, 2), 1);
+    qdx_md_SetMapView(nullptr);
+    std::free(ctx.mapView);
+}
