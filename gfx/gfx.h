@@ -129,6 +129,25 @@ struct MapRasterState {
 
 // ---- The port -------------------------------------------------------------------------------
 struct GfxTrueType;
+struct GfxSound;
+struct GpsFix;
+
+// The demonstration drive's worker, installed by its owner; null slots: no demonstration.
+struct GfxDemoDriveOps {
+    bool (*start)(void* user);  // clears its stop flag and starts the worker
+    void (*stop)(void* user);   // sets its stop flag and waits for the worker
+    void* user;
+};
+
+// The worker that feeds position fixes, as the port layer started it last (one serves both
+// kinds; starting one stops the other).
+struct GfxReceiverWorker {
+    GpsFix* fix;        // the parameter pair handed to the receiver
+    int16_t* status;
+    int mode;           // 0 socket receiver, 1 replay file
+    bool demo;          // the running worker is the demonstration drive
+    bool wakeDevice;    // device configuration: wake the receiver device before starting
+};
 
 struct GfxPort {
     int screenWidth, screenHeight;
@@ -143,6 +162,12 @@ struct GfxPort {
     // the application so that polled keys map to the same key codes.
     const int16_t* keyTable;
     int keyRows;
+    // Device configuration: the window takes 24-bit pixels, widened from RGB565 on the way.
+    bool output24;
+    GfxSound* sound;  // wave playback, made on first use
+    bool waitCursor;  // the wait cursor is showing
+    GfxReceiverWorker receiver;
+    GfxDemoDriveOps demoDrive;
 };
 
 // Makes port the one the drawing calls use (owned by the engine context).
@@ -208,6 +233,31 @@ struct GfxPolledInput {
 // Takes the next key or pen message of the main window from its queue. 1 for a key release
 // or a pen press or release; a pen move fills kind 1 and the point but gives 0; else 0.
 int qdx_gfx_PollInput(GfxPolledInput* out);
+
+// ---- Sound, cursor and the position workers -------------------------------------------------
+// Plays an in-memory RIFF/WAVE image (PCM, 8 or 16 bits, 1 or 2 channels) on its own thread
+// and returns at once; a new call stops the sound that is playing, null stops it only. The
+// image is copied, so the caller may free it. False for an image that is not such a wave.
+bool qdx_gfx_PlayWaveMemory(const uint8_t* image, size_t size);
+// Stops the sound and waits for its thread (also done by qdx_gfx_PortShutdown).
+void qdx_gfx_StopWave();
+// True while a wave is playing.
+bool qdx_gfx_IsWavePlaying();
+// Device volume: left channel in the low 16 bits, right in the high 16 bits.
+void qdx_gfx_SetWaveVolume(uint32_t volume);
+// 0 when there is no output device.
+uint32_t qdx_gfx_GetWaveVolume();
+void qdx_gfx_ShowWaitCursor();
+void qdx_gfx_HideCursor();
+// The receiver thread on the socket (mode 0), woken first when the configuration asks.
+bool qdx_gfx_StartReceiverThread(GpsFix* fix, int16_t* status);
+// demo set: the demonstration drive; clear: the receiver thread on the replay file (mode 1).
+bool qdx_gfx_StartDemoOrReceiverThread(GpsFix* fix, int16_t* status, bool demo);
+// Stops the receiver (at most 3500 ms) and closes its socket.
+void qdx_gfx_StopReceiverThread();
+// demo set: stops the demonstration drive, else the receiver. There is no forced
+// termination: the worker is asked to stop and joined with its time-out.
+void qdx_gfx_KillReceiverThread(bool demo);
 
 // ---- Software rasteriser --------------------------------------------------------------------
 bool qdx_gfx_RasterClipLine(int* x1, int* y1, int* x2, int* y2, const RasterView* v);

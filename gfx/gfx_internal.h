@@ -30,3 +30,6 @@ inline uint32_t gfx_BlendPacked(uint32_t d, uint32_t s, uint32_t a)
 {
     return (d + ((a * (s - d)) >> 5)) & 0x07E0F81Fu;
 }
+
+// Stops the sound and frees its record (port shut-down).
+void gfx_ReleaseSound(GfxPort* p);

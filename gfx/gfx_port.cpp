@@ -136,6 +136,7 @@ int qdx_gfx_PortInit()
 void qdx_gfx_PortShutdown()
 {
     if (!g_port) return;
+    gfx_ReleaseSound(g_port);
     qdx_gfx_FreeFonts();
     qdx_gfx_FreeBuiltinFont();
     qdx_gfx_TtRelease();

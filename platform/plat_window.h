@@ -190,3 +190,9 @@ int qdx_plat_LockWindowPixels(QdxWindow* w, QdxPixels* out);
 void qdx_plat_UnlockWindowPixels(QdxWindow* w, int x, int y, int cx, int cy);
 // Writes the back buffer as a PNG file (host path); 0 on success.
 int qdx_plat_SaveWindowPng(QdxWindow* w, const char* hostPath);
+
+// The pointer shape over the program's windows: the system's wait cursor while a long
+// operation runs, else none (a pen device shows no pointer). Without a display only the
+// state is kept.
+void qdx_plat_SetWaitCursor(bool wait);
+bool qdx_plat_IsWaitCursor();

@@ -2,6 +2,7 @@
 // folder (and host/) includes OS headers; the rest of the program calls qdx_plat_*.
 #pragma once
 
+#include "platform/plat_audio.h"
 #include "platform/plat_file.h"
 #include "platform/plat_host.h"
 #include "platform/plat_serial.h"
