@@ -352,6 +352,12 @@ int qdx_hmi_SelectLayoutsLandscape(ResourceState* rs)
 // running every screen on an empty layout.
 static int loadUi(ResourceState* rs, int skin, int colourSet, bool portrait)
 {
+    if (rs->recomputeClass) {
+        // The window's surface follows the display; without a port the start-up size stays.
+        const RasterView* v = qdx_gfx_SurfaceRecord(0);
+        if (v && v->width > 0 && v->height > 0) qdx_hmi_ComputeScreenClass(rs, v->width, v->height);
+        else qdx_hmi_ComputeScreenClass(rs, 0, 0);
+    }
     bool fits = qdx_lay_ChooseSet(portrait, rs->screenWidth, rs->screenHeight, rs->screenClass) != LAYOUT_SET_NONE;
     if (!fits) return 0;
     char folder[260];
@@ -554,6 +560,17 @@ void qdx_hmi_DrawResourceImageAlpha(ResourceState* rs, int x, int y, int w, int 
 {
     const uint16_t* px = picturePixels(rs, pic, fromFile, &w, &h);
     if (px) qdx_gfx_BlitAlpha(x, y, w, h, px, key, surface, opacity);
+}
+
+void qdx_hmi_DrawResourceImageTinted(ResourceState* rs, int x, int y, int w, int h, const SkinPicture* pic, int32_t key,
+                                     int surface, int opacity, uint32_t tint, bool fromFile)
+{
+    const uint16_t* px = picturePixels(rs, pic, fromFile, &w, &h);
+    if (!px) return;
+    size_t n = (size_t)w * h;
+    rs->tintBuffer.resize(n);
+    qdx_gfx_TintImage(px, n, tint, key, rs->tintBuffer.data());
+    qdx_gfx_BlitAlpha(x, y, w, h, rs->tintBuffer.data(), key, surface, opacity);
 }
 
 void qdx_hmi_DrawResourceImageShadowed(ResourceState* rs, int x, int y, int w, int h, const SkinPicture* pic,

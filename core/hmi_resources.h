@@ -118,6 +118,9 @@ struct ResourceState {
     bool cardAway;                      // storage card removed: draw no resource picture
     bool showNotice;                    // the configuration's notice switch (start-up picture)
     int16_t mirrorTextEntry;            // the configuration word the layout sets test
+    // The configuration's automatic screen size switch: the class is computed again from the
+    // window's current size before every UI load, as the display may have changed since.
+    bool recomputeClass;
     // The open main container and how its blocks are stored.
     QdxFile* container;
     int32_t containerZlib;
@@ -131,6 +134,7 @@ struct ResourceState {
     bool fromCache;     // the last load took its pictures from the cache
     // Working buffers of (w + 1) x (h + 1) x 2 bytes for pictures read on each draw.
     std::vector<uint8_t> fileBuffer, decodeBuffer;
+    std::vector<uint16_t> tintBuffer;  // the tinted copy of one picture
     // The colour container.
     ColourScheme schemes[COLOUR_MAX_SCHEMES];
     int schemeCount;
@@ -167,9 +171,14 @@ bool qdx_hmi_ReadPicture(ResourceState* rs, uint32_t offset, int width, int heig
 // working buffers. A size larger than the picture is cut to the picture.
 void qdx_hmi_DrawResourceImage(ResourceState* rs, int x, int y, int w, int h, const SkinPicture* pic,
                                int32_t transparent, int surface, bool fromFile);
-// The same through the opacity blit (0..255), keyed on `key`.
+// The same through the opacity blit, keyed on `key`. The opacity is in percent as the blit
+// takes it: 0..100, values outside are clamped (100 and 99 draw the plain picture).
 void qdx_hmi_DrawResourceImageAlpha(ResourceState* rs, int x, int y, int w, int h, const SkinPicture* pic, int32_t key,
                                     int surface, int opacity, bool fromFile);
+// The tinted form: the picture multiplied by the tint colour (COLORREF; key pixels kept),
+// then drawn as qdx_hmi_DrawResourceImageAlpha draws it.
+void qdx_hmi_DrawResourceImageTinted(ResourceState* rs, int x, int y, int w, int h, const SkinPicture* pic, int32_t key,
+                                     int surface, int opacity, uint32_t tint, bool fromFile);
 // The shadowed form: the drop shadow (shadow opacity, offset and radius, in this order, as
 // a button keeps them) first, then the picture blended at `opacity`.
 void qdx_hmi_DrawResourceImageShadowed(ResourceState* rs, int x, int y, int w, int h, const SkinPicture* pic,

@@ -315,6 +315,7 @@ int systemInitSteps()
     ResourceState* rs = keep(s->resources);
     std::snprintf(rs->dataFolder, sizeof rs->dataFolder, "%s", qdx_hmi_State()->dataRoot);
     rs->forcedOrientation = cfg->orientation;
+    rs->recomputeClass = cfg->autoSize;
     qdx_hmi_ComputeScreenClass(rs, ctx->screenWidth, ctx->screenHeight);
     qdx_hmi_LoadColourSchemes(rs, rs->dataFolder);
 

@@ -295,6 +295,10 @@ GfxClipRect qdx_gfx_ClipRectCorners(const GfxClipRect& surface, const GfxClipRec
 void qdx_gfx_BlitAlpha(int x, int y, int w, int h, const uint16_t* image, int32_t key, int id, int opacity);
 void qdx_gfx_BlitKeyed(int x, int y, int w, int h, const uint16_t* image, int32_t key, int id);
 void qdx_gfx_BlitKeyedAlpha(int x, int y, int w, int h, const uint16_t* image, int32_t key, int id, int opacity);
+// Tints count RGB565 pixels into out: each channel is multiplied by the tint's channel
+// (COLORREF, 0xFFFFFF leaves the picture as it is). Pixels equal to the key (key conversion,
+// < 0 none) are copied unchanged so that a keyed blit still leaves them out.
+void qdx_gfx_TintImage(const uint16_t* image, size_t count, uint32_t tint, int32_t key, uint16_t* out);
 void qdx_gfx_DrawDropShadow(int x, int y, int w, int h, const uint16_t* image, int32_t key, int id, int opacity,
                             int offset, int radius);
 

@@ -156,3 +156,21 @@ void qdx_gfx_DrawDropShadow(int x, int y, int w, int h, const uint16_t* image, i
         }
     }
 }
+
+void qdx_gfx_TintImage(const uint16_t* image, size_t count, uint32_t tint, int32_t key, uint16_t* out)
+{
+    if (!image || !out) return;
+    const uint32_t tr = tint & 0xFF, tg = (tint >> 8) & 0xFF, tb = (tint >> 16) & 0xFF;
+    const bool keyed = key >= 0;
+    const uint16_t k = qdx_gfx_KeyColour565((uint32_t)key);
+    for (size_t i = 0; i < count; ++i) {
+        uint16_t p = image[i];
+        if (keyed && p == k) {
+            out[i] = p;
+            continue;
+        }
+        // Channel x tint / 255, rounded, on the 5, 6 and 5 bit channels.
+        uint32_t r = ((p >> 11) * tr + 127) / 255, g = (((p >> 5) & 0x3F) * tg + 127) / 255, b = ((p & 0x1F) * tb + 127) / 255;
+        out[i] = (uint16_t)((r << 11) | (g << 5) | b);
+    }
+}

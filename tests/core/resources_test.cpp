@@ -408,9 +408,19 @@ TEST_F(Resources, PicturesDrawnOntoASurfaceMatchTheBuilder)
               expected(1004, 1, 800, 480)[(pic->height / 2) * pic->width + pic->width / 2]);
     EXPECT_NE(surfacePixels(100 + pic->width + 2, 100 + pic->height / 2, 1, 1)[0], grey);  // in the shadow
     EXPECT_EQ(surfacePixels(90, 100 + pic->height / 2, 1, 1)[0], grey);                    // left of it: none
+    // The tinted form multiplies the picture by the tint; a white tint leaves it as it is.
+    const std::vector<uint16_t> plain = expected(1004, 1, 800, 480);
+    qdx_gfx_FillSurface(0, 0, 0, surface);
+    qdx_hmi_DrawResourceImageTinted(rs.get(), 10, 20, pic->width, pic->height, pic, -1, surface, 100, 0xFFFFFF, false);
+    EXPECT_EQ(surfacePixels(10, 20, pic->width, pic->height), plain);
+    qdx_hmi_DrawResourceImageTinted(rs.get(), 10, 20, pic->width, pic->height, pic, -1, surface, 100, 0x0000FF, true);
+    std::vector<uint16_t> redOnly = surfacePixels(10, 20, pic->width, pic->height);
+    for (size_t i = 0; i < plain.size(); i += 97) ASSERT_EQ(redOnly[i], plain[i] & 0xF800) << i;
+    EXPECT_EQ(loaded(1004), plain);  // the skin's own picture is untouched
     // A removed storage card suppresses every resource picture draw.
     qdx_gfx_FillSurface(0, 0, 0, surface);
     rs->cardAway = true;
+    qdx_hmi_DrawResourceImageTinted(rs.get(), 10, 20, pic->width, pic->height, pic, -1, surface, 100, 0x0000FF, false);
     qdx_hmi_DrawResourceImage(rs.get(), 10, 20, pic->width, pic->height, pic, -1, surface, false);
     qdx_hmi_DrawResourceImageAlpha(rs.get(), 10, 20, pic->width, pic->height, pic, -1, surface, 128, true);
     qdx_hmi_DrawResourceImageShadowed(rs.get(), 10, 20, pic->width, pic->height, pic, -1, surface, false, 100, 60, 4, 2);
@@ -423,6 +433,26 @@ TEST_F(Resources, PicturesDrawnOntoASurfaceMatchTheBuilder)
     qdx_res_DrawStartupPicture(4, 800, 480, want.data());
     EXPECT_EQ(surfacePixels(0, 0, 800, 480), want);
     qdx_gfx_PortShutdown();
+}
+
+TEST_F(Resources, UiLoadRecomputesTheClassFromTheWindowWhenTheConfigurationAsks)
+{
+    // The window now has the 320x240 display; the class from start-up was that of 800x480.
+    auto port = std::make_unique<GfxPort>();
+    qdx_gfx_AttachPort(port.get());
+    qdx_gfx_SetScreen(320, 240, nullptr);
+    qdx_gfx_PortInit();
+    ASSERT_EQ(rs->screenClass, 5);
+    ASSERT_EQ(qdx_hmi_LoadUiLandscape(rs.get(), 1, 0), 1);
+    EXPECT_EQ(rs->screenClass, 5);  // not asked: the start-up class stays
+    EXPECT_EQ(loaded(1004), expected(1004, 1, 800, 480));
+    rs->recomputeClass = true;
+    ASSERT_EQ(qdx_hmi_LoadUiLandscape(rs.get(), 1, 0), 1);
+    EXPECT_EQ(rs->screenClass, 1);
+    EXPECT_EQ(rs->screenWidth, 320);
+    EXPECT_EQ(loaded(1004), expected(1004, 1, 320, 240));
+    qdx_gfx_PortShutdown();
+    qdx_gfx_AttachPort(nullptr);
 }
 
 TEST_F(Resources, ReloadUiStoresTheSkinAndKeepsTheOldLayoutOnFailure)

@@ -111,3 +111,22 @@ TEST_F(Blit, OffscreenOnlyAndClipped)
 }
 
 }  // namespace
+
+TEST(Tint, ChannelsScaleByTheTintAndKeyPixelsStay)
+{
+    const uint16_t white = 0xFFFF, key = qdx_gfx_KeyColour565(0xFF00FF);
+    struct { uint16_t in; uint32_t tint; int32_t keyColour; uint16_t want; } cases[] = {
+        {white, 0xFFFFFF, -1, white},             // white tint: unchanged
+        {white, 0x000000, -1, 0},                 // black tint: black
+        {white, 0x0000FF, -1, 0xF800},            // red tint keeps red only
+        {white, 0xFF0000, -1, 0x001F},            // COLORREF blue is the high byte
+        {white, 0x008000, -1, (uint16_t)(32 << 5)},  // half green of 63, rounded
+        {key, 0x000000, 0xFF00FF, key},           // the key survives for the keyed blit
+        {key, 0x000000, -1, 0},
+    };
+    for (const auto& c : cases) {
+        uint16_t out = 0x1234;
+        qdx_gfx_TintImage(&c.in, 1, c.tint, c.keyColour, &out);
+        EXPECT_EQ(out, c.want) << std::hex << c.in << " tint " << c.tint;
+    }
+}
