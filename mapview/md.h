@@ -687,6 +687,21 @@ MdRect* qdx_md_GetMapViewRect(MdRect* rect, int split, int withTop, int32_t topM
 // Sends the view option block (the junction view sizes and the portrait flag) to the map
 // view, which is marked dirty only when the block changed.
 int32_t qdx_md_SetViewOrientation();
+// What the screen layout tells the viewport: the top margin of the map (0: none), and the
+// guidance panel's width and its first picture's position (portrait).
+struct MdViewportLayout {
+    int32_t topMargin;
+    int32_t panelWidth;
+    int32_t panelX, panelY;
+};
+// The viewport of a frame: the map rectangle (lower or right half when split), the anchor at
+// its centre or, with the guidance panel, in the part beside it (30 pixels lower in 3D, 20
+// in portrait), the zoom level's scale and the heading (|450 - course| mod 360; 0 north-up).
+// A null layout: no top margin and a 166-pixel panel at the left.
+int32_t qdx_md_BuildViewport(MapViewport* vp, int split, int withBar, const MdViewportLayout* layout);
+// The junction view's rectangle beside a split map: above it in portrait, left of it in
+// landscape; empty (right < left or bottom < top) when the map leaves no room.
+MdRect* qdx_md_GetSecondViewRect(const MapViewport* vp, MdRect* rect);
 enum { MD_PICTURES_PLACE = 0, MD_PICTURES_ROUTE_MARKER = 1, MD_PICTURES_SYMBOL_16 = 2, MD_PICTURES_SYMBOL_24 = 3 };
 // The class icon of a point label centred on (x, y), 16 x 16 for size flag 0 and 24 x 24
 // otherwise; 1 when drawn. Without the skin's symbol pictures a small marker stands in.
@@ -694,6 +709,12 @@ int32_t qdx_md_DrawSymbolIcon(int32_t x, int32_t y, int32_t classCode, int sizeF
 // Route point markers: start (type 0), destination (2) and the first three via points
 // (3, 4, 5) of the settings record, when set and inside the view.
 void qdx_md_DrawRouteMarkers(const ViewTransform* view, const MdRect* geoRect, int32_t dx, int32_t dy, int surface);
+// The area fill hook set at initialisation: area types 10, 11 and 12 are filled with a tiled
+// picture (no outline) and give 1; any other type gives 0 and gets the plain fill.
+int qdx_md_DrawIconCallback(const int32_t* screenXY, int count, int32_t type, int surface);
+// The tile size of a patterned area type at a scale level: 16 (type 10) or 32 below level
+// 8, 8 or 16 from level 8 on; 0 for a type without a pattern.
+int qdx_md_PatternTileSize(int32_t type, int level);
 // Types 1 and 6 draw nothing.
 void qdx_md_DrawSymbolByType(int32_t x, int32_t y, int type, int surface);
 // The stored places inside the view as numbered points, at scales down to 1:50,000.

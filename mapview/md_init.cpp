@@ -41,5 +41,6 @@ int32_t qdx_md_MapViewInit(NaviContext* ctx)
                                                                      : ctx->roadLevelCount;
     env.roadLevelThresholds = env.roadLevelCount > 0 ? ctx->roadLevelThresholds : nullptr;
     env.junctionViewScale = &ctx->junctionViewScale;
+    env.areaHook = qdx_md_DrawIconCallback;
     return qdx_md_MapViewInitEnv(ctx->mapView, &env);
 }

@@ -278,3 +278,40 @@ TEST_F(OverlayTest, SymbolIconsComeFromTheSkinBySizeElseAMarkerStandsIn)
     EXPECT_TRUE(Lit(40, 40));
     EXPECT_EQ(qdx_md_DrawSymbolIcon(40, 40, 1210, 0, 9), 0);  // no such surface
 }
+
+TEST_F(OverlayTest, PatternedAreaTypesAreTexturedAndOthersLeftToThePlainFill)
+{
+    struct {
+        int32_t type;
+        int level, size;
+    } sizes[] = {{10, 0, 16}, {11, 7, 32}, {12, 7, 32}, {10, 8, 8}, {11, 8, 16}, {12, 11, 16}, {9, 0, 0}, {13, 8, 0}};
+    for (const auto& c : sizes) EXPECT_EQ(qdx_md_PatternTileSize(c.type, c.level), c.size) << c.type << " " << c.level;
+
+    const int32_t square[] = {100, 50, 300, 50, 300, 190, 100, 190};
+    mv->mainView.scale = 10000;
+    for (int32_t type : {1, 9, 13}) {
+        EXPECT_EQ(qdx_md_DrawIconCallback(square, 4, type, 2), 0) << type;
+        EXPECT_FALSE(Lit(200, 120)) << type;
+    }
+    // Too few points, or more than the hook's copy holds: the plain fill runs.
+    EXPECT_EQ(qdx_md_DrawIconCallback(square, 2, 10, 2), 0);
+    EXPECT_EQ(qdx_md_DrawIconCallback(square, 65, 10, 2), 0);
+    for (int32_t type : {10, 11, 12}) {
+        qdx_gfx_FillSurface(0, 0, 0, 2);
+        ASSERT_EQ(qdx_md_DrawIconCallback(square, 4, type, 2), 1) << type;
+        const RasterView* s = qdx_gfx_SurfaceRecord(2);
+        auto at = [&](int x, int y) { return s->pixels[(size_t)y * s->pitch / 2 + x]; };
+        // Inside: a texture of two tones, every pixel filled; outside: untouched.
+        int base = 0, mark = 0;
+        uint16_t first = at(150, 80);
+        for (int y = 80; y < 112; y++)
+            for (int x = 150; x < 182; x++) {
+                EXPECT_NE(at(x, y), 0) << type;
+                (at(x, y) == first ? base : mark)++;
+            }
+        EXPECT_GT(base, 0) << type;
+        EXPECT_GT(mark, 0) << type;
+        EXPECT_FALSE(Lit(50, 120)) << type;
+        EXPECT_FALSE(Lit(200, 20)) << type;
+    }
+}
