@@ -165,6 +165,86 @@ void qdx_hmi_RelayoutCurrentScreen();
 bool qdx_hmi_IsMapScreen();
 bool qdx_hmi_WantsGpsRedraw();
 
+// ---- drawing helpers every screen shares, the map's status pictures and hot areas
+
+// What the shared helpers reach of the map, itinerary and sound screens. Each slot may be
+// null: that part then does nothing (noted per slot where something else runs instead).
+struct HmiScreenDrawServices {
+    // The map screens' pen classifier: area 1..15 of an event, any other value for none.
+    int32_t (*mapPenHitArea)(const InputEvent* event);
+    // Opens the itinerary (701000) with the caller; the id current afterwards. Null: the
+    // table's own open of 701000.
+    int32_t (*itineraryOpen)(int32_t callerId, intptr_t argument);
+    void (*itineraryCloseRows)();
+    // Opens the main map with the caller. Null: a plain switch to 650100.
+    int32_t (*mainMapOpen)(int32_t callerId, intptr_t argument);
+    bool (*routePlanned)();
+    bool (*distancePanelRequested)();
+    void (*drawGuidancePanel)(int32_t argument);
+    void (*drawDistancePanel)(int32_t argument);
+    void (*drawSmallStatusPanel)(int32_t argument);
+    bool (*statusRecordEnabled)(int32_t record);
+    void (*drawStatusRecord)(int32_t record, int32_t argument);
+    // The sound page: hand a volume to the wave output, save the sound part and play the
+    // sample, follow a drag of the volume knob.
+    void (*applyWaveVolume)(int32_t volume);
+    void (*soundSaveAndPlaySample)();
+    void (*soundDragVolume)(const InputEvent* event, int32_t bottom, int32_t top, int32_t* volume);
+};
+
+// The volume bar of the map screens: the bar's top and bottom ends (0xFFFF at the top),
+// its left edge and width, and the mute area below it (inclusive rectangle).
+struct VolumeBarGeometry {
+    int16_t left, width;
+    int16_t top, bottom;
+    int16_t muteLeft, muteTop, muteRight, muteBottom;
+};
+
+enum : int32_t {
+    QDX_AREA_DISPLAY_MODE = 8,
+    QDX_AREA_ITINERARY = 12,
+    QDX_AREA_VOLUME_A = 14,
+    QDX_AREA_VOLUME_BAR = 15,
+    QDX_BOTTOM_BAR_NOT_SHOWN = 99999907,  // DrawBottomBar's answer when it drew nothing
+};
+
+// State of the helpers; the map screens read and set the flags.
+struct HmiScreenDrawState {
+    const HmiScreenDrawServices* services;
+    bool fullRedrawPending;  // the current screen is drawn whole (set when it first draws)
+    bool bottomBarOn;        // the bar switch: off, the bar shows only on the menu screens
+    bool volumeBarShown;
+    VolumeBarGeometry volumeBar;  // all zero: computed from the screen and the bar picture
+    bool popupShown;              // transient popup, cleared by a pen-down outside 14 and 15
+    bool panelShown;              // cleared by a pen-down outside areas 1, 4, 5 and 7
+    bool zoomBarShown;            // cleared on the return to the map
+    int32_t displayMode;          // 1, 2, 3
+    int32_t statusValues[4];
+    int32_t statusRecord;
+    bool knobDragging;            // a pen-down on the knob handed the drag to the sound page
+};
+
+HmiScreenDrawState* qdx_hmi_ScreenDraw();
+void qdx_hmi_SetScreenDrawServices(const HmiScreenDrawServices* services);
+// Back to the values of a fresh start (tests and a restart of the frame).
+void qdx_hmi_ResetScreenDraw();
+
+// Screens draw onto the widgets' drawing surface with the skin pictures of the loaded
+// layout, key colour 0xFF0000.
+void qdx_hmi_DrawScreenBackground();                       // only while a full redraw is pending
+void qdx_hmi_DrawTitlePicture(int32_t picture, int surface);  // skin picture index, at 0, 0
+int32_t qdx_hmi_DrawBottomBar();                           // 0 drawn, else QDX_BOTTOM_BAR_NOT_SHOWN
+void qdx_hmi_DrawBottomTextLine(const uint16_t* text);     // centred in the bottom band
+void qdx_hmi_DrawMarkerPicture(int surface, int32_t x, int32_t y, int32_t type);
+// The volume bar in effect (the set geometry, else the computed one).
+VolumeBarGeometry qdx_hmi_VolumeBarGeometry();
+// 650100 after leaving for the main map.
+int32_t qdx_hmi_ReturnToMap();
+void qdx_hmi_ResetStatusBar(int32_t reserved, int32_t argument);
+void qdx_hmi_DrawMapStatus(int32_t reserved, int32_t argument, uint32_t flags);
+// The map's global hot areas for one event: true when areas 8, 12 or 15 took it.
+bool qdx_hmi_HandleMapHotAreas(const InputEvent* event);
+
 // ---- start-up and shut-down (the parts that exist so far)
 
 // 0 on success; -1 when memory cannot be had; -2 when the data folder cannot be used.

@@ -213,10 +213,16 @@ void qdx_hmi_RedrawCurrentScreen()
     if (!nests) ++s->redrawNesting;
     const ScreenEntry* row = qdx_hmi_FindScreen(id);
     if (row) {
-        // A newly shown screen is drawn whole: the map screens' full-redraw request (their
-        // buttons' remembered state is stale) joins here with this test.
-        if (id != s->lastDrawnScreenId) s->lastDrawnScreenId = id;
+        // A newly shown screen is drawn whole: its background and, on the map screens,
+        // every button (their remembered state belongs to the screen before).
+        if (id != s->lastDrawnScreenId) {
+            s->lastDrawnScreenId = id;
+            qdx_hmi_ScreenDraw()->fullRedrawPending = true;
+            if (const HmiMapScreenServices* ms = qdx_hmi_MapScreenServices(); ms && ms->requestFullRedraw)
+                ms->requestFullRedraw(1);
+        }
         if (row->draw) row->draw(row);
+        qdx_hmi_ScreenDraw()->fullRedrawPending = false;
     }
     if (!nests) --s->redrawNesting;
 }

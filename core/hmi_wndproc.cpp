@@ -129,9 +129,9 @@ int qdx_hmi_DispatchInput(InputEvent* event)
     if (event->kind == QDX_INPUT_PEN_MOVE) return qdx_hmi_DispatchPenMoveHook(event);
     if (event->kind == QDX_INPUT_PEN_UP && qdx_hmi_DispatchPenUpHook(event) != 0) return 0;
     if (event->kind == QDX_INPUT_PEN_DOWN && qdx_hmi_DispatchPenDownHook(event) != 0) return 0;
-    // The keys every screen shares are handled before the screen sees them (the map's
-    // global hot areas join here too).
-    if (qdx_hmi_PreDispatchKey(event) == 1) {
+    // The keys every screen shares are handled before the screen sees them, then the map's
+    // global hot areas.
+    if (qdx_hmi_PreDispatchKey(event) == 1 || qdx_hmi_HandleMapHotAreas(event)) {
         qdx_hmi_RedrawCurrentScreen();
         return 0;
     }

@@ -1,0 +1,274 @@
+// The drawing helpers every screen shares (background, title, bottom bar and its text line,
+// markers), the map screens' status bar and status pictures, the return to the main map and
+// the map's global hot areas.
+//
+// The helpers draw skin pictures of the loaded layout onto the widgets' drawing surface, so
+// they need nothing but the skin resources start-up installs; without them (or without a
+// picture in the skin) they draw nothing. What belongs to the map, itinerary and sound
+// screens is reached through HmiScreenDrawServices; a null slot does nothing.
+#include <cstring>
+
+#include "core/hmi.h"
+#include "core/hmi_context.h"
+#include "core/hmi_params.h"
+#include "core/hmi_paramfile.h"
+#include "core/hmi_resources.h"
+#include "core/hmi_system.h"
+#include "core/hmi_textdraw.h"
+#include "core/hmi_widgets.h"
+#include "layouts/lay.h"
+
+namespace {
+
+// Skin pictures of the shared helpers.
+constexpr int PIC_BOTTOM_BAR = 391;
+constexpr int PIC_VOLUME_KNOB = 885;
+constexpr int PIC_VOLUME_BAR = 886;
+constexpr int PIC_MARKER_4 = 1284;
+constexpr int PIC_MARKER_5 = 1285;
+constexpr int PIC_MARKER_OTHER = 1287;
+constexpr int PIC_BACKGROUND = 1300;
+constexpr int PIC_MUTE = 1735;
+
+constexpr int32_t KEY_COLOUR = 0xFF0000;
+constexpr int32_t BOTTOM_TEXT_COLOUR = 0xFFFFFF;
+constexpr int BOTTOM_TEXT_KIND = 2;
+constexpr int32_t VOLUME_MAX = 0xFFFF;
+constexpr int32_t ITINERARY_SCREEN = 701000;
+
+HmiScreenDrawState g_draw;
+
+void resetState()
+{
+    std::memset(&g_draw, 0, sizeof g_draw);
+    g_draw.bottomBarOn = true;
+    g_draw.displayMode = 1;
+}
+
+[[maybe_unused]] const bool g_drawReady = [] {
+    resetState();
+    return true;
+}();
+
+const HmiScreenDrawServices* services()
+{
+    static const HmiScreenDrawServices none{};
+    return g_draw.services ? g_draw.services : &none;
+}
+
+ResourceState* skin() { return static_cast<ResourceState*>(qdx_hmi_Widgets()->resources); }
+int screenSurface() { return qdx_hmi_Widgets()->config.surface; }
+int screenWidth() { return qdx_hmi_Widgets()->config.screenWidth; }
+int screenHeight() { return qdx_hmi_Widgets()->config.screenHeight; }
+
+// A picture of the skin table, or null when the index is outside it or it has no pixels.
+const SkinPicture* picture(int32_t index)
+{
+    if (index < 0 || index >= SKIN_PICTURE_COUNT) return nullptr;
+    const SkinPicture* p = &qdx_lay_Sources()->pictures[index];
+    return p->pixels && p->width > 0 && p->height > 0 ? p : nullptr;
+}
+
+void drawPicture(const SkinPicture* p, int x, int y, int surface)
+{
+    ResourceState* rs = skin();
+    if (!rs || !p) return;
+    qdx_hmi_DrawResourceImage(rs, x, y, p->width, p->height, p, KEY_COLOUR, surface, false);
+}
+
+bool contains(const int32_t* ids, size_t n, int32_t id)
+{
+    for (size_t i = 0; i < n; ++i)
+        if (ids[i] == id) return true;
+    return false;
+}
+
+int32_t currentId() { return qdx_hmi_GetCurrentScreenId(); }
+
+// The knob's top row for a volume: the knob's centre sits at the volume's height.
+int knobTop(const VolumeBarGeometry& g, int32_t volume, int knobHeight)
+{
+    int span = g.bottom - g.top;
+    if (volume < 0) volume = 0;
+    if (volume > VOLUME_MAX) volume = VOLUME_MAX;
+    int centre = g.bottom - (int)((int64_t)volume * span / VOLUME_MAX);
+    return centre - knobHeight / 2;
+}
+
+void saveSoundRecord()
+{
+    if (ParamFiles* pf = qdx_hmi_ParamFilesOfRun(); pf && pf->params) qdx_hmi_SaveParams(pf, PARAMS_PART_RECORD);
+}
+
+// Area 15: the pen on the volume bar sets the volume, starts a knob drag or toggles mute.
+void volumeBarPen(const InputEvent* e)
+{
+    NaviParamRecord* params = qdx_hmi_GetParamRecord();
+    if (!params) return;
+    VolumeBarGeometry g = qdx_hmi_VolumeBarGeometry();
+    int x = e->x, y = e->y;
+    if (x >= g.muteLeft && x <= g.muteRight && y >= g.muteTop && y <= g.muteBottom) {
+        params->muted = params->muted ? 0 : 1;
+        saveSoundRecord();
+        return;
+    }
+    // A bar without height has no scale: nothing to set.
+    if (g.bottom <= g.top || x < g.left || x >= g.left + g.width || y < g.top || y > g.bottom) return;
+    const SkinPicture* knob = picture(PIC_VOLUME_KNOB);
+    int knobH = knob ? knob->height : 0;
+    int kt = knobTop(g, params->volume, knobH);
+    if (knobH > 0 && y >= kt && y < kt + knobH) {
+        g_draw.knobDragging = true;
+        if (services()->soundDragVolume) services()->soundDragVolume(e, g.bottom, g.top, &params->volume);
+        return;
+    }
+    params->volume = (int32_t)((int64_t)(g.bottom - y) * VOLUME_MAX / (g.bottom - g.top));
+    if (services()->applyWaveVolume) services()->applyWaveVolume(params->volume);
+    if (services()->soundSaveAndPlaySample) services()->soundSaveAndPlaySample();
+}
+
+}  // namespace
+
+HmiScreenDrawState* qdx_hmi_ScreenDraw() { return &g_draw; }
+
+void qdx_hmi_SetScreenDrawServices(const HmiScreenDrawServices* s) { g_draw.services = s; }
+
+void qdx_hmi_ResetScreenDraw()
+{
+    const HmiScreenDrawServices* keep = g_draw.services;
+    resetState();
+    g_draw.services = keep;
+}
+
+void qdx_hmi_DrawScreenBackground()
+{
+    if (!g_draw.fullRedrawPending) return;
+    drawPicture(picture(PIC_BACKGROUND), 0, 0, screenSurface());
+}
+
+void qdx_hmi_DrawTitlePicture(int32_t index, int surface) { drawPicture(picture(index), 0, 0, surface); }
+
+int32_t qdx_hmi_DrawBottomBar()
+{
+    static const int32_t MENU_SCREENS[] = {770000, 770700, 836766, 99999906, 99999907};
+    if (!g_draw.bottomBarOn && !contains(MENU_SCREENS, sizeof MENU_SCREENS / sizeof MENU_SCREENS[0], currentId()))
+        return QDX_BOTTOM_BAR_NOT_SHOWN;
+    const SkinPicture* bar = picture(PIC_BOTTOM_BAR);
+    if (bar) drawPicture(bar, 0, screenHeight() - bar->height, screenSurface());
+    return 0;
+}
+
+void qdx_hmi_DrawBottomTextLine(const uint16_t* text)
+{
+    if (!text || !text[0]) return;
+    const SkinPicture* bar = picture(PIC_BOTTOM_BAR);
+    int band = bar ? bar->height : qdx_hmi_FontSizeForKind(BOTTOM_TEXT_KIND) + 8;
+    int h = screenHeight();
+    qdx_hmi_DrawTextInRect(TEXT_CENTRE_H | TEXT_CENTRE_V, 0, h - band, screenWidth() - 1, h - 1, text,
+                           BOTTOM_TEXT_COLOUR, -1, BOTTOM_TEXT_KIND, screenSurface());
+}
+
+void qdx_hmi_DrawMarkerPicture(int surface, int32_t x, int32_t y, int32_t type)
+{
+    const SkinPicture* p = picture(type == 4 ? PIC_MARKER_4 : type == 5 ? PIC_MARKER_5 : PIC_MARKER_OTHER);
+    if (!p) return;
+    // Centred above the point, its last row on the point.
+    drawPicture(p, x - p->width / 2, y - p->height + 1, surface);
+}
+
+VolumeBarGeometry qdx_hmi_VolumeBarGeometry()
+{
+    const VolumeBarGeometry& set = g_draw.volumeBar;
+    if (set.bottom > set.top) return set;
+    // At the right edge, centred in height, the mute picture just below.
+    VolumeBarGeometry g{};
+    const SkinPicture* bar = picture(PIC_VOLUME_BAR);
+    const SkinPicture* mute = picture(PIC_MUTE);
+    int bw = bar ? bar->width : 40, bh = bar ? bar->height : 160;
+    int mw = mute ? mute->width : 24, mh = mute ? mute->height : 24;
+    int w = screenWidth(), h = screenHeight();
+    g.left = (int16_t)(w - bw - 8);
+    g.width = (int16_t)bw;
+    g.top = (int16_t)((h - bh - mh - 4) / 2);
+    g.bottom = (int16_t)(g.top + bh - 1);
+    g.muteLeft = (int16_t)(g.left + (bw - mw) / 2);
+    g.muteTop = (int16_t)(g.bottom + 4);
+    g.muteRight = (int16_t)(g.muteLeft + mw - 1);
+    g.muteBottom = (int16_t)(g.muteTop + mh - 1);
+    return g;
+}
+
+int32_t qdx_hmi_ReturnToMap()
+{
+    g_draw.popupShown = false;
+    g_draw.panelShown = false;
+    g_draw.zoomBarShown = false;
+    if (services()->itineraryCloseRows) services()->itineraryCloseRows();
+    int32_t from = currentId();
+    if (services()->mainMapOpen)
+        services()->mainMapOpen(from, 0);
+    else
+        qdx_hmi_SwitchScreen(from, QDX_SCREEN_MAIN_MAP);
+    return QDX_SCREEN_MAIN_MAP;
+}
+
+void qdx_hmi_ResetStatusBar(int32_t, int32_t argument)
+{
+    std::memset(g_draw.statusValues, 0, sizeof g_draw.statusValues);
+    int32_t id = currentId();
+    g_draw.statusRecord = id == 660010 ? 9 : id == 660300 ? 10 : id == 680004 ? 7 : 0;
+    const HmiScreenDrawServices* sv = services();
+    if (sv->statusRecordEnabled && sv->statusRecordEnabled(g_draw.statusRecord) && sv->drawStatusRecord)
+        sv->drawStatusRecord(g_draw.statusRecord, argument);
+}
+
+void qdx_hmi_DrawMapStatus(int32_t, int32_t argument, uint32_t flags)
+{
+    static const int32_t SMALL_PANEL_WITH_ROUTE[] = {660001, 660010, 660300, 660400, 680004, 770503};
+    const HmiScreenDrawServices* sv = services();
+    int32_t id = currentId();
+    if (flags & 0xFF) {
+        if (sv->drawGuidancePanel) sv->drawGuidancePanel(argument);
+    } else if (id == 660001 && sv->distancePanelRequested && sv->distancePanelRequested()) {
+        if (sv->drawDistancePanel) sv->drawDistancePanel(argument);
+    } else {
+        bool routed = sv->routePlanned && sv->routePlanned();
+        bool small = !routed || contains(SMALL_PANEL_WITH_ROUTE, sizeof SMALL_PANEL_WITH_ROUTE / sizeof SMALL_PANEL_WITH_ROUTE[0], id);
+        if (small && sv->drawSmallStatusPanel) sv->drawSmallStatusPanel(argument);
+    }
+    if (!g_draw.volumeBarShown) return;
+    int surface = screenSurface();
+    VolumeBarGeometry g = qdx_hmi_VolumeBarGeometry();
+    drawPicture(picture(PIC_VOLUME_BAR), g.left, g.top, surface);
+    const NaviParamRecord* params = qdx_hmi_GetParamRecord();
+    if (const SkinPicture* knob = picture(PIC_VOLUME_KNOB)) {
+        int32_t volume = params ? params->volume : 0;
+        drawPicture(knob, g.left + (g.width - knob->width) / 2, knobTop(g, volume, knob->height), surface);
+    }
+    if (params && params->muted) drawPicture(picture(PIC_MUTE), g.muteLeft, g.muteTop, surface);
+}
+
+bool qdx_hmi_HandleMapHotAreas(const InputEvent* event)
+{
+    // Only a press acts: the pen-up and moves of the same tap must not act a second time.
+    if (!event || event->kind != QDX_INPUT_PEN_DOWN || !services()->mapPenHitArea) return false;
+    int32_t area = services()->mapPenHitArea(event);
+    if (area != QDX_AREA_VOLUME_A && area != QDX_AREA_VOLUME_BAR) g_draw.popupShown = false;
+    if (area != 1 && area != 4 && area != 5 && area != 7) g_draw.panelShown = false;
+    switch (area) {
+    case QDX_AREA_DISPLAY_MODE:
+        g_draw.displayMode = g_draw.displayMode >= 3 || g_draw.displayMode < 1 ? 1 : g_draw.displayMode + 1;
+        return true;
+    case QDX_AREA_ITINERARY: {
+        int32_t from = currentId();
+        if (from == 650500) return true;
+        if (services()->itineraryOpen)
+            services()->itineraryOpen(from, 0);
+        else
+            qdx_hmi_OpenScreen(from, ITINERARY_SCREEN, 0);
+        return true;
+    }
+    case QDX_AREA_VOLUME_BAR: volumeBarPen(event); return true;
+    default: return false;
+    }
+}
