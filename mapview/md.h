@@ -165,6 +165,7 @@ struct MapViewEnv {
     const void* tracks;            // TrackStore: the stored tracks and the one being recorded
     const void* places;            // AddressBook: the stored places shown as user points
     const void* params;            // NaviParamRecord: the route points the markers show
+    const void* guidance;          // GuidanceOutput: the maneuvers the markers pass shows
     // Draws a skin picture: set MD_PICTURES_PLACE (icon 1..63 of the place icon table
     // centred on (x, y), or the numbered pin for numbers below 100, 1000 and from 1000: 64,
     // 65, 66, standing on (x, y)) or MD_PICTURES_ROUTE_MARKER (marker type 0, 2..5 with its
@@ -519,6 +520,11 @@ typedef void (*MdOverlayPass)(int32_t centreX, int32_t centreY, const ViewportRe
                               int surface);
 void qdx_md_PassTracks(int32_t centreX, int32_t centreY, const ViewportRecord* vp, int32_t scale, int heading,
                        int surface);
+// A guidance marker at each upcoming maneuver of the output that lies ahead (distance 0 or
+// more): type 4 and 5 maneuvers get markers 4 and 5, others 0; route points (type 7) and
+// type 13 without bit 15 of its sub-type get none.
+struct GuidanceOutput;
+void qdx_md_DrawGuidancePoints(const GuidanceOutput* out, const ViewTransform* view, int surface);
 void qdx_md_PassGuidanceMarkers(int32_t centreX, int32_t centreY, const ViewportRecord* vp, int32_t scale,
                                 int heading, int surface);
 void qdx_md_PassEmpty(int32_t centreX, int32_t centreY, const ViewportRecord* vp, int32_t scale, int heading,

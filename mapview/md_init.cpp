@@ -42,5 +42,6 @@ int32_t qdx_md_MapViewInit(NaviContext* ctx)
     env.roadLevelThresholds = env.roadLevelCount > 0 ? ctx->roadLevelThresholds : nullptr;
     env.junctionViewScale = &ctx->junctionViewScale;
     env.areaHook = qdx_md_DrawIconCallback;
+    env.guidance = ctx->guidanceOutput;
     return qdx_md_MapViewInitEnv(ctx->mapView, &env);
 }

@@ -1,7 +1,7 @@
 // The overlay passes that draw what the map overlays own (recorded tracks, guidance
 // markers) and the two passes that draw nothing. The tracks and markers come from the
-// track records and the guidance output, which the overlays read; until those are drawn
-// here these passes leave the copied frame as it is, so the pass order stays in place.
+// track records and guidance's published output.
+#include "guidance/gd.h"
 #include "mapview/md_internal.h"
 
 void qdx_md_PassEmpty(int32_t, int32_t, const ViewportRecord*, int32_t, int, int) {}
@@ -25,5 +25,23 @@ void qdx_md_PassGuidanceMarkers(int32_t centreX, int32_t centreY, const Viewport
 {
     // Markers are not shown beyond 1:50,000, where a junction is a few pixels.
     if (scale > 50000) return;
-    qdx_md_PassNone(centreX, centreY, vp, scale, heading, surface);
+    MapViewState* mv = qdx_md_GetMapView();
+    if (!mv || !vp || !mv->env.guidance) return;
+    ViewTransform view{};
+    qdx_md_SetupView(centreX, centreY, vp, scale, heading, mv->is3D, mv->pitch3D, &view, nullptr);
+    qdx_md_DrawGuidancePoints(static_cast<const GuidanceOutput*>(mv->env.guidance), &view, surface);
+}
+
+void qdx_md_DrawGuidancePoints(const GuidanceOutput* out, const ViewTransform* view, int surface)
+{
+    if (!out || !view) return;
+    // The count comes from guidance's record; it never reaches past the four entries.
+    int32_t n = out->count < 0 ? 0 : out->count > GD_MAX_MANEUVERS ? GD_MAX_MANEUVERS : out->count;
+    for (int32_t i = 0; i < n; i++) {
+        const Maneuver& m = out->maneuvers[i];
+        if (m.distance < 0 || m.type == GD_MANEUVER_ROUTE_POINT) continue;
+        if (m.type == 13 && !(m.subType & 0x8000u)) continue;
+        int marker = m.type == 4 ? 4 : m.type == 5 ? 5 : 0;
+        qdx_md_DrawGuidanceMarker(view, m.point.x, m.point.y, marker, surface);
+    }
 }

@@ -7,6 +7,7 @@
 
 #include "core/hmi_params.h"
 #include "core/hmi_records.h"
+#include "guidance/gd.h"
 #include "gfx/gfx.h"
 #include "mv_fixture.h"
 #include "routing/rp.h"
@@ -314,4 +315,52 @@ TEST_F(OverlayTest, PatternedAreaTypesAreTexturedAndOthersLeftToThePlainFill)
         EXPECT_FALSE(Lit(50, 120)) << type;
         EXPECT_FALSE(Lit(200, 20)) << type;
     }
+}
+
+TEST_F(OverlayTest, GuidanceMarkersShowTheManeuversAheadUpToOneToFiftyThousand)
+{
+    auto out = std::make_unique<GuidanceOutput>();
+    *out = GuidanceOutput{};
+    struct Case {
+        int32_t type;
+        uint16_t subType;
+        int32_t distance;
+        int32_t sx;
+        bool shown;
+    } cases[] = {
+        {0, 0, 120, 60, true},        // a turn
+        {7, 0, 300, 140, false},      // a route point
+        {13, 0x8004, 400, 220, true}, // type 13 with its flag
+        {13, 4, 500, 300, false},     // type 13 without it
+    };
+    out->count = 4;
+    for (int i = 0; i < 4; i++) {
+        Maneuver& m = out->maneuvers[i];
+        m.type = cases[i].type;
+        m.subType = cases[i].subType;
+        m.distance = cases[i].distance;
+        qdx_md_ScreenToWorld(&view, cases[i].sx, 120, &m.point.x, &m.point.y);
+    }
+    MapViewEnv env = MakeEnv();
+    env.guidance = out.get();
+    ASSERT_EQ(qdx_md_MapViewInitEnv(mv, &env), MD_OK);
+    auto litAround = [&](int32_t sx) {
+        int lit = 0;
+        for (int y = 112; y <= 128; y++)
+            for (int x = sx - 8; x <= sx + 8; x++) lit += Lit(x, y);
+        return lit;
+    };
+    ViewportRecord vp = qdx_md_MakeViewportRecord(0, 0, 399, 239, 200, 120);
+    qdx_md_PassGuidanceMarkers(kMonacoX, kMonacoY, &vp, 60000, 0, 2);  // too far out: none
+    for (const Case& c : cases) EXPECT_EQ(litAround(c.sx), 0) << c.sx;
+    qdx_md_PassGuidanceMarkers(kMonacoX, kMonacoY, &vp, 10000, 0, 2);
+    for (const Case& c : cases) EXPECT_EQ(litAround(c.sx) > 0, c.shown) << c.type << " " << c.subType;
+    // A maneuver already behind the vehicle is not marked; a count past the four entries
+    // reads no further.
+    qdx_gfx_FillSurface(0, 0, 0, 2);
+    out->maneuvers[0].distance = -1;
+    out->count = 1000;
+    qdx_md_PassGuidanceMarkers(kMonacoX, kMonacoY, &vp, 10000, 0, 2);
+    EXPECT_EQ(litAround(60), 0);
+    EXPECT_GT(litAround(220), 0);
 }
