@@ -167,8 +167,14 @@ int qdx_hmi_CreateWindowAndRun(void* instance, void* previous, const void* comma
     (void)previous;
     (void)commandLine;
     HmiState* s = qdx_hmi_State();
+    // The class and title carry the configuration's window identity, so the container is
+    // read before them; a missing or wrong-version one leaves the built-in identity. The
+    // sizing reads it again and start-up takes (and reports) every value.
+    DeviceConfig* cfg = qdx_hmi_DeviceConfig();
+    qdx_hmi_LoadDeviceConfig(cfg);
+    qdx_hmi_ApplyDeviceConfig(cfg);
     char className[40], title[40];
-    qdx_hmi_WindowIdentity(qdx_hmi_DeviceConfig()->windowIdentity, className, title, sizeof className);
+    qdx_hmi_WindowIdentity(cfg->windowIdentity, className, title, sizeof className);
 
     QdxWindowRef running{};
     if (!qdx_hmi_CreateInstanceMutex()) {

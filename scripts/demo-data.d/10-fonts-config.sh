@@ -11,6 +11,8 @@ mkdir -p "$out"
   --font /usr/share/fonts/truetype/wqy/wqy-zenhei.ttc \
   --freq /usr/share/rime-data/pinyin_simp.dict.yaml \
   --out "$out"
+# The slot values of the demo unit, key table included; each folder adds its screen type.
+units="$(dirname "${BASH_SOURCE[0]}")/../../tools/configbuild/demo-unit.slots"
 slots=$(mktemp)
 trap 'rm -f "$slots"' EXIT
 # folder:screen type
@@ -18,19 +20,6 @@ for entry in 320x240:1 400x234:2 480x234:3 640x480:4 800x480:5 480x272:6 400x240
   folder=${entry%%:*}
   type=${entry##*:}
   mkdir -p "$out/RES_${folder}_C"
-  cat > "$slots" <<SLOTS
-# The demo unit: the GPS on the serial reader at 4800 baud, a 4 MB map data store.
-1=1
-4=COM1:
-5=4801
-6=$type
-7=0
-13=0
-25=1
-31=4
-43=0
-49=-1
-60=200
-SLOTS
+  { cat "$units"; echo "6=$type"; } > "$slots"
   "$build/tools/configbuild/qdx-configbuild" --in "$slots" --out "$out/RES_${folder}_C/NaviConfig.dll"
 done

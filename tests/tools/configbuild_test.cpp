@@ -1,4 +1,5 @@
 // The configuration writer's container read back by the program: values, version and key.
+#include "core/hmi.h"
 #include "core/hmi_devconfig.h"
 
 #include <gtest/gtest.h>
@@ -45,6 +46,28 @@ TEST(ConfigTool, RoundTrip)
     cfg->key = 12345;
     EXPECT_EQ(qdx_hmi_ParseDeviceConfig(cfg.get(), bytes.data(), bytes.size()), 120);
     EXPECT_EQ(qdx_hmi_ApplyDeviceConfig(cfg.get()), 0);
+}
+
+// The demo unit's slots give every key row the program's own default, so the keys of a
+// headless demonstration reach the screens as they would on a device without a table.
+TEST(ConfigTool, DemoUnitCarriesTheDefaultKeyTable)
+{
+    std::ifstream units(std::string(QDX_SOURCE_DIR) + "/tools/configbuild/demo-unit.slots");
+    ASSERT_TRUE(units);
+    std::string slots(std::istreambuf_iterator<char>(units), {});
+    int rc = 0;
+    std::vector<uint8_t> bytes = Build(slots + "6=5\n", "", &rc);
+    ASSERT_EQ(rc, 0);
+    std::unique_ptr<DeviceConfig> cfg(new DeviceConfig());
+    qdx_hmi_InitDeviceConfig(cfg.get());
+    ASSERT_EQ(qdx_hmi_ParseDeviceConfig(cfg.get(), bytes.data(), bytes.size()), 130);
+    ASSERT_EQ(qdx_hmi_ApplyDeviceConfig(cfg.get()), 1);
+    ASSERT_TRUE(cfg->hasKeyTable);
+    qdx_hmi_ResetKeyTable();
+    for (int i = 0; i < (int)QDX_DEVCONFIG_KEY_ROWS; ++i) EXPECT_EQ(cfg->keyTable[i], qdx_hmi_KeyTable()[i]) << "row " << i;
+    EXPECT_EQ(cfg->screenType, 5);
+    EXPECT_EQ(cfg->windowIdentity, 0);
+    EXPECT_STREQ(cfg->gpsPort, "COM1:");
 }
 
 TEST(ConfigTool, RefusesBadLines)
