@@ -58,20 +58,30 @@ struct ScreenDraw : ::testing::Test {
     static inline PictureTable table;
     static inline std::unique_ptr<ResourceState> rs;
     static inline GfxPort port;
+    static inline bool ownFolder = true;
 
     static void SetUpTestSuite()
     {
-        root = fs::temp_directory_path() / ("qdx-screendraw-" + std::to_string(::getpid()));
-        fs::remove_all(root);
-        fs::create_directories(root / "Navi");
-        std::string error;
-        ASSERT_TRUE(qdx_res_ReadPictureTable(std::string(QDX_SOURCE_DIR) + "/data/resbuild/pictures.txt", &table, &error)) << error;
-        ASSERT_TRUE(qdx_res_BuildScreenSize(table, (root / "Navi").string(), W, H, &error)) << error;
-        ASSERT_TRUE(qdx_res_BuildColourContainer((root / "Navi").string(), &error)) << error;
+        // QDX_DEMO_PROGRAM names a program folder of the demo data (with its fonts) to draw
+        // the snapshot from; without it the skin is written here by the resource builder.
+        const char* demo = std::getenv("QDX_DEMO_PROGRAM");
+        ownFolder = !demo;
+        rs = std::make_unique<ResourceState>();
+        if (demo) {
+            root = demo;
+            rs->dataFolder[0] = 0;
+        } else {
+            root = fs::temp_directory_path() / ("qdx-screendraw-" + std::to_string(::getpid()));
+            fs::remove_all(root);
+            fs::create_directories(root / "Navi");
+            std::string error;
+            ASSERT_TRUE(qdx_res_ReadPictureTable(std::string(QDX_SOURCE_DIR) + "/data/resbuild/pictures.txt", &table, &error)) << error;
+            ASSERT_TRUE(qdx_res_BuildScreenSize(table, (root / "Navi").string(), W, H, &error)) << error;
+            ASSERT_TRUE(qdx_res_BuildColourContainer((root / "Navi").string(), &error)) << error;
+            std::strcpy(rs->dataFolder, "\\Navi");
+        }
         qdx_hmi_InitMessageTexts();
         qdx_plat_SetFileRoot(root.c_str());
-        rs = std::make_unique<ResourceState>();
-        std::strcpy(rs->dataFolder, "\\Navi");
         rs->forcedOrientation = -1;
         qdx_hmi_ComputeScreenClass(rs.get(), W, H);
         bool portrait = true;
@@ -80,6 +90,7 @@ struct ScreenDraw : ::testing::Test {
         qdx_gfx_AttachPort(&port);
         qdx_gfx_SetScreen(W, H, nullptr);
         qdx_gfx_PortInit();
+        if (demo) qdx_gfx_LoadBuiltinFont("\\QDXFONT.BIN");
         ASSERT_EQ(qdx_hmi_CreateContext(), 0);
     }
     static void TearDownTestSuite()
@@ -87,6 +98,7 @@ struct ScreenDraw : ::testing::Test {
         qdx_gfx_PortShutdown();
         qdx_hmi_CloseLayoutResource(rs.get());
         qdx_plat_SetFileRoot(nullptr);
+        if (!ownFolder) return;
         std::error_code ec;
         fs::remove_all(root, ec);
     }
