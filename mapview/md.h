@@ -572,6 +572,11 @@ struct TileLayerView;
 void qdx_md_TileRectToWorld(const TileLayerView* block, uint16_t x1, uint16_t y1, uint16_t x2, uint16_t y2,
                             MdRect* rect);
 void qdx_md_ResetHostConversion();  // the host conversion starts again in mode 0
+// The current part of a locked road or feature layer: its points decoded into the caller's
+// array (at most capacity) and its stored bounding box as a map rectangle (a named point's
+// own place). The point count; 0 without a current part or points.
+struct GeoPoint;
+int32_t qdx_md_GetObjectLabelRect(const TileLayerView* layer, GeoPoint* points, int32_t capacity, MdRect* rect);
 
 // ---------------------------------------------------------------------------------------
 // Picking queries

@@ -6,7 +6,10 @@
 
 #include "core/hmi_context.h"
 #include "gfx/gfx.h"
+#include "core/qdx_bytes.h"
+#include "mapdata/geo.h"
 #include "mapdata/mdb.h"
+#include "mapdata/mdb_blocks.h"
 #include "mapview/md_internal.h"
 
 namespace {
@@ -212,4 +215,21 @@ void qdx_md_TileRectToWorld(const TileLayerView* block, uint16_t x1, uint16_t y1
     if (!block || !rect) return;
     qdx_mdb_DecodeBlockPoint(block, x1, y1, &rect->left, &rect->top);
     qdx_mdb_DecodeBlockPoint(block, x2, y2, &rect->right, &rect->bottom);
+}
+
+int32_t qdx_md_GetObjectLabelRect(const TileLayerView* layer, GeoPoint* points, int32_t capacity, MdRect* rect)
+{
+    if (!layer || !layer->part || !points || capacity <= 0 || !rect) return 0;
+    int32_t n = capacity;
+    if (qdx_mdb_GetItemPoints(layer, &n, points) <= 0) return 0;
+    // The decoded points show the part's header lies inside the block, box included.
+    const uint8_t* box = layer->itemKind == MDB_KIND_ROAD ? layer->part + MDB_RR_BBOX
+                         : layer->itemKind == MDB_KIND_AREA || layer->itemKind == MDB_KIND_LINE ? layer->part + MDB_AP_BBOX
+                                                                                               : nullptr;
+    if (box)
+        qdx_md_TileRectToWorld(layer, qdx_core_GetLeU16(box), qdx_core_GetLeU16(box + 2), qdx_core_GetLeU16(box + 4),
+                               qdx_core_GetLeU16(box + 6), rect);
+    else
+        *rect = MdRect{points[0].x, points[0].y, points[0].x, points[0].y};  // a named point is its own box
+    return n;
 }

@@ -89,3 +89,39 @@ TEST_F(PickTest, DistanceToTheRouteIsZeroOnItAndGrowsOffIt)
     MakeRoute({{chain[0]}});
     EXPECT_EQ(qdx_md_DistanceToRoute(p.nodeX, p.nodeY, 0), 99999999999.0);
 }
+
+TEST_F(PickTest, ObjectRectanglesHoldTheirPointsAndAShortBufferKeepsToItsRoom)
+{
+    TileId tiles[200];
+    int32_t n = 200;
+    ASSERT_EQ(qdx_mdb_CollectTilesInRect(store, 1, 1, kMonacoX - 20000, kMonacoY - 20000, kMonacoX + 20000,
+                                         kMonacoY + 20000, &n, tiles),
+              0);
+    ASSERT_GT(n, 0);
+    TileLayerView layer{};
+    ASSERT_EQ(qdx_mdb_LockTileLayer(store, tiles[0], 2, &layer), 0);
+    MdRect r{};
+    std::vector<GeoPoint> pts(2000);
+    EXPECT_EQ(qdx_md_GetObjectLabelRect(&layer, pts.data(), 2000, &r), 0);  // no current part yet
+    int32_t items = 0, checked = 0;
+    qdx_mdb_LayerItemCount(&layer, &items);
+    for (int32_t i = 0; i < items && checked < 50; i++) {
+        if (qdx_mdb_LayerItemAt(i, &layer) != 0) continue;
+        while (qdx_mdb_LayerNextPart(&layer)) {
+            int32_t k = qdx_md_GetObjectLabelRect(&layer, pts.data(), 2000, &r);
+            if (k < 2) continue;
+            checked++;
+            for (int32_t j = 0; j < k; j++) {
+                EXPECT_GE(pts[j].x, r.left - 1);
+                EXPECT_LE(pts[j].x, r.right + 1);
+                EXPECT_GE(pts[j].y, r.top - 1);
+                EXPECT_LE(pts[j].y, r.bottom + 1);
+            }
+            GeoPoint two[2];
+            EXPECT_EQ(qdx_md_GetObjectLabelRect(&layer, two, 2, &r), 2);
+            EXPECT_EQ(two[0].x, pts[0].x);
+        }
+    }
+    EXPECT_GT(checked, 0);
+    qdx_mdb_ReleaseTileLayer(store, &layer);
+}
