@@ -186,7 +186,14 @@ void qdx_gfx_WidenRgb565(const uint16_t* src, int count, uint8_t* bgr);
 // ---- Port layer -----------------------------------------------------------------------------
 void qdx_gfx_SetScreen(int width, int height, QdxWindow* window);
 int qdx_gfx_AllocWorkBuffers(int width, int height, int factor);
+// Allocates the surfaces, opens the input-method dictionary "tatotblx.pak" and loads the
+// fonts of the program folder; the built-in font loader's result.
 int qdx_gfx_PortInit();
+// 24-bit window output (off by default): images presented to the window pass through the
+// 24-bit staging buffer, three bytes blue, green, red a pixel.
+void qdx_gfx_SetWindowOutput24(bool on);
+// The staging buffer: the last presented rectangle, rows packed at 3 x its width.
+const uint8_t* qdx_gfx_WindowStaging24();
 void qdx_gfx_PortShutdown();
 
 DrawSurface* qdx_gfx_SetPenBrush(int32_t pen, int32_t fill, int penWidth, int id);

@@ -9,6 +9,7 @@
 // Without a window surface 0 draws into work buffer 0, which is sized for the 24-bit staging
 // copy and therefore also holds one RGB565 screen.
 #include "gfx/gfx_internal.h"
+#include "input/ime.h"
 #include "platform/qdx_plat.h"
 
 #include <algorithm>
@@ -27,7 +28,43 @@ int LockPlatformWindow(QdxWindow* w, GfxWindowPixels* out)
 }
 
 void UnlockPlatformWindow(QdxWindow* w, int x, int y, int cx, int cy) { qdx_plat_UnlockWindowPixels(w, x, y, cx, cy); }
+
+// With 24-bit window output an image reaches the window as three bytes a pixel: the
+// presented rectangle is widened into the staging buffer (rows packed at 3 x width) and the
+// window's pixels are taken from there. The widening keeps all 16 bits, so the picture is the
+// same; the staging buffer holds what a 24-bit display is given.
+void Present24(GfxTarget* t, int x, int y, int w, int h)
+{
+    if (!t->window || !g_port->output24 || !g_port->workBuffers[0]) return;
+    const RasterView& v = t->view;
+    int x0 = std::max(x, 0), y0 = std::max(y, 0);
+    int x1 = std::min(x + w, v.width), y1 = std::min(y + h, v.height);
+    // The staging buffer holds one screen of the port's size.
+    x1 = std::min(x1, x0 + g_port->screenWidth);
+    y1 = std::min(y1, y0 + g_port->screenHeight);
+    if (x1 <= x0 || y1 <= y0) return;
+    int cw = x1 - x0;
+    uint8_t* staging = g_port->workBuffers[0] + 4 * (size_t)g_port->screenWidth;
+    for (int r = y0; r < y1; ++r) {
+        uint8_t* bgr = staging + (size_t)(r - y0) * 3 * cw;
+        uint16_t* row = gfx_Row(&v, r) + x0;
+        qdx_gfx_WidenRgb565(row, cw, bgr);
+        for (int i = 0; i < cw; ++i)
+            row[i] = (uint16_t)(((bgr[3 * i + 2] >> 3) << 11) | ((bgr[3 * i + 1] >> 2) << 5) | (bgr[3 * i] >> 3));
+    }
+}
 }  // namespace
+
+void qdx_gfx_SetWindowOutput24(bool on)
+{
+    if (g_port) g_port->output24 = on;
+}
+
+const uint8_t* qdx_gfx_WindowStaging24()
+{
+    if (!g_port || !g_port->workBuffers[0]) return nullptr;
+    return g_port->workBuffers[0] + 4 * (size_t)g_port->screenWidth;
+}
 
 void qdx_gfx_AttachPort(GfxPort* port) { g_port = port; }
 GfxPort* qdx_gfx_Port() { return g_port; }
@@ -129,6 +166,8 @@ int qdx_gfx_PortInit()
     }
     g_port->initialised = true;
     // Device paths that start with a backslash resolve under the program folder.
+    // The dictionary is the text input's; the port only opens it (a missing one is no failure).
+    qdx_ime_OpenNameDictionary("\\tatotblx.pak");
     if (g_port->fonts.prfEnabled) qdx_gfx_LoadPrfFonts("\\");
     return qdx_gfx_LoadBuiltinFont("\\QDXFONT.BIN");
 }
@@ -140,6 +179,7 @@ void qdx_gfx_PortShutdown()
     qdx_gfx_FreeFonts();
     qdx_gfx_FreeBuiltinFont();
     qdx_gfx_TtRelease();
+    qdx_ime_CloseNameDictionary();
     for (int i = 0; i < QDX_GFX_SURFACES; ++i) {
         std::free(g_port->workBuffers[i]);
         g_port->workBuffers[i] = nullptr;
@@ -227,6 +267,7 @@ void qdx_gfx_SurfaceBlitImage(int x, int y, int w, int h, const uint16_t* pixels
     GfxTarget t;
     if (!pixels || !gfx_BeginDraw(id, &t)) return;
     qdx_gfx_RasterBlitImage(x, y, w, h, pixels, transparent, &t.view);
+    Present24(&t, x, y, w, h);
     gfx_EndDraw(&t);
 }
 
@@ -238,6 +279,7 @@ void qdx_gfx_CopySurface(int source, int target)
     GfxTarget t;
     if (!gfx_BeginDraw(target, &t)) return;
     qdx_gfx_RasterCopySurface(src, &t.view);
+    Present24(&t, 0, 0, src->width, src->height);
     gfx_EndDraw(&t);
 }
 
@@ -260,6 +302,7 @@ void qdx_gfx_CopySurfaceRect(int source, int sx, int sy, int w, int h, int tx, i
             int i = upward ? h - 1 - k : k;
             std::memmove(gfx_Row(&dst, ty + i) + tx, gfx_Row(&src, sy + i) + sx, (size_t)w * 2);
         }
+        Present24(&t, tx, ty, w, h);
     }
     gfx_EndDraw(&t);
 }

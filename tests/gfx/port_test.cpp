@@ -2,7 +2,17 @@
 // surfaces (clipped to both), rotation, and surface 0 drawn into the window's back buffer.
 #include "gfx_test_util.h"
 
+#include "input/ime.h"
+#include "platform/qdx_plat.h"
+
+#include <unistd.h>
+
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -158,6 +168,59 @@ TEST_F(Port, SurfaceZeroDrawsIntoTheWindowBackBuffer)
     EXPECT_EQ(fw.locks, fw.unlocks);
     EXPECT_EQ(fw.locks, 2);
     port->window = nullptr;
+}
+
+TEST_F(Port, TwentyFourBitOutputPassesTheWindowThroughTheStagingBuffer)
+{
+    FakeWindow fw{std::vector<uint16_t>(24 * 12, 0x1111), 16, 12, 24};
+    port->window = reinterpret_cast<QdxWindow*>(&fw);
+    port->windowOps = GfxWindowOps{FakeLock, FakeUnlock};
+    qdx_gfx_SetWindowOutput24(true);
+    // Every bit of the 16 must survive, the lowest green bit included.
+    const uint16_t image[] = {0x07E1, 0xFFFF, 0x0821, 0xA5A5};
+    qdx_gfx_SurfaceBlitImage(3, 2, 2, 2, image, -1, 0);
+    const uint8_t* bgr = qdx_gfx_WindowStaging24();
+    ASSERT_NE(bgr, nullptr);
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(fw.pixels[24 * (2 + i / 2) + 3 + i % 2], image[i]) << i;
+        uint8_t want[3];
+        qdx_gfx_WidenRgb565(&image[i], 1, want);
+        EXPECT_EQ(std::vector<uint8_t>(bgr + 3 * i, bgr + 3 * i + 3), std::vector<uint8_t>(want, want + 3)) << i;
+    }
+    // A rectangle copy is staged as the rectangle, rows packed at its own width.
+    qdx_gfx_FillSurface(0, 0, 0, 2);
+    qdx_gfx_CopySurfaceRect(2, 0, 0, 3, 1, 10, 11, 0);
+    EXPECT_EQ(bgr[0], 0);
+    EXPECT_EQ(fw.pixels[24 * 11 + 12], 0);
+    EXPECT_EQ(fw.pixels[24 * 11 + 13], 0x1111);
+    qdx_gfx_SetWindowOutput24(false);
+    port->window = nullptr;
+}
+
+TEST(PortDictionary, InitOpensTheInputMethodDictionaryAndShutdownClosesIt)
+{
+    namespace fs = std::filesystem;
+    fs::path root = fs::temp_directory_path() / ("qdx-port-dict-" + std::to_string(::getpid()));
+    fs::create_directories(root);
+    { std::ofstream(root / "TATOTBLX.PAK", std::ios::binary) << "dictionary"; }
+    qdx_plat_SetFileRoot(root.c_str());
+    auto port = std::make_unique<GfxPort>();
+    qdx_gfx_AttachPort(port.get());
+    qdx_gfx_SetScreen(16, 12, nullptr);
+    qdx_gfx_PortInit();  // no font files here: the dictionary opens all the same
+    EXPECT_NE(qdx_ime_Dictionary()->file, nullptr);
+    EXPECT_EQ(qdx_ime_Dictionary()->size, 10);
+    qdx_gfx_PortShutdown();
+    EXPECT_EQ(qdx_ime_Dictionary()->file, nullptr);
+    // An empty or missing dictionary is not held open.
+    { std::ofstream(root / "TATOTBLX.PAK", std::ios::binary | std::ios::trunc); }
+    EXPECT_EQ(qdx_ime_OpenNameDictionary("\\tatotblx.pak"), 0);
+    fs::remove(root / "TATOTBLX.PAK");
+    EXPECT_EQ(qdx_ime_OpenNameDictionary("\\tatotblx.pak"), 0);
+    EXPECT_EQ(qdx_ime_Dictionary()->file, nullptr);
+    qdx_gfx_AttachPort(nullptr);
+    qdx_plat_SetFileRoot(nullptr);
+    fs::remove_all(root);
 }
 
 }  // namespace

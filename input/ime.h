@@ -1,0 +1,20 @@
+// Text input. So far only what the drawing port needs: the input-method dictionary
+// ("tatotblx.pak" in the program folder) is opened at port start-up and closed at shut-down.
+// The dictionary's contents are read by the name input of this module; until that comes the
+// file is only held open and its size known.
+#pragma once
+
+#include <cstdint>
+
+struct QdxFile;
+
+struct ImeDictionary {
+    QdxFile* file;  // open while the port runs
+    int64_t size;
+};
+
+// Opens the dictionary at a program path; 1 when it is open, 0 when it is missing or empty.
+// An already open dictionary is closed first.
+int qdx_ime_OpenNameDictionary(const char* path);
+void qdx_ime_CloseNameDictionary();
+const ImeDictionary* qdx_ime_Dictionary();
