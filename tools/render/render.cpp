@@ -6,7 +6,7 @@
 //              [--view north|heading|3d] [--pitch DEG] [--size WxH] [--night] [--style N]
 //              [--pan DX,DY] [--times N]
 //              [--route LINKS] [--legs N] [--vehicle POINT] [--collect] [--junction POINT,FILE.png]
-//              [--fit] [--track] [--places]
+//              [--fit] [--track] [--places] [--markers]
 //
 // DIR is the program folder with "NAVIMAP.TLF", the style files and the fonts. --style 1 or
 // 2 loads that numbered style set. --pan draws once more after moving the centre by DX, DY
@@ -19,8 +19,8 @@
 // where that route point's link ends (first leg) into a PNG of its own. --fit takes the
 // centre and scale that show the whole route; --track shows a recorded track that runs
 // beside the route (with a gap in the recording half way); --places stores three places
-// along the route and draws them as user points.
-#include <png.h>
+// along the route and draws them as user points; --markers publishes the route's next four
+// nodes as the guidance output's maneuvers, which the map marks.
 
 #include <chrono>
 #include <cmath>
@@ -31,10 +31,12 @@
 #include <vector>
 
 #include "gfx/gfx.h"
+#include "tools/common/surface_png.h"
 #include "mapdata/mdb.h"
 #include "mapdata/mdb_query.h"
 #include "core/hmi_params.h"
 #include "core/hmi_records.h"
+#include "guidance/gd.h"
 #include "mapview/md.h"
 #include "positioning/loc.h"
 #include "tools/render/route_demo.h"
@@ -58,7 +60,7 @@ struct Options {
     int routeLinks = 0, legs = 1, vehiclePoint = -1;
     bool collect = false;
     int junctionPoint = -1;
-    bool fit = false, track = false, places = false;
+    bool fit = false, track = false, places = false, markers = false;
     std::string junctionOut;
 };
 
@@ -83,6 +85,10 @@ bool Parse(int argc, char** argv, Options* o)
         }
         if (a == "--fit" || a == "--track" || a == "--places") {
             (a == "--fit" ? o->fit : a == "--track" ? o->track : o->places) = true;
+            continue;
+        }
+        if (a == "--markers") {
+            o->markers = true;
             continue;
         }
         if (a == "--collect") {
@@ -123,35 +129,7 @@ bool Parse(int argc, char** argv, Options* o)
 int WritePng(const char* path, int surface)
 {
     const RasterView* v = qdx_gfx_SurfaceRecord(surface);
-    if (!v || !v->pixels) return 1;
-    FILE* f = std::fopen(path, "wb");
-    if (!f) return 1;
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png ? png_create_info_struct(png) : nullptr;
-    if (!png || !info || setjmp(png_jmpbuf(png))) {
-        png_destroy_write_struct(&png, &info);
-        std::fclose(f);
-        return 1;
-    }
-    png_init_io(png, f);
-    png_set_IHDR(png, info, v->width, v->height, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
-                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    png_write_info(png, info);
-    std::vector<uint8_t> row(3 * (size_t)v->width);
-    for (int y = 0; y < v->height; y++) {
-        const uint16_t* p = reinterpret_cast<const uint16_t*>(reinterpret_cast<const uint8_t*>(v->pixels) +
-                                                              (size_t)y * v->pitch);
-        for (int x = 0; x < v->width; x++) {
-            uint16_t c = p[x];
-            row[3 * x] = (uint8_t)(((c >> 11) & 0x1F) * 255 / 31);
-            row[3 * x + 1] = (uint8_t)(((c >> 5) & 0x3F) * 255 / 63);
-            row[3 * x + 2] = (uint8_t)((c & 0x1F) * 255 / 31);
-        }
-        png_write_row(png, row.data());
-    }
-    png_write_end(png, nullptr);
-    png_destroy_write_struct(&png, &info);
-    return std::fclose(f) == 0 ? 0 : 1;
+    return v && v->pixels && qdx_tools_WriteSurfacePng(path, v) ? 0 : 1;
 }
 
 }  // namespace
@@ -263,6 +241,27 @@ int main(int argc, char** argv)
             params.viaPoints[l - 1] = RouteWaypoint{route.legs[l].start.x, route.legs[l].start.y, {}, 1};
         env.params = &params;
     }
+    static GuidanceOutput guidance;
+    if (o.markers && route.legCount > 0) {
+        // The next four nodes of the first leg as a turn, a road entered, a road left and a
+        // through junction, the way guidance publishes its window of maneuvers.
+        const RouteLeg& leg = route.legs[0];
+        static const int32_t types[4] = {0, 4, 5, 13};
+        int32_t n = qdx_rp_LegPointCount(&leg);
+        guidance = GuidanceOutput{};
+        for (int32_t i = 0; i < 4 && i + 1 < n; i++) {
+            Maneuver& m = guidance.maneuvers[guidance.count++];
+            m.node = leg.points[i + 1].node;
+            m.type = types[i];
+            m.subType = types[i] == 13 ? 0x8004 : 0;
+            m.point = GdPoint{leg.points[i + 1].nodeX, leg.points[i + 1].nodeY};
+            m.distance = 100 * (i + 1);
+        }
+        env.guidance = &guidance;
+        std::printf("guidance: %d maneuvers marked\n", guidance.count);
+    }
+    // The program's start-up registers the area fill hook; the demonstration does the same.
+    env.areaHook = qdx_md_DrawIconCallback;
     MapViewState* mv = static_cast<MapViewState*>(std::calloc(1, qdx_md_GetMapViewStateSize()));
     qdx_md_MapViewInitEnv(mv, &env);
     if (o.fit && route.legCount > 0 && qdx_md_GetRouteBounds(&cx, &cy, &o.scale))
@@ -327,8 +326,9 @@ int main(int argc, char** argv)
         GeoPoint s[2000];
         int32_t k = 2000;
         k = qdx_mdb_GetRoadShape(store, p.tile, p.link, &k, s);
+        if (k < 2) k = 0;  // no shape to approach along: no junction view
         bool rev = qdx_rp_PointReversed(&p);
-        GeoPoint a = rev ? s[1] : s[k - 2], b = rev ? s[0] : s[k - 1];
+        GeoPoint a = k < 2 ? GeoPoint{} : rev ? s[1] : s[k - 2], b = k < 2 ? GeoPoint{} : rev ? s[0] : s[k - 1];
         JunctionViewInput in{};
         in.node = p.node;
         in.x = p.nodeX;
