@@ -139,4 +139,32 @@ TEST_F(Frame, MapAndGpsRedrawScreens)
     qdx_hmi_State()->routeDemoPaused = false;
 }
 
+// The map's global hot areas sit between the shared keys and the screen: an area that acts
+// keeps the press from the screen's input handler, the screen is still redrawn.
+TEST_F(Frame, HotAreasTakeThePressBeforeTheScreen)
+{
+    static int32_t area = 0;
+    static const HmiScreenDrawServices hot = {.mapPenHitArea = [](const InputEvent*) { return area; }};
+    qdx_hmi_SetScreenDrawServices(&hot);
+    qdx_hmi_ResetScreenDraw();
+    auto press = [](int x) {
+        intptr_t at = (intptr_t)((40 << 16) | x);
+        qdx_hmi_MainWndProc(nullptr, WM_LBUTTONDOWN, 0, at);
+        qdx_hmi_MainWndProc(nullptr, WM_LBUTTONUP, 0, at);
+    };
+    area = QDX_AREA_DISPLAY_MODE;
+    press(10);
+    EXPECT_EQ(qdx_hmi_ScreenDraw()->displayMode, 2);
+    std::vector<Call> inputs = only("input");
+    ASSERT_EQ(inputs.size(), 1u) << "only the pen-up reaches the screen";
+    EXPECT_EQ(inputs[0].a, QDX_INPUT_PEN_UP);
+    EXPECT_FALSE(only("draw").empty());
+    log().clear();
+    area = 3;  // an area without a global action
+    press(20);
+    EXPECT_EQ(only("input").size(), 2u);
+    EXPECT_EQ(qdx_hmi_ScreenDraw()->displayMode, 2);
+    qdx_hmi_SetScreenDrawServices(nullptr);
+}
+
 }  // namespace
