@@ -54,6 +54,9 @@ function(qdx_test name)
   set(wd ${CMAKE_BINARY_DIR}/testrun/${name})
   file(MAKE_DIRECTORY ${wd})
   add_test(NAME ${name} COMMAND ${name} --gtest_brief=1 WORKING_DIRECTORY ${wd})
+  # Each executable gets its own run-time folder (named mutexes, window registrations), so
+  # test programs running side by side never see each other as a running navigator.
+  set_tests_properties(${name} PROPERTIES ENVIRONMENT "QDX_RUNTIME_DIR=${wd}/run")
 endfunction()
 
 function(qdx_bench name)
