@@ -14,6 +14,7 @@
 #include "core/hmi_context.h"
 #include "core/hmi_params.h"
 #include "core/hmi_resources.h"
+#include "core/hmi_system.h"
 #include "core/hmi_textdraw.h"
 #include "core/hmi_texts.h"
 #include "core/hmi_widgets.h"
@@ -365,6 +366,12 @@ TEST_F(ScreenDraw, AScreenIsDrawnWholeTheFirstTimeItIsRedrawn)
         {2, drawRecordingPending, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr},
         {-1, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr},
     };
+    // The map screens hear of it too: their buttons are all drawn again.
+    static int requests = 0;
+    static HmiMapScreenServices map{};
+    map.requestFullRedraw = [](int32_t flag) { requests += flag == 1; };
+    const HmiMapScreenServices* before = qdx_hmi_MapScreenServices();
+    qdx_hmi_SetMapScreenServices(&map);
     qdx_hmi_UseScreenTable(rows);
     g_pendingSeen.clear();
     for (int32_t id : {1, 1, 2, 2, 1}) {
@@ -372,7 +379,9 @@ TEST_F(ScreenDraw, AScreenIsDrawnWholeTheFirstTimeItIsRedrawn)
         qdx_hmi_RedrawCurrentScreen();
     }
     qdx_hmi_UseScreenTable(nullptr);
+    qdx_hmi_SetMapScreenServices(before);
     EXPECT_EQ(g_pendingSeen, (std::vector<bool>{true, false, true, false, true}));
+    EXPECT_EQ(requests, 3);
     EXPECT_FALSE(qdx_hmi_ScreenDraw()->fullRedrawPending);
 }
 
