@@ -130,6 +130,43 @@ void Span(MapRasterState* s, const RasterView* f, int x, int y, bool vertical, i
     }
 }
 
+// One cross-section of a shaded band (display line modes 1..3). Each pixel takes the colour
+// the round join gives the ring at the same distance from the centre line, so that the band
+// and its joins carry one profile: the core (slope-shaded in mode 3), the ring next to it
+// blended with the pen, the edge colour of its side, and the outermost ring blended into the
+// frame. Distances are measured across the segment (stretch undoes the span's slant), and
+// positive offsets are the side that gets the second edge colour.
+void ShadedSpan(MapRasterState* s, const RasterView* f, int x, int y, bool vertical, int width, double stretch, int type,
+                uint16_t first, uint16_t second)
+{
+    if (width > 1 && width % 2 == 0) width -= 1;
+    if (width <= 1) {
+        if (InFrame(f, x, y)) gfx_Row(f, y)[x] = s->penColour;
+        return;
+    }
+    const int r = width >> 1, outline = s->outlineWidth, outer = r + outline;
+    const bool ring = s->outlineColour >= 0 || type == 2 || type == 3;
+    const int reach = ring ? outer : r;
+    const int K = (int)std::lround((reach + 0.5) * stretch);
+    for (int k = -K; k <= K; ++k) {
+        const int v = std::max(1, (int)std::floor(std::abs(k) / stretch + 0.5));
+        if (v > reach) continue;
+        const int px = vertical ? x : x + k, py = vertical ? y + k : y;
+        if (!InFrame(f, px, py)) continue;
+        uint16_t& p = gfx_Row(f, py)[px];
+        if (v <= r) {
+            p = type == 3 ? SlopeShade(s->penColour, (width + 1) / 2, v) : s->penColour;
+            continue;
+        }
+        if (p == s->penColour) continue;
+        uint16_t edge = k > 0 ? second : first;
+        if (type == 3 && outline == 1) edge = Blend(p, s->penColour, 32);
+        else if (v == r + 1 && v != outer) edge = Blend(edge, s->penColour, 64);
+        else if (v == outer) edge = Blend(p, edge, 32);
+        p = edge;
+    }
+}
+
 void EdgeColours(const MapRasterState* s, uint16_t* a, uint16_t* b)
 {
     switch (s->lineMode) {
@@ -186,7 +223,11 @@ void ThickSegment(MapRasterState* s, const RasterView* f, int x1, int y1, int x2
     uint16_t ea, eb;
     EdgeColours(s, &ea, &eb);
     const int type = s->lineMode;
-    if (start) qdx_gfx_DrawJoinDisc(s, f, x1, y1, RowWidth(s, y1, s->innerWidthOdd), steep, type);
+    const bool shaded = type >= 1 && type <= 3;
+    // The joins split their edge colours the way the band's spans do: a steep band's second
+    // colour is on its right, a flat band's below it.
+    const bool side = !steep;
+    if (start) qdx_gfx_DrawJoinDisc(s, f, x1, y1, RowWidth(s, y1, s->innerWidthOdd), side, type);
     for (int i = 1; i < major; ++i) {
         // The minor coordinate at this step, rounded to the nearest pixel.
         int x, y;
@@ -198,10 +239,14 @@ void ThickSegment(MapRasterState* s, const RasterView* f, int x1, int y1, int x2
             y = y1 + (int)std::lround((double)dy * i / major);
         }
         int w = RowWidth(s, y, s->innerWidthOdd);
+        if (shaded) {
+            ShadedSpan(s, f, x, y, !steep, w, stretch, type, ea, eb);
+            continue;
+        }
         int core = (int)std::lround(w * stretch), out = (int)std::lround(s->outlineWidth * stretch);
         Span(s, f, x, y, !steep, core, out, diagonal, ea, eb);
     }
-    qdx_gfx_DrawJoinDisc(s, f, x2, y2, RowWidth(s, y2, s->innerWidthOdd), steep, type);
+    qdx_gfx_DrawJoinDisc(s, f, x2, y2, RowWidth(s, y2, s->innerWidthOdd), side, type);
     int r = RowWidth(s, y1, s->innerWidthOdd) >> 1;
     if (r > 2) {
         if (InFrame(f, x1, y1)) gfx_Row(f, y1)[x1] = Marker(s);

@@ -251,4 +251,43 @@ TEST_F(MapRaster, RowWidthTableAndPenSetUp)
     EXPECT_EQ(s->areaOutline, 2u);
 }
 
+TEST_F(MapRaster, ShadedBandsCarryTheProfileOfTheirJoins)
+{
+    // Across a flat and a steep band of each shaded mode, the pixels must be those of a
+    // lone join's profile across the same direction: core, pen-blended inner ring, the side's
+    // edge colour and the outermost ring blended into the ground.
+    struct { int mode; bool steep; } cases[] = {{1, false}, {1, true}, {2, false}, {2, true}, {3, false}, {3, true}};
+    for (const auto& c : cases) {
+        s->lineMode = c.mode;
+        qdx_gfx_SetMapPen(s.get(), 1, 9, 0, 2, 13);
+        RasterView f = Frame();
+        auto profile = [&] {
+            std::vector<uint16_t> v;
+            for (int d = -9; d <= 9; ++d) v.push_back(c.steep ? px(2, 48 + d, 32) : px(2, 48, 32 + d));
+            return v;
+        };
+        qdx_gfx_FillSurface(255, 255, 255, 2);
+        qdx_gfx_DrawJoinDisc(s.get(), &f, 48, 32, 9, !c.steep, c.mode);
+        std::vector<uint16_t> join = profile();
+        qdx_gfx_FillSurface(255, 255, 255, 2);
+        const GfxPoint flat[] = {{10, 32}, {86, 32}}, steep[] = {{48, 2}, {48, 62}};
+        qdx_gfx_DrawMapPolyline(s.get(), 2, c.steep ? steep : flat, 2, 0);
+        EXPECT_EQ(profile(), join) << "mode " << c.mode << (c.steep ? " steep" : " flat");
+        if (c.mode >= 2) {
+            EXPECT_NE(join[9 - 5], join[9 + 5]) << "lighter and black sides, mode " << c.mode;
+        }
+        EXPECT_EQ(join[0], kGround);
+        EXPECT_EQ(join[18], kGround);
+    }
+    // A diagonal shaded band covers its centre line with the core and stays in the frame.
+    s->lineMode = 2;
+    qdx_gfx_SetMapPen(s.get(), 1, 9, 0, 2, 13);
+    qdx_gfx_FillSurface(255, 255, 255, 2);
+    const GfxPoint diag[] = {{-20, -10}, {120, 60}};
+    qdx_gfx_DrawMapPolyline(s.get(), 2, diag, 2, 0);
+    for (int x = 2; x < W - 2; x += 7) EXPECT_EQ(px(2, x, (x + 20) / 2 - 10), kRed) << x;
+    const uint8_t* buf = port->workBuffers[2];
+    for (int i = 0; i < 4 * W; ++i) ASSERT_EQ(buf[i], 0) << i;
+}
+
 }  // namespace
