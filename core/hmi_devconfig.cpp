@@ -65,6 +65,7 @@ void ClearValues(DeviceConfig* cfg)
     cfg->screenType = QDX_SCREEN_TYPE_SYSTEM;
     cfg->deviceClass = 0;
     cfg->workBlockBytes = 0;
+    cfg->gpsReadMode = cfg->gpsRawLog = cfg->gpsEmulation = 0;
     cfg->clockSyncKind = cfg->clockSyncHours = 0;
     cfg->showStartupEarly = 0;
     cfg->windowIdentity = 0;
@@ -193,6 +194,9 @@ int qdx_hmi_ApplyDeviceConfig(DeviceConfig* cfg)
     cfg->deviceClass = SlotNumber(cfg, 7);
     int32_t block = SlotNumber(cfg, 8);
     cfg->workBlockBytes = block % 10 == 3 ? block / 100 : 0;
+    cfg->gpsReadMode = block;
+    cfg->gpsRawLog = SlotNumber(cfg, 10);
+    cfg->gpsEmulation = SlotNumber(cfg, 11);
     int32_t sync = SlotNumber(cfg, 9);
     cfg->clockSyncKind = sync % 10;
     cfg->clockSyncHours = (sync / 10) % 10;

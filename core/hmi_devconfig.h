@@ -79,6 +79,9 @@ struct DeviceConfig {
     int32_t screenType;             // [6]
     int32_t deviceClass;            // [7] tens and units digits
     int32_t workBlockBytes;         // [8] when its last digit is 3: value / 100, else 0
+    int32_t gpsReadMode;            // [8] as it stands: the GPS read mode (the work block is its chunk buffer)
+    int32_t gpsRawLog;              // [10] 1: the GPS reader keeps a raw log of what it reads
+    int32_t gpsEmulation;           // [11] 1: the GPS reader plays "GPS_EMU.LOG" in place of the port
     int32_t clockSyncKind;          // [9] units digit: 1 system time, 2 local time, 0 off
     int32_t clockSyncHours;         // [9] tens digit: hours added
     int32_t showStartupEarly;       // [12]

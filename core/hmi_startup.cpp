@@ -3,6 +3,7 @@
 // the map data before the modules that read it, the settings file after the modules whose
 // records it restores, the layout after the resources, and the GPS reader last. Each step
 // is written to the debug output as it runs, so a failed start shows how far it came.
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -107,6 +108,17 @@ void restoreStartPosition(NaviContext* ctx)
 }
 
 }  // namespace
+
+void qdx_hmi_GpsConfigFromDevice(const DeviceConfig* cfg, GpsDeviceConfig* out)
+{
+    *out = GpsDeviceConfig{};
+    out->readMode = cfg->gpsReadMode;
+    out->rawLog = cfg->gpsRawLog;
+    out->emulation = cfg->gpsEmulation;
+    out->voidFixLimit = cfg->count22;
+    out->clockSync = cfg->clockSyncKind != 0 ? 1 : 0;
+    out->useReceiverThread = cfg->gpsReaderChoice != 0 ? 1 : 0;
+}
 
 HmiSystem* qdx_hmi_System() { return &g_system; }
 void qdx_hmi_SetStartGpsReader(bool on) { g_startGpsReader = on; }
@@ -336,6 +348,13 @@ int systemInitSteps()
     qdx_loc_InitMatching(ctx);
 
     step("GPS configuration");
+    // The configuration's port is the default; the settings file and the GPS configuration
+    // file name another.
+    if (cfg->gpsPort[0]) {
+        char stored[8];
+        qdx_gps_GetPortName(&s->port, stored);
+        if (!stored[0]) qdx_gps_SetPort(&s->port, cfg->gpsPort, cfg->gpsBaud);
+    }
     char path[260];
     char portName[8] = "";
     int32_t baud = 0;
@@ -351,6 +370,13 @@ int systemInitSteps()
     step("GPS reader");
     // The reader writes the settings record's GPS source state word itself.
     qdx_gps_SetHostServices(&kGpsServices);
+    GpsDeviceConfig gpsConfig;
+    qdx_hmi_GpsConfigFromDevice(cfg, &gpsConfig);
+    qdx_gps_SetDeviceConfig(&gpsConfig);
+    // Read mode 3 reads in chunks of the configured size; the chunk size is 16 bits wide,
+    // so a larger configured block is cut to what the reader can use.
+    s->gpsChunk.assign(cfg->workBlockBytes > 0 ? std::min<size_t>((size_t)cfg->workBlockBytes, UINT16_MAX) : 0, 0);
+    qdx_gps_SetChunkBuffer(s->gpsChunk.empty() ? nullptr : s->gpsChunk.data(), (uint16_t)s->gpsChunk.size());
     qdx_gps_BindPortRecord(&s->port);
     if (!g_startGpsReader) {
         qdx_plat_DebugPrint("start-up: the GPS reader is left off");
@@ -411,6 +437,8 @@ void qdx_hmi_SystemShutdown()
     if (s->gpsSerialStarted) qdx_gps_StopSerialReader();
     if (s->gpsReceiverStarted) qdx_gps_StopReceiverThread();
     s->gpsSerialStarted = s->gpsReceiverStarted = false;
+    qdx_gps_SetChunkBuffer(nullptr, 0);
+    s->gpsChunk.clear();
     qdx_hmi_SetBacklightTimeouts(0, s->savedBatteryTimeout, s->savedAcTimeout);
     downStep("voice notices");
     qdx_hmi_StopVoiceNotify();

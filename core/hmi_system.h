@@ -91,6 +91,7 @@ struct HmiSystem {
     ResourceState* resources;
     std::vector<std::string> steps;  // the start-up steps run, in order (debug log and tests)
     std::vector<std::string> shutdownSteps;
+    std::vector<uint8_t> gpsChunk;  // chunk buffer of GPS read mode 3 (the configuration's work block)
 
     // Controller.
     GpsFix fix;
@@ -143,6 +144,10 @@ void qdx_hmi_ResetSystemState();
 // Whether start-up starts the GPS reader thread (default yes). Tests on the driven clock
 // turn it off: the reader's pauses would spend the driven time as fast as it can loop.
 void qdx_hmi_SetStartGpsReader(bool on);
+// The GPS reader's values of the device configuration: read mode [8], raw log [10],
+// emulation [11], void-fix limit [22], clock sync [9] and the reader choice [43].
+struct DeviceConfig;
+void qdx_hmi_GpsConfigFromDevice(const DeviceConfig* cfg, GpsDeviceConfig* out);
 // The map data store of the run (null before start-up or after shut-down).
 MapDataStore* qdx_hmi_MapStore();
 ParamFiles* qdx_hmi_ParamFilesOfRun();

@@ -10,10 +10,16 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <map>
 #include <string>
+#include <vector>
 
+#include "core/hmi_devconfig.h"
 #include "core/hmi_system.h"
+#include "core/qdx_bytes.h"
 #include "tests/core/frame_fixture.h"
 #include "tests/core/program_fixture.h"
 
@@ -54,6 +60,23 @@ inline const fs::path& templateFolder()
     }();
     (void)made;
     return dir.path;
+}
+
+// A device configuration container in the exact layout our writer tool makes.
+inline void writeDeviceConfig(const fs::path& file, const std::map<int, std::string>& slots, int32_t version = 130)
+{
+    std::vector<uint8_t> table(QDX_DEVCONFIG_TABLE_BYTES, 0);
+    for (const auto& [slot, text] : slots)
+        std::memcpy(&table[QDX_DEVCONFIG_SLOT_BASE + QDX_DEVCONFIG_SLOT_BYTES * slot], text.data(), text.size());
+    qdx_hmi_CipherDeviceTable(table.data(), table.size(), QDX_DEVCONFIG_DEFAULT_KEY);
+    std::vector<uint8_t> f(QDX_DEVCONFIG_FILE_BYTES, 0);
+    qdx_core_PutLeS32(&f[QDX_DEVCONFIG_OFF_VERSION], version);
+    static const char hex[] = "0123456789ABCDEF";
+    for (size_t i = 0; i < table.size(); ++i) {
+        f[QDX_DEVCONFIG_HEADER_BYTES + 2 * i] = (uint8_t)hex[table[i] >> 4];
+        f[QDX_DEVCONFIG_HEADER_BYTES + 2 * i + 1] = (uint8_t)hex[table[i] & 15];
+    }
+    std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(f.data()), (std::streamsize)f.size());
 }
 
 struct Program : frametest::Frame {

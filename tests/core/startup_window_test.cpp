@@ -1,38 +1,14 @@
 // The whole export on a device configuration: the window's class and title follow the
 // configuration's window identity, which is read before the window is made.
-#include <cstring>
-#include <fstream>
-#include <map>
 #include <string>
-#include <vector>
 
-#include "core/hmi_devconfig.h"
 #include "core/hmi_state.h"
-#include "core/hmi_system.h"
-#include "core/qdx_bytes.h"
-#include "tests/core/frame_fixture.h"
-#include "tests/core/program_fixture.h"
+#include "tests/core/startup_fixture.h"
 
 namespace {
 
 using namespace frametest;
-
-// A container in the exact layout our writer tool makes.
-void writeContainer(const fs::path& file, const std::map<int, std::string>& slots, int32_t version)
-{
-    std::vector<uint8_t> table(QDX_DEVCONFIG_TABLE_BYTES, 0);
-    for (const auto& [slot, text] : slots)
-        std::memcpy(&table[QDX_DEVCONFIG_SLOT_BASE + QDX_DEVCONFIG_SLOT_BYTES * slot], text.data(), text.size());
-    qdx_hmi_CipherDeviceTable(table.data(), table.size(), QDX_DEVCONFIG_DEFAULT_KEY);
-    std::vector<uint8_t> f(QDX_DEVCONFIG_FILE_BYTES, 0);
-    qdx_core_PutLeS32(&f[QDX_DEVCONFIG_OFF_VERSION], version);
-    static const char hex[] = "0123456789ABCDEF";
-    for (size_t i = 0; i < table.size(); ++i) {
-        f[QDX_DEVCONFIG_HEADER_BYTES + 2 * i] = (uint8_t)hex[table[i] >> 4];
-        f[QDX_DEVCONFIG_HEADER_BYTES + 2 * i + 1] = (uint8_t)hex[table[i] & 15];
-    }
-    std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(f.data()), (std::streamsize)f.size());
-}
+using startuptest::writeDeviceConfig;
 
 // What the window search found while the first screen was entered.
 struct Seen {
@@ -68,7 +44,7 @@ TEST_P(WindowIdentity, ClassAndTitleFollowTheConfiguration)
     qdx_plat_SetScreenSize(480, 272);
     std::string error;
     ASSERT_TRUE(qdx_test_WriteProgramFolder(program.string(), {{480, 272}}, &error)) << error;
-    if (c.flag) writeContainer(program / "RES_480x272_C" / "NaviConfig.dll", {{6, "6"}, {13, c.flag}}, c.version);
+    if (c.flag) writeDeviceConfig(program / "RES_480x272_C" / "NaviConfig.dll", {{6, "6"}, {13, c.flag}}, c.version);
     static const ScreenEntry rows[] = {
         {870000, drawAny, inputAny, enterLooking, nullptr, nullptr, nullptr, nullptr, nullptr},
         {-1, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr},
