@@ -166,6 +166,7 @@ struct MapViewEnv {
     const void* places;            // AddressBook: the stored places shown as user points
     const void* params;            // NaviParamRecord: the route points the markers show
     const void* guidance;          // GuidanceOutput: the maneuvers the markers pass shows
+    const struct MdLandmark* landmark;  // the one landmark text shown with the user points
     // Draws a skin picture: set MD_PICTURES_PLACE (icon 1..63 of the place icon table
     // centred on (x, y), or the numbered pin for numbers below 100, 1000 and from 1000: 64,
     // 65, 66, standing on (x, y)) or MD_PICTURES_ROUTE_MARKER (marker type 0, 2..5 with its
@@ -726,10 +727,24 @@ int qdx_md_DrawIconCallback(const int32_t* screenXY, int count, int32_t type, in
 // The tile size of a patterned area type at a scale level: 16 (type 10) or 32 below level
 // 8, 8 or 16 from level 8 on; 0 for a type without a pattern.
 int qdx_md_PatternTileSize(int32_t type, int level);
+// The UTF-16 name of route point n into out (capacity characters with the ending zero):
+// the destination's name for the last point, else the point's name in the request's list.
+// Empty without a route being asked for, for n with bit 15 set, or n outside the list.
+void qdx_md_GetRoutePointName(int32_t n, uint16_t* out, int32_t capacity);
 // Types 1 and 6 draw nothing.
 void qdx_md_DrawSymbolByType(int32_t x, int32_t y, int type, int surface);
 // The stored places inside the view as numbered points, at scales down to 1:50,000.
 void qdx_md_DrawUserPoints(const ViewTransform* view, const MdRect* geoRect, const MdRect* screenRect, int32_t dx,
                            int32_t dy, int surface);
+// The landmark text the user points show: only the landmark at its one fixed place is drawn.
+enum : int32_t { MD_LANDMARK_X = 410965179, MD_LANDMARK_Y = 81385561, MD_LANDMARK_CHARS = 32 };
+struct MdLandmark {
+    int32_t x, y;
+    uint16_t text[MD_LANDMARK_CHARS];  // UTF-16, ending with a zero character when shorter
+};
+// The landmark's text in a box centred above its point (width = text width + text height):
+// black on white by day, white on black at night, shadowed with the point label halo bit.
+void qdx_md_DrawLandmarkLabel(const ViewTransform* view, const MdRect* geoRect, const MdRect* screenRect, int32_t dx,
+                              int32_t dy, int surface);
 // A place icon (1..63) centred on (x, y), else a pin standing on (x, y) with index + 1 in it.
 void qdx_md_DrawNumberedPointIcon(int32_t x, int32_t y, int32_t icon, int32_t index, int surface);

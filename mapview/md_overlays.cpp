@@ -172,7 +172,11 @@ void qdx_md_DrawUserPoints(const ViewTransform* view, const MdRect* geoRect, con
 {
     const MapViewState* mv = qdx_md_GetMapView();
     const AddressBook* book = mv ? static_cast<const AddressBook*>(mv->env.places) : nullptr;
-    if (!book || !view || !geoRect || !screenRect || view->scale > kUserPointScale) return;
+    if (!view || !geoRect || !screenRect || view->scale > kUserPointScale) return;
+    if (!book) {
+        qdx_md_DrawLandmarkLabel(view, geoRect, screenRect, dx, dy, surface);
+        return;
+    }
     MdRect geo, scr;
     Widen(*geoRect, std::max((geoRect->right - geoRect->left) / 2, (geoRect->bottom - geoRect->top) / 2), &geo);
     Widen(*screenRect, kUserPointMargin, &scr);
@@ -185,6 +189,41 @@ void qdx_md_DrawUserPoints(const ViewTransform* view, const MdRect* geoRect, con
         sx += dx, sy += dy;
         if (Inside(scr, sx, sy)) qdx_md_DrawNumberedPointIcon(sx, sy, p.iconIndex, i, surface);
     }
+    qdx_md_DrawLandmarkLabel(view, geoRect, screenRect, dx, dy, surface);
+}
+
+void qdx_md_DrawLandmarkLabel(const ViewTransform* view, const MdRect* geoRect, const MdRect* screenRect, int32_t dx,
+                              int32_t dy, int surface)
+{
+    const MapViewState* mv = qdx_md_GetMapView();
+    const MdLandmark* lm = mv ? mv->env.landmark : nullptr;
+    if (!lm || !view || !geoRect || !screenRect || lm->x != MD_LANDMARK_X || lm->y != MD_LANDMARK_Y) return;
+    // The stored text need not end with a zero: a copy that does.
+    uint16_t text[MD_LANDMARK_CHARS + 1];
+    int n = 0;
+    while (n < MD_LANDMARK_CHARS && lm->text[n]) text[n] = lm->text[n], n++;
+    text[n] = 0;
+    if (n == 0) return;
+    MdRect geo, scr;
+    Widen(*geoRect, std::max((geoRect->right - geoRect->left) / 2, (geoRect->bottom - geoRect->top) / 2), &geo);
+    Widen(*screenRect, std::max((screenRect->right - screenRect->left) / 2, (screenRect->bottom - screenRect->top) / 2),
+          &scr);
+    if (!Inside(geo, lm->x, lm->y)) return;
+    int32_t sx = 0, sy = 0;
+    qdx_md_WorldToScreenPrecise(view, lm->x, lm->y, &sx, &sy);
+    sx += dx, sy += dy;
+    if (!Inside(scr, sx, sy)) return;
+    const int sizeCode = 0;
+    int32_t tw = 0, th = 0;
+    qdx_md_TextWidth(text, qdx_md_FontPixelSize(sizeCode), &tw, &th);
+    const int32_t w = tw + th, h = th + 4;
+    const int32_t left = sx - w / 2, bottom = sy - 1, top = bottom - h;
+    const bool night = mv->colourScheme == 1;
+    const uint32_t ink = night ? 0xFFFFFF : 0x000000, paper = night ? 0x000000 : 0xFFFFFF;
+    qdx_gfx_DrawRect(left, top, left + w, bottom, 1, (int32_t)ink, (int32_t)paper, surface);
+    const int32_t tx = left + th / 2, ty = top + 2;
+    if (qdx_md_Options(mv)->labelHaloBits & 1) qdx_gfx_DrawText(tx + 1, ty + 1, text, 0x808080, -1, sizeCode, surface);
+    qdx_gfx_DrawText(tx, ty, text, (int32_t)ink, -1, sizeCode, surface);
 }
 
 void qdx_md_DrawSymbolByType(int32_t x, int32_t y, int type, int surface)
@@ -229,4 +268,27 @@ int32_t qdx_md_DrawSymbolIcon(int32_t x, int32_t y, int32_t classCode, int sizeF
     int r = sizeFlag ? 4 : 3;
     qdx_gfx_RasterRect(x - r, y - r, x + r, y + r, 1, 0x404040, 0x30A0F0, v);
     return 1;
+}
+
+void qdx_md_GetRoutePointName(int32_t n, uint16_t* out, int32_t capacity)
+{
+    if (!out || capacity <= 0) return;
+    out[0] = 0;
+    const MapViewState* mv = qdx_md_GetMapView();
+    const RouteRequest* req = mv ? static_cast<const RouteRequest*>(mv->env.routeRequest) : nullptr;
+    if (!req || req->state != 1 || (n & 0x8000) || n < 0) return;
+    const int32_t listed = (int32_t)(sizeof(req->namedPoints) / sizeof(req->namedPoints[0]));
+    const uint16_t* name = nullptr;
+    if (n + 1 == req->namedPointCount)
+        name = req->destinationName;
+    else if (n < req->namedPointCount && n < listed)
+        name = req->namedPoints[n].name;
+    if (!name) return;
+    // The stored field need not end with a zero: at most its own length is copied.
+    int32_t k = 0;
+    while (k < RP_POINT_NAME_CHARS && k + 1 < capacity && name[k]) {
+        out[k] = name[k];
+        k++;
+    }
+    out[k] = 0;
 }

@@ -66,6 +66,18 @@ struct PlannedRoute {
     RouteLeg legs[RP_MAX_LEGS];
 };
 
+enum { RP_POINT_NAME_CHARS = 20 };
+
+// A named route point as the route screens keep it (52 bytes): the name is UTF-16, ending
+// with a zero character when shorter than the field.
+struct RouteNamedPoint {
+    int32_t x, y;
+    uint16_t name[RP_POINT_NAME_CHARS];
+    int16_t set;
+    int16_t reserved;
+};
+static_assert(sizeof(RouteNamedPoint) == 52, "named route point layout");
+
 struct RouteRequest {
     RoutePlacePoint start;
     int16_t targetCount;        // 1..11
@@ -76,6 +88,11 @@ struct RouteRequest {
     uint32_t exclusion;
     int32_t flaggedLinkSwitch;
     int32_t hookArgument;
+    // The names of the route's points, for the map view's route point names.
+    int32_t state;              // 1 while a route is asked for
+    int32_t namedPointCount;    // route points named, the destination last
+    RouteNamedPoint namedPoints[RP_MAX_TARGETS + 1];
+    uint16_t destinationName[RP_POINT_NAME_CHARS];
 };
 
 // Route points of all legs in use (legs from the leg count on are not counted); 0 for null.

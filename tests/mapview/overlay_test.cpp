@@ -2,6 +2,7 @@
 // nothing for a track of zero or one point), the map's screen rectangle and view options,
 // and the zoom to fit of a planned route.
 #include <memory>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -363,4 +364,95 @@ TEST_F(OverlayTest, GuidanceMarkersShowTheManeuversAheadUpToOneToFiftyThousand)
     qdx_md_PassGuidanceMarkers(kMonacoX, kMonacoY, &vp, 10000, 0, 2);
     EXPECT_EQ(litAround(60), 0);
     EXPECT_GT(litAround(220), 0);
+}
+
+TEST_F(OverlayTest, RoutePointNamesComeFromTheRequestsListAndTheDestination)
+{
+    auto request = std::make_unique<RouteRequest>();
+    *request = RouteRequest{};
+    auto put = [](uint16_t* field, const char* text, int n = RP_POINT_NAME_CHARS) {
+        for (int i = 0; i < n; i++) field[i] = text[i] ? (uint16_t)text[i] : 0;
+    };
+    request->state = 1;
+    request->namedPointCount = 3;
+    put(request->namedPoints[0].name, "Casino");
+    put(request->namedPoints[1].name, "Port Hercule");
+    put(request->namedPoints[2].name, "not this one");
+    put(request->destinationName, "Larvotto");
+    put(request->namedPoints[5].name, "XXXXXXXXXXXXXXXXXXXXXXXX");  // a full field, no ending zero
+    MapViewEnv env = MakeEnv();
+    env.routeRequest = request.get();
+    ASSERT_EQ(qdx_md_MapViewInitEnv(mv, &env), MD_OK);
+    auto name = [](int32_t n, int32_t capacity = 32) {
+        uint16_t out[32];
+        out[0] = 'z';
+        qdx_md_GetRoutePointName(n, out, capacity);
+        std::string s;
+        for (int i = 0; out[i]; i++) s += (char)out[i];
+        return s;
+    };
+    struct {
+        int32_t n;
+        const char* want;
+    } cases[] = {{0, "Casino"}, {1, "Port Hercule"}, {2, "Larvotto"}, {3, ""}, {-1, ""}, {0x8000, ""}, {0x8001, ""}};
+    for (const auto& c : cases) EXPECT_EQ(name(c.n), c.want) << c.n;
+    EXPECT_EQ(name(1, 5), "Port");  // held to the caller's room
+    // A full field gives its twenty characters and no more.
+    request->namedPointCount = 12;
+    EXPECT_EQ(name(5), std::string(20, 'X'));
+    // A count past the list reads no entry beyond it.
+    request->namedPointCount = 1000;
+    EXPECT_EQ(name(500), "");
+    request->state = 0;  // no route asked for
+    request->namedPointCount = 3;
+    EXPECT_EQ(name(0), "");
+}
+
+TEST_F(OverlayTest, TheLandmarkTextIsBoxedAboveItsFixedPlaceOnly)
+{
+    auto lm = std::make_unique<MdLandmark>();
+    *lm = MdLandmark{MD_LANDMARK_X, MD_LANDMARK_Y, {}};
+    const char* word = "Tower";
+    for (int i = 0; word[i]; i++) lm->text[i] = (uint16_t)word[i];
+    MapViewEnv env = MakeEnv();
+    env.landmark = lm.get();
+    ASSERT_EQ(qdx_md_MapViewInitEnv(mv, &env), MD_OK);
+    ViewportRecord vp = qdx_md_MakeViewportRecord(0, 0, 399, 239, 200, 120);
+    ViewTransform here{};
+    qdx_md_SetupView(MD_LANDMARK_X, MD_LANDMARK_Y, &vp, 10000, 0, 0, 0, &here, nullptr);
+    MdRect g{here.geoMinX, here.geoMinY, here.geoMaxX, here.geoMaxY};
+    const RasterView* s = qdx_gfx_SurfaceRecord(2);
+    auto at = [&](int x, int y) { return s->pixels[(size_t)y * s->pitch / 2 + x]; };
+    // White as the surface holds it, drawn the way the box is drawn.
+    qdx_gfx_DrawRect(0, 0, 3, 3, 1, 0xFFFFFF, 0xFFFFFF, 2);
+    const uint16_t white = at(1, 1);
+    struct {
+        int scheme;
+        uint16_t paper;
+    } schemes[] = {{0, white}, {1, 0x0000}};
+    for (const auto& c : schemes) {
+        qdx_gfx_FillSurface(0x40, 0x40, 0x40, 2);
+        mv->colourScheme = (uint8_t)c.scheme;
+        qdx_md_DrawLandmarkLabel(&here, &g, &screen, 0, 0, 2);
+        // The box stands above the point, half a text height wider than the text on each
+        // side (five 8-pixel characters in 16-pixel text: 56 pixels).
+        EXPECT_EQ(at(175, 110), c.paper) << c.scheme;
+        EXPECT_EQ(at(225, 110), c.paper) << c.scheme;
+        EXPECT_EQ(at(200, 125), qdx_gfx_SurfaceRecord(2)->pixels[0]) << c.scheme;  // nothing below it
+    }
+    // Elsewhere, or without text, nothing is drawn.
+    mv->colourScheme = 0;
+    for (int variant : {0, 1}) {
+        qdx_gfx_FillSurface(0x40, 0x40, 0x40, 2);
+        if (variant == 0) lm->x += 1;
+        else lm->x = MD_LANDMARK_X, lm->text[0] = 0;
+        qdx_md_DrawLandmarkLabel(&here, &g, &screen, 0, 0, 2);
+        EXPECT_NE(at(175, 110), white) << variant;
+    }
+    // A full text field with no ending zero is read no further than the field.
+    for (int i = 0; i < MD_LANDMARK_CHARS; i++) lm->text[i] = 'W';
+    qdx_gfx_FillSurface(0x40, 0x40, 0x40, 2);
+    qdx_md_DrawLandmarkLabel(&here, &g, &screen, 0, 0, 2);
+    EXPECT_EQ(at(332, 110), white);  // 32 characters: a box 272 pixels wide from x 64
+    EXPECT_NE(at(340, 110), white);
 }
