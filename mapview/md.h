@@ -167,6 +167,9 @@ struct MapViewEnv {
     const void* params;            // NaviParamRecord: the route points the markers show
     const void* guidance;          // GuidanceOutput: the maneuvers the markers pass shows
     const struct MdLandmark* landmark;  // the one landmark text shown with the user points
+    // The map screens' junction name panel: a junction picture with the two road names
+    // (UTF-16, either may be null), drawn on the surface; null: the map view's own panel.
+    int (*junctionPanelHook)(const void* picture, const uint16_t* name1, const uint16_t* name2, int surface);
     // Draws a skin picture: set MD_PICTURES_PLACE (icon 1..63 of the place icon table
     // centred on (x, y), or the numbered pin for numbers below 100, 1000 and from 1000: 64,
     // 65, 66, standing on (x, y)) or MD_PICTURES_ROUTE_MARKER (marker type 0, 2..5 with its
@@ -664,6 +667,8 @@ struct JunctionViewInput {
     int32_t approachAngle;     // degrees, counter-clockwise from east
     int32_t keyWord;           // second key word of the maneuver
     const void* picture;       // junction picture, drawn instead of the roads when set
+    const uint16_t* roadName1; // the road-name block's two texts (UTF-16, zero-ended; may be null)
+    const uint16_t* roadName2;
     int32_t leg, point;        // the route point whose link arrives at the junction
 };
 int32_t qdx_md_DrawJunctionView(const JunctionViewInput* in, const ViewportRecord* vp, int force, int surface);

@@ -253,7 +253,23 @@ int32_t qdx_md_DrawJunctionView(const JunctionViewInput* in, const ViewportRecor
     int32_t key[3] = {qdx_mdb_TileIdOfPoint(1, in->x, in->y), in->node, in->keyWord};
     if (surface != mv->env.renderSurface && !force && std::memcmp(key, mv->junctionKey, sizeof key) == 0) return 0;
     std::memcpy(mv->junctionKey, key, sizeof key);
-    if (in->picture) return 0;  // the map screen's junction panel draws the picture and names
+    if (in->picture) {
+        // A junction with a picture of its own shows that picture and the two road names
+        // instead of the roads.
+        if (mv->env.junctionPanelHook) {
+            mv->env.junctionPanelHook(in->picture, in->roadName1, in->roadName2, surface);
+        } else {
+            // Without the screens' panel the names alone are shown on a plain panel.
+            qdx_gfx_DrawRect(vp->left, vp->top, vp->right, vp->bottom, 1, 0x808080, 0xFFFFFF, surface);
+            int32_t line = qdx_md_FontPixelSize(0) + 4;
+            const uint16_t* names[2] = {in->roadName1, in->roadName2};
+            for (int i = 0; i < 2; i++)
+                if (!qdx_md_IsNameEmpty(names[i]))
+                    qdx_gfx_DrawText(vp->left + 6, vp->top + 4 + i * line, names[i], 0x000000, -1, 0, surface);
+        }
+        if (surface == mv->env.renderSurface) mv->dirty = 1;
+        return 0;
+    }
     int heading = 90 - in->approachAngle;
     if (heading < 0) heading += 360;
     heading = qdx_md_ReduceHeading(heading);

@@ -152,3 +152,47 @@ TEST_F(JunctionTest, ArrowHeadPointsAlongItsAngle)
         EXPECT_EQ(Pixel(200 - c.dx, 120 - c.dy), 0) << c.angle;
     }
 }
+
+namespace {
+struct PanelCall {
+    const void* picture;
+    const uint16_t *name1, *name2;
+    int surface;
+    int calls;
+} g_panel;
+int PanelHook(const void* picture, const uint16_t* name1, const uint16_t* name2, int surface)
+{
+    g_panel = PanelCall{picture, name1, name2, surface, g_panel.calls + 1};
+    return 1;
+}
+}  // namespace
+
+TEST_F(JunctionTest, AJunctionPictureGoesToTheNamePanelInsteadOfTheRoads)
+{
+    static const uint8_t picture[16] = {1};
+    static const uint16_t north[] = {'N', 'o', 'r', 'd', 0}, south[] = {'S', 'u', 'd', 0};
+    JunctionViewInput in = AtPoint(2);
+    in.picture = picture;
+    in.roadName1 = north;
+    in.roadName2 = south;
+    ViewportRecord vp = qdx_md_MakeViewportRecord(0, 0, 399, 239, 200, 120);
+    // Without the screens' panel: a plain panel of the names, no roads and no arrow.
+    qdx_gfx_FillSurface(0, 0, 0, 4);
+    ASSERT_EQ(qdx_md_DrawJunctionView(&in, &vp, 1, 4), 0);
+    qdx_gfx_DrawRect(0, 0, 3, 3, 1, 0xFFFFFF, 0xFFFFFF, 2);
+    const RasterView* screen = qdx_gfx_SurfaceRecord(2);
+    const uint16_t white = screen->pixels[screen->pitch / 2 + 1];
+    EXPECT_EQ(Pixel(200, 200), white);
+    EXPECT_EQ(Pixel(380, 120), white);
+    // With it, the picture and both names reach the panel, once per maneuver.
+    g_panel = PanelCall{};
+    mv->env.junctionPanelHook = PanelHook;
+    in.keyWord = 9;
+    ASSERT_EQ(qdx_md_DrawJunctionView(&in, &vp, 0, 4), 0);
+    ASSERT_EQ(qdx_md_DrawJunctionView(&in, &vp, 0, 4), 0);
+    EXPECT_EQ(g_panel.calls, 1);
+    EXPECT_EQ(g_panel.picture, picture);
+    EXPECT_EQ(g_panel.name1, north);
+    EXPECT_EQ(g_panel.name2, south);
+    EXPECT_EQ(g_panel.surface, 4);
+}
