@@ -2,6 +2,7 @@
 // every sink, so that a recorded file sounds as the device would have played it.
 #include "platform/plat_audio.h"
 
+#include "platform/plat_internal.h"
 #include "platform/plat_time.h"
 
 #include <atomic>
@@ -31,6 +32,7 @@ std::mutex g_lock;
 QdxAudioSink g_sink = QDX_AUDIO_SINK_AUTO;
 std::string g_filePath;
 std::atomic<uint32_t> g_volume{0xFFFFFFFFu};
+unsigned g_framesWaveCount = 0;  // numbered waves of a headless run with a frames folder
 
 // The device should hold no more than this much sound ahead of the player.
 constexpr uint32_t kQueueAheadMs = 250;
@@ -73,10 +75,18 @@ bool SdlUsable()
 #endif
 }
 
+// A headless run that keeps frames keeps its sounds beside them ("wave-001.wav", ...).
+bool FramesFolderSink()
+{
+    const char* dir = qdx_plat_GetFramesDir();
+    return dir && *dir;
+}
+
 QdxAudioSink Resolve(QdxAudioSink s)
 {
-    if (s == QDX_AUDIO_SINK_AUTO) return SdlUsable() ? QDX_AUDIO_SINK_SDL : QDX_AUDIO_SINK_NULL;
-    return s;
+    if (s != QDX_AUDIO_SINK_AUTO) return s;
+    if (SdlUsable()) return QDX_AUDIO_SINK_SDL;
+    return FramesFolderSink() ? QDX_AUDIO_SINK_FILE : QDX_AUDIO_SINK_NULL;
 }
 
 // Scales one block by the channel volumes into out->scaled.
@@ -138,6 +148,11 @@ QdxWaveOut* qdx_plat_WaveOutOpen(const QdxWaveFormat* f, int* result)
         std::lock_guard<std::mutex> g(g_lock);
         sink = Resolve(g_sink);
         path = g_filePath;
+        if (g_sink == QDX_AUDIO_SINK_AUTO && sink == QDX_AUDIO_SINK_FILE) {
+            char name[32];
+            std::snprintf(name, sizeof name, "/wave-%03u.wav", ++g_framesWaveCount);
+            path = std::string(qdx_plat_GetFramesDir()) + name;
+        }
     }
     auto* out = new QdxWaveOut{};
     out->sink = sink;

@@ -19,7 +19,9 @@ enum : int {
 };
 
 enum QdxAudioSink : int {
-    QDX_AUDIO_SINK_AUTO = 0,  // SDL audio when a window is shown, else the null sink
+    // SDL audio when a window is shown; without one the file sink when the run keeps a
+    // frames folder (each stream as "wave-001.wav", "wave-002.wav", ... there), else null.
+    QDX_AUDIO_SINK_AUTO = 0,
     QDX_AUDIO_SINK_NULL = 1,
     QDX_AUDIO_SINK_FILE = 2,
     QDX_AUDIO_SINK_SDL = 3,

@@ -1,6 +1,9 @@
 // Wave output through the file sink: the recorded WAV must carry the format, every whole
 // frame written, and the samples scaled by the device volume per channel.
 #include "platform/plat_audio.h"
+#include "platform/plat_window.h"
+
+#include <filesystem>
 
 #include <gtest/gtest.h>
 
@@ -99,6 +102,7 @@ TEST_F(AudioFile, RefusesFormatsAndArgumentsItCannotTake)
 
 TEST(AudioNull, WithoutADisplayTheNullSinkTakesEverything)
 {
+    qdx_plat_SetFramesDir(nullptr);  // no frames kept: nothing to keep the sound beside
     qdx_plat_AudioSelectSink(QDX_AUDIO_SINK_AUTO, nullptr);
     EXPECT_EQ(qdx_plat_AudioActiveSink(), QDX_AUDIO_SINK_NULL);
     EXPECT_EQ(qdx_plat_WaveOutGetNumDevs(), 1);
@@ -109,6 +113,34 @@ TEST(AudioNull, WithoutADisplayTheNullSinkTakesEverything)
     EXPECT_EQ(qdx_plat_WaveOutWrite(out, pcm.data(), pcm.size()), QDX_AUDIO_OK);
     EXPECT_EQ(qdx_plat_WaveOutPendingMs(out), 0u);
     qdx_plat_WaveOutClose(out);
+}
+
+TEST(AudioFrames, AHeadlessRunWithAFramesFolderKeepsEachStreamThere)
+{
+    namespace fs = std::filesystem;
+    fs::path dir = fs::current_path() / "audio_frames";
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    qdx_plat_AudioSelectSink(QDX_AUDIO_SINK_AUTO, nullptr);
+    qdx_plat_SetFramesDir(dir.c_str());
+    EXPECT_EQ(qdx_plat_AudioActiveSink(), QDX_AUDIO_SINK_FILE);
+    QdxWaveFormat fmt{1, 8000, 8};
+    for (int i = 0; i < 2; ++i) {
+        QdxWaveOut* out = qdx_plat_WaveOutOpen(&fmt, nullptr);
+        ASSERT_NE(out, nullptr);
+        qdx_plat_WaveOutWrite(out, "abc", 3);
+        qdx_plat_WaveOutClose(out);
+    }
+    qdx_plat_SetFramesDir(nullptr);
+    int waves = 0;
+    for (const auto& e : fs::directory_iterator(dir)) {
+        EXPECT_EQ(e.path().extension(), ".wav");
+        EXPECT_EQ(fs::file_size(e.path()), 47u);
+        ++waves;
+    }
+    EXPECT_EQ(waves, 2);
+    EXPECT_EQ(qdx_plat_AudioActiveSink(), QDX_AUDIO_SINK_NULL);
+    fs::remove_all(dir);
 }
 
 }  // namespace
