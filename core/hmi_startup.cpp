@@ -93,6 +93,17 @@ void bindParamFiles(NaviContext* ctx)
     if (store && s->mapOpen) qdx_mdb_GetHeaderInts(store, &pf->env.mapStartX, &pf->env.mapStartY);
 }
 
+// The point-of-interest search request of the settings record back to its defaults (it is
+// saved with the settings, but every run starts a new search): district 10000, 200 result
+// slots, the three option bytes 1, everything else (callbacks, flags, separator) 0.
+void resetPoiSearchRequest(uint8_t* request)
+{
+    std::memset(request, 0, 36);
+    qdx_core_PutLeS32(request + 0, 10000);
+    qdx_core_PutLeS32(request + 4, 200);
+    request[8] = request[9] = request[10] = 1;
+}
+
 // Start position from the restored position record of the route state block.
 void restoreStartPosition(NaviContext* ctx)
 {
@@ -118,6 +129,13 @@ void qdx_hmi_GpsConfigFromDevice(const DeviceConfig* cfg, GpsDeviceConfig* out)
     out->voidFixLimit = cfg->count22;
     out->clockSync = cfg->clockSyncKind != 0 ? 1 : 0;
     out->useReceiverThread = cfg->gpsReaderChoice != 0 ? 1 : 0;
+}
+
+int32_t qdx_hmi_DataVersionMarker(const char* mapVersion)
+{
+    char text[16] = {0};
+    qdx_hmi_BuildVersionText(mapVersion, text);
+    return std::strpbrk(text, "Tt") ? 1 : 0;
 }
 
 HmiSystem* qdx_hmi_System() { return &g_system; }
@@ -297,6 +315,7 @@ int systemInitSteps()
         restoreStartPosition(ctx);
         if (qdx_rp_Route()->present == 1) qdx_gd_UpdateGuidance(1);
     }
+    resetPoiSearchRequest(ctx->params->poiSearchRequest);
     if (!cfg->routeResume) ctx->params->routePresent = 0;
 
     step("voice");
@@ -344,8 +363,14 @@ int systemInitSteps()
     ctx->params->portrait = portrait ? 1 : 0;
     qdx_hmi_SetDisplayRotation(portrait, 1);
 
-    step("map matching");
+    step("view orientation, map matching, data-version marker");
+    // The map view learns the screen's shape (the junction view and the split map follow it).
+    if (int32_t rc = qdx_md_SetViewOrientation(); rc < 0)
+        qdx_plat_DebugPrint("start-up: the view orientation gave %d", (int)rc);
     qdx_loc_InitMatching(ctx);
+    const char* mapVersion = nullptr;
+    if (s->mapOpen && qdx_mdb_GetVersionText(s->mapStore, &mapVersion) == 0)
+        s->footerNotice = qdx_hmi_DataVersionMarker(mapVersion);
 
     step("GPS configuration");
     // The configuration's port is the default; the settings file and the GPS configuration

@@ -91,6 +91,7 @@ struct HmiSystem {
     ResourceState* resources;
     std::vector<std::string> steps;  // the start-up steps run, in order (debug log and tests)
     std::vector<std::string> shutdownSteps;
+    int32_t footerNotice;  // 1: the map data is a test edition ("T" in its version text); screens draw the footer notice
     std::vector<uint8_t> gpsChunk;  // chunk buffer of GPS read mode 3 (the configuration's work block)
 
     // Controller.
@@ -148,6 +149,9 @@ void qdx_hmi_SetStartGpsReader(bool on);
 // emulation [11], void-fix limit [22], clock sync [9] and the reader choice [43].
 struct DeviceConfig;
 void qdx_hmi_GpsConfigFromDevice(const DeviceConfig* cfg, GpsDeviceConfig* out);
+// The data-version marker: 1 when the map data's short version text (its characters 1..3
+// and 8..11) holds a "T" or "t" (a test edition: the screens then draw the footer notice).
+int32_t qdx_hmi_DataVersionMarker(const char* mapVersion);
 // The map data store of the run (null before start-up or after shut-down).
 MapDataStore* qdx_hmi_MapStore();
 ParamFiles* qdx_hmi_ParamFilesOfRun();

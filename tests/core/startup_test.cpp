@@ -6,6 +6,7 @@
 #include "core/hmi_params.h"
 #include "core/hmi_state.h"
 #include "core/qdx_bytes.h"
+#include "mapview/md.h"
 #include "routing/rp.h"
 #include "tests/core/startup_fixture.h"
 #include "tools/resbuild/resbuild.h"
@@ -25,7 +26,7 @@ TEST_F(Program, StartUpRunsItsStepsInOrderAndShutDownInOrder)
         "backlight kept on", "engine context and application buffers", "data root", "device configuration",
         "message texts", "data path", "map data store block", "map data, route planner, guidance",
         "search tables", "map data check", "data files", "settings files", "voice", "map view", "skins and colour schemes",
-        "layout", "map matching", "GPS configuration", "GPS reader", "first screen",
+        "layout", "view orientation, map matching, data-version marker", "GPS configuration", "GPS reader", "first screen",
         "redraw, application timer, backlight, voice notices", "ready"};
     EXPECT_EQ(qdx_hmi_System()->steps, want);
     EXPECT_NE(output.find("start-up: map data check"), std::string::npos) << "the steps reach the debug output";
@@ -162,6 +163,80 @@ TEST_F(Program, LeavingByTheExitCommandSavesTheSettingsFirst)
     NaviParamRecord r{};
     qdx_hmi_DecodeParamRecord(file.data() + NAVI_PARAMS_RECORD_OFFSET, &r);
     EXPECT_EQ(r.volume, 55);
+}
+
+}  // namespace
+
+namespace {
+
+// Every run starts the point-of-interest search from its defaults, whatever the settings
+// file saved of the last run's request.
+TEST_F(Program, PoiSearchRequestStartsFromItsDefaultsEveryRun)
+{
+    ASSERT_EQ(start(), 0) << output;
+    uint8_t* req = qdx_hmi_Context()->params->poiSearchRequest;
+    std::memset(req, 0x5A, 36);
+    ASSERT_EQ(qdx_hmi_SaveAllParams(qdx_hmi_ParamFilesOfRun()), 0);
+    qdx_hmi_SystemShutdown();
+
+    ASSERT_EQ(start(), 0) << output;
+    req = qdx_hmi_Context()->params->poiSearchRequest;
+    uint8_t want[36] = {0};
+    qdx_core_PutLeS32(want + 0, 10000);
+    qdx_core_PutLeS32(want + 4, 200);
+    want[8] = want[9] = want[10] = 1;
+    EXPECT_EQ(std::vector<uint8_t>(req, req + 36), std::vector<uint8_t>(want, want + 36));
+}
+
+// The footer notice follows a "T" or "t" in the map data's short version text (its
+// characters 1..3 and 8..11); the letter elsewhere in the header's text does not count.
+TEST_F(Program, DataVersionMarkerFollowsTheMapVersionText)
+{
+    struct Case {
+        const char* version;
+        int32_t marker;
+    } const cases[] = {
+        {"QDX test map 1", 1},  // "QDXt ma"
+        {"QDX Road map 1", 0},  // "QDXd ma"
+        {"QDT Road map 1", 1},  // "QDTd ma"
+        {"QDX RTad map 1", 0},  // the "T" is outside the short text
+        {"QDX", 0},
+        {nullptr, 0},  // no map header
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(qdx_hmi_DataVersionMarker(c.version), c.marker) << (c.version ? c.version : "(none)");
+    // The test map's own text is a marked one; start-up takes the marker from it.
+    ASSERT_EQ(start(), 0) << output;
+    EXPECT_EQ(qdx_hmi_System()->footerNotice, 1);
+}
+
+// The map view learns the screen's shape at start-up: portrait on a portrait screen.
+TEST_F(Program, MapViewIsToldTheScreenOrientation)
+{
+    ASSERT_EQ(start(), 0) << output;
+    ViewOptionBlock b{};
+    ASSERT_EQ(qdx_md_GetViewOptions(&b), 0);
+    EXPECT_EQ(b.portrait, 0);
+    EXPECT_EQ(b.junctionSize20, 20);
+    EXPECT_EQ(b.junctionSize24, 24);
+    qdx_hmi_SystemShutdown();
+    started = false;
+
+    fs::remove_all(program);
+    std::string error;
+    ASSERT_TRUE(qdx_test_WriteProgramFolder(program.string(), {{240, 320}}, &error)) << error;
+    qdx_plat_SetScreenSize(240, 320);
+    auto port = std::make_unique<GfxPort>();
+    qdx_gfx_AttachPort(port.get());
+    qdx_gfx_SetScreen(240, 320, nullptr);
+    qdx_gfx_PortInit();
+    ASSERT_EQ(start(), 0) << output;
+    ASSERT_EQ(qdx_md_GetViewOptions(&b), 0);
+    EXPECT_EQ(b.portrait, 1);
+    qdx_hmi_SystemShutdown();
+    started = false;
+    qdx_gfx_PortShutdown();
+    qdx_gfx_AttachPort(nullptr);
 }
 
 }  // namespace
