@@ -371,7 +371,11 @@ TEST_F(OverlayTest, RoutePointNamesComeFromTheRequestsListAndTheDestination)
     auto request = std::make_unique<RouteRequest>();
     *request = RouteRequest{};
     auto put = [](uint16_t* field, const char* text, int n = RP_POINT_NAME_CHARS) {
-        for (int i = 0; i < n; i++) field[i] = text[i] ? (uint16_t)text[i] : 0;
+        bool ended = false;
+        for (int i = 0; i < n; i++) {
+            ended = ended || text[i] == 0;
+            field[i] = ended ? 0 : (uint16_t)text[i];
+        }
     };
     request->state = 1;
     request->namedPointCount = 3;
