@@ -1,5 +1,6 @@
 // Bounded mutation loop over the files the drawing module and the device configuration
-// read: ".PRF" fonts with their ".PCH" subsets and configuration containers, each mutated
+// read: ".PRF" fonts with their ".PCH" subsets, configuration containers and in-memory wave
+// images (played through the null sink), each mutated
 // (bytes flipped, header fields set to edge values, cut short or lengthened) and loaded, then
 // used to draw. Under the sanitizers any read past the data or any undefined behaviour ends
 // the run. Usage: gfx_files_fuzz_loop SECONDS
@@ -12,6 +13,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <random>
@@ -47,6 +49,27 @@ std::vector<uint8_t> SeedPch()
         f.push_back(0x4E);
     }
     f.resize(f.size() + 4 * 24 * 24, 0xFF);
+    return f;
+}
+
+// A PCM wave: the format chunk, an odd-sized extra chunk and 200 samples.
+std::vector<uint8_t> SeedWave()
+{
+    std::vector<uint8_t> f(12 + 24 + 9 + 1 + 8 + 400, 0);
+    std::memcpy(&f[0], "RIFF", 4);
+    qdx_core_PutLeU32(&f[4], (uint32_t)f.size() - 8);
+    std::memcpy(&f[8], "WAVEfmt ", 8);
+    qdx_core_PutLeU32(&f[16], 16);
+    qdx_core_PutLeU16(&f[20], 1);
+    qdx_core_PutLeU16(&f[22], 1);
+    qdx_core_PutLeU32(&f[24], 8000);
+    qdx_core_PutLeU32(&f[28], 16000);
+    qdx_core_PutLeU16(&f[32], 2);
+    qdx_core_PutLeU16(&f[34], 16);
+    std::memcpy(&f[36], "LIST", 4);
+    qdx_core_PutLeU32(&f[40], 1);
+    std::memcpy(&f[46], "data", 4);
+    qdx_core_PutLeU32(&f[50], 400);
     return f;
 }
 
@@ -103,7 +126,8 @@ int main(int argc, char** argv)
     qdx_gfx_SetScreen(64, 48, nullptr);
     qdx_gfx_PortInit();
     std::unique_ptr<DeviceConfig> cfg(new DeviceConfig());
-    const std::vector<uint8_t> prf0 = SeedPrf(), pch0 = SeedPch(), cfg0 = SeedConfig();
+    const std::vector<uint8_t> prf0 = SeedPrf(), pch0 = SeedPch(), cfg0 = SeedConfig(), wave0 = SeedWave();
+    qdx_plat_AudioSelectSink(QDX_AUDIO_SINK_NULL, nullptr);
     std::mt19937 rng(12345);
     const uint16_t text[] = {'A', 0x4E00, 0x4E03, 0x4E0F, 0x4E10, 0xE9, 0x9FA5, 0};
     auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
@@ -127,6 +151,10 @@ int main(int argc, char** argv)
         qdx_hmi_ParseDeviceConfig(cfg.get(), conf.data(), conf.size());
         qdx_hmi_ApplyDeviceConfig(cfg.get());
 
+        std::vector<uint8_t> wave = wave0;
+        Mutate(wave, rng, 56);
+        qdx_gfx_PlayWaveMemory(wave.data(), wave.size());  // copied: the image may go at once
+
         std::vector<uint8_t> gbk = conf;
         gbk.resize(std::min<size_t>(gbk.size(), 300));
         gbk.push_back(0);
@@ -136,6 +164,7 @@ int main(int argc, char** argv)
         qdx_gfx_Utf8ToUtf16(reinterpret_cast<const char*>(gbk.data()), (int)u8.size(), u8.data());
         ++rounds;
     }
+    qdx_gfx_StopWave();
     qdx_gfx_PortShutdown();
     qdx_gfx_AttachPort(nullptr);
     std::filesystem::remove_all(dir);
