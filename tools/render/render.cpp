@@ -203,7 +203,7 @@ int main(int argc, char** argv)
                 position.link = p.link;
                 position.tile = p.tile;
                 position.flags = (1u << LOC_POS_ROUTE_SHIFT) | (rev ? 0u : LOC_POS_FORWARD) | LOC_POS_ON_ROAD;
-                position.segment = -1;
+                position.segment = (int16_t)(rev ? k - 2 : 0);  // the stored segment, as matching gives it
                 display.continuousRedraw = 1;
                 std::printf("vehicle: on route point %d at %d,%d\n", o.vehiclePoint, position.x, position.y);
             }
