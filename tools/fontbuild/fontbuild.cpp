@@ -41,6 +41,11 @@ std::vector<uint8_t> RenderCell(FT_Face face, uint32_t code, int cw, int ch, boo
     if (FT_Set_Pixel_Sizes(face, 0, (FT_UInt)ch) != 0) return cell;
     FT_Int32 flags = FT_LOAD_RENDER | (mono ? FT_LOAD_TARGET_MONO : FT_LOAD_NO_BITMAP);
     if (FT_Load_Char(face, code, flags) != 0) return cell;
+    // Wide Latin letters (M, W, m, w) do not fit a half-width cell at the full height; cut at
+    // the cell's edge an M reads as an N. Such a glyph is drawn a little smaller until it fits.
+    for (int size = ch - 1; code < kFirst && (int)face->glyph->bitmap.width > cw && size >= ch / 2; --size) {
+        if (FT_Set_Pixel_Sizes(face, 0, (FT_UInt)size) != 0 || FT_Load_Char(face, code, flags) != 0) return cell;
+    }
     const FT_GlyphSlot g = face->glyph;
     const FT_Bitmap& bm = g->bitmap;
     const FT_Size_Metrics& m = face->size->metrics;
