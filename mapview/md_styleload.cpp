@@ -92,6 +92,23 @@ int32_t ReadRows(const StyleSource* s, const DirEntry& e, int32_t rows, int32_t 
 // Large enough for the biggest section: 1024 render records of 16 bytes.
 uint8_t g_scratch[(int)MD_RENDER_ROWS * (int)STYLE_RECORD_ROW_BYTES];
 
+bool SectionPresent(const StyleSource* s, const DirEntry& e) { return e.size > 0 && e.count > 0 && Reachable(s, e.offset); }
+
+// One section of fixed-size rows into its table: the table is cleared, each whole row that is
+// there is decoded, and the result says whether every declared row (up to the table's room)
+// was read; *rowsRead is the count of rows now in the table.
+template <typename Row, size_t N, typename Decode>
+bool ReadSection(const StyleSource* s, const DirEntry& e, Row (&table)[N], int32_t rowBytes, Decode decode,
+                 int32_t* rowsRead)
+{
+    std::memset(table, 0, sizeof table);
+    int32_t rows = Capped(e.count, (int32_t)N);
+    int32_t got = ReadRows(s, e, rows, rowBytes, g_scratch);
+    for (int32_t i = 0; i < got; i++) table[i] = decode(g_scratch + i * rowBytes);
+    *rowsRead = got;
+    return got == rows;
+}
+
 int32_t ReadSymbolSections(MapStyleTables* t, const StyleSource* s)
 {
     DirEntry dir[SYMBOL_DIR_ENTRIES];
@@ -112,42 +129,25 @@ int32_t ReadSymbolSections(MapStyleTables* t, const StyleSource* s)
         }
         if (got < 2 * n) complete = false;
     }
-    const DirEntry& p = dir[SYMBOL_SECTION_PENS];
-    if (p.size > 0 && p.count > 0 && Reachable(s, p.offset)) {
-        std::memset(t->pens, 0, sizeof(t->pens));
-        int32_t rows = Capped(p.count, MD_PEN_ROWS);
-        int32_t got = ReadRows(s, p, rows, STYLE_PEN_ROW_BYTES, g_scratch);
-        for (int32_t i = 0; i < got; i++) {
-            const uint8_t* r = g_scratch + i * STYLE_PEN_ROW_BYTES;
-            t->pens[i] = PenStyle{qdx_core_GetLeS16(r), qdx_core_GetLeS16(r + 2), qdx_core_GetLeS16(r + 4),
-                                  qdx_core_GetLeS16(r + 6)};
-        }
-        if (got < rows) complete = false;
-    }
-    const DirEntry& f = dir[SYMBOL_SECTION_FILLS];
-    if (f.size > 0 && f.count > 0 && Reachable(s, f.offset)) {
-        std::memset(t->fills, 0, sizeof(t->fills));
-        int32_t rows = Capped(f.count, MD_FILL_ROWS);
-        int32_t got = ReadRows(s, f, rows, STYLE_FILL_ROW_BYTES, g_scratch);
-        for (int32_t i = 0; i < got; i++) {
-            const uint8_t* r = g_scratch + i * STYLE_FILL_ROW_BYTES;
-            t->fills[i] = FillStyle{qdx_core_GetLeS16(r), qdx_core_GetLeS16(r + 2), qdx_core_GetLeS16(r + 4),
-                                    qdx_core_GetLeS16(r + 6), qdx_core_GetLeS32(r + 8)};
-        }
-        if (got < rows) complete = false;
-    }
-    const DirEntry& x = dir[SYMBOL_SECTION_TEXTS];
-    if (x.size > 0 && x.count > 0 && Reachable(s, x.offset)) {
-        std::memset(t->texts, 0, sizeof(t->texts));
-        int32_t rows = Capped(x.count, MD_TEXT_ROWS);
-        int32_t got = ReadRows(s, x, rows, STYLE_TEXT_ROW_BYTES, g_scratch);
-        for (int32_t i = 0; i < got; i++) {
-            const uint8_t* r = g_scratch + i * STYLE_TEXT_ROW_BYTES;
-            t->texts[i] = TextStyle{qdx_core_GetLeS16(r), qdx_core_GetLeS16(r + 2), qdx_core_GetLeS16(r + 4),
-                                    qdx_core_GetLeS16(r + 6)};
-        }
-        if (got < rows) complete = false;
-    }
+    int32_t got = 0;
+    if (SectionPresent(s, dir[SYMBOL_SECTION_PENS]) &&
+        !ReadSection(s, dir[SYMBOL_SECTION_PENS], t->pens, STYLE_PEN_ROW_BYTES, [](const uint8_t* r) {
+            return PenStyle{qdx_core_GetLeS16(r), qdx_core_GetLeS16(r + 2), qdx_core_GetLeS16(r + 4),
+                            qdx_core_GetLeS16(r + 6)};
+        }, &got))
+        complete = false;
+    if (SectionPresent(s, dir[SYMBOL_SECTION_FILLS]) &&
+        !ReadSection(s, dir[SYMBOL_SECTION_FILLS], t->fills, STYLE_FILL_ROW_BYTES, [](const uint8_t* r) {
+            return FillStyle{qdx_core_GetLeS16(r), qdx_core_GetLeS16(r + 2), qdx_core_GetLeS16(r + 4),
+                             qdx_core_GetLeS16(r + 6), qdx_core_GetLeS32(r + 8)};
+        }, &got))
+        complete = false;
+    if (SectionPresent(s, dir[SYMBOL_SECTION_TEXTS]) &&
+        !ReadSection(s, dir[SYMBOL_SECTION_TEXTS], t->texts, STYLE_TEXT_ROW_BYTES, [](const uint8_t* r) {
+            return TextStyle{qdx_core_GetLeS16(r), qdx_core_GetLeS16(r + 2), qdx_core_GetLeS16(r + 4),
+                             qdx_core_GetLeS16(r + 6)};
+        }, &got))
+        complete = false;
     return complete ? LOAD_OK : LOAD_BAD_DIRECTORY;
 }
 
@@ -156,50 +156,34 @@ int32_t ReadRenderSections(MapStyleTables* t, const StyleSource* s)
     DirEntry dir[RENDER_DIR_ENTRIES];
     if (!ReadDirectory(s, dir, RENDER_DIR_ENTRIES)) return LOAD_BAD_DIRECTORY;
     bool complete = true;
-    const DirEntry& r = dir[RENDER_SECTION_RECORDS];
-    if (r.size > 0 && r.count > 0 && Reachable(s, r.offset)) {
-        std::memset(t->records, 0, sizeof(t->records));
+    // A count is set only for a section read whole; a cut section makes the file count as
+    // damaged, and its caller then takes the built-in set.
+    int32_t got = 0;
+    if (SectionPresent(s, dir[RENDER_SECTION_RECORDS])) {
         t->recordCount = 0;
-        int32_t rows = Capped(r.count, MD_RENDER_ROWS);
-        int32_t got = ReadRows(s, r, rows, STYLE_RECORD_ROW_BYTES, g_scratch);
-        for (int32_t i = 0; i < got; i++) {
-            const uint8_t* p = g_scratch + i * STYLE_RECORD_ROW_BYTES;
-            t->records[i] = RenderRecord{qdx_core_GetLeS32(p), qdx_core_GetLeS32(p + 4), qdx_core_GetLeS16(p + 8),
-                                         qdx_core_GetLeS16(p + 10), qdx_core_GetLeS16(p + 12),
-                                         qdx_core_GetLeS16(p + 14)};
-        }
-        if (got == rows)
-            t->recordCount = (int16_t)rows;
+        if (ReadSection(s, dir[RENDER_SECTION_RECORDS], t->records, STYLE_RECORD_ROW_BYTES, [](const uint8_t* p) {
+                return RenderRecord{qdx_core_GetLeS32(p), qdx_core_GetLeS32(p + 4), qdx_core_GetLeS16(p + 8),
+                                    qdx_core_GetLeS16(p + 10), qdx_core_GetLeS16(p + 12), qdx_core_GetLeS16(p + 14)};
+            }, &got))
+            t->recordCount = (int16_t)got;
         else
             complete = false;
     }
-    const DirEntry& sp = dir[RENDER_SECTION_SPECIALS];
-    if (sp.size > 0 && sp.count > 0 && Reachable(s, sp.offset)) {
-        std::memset(t->specials, 0, sizeof(t->specials));
+    if (SectionPresent(s, dir[RENDER_SECTION_SPECIALS])) {
         t->specialCount = 0;
-        int32_t rows = Capped(sp.count, MD_SPECIAL_ROWS);
-        int32_t got = ReadRows(s, sp, rows, STYLE_SPECIAL_ROW_BYTES, g_scratch);
-        for (int32_t i = 0; i < got; i++) {
-            const uint8_t* p = g_scratch + i * STYLE_SPECIAL_ROW_BYTES;
-            t->specials[i] = SpecialStyle{qdx_core_GetLeS32(p), qdx_core_GetLeS16(p + 4), qdx_core_GetLeS16(p + 6)};
-        }
-        if (got == rows)
-            t->specialCount = (int16_t)rows;
+        if (ReadSection(s, dir[RENDER_SECTION_SPECIALS], t->specials, STYLE_SPECIAL_ROW_BYTES, [](const uint8_t* p) {
+                return SpecialStyle{qdx_core_GetLeS32(p), qdx_core_GetLeS16(p + 4), qdx_core_GetLeS16(p + 6)};
+            }, &got))
+            t->specialCount = (int16_t)got;
         else
             complete = false;
     }
-    const DirEntry& tr = dir[RENDER_SECTION_TEXT_RULES];
-    if (tr.size > 0 && tr.count > 0 && Reachable(s, tr.offset)) {
-        std::memset(t->textRules, 0, sizeof(t->textRules));
+    if (SectionPresent(s, dir[RENDER_SECTION_TEXT_RULES])) {
         t->textRuleCount = 0;
-        int32_t rows = Capped(tr.count, MD_TEXT_RULE_ROWS);
-        int32_t got = ReadRows(s, tr, rows, STYLE_TEXT_RULE_ROW_BYTES, g_scratch);
-        for (int32_t i = 0; i < got; i++) {
-            const uint8_t* p = g_scratch + i * STYLE_TEXT_RULE_ROW_BYTES;
-            t->textRules[i] = TextStyleRule{qdx_core_GetLeS32(p), qdx_core_GetLeS16(p + 4), qdx_core_GetLeS16(p + 6)};
-        }
-        if (got == rows)
-            t->textRuleCount = (int16_t)rows;
+        if (ReadSection(s, dir[RENDER_SECTION_TEXT_RULES], t->textRules, STYLE_TEXT_RULE_ROW_BYTES, [](const uint8_t* p) {
+                return TextStyleRule{qdx_core_GetLeS32(p), qdx_core_GetLeS16(p + 4), qdx_core_GetLeS16(p + 6)};
+            }, &got))
+            t->textRuleCount = (int16_t)got;
         else
             complete = false;
     }
