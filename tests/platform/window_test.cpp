@@ -3,6 +3,8 @@
 // the back buffer as PNG, and the headless input script.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -130,8 +132,10 @@ TEST_F(Windows, SendFromAWorkerRunsOnTheWindowThread)
     worker.join();
     EXPECT_EQ(ok.load(), 1);
     EXPECT_EQ(result.load(), 777 * 2);
-    ASSERT_FALSE(g_seen.empty());
-    EXPECT_EQ(g_seen.back().message, (uint32_t)WM_COMMAND);
+    // The posted WM_NULL may be handled before or after the sent command, whichever the
+    // worker's timing gives; what matters is that the command ran here.
+    EXPECT_TRUE(std::any_of(g_seen.begin(), g_seen.end(),
+                            [](const QdxMsg& m) { return m.message == (uint32_t)WM_COMMAND && m.wparam == 777; }));
     EXPECT_EQ(ranOn.load(), uiThread);
 }
 
