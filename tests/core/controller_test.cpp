@@ -17,26 +17,12 @@
 
 namespace {
 
-using frametest::drawAny;
-using frametest::enterAny;
-using frametest::inputAny;
-
-const ScreenEntry* mapTable()
-{
-    static const ScreenEntry rows[] = {
-        {870000, drawAny, inputAny, enterAny, nullptr, nullptr, nullptr, nullptr, nullptr},
-        {650100, drawAny, inputAny, enterAny, nullptr, nullptr, nullptr, nullptr, nullptr},
-        {660001, drawAny, inputAny, enterAny, nullptr, nullptr, nullptr, nullptr, nullptr},
-        {-1, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr},
-    };
-    return rows;
-}
 
 struct Controller : startuptest::Program {
     void SetUp() override
     {
         startuptest::Program::SetUp();
-        qdx_hmi_UseScreenTable(mapTable());
+        qdx_hmi_UseScreenTable(startuptest::MapScreenTable());
         ASSERT_EQ(start(), 0) << output;
         qdx_hmi_SetCurrentScreenId(QDX_SCREEN_MAIN_MAP);
         qdx_hmi_Context()->params->gpsState = 0;

@@ -16,26 +16,12 @@
 
 namespace {
 
-using frametest::drawAny;
-using frametest::enterAny;
-using frametest::inputAny;
-
-const ScreenEntry* destTable()
-{
-    static const ScreenEntry rows[] = {
-        {870000, drawAny, inputAny, enterAny, nullptr, nullptr, nullptr, nullptr, nullptr},
-        {650100, drawAny, inputAny, enterAny, nullptr, nullptr, nullptr, nullptr, nullptr},
-        {660001, drawAny, inputAny, enterAny, nullptr, nullptr, nullptr, nullptr, nullptr},
-        {-1, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr},
-    };
-    return rows;
-}
 
 struct Dest : startuptest::Program {
     void SetUp() override
     {
         startuptest::Program::SetUp();
-        qdx_hmi_UseScreenTable(destTable());
+        qdx_hmi_UseScreenTable(startuptest::MapScreenTable());
         ASSERT_EQ(start(), 0) << output;
     }
     // The location code the map decodes to (x, y).

@@ -107,4 +107,20 @@ struct Program : frametest::Frame {
     std::string output;
 };
 
+// The screens the controller and the external destinations switch between: the start-up
+// notice, the main map and the map browse screen, each drawing and taking input trivially.
+inline const ScreenEntry* MapScreenTable()
+{
+    using frametest::drawAny;
+    using frametest::enterAny;
+    using frametest::inputAny;
+    static const ScreenEntry rows[] = {
+        {870000, drawAny, inputAny, enterAny, nullptr, nullptr, nullptr, nullptr, nullptr},
+        {650100, drawAny, inputAny, enterAny, nullptr, nullptr, nullptr, nullptr, nullptr},
+        {660001, drawAny, inputAny, enterAny, nullptr, nullptr, nullptr, nullptr, nullptr},
+        {-1, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr},
+    };
+    return rows;
+}
+
 }  // namespace startuptest
