@@ -2,7 +2,7 @@
 // own through the platform's wave output, block by block so that a new sound or a stop is
 // heard within one block.
 #include "gfx/gfx_internal.h"
-#include "core/qdx_bytes.h"
+#include "base/qdx_bytes.h"
 #include "platform/qdx_plat.h"
 
 #include <atomic>

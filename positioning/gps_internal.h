@@ -9,7 +9,6 @@
 
 #include "positioning/gps.h"
 
-#include "core/hmi_params.h"
 #include "platform/plat_thread.h"
 
 #include <atomic>

@@ -8,7 +8,7 @@
 // calls. The receiver device is woken through "GPP1:" first when the configuration asks.
 #include "positioning/gps_internal.h"
 
-#include "core/qdx_bytes.h"
+#include "base/qdx_bytes.h"
 
 #include <cstring>
 

@@ -9,7 +9,7 @@
 // module's calls; qdx_gps_Module is the one accessor.
 #include "positioning/gps_internal.h"
 
-#include "core/qdx_bytes.h"
+#include "base/qdx_bytes.h"
 
 #include <cstring>
 

@@ -1,7 +1,6 @@
 // The table of GPS sources: every source complete and found by its name, the choice from
 // the device configuration, and one source at a time (starting one stops the one before,
 // the demonstration drive starts only when its worker is installed).
-#include "core/hmi_params.h"
 #include "positioning/gps.h"
 #include "tests/positioning/gps_test_util.h"
 
