@@ -161,7 +161,9 @@ TEST_F(StyleTest, ClassPriorityUsesTheUsersListFirst)
         int32_t a, b;
         int want;
     } cases[] = {{1605, 1611, 1}, {1611, 1605, -1}, {2201, 1804, -1}, {1605, 1804, 1},
-                 {7, 8, 0},       {-1, -1, -1},     {-1, 7, 1},       {7, -1, -1}};
+                 {7, 8, 0},       {-1, -1, -1},     {-1, 7, 1},       {7, -1, -1},
+                 // place names by rank, after the listed classes: city, town, village, hamlet
+                 {4006, 4004, 1}, {4004, 4006, -1}, {4001, 4005, -1}, {4005, 4004, 1}, {1605, 4001, -1}};
     for (const auto& c : cases) EXPECT_EQ(qdx_md_CompareClassPriority(c.a, c.b), c.want) << c.a << " " << c.b;
     options.classCount = 1;
     options.classCodes[0] = 1605;
