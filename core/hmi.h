@@ -10,14 +10,12 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "base/navi_context.h"
 #include "platform/plat_window.h"
 
 // ---- the host's start record
 
-// The host's position-conversion callback (used by the map display): mode, x and y scaled by
-// 1.024, the fix's third word, the GPS week, the fix's fourth word, two outputs; 0 on success.
-typedef int32_t (*QdxHostCallback)(int32_t mode, int32_t x, int32_t y, int32_t word3, int32_t week, int32_t word4,
-                                   int32_t* out1, int32_t* out2);
+// The host callback type QdxHostCallback is the engine context's (base/navi_context.h).
 
 // What the host passes to QDX_DLL_MAIN; the host owns it. An in-memory record with real
 // pointers (no file holds it).

@@ -16,7 +16,7 @@
 #include "core/hmi_state.h"
 #include "core/hmi_system.h"
 #include "core/hmi_texts.h"
-#include "core/qdx_bytes.h"
+#include "base/qdx_bytes.h"
 #include "core/hmi_string.h"
 #include "core/hmi_widgets.h"
 #include "guidance/gd.h"
@@ -336,6 +336,15 @@ int systemInitSteps()
     // its own record when it is initialised, so it comes once they are set.
     step("map view");
     if (int32_t rc = qdx_md_MapViewInit(ctx); rc != 0) qdx_plat_DebugPrint("start-up: map view init gave %d", (int)rc);
+    // The map view follows the settings' view mode and zoom level and marks their route
+    // points; it reads them through these views, as it knows nothing of the settings record.
+    MdRecordViews views{};
+    views.viewMode = &ctx->params->viewMode;
+    views.zoomLevel = &ctx->params->zoomLevel;
+    views.routeStart = &ctx->params->start;
+    views.routeDestination = &ctx->params->destination;
+    views.routeVias = ctx->params->viaPoints;
+    qdx_md_SetRecordViews(&views);
     // No valid fix yet; the simulation step interval and the junction pictures on.
     ctx->params->controllerState = 1;
     ctx->params->demoStepInterval = 200;

@@ -3,7 +3,7 @@
 // a new sound or a stop is heard within one block; the position workers belong to the
 // positioning module and are only started and stopped from here.
 #include "gfx/gfx_internal.h"
-#include "core/qdx_bytes.h"
+#include "base/qdx_bytes.h"
 #include "platform/qdx_plat.h"
 #include "positioning/gps.h"
 

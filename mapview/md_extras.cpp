@@ -4,9 +4,9 @@
 #include <cmath>
 #include <cstring>
 
-#include "core/hmi_context.h"
+#include "base/navi_context.h"
 #include "gfx/gfx.h"
-#include "core/qdx_bytes.h"
+#include "base/qdx_bytes.h"
 #include "mapdata/geo.h"
 #include "mapdata/mdb.h"
 #include "mapdata/mdb_blocks.h"

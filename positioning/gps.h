@@ -61,10 +61,12 @@ struct SatelliteTable {
     SatelliteInfo sat[GPS_MAX_SATELLITES];
 };
 
-// The receiver port record (260 bytes, saved whole in the settings file) is the
-// application's GpsPortRecord (core/hmi_params.h); its fields live at fixed offsets of its
-// bytes and are read and written only through the accessors below.
-struct GpsPortRecord;
+// The receiver port record (260 bytes, saved whole in the settings file); its fields live
+// at fixed offsets of its bytes and are read and written only through the accessors below.
+constexpr uint32_t GPS_PORT_RECORD_SIZE = 260;
+struct GpsPortRecord {
+    uint8_t bytes[GPS_PORT_RECORD_SIZE];
+};
 constexpr uint32_t GPS_PORT_NAME_OFFSET = 0;    // port name, 8 bytes, zero-terminated ("COM3:")
 constexpr uint32_t GPS_PORT_NAME_BYTES = 8;
 constexpr uint32_t GPS_PORT_BAUD_OFFSET = 8;    // int32 LE; 0 means 4800

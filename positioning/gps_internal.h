@@ -7,8 +7,6 @@
 
 #include "positioning/gps.h"
 
-#include "core/hmi_params.h"
-
 #include <atomic>
 
 constexpr int GPS_GSV_BATCH_SIZE = 1024;

@@ -13,7 +13,7 @@
 // receive, 800 ms after a failed opening) are taken in short steps that look at the flag.
 #include "positioning/gps_internal.h"
 
-#include "core/qdx_bytes.h"
+#include "base/qdx_bytes.h"
 #include "platform/plat_file.h"
 #include "platform/plat_serial.h"
 #include "platform/plat_thread.h"

@@ -5,7 +5,7 @@
 // reaches it only through these calls.
 #include "positioning/gps_internal.h"
 
-#include "core/qdx_bytes.h"
+#include "base/qdx_bytes.h"
 
 #include <cstring>
 

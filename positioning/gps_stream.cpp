@@ -7,7 +7,8 @@
 // receiver ended it with a line feed after a '$'. So a sentence cut inside its checksum
 // waits for the rest, and a whole sentence that simply has no checksum is not glued to the
 // next one (the pair would fail the checksum and both would be lost). Of an unfinished line
-// only the part from its first '$' is kept: noise in front of a sentence is dropped.
+// only the part from its first '$' is kept: noise in front of a sentence is dropped. A
+// checksum followed at once by the next '$' ends a line as a line feed does.
 //
 // The external-source flag marks a receiver that was just started; its first block ends the
 // "no data" state: the status becomes "no fix" and the application is told once.
@@ -43,6 +44,14 @@ bool IsComplete(const char* line, int32_t n)
     return star && line + n - star >= 3;
 }
 
+// True when the first n bytes of text end in a checksum ("*hh") and the next sentence's '$'
+// follows at once: a receiver that leaves out the line end must not glue two sentences into
+// one line, however the blocks were cut.
+bool EndsChecksumBeforeNext(const char* text, int32_t n, int32_t available)
+{
+    return n >= 3 && n < available && text[n - 3] == '*' && text[n] == '$';
+}
+
 void HandleLine(const char* line, int32_t n)
 {
     if (n <= 0) return;
@@ -75,7 +84,8 @@ void CutKeptText()
         int32_t n = 0;
         while (pos + n < g_feed.keptLength && n < LINE_MAX_CHARS) {
             ++n;
-            if (g_feed.kept[pos + n - 1] == '\n') break;
+            if (g_feed.kept[pos + n - 1] == '\n' || EndsChecksumBeforeNext(g_feed.kept + pos, n, g_feed.keptLength - pos))
+                break;
         }
         HandleLine(g_feed.kept + pos, n);
         pos += n;

@@ -8,7 +8,7 @@
 #include <map>
 #include <set>
 
-#include "core/qdx_bytes.h"
+#include "base/qdx_bytes.h"
 #include "mapdata/geo.h"
 #include "mapdata/mdb_blocks.h"
 #include "mapdata/mdb_query.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "core/qdx_bytes.h"
+#include "base/qdx_bytes.h"
 #include "mapview/md_stylefile.h"
 #include "mv_fixture.h"
 #include "tools/stylebuild/stylewriter.h"
