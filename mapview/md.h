@@ -16,6 +16,7 @@
 
 #include "base/navi_context.h"
 #include "gfx/gfx.h"
+#include "mapdata/mdb_items.h"
 
 // Bytes of the module's state record; start-up allocates exactly this much, zeroed, and the
 // settings file's size stamp adds it in, so the value stays fixed whatever the record holds.
@@ -384,6 +385,9 @@ struct MapViewState {
     // Per-frame working state of the frame passes.
     void* polygonBuffer;        // 128,000 bytes while the area layer runs
     int32_t frameSurface;
+    // Where the map data decodes the part being drawn or picked (points and name); one walk
+    // of a layer runs at a time.
+    MdbPartBuffers partBuffers;
 };
 
 // ---------------------------------------------------------------------------------------

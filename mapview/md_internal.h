@@ -27,7 +27,6 @@ inline int qdx_md_ReduceHeading(int heading)
 // The display options in force, or an all-zero block when the context gave none.
 const MapDisplayOptions* qdx_md_Options(const MapViewState* mv);
 
-// One part of a locked tile layer (areas and lines, named points, roads) as a map object;
-// false when the part, its points or its name would reach past the block.
-struct TileLayerView;
-bool qdx_md_DecodeLayerPart(const TileLayerView* view, const uint8_t* part, MdMapObject* obj);
+// A part the map data decoded, as a map object (its points and name stay in the buffers the
+// part was decoded into).
+void qdx_md_MapObjectOfPart(const MdbLayerPart* part, MdMapObject* obj);

@@ -54,13 +54,13 @@ void DrawJunctionRoads(int pass, const ViewTransform* view, MapDataStore* store,
 {
     // The junction's own roads lie in its tile only.
     if (pass == 1 && tile != j.tile) return;
-    qdx_md_WalkRoadParts(store, tile, [&](const TileLayerView&, const MdRoadPart& rp) {
+    qdx_md_WalkRoadParts(store, tile, [&](const MdRoadPart& rp) {
         const MdMapObject& o = rp.obj;
         if (o.count < 2 || o.count > MD_MAX_PART_POINTS || !o.xy) return false;
         if (!qdx_md_RectsMeet(o.minX, o.minY, o.maxX, o.maxY, view->geoMinX, view->geoMinY, view->geoMaxX,
                               view->geoMaxY))
             return false;
-        bool own = IsJunctionRoad(j, tile, rp.id);
+        bool own = IsJunctionRoad(j, tile, rp.part->link);
         if ((pass == 0 && own) || (pass == 1 && !own)) return false;
         qdx_md_DrawWorldPolyline(surface, view, o.xy, o.count, 0);
         return false;
