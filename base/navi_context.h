@@ -86,6 +86,9 @@ struct NaviContext {
     int32_t roadLevelCount;
     int32_t roadLevelThresholds[QDX_CTX_ROAD_LEVELS];
     int32_t junctionViewScale;
+    // The map view's working buffers (qdx_md_GetMapViewScratchSize bytes), a block of its own
+    // beside the fixed map view record.
+    void* mapViewScratch;
 };
 
 enum : int32_t {

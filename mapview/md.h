@@ -16,11 +16,14 @@
 
 #include "base/navi_context.h"
 #include "gfx/gfx.h"
-#include "mapdata/mdb_items.h"
 
 // Bytes of the module's state record; start-up allocates exactly this much, zeroed, and the
 // settings file's size stamp adds it in, so the value stays fixed whatever the record holds.
 uint32_t qdx_md_GetMapViewStateSize();
+// Bytes of the map view's working buffers (the points of the part being drawn, its screen
+// points and cuts, the style rows being read): a second block the engine context allocates,
+// as they do not fit the fixed state record.
+uint32_t qdx_md_GetMapViewScratchSize();
 
 // ---------------------------------------------------------------------------------------
 // Result codes
@@ -210,6 +213,9 @@ struct MapViewEnv {
     // left edge at x - 4 and its bottom at y). 0 when the skin has none: the map view then
     // draws a marker of its own.
     int (*pictureHook)(int set, int32_t x, int32_t y, int32_t code, int surface);
+    // The working buffers: a block of qdx_md_GetMapViewScratchSize() bytes that outlives
+    // the map view. Without it nothing is drawn or picked.
+    void* scratch;
 };
 
 // ---------------------------------------------------------------------------------------
@@ -385,9 +391,6 @@ struct MapViewState {
     // Per-frame working state of the frame passes.
     void* polygonBuffer;        // 128,000 bytes while the area layer runs
     int32_t frameSurface;
-    // Where the map data decodes the part being drawn or picked (points and name); one walk
-    // of a layer runs at a time.
-    MdbPartBuffers partBuffers;
 };
 
 // ---------------------------------------------------------------------------------------

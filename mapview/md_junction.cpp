@@ -199,8 +199,11 @@ int32_t qdx_md_DrawManeuverArrow(const JunctionViewInput* in, const ViewTransfor
     GfxPoint ringBuf[kRingPoints];
     RecordRing ring;
     qdx_md_RingInit(&ring, ringBuf, kRingPoints, sizeof(GfxPoint));
-    static int32_t xy[2 * (MD_MAX_PART_POINTS + 1)];
-    static GfxPoint screen[MD_MAX_PART_POINTS + 1], run[MD_MAX_PART_POINTS + 1];
+    MapViewScratch* sc = qdx_md_Scratch();
+    if (!sc) return -1;
+    int32_t* xy = sc->arrowLink;
+    GfxPoint* screen = sc->arrowScreen;
+    GfxPoint* run = sc->arrowRun;
     // The approach link, ending at the junction.
     int32_t n = RouteLinkInTravelOrder(store, leg.points[in->point], xy, MD_MAX_PART_POINTS);
     if (n < 2) return -1;

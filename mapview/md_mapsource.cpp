@@ -1,6 +1,6 @@
 // The frame passes' map source over the map data store: tile lists at the data level of
 // the view's scale, and the parts of a tile's layer as the map data decodes them (into the
-// map view's part buffers), turned into map objects. Tiles whose layer holds 0 or more than
+// map view's working buffers), turned into map objects. Tiles whose layer holds 0 or more than
 // 3000 items are skipped whole, which bounds the work of one tile.
 #include "mapdata/geo.h"
 #include "mapdata/mdb.h"
@@ -81,11 +81,11 @@ int32_t VisitPart(void* user, const MdbLayerPart* part)
 
 int32_t VisitLayer(void* user, int32_t tile, int layer, MdObjectVisitor visit, void* ctx)
 {
-    MapViewState* mv = qdx_md_GetMapView();
-    if (!mv) return MD_ERR_NOT_READY;
+    MapViewScratch* sc = qdx_md_Scratch();
+    if (!sc) return MD_ERR_NOT_READY;
     LayerWalk w{visit, ctx};
-    return qdx_mdb_VisitLayerParts(static_cast<MapDataStore*>(user), tile, layer, kMaxItems, &mv->partBuffers,
-                                   VisitPart, &w);
+    return qdx_mdb_VisitLayerParts(static_cast<MapDataStore*>(user), tile, layer, kMaxItems, &sc->parts, VisitPart,
+                                   &w);
 }
 
 void* Alloc(void* user, uint32_t n) { return qdx_mdb_Alloc(static_cast<MapDataStore*>(user), n); }
