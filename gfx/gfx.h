@@ -149,6 +149,7 @@ struct GfxReceiverWorker {
     bool wakeDevice;    // device configuration: wake the receiver device before starting
 };
 
+struct GfxPolygonScratch;
 struct GfxPort {
     int screenWidth, screenHeight;
     QdxWindow* window;
@@ -168,6 +169,7 @@ struct GfxPort {
     bool waitCursor;  // the wait cursor is showing
     GfxReceiverWorker receiver;
     GfxDemoDriveOps demoDrive;
+    GfxPolygonScratch* polygonScratch;  // the rasteriser's clip rings and edges, made on first use
 };
 
 // Makes port the one the drawing calls use (owned by the engine context).
