@@ -12,6 +12,7 @@
 
 #include "core/hmi_devconfig.h"
 #include "core/hmi_state.h"
+#include "input/ime.h"
 #include "platform/qdx_plat.h"
 
 namespace {
@@ -206,6 +207,8 @@ int qdx_hmi_CreateWindowAndRun(void* instance, void* previous, const void* comma
     s->port.windowOps = GfxWindowOps{gfxLock, gfxUnlock};
     qdx_gfx_SetScreen(width, height, w);
     s->port.fonts.preloadCount = qdx_hmi_GetFontIndexEntries();
+    // The input-method dictionary is the text input's; a missing one is no failure.
+    qdx_ime_OpenNameDictionary("\\tatotblx.pak");
     qdx_gfx_PortInit();  // a missing font leaves text undrawn, not the program stopped
     qdx_gfx_RotateSurfaces(qdx_hmi_LandscapeWanted() != 0);
 
@@ -249,6 +252,15 @@ int qdx_hmi_SendGpsFixToUi()
     // A reader that failed to hand over must not spin on the next fix at once.
     if (!ok) qdx_plat_Sleep(QDX_HMI_GPS_SEND_RETRY_PAUSE_MS);
     return ok;
+}
+
+int qdx_hmi_NotifyMainWindow()
+{
+    QdxWindow* w = qdx_hmi_GetMainWindow();
+    if (!w) return 0;
+    intptr_t result = 0;
+    return qdx_plat_SendMessageTimeout(w, WM_COMMAND, QDX_HMI_GPS_FIX_COMMAND, 0, 0, QDX_HMI_GPS_NOTIFY_TIMEOUT_MS,
+                                       &result);
 }
 
 void qdx_hmi_RequestClose(QdxWindow* window)

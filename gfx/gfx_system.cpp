@@ -1,6 +1,6 @@
-// The thin system wrappers of the port layer: the position-fix notification to the main
-// window, the debug and memory-error message boxes, listing files by pattern, and polling
-// the main window's queue for one key or pen input while a long operation runs.
+// The thin system wrappers of the port layer: the debug and memory-error message boxes,
+// listing files by pattern, and polling the main window's queue for one key or pen input
+// while a long operation runs.
 #include "gfx/gfx.h"
 #include "platform/qdx_plat.h"
 
@@ -65,14 +65,6 @@ struct ListState {
 };
 
 }  // namespace
-
-int qdx_gfx_NotifyMainWindow()
-{
-    GfxPort* p = qdx_gfx_Port();
-    if (!p || !p->window) return 0;
-    intptr_t result = 0;
-    return qdx_plat_SendMessageTimeout(p->window, WM_COMMAND, 777, 0, 0, 1500, &result);
-}
 
 void qdx_gfx_DebugPopup(const char* gbk)
 {
