@@ -190,6 +190,26 @@ int32_t qdx_gps_GetVoidFixCount();
 GpsNmeaCounters qdx_gps_GetNmeaCounters();
 
 // ---------------------------------------------------------------------------------------
+// The host's position conversion (user-interface thread)
+
+// The fix words the host's position callback (the engine context's hostCallback) reads and
+// writes; the fix handling fills it from the fix and takes x and y back.
+struct GpsHostFix {
+    int32_t x, y;                       // position, replaced on success
+    int32_t word3, word4;               // passed to the host unchanged
+    int32_t savedX, savedY, savedWord3; // the received position, kept whatever the host says
+    int32_t year, month, day;           // fix date (UTC)
+};
+// Enabled and with a host callback: the host converts the position (0), or -1 when it
+// refuses and the position stays. Disabled or without a callback: 0 and nothing changes.
+// The received position is saved either way.
+int32_t qdx_gps_ConvertFixByHost(int enabled, GpsHostFix* fix);
+// The host is asked in mode 0 again (it starts there, and goes back after a failure).
+void qdx_gps_ResetHostConversion();
+// 1-based week count since 6 January 1980; 0 for a date that is not real or lies before it.
+int32_t qdx_gps_WeekOfDate(int32_t year, int32_t month, int32_t day);
+
+// ---------------------------------------------------------------------------------------
 // GPS configuration file and automatic port detection
 
 // Baud rates offered by the port page and tried by the port scan, in table order.
