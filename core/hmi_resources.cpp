@@ -15,11 +15,11 @@
 #include <cstring>
 #include <string>
 
+#include "base/qdx_bytes.h"
 #include "core/hmi_devconfig.h"
 #include "core/hmi_paramfile.h"
 #include "core/hmi_params.h"
 #include "core/hmi_texts.h"
-#include "core/qdx_bytes.h"
 #include "gfx/gfx.h"
 #include "mapview/md.h"
 #include "platform/plat_file.h"

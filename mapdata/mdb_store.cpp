@@ -13,7 +13,7 @@
 #include <new>
 #include <zlib.h>
 
-#include "core/qdx_bytes.h"
+#include "base/qdx_bytes.h"
 #include "mapdata/mdb.h"
 #include "mapdata/mdb_format.h"
 #include "mapdata/mdb_internal.h"

@@ -12,7 +12,7 @@
 #include <thread>
 #include <atomic>
 
-#include "core/qdx_bytes.h"
+#include "base/qdx_bytes.h"
 #include "mapdata/mdb.h"
 #include "mapdata/mdb_format.h"
 #include "platform/plat_time.h"
