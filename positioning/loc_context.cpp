@@ -6,8 +6,8 @@
 // The published position is the process-wide position record the engine context points at.
 #include <new>
 
-#include "core/hmi_context.h"
-#include "mapview/md.h"
+#include "base/navi_context.h"
+#include "mapview/md.h"  // MapDisplayOptions (its demonstration byte)
 #include "positioning/loc_internal.h"
 
 namespace {
