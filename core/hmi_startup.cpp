@@ -415,13 +415,10 @@ int systemInitSteps()
     s->gpsChunk.assign(cfg->workBlockBytes > 0 ? std::min<size_t>((size_t)cfg->workBlockBytes, UINT16_MAX) : 0, 0);
     qdx_gps_SetChunkBuffer(s->gpsChunk.empty() ? nullptr : s->gpsChunk.data(), (uint16_t)s->gpsChunk.size());
     qdx_gps_BindPortRecord(&s->port);
-    if (!g_startGpsReader) {
+    if (!g_startGpsReader)
         qdx_plat_DebugPrint("start-up: the GPS reader is left off");
-    } else if (cfg->gpsReaderChoice) {
-        s->gpsReceiverStarted = qdx_gps_StartReceiverThread(&s->fix, &ctx->params->gpsState, false);
-    } else {
-        s->gpsSerialStarted = qdx_gps_StartSerialReader(&s->fix, &ctx->params->gpsState);
-    }
+    else
+        s->gpsStarted = qdx_gps_StartSource(qdx_gps_ChooseSource(&gpsConfig), &s->fix, &ctx->params->gpsState);
 
     step("first screen");
     qdx_hmi_SetCurrentScreenId(QDX_SCREEN_STARTUP_NOTICE);
@@ -471,9 +468,8 @@ void qdx_hmi_SystemShutdown()
     s->appTimerStarted = false;
     qdx_hmi_ReleaseBacklight();
     downStep("GPS reader");
-    if (s->gpsSerialStarted) qdx_gps_StopSerialReader();
-    if (s->gpsReceiverStarted) qdx_gps_StopReceiverThread();
-    s->gpsSerialStarted = s->gpsReceiverStarted = false;
+    if (s->gpsStarted) qdx_gps_StopSource();
+    s->gpsStarted = false;
     qdx_gps_SetChunkBuffer(nullptr, 0);
     s->gpsChunk.clear();
     qdx_hmi_SetBacklightTimeouts(0, s->savedBatteryTimeout, s->savedAcTimeout);

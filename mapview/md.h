@@ -209,8 +209,6 @@ struct MapViewEnv {
     // left edge at x - 4 and its bottom at y). 0 when the skin has none: the map view then
     // draws a marker of its own.
     int (*pictureHook)(int set, int32_t x, int32_t y, int32_t code, int surface);
-    int32_t (*hostCallback)(int32_t mode, int32_t x, int32_t y, int32_t word3, int32_t week, int32_t word4,
-                            int32_t* out1, int32_t* out2);
 };
 
 // ---------------------------------------------------------------------------------------
@@ -386,7 +384,6 @@ struct MapViewState {
     // Per-frame working state of the frame passes.
     void* polygonBuffer;        // 128,000 bytes while the area layer runs
     int32_t frameSurface;
-    uint8_t hostConversionMode; // 0 or 1: the mode the host's position callback is asked in
 };
 
 // ---------------------------------------------------------------------------------------
@@ -575,18 +572,7 @@ void qdx_md_PassSymbols(int32_t centreX, int32_t centreY, const ViewportRecord* 
                         int surface);
 
 // ---------------------------------------------------------------------------------------
-// Map view extras: the host's position conversion, patterned lines, the record ring.
-// The fix words the host's position callback reads and writes; the GPS fix handling fills
-// it from the fix and takes x and y back.
-struct MdHostFix {
-    int32_t x, y;                       // position, replaced on success
-    int32_t word3, word4;               // passed to the host unchanged
-    int32_t savedX, savedY, savedWord3; // the received position, kept whatever the host says
-    int32_t year, month, day;           // fix date (UTC)
-};
-int32_t qdx_md_ConvertFixByHost(int enabled, MdHostFix* fix);
-int32_t qdx_md_GpsWeekOfDate(int32_t year, int32_t month, int32_t day);
-int32_t qdx_md_DaysInMonth(int32_t year, int32_t month);
+// Map view extras: patterned lines, the record ring.
 void qdx_md_DrawSegment(int surface, const ViewTransform* view, int32_t x1, int32_t y1, int32_t x2, int32_t y2);
 // Screen points as (x, y) pairs.
 int32_t qdx_md_DrawDashedLine(int surface, const ViewTransform* view, int count, const int32_t* xy, int dash, int gap);
@@ -611,7 +597,6 @@ void qdx_md_SurfaceRect(MdRect* rect, int surface);
 struct TileLayerView;
 void qdx_md_TileRectToWorld(const TileLayerView* block, uint16_t x1, uint16_t y1, uint16_t x2, uint16_t y2,
                             MdRect* rect);
-void qdx_md_ResetHostConversion();  // the host conversion starts again in mode 0
 // The current part of a locked road or feature layer: its points decoded into the caller's
 // array (at most capacity) and its stored bounding box as a map rectangle (a named point's
 // own place). The point count; 0 without a current part or points.

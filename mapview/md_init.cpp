@@ -29,7 +29,6 @@ int32_t qdx_md_MapViewInit(NaviContext* ctx)
     env.store = ctx->mapDataStore;
     env.position = ctx->position;
     env.routeRequest = ctx->routeRequest;
-    env.hostCallback = ctx->hostCallback;
     env.hiddenKindCount = ctx->hiddenKindCount < 0                      ? 0
                           : ctx->hiddenKindCount > QDX_CTX_HIDDEN_KINDS ? QDX_CTX_HIDDEN_KINDS
                                                                         : ctx->hiddenKindCount;
