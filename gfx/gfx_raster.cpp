@@ -101,13 +101,13 @@ void ScanRing(const GfxPoint* ring, int n, Edge* pool, SpanFn fn)
         e->yTop = top.y;
         e->dy = dy;
         e->remaining = dy;
-        Edge** link = &table;
-        while (*link && !((*link)->yTop > e->yTop || ((*link)->yTop == e->yTop && (*link)->x >= e->x)))
-            link = &(*link)->next;
-        e->next = *link;
-        *link = e;
     }
-    if (!table) return;
+    if (used == 0) return;
+    // The edge table in order of top row, then x: sorted once, then linked in that order.
+    std::sort(pool, pool + used,
+              [](const Edge& a, const Edge& b) { return a.yTop != b.yTop ? a.yTop < b.yTop : a.x < b.x; });
+    for (int i = 0; i < used; ++i) pool[i].next = i + 1 < used ? &pool[i + 1] : nullptr;
+    table = pool;
     Edge* active = nullptr;
     for (int y = table->yTop; table || active; ++y) {
         while (table && table->yTop == y) {
