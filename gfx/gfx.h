@@ -143,6 +143,7 @@ struct MapRasterState {
 struct GfxTrueType;
 struct GfxSound;
 
+struct GfxPolygonScratch;
 struct GfxPort {
     int screenWidth, screenHeight;
     QdxWindow* window;
@@ -160,6 +161,7 @@ struct GfxPort {
     bool output24;
     GfxSound* sound;  // wave playback, made on first use
     bool waitCursor;  // the wait cursor is showing
+    GfxPolygonScratch* polygonScratch;  // the rasteriser's clip rings and edges, made on first use
 };
 
 // Makes port the one the drawing calls use (owned by the engine context).
