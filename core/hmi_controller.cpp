@@ -148,13 +148,13 @@ int16_t* qdx_hmi_GpsStatusWord()
 
 int32_t qdx_hmi_ConvertFix(GpsFix* fix)
 {
-    MdHostFix h{};
+    GpsHostFix h{};
     h.x = fix->x;
     h.y = fix->y;
     h.word3 = fix->altitude;
     h.word4 = fix->time;
     qdx_gps_GetFixDate(&h.year, &h.month, &h.day);
-    int32_t rc = qdx_md_ConvertFixByHost(1, &h);
+    int32_t rc = qdx_gps_ConvertFixByHost(1, &h);
     HmiSystem* s = qdx_hmi_System();
     s->receivedX = h.savedX;
     s->receivedY = h.savedY;

@@ -11,11 +11,11 @@
 #include <string>
 #include <vector>
 
+#include "base/qdx_bytes.h"
 #include "core/hmi_controller.h"
 #include "core/hmi_devconfig.h"
 #include "core/hmi_state.h"
 #include "core/hmi_system.h"
-#include "core/qdx_bytes.h"
 #include "gfx/gfx.h"
 #include "guidance/gd.h"
 #include "mapdata/mdb.h"

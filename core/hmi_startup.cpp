@@ -16,7 +16,7 @@
 #include "core/hmi_state.h"
 #include "core/hmi_system.h"
 #include "core/hmi_texts.h"
-#include "core/qdx_bytes.h"
+#include "base/qdx_bytes.h"
 #include "core/hmi_string.h"
 #include "core/hmi_widgets.h"
 #include "guidance/gd.h"
@@ -336,6 +336,15 @@ int systemInitSteps()
     // its own record when it is initialised, so it comes once they are set.
     step("map view");
     if (int32_t rc = qdx_md_MapViewInit(ctx); rc != 0) qdx_plat_DebugPrint("start-up: map view init gave %d", (int)rc);
+    // The map view follows the settings' view mode and zoom level and marks their route
+    // points; it reads them through these views, as it knows nothing of the settings record.
+    MdRecordViews views{};
+    views.viewMode = &ctx->params->viewMode;
+    views.zoomLevel = &ctx->params->zoomLevel;
+    views.routeStart = &ctx->params->start;
+    views.routeDestination = &ctx->params->destination;
+    views.routeVias = ctx->params->viaPoints;
+    qdx_md_SetRecordViews(&views);
     // No valid fix yet; the simulation step interval and the junction pictures on.
     ctx->params->controllerState = 1;
     ctx->params->demoStepInterval = 200;
@@ -403,13 +412,10 @@ int systemInitSteps()
     s->gpsChunk.assign(cfg->workBlockBytes > 0 ? std::min<size_t>((size_t)cfg->workBlockBytes, UINT16_MAX) : 0, 0);
     qdx_gps_SetChunkBuffer(s->gpsChunk.empty() ? nullptr : s->gpsChunk.data(), (uint16_t)s->gpsChunk.size());
     qdx_gps_BindPortRecord(&s->port);
-    if (!g_startGpsReader) {
+    if (!g_startGpsReader)
         qdx_plat_DebugPrint("start-up: the GPS reader is left off");
-    } else if (cfg->gpsReaderChoice) {
-        s->gpsReceiverStarted = qdx_gps_StartReceiverThread(&s->fix, &ctx->params->gpsState, false);
-    } else {
-        s->gpsSerialStarted = qdx_gps_StartSerialReader(&s->fix, &ctx->params->gpsState);
-    }
+    else
+        s->gpsStarted = qdx_gps_StartSource(qdx_gps_ChooseSource(&gpsConfig), &s->fix, &ctx->params->gpsState);
 
     step("first screen");
     qdx_hmi_SetCurrentScreenId(QDX_SCREEN_STARTUP_NOTICE);
@@ -459,9 +465,8 @@ void qdx_hmi_SystemShutdown()
     s->appTimerStarted = false;
     qdx_hmi_ReleaseBacklight();
     downStep("GPS reader");
-    if (s->gpsSerialStarted) qdx_gps_StopSerialReader();
-    if (s->gpsReceiverStarted) qdx_gps_StopReceiverThread();
-    s->gpsSerialStarted = s->gpsReceiverStarted = false;
+    if (s->gpsStarted) qdx_gps_StopSource();
+    s->gpsStarted = false;
     qdx_gps_SetChunkBuffer(nullptr, 0);
     s->gpsChunk.clear();
     qdx_hmi_SetBacklightTimeouts(0, s->savedBatteryTimeout, s->savedAcTimeout);

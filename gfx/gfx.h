@@ -130,24 +130,6 @@ struct MapRasterState {
 // ---- The port -------------------------------------------------------------------------------
 struct GfxTrueType;
 struct GfxSound;
-struct GpsFix;
-
-// The demonstration drive's worker, installed by its owner; null slots: no demonstration.
-struct GfxDemoDriveOps {
-    bool (*start)(void* user);  // clears its stop flag and starts the worker
-    void (*stop)(void* user);   // sets its stop flag and waits for the worker
-    void* user;
-};
-
-// The worker that feeds position fixes, as the port layer started it last (one serves both
-// kinds; starting one stops the other).
-struct GfxReceiverWorker {
-    GpsFix* fix;        // the parameter pair handed to the receiver
-    int16_t* status;
-    int mode;           // 0 socket receiver, 1 replay file
-    bool demo;          // the running worker is the demonstration drive
-    bool wakeDevice;    // device configuration: wake the receiver device before starting
-};
 
 struct GfxPort {
     int screenWidth, screenHeight;
@@ -166,8 +148,6 @@ struct GfxPort {
     bool output24;
     GfxSound* sound;  // wave playback, made on first use
     bool waitCursor;  // the wait cursor is showing
-    GfxReceiverWorker receiver;
-    GfxDemoDriveOps demoDrive;
 };
 
 // Makes port the one the drawing calls use (owned by the engine context).
@@ -186,8 +166,8 @@ void qdx_gfx_WidenRgb565(const uint16_t* src, int count, uint8_t* bgr);
 // ---- Port layer -----------------------------------------------------------------------------
 void qdx_gfx_SetScreen(int width, int height, QdxWindow* window);
 int qdx_gfx_AllocWorkBuffers(int width, int height, int factor);
-// Allocates the surfaces, opens the input-method dictionary "tatotblx.pak" and loads the
-// fonts of the program folder; the built-in font loader's result.
+// Allocates the surfaces and loads the fonts of the program folder; the built-in font
+// loader's result.
 int qdx_gfx_PortInit();
 // 24-bit window output (off by default): images presented to the window pass through the
 // 24-bit staging buffer, three bytes blue, green, red a pixel.
@@ -220,8 +200,6 @@ void* qdx_gfx_VirtualAlloc(size_t bytes);
 void* qdx_gfx_VirtualFree(void* block);
 
 // ---- System wrappers ------------------------------------------------------------------------
-// The position-fix notification (WM_COMMAND 777) to the main window, at most 1500 ms.
-int qdx_gfx_NotifyMainWindow();
 // A GBK text (cut at 768 bytes) in a message box titled "DEBUG POPUP MESSAGE".
 void qdx_gfx_DebugPopup(const char* gbk);
 // Kind 1 or 2: the memory error message boxes; other kinds nothing.
@@ -241,7 +219,7 @@ struct GfxPolledInput {
 // or a pen press or release; a pen move fills kind 1 and the point but gives 0; else 0.
 int qdx_gfx_PollInput(GfxPolledInput* out);
 
-// ---- Sound, cursor and the position workers -------------------------------------------------
+// ---- Sound and cursor -------------------------------------------------------------------
 // Plays an in-memory RIFF/WAVE image (PCM, 8 or 16 bits, 1 or 2 channels) on its own thread
 // and returns at once; a new call stops the sound that is playing, null stops it only. The
 // image is copied, so the caller may free it. False for an image that is not such a wave.
@@ -256,15 +234,6 @@ void qdx_gfx_SetWaveVolume(uint32_t volume);
 uint32_t qdx_gfx_GetWaveVolume();
 void qdx_gfx_ShowWaitCursor();
 void qdx_gfx_HideCursor();
-// The receiver thread on the socket (mode 0), woken first when the configuration asks.
-bool qdx_gfx_StartReceiverThread(GpsFix* fix, int16_t* status);
-// demo set: the demonstration drive; clear: the receiver thread on the replay file (mode 1).
-bool qdx_gfx_StartDemoOrReceiverThread(GpsFix* fix, int16_t* status, bool demo);
-// Stops the receiver (at most 3500 ms) and closes its socket.
-void qdx_gfx_StopReceiverThread();
-// demo set: stops the demonstration drive, else the receiver. There is no forced
-// termination: the worker is asked to stop and joined with its time-out.
-void qdx_gfx_KillReceiverThread(bool demo);
 
 // ---- Software rasteriser --------------------------------------------------------------------
 bool qdx_gfx_RasterClipLine(int* x1, int* y1, int* x2, int* y2, const RasterView* v);

@@ -10,7 +10,7 @@
 // in the other's list. Text drawing works on a copy of the caller's text.
 #include "gfx/gfx_fontfile.h"
 #include "gfx/gfx_internal.h"
-#include "core/qdx_bytes.h"
+#include "base/qdx_bytes.h"
 #include "platform/qdx_plat.h"
 
 #include <algorithm>

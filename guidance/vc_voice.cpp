@@ -3,6 +3,7 @@
 // the debug output instead of being spoken.
 #include <string>
 
+#include "base/qdx_text.h"
 #include "guidance/vc.h"
 #include "platform/qdx_plat.h"
 
@@ -51,20 +52,7 @@ void qdx_vc_SpeakText(const char16_t* text)
     if (!text) return;
     g_lastPrompt = 0;
     ++g_spoken;
-    std::string utf8;
-    for (const char16_t* p = text; *p; ++p) {
-        char32_t c = *p;
-        if (c < 0x80) utf8 += (char)c;
-        else if (c < 0x800) {
-            utf8 += (char)(0xC0 | (c >> 6));
-            utf8 += (char)(0x80 | (c & 0x3F));
-        } else {
-            utf8 += (char)(0xE0 | (c >> 12));
-            utf8 += (char)(0x80 | ((c >> 6) & 0x3F));
-            utf8 += (char)(0x80 | (c & 0x3F));
-        }
-    }
-    qdx_plat_DebugPrint("voice: %s", utf8.c_str());
+    qdx_plat_DebugPrint("voice: %s", qdx_base_Utf16ToUtf8(text).c_str());
 }
 
 int32_t qdx_vc_LastPrompt() { return g_lastPrompt; }

@@ -15,7 +15,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "core/qdx_bytes.h"
+#include "base/qdx_bytes.h"
 #include "mapdata/mdb_blocks.h"
 #include "mapdata/mdb_query_internal.h"
 

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "core/qdx_bytes.h"
+#include "base/qdx_bytes.h"
 #include "mapdata/mdb.h"
 #include "mapdata/mdb_blocks.h"
 

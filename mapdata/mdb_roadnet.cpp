@@ -10,7 +10,7 @@
 #include <cstring>
 #include <vector>
 
-#include "core/qdx_bytes.h"
+#include "base/qdx_bytes.h"
 #include "mapdata/mdb_blocks.h"
 #include "mapdata/mdb_query.h"
 #include "mapdata/mdb_query_internal.h"

@@ -111,10 +111,12 @@ int VisitArea(void* ctx, const MdMapObject* o)
     return lc->mv->cancelRequest ? 1 : 0;
 }
 
+// Streets (kinds up to 57) are kept at the 1:10,000 step itself, where a driver in town
+// still expects to see them; above it only the through roads are drawn.
 bool RoadPassesScale(int32_t code, int32_t scale)
 {
     int k = code % 100;
-    if (scale < 10000) return true;
+    if (scale <= 10000) return true;
     if (scale < 50000) return k > 57;
     return k > 58 && k != 61 && k != 62;
 }

@@ -189,7 +189,7 @@ int32_t qdx_md_DrawManeuverArrow(const JunctionViewInput* in, const ViewTransfor
     if (tipY) *tipY = -1;
     if (angle) *angle = -1;
     MapViewState* mv = qdx_md_GetMapView();
-    const PlannedRoute* route = mv ? static_cast<const PlannedRoute*>(mv->env.plannedRoute) : nullptr;
+    const PlannedRoute* route = mv ? mv->env.plannedRoute : nullptr;
     if (!mv || !in || !view || !route || !mv->env.store || in->leg < 0 || in->leg >= route->legCount ||
         in->leg >= (int32_t)RP_MAX_LEGS)
         return -1;

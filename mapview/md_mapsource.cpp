@@ -7,7 +7,7 @@
 // are skipped whole.
 #include <cstring>
 
-#include "core/qdx_bytes.h"
+#include "base/qdx_bytes.h"
 #include "mapdata/geo.h"
 #include "mapdata/mdb.h"
 #include "mapdata/mdb_blocks.h"

@@ -3,7 +3,7 @@
 // displayed roads nearest to a point.
 #include <cstring>
 
-#include "core/qdx_bytes.h"
+#include "base/qdx_bytes.h"
 #include "mapdata/geo.h"
 #include "mapdata/mdb.h"
 #include "mapdata/mdb_blocks.h"
@@ -113,7 +113,7 @@ int32_t qdx_md_FindInList(int32_t value, int32_t count, const int32_t* list, int
 double qdx_md_DistanceToRoute(int32_t x, int32_t y, double nearEnough)
 {
     const MapViewState* mv = qdx_md_GetMapView();
-    const PlannedRoute* route = mv ? static_cast<const PlannedRoute*>(mv->env.plannedRoute) : nullptr;
+    const PlannedRoute* route = mv ? mv->env.plannedRoute : nullptr;
     double best = kNoDistance;
     if (!route || !route->present || route->legCount < 1) return best;
     int32_t legs = route->legCount > (int32_t)RP_MAX_LEGS ? (int32_t)RP_MAX_LEGS : route->legCount;

@@ -2,7 +2,7 @@
 // queries and the junction view share it. Only mapview/ includes this.
 #pragma once
 
-#include "core/qdx_bytes.h"
+#include "base/qdx_bytes.h"
 #include "mapdata/mdb.h"
 #include "mapdata/mdb_blocks.h"
 #include "mapview/md_internal.h"

@@ -9,7 +9,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "core/qdx_bytes.h"
+#include "base/qdx_bytes.h"
 #include "mapview/md_internal.h"
 #include "mapview/md_stylefile.h"
 #include "platform/qdx_plat.h"

@@ -78,6 +78,15 @@ struct RouteNamedPoint {
 };
 static_assert(sizeof(RouteNamedPoint) == 52, "named route point layout");
 
+// A point of the route request as the settings and the saved routes keep it: position,
+// 40-byte name (as the screens write it), flag. The map view marks the set ones.
+struct RouteWaypoint {
+    int32_t x, y;
+    uint8_t name[40];
+    int16_t flag;  // 1 set; for avoid slots the kind 0 none, 1 point, 2 road
+};
+constexpr uint32_t ROUTE_WAYPOINT_SIZE = 52;
+
 struct RouteRequest {
     RoutePlacePoint start;
     int16_t targetCount;        // 1..11

@@ -5,9 +5,9 @@
 #include <cstring>
 #include <fstream>
 
+#include "base/qdx_bytes.h"
 #include "core/hmi_controller.h"
 #include "core/hmi_devconfig.h"
-#include "core/qdx_bytes.h"
 #include "mapdata/mdb.h"
 #include "mapdata/mdb_blocks.h"
 #include "positioning/loc.h"

@@ -3,7 +3,7 @@
 // the large fonts are missing, anti-aliased coverage, the ".PCH" subset, and damaged files.
 #include "gfx/gfx_fontfile.h"
 #include "gfx_test_util.h"
-#include "core/qdx_bytes.h"
+#include "base/qdx_bytes.h"
 #include "platform/qdx_plat.h"
 
 #include <filesystem>

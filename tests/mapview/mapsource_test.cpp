@@ -7,7 +7,7 @@
 #include <cstring>
 #include <vector>
 
-#include "core/qdx_bytes.h"
+#include "base/qdx_bytes.h"
 #include "mapdata/mdb.h"
 #include "mapdata/mdb_blocks.h"
 #include "mapview/md_internal.h"

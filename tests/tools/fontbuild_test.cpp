@@ -4,7 +4,7 @@
 // frequencies of an input-method dictionary, both Debian packages of our set-up.
 #include "gfx/gfx.h"
 #include "gfx/gfx_fontfile.h"
-#include "core/qdx_bytes.h"
+#include "base/qdx_bytes.h"
 #include "platform/qdx_plat.h"
 
 #include <gtest/gtest.h>

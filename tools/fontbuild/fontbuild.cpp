@@ -9,7 +9,7 @@
 //
 // Usage: qdx-fontbuild --font FONT.ttc --freq DICT.yaml --out DIR [--preload N] [--last 0xXXXX]
 // --last ends the ".PRF" range early (small fonts for tests); "QDXFONT.BIN" is always whole.
-#include "core/qdx_bytes.h"
+#include "base/qdx_bytes.h"
 #include "gfx/gfx_fontfile.h"
 
 #include <ft2build.h>
