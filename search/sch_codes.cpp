@@ -9,7 +9,7 @@
 // reading past its end. The ancestor walk is bounded, so a parent chain that loops ends.
 #include <cstring>
 
-#include "core/qdx_bytes.h"
+#include "base/qdx_bytes.h"
 #include "mapdata/geo.h"
 #include "search/sch_internal.h"
 

@@ -8,7 +8,7 @@
 // against the loaded list before a text is read, and a text must end inside the list.
 #include <cstring>
 
-#include "core/qdx_bytes.h"
+#include "base/qdx_bytes.h"
 #include "search/sch_internal.h"
 
 namespace {

@@ -7,7 +7,7 @@
 // session hit live in its block's text part and are copied after the area.
 #include <cstring>
 
-#include "core/qdx_bytes.h"
+#include "base/qdx_bytes.h"
 #include "search/sch_internal.h"
 
 namespace {

@@ -10,7 +10,7 @@
 // qdx_sch_IndexCapped), so the screens get the hits that fit instead of none.
 #include <cstring>
 
-#include "core/qdx_bytes.h"
+#include "base/qdx_bytes.h"
 #include "search/sch_internal.h"
 
 namespace {

@@ -11,7 +11,7 @@
 // success: the caller gets the capacity's worth of hits, nearest tiles first, and 0.
 #include <cstring>
 
-#include "core/qdx_bytes.h"
+#include "base/qdx_bytes.h"
 #include "mapdata/geo.h"
 #include "search/sch_internal.h"
 

@@ -10,7 +10,7 @@
 #include <cstring>
 #include <new>
 
-#include "core/qdx_bytes.h"
+#include "base/qdx_bytes.h"
 #include "mapdata/mdb_format.h"
 #include "platform/plat_time.h"
 #include "search/sch_internal.h"

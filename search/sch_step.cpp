@@ -11,7 +11,7 @@
 // groups.
 #include <cstring>
 
-#include "core/qdx_bytes.h"
+#include "base/qdx_bytes.h"
 #include "platform/plat_time.h"
 #include "search/sch_internal.h"
 

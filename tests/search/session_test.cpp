@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <set>
 
-#include "core/qdx_bytes.h"
+#include "base/qdx_bytes.h"
 #include "search/sch_format.h"
 #include "tests/search/search_fixture.h"
 

@@ -2,7 +2,7 @@
 // over the tiles' point-of-interest and warning layers, on the Chinese fixture.
 #include <gtest/gtest.h>
 
-#include "core/qdx_bytes.h"
+#include "base/qdx_bytes.h"
 #include "search/sch_format.h"
 #include "tests/search/search_fixture.h"
 

@@ -14,7 +14,7 @@
 #include <map>
 #include <set>
 
-#include "core/qdx_bytes.h"
+#include "base/qdx_bytes.h"
 #include "mapdata/mdb.h"
 #include "mapdata/mdb_blocks.h"
 #include "search/sch_format.h"
