@@ -215,13 +215,13 @@ enum : int32_t {
 struct HmiScreenDrawState {
     const HmiScreenDrawServices* services;
     bool fullRedrawPending;  // the current screen is drawn whole (set when it first draws)
-    bool bottomBarOn;        // the bar switch: off, the bar shows only on the menu screens
+    bool bottomBarOn = true; // the bar switch: off, the bar shows only on the menu screens
     bool volumeBarShown;
     VolumeBarGeometry volumeBar;  // all zero: computed from the screen and the bar picture
     bool popupShown;              // transient popup, cleared by a pen-down outside 14 and 15
     bool panelShown;              // cleared by a pen-down outside areas 1, 4, 5 and 7
     bool zoomBarShown;            // cleared on the return to the map
-    int32_t displayMode;          // 1, 2, 3
+    int32_t displayMode = 1;      // 1, 2, 3
     int32_t statusValues[4];
     int32_t statusRecord;
     bool knobDragging;            // a pen-down on the knob handed the drag to the sound page
