@@ -94,7 +94,6 @@ int32_t qdx_rp_RecordSearchResult(NaviContext* ctx, SearchRun* run, SearchEnd* e
         uint32_t entry = (uint32_t)c.via;
         const uint32_t firstEntry = entry;
         const int32_t firstCache = cache;
-        bool first = true;
         while (entry) {
             // A new tile run: tile id, run word, then the steps.
             if (ps->bytesUsed + 8 + 2 >= size) return RP_ERR_NO_ROOM;
@@ -116,8 +115,6 @@ int32_t qdx_rp_RecordSearchResult(NaviContext* ctx, SearchRun* run, SearchEnd* e
                 steps++;
                 uint32_t pred = rp_StatePred(w);
                 if (!pred) break;
-                if (!first && cache == firstCache && pred == firstEntry) break;
-                first = false;
                 if (w[0] & RP_W0_FROM_BOUNDARY) {
                     TopoEntry e;
                     TileId other;
@@ -128,8 +125,9 @@ int32_t qdx_rp_RecordSearchResult(NaviContext* ctx, SearchRun* run, SearchEnd* e
                     }
                     break;
                 }
+                // A chain that comes back to its first entry in its first tile ends there.
+                if (cache == firstCache && pred == firstEntry) break;
                 entry = pred;
-                if (!first && entry == firstEntry && cache == firstCache) break;
             }
             if (steps & 1u) {
                 qdx_core_PutLeU16(buf + ps->bytesUsed, 0);
@@ -137,6 +135,7 @@ int32_t qdx_rp_RecordSearchResult(NaviContext* ctx, SearchRun* run, SearchEnd* e
             }
             qdx_core_PutLeU32(buf + runAt + 4, (steps << 2) | (((steps + 1) & ~1u) * 2u << 16));
             if (nextCache < 0 || !run->tiles[nextCache].locked) break;
+            if (nextCache == firstCache && nextEntry == firstEntry) break;
             cache = nextCache;
             entry = nextEntry;
         }

@@ -313,6 +313,7 @@ int32_t qdx_rp_PlanRoute(const RouteRequest* request)
         st->startFromMatchedRoad = 0;
         return RP_ERR_NO_REQUEST;
     }
+    if (request->targetCount > (int32_t)RP_MAX_TARGETS) return RP_ERR_ARG;
     qdx_rp_ClearRoute(ctx);
     st->stats = RoutePlanStats{};
     rp_Progress(st, 1);
