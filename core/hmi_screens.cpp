@@ -7,8 +7,8 @@
 // else its enter handler; a handler may switch on by itself, and then its target is the
 // result. A redraw started while another is running is skipped (screens 99999902 and
 // 800002 are drawn over another screen and may nest).
+#include "core/files/hmi_params.h"
 #include "core/hmi_devconfig.h"
-#include "core/hmi_params.h"
 #include "core/hmi_state.h"
 #include "core/hmi_system.h"
 #include "platform/qdx_plat.h"

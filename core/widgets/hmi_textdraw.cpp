@@ -7,11 +7,11 @@
 // The scrolling label has one global state: only the focused text scrolls, so one is
 // enough. It keeps its own copy of the text it scrolls and compares the next text against
 // that copy, never against a pointer that may have been reused.
-#include "core/hmi_textdraw.h"
+#include "core/widgets/hmi_textdraw.h"
 
 #include <cstring>
 
-#include "core/hmi_string.h"
+#include "core/widgets/hmi_string.h"
 
 static HmiWidgetState* Ws() { return qdx_hmi_Widgets(); }
 

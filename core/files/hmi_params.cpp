@@ -6,13 +6,13 @@
 // program keeps the user's settings. The route state block keeps a memory address in the
 // route request (its work area); that word is written as 0 and ignored on load, since an
 // address from another run means nothing.
-#include "core/hmi_params.h"
+#include "core/files/hmi_params.h"
 
 #include <cstring>
 #include <iterator>
 
 #include "base/qdx_bytes.h"
-#include "core/hmi_paramfile.h"
+#include "core/files/hmi_paramfile.h"
 #include "guidance/gd.h"
 #include "mapdata/pt.h"
 #include "mapview/md.h"

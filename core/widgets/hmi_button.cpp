@@ -4,7 +4,7 @@
 //
 // The widget state record is defined here as well, since the button store is its largest
 // part and every other widget file reaches the record through `qdx_hmi_Widgets`.
-#include "core/hmi_button.h"
+#include "core/widgets/hmi_button.h"
 
 #include <cstring>
 

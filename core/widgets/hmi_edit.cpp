@@ -9,13 +9,13 @@
 // typed, '.' (0x2E, the same number as the Delete key) included, and Delete comes as its
 // key-down message. Reading a character value as the address of a text would let one
 // keystroke point the buffer anywhere in memory.
-#include "core/hmi_edit.h"
+#include "core/widgets/hmi_edit.h"
 
 #include <cstring>
 #include <vector>
 
-#include "core/hmi_string.h"
-#include "core/hmi_textdraw.h"
+#include "core/widgets/hmi_string.h"
+#include "core/widgets/hmi_textdraw.h"
 
 static SoftCaret* Caret() { return qdx_hmi_Widgets()->caret.current; }
 

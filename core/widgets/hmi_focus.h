@@ -4,7 +4,7 @@
 // gets key navigation without a table of its own.
 #pragma once
 
-#include "core/hmi_widgets.h"
+#include "core/widgets/hmi_widgets.h"
 
 enum : uint16_t {
     DIR_NONE = 240,

@@ -8,13 +8,13 @@
 // Row texts are fetched into a buffer of LIST_ROW_TEXT_UNITS UTF-16 units whose capacity is
 // given in units, and its last unit is forced to 0 after the provider ran, so a provider
 // that fills it to the brim cannot make the drawing read past it.
-#include "core/hmi_list.h"
+#include "core/widgets/hmi_list.h"
 
 #include <cstring>
 
-#include "core/hmi_button.h"
-#include "core/hmi_focus.h"
-#include "core/hmi_textdraw.h"
+#include "core/widgets/hmi_button.h"
+#include "core/widgets/hmi_focus.h"
+#include "core/widgets/hmi_textdraw.h"
 
 static const ListStyle* StyleOf(const ListView* l)
 {

@@ -11,7 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "core/hmi_widgets.h"
+#include "core/widgets/hmi_widgets.h"
 #include "platform/plat_file.h"
 
 enum : int {

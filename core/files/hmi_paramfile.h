@@ -14,7 +14,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "core/hmi_params.h"
+#include "core/files/hmi_params.h"
 
 constexpr uint32_t PARAM_HEADER_SIZE = 48;
 constexpr uint32_t PARAM_IDENT_SIZE = 36;

@@ -7,7 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "core/hmi_widgets.h"
+#include "core/widgets/hmi_widgets.h"
 
 constexpr int EDIT_TEXT_UNITS = 68;  // 67 characters and the terminator
 constexpr int EDIT_MAX_CHARS = EDIT_TEXT_UNITS - 1;

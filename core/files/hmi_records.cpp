@@ -5,7 +5,7 @@
 // patches only the sections asked for; a missing or wrongly sized file is rebuilt whole
 // from memory, as the first open would have created it. Counts read from a file are kept
 // within the capacity of the in-memory arrays and within the bytes the file holds.
-#include "core/hmi_records.h"
+#include "core/files/hmi_records.h"
 
 #include <algorithm>
 #include <cstring>

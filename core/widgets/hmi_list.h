@@ -4,7 +4,7 @@
 // store, so hit tests, focus and row pictures work as for every other button.
 #pragma once
 
-#include "core/hmi_widgets.h"
+#include "core/widgets/hmi_widgets.h"
 
 // Words of a `ListStyle`.
 enum : int {

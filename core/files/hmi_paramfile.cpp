@@ -1,13 +1,13 @@
 // The common header and directories of the parameter and exchange files, paths, and the
 // mask-driven save and load order. See hmi_paramfile.h for why every save rebuilds the
 // file image and replaces the file atomically.
-#include "core/hmi_paramfile.h"
+#include "core/files/hmi_paramfile.h"
 
 #include <cstdio>
 #include <cstring>
 
 #include "base/qdx_bytes.h"
-#include "core/hmi_records.h"
+#include "core/files/hmi_records.h"
 #include "platform/plat_file.h"
 
 void qdx_hmi_EncodeParamHeader(const char* ident, int32_t declaredSize, int32_t version, uint8_t* out)

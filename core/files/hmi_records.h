@@ -13,7 +13,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "core/hmi_paramfile.h"
+#include "core/files/hmi_paramfile.h"
 #include "mapdata/geo.h"
 
 constexpr int32_t PLACE_CAPACITY = 2000;

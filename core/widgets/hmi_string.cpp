@@ -6,14 +6,14 @@
 // The wide formatter is our own because the host's wide printf works on 32-bit wchar_t:
 // it reads the format unit by unit, hands each numeric conversion to snprintf and copies
 // wide string arguments itself.
-#include "core/hmi_string.h"
+#include "core/widgets/hmi_string.h"
 
 #include <array>
 #include <cctype>
 #include <cstdio>
 #include <cstring>
 
-#include "core/hmi_widgets.h"
+#include "core/widgets/hmi_widgets.h"
 
 bool qdx_hmi_StrIsEmpty(const char* s) { return !s || !*s; }
 

@@ -13,7 +13,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "core/hmi_widgets.h"
+#include "core/widgets/hmi_widgets.h"
 
 bool qdx_hmi_StrIsEmpty(const char* s);
 bool qdx_hmi_WideIsEmpty(const uint16_t* s);

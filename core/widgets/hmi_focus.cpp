@@ -8,11 +8,11 @@
 //
 // The scroll bar runs a small polling loop of its own while the pen is held: the first
 // repeat comes 400 ms after the pen-down, then one page every 300 ms.
-#include "core/hmi_focus.h"
+#include "core/widgets/hmi_focus.h"
 
 #include <cmath>
 
-#include "core/hmi_button.h"
+#include "core/widgets/hmi_button.h"
 
 uint16_t qdx_hmi_KeyToDirection(int keyOp)
 {

@@ -6,7 +6,7 @@
 // sets it up again, so no pen or key path can bring it back by accident.
 #pragma once
 
-#include "core/hmi_widgets.h"
+#include "core/widgets/hmi_widgets.h"
 
 constexpr int MAIN_MAP_SCREEN_ID = 650100;
 
