@@ -83,6 +83,9 @@ void bindParamFiles(NaviContext* ctx)
     pf->port = &s->port;
     pf->routeState = ctx->routeState;
     pf->routePresent = &qdx_rp_Route()->present;
+    pf->route.save = qdx_rp_SaveRouteToBuffer;
+    pf->route.load = qdx_rp_LoadRouteFromBuffer;
+    pf->route.user = ctx;
     pf->book = keep(s->book);
     pf->tracks = keep(s->tracks);
     pf->routes = keep(s->routes);
