@@ -332,6 +332,7 @@ TEST(KindAndBandFilters, FollowTheOptionFlagsAndScaleBands)
     env.options = &options;
     env.hiddenKinds = hidden;
     env.hiddenKindCount = 1;
+    env.scratch = MapViewFixture::Scratch();
     qdx_md_MapViewInitEnv(mv, &env);
     struct {
         uint8_t flags;
