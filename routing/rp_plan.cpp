@@ -15,7 +15,7 @@
 #include "mapdata/geo.h"
 #include "mapdata/mdb_query.h"
 #include "mapdata/mdb_roadnet.h"
-#include "positioning/loc.h"
+#include "base/navi_position.h"
 #include "routing/rp_internal.h"
 
 namespace {
