@@ -191,7 +191,8 @@ int qdx_plat_CheckOwnFolder(const char* hostFolder, char* why, size_t cap)
                       (unsigned)st.st_uid, (unsigned)::geteuid());
         return -1;
     }
-    if ((st.st_mode & 022) != 0) {
+    // Others, or a group that is not this user's own, could plant names in it.
+    if ((st.st_mode & S_IWOTH) || ((st.st_mode & S_IWGRP) && st.st_gid != ::getegid())) {
         std::snprintf(why, cap, "other users may write into the folder '%s' (mode %04o)", hostFolder,
                       (unsigned)(st.st_mode & 07777));
         return -1;

@@ -38,8 +38,8 @@ bool qdx_plat_WaitFor(std::unique_lock<std::mutex>& lk, std::condition_variable&
 // belongs to this user and nobody else may enter, else -1 with the reason in why.
 int qdx_plat_CheckPrivateDir(const char* path, char* why, size_t cap);
 bool qdx_plat_EnsurePrivateDir(const char* path);
-// 0 when the host folder is a folder (not a link) of this user that nobody else may write
-// to, else -1 with the reason in why.
+// 0 when the host folder is a folder (not a link) of this user that no other user may write
+// to (neither others nor a group other than this user's own), else -1 with the reason in why.
 int qdx_plat_CheckOwnFolder(const char* hostFolder, char* why, size_t cap);
 // Creates a file of output (snapshots, recorded sound) for writing in a folder that passes
 // qdx_plat_CheckOwnFolder: exclusively and never through a link, an older entry of that name
