@@ -4,20 +4,19 @@
 // key table with its multi-press keys, and the screen table with screen switching.
 //
 // Everything here runs on the user-interface thread, the host's thread that called the
-// export, except qdx_hmi_SendGpsFixToUi, which the GPS reader thread calls.
+// export, except qdx_hmi_SendGpsFixToUi and qdx_hmi_NotifyMainWindow, which the GPS workers
+// call.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 
+#include "base/navi_context.h"
 #include "platform/plat_window.h"
 
 // ---- the host's start record
 
-// The host's position-conversion callback (used by the map display): mode, x and y scaled by
-// 1.024, the fix's third word, the GPS week, the fix's fourth word, two outputs; 0 on success.
-typedef int32_t (*QdxHostCallback)(int32_t mode, int32_t x, int32_t y, int32_t word3, int32_t week, int32_t word4,
-                                   int32_t* out1, int32_t* out2);
+// The host callback type QdxHostCallback is the engine context's (base/navi_context.h).
 
 // What the host passes to QDX_DLL_MAIN; the host owns it. An in-memory record with real
 // pointers (no file holds it).
@@ -72,9 +71,13 @@ void qdx_hmi_BigFree(void* p);
 // window and waits at most 3500 ms; after a failed or timed-out send it sleeps 100 ms.
 // Non-zero when the window handled the fix.
 int qdx_hmi_SendGpsFixToUi();
+// The same notification as the receiver thread sends it: at most 1500 ms, no pause after a
+// failure; non-zero when it was handled.
+int qdx_hmi_NotifyMainWindow();
 enum : uint32_t {
     QDX_HMI_GPS_FIX_COMMAND = 777,
     QDX_HMI_GPS_SEND_TIMEOUT_MS = 3500,
+    QDX_HMI_GPS_NOTIFY_TIMEOUT_MS = 1500,
     QDX_HMI_GPS_SEND_RETRY_PAUSE_MS = 100,
     QDX_HMI_WORKER_COMMAND = WM_USER + 100,  // 1124: worker command, code in wparam, record in lparam
 };
@@ -212,13 +215,13 @@ enum : int32_t {
 struct HmiScreenDrawState {
     const HmiScreenDrawServices* services;
     bool fullRedrawPending;  // the current screen is drawn whole (set when it first draws)
-    bool bottomBarOn;        // the bar switch: off, the bar shows only on the menu screens
+    bool bottomBarOn = true; // the bar switch: off, the bar shows only on the menu screens
     bool volumeBarShown;
     VolumeBarGeometry volumeBar;  // all zero: computed from the screen and the bar picture
     bool popupShown;              // transient popup, cleared by a pen-down outside 14 and 15
     bool panelShown;              // cleared by a pen-down outside areas 1, 4, 5 and 7
     bool zoomBarShown;            // cleared on the return to the map
-    int32_t displayMode;          // 1, 2, 3
+    int32_t displayMode = 1;      // 1, 2, 3
     int32_t statusValues[4];
     int32_t statusRecord;
     bool knobDragging;            // a pen-down on the knob handed the drag to the sound page

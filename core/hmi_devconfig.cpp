@@ -4,7 +4,7 @@
 // at its 300 bytes, so a slot without a terminator never runs into the next.
 #include "core/hmi_devconfig.h"
 
-#include "core/qdx_bytes.h"
+#include "base/qdx_bytes.h"
 #include "gfx/gfx.h"
 #include "platform/qdx_plat.h"
 

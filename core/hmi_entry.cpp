@@ -10,45 +10,15 @@
 #include <cstring>
 #include <string>
 
+#include "base/qdx_text.h"
 #include "core/hmi_devconfig.h"
 #include "core/hmi_state.h"
+#include "input/ime.h"
 #include "platform/qdx_plat.h"
 
 namespace {
 
 constexpr const char* INSTANCE_MUTEX_NAME = "_TEMPLATEDLG_EXE_MUTEX_NAVI";
-
-// File names are ASCII and messages short: a plain UTF-16 to UTF-8 conversion will do.
-std::string toUtf8(const char16_t* s)
-{
-    std::string out;
-    if (!s) return out;
-    for (size_t i = 0; s[i]; ++i) {
-        uint32_t c = s[i];
-        if (c >= 0xD800 && c <= 0xDBFF && s[i + 1] >= 0xDC00 && s[i + 1] <= 0xDFFF) {
-            c = 0x10000 + ((c - 0xD800) << 10) + (s[i + 1] - 0xDC00);
-            ++i;
-        } else if (c >= 0xD800 && c <= 0xDFFF) {
-            c = 0xFFFD;
-        }
-        if (c < 0x80) {
-            out += (char)c;
-        } else if (c < 0x800) {
-            out += (char)(0xC0 | (c >> 6));
-            out += (char)(0x80 | (c & 0x3F));
-        } else if (c < 0x10000) {
-            out += (char)(0xE0 | (c >> 12));
-            out += (char)(0x80 | ((c >> 6) & 0x3F));
-            out += (char)(0x80 | (c & 0x3F));
-        } else {
-            out += (char)(0xF0 | (c >> 18));
-            out += (char)(0x80 | ((c >> 12) & 0x3F));
-            out += (char)(0x80 | ((c >> 6) & 0x3F));
-            out += (char)(0x80 | (c & 0x3F));
-        }
-    }
-    return out;
-}
 
 bool isLargeScreen(int w, int h) { return (w == 800 && h == 480) || (w == 640 && h == 480) || (w == 480 && h == 640); }
 
@@ -127,7 +97,7 @@ int qdx_hmi_RenameModuleFile(const char16_t* from, const char16_t* to)
 {
     if (!from || !to) return 0;
     std::string dir = qdx_hmi_GetModuleDir();
-    std::string a = dir + "\\" + toUtf8(from), b = dir + "\\" + toUtf8(to);
+    std::string a = dir + "\\" + qdx_base_Utf16ToUtf8(from), b = dir + "\\" + qdx_base_Utf16ToUtf8(to);
     return qdx_plat_FileMove(a.c_str(), b.c_str()) == 0 ? 1 : 0;
 }
 
@@ -218,6 +188,8 @@ int qdx_hmi_CreateWindowAndRun(void* instance, void* previous, const void* comma
     s->port.windowOps = GfxWindowOps{gfxLock, gfxUnlock};
     qdx_gfx_SetScreen(width, height, w);
     s->port.fonts.preloadCount = qdx_hmi_GetFontIndexEntries();
+    // The input-method dictionary is the text input's; a missing one is no failure.
+    qdx_ime_OpenNameDictionary("\\tatotblx.pak");
     qdx_gfx_PortInit();  // a missing font leaves text undrawn, not the program stopped
     qdx_gfx_RotateSurfaces(qdx_hmi_LandscapeWanted() != 0);
 
@@ -263,6 +235,15 @@ int qdx_hmi_SendGpsFixToUi()
     return ok;
 }
 
+int qdx_hmi_NotifyMainWindow()
+{
+    QdxWindow* w = qdx_hmi_GetMainWindow();
+    if (!w) return 0;
+    intptr_t result = 0;
+    return qdx_plat_SendMessageTimeout(w, WM_COMMAND, QDX_HMI_GPS_FIX_COMMAND, 0, 0, QDX_HMI_GPS_NOTIFY_TIMEOUT_MS,
+                                       &result);
+}
+
 void qdx_hmi_RequestClose(QdxWindow* window)
 {
     // The wave-out volume goes back to its start-up value (volume mode 2) in the voice
@@ -306,7 +287,7 @@ int qdx_hmi_AddFatalFlushHook(void (*fn)(void*), void* user)
 void qdx_hmi_FatalErrorBox(const char16_t* text)
 {
     HmiState* s = qdx_hmi_State();
-    qdx_plat_MessageBox(s->mainWindow, toUtf8(text).c_str(), "错误", QDX_MB_OK);
+    qdx_plat_MessageBox(s->mainWindow, qdx_base_Utf16ToUtf8(text).c_str(), "错误", QDX_MB_OK);
     // The process ends without any shut-down: what the record files hold must reach the
     // disk first, or the last saved state would be lost with it.
     for (int i = 0; i < 16; ++i)

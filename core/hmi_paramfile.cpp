@@ -6,8 +6,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "base/qdx_bytes.h"
 #include "core/hmi_records.h"
-#include "core/qdx_bytes.h"
 #include "platform/plat_file.h"
 
 void qdx_hmi_EncodeParamHeader(const char* ident, int32_t declaredSize, int32_t version, uint8_t* out)

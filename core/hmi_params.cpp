@@ -11,8 +11,8 @@
 #include <cstring>
 #include <iterator>
 
+#include "base/qdx_bytes.h"
 #include "core/hmi_paramfile.h"
-#include "core/qdx_bytes.h"
 #include "guidance/gd.h"
 #include "mapdata/pt.h"
 #include "mapview/md.h"

@@ -15,10 +15,12 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "positioning/gps.h"  // GpsPortRecord, kept in the file as the bytes it saves
+#include "routing/rp.h"       // RouteWaypoint
+
 // ---- file layout of "NaviParams.tlf" ----
 constexpr uint32_t NAVI_PARAMS_HEADER_SIZE = 128;
 constexpr uint32_t NAVI_PARAM_RECORD_SIZE = 21888;
-constexpr uint32_t GPS_PORT_RECORD_SIZE = 260;
 constexpr uint32_t ROUTE_STATE_BLOCK_SIZE = 1696;
 constexpr uint32_t NAVI_PARAMS_RECORD_OFFSET = 128;
 constexpr uint32_t NAVI_PARAMS_PORT_OFFSET = 22016;
@@ -36,14 +38,6 @@ constexpr uint32_t NAVI_HDR_STAMP_OFFSET = 72;    // int32 size stamp, the only 
 constexpr uint32_t NAVI_HDR_DATE2_OFFSET = 76;    // "20081103" and its zero
 
 // ---- records ----
-
-// A point of the route request: position, 40-byte name (as the screens write it), flag.
-struct RouteWaypoint {
-    int32_t x, y;
-    uint8_t name[40];
-    int16_t flag;  // 1 set; for avoid slots the kind 0 none, 1 point, 2 road
-};
-constexpr uint32_t ROUTE_WAYPOINT_SIZE = 52;
 
 struct RouteHistoryEntry {
     int32_t value;     // +0, kept as read
@@ -135,11 +129,6 @@ struct NaviParamRecord {
     int32_t poiClassHas1210;                       // 20992
     int32_t poiClasses[PARAM_POI_CLASS_SLOTS];     // 20996
     int32_t reminderSwitch;                        // 21796
-};
-
-// The receiver port settings, owned by positioning; kept here as the bytes it saves.
-struct GpsPortRecord {
-    uint8_t bytes[GPS_PORT_RECORD_SIZE];
 };
 
 // The block of engine state saved whole. Offsets of the parts this file touches:

@@ -10,8 +10,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "base/qdx_bytes.h"
 #include "core/hmi_texts.h"
-#include "core/qdx_bytes.h"
 #include "platform/plat_file.h"
 
 // ---- record encoding ----

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "core/hmi_paramfile.h"
+#include "mapdata/geo.h"
 
 constexpr int32_t PLACE_CAPACITY = 2000;
 constexpr int32_t GROUP_CAPACITY = 20;
@@ -54,9 +55,8 @@ struct QuickPlace {
     uint16_t label[20];
 };
 
-struct TrackPoint {
-    int32_t x, y;
-};
+// A track point is a map point, so the map view draws a track's points where they are kept.
+using TrackPoint = GeoPoint;
 
 struct TrackRecord {
     int16_t pointCount;  // 0

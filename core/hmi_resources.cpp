@@ -15,11 +15,11 @@
 #include <cstring>
 #include <string>
 
+#include "base/qdx_bytes.h"
 #include "core/hmi_devconfig.h"
 #include "core/hmi_paramfile.h"
 #include "core/hmi_params.h"
 #include "core/hmi_texts.h"
-#include "core/qdx_bytes.h"
 #include "gfx/gfx.h"
 #include "mapview/md.h"
 #include "platform/plat_file.h"
@@ -30,6 +30,8 @@ constexpr int32_t MAX_PICTURE_SIDE = 4096;
 // The largest image buffer a container may ask for (pixels of all its pictures): the
 // 800x480 skins need about two million, so a table asking for more is damaged.
 constexpr uint64_t MAX_IMAGE_PIXELS = 8ull << 20;
+// The first picture group's declared size: the largest container's is far below this.
+constexpr uint32_t RES_GROUP_MAX_BYTES = 16u << 20;
 
 bool readAt(QdxFile* f, uint64_t offset, void* buf, uint32_t n)
 {
@@ -37,18 +39,26 @@ bool readAt(QdxFile* f, uint64_t offset, void* buf, uint32_t n)
     return qdx_plat_FileRead(f, buf, n) == (int32_t)n;
 }
 
-// Reads the block at offset and decodes it into exactly `expected` bytes.
-bool readBlock(QdxFile* f, uint32_t offset, int32_t zlibFlag, uint8_t* out, uint32_t expected)
+// The stored length of the block at offset when that block can decode to `expected` bytes:
+// its bytes lie inside the file, a plain block holds at least `expected` bytes, and a zlib
+// stream is neither longer than its bound nor shorter than the deflate ratio allows
+// (at most 1032 to 1). Checked before anything is allocated for the block.
+bool blockFits(QdxFile* f, uint32_t offset, int32_t zlibFlag, uint32_t expected, uint32_t* stored)
 {
     uint8_t len4[4];
     if (!readAt(f, offset, len4, 4)) return false;
-    uint32_t stored = qdx_core_GetLeU32(len4);
-    if (!zlibFlag) {
-        if (stored < expected) return false;
-        return readAt(f, (uint64_t)offset + 4, out, expected);
-    }
-    // A zlib stream of `expected` bytes is never longer than this.
-    if (stored == 0 || stored > compressBound(expected) + 64) return false;
+    *stored = qdx_core_GetLeU32(len4);
+    if ((int64_t)offset + 4 + (int64_t)*stored > qdx_plat_FileSize(f)) return false;
+    if (!zlibFlag) return *stored >= expected;
+    return *stored != 0 && *stored <= compressBound(expected) + 64 && (uint64_t)expected <= (uint64_t)*stored * 1032 + 64;
+}
+
+// Reads the block at offset and decodes it into exactly `expected` bytes.
+bool readBlock(QdxFile* f, uint32_t offset, int32_t zlibFlag, uint8_t* out, uint32_t expected)
+{
+    uint32_t stored = 0;
+    if (!blockFits(f, offset, zlibFlag, expected, &stored)) return false;
+    if (!zlibFlag) return readAt(f, (uint64_t)offset + 4, out, expected);
     std::vector<uint8_t> packed(stored);
     if (!readAt(f, (uint64_t)offset + 4, packed.data(), stored)) return false;
     uLongf n = expected;
@@ -237,11 +247,12 @@ int qdx_hmi_LoadLayoutResource(ResourceState* rs, const char* folder, int skin, 
         table[RES_SKIN_FIRST_PICTURE + i] = decodeRecord(raw.data() + 8 * i);
 
     // The first picture group and the two strips.
-    std::vector<uint8_t> group(qdx_core_GetLeU32(hdr + RES_OFF_GROUP_BYTES));
-    if (group.size() > (16u << 20)) return fail(RES_ERR_DATA);
-    if (!group.empty() &&
-        !readBlock(f, qdx_core_GetLeU32(hdr + RES_OFF_GROUP_OFFSET), groupZlib, group.data(), (uint32_t)group.size()))
+    uint32_t groupBytes = qdx_core_GetLeU32(hdr + RES_OFF_GROUP_BYTES);
+    uint32_t groupAt = qdx_core_GetLeU32(hdr + RES_OFF_GROUP_OFFSET), groupStored = 0;
+    if (groupBytes > RES_GROUP_MAX_BYTES || (groupBytes && !blockFits(f, groupAt, groupZlib, groupBytes, &groupStored)))
         return fail(RES_ERR_DATA);
+    std::vector<uint8_t> group(groupBytes);
+    if (!group.empty() && !readBlock(f, groupAt, groupZlib, group.data(), groupBytes)) return fail(RES_ERR_DATA);
     DecodedPicture stripA, stripB;
     if (!readStrip(f, hdr, RES_OFF_STRIP_A, zlibFlag, &stripA) || !readStrip(f, hdr, RES_OFF_STRIP_B, zlibFlag, &stripB))
         return fail(RES_ERR_DATA);

@@ -9,6 +9,8 @@
 #include <cstring>
 #include <string>
 
+#include "base/qdx_calendar.h"
+#include "base/qdx_text.h"
 #include "core/hmi_devconfig.h"
 #include "core/hmi_state.h"
 #include "core/hmi_system.h"
@@ -20,26 +22,6 @@ namespace {
 
 const char* kBacklightKey = "ControlPanel\\Backlight";
 const char* kUserHive = "HKCU";
-
-std::string utf8Of(const char16_t* text)
-{
-    std::string out;
-    for (const char16_t* p = text; p && *p; ++p) {
-        char32_t c = *p;
-        if (c < 0x80) out += (char)c;
-        else if (c < 0x800) {
-            out += (char)(0xC0 | (c >> 6));
-            out += (char)(0x80 | (c & 0x3F));
-        } else {
-            out += (char)(0xE0 | (c >> 12));
-            out += (char)(0x80 | ((c >> 6) & 0x3F));
-            out += (char)(0x80 | (c & 0x3F));
-        }
-    }
-    return out;
-}
-
-bool isLeap(int y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
 
 uint32_t voiceNotifyThread(void*)
 {
@@ -78,7 +60,7 @@ int qdx_hmi_ReleaseBacklight()
 
 int qdx_hmi_WarningBox(const char16_t* text)
 {
-    return qdx_plat_MessageBox(qdx_hmi_GetMainWindow(), utf8Of(text).c_str(), "Warning", QDX_MB_OK);
+    return qdx_plat_MessageBox(qdx_hmi_GetMainWindow(), qdx_base_Utf16ToUtf8(text).c_str(), "Warning", QDX_MB_OK);
 }
 
 intptr_t qdx_hmi_SendWorkerCommand(int code, void* record)
@@ -260,9 +242,8 @@ void qdx_hmi_TerminateSelf()
 
 int qdx_hmi_DaysInMonth(int year, int month)
 {
-    static const int kDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    if (month < 1 || month > 12) return 28;
-    return month == 2 && isLeap(year) ? 29 : kDays[month - 1];
+    int32_t days = qdx_base_DaysInMonth(year, month);
+    return days ? days : 28;  // a month outside 1..12 counts as the shortest
 }
 
 void qdx_hmi_AddMonths(int* year, int* month, int n)
@@ -398,7 +379,7 @@ void qdx_hmi_ResetIdleTimer() {}
 
 int qdx_hmi_PostToNamedWindow(const char16_t* name, uint32_t message, uintptr_t wparam)
 {
-    std::string n = utf8Of(name);
+    std::string n = qdx_base_Utf16ToUtf8(name);
     QdxWindowRef ref{};
     if (!qdx_plat_FindWindow(n.c_str(), nullptr, &ref) && !qdx_plat_FindWindow(nullptr, n.c_str(), &ref)) {
         // No such window: the notice goes nowhere (there is no broadcast on this host).

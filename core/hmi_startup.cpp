@@ -16,7 +16,7 @@
 #include "core/hmi_state.h"
 #include "core/hmi_system.h"
 #include "core/hmi_texts.h"
-#include "core/qdx_bytes.h"
+#include "base/qdx_bytes.h"
 #include "core/hmi_string.h"
 #include "core/hmi_widgets.h"
 #include "guidance/gd.h"
@@ -31,9 +31,6 @@
 namespace {
 
 HmiSystem g_system;
-bool g_startGpsReader = true;
-RouteRequest g_routeRequest;
-MapDisplayOptions g_displayOptions;
 
 void step(const char* name)
 {
@@ -86,6 +83,9 @@ void bindParamFiles(NaviContext* ctx)
     pf->port = &s->port;
     pf->routeState = ctx->routeState;
     pf->routePresent = &qdx_rp_Route()->present;
+    pf->route.save = qdx_rp_SaveRouteToBuffer;
+    pf->route.load = qdx_rp_LoadRouteFromBuffer;
+    pf->route.user = ctx;
     pf->book = keep(s->book);
     pf->tracks = keep(s->tracks);
     pf->routes = keep(s->routes);
@@ -139,7 +139,7 @@ int32_t qdx_hmi_DataVersionMarker(const char* mapVersion)
 }
 
 HmiSystem* qdx_hmi_System() { return &g_system; }
-void qdx_hmi_SetStartGpsReader(bool on) { g_startGpsReader = on; }
+void qdx_hmi_SetStartGpsReader(bool on) { qdx_hmi_State()->gpsReaderOff = !on; }
 MapDataStore* qdx_hmi_MapStore() { return g_system.mapOpen ? g_system.mapStore : nullptr; }
 ParamFiles* qdx_hmi_ParamFilesOfRun() { return &g_system.files; }
 
@@ -191,10 +191,10 @@ int systemInitSteps()
     NaviContext* ctx = qdx_hmi_Context();
     ctx->position = qdx_loc_Position();
     *ctx->position = CurrentPosition{};
-    g_routeRequest = RouteRequest{};
-    g_displayOptions = MapDisplayOptions{};
-    ctx->routeRequest = &g_routeRequest;
-    ctx->displayOptions = &g_displayOptions;
+    st->routeRequest = RouteRequest{};
+    st->displayOptions = MapDisplayOptions{};
+    ctx->routeRequest = &st->routeRequest;
+    ctx->displayOptions = &st->displayOptions;
 
     step("data root");
     const char* dir = qdx_hmi_GetModuleDir();
@@ -242,7 +242,7 @@ int systemInitSteps()
     ctx->guidanceOutput = nullptr;
     ctx->guidanceOutputSize = 0;
     ctx->value5 = 5;
-    g_displayOptions.distanceUnit = 7;
+    st->displayOptions.distanceUnit = 7;
     ctx->params->guidancePanelOn = 1;
 
     step("data path");
@@ -323,11 +323,11 @@ int systemInitSteps()
 
     ctx->hostCallback = st->hostCallback;
     qdx_hmi_SetScaleLevels(ctx, ctx->params->viewMode, ctx->screenWidth, ctx->screenHeight);
-    g_displayOptions.showPois = 1;
-    g_displayOptions.reserved7 = (uint8_t)(cfg->displayOption7 == -1 ? 7 : cfg->displayOption7);
-    g_displayOptions.warningMarks = 1;
-    g_displayOptions.reserved11 = 1;
-    g_displayOptions.demoState = 0;
+    st->displayOptions.showPois = 1;
+    st->displayOptions.reserved7 = (uint8_t)(cfg->displayOption7 == -1 ? 7 : cfg->displayOption7);
+    st->displayOptions.warningMarks = 1;
+    st->displayOptions.reserved11 = 1;
+    st->displayOptions.demoState = 0;
     ctx->position->x = ctx->startX;
     ctx->position->y = ctx->startY;
     ctx->position->flags |= 0x800;
@@ -336,6 +336,15 @@ int systemInitSteps()
     // its own record when it is initialised, so it comes once they are set.
     step("map view");
     if (int32_t rc = qdx_md_MapViewInit(ctx); rc != 0) qdx_plat_DebugPrint("start-up: map view init gave %d", (int)rc);
+    // The map view follows the settings' view mode and zoom level and marks their route
+    // points; it reads them through these views, as it knows nothing of the settings record.
+    MdRecordViews views{};
+    views.viewMode = &ctx->params->viewMode;
+    views.zoomLevel = &ctx->params->zoomLevel;
+    views.routeStart = &ctx->params->start;
+    views.routeDestination = &ctx->params->destination;
+    views.routeVias = ctx->params->viaPoints;
+    qdx_md_SetRecordViews(&views);
     // No valid fix yet; the simulation step interval and the junction pictures on.
     ctx->params->controllerState = 1;
     ctx->params->demoStepInterval = 200;
@@ -403,13 +412,10 @@ int systemInitSteps()
     s->gpsChunk.assign(cfg->workBlockBytes > 0 ? std::min<size_t>((size_t)cfg->workBlockBytes, UINT16_MAX) : 0, 0);
     qdx_gps_SetChunkBuffer(s->gpsChunk.empty() ? nullptr : s->gpsChunk.data(), (uint16_t)s->gpsChunk.size());
     qdx_gps_BindPortRecord(&s->port);
-    if (!g_startGpsReader) {
+    if (qdx_hmi_State()->gpsReaderOff)
         qdx_plat_DebugPrint("start-up: the GPS reader is left off");
-    } else if (cfg->gpsReaderChoice) {
-        s->gpsReceiverStarted = qdx_gps_StartReceiverThread(&s->fix, &ctx->params->gpsState, false);
-    } else {
-        s->gpsSerialStarted = qdx_gps_StartSerialReader(&s->fix, &ctx->params->gpsState);
-    }
+    else
+        s->gpsStarted = qdx_gps_StartSource(qdx_gps_ChooseSource(&gpsConfig), &s->fix, &ctx->params->gpsState);
 
     step("first screen");
     qdx_hmi_SetCurrentScreenId(QDX_SCREEN_STARTUP_NOTICE);
@@ -459,9 +465,8 @@ void qdx_hmi_SystemShutdown()
     s->appTimerStarted = false;
     qdx_hmi_ReleaseBacklight();
     downStep("GPS reader");
-    if (s->gpsSerialStarted) qdx_gps_StopSerialReader();
-    if (s->gpsReceiverStarted) qdx_gps_StopReceiverThread();
-    s->gpsSerialStarted = s->gpsReceiverStarted = false;
+    if (s->gpsStarted) qdx_gps_StopSource();
+    s->gpsStarted = false;
     qdx_gps_SetChunkBuffer(nullptr, 0);
     s->gpsChunk.clear();
     qdx_hmi_SetBacklightTimeouts(0, s->savedBatteryTimeout, s->savedAcTimeout);

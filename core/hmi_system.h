@@ -74,7 +74,7 @@ struct HmiSystem {
     // Start-up and shut-down.
     bool backlightHeld;
     bool uiReady;
-    bool gpsSerialStarted, gpsReceiverStarted;
+    bool gpsStarted;  // the configured GPS source runs
     bool appTimerStarted;
     int32_t pendingClose;
     uint8_t* mapBlock;

@@ -106,8 +106,20 @@ struct GfxFonts {
 };
 
 // ---- Thick-line map rasteriser ---------------------------------------------------------------
+// The per-row width tables of the 3D view last built, by their inputs (viewport top and
+// bottom row, pen width): a frame draws roads of a handful of widths over one viewport, so a
+// table is computed once per frame and width and then copied back from here.
+inline constexpr int GFX_ROW_WIDTH_SLOTS = 8;
+struct RowWidthSlot {
+    int32_t top, bottom, width;
+    uint8_t rows[1024];
+};
+
 struct MapRasterState {
     uint8_t rowWidth[1024];
+    RowWidthSlot rowWidthSlots[GFX_ROW_WIDTH_SLOTS];
+    int32_t rowWidthSlotCount, rowWidthNextSlot;
+    int32_t rowWidthActive;  // slot whose rows rowWidth holds, -1 none
     uint8_t disc[128][128];
     int16_t slope[89][64];
     uint16_t penColour;
@@ -130,25 +142,8 @@ struct MapRasterState {
 // ---- The port -------------------------------------------------------------------------------
 struct GfxTrueType;
 struct GfxSound;
-struct GpsFix;
 
-// The demonstration drive's worker, installed by its owner; null slots: no demonstration.
-struct GfxDemoDriveOps {
-    bool (*start)(void* user);  // clears its stop flag and starts the worker
-    void (*stop)(void* user);   // sets its stop flag and waits for the worker
-    void* user;
-};
-
-// The worker that feeds position fixes, as the port layer started it last (one serves both
-// kinds; starting one stops the other).
-struct GfxReceiverWorker {
-    GpsFix* fix;        // the parameter pair handed to the receiver
-    int16_t* status;
-    int mode;           // 0 socket receiver, 1 replay file
-    bool demo;          // the running worker is the demonstration drive
-    bool wakeDevice;    // device configuration: wake the receiver device before starting
-};
-
+struct GfxPolygonScratch;
 struct GfxPort {
     int screenWidth, screenHeight;
     QdxWindow* window;
@@ -166,8 +161,7 @@ struct GfxPort {
     bool output24;
     GfxSound* sound;  // wave playback, made on first use
     bool waitCursor;  // the wait cursor is showing
-    GfxReceiverWorker receiver;
-    GfxDemoDriveOps demoDrive;
+    GfxPolygonScratch* polygonScratch;  // the rasteriser's clip rings and edges, made on first use
 };
 
 // Makes port the one the drawing calls use (owned by the engine context).
@@ -186,8 +180,8 @@ void qdx_gfx_WidenRgb565(const uint16_t* src, int count, uint8_t* bgr);
 // ---- Port layer -----------------------------------------------------------------------------
 void qdx_gfx_SetScreen(int width, int height, QdxWindow* window);
 int qdx_gfx_AllocWorkBuffers(int width, int height, int factor);
-// Allocates the surfaces, opens the input-method dictionary "tatotblx.pak" and loads the
-// fonts of the program folder; the built-in font loader's result.
+// Allocates the surfaces and loads the fonts of the program folder; the built-in font
+// loader's result.
 int qdx_gfx_PortInit();
 // 24-bit window output (off by default): images presented to the window pass through the
 // 24-bit staging buffer, three bytes blue, green, red a pixel.
@@ -220,8 +214,6 @@ void* qdx_gfx_VirtualAlloc(size_t bytes);
 void* qdx_gfx_VirtualFree(void* block);
 
 // ---- System wrappers ------------------------------------------------------------------------
-// The position-fix notification (WM_COMMAND 777) to the main window, at most 1500 ms.
-int qdx_gfx_NotifyMainWindow();
 // A GBK text (cut at 768 bytes) in a message box titled "DEBUG POPUP MESSAGE".
 void qdx_gfx_DebugPopup(const char* gbk);
 // Kind 1 or 2: the memory error message boxes; other kinds nothing.
@@ -241,7 +233,7 @@ struct GfxPolledInput {
 // or a pen press or release; a pen move fills kind 1 and the point but gives 0; else 0.
 int qdx_gfx_PollInput(GfxPolledInput* out);
 
-// ---- Sound, cursor and the position workers -------------------------------------------------
+// ---- Sound and cursor -------------------------------------------------------------------
 // Plays an in-memory RIFF/WAVE image (PCM, 8 or 16 bits, 1 or 2 channels) on its own thread
 // and returns at once; a new call stops the sound that is playing, null stops it only. The
 // image is copied, so the caller may free it. False for an image that is not such a wave.
@@ -256,15 +248,6 @@ void qdx_gfx_SetWaveVolume(uint32_t volume);
 uint32_t qdx_gfx_GetWaveVolume();
 void qdx_gfx_ShowWaitCursor();
 void qdx_gfx_HideCursor();
-// The receiver thread on the socket (mode 0), woken first when the configuration asks.
-bool qdx_gfx_StartReceiverThread(GpsFix* fix, int16_t* status);
-// demo set: the demonstration drive; clear: the receiver thread on the replay file (mode 1).
-bool qdx_gfx_StartDemoOrReceiverThread(GpsFix* fix, int16_t* status, bool demo);
-// Stops the receiver (at most 3500 ms) and closes its socket.
-void qdx_gfx_StopReceiverThread();
-// demo set: stops the demonstration drive, else the receiver. There is no forced
-// termination: the worker is asked to stop and joined with its time-out.
-void qdx_gfx_KillReceiverThread(bool demo);
 
 // ---- Software rasteriser --------------------------------------------------------------------
 bool qdx_gfx_RasterClipLine(int* x1, int* y1, int* x2, int* y2, const RasterView* v);
@@ -314,6 +297,10 @@ int qdx_gfx_LoadBuiltinFont(const char* path);
 void qdx_gfx_FreeBuiltinFont();
 int qdx_gfx_LoadPrfFonts(const char* folder);
 void qdx_gfx_FreeFonts();
+// The half-width cell a character outside the CJK block is drawn with: ASCII itself, the
+// accented letters of code page 936 their own cells, other marked Latin letters their base
+// letter, anything else (and control characters) a space; 0 for the terminating 0.
+uint16_t qdx_gfx_HalfWidthCell(uint16_t c);
 void qdx_gfx_DrawText(int x, int y, const uint16_t* text, int32_t colour, int32_t background, int sizeCode, int id);
 void qdx_gfx_DrawTextGbk(int x, int y, const char* gbk, int32_t colour, int32_t background, int sizeCode, int id);
 void qdx_gfx_DrawPrfText(int x, int y, const uint16_t* text, int font, int32_t colour, int32_t background, int id);

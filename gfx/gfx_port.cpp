@@ -9,7 +9,6 @@
 // Without a window surface 0 draws into work buffer 0, which is sized for the 24-bit staging
 // copy and therefore also holds one RGB565 screen.
 #include "gfx/gfx_internal.h"
-#include "input/ime.h"
 #include "platform/qdx_plat.h"
 
 #include <algorithm>
@@ -166,8 +165,6 @@ int qdx_gfx_PortInit()
     }
     g_port->initialised = true;
     // Device paths that start with a backslash resolve under the program folder.
-    // The dictionary is the text input's; the port only opens it (a missing one is no failure).
-    qdx_ime_OpenNameDictionary("\\tatotblx.pak");
     if (g_port->fonts.prfEnabled) qdx_gfx_LoadPrfFonts("\\");
     return qdx_gfx_LoadBuiltinFont("\\QDXFONT.BIN");
 }
@@ -176,10 +173,10 @@ void qdx_gfx_PortShutdown()
 {
     if (!g_port) return;
     gfx_ReleaseSound(g_port);
+    gfx_ReleasePolygonScratch(g_port);
     qdx_gfx_FreeFonts();
     qdx_gfx_FreeBuiltinFont();
     qdx_gfx_TtRelease();
-    qdx_ime_CloseNameDictionary();
     for (int i = 0; i < QDX_GFX_SURFACES; ++i) {
         std::free(g_port->workBuffers[i]);
         g_port->workBuffers[i] = nullptr;

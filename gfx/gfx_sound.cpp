@@ -1,11 +1,9 @@
-// Sound, the wait cursor and the position workers of the port layer. A wave image is
-// played on a thread of its own through the platform's wave output, block by block so that
-// a new sound or a stop is heard within one block; the position workers belong to the
-// positioning module and are only started and stopped from here.
+// Sound and the wait cursor of the port layer. A wave image is played on a thread of its
+// own through the platform's wave output, block by block so that a new sound or a stop is
+// heard within one block.
 #include "gfx/gfx_internal.h"
-#include "core/qdx_bytes.h"
+#include "base/qdx_bytes.h"
 #include "platform/qdx_plat.h"
-#include "positioning/gps.h"
 
 #include <atomic>
 #include <cstring>
@@ -134,62 +132,4 @@ void qdx_gfx_HideCursor()
 {
     if (GfxPort* p = qdx_gfx_Port()) p->waitCursor = false;
     qdx_plat_SetWaitCursor(false);
-}
-
-namespace {
-// One worker at a time: starting one ends whichever ran before.
-void StopWorker(GfxPort* p)
-{
-    if (p->receiver.demo) {
-        if (p->demoDrive.stop) p->demoDrive.stop(p->demoDrive.user);
-    } else {
-        qdx_gps_StopReceiverThread();
-    }
-    p->receiver.demo = false;
-}
-}  // namespace
-
-bool qdx_gfx_StartReceiverThread(GpsFix* fix, int16_t* status)
-{
-    GfxPort* p = qdx_gfx_Port();
-    if (!p) return false;
-    StopWorker(p);
-    p->receiver.fix = fix;
-    p->receiver.status = status;
-    if (p->receiver.wakeDevice) qdx_gps_WakeReceiverDevice();
-    p->receiver.mode = 0;
-    return qdx_gps_StartReceiverThread(fix, status, false);
-}
-
-bool qdx_gfx_StartDemoOrReceiverThread(GpsFix* fix, int16_t* status, bool demo)
-{
-    GfxPort* p = qdx_gfx_Port();
-    if (!p) return false;
-    StopWorker(p);
-    p->receiver.fix = fix;
-    p->receiver.status = status;
-    if (demo) {
-        if (!p->demoDrive.start) return false;
-        p->receiver.demo = true;
-        return p->demoDrive.start(p->demoDrive.user);
-    }
-    p->receiver.mode = 1;
-    return qdx_gps_StartReceiverThread(fix, status, true);
-}
-
-void qdx_gfx_StopReceiverThread()
-{
-    qdx_gps_StopReceiverThread();
-    qdx_gps_CloseBtSocket();
-}
-
-void qdx_gfx_KillReceiverThread(bool demo)
-{
-    GfxPort* p = qdx_gfx_Port();
-    if (demo) {
-        if (p && p->demoDrive.stop) p->demoDrive.stop(p->demoDrive.user);
-        if (p) p->receiver.demo = false;
-    } else {
-        qdx_gps_StopReceiverThread();
-    }
 }

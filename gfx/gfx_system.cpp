@@ -1,7 +1,8 @@
-// The thin system wrappers of the port layer: the position-fix notification to the main
-// window, the debug and memory-error message boxes, listing files by pattern, and polling
-// the main window's queue for one key or pen input while a long operation runs.
+// The thin system wrappers of the port layer: the debug and memory-error message boxes,
+// listing files by pattern, and polling the main window's queue for one key or pen input
+// while a long operation runs.
 #include "gfx/gfx.h"
+#include "base/qdx_text.h"
 #include "platform/qdx_plat.h"
 
 #include <cstring>
@@ -12,32 +13,13 @@ namespace {
 
 constexpr uint32_t kMbIconWarning = 0x30;
 
-std::string Utf16ToUtf8(const uint16_t* w)
-{
-    std::string s;
-    for (; w && *w; ++w) {
-        uint32_t c = *w;
-        if (c < 0x80) {
-            s += (char)c;
-        } else if (c < 0x800) {
-            s += (char)(0xC0 | (c >> 6));
-            s += (char)(0x80 | (c & 0x3F));
-        } else {
-            s += (char)(0xE0 | (c >> 12));
-            s += (char)(0x80 | ((c >> 6) & 0x3F));
-            s += (char)(0x80 | (c & 0x3F));
-        }
-    }
-    return s;
-}
-
 std::string GbkToUtf8(const char* gbk, size_t maxBytes)
 {
     std::string cut(gbk ? gbk : "");
     if (cut.size() > maxBytes) cut.resize(maxBytes);
     std::vector<uint16_t> wide(cut.size() + 1, 0);
     qdx_gfx_GbkToUnicode(cut.c_str(), wide.data());
-    return Utf16ToUtf8(wide.data());
+    return qdx_base_Utf16ToUtf8(wide.data());
 }
 
 char Fold(char c) { return (c >= 'a' && c <= 'z') ? (char)(c - 32) : c; }
@@ -65,14 +47,6 @@ struct ListState {
 };
 
 }  // namespace
-
-int qdx_gfx_NotifyMainWindow()
-{
-    GfxPort* p = qdx_gfx_Port();
-    if (!p || !p->window) return 0;
-    intptr_t result = 0;
-    return qdx_plat_SendMessageTimeout(p->window, WM_COMMAND, 777, 0, 0, 1500, &result);
-}
 
 void qdx_gfx_DebugPopup(const char* gbk)
 {

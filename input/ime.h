@@ -1,5 +1,5 @@
-// Text input. So far only what the drawing port needs: the input-method dictionary
-// ("tatotblx.pak" in the program folder) is opened at port start-up and closed at shut-down.
+// Text input. So far only the input-method dictionary ("tatotblx.pak" in the program
+// folder), opened when the main window is made and closed when it closes.
 // The dictionary's contents are read by the name input of this module; until that comes the
 // file is only held open and its size known.
 #pragma once
@@ -9,7 +9,7 @@
 struct QdxFile;
 
 struct ImeDictionary {
-    QdxFile* file;  // open while the port runs
+    QdxFile* file;  // open while the main window is up
     int64_t size;
 };
 

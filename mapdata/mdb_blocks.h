@@ -18,7 +18,7 @@
 
 #include <cstdint>
 
-#include "core/qdx_bytes.h"
+#include "base/qdx_bytes.h"
 
 // ---- block types ------------------------------------------------------------------------
 inline constexpr uint8_t MDB_BLOCK_AREAS = 0;

@@ -16,6 +16,8 @@
 
 namespace {
 
+constexpr uint64_t MDB_INFLATE_RATIO_MAX = 1032;
+
 uint32_t rounded(uint32_t n) { return (n + 7u) & ~7u; }
 
 bool hasFreeEntry(const MapDataStore* s)
@@ -159,6 +161,12 @@ int32_t qdx_mdb_CacheGetBlockLocked(MapDataStore* s, TileId tile, int32_t type, 
     if (rc != MDB_OK) return rc;
     if (place.tile != tile && (*out = hit(place.tile))) return MDB_OK;
     if (place.inflated > 0x7FFFFFF0u || place.stored > 0x7FFFFFF0u) return MDB_ERR_NO_MEMORY;
+    // The sizes come from the index: a stored block must lie inside its file (else the file
+    // was cut), and no zlib stream inflates beyond 1032 times its length. Checked before room
+    // is made, so a damaged entry never empties the cache for a block that cannot be.
+    if ((uint64_t)place.inflated > (uint64_t)place.stored * MDB_INFLATE_RATIO_MAX + 64) return MDB_ERR_BAD_INDEX;
+    if (place.offset < 0 || place.offset + (int64_t)place.stored > qdx_plat_FileSize(place.file))
+        return MDB_ERR_SHORT_READ;
     if ((rc = qdx_mdb_CacheMakeRoom(s, (int32_t)place.inflated, (int32_t)place.stored)) != MDB_OK) return rc;
     CacheEntry* e = freeEntry(s);
     if (!e) return MDB_ERR_NO_MEMORY;

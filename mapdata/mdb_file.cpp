@@ -7,7 +7,7 @@
 #include <cstring>
 #include <zlib.h>
 
-#include "core/qdx_bytes.h"
+#include "base/qdx_bytes.h"
 #include "mapdata/mdb.h"
 #include "mapdata/mdb_format.h"
 

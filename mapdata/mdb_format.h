@@ -4,7 +4,7 @@
 // scrambling keys and divisors, and the tile numbering at the corner tiles.
 //
 // Every offset here is a byte offset; every integer is little-endian and is read and
-// written with the helpers of core/qdx_bytes.h. Nothing is ever cast onto file bytes.
+// written with the helpers of base/qdx_bytes.h. Nothing is ever cast onto file bytes.
 //
 // Tile numbering. Within a level the ids run row by row from the world's south-west
 // corner. The id ranges that tell a level from an id (level 7 is id 1, level 6 ids 2..55,

@@ -10,7 +10,7 @@
 // from the file is checked against the table it fills before it is used.
 #include <cstring>
 
-#include "core/qdx_bytes.h"
+#include "base/qdx_bytes.h"
 #include "mapdata/mdb.h"
 #include "mapdata/mdb_format.h"
 #include "mapdata/mdb_internal.h"

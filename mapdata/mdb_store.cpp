@@ -13,7 +13,7 @@
 #include <new>
 #include <zlib.h>
 
-#include "core/qdx_bytes.h"
+#include "base/qdx_bytes.h"
 #include "mapdata/mdb.h"
 #include "mapdata/mdb_format.h"
 #include "mapdata/mdb_internal.h"
@@ -310,6 +310,8 @@ int32_t qdx_mdb_LoadPoiCategoryTable(MapDataStore* s)
     uint32_t length = 0;
     QdxFile* f = qdx_mdb_OpenSubFile(s, (int32_t)headerU32(s, MDB_HDR_CATEGORY_SUBFILE), &length);
     if (!f || length == 0) return MDB_OK;
+    // The length is the directory's: it must lie inside the file before room is taken for it.
+    if ((int64_t)headerU32(s, MDB_HDR_CATEGORY_OFFSET) + length > qdx_plat_FileSize(f)) return MDB_ERR_SHORT_READ;
     int32_t err = 0;
     uint8_t* t = (uint8_t*)qdx_mdb_ArenaAlloc(s->arena, length, true, MDB_OWNER_CATEGORY, &err);
     if (!t) return MDB_ERR_NO_MEMORY;

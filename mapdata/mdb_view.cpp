@@ -7,7 +7,7 @@
 // rather than step outside. A damaged block can give an empty view, never a stray read.
 #include <cstring>
 
-#include "core/qdx_bytes.h"
+#include "base/qdx_bytes.h"
 #include "mapdata/geo.h"
 #include "mapdata/mdb.h"
 #include "mapdata/mdb_blocks.h"

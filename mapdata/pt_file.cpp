@@ -10,7 +10,7 @@
 // folder (a separator or "..") is refused rather than followed.
 #include <cstring>
 
-#include "core/qdx_bytes.h"
+#include "base/qdx_bytes.h"
 #include "mapdata/geo.h"
 #include "mapdata/pt.h"
 #include "mapdata/pt_format.h"

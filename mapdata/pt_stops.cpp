@@ -8,7 +8,7 @@
 #include <climits>
 #include <cstring>
 
-#include "core/qdx_bytes.h"
+#include "base/qdx_bytes.h"
 #include "mapdata/geo.h"
 #include "mapdata/pt.h"
 #include "mapdata/pt_format.h"

@@ -14,11 +14,16 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "base/navi_context.h"
 #include "gfx/gfx.h"
 
 // Bytes of the module's state record; start-up allocates exactly this much, zeroed, and the
 // settings file's size stamp adds it in, so the value stays fixed whatever the record holds.
 uint32_t qdx_md_GetMapViewStateSize();
+// Bytes of the map view's working buffers (the points of the part being drawn, its screen
+// points and cuts, the style rows being read): a second block the engine context allocates,
+// as they do not fit the fixed state record.
+uint32_t qdx_md_GetMapViewScratchSize();
 
 // ---------------------------------------------------------------------------------------
 // Result codes
@@ -85,10 +90,6 @@ struct MapDisplayOptions {
     int32_t classCodes[MD_MAX_DISPLAY_CLASSES];
 };
 
-struct NaviContext;  // the engine context (application core)
-// The engine context made current at start-up (null before).
-NaviContext* qdx_md_GetNaviContext();
-void qdx_md_SetNaviContext(NaviContext* ctx);
 struct MapViewState;
 struct ViewTransform;
 
@@ -138,6 +139,44 @@ struct MdMapSource {
 struct MapDataStore;
 MdMapSource qdx_md_MapDataSource(MapDataStore* store);
 
+// What the map view draws of the application's own records: the settings (view mode, zoom
+// level, the route points the markers show), the stored tracks and the one being recorded,
+// the stored places. The application owns these records and changes them at any time, so
+// the map view keeps typed views into them and reads through them at every frame; it never
+// knows the records themselves. A null field draws nothing of that kind.
+enum { MD_TRACK_SLOTS = 5, MD_TRACK_POINTS = 1000, MD_MARKED_VIAS = 3, MD_USER_POINTS = 2000 };
+struct GeoPoint;        // mapdata/geo.h
+struct RouteWaypoint;   // routing/rp.h
+// One track: where its point count, its shown flag and its points are kept.
+struct MdTrackView {
+    const int16_t* pointCount;  // at most MD_TRACK_POINTS are read
+    const int16_t* shown;       // non-zero: the track is drawn
+    const GeoPoint* points;
+};
+// One stored place as the user points show it.
+struct MdUserPoint {
+    int32_t x, y;
+    int32_t iconIndex;  // 0: a numbered pin, else an icon of the place icon table
+};
+struct MdRecordViews {
+    const int16_t* viewMode;   // MD_VIEW_*; null: north-up
+    const int16_t* zoomLevel;  // index into the scale levels; null: the viewport keeps no scale
+    const RouteWaypoint* routeStart;        // flag 1: a marker is drawn
+    const RouteWaypoint* routeDestination;
+    const RouteWaypoint* routeVias;         // the first MD_MARKED_VIAS of them are marked
+    MdTrackView tracks[MD_TRACK_SLOTS];     // the stored tracks in their slot colours
+    MdTrackView recording;                  // the track being recorded
+    // The stored places: how many there are (at most MD_USER_POINTS are asked for) and one
+    // of them, index below that count.
+    int32_t (*placeCount)();
+    void (*placeAt)(int32_t index, MdUserPoint* out);
+};
+
+struct PlannedRoute;     // routing/rp.h
+struct RouteRequest;     // routing/rp.h
+struct CurrentPosition;  // positioning/loc.h
+struct GuidanceOutput;   // guidance/gd.h
+
 // What the map view reads of the engine context, filled at initialisation.
 struct MapViewEnv {
     int16_t dpiX, dpiY;            // screen resolution, 90 by default
@@ -156,16 +195,14 @@ struct MapViewEnv {
     int32_t* junctionViewScale;    // context word the initialiser sets to 8000
     MdMapSource source;            // map data the frame render reads (ops null: none)
     MdAreaDrawHook areaHook;       // offered every area polygon first
-    const void* plannedRoute;      // route overlay input; null without a route
+    const PlannedRoute* plannedRoute;  // route overlay input; null without a route
     // What the route overlay, the junction view and the picking queries read besides the
     // map source; each may be null.
-    MapDataStore* store;           // road shapes by link number
-    const void* position;          // CurrentPosition
-    const void* routeRequest;      // RouteRequest (its start point)
-    const void* tracks;            // TrackStore: the stored tracks and the one being recorded
-    const void* places;            // AddressBook: the stored places shown as user points
-    const void* params;            // NaviParamRecord: the route points the markers show
-    const void* guidance;          // GuidanceOutput: the maneuvers the markers pass shows
+    MapDataStore* store;                // road shapes by link number
+    const CurrentPosition* position;
+    const RouteRequest* routeRequest;   // its start point
+    MdRecordViews records;              // the application's records (qdx_md_SetRecordViews)
+    const GuidanceOutput* guidance;     // the maneuvers the markers pass shows
     const struct MdLandmark* landmark;  // the one landmark text shown with the user points
     // The map screens' junction name panel: a junction picture with the two road names
     // (UTF-16, either may be null), drawn on the surface; null: the map view's own panel.
@@ -176,8 +213,9 @@ struct MapViewEnv {
     // left edge at x - 4 and its bottom at y). 0 when the skin has none: the map view then
     // draws a marker of its own.
     int (*pictureHook)(int set, int32_t x, int32_t y, int32_t code, int surface);
-    int32_t (*hostCallback)(int32_t mode, int32_t x, int32_t y, int32_t word3, int32_t week, int32_t word4,
-                            int32_t* out1, int32_t* out2);
+    // The working buffers: a block of qdx_md_GetMapViewScratchSize() bytes that outlives
+    // the map view. Without it nothing is drawn or picked.
+    void* scratch;
 };
 
 // ---------------------------------------------------------------------------------------
@@ -353,7 +391,6 @@ struct MapViewState {
     // Per-frame working state of the frame passes.
     void* polygonBuffer;        // 128,000 bytes while the area layer runs
     int32_t frameSurface;
-    uint8_t hostConversionMode; // 0 or 1: the mode the host's position callback is asked in
 };
 
 // ---------------------------------------------------------------------------------------
@@ -362,6 +399,9 @@ struct MapViewState {
 int32_t qdx_md_MapViewInit(NaviContext* context);
 // Initialises the record from the environment and makes it the current map view.
 int32_t qdx_md_MapViewInitEnv(MapViewState* mv, const MapViewEnv* env);
+// Hands the map view its views of the application's records (kept until the next call or
+// initialisation); MD_ERR_NOT_READY before the initialisation.
+int32_t qdx_md_SetRecordViews(const MdRecordViews* views);
 MapViewState* qdx_md_GetMapView();
 void qdx_md_SetMapView(MapViewState* mv);
 int32_t qdx_md_SetColorScheme(int scheme);
@@ -539,18 +579,7 @@ void qdx_md_PassSymbols(int32_t centreX, int32_t centreY, const ViewportRecord* 
                         int surface);
 
 // ---------------------------------------------------------------------------------------
-// Map view extras: the host's position conversion, patterned lines, the record ring.
-// The fix words the host's position callback reads and writes; the GPS fix handling fills
-// it from the fix and takes x and y back.
-struct MdHostFix {
-    int32_t x, y;                       // position, replaced on success
-    int32_t word3, word4;               // passed to the host unchanged
-    int32_t savedX, savedY, savedWord3; // the received position, kept whatever the host says
-    int32_t year, month, day;           // fix date (UTC)
-};
-int32_t qdx_md_ConvertFixByHost(int enabled, MdHostFix* fix);
-int32_t qdx_md_GpsWeekOfDate(int32_t year, int32_t month, int32_t day);
-int32_t qdx_md_DaysInMonth(int32_t year, int32_t month);
+// Map view extras: patterned lines, the record ring.
 void qdx_md_DrawSegment(int surface, const ViewTransform* view, int32_t x1, int32_t y1, int32_t x2, int32_t y2);
 // Screen points as (x, y) pairs.
 int32_t qdx_md_DrawDashedLine(int surface, const ViewTransform* view, int count, const int32_t* xy, int dash, int gap);
@@ -575,7 +604,6 @@ void qdx_md_SurfaceRect(MdRect* rect, int surface);
 struct TileLayerView;
 void qdx_md_TileRectToWorld(const TileLayerView* block, uint16_t x1, uint16_t y1, uint16_t x2, uint16_t y2,
                             MdRect* rect);
-void qdx_md_ResetHostConversion();  // the host conversion starts again in mode 0
 // The current part of a locked road or feature layer: its points decoded into the caller's
 // array (at most capacity) and its stored bounding box as a map rectangle (a named point's
 // own place). The point count; 0 without a current part or points.
@@ -686,17 +714,15 @@ void qdx_md_DrawGuidanceMarker(const ViewTransform* view, int32_t x, int32_t y, 
 
 // ---------------------------------------------------------------------------------------
 // Map overlays drawn from the program's own records, and the zoom to fit of a route.
-struct TrackRecord;
-struct TrackStore;
 // The centre and the scale denominator that show the whole planned route on the map's
 // screen; 1, or 0 without a route or a point in it.
 int32_t qdx_md_GetRouteBounds(int32_t* centreX, int32_t* centreY, int32_t* scale);
 // A track's points over the map: points outside the geographic rectangle (widened by half
 // its size) break the line, and so does a jump of more than 220 pixels.
-void qdx_md_DrawTrack(const TrackRecord* track, const ViewTransform* view, const MdRect* geoRect,
+void qdx_md_DrawTrack(const MdTrackView* track, const ViewTransform* view, const MdRect* geoRect,
                       const MdRect* screenRect, int32_t dx, int32_t dy, uint32_t colour, int surface);
 // The shown stored tracks in their slot colours and the track being recorded.
-void qdx_md_DrawTracks(const TrackStore* tracks, const ViewTransform* view, const MdRect* geoRect,
+void qdx_md_DrawTracks(const MdRecordViews* records, const ViewTransform* view, const MdRect* geoRect,
                        const MdRect* screenRect, int32_t dx, int32_t dy, int surface);
 // The map's screen rectangle: the lower half in portrait or the right half in landscape
 // when split; from the top margin down when withTop is set.

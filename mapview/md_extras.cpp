@@ -1,27 +1,15 @@
-// Small services of the map view: the host's position conversion of a GPS fix (with the GPS
-// week of the fix date), dashed and patterned lines, the fixed-record ring buffer, the busy
-// word and rectangle helpers.
+// Small services of the map view: dashed and patterned lines, the fixed-record ring buffer,
+// the busy word and rectangle helpers.
 #include <cmath>
 #include <cstring>
 
-#include "core/hmi_context.h"
+#include "base/navi_context.h"
 #include "gfx/gfx.h"
-#include "core/qdx_bytes.h"
 #include "mapdata/geo.h"
 #include "mapdata/mdb.h"
-#include "mapdata/mdb_blocks.h"
 #include "mapview/md_internal.h"
 
 namespace {
-
-bool IsLeapYear(int32_t y) { return y % 400 == 0 || (y % 4 == 0 && y % 100 != 0); }
-
-int32_t CallHost(const MapViewState* mv, int mode, const MdHostFix* fix, int32_t week, int32_t* o1, int32_t* o2)
-{
-    *o1 = *o2 = 0;
-    return mv->env.hostCallback(mode, (int32_t)(fix->x * 1.024), (int32_t)(fix->y * 1.024), fix->word3, week,
-                                fix->word4, o1, o2);
-}
 
 // Walks a screen polyline in pieces of `dash` pixels separated by `gap` pixels; a dash or
 // gap that does not fit a segment carries over into the next one.
@@ -51,57 +39,6 @@ void WalkDashes(int count, const int32_t* xy, double dash, double gap, Fn drawPi
 }
 
 }  // namespace
-
-int32_t qdx_md_DaysInMonth(int32_t year, int32_t month)
-{
-    if (month < 1 || month > 12) return 31;
-    if (month == 2) return IsLeapYear(year) ? 29 : 28;
-    if (month >= 8) return month % 2 == 0 ? 31 : 30;
-    return month % 2 == 1 ? 31 : 30;
-}
-
-int32_t qdx_md_GpsWeekOfDate(int32_t year, int32_t month, int32_t day)
-{
-    if (year < 1980 || month < 1 || month > 12 || day < 1 || day > 31 || day > qdx_md_DaysInMonth(year, month))
-        return 0;
-    int64_t days = 0;
-    for (int32_t y = 1980; y < year; y++) days += IsLeapYear(y) ? 366 : 365;
-    for (int32_t m = 1; m < month; m++) days += qdx_md_DaysInMonth(year, m);
-    int64_t total = days + day - 6;
-    if (total < 0) return 0;  // 1 to 5 January 1980 lie before the first GPS week
-    return (int32_t)(total / 7 + 1);
-}
-
-int32_t qdx_md_ConvertFixByHost(int enabled, MdHostFix* fix)
-{
-    if (!fix) return -1;
-    fix->savedX = fix->x;
-    fix->savedY = fix->y;
-    fix->savedWord3 = fix->word3;
-    MapViewState* mv = qdx_md_GetMapView();
-    if (!enabled || !mv || !mv->env.hostCallback) return 0;
-    // Once a mode-0 call succeeded the host is asked in mode 1 until a call fails.
-    uint8_t& mode = mv->hostConversionMode;
-    int32_t week = qdx_md_GpsWeekOfDate(fix->year, fix->month, fix->day);
-    int32_t o1 = 0, o2 = 0;
-    if (mode == 0) {
-        bool started = CallHost(mv, 0, fix, week, &o1, &o2) == 0 || CallHost(mv, 0, fix, week, &o1, &o2) == 0;
-        if (!started) return -1;
-        mode = 1;
-    }
-    if (CallHost(mv, 1, fix, week, &o1, &o2) != 0) {
-        mode = 0;
-        return -1;
-    }
-    fix->x = (int32_t)(o1 * 0.9765625 + 333700.0);
-    fix->y = (int32_t)(o2 * 0.9765625 + 237300.0);
-    return 0;
-}
-
-void qdx_md_ResetHostConversion()
-{
-    if (MapViewState* mv = qdx_md_GetMapView()) mv->hostConversionMode = 0;
-}
 
 void qdx_md_DrawSegment(int surface, const ViewTransform*, int32_t x1, int32_t y1, int32_t x2, int32_t y2)
 {
@@ -222,14 +159,7 @@ int32_t qdx_md_GetObjectLabelRect(const TileLayerView* layer, GeoPoint* points, 
     if (!layer || !layer->part || !points || capacity <= 0 || !rect) return 0;
     int32_t n = capacity;
     if (qdx_mdb_GetItemPoints(layer, &n, points) <= 0) return 0;
-    // The decoded points show the part's header lies inside the block, box included.
-    const uint8_t* box = layer->itemKind == MDB_KIND_ROAD ? layer->part + MDB_RR_BBOX
-                         : layer->itemKind == MDB_KIND_AREA || layer->itemKind == MDB_KIND_LINE ? layer->part + MDB_AP_BBOX
-                                                                                               : nullptr;
-    if (box)
-        qdx_md_TileRectToWorld(layer, qdx_core_GetLeU16(box), qdx_core_GetLeU16(box + 2), qdx_core_GetLeU16(box + 4),
-                               qdx_core_GetLeU16(box + 6), rect);
-    else
-        *rect = MdRect{points[0].x, points[0].y, points[0].x, points[0].y};  // a named point is its own box
+    if (!qdx_mdb_GetPartBox(layer, &rect->left, &rect->top, &rect->right, &rect->bottom))
+        *rect = MdRect{points[0].x, points[0].y, points[0].x, points[0].y};
     return n;
 }

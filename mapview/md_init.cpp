@@ -4,7 +4,7 @@
 // allocated for it.
 #include <cstring>
 
-#include "core/hmi_context.h"
+#include "base/navi_context.h"
 #include "mapview/md_internal.h"
 
 int32_t qdx_md_MapViewInit(NaviContext* ctx)
@@ -29,8 +29,6 @@ int32_t qdx_md_MapViewInit(NaviContext* ctx)
     env.store = ctx->mapDataStore;
     env.position = ctx->position;
     env.routeRequest = ctx->routeRequest;
-    env.hostCallback = ctx->hostCallback;
-    env.params = ctx->params;
     env.hiddenKindCount = ctx->hiddenKindCount < 0                      ? 0
                           : ctx->hiddenKindCount > QDX_CTX_HIDDEN_KINDS ? QDX_CTX_HIDDEN_KINDS
                                                                         : ctx->hiddenKindCount;
@@ -43,5 +41,17 @@ int32_t qdx_md_MapViewInit(NaviContext* ctx)
     env.junctionViewScale = &ctx->junctionViewScale;
     env.areaHook = qdx_md_DrawIconCallback;
     env.guidance = ctx->guidanceOutput;
+    env.scratch = ctx->mapViewScratch;
+    // The application's records (settings, tracks, places) come afterwards from the
+    // application itself through qdx_md_SetRecordViews: the map view does not know them.
     return qdx_md_MapViewInitEnv(ctx->mapView, &env);
+}
+
+int32_t qdx_md_SetRecordViews(const MdRecordViews* views)
+{
+    MapViewState* mv = qdx_md_GetMapView();
+    if (!mv) return MD_ERR_NOT_READY;
+    mv->env.records = views ? *views : MdRecordViews{};
+    mv->dirty = 1;
+    return MD_OK;
 }

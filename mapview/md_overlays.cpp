@@ -4,8 +4,6 @@
 #include <cmath>
 #include <cstdio>
 
-#include "core/hmi_params.h"
-#include "core/hmi_records.h"
 #include "gfx/gfx.h"
 #include "mapdata/geo.h"
 #include "mapview/md_internal.h"
@@ -16,7 +14,7 @@ namespace {
 const int32_t kWideSpan = 28800000;  // 8 degrees: wider boxes are shown as they are
 const int32_t kTrackJumpPixels = 220;
 const int32_t kTrackScreenMargin = 50;
-const uint32_t kTrackColours[TRACK_SLOTS] = {0xBD8187, 0x993300, 0x00FF66, 0xFFFF00, 0x99B2C7};
+const uint32_t kTrackColours[MD_TRACK_SLOTS] = {0xBD8187, 0x993300, 0x00FF66, 0xFFFF00, 0x99B2C7};
 const uint32_t kRecordingColour = 0x336633;
 
 void Widen(const MdRect& r, int32_t by, MdRect* out)
@@ -34,7 +32,7 @@ bool Inside(const MdRect& r, int32_t x, int32_t y)
 int32_t qdx_md_GetRouteBounds(int32_t* centreX, int32_t* centreY, int32_t* scale)
 {
     const MapViewState* mv = qdx_md_GetMapView();
-    const PlannedRoute* r = mv ? static_cast<const PlannedRoute*>(mv->env.plannedRoute) : nullptr;
+    const PlannedRoute* r = mv ? mv->env.plannedRoute : nullptr;
     if (!r || !r->present) return 0;
     int64_t x0 = INT64_MAX, y0 = INT64_MAX, x1 = INT64_MIN, y1 = INT64_MIN;
     auto add = [&](int32_t x, int32_t y) {
@@ -69,20 +67,20 @@ int32_t qdx_md_GetRouteBounds(int32_t* centreX, int32_t* centreY, int32_t* scale
     return 1;
 }
 
-void qdx_md_DrawTrack(const TrackRecord* track, const ViewTransform* view, const MdRect* geoRect,
+void qdx_md_DrawTrack(const MdTrackView* track, const ViewTransform* view, const MdRect* geoRect,
                       const MdRect* screenRect, int32_t dx, int32_t dy, uint32_t colour, int surface)
 {
     const RasterView* rv = qdx_gfx_SurfaceRecord(surface);
-    if (!track || !view || !geoRect || !screenRect || !rv) return;
-    int32_t n = track->pointCount < 0 ? 0 : track->pointCount > TRACK_POINT_CAPACITY ? TRACK_POINT_CAPACITY
-                                                                                     : track->pointCount;
+    if (!track || !track->pointCount || !track->points || !view || !geoRect || !screenRect || !rv) return;
+    const int32_t count = *track->pointCount;
+    int32_t n = count < 0 ? 0 : count > MD_TRACK_POINTS ? MD_TRACK_POINTS : count;
     MdRect geo, scr;
     Widen(*geoRect, std::max((geoRect->right - geoRect->left) / 2, (geoRect->bottom - geoRect->top) / 2), &geo);
     Widen(*screenRect, kTrackScreenMargin, &scr);
     bool have = false;
     int32_t px = 0, py = 0;
     for (int32_t i = 0; i < n; i++) {
-        const TrackPoint& p = track->points[i];
+        const GeoPoint& p = track->points[i];
         if (!Inside(geo, p.x, p.y)) {
             have = false;  // a point far outside breaks the line
             continue;
@@ -100,15 +98,17 @@ void qdx_md_DrawTrack(const TrackRecord* track, const ViewTransform* view, const
     }
 }
 
-void qdx_md_DrawTracks(const TrackStore* tracks, const ViewTransform* view, const MdRect* geoRect,
+static bool Shown(const MdTrackView& t) { return t.shown && *t.shown; }
+
+void qdx_md_DrawTracks(const MdRecordViews* records, const ViewTransform* view, const MdRect* geoRect,
                        const MdRect* screenRect, int32_t dx, int32_t dy, int surface)
 {
-    if (!tracks) return;
-    for (int32_t i = 0; i < TRACK_SLOTS; i++)
-        if (tracks->slots[i].followed)
-            qdx_md_DrawTrack(&tracks->slots[i], view, geoRect, screenRect, dx, dy, kTrackColours[i], surface);
-    if (tracks->recording.followed)
-        qdx_md_DrawTrack(&tracks->recording, view, geoRect, screenRect, dx, dy, kRecordingColour, surface);
+    if (!records) return;
+    for (int32_t i = 0; i < MD_TRACK_SLOTS; i++)
+        if (Shown(records->tracks[i]))
+            qdx_md_DrawTrack(&records->tracks[i], view, geoRect, screenRect, dx, dy, kTrackColours[i], surface);
+    if (Shown(records->recording))
+        qdx_md_DrawTrack(&records->recording, view, geoRect, screenRect, dx, dy, kRecordingColour, surface);
 }
 
 MdRect* qdx_md_GetMapViewRect(MdRect* rect, int split, int withTop, int32_t topMargin)
@@ -171,18 +171,20 @@ void qdx_md_DrawUserPoints(const ViewTransform* view, const MdRect* geoRect, con
                            int32_t dy, int surface)
 {
     const MapViewState* mv = qdx_md_GetMapView();
-    const AddressBook* book = mv ? static_cast<const AddressBook*>(mv->env.places) : nullptr;
+    const MdRecordViews* rec = mv ? &mv->env.records : nullptr;
     if (!view || !geoRect || !screenRect || view->scale > kUserPointScale) return;
-    if (!book) {
+    if (!rec || !rec->placeCount || !rec->placeAt) {
         qdx_md_DrawLandmarkLabel(view, geoRect, screenRect, dx, dy, surface);
         return;
     }
     MdRect geo, scr;
     Widen(*geoRect, std::max((geoRect->right - geoRect->left) / 2, (geoRect->bottom - geoRect->top) / 2), &geo);
     Widen(*screenRect, kUserPointMargin, &scr);
-    int32_t n = book->count < 0 ? 0 : book->count > PLACE_CAPACITY ? PLACE_CAPACITY : book->count;
+    const int32_t count = rec->placeCount();
+    int32_t n = count < 0 ? 0 : count > MD_USER_POINTS ? MD_USER_POINTS : count;
     for (int32_t i = 0; i < n; i++) {
-        const StoredPlace& p = book->places[i];
+        MdUserPoint p{};
+        rec->placeAt(i, &p);
         if (!Inside(geo, p.x, p.y)) continue;
         int32_t sx = 0, sy = 0;
         qdx_md_WorldToScreenPrecise(view, p.x, p.y, &sx, &sy);
@@ -243,15 +245,20 @@ void qdx_md_DrawSymbolByType(int32_t x, int32_t y, int type, int surface)
 void qdx_md_DrawRouteMarkers(const ViewTransform* view, const MdRect* geoRect, int32_t dx, int32_t dy, int surface)
 {
     const MapViewState* mv = qdx_md_GetMapView();
-    const NaviParamRecord* p = mv ? static_cast<const NaviParamRecord*>(mv->env.params) : nullptr;
-    if (!p || !view || !geoRect) return;
+    if (!mv || !view || !geoRect) return;
+    const MdRecordViews& rec = mv->env.records;
+    const RouteWaypoint* via = rec.routeVias;
+    static_assert(MD_MARKED_VIAS == 3, "three via points have markers of their own");
     const struct {
         const RouteWaypoint* point;
         int type;
-    } markers[] = {{&p->start, 0}, {&p->destination, 2}, {&p->viaPoints[0], 3}, {&p->viaPoints[1], 4},
-                   {&p->viaPoints[2], 5}};
+    } markers[] = {{rec.routeStart, 0},
+                   {rec.routeDestination, 2},
+                   {via ? &via[0] : nullptr, 3},
+                   {via ? &via[1] : nullptr, 4},
+                   {via ? &via[2] : nullptr, 5}};
     for (const auto& m : markers) {
-        if (m.point->flag != 1 || !Inside(*geoRect, m.point->x, m.point->y)) continue;
+        if (!m.point || m.point->flag != 1 || !Inside(*geoRect, m.point->x, m.point->y)) continue;
         int32_t sx = 0, sy = 0;
         qdx_md_WorldToScreenPrecise(view, m.point->x, m.point->y, &sx, &sy);
         qdx_md_DrawSymbolByType(sx + dx, sy + dy, m.type, surface);
@@ -275,7 +282,7 @@ void qdx_md_GetRoutePointName(int32_t n, uint16_t* out, int32_t capacity)
     if (!out || capacity <= 0) return;
     out[0] = 0;
     const MapViewState* mv = qdx_md_GetMapView();
-    const RouteRequest* req = mv ? static_cast<const RouteRequest*>(mv->env.routeRequest) : nullptr;
+    const RouteRequest* req = mv ? mv->env.routeRequest : nullptr;
     if (!req || req->state != 1 || (n & 0x8000) || n < 0) return;
     const int32_t listed = (int32_t)(sizeof(req->namedPoints) / sizeof(req->namedPoints[0]));
     const uint16_t* name = nullptr;

@@ -11,13 +11,13 @@ void qdx_md_PassTracks(int32_t centreX, int32_t centreY, const ViewportRecord* v
                        int surface)
 {
     MapViewState* mv = qdx_md_GetMapView();
-    if (!mv || !vp || !mv->env.tracks) return;
+    if (!mv || !vp) return;
     // The tracks are drawn on the screen surface in the screen's own view of the map.
     ViewTransform view{};
     qdx_md_SetupView(centreX, centreY, vp, scale, heading, mv->is3D, mv->pitch3D, &view, nullptr);
     MdRect geo{view.geoMinX, view.geoMinY, view.geoMaxX, view.geoMaxY};
     MdRect screen{vp->left, vp->top, vp->right, vp->bottom};
-    qdx_md_DrawTracks(static_cast<const TrackStore*>(mv->env.tracks), &view, &geo, &screen, 0, 0, surface);
+    qdx_md_DrawTracks(&mv->env.records, &view, &geo, &screen, 0, 0, surface);
 }
 
 void qdx_md_PassGuidanceMarkers(int32_t centreX, int32_t centreY, const ViewportRecord* vp, int32_t scale,
@@ -29,7 +29,7 @@ void qdx_md_PassGuidanceMarkers(int32_t centreX, int32_t centreY, const Viewport
     if (!mv || !vp || !mv->env.guidance) return;
     ViewTransform view{};
     qdx_md_SetupView(centreX, centreY, vp, scale, heading, mv->is3D, mv->pitch3D, &view, nullptr);
-    qdx_md_DrawGuidancePoints(static_cast<const GuidanceOutput*>(mv->env.guidance), &view, surface);
+    qdx_md_DrawGuidancePoints(mv->env.guidance, &view, surface);
 }
 
 void qdx_md_DrawGuidancePoints(const GuidanceOutput* out, const ViewTransform* view, int surface)

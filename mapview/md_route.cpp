@@ -290,7 +290,7 @@ int32_t qdx_md_DrawRouteOverlay(const PlannedRoute* route, const ViewTransform* 
 {
     MapViewState* mv = qdx_md_GetMapView();
     if (!mv || !view) return MD_ERR_NOT_READY;
-    if (!route) route = static_cast<const PlannedRoute*>(mv->env.plannedRoute);
+    if (!route) route = mv->env.plannedRoute;
     if (!route || !route->present) return -1;
     int32_t legs = LegCountOf(route);
     if (legs < 1 || qdx_rp_LegPointCount(&route->legs[0]) < 1 || qdx_rp_LegPointCount(&route->legs[legs - 1]) < 1)
@@ -307,8 +307,8 @@ int32_t qdx_md_DrawRouteOverlay(const PlannedRoute* route, const ViewTransform* 
     run.view = view;
     run.surface = surface;
     run.store = mv->env.store;
-    run.position = static_cast<const CurrentPosition*>(mv->env.position);
-    run.request = static_cast<const RouteRequest*>(mv->env.routeRequest);
+    run.position = mv->env.position;
+    run.request = mv->env.routeRequest;
     run.options = qdx_md_Options(mv);
     run.dataLevel = qdx_mdb_ScaleToLevel(view->scale, nullptr);
 

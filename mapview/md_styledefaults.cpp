@@ -185,37 +185,38 @@ const int32_t kRoadGroups[12] = {2500,   5000,    10000,   20000,    50000,    1
                                  200000, 500000, 1000000, 5000000, 15000000, 102400000};
 // Hundreds digit of the road class codes of each group.
 const int kRoadHundreds[12] = {1, 1, 1, 2, 2, 3, 3, 4, 4, 5, 6, 6};
-// Colour of road kinds 51..66.
-const int16_t kRoadColours[16] = {11, 11, 13, 12, 13, 13, 13, 14, 18, 141, 13, 13, 17, 18, 45, 17};
 
-int16_t RoadWidth(int g, int k)
-{
-    static const int16_t w02[16] = {2, 2, 1, 1, 1, 1, 1, 1, 2, 2, 1, 1, 2, 2, 2, 3};
-    static const int16_t w56[16] = {1, 1, 1, 1, 1, 1, 1, 1, 1, 2, 1, 1, 1, 1, 2, 3};
-    if (g <= 2) return w02[k];
-    if (g <= 4) return k == 15 ? 2 : w02[k];
-    if (g <= 6) return w56[k];
-    if (g <= 8) return k == 15 ? 2 : 1;
-    return 1;
-}
+// Road pens by importance. The map compiler writes motorways as kind 66, trunk roads 65,
+// primary 63, secondary 60, tertiary 59, unclassified 58, residential 57, living streets 56,
+// service roads 55, motorway and trunk ramps 62 and the other ramps 61. At every scale a
+// class is at least as wide as the class below it and the national roads keep their
+// outline longest, so that a region's main roads stay the strongest lines on the map down
+// to the coarsest scale. Per road kind 51..66: core colour, then per scale band the core
+// width and the outline's total width (0: no outline).
+struct RoadPen {
+    int16_t colour, outlineColour;
+    int8_t width[5], outer[5];  // bands: groups 0-2, 3-4, 5-6, 7-8, 9-11
+};
+const RoadPen kRoadPens[16] = {
+    {13, 121, {1, 1, 1, 1, 1}, {0, 0, 0, 0, 0}},   // 51 (not written by the compiler)
+    {13, 121, {1, 1, 1, 1, 1}, {0, 0, 0, 0, 0}},   // 52
+    {13, 121, {1, 1, 1, 1, 1}, {0, 0, 0, 0, 0}},   // 53
+    {13, 121, {1, 1, 1, 1, 1}, {0, 0, 0, 0, 0}},   // 54
+    {13, 121, {1, 1, 1, 1, 1}, {0, 0, 0, 0, 0}},   // 55 service
+    {13, 121, {1, 1, 1, 1, 1}, {0, 0, 0, 0, 0}},   // 56 living street
+    {13, 121, {2, 1, 1, 1, 1}, {0, 0, 0, 0, 0}},   // 57 residential
+    {14, 121, {2, 1, 1, 1, 1}, {0, 0, 0, 0, 0}},   // 58 unclassified
+    {18, 121, {3, 2, 1, 1, 1}, {0, 0, 0, 0, 0}},   // 59 tertiary
+    {141, 19, {3, 2, 2, 1, 1}, {6, 4, 0, 0, 0}},   // 60 secondary
+    {13, 121, {2, 1, 1, 1, 1}, {0, 0, 0, 0, 0}},   // 61 ramps
+    {17, 19, {3, 2, 1, 1, 1}, {0, 0, 0, 0, 0}},    // 62 motorway and trunk ramps
+    {17, 19, {4, 3, 2, 2, 1}, {8, 6, 4, 0, 0}},    // 63 primary
+    {17, 19, {4, 3, 2, 2, 1}, {8, 6, 4, 0, 0}},    // 64 (not written by the compiler)
+    {45, 20, {5, 4, 3, 2, 1}, {9, 7, 5, 4, 0}},    // 65 trunk
+    {17, 78, {5, 4, 3, 2, 2}, {9, 7, 6, 4, 0}},    // 66 motorway
+};
 
-// Outline pens of kinds 60, 65 and 66 (k 9, 14, 15): colour and width by group band.
-bool RoadOutline(int g, int k, int16_t* colour, int16_t* width)
-{
-    struct Pair {
-        int16_t c, w;
-    };
-    static const Pair bands[5][3] = {
-        {{19, 4}, {20, 4}, {78, 6}}, {{19, 4}, {20, 4}, {78, 4}}, {{19, 2}, {20, 4}, {22, 6}},
-        {{19, 1}, {20, 1}, {22, 4}}, {{19, 1}, {20, 1}, {22, 1}},
-    };
-    int slot = k == 9 ? 0 : k == 14 ? 1 : k == 15 ? 2 : -1;
-    if (slot < 0) return false;
-    int band = g <= 2 ? 0 : g <= 4 ? 1 : g <= 6 ? 2 : g <= 8 ? 3 : 4;
-    *colour = bands[band][slot].c;
-    *width = bands[band][slot].w;
-    return true;
-}
+int RoadBand(int g) { return g <= 2 ? 0 : g <= 4 ? 1 : g <= 6 ? 2 : g <= 8 ? 3 : 4; }
 
 struct FixedRecord {
     int32_t code;
@@ -266,12 +267,12 @@ void qdx_md_LoadDefaultSymbolStyles()
     for (const PenRow& p : kFixedPens) s->pens[p.row] = PenStyle{p.colour, p.width, p.pattern, -1};
     for (int g = 0; g < 12; g++)
         for (int k = 0; k < 16; k++) {
-            PenStyle main{kRoadColours[k], RoadWidth(g, k), 0, -1};
+            const RoadPen& rp = kRoadPens[k];
+            const int b = RoadBand(g);
+            PenStyle main{rp.colour, rp.width[b], 0, -1};
             s->pens[32 + 16 * g + k] = main;
             s->pens[224 + 16 * g + k] = main;
-            PenStyle outline = main;
-            RoadOutline(g, k, &outline.colour, &outline.width);
-            s->pens[416 + 16 * g + k] = outline;
+            s->pens[416 + 16 * g + k] = rp.outer[b] ? PenStyle{rp.outlineColour, rp.outer[b], 0, -1} : main;
         }
     for (int i = 0; i < 14; i++) s->fills[i] = FillStyle{kFills[i][0], kFills[i][1], kFills[i][2], 0, -1};
     for (const TextRow& t : kTexts) s->texts[t.row] = TextStyle{t.size, t.colour, t.halo, -1};
@@ -291,7 +292,7 @@ void qdx_md_LoadDefaultRenderStyles()
     for (int g = 0; g < 12; g++)
         for (int k = 0; k < 16; k++) {
             int kind = 51 + k;
-            bool outlined = g <= 4 && (kind == 60 || kind == 65 || kind == 66);
+            bool outlined = kRoadPens[k].outer[RoadBand(g)] != 0;
             RenderRecord r{};
             r.classCode = 100 * kRoadHundreds[g] + kind;
             r.groupCode = kRoadGroups[g];
@@ -299,8 +300,6 @@ void qdx_md_LoadDefaultRenderStyles()
             r.secondPen = (int16_t)(224 + 16 * g + k);
             r.outlineFlag = outlined ? 1 : 0;
             r.outlinePen = outlined ? (int16_t)(416 + 16 * g + k) : (int16_t)-1;
-            // Small scales draw the kind-60 roads with the wider outline pen as their only pen.
-            if (g >= 5 && kind == 60) r.mainPen = (int16_t)(416 + 16 * g + 9);
             s->records[n++] = r;
         }
     s->recordCount = (int16_t)n;

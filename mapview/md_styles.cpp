@@ -12,6 +12,9 @@ static const int32_t CLASS_PRIORITY_CODES[27] = {
     2201, 2202, 2203, 2204, 2205, 2001, 2002, 2003, 2004, 1807, 1801, 1802, 1803, 1804,
     1805, 1806, 1601, 1602, 1603, 1604, 1606, 1607, 1608, 1609, 1610, 1611, 1605,
 };
+// The place classes the map compiler writes, largest place first: city, town, village,
+// hamlet (and smaller settlements).
+static const int32_t PLACE_RANK_CODES[4] = {4001, 4004, 4005, 4006};
 
 uint32_t qdx_md_GetPaletteColor(int index)
 {
@@ -153,6 +156,11 @@ int qdx_md_CompareClassPriority(int32_t a, int32_t b)
         if (b == o->classCodes[i]) return 1;
     }
     for (int32_t c : CLASS_PRIORITY_CODES) {
+        if (a == c) return -1;
+        if (b == c) return 1;
+    }
+    // Place names of our map compiler by rank: a town's name wins over the hamlets around it.
+    for (int32_t c : PLACE_RANK_CODES) {
         if (a == c) return -1;
         if (b == c) return 1;
     }

@@ -1,7 +1,6 @@
 // The viewport the map screens hand to the map view for a frame: the map's rectangle on the
 // screen, where the centre is shown inside it, the scale of the zoom level and the heading
 // of the view mode; and the rectangle of the junction view beside or above a split map.
-#include "core/hmi_params.h"
 #include "mapview/md_internal.h"
 #include "positioning/loc.h"
 
@@ -23,16 +22,16 @@ int32_t qdx_md_BuildViewport(MapViewport* vp, int split, int withBar, const MdVi
     qdx_md_GetMapViewRect(&r, split, lay.topMargin > 0, lay.topMargin);
     vp->left = r.left, vp->top = r.top, vp->right = r.right, vp->bottom = r.bottom;
 
-    const NaviParamRecord* params = static_cast<const NaviParamRecord*>(mv->env.params);
-    const CurrentPosition* pos = static_cast<const CurrentPosition*>(mv->env.position);
-    const int viewMode = params ? (int)params->viewMode : (int)MD_VIEW_NORTH_UP;
+    const MdRecordViews& rec = mv->env.records;
+    const CurrentPosition* pos = mv->env.position;
+    const int viewMode = rec.viewMode ? (int)*rec.viewMode : (int)MD_VIEW_NORTH_UP;
     // The course is counted counter-clockwise from east; the view turns clockwise from north.
     int32_t course = pos ? pos->heading : 90;
     int32_t heading = 450 - course;
     if (heading < 0) heading = -heading;
     vp->heading = (int16_t)(viewMode == MD_VIEW_NORTH_UP ? 0 : heading % 360);
-    if (params && mv->env.scaleLevelCount > 0) {
-        int32_t z = params->zoomLevel < 0 ? 0 : params->zoomLevel;
+    if (rec.zoomLevel && mv->env.scaleLevelCount > 0) {
+        int32_t z = *rec.zoomLevel < 0 ? 0 : *rec.zoomLevel;
         if (z >= mv->env.scaleLevelCount) z = mv->env.scaleLevelCount - 1;
         vp->scale = mv->env.scaleLevels[z];
     }

@@ -1,6 +1,7 @@
-// GPS input: the fix record and the NMEA sentence parser, the serial reader thread (port,
-// emulation file, raw log), the stream receiver thread and its sentence reassembly, the GPS
-// configuration file and the automatic port scan.
+// GPS input: the fix record and the NMEA sentence parser, the GPS sources (one table of
+// operations per kind of source: serial port, emulation file, receiver, replay stream,
+// demonstration drive), the serial reader thread (raw log), the receiver thread and its
+// sentence reassembly, the GPS configuration file and the automatic port scan.
 //
 // The fix record and the status word belong to the application; a GPS source binds them
 // when it starts and the parser writes them from the reader thread without a lock. The
@@ -61,10 +62,12 @@ struct SatelliteTable {
     SatelliteInfo sat[GPS_MAX_SATELLITES];
 };
 
-// The receiver port record (260 bytes, saved whole in the settings file) is the
-// application's GpsPortRecord (core/hmi_params.h); its fields live at fixed offsets of its
-// bytes and are read and written only through the accessors below.
-struct GpsPortRecord;
+// The receiver port record (260 bytes, saved whole in the settings file); its fields live
+// at fixed offsets of its bytes and are read and written only through the accessors below.
+constexpr uint32_t GPS_PORT_RECORD_SIZE = 260;
+struct GpsPortRecord {
+    uint8_t bytes[GPS_PORT_RECORD_SIZE];
+};
 constexpr uint32_t GPS_PORT_NAME_OFFSET = 0;    // port name, 8 bytes, zero-terminated ("COM3:")
 constexpr uint32_t GPS_PORT_NAME_BYTES = 8;
 constexpr uint32_t GPS_PORT_BAUD_OFFSET = 8;    // int32 LE; 0 means 4800
@@ -80,6 +83,7 @@ struct GpsDeviceConfig {
     int32_t voidFixLimit;    // void fixes in a row before the status drops; capped at 30, may be negative
     int32_t clockSync;       // 1 sets the system clock from valid fixes
     int32_t useReceiverThread;
+    int32_t wakeReceiverDevice;  // 1 sends the "GPP1:" wake-up before the receiver starts
 };
 
 // What the GPS input calls in the application. Any slot may be null (nothing happens).
@@ -186,6 +190,26 @@ int32_t qdx_gps_GetVoidFixCount();
 GpsNmeaCounters qdx_gps_GetNmeaCounters();
 
 // ---------------------------------------------------------------------------------------
+// The host's position conversion (user-interface thread)
+
+// The fix words the host's position callback (the engine context's hostCallback) reads and
+// writes; the fix handling fills it from the fix and takes x and y back.
+struct GpsHostFix {
+    int32_t x, y;                       // position, replaced on success
+    int32_t word3, word4;               // passed to the host unchanged
+    int32_t savedX, savedY, savedWord3; // the received position, kept whatever the host says
+    int32_t year, month, day;           // fix date (UTC)
+};
+// Enabled and with a host callback: the host converts the position (0), or -1 when it
+// refuses and the position stays. Disabled or without a callback: 0 and nothing changes.
+// The received position is saved either way.
+int32_t qdx_gps_ConvertFixByHost(int enabled, GpsHostFix* fix);
+// The host is asked in mode 0 again (it starts there, and goes back after a failure).
+void qdx_gps_ResetHostConversion();
+// 1-based week count since 6 January 1980; 0 for a date that is not real or lies before it.
+int32_t qdx_gps_WeekOfDate(int32_t year, int32_t month, int32_t day);
+
+// ---------------------------------------------------------------------------------------
 // GPS configuration file and automatic port detection
 
 // Baud rates offered by the port page and tried by the port scan, in table order.
@@ -212,9 +236,17 @@ enum : int {
 int qdx_gps_ProbePort(const char* portName, int32_t baudRate);
 
 // ---------------------------------------------------------------------------------------
-// Serial reader thread (port, emulation file, raw log) and the built-in driver
+// GPS sources
+//
+// Where fixes come from. Each kind of source is one const table of operations, defined in
+// its own file (gps_source_<kind>.cpp; gps_source_proto.cpp is the skeleton to copy), and
+// GPS_SOURCES lists them all. The application chooses one from the device configuration
+// once (qdx_gps_ChooseSource) and starts and stops it through the table; the other sources
+// (the replay stream, the demonstration drive) are started by the screens that offer them.
+// One source runs at a time: starting one stops the one that ran.
 
-// A source the readers read from: a serial port or a file (emulation or replay).
+// An open handle a worker reads: a serial port or a file (emulation or replay); the
+// receiver's socket is the module's own.
 struct QdxSerial;
 struct QdxFile;
 struct GpsSource {
@@ -222,8 +254,63 @@ struct GpsSource {
     QdxFile* file;
 };
 
-// Binds the fix and status (clearing the satellite table) and starts the reader thread;
-// true when it runs. A reader already running is stopped first.
+enum : int {
+    GPS_OPEN_OK = 0,
+    GPS_OPEN_FAILED = 1,  // not there now: the worker reports "no data" and tries again
+    GPS_OPEN_ENDED = 2,   // the source has nothing more to give: the worker ends
+};
+
+struct GpsSourceOps {
+    // Starts the source's worker on the fix record and status word (the worker binds them
+    // for the parser); true when it runs.
+    bool (*start)(const GpsSourceOps* self, GpsFix* fix, int16_t* status);
+    // Stops the worker and waits for it; harmless when none runs.
+    void (*stop)();
+    // The worker's calls, made on its own thread; null for a source that makes its fixes
+    // itself. open: a GPS_OPEN_* code. read: bytes placed in buffer (at most capacity - 1,
+    // then a zero byte), 0 when nothing came this time, -1 when the source failed and is
+    // to be closed and opened again.
+    int (*open)(GpsSource* out);
+    int32_t (*read)(GpsSource* src, char* buffer, int32_t capacity);
+    void (*close)(GpsSource* src);
+    const char* name;
+};
+
+extern const GpsSourceOps GPS_SOURCE_SERIAL;         // the receiver's serial port
+extern const GpsSourceOps GPS_SOURCE_EMULATION;      // "GPS_EMU.LOG", played three times
+extern const GpsSourceOps GPS_SOURCE_RECEIVER;       // the Bluetooth receiver
+extern const GpsSourceOps GPS_SOURCE_STREAM;         // the replay file of the port record
+extern const GpsSourceOps GPS_SOURCE_DEMONSTRATION;  // the demonstration drive
+constexpr int GPS_SOURCE_COUNT = 5;
+extern const GpsSourceOps* const GPS_SOURCES[GPS_SOURCE_COUNT];
+
+// The source the device configuration asks for: the receiver when it uses the receiver
+// thread, else the emulation file when emulation is on, else the serial port.
+const GpsSourceOps* qdx_gps_ChooseSource(const GpsDeviceConfig* config);
+// The source of that name in GPS_SOURCES, or null.
+const GpsSourceOps* qdx_gps_FindSource(const char* name);
+// Stops the source that runs, then starts this one; true when it runs.
+bool qdx_gps_StartSource(const GpsSourceOps* source, GpsFix* fix, int16_t* status);
+// Stops the source that runs; harmless when none does.
+void qdx_gps_StopSource();
+// The source started last and not stopped since, or null.
+const GpsSourceOps* qdx_gps_GetActiveSource();
+
+// The demonstration drive's worker, installed by its owner; null slots: the demonstration
+// source does not start.
+struct GpsDemoDriveOps {
+    bool (*start)(void* user);  // clears its stop flag and starts the worker
+    void (*stop)(void* user);   // sets its stop flag and waits for the worker
+    void* user;
+};
+void qdx_gps_SetDemoDrive(const GpsDemoDriveOps* ops);
+
+// ---------------------------------------------------------------------------------------
+// Serial reader thread (port, emulation file, raw log) and the built-in driver
+
+// Binds the fix and status (clearing the satellite table) and starts the reader thread on
+// the serial port, or on the emulation file when the configuration asks for it; true when
+// it runs. A reader already running is stopped first.
 bool qdx_gps_StartSerialReader(GpsFix* fix, int16_t* status);
 // Stops the reader and waits for it; harmless when none runs. Safe from any thread but the
 // reader itself.

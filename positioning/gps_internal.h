@@ -2,12 +2,14 @@
 //
 // The module keeps one record for the whole run, as the program has one receiver: the parser
 // state is written only by the one active reader thread; the set-up values are written by
-// the application before a source starts.
+// the application before a source starts. Each worker (serial reader, receiver, port scan,
+// stream feed) has its sub-record here, with its scratch buffers, so no file of the module
+// keeps state of its own.
 #pragma once
 
 #include "positioning/gps.h"
 
-#include "core/hmi_params.h"
+#include "platform/plat_thread.h"
 
 #include <atomic>
 
@@ -32,6 +34,79 @@ struct GpsNmeaState {
     GpsNmeaCounters counters;
 };
 
+// The serial reader thread (port or emulation file).
+constexpr int GPS_READER_DATA_SIZE = 1024;
+constexpr int GPS_READER_LINE_SIZE = 256;
+struct GpsReaderState {
+    QdxThread* thread;
+    std::atomic<uint32_t> threadId;
+    std::atomic<int16_t> stop;
+    QdxCriticalSection guard;  // the thread and source handles against a stop from another thread
+    const GpsSourceOps* ops;   // the source the running reader reads
+    GpsSource source;
+    int32_t emulationOpens;  // never reset during the run
+    char data[GPS_READER_DATA_SIZE];
+    char line[GPS_READER_LINE_SIZE];
+    QdxFile* rawLog;
+    int16_t emptyLineReads;
+    int16_t emptyChunkReads;
+    QdxSerial* driverPort;  // the built-in driver's port while its NMEA type is set
+};
+
+// The receiver thread (Bluetooth socket or replay file) and the discovered devices.
+constexpr int GPS_RECEIVER_BLOCK_SIZE = 512;
+constexpr int GPS_MAX_BT_DEVICES = 5;
+constexpr int GPS_BT_NAME_UNITS = 100;
+struct GpsBtDeviceEntry {
+    uint16_t name[GPS_BT_NAME_UNITS];
+    uint64_t address;
+};
+struct GpsReceiverState {
+    QdxThread* thread;
+    QdxCriticalSection guard;  // the thread handle against a stop from another thread
+    std::atomic<uint32_t> threadId;
+    std::atomic<int16_t> stop;
+    const GpsSourceOps* ops;  // the source the running receiver reads
+    bool socketOpen;
+    GpsSource source;
+    char block[GPS_RECEIVER_BLOCK_SIZE + 1];
+    char probe[GPS_RECEIVER_BLOCK_SIZE];
+    GpsBtDeviceEntry devices[GPS_MAX_BT_DEVICES];
+    int32_t deviceCount;
+    uint16_t unknownName[GPS_BT_NAME_UNITS];  // the name handed out for a device not found
+};
+
+// The stream feed of the receiver: received blocks put back together into sentences.
+constexpr int GPS_FEED_KEPT_SIZE = 2048;
+constexpr int GPS_FEED_LINE_MAX = 255;
+struct GpsStreamFeed {
+    char kept[GPS_FEED_KEPT_SIZE];  // the unfinished line of the previous block, then the new block
+    int32_t keptLength;
+    char pending[GPS_FEED_LINE_MAX + 1];
+    int32_t externalSource;
+};
+
+// The automatic port scan and its probe.
+constexpr int GPS_PROBE_BUFFER_SIZE = 1024;
+constexpr int GPS_SCAN_STATUS_UNITS = 51;
+struct GpsScanState {
+    QdxThread* scanThread;
+    std::atomic<uint32_t> scanThreadId;
+    std::atomic<int16_t> stop;  // the scan should end
+    std::atomic<uint32_t> generation;  // each start makes a new one; an older thread that is
+                                       // still running (left after a long wait) sees it and ends
+    QdxThread* probeThread;
+    QdxCriticalSection guard;  // the probe port against a stop from another thread
+    QdxSerial* probePort;
+    uint8_t probeBuffer[GPS_PROBE_BUFFER_SIZE];
+    int32_t probeFill;
+    std::atomic<int16_t> found;
+    std::atomic<int16_t> probeStop;
+    QdxEvent* done;       // manual reset: the probe reader has ended
+    QdxEvent* probeLock;  // automatic reset, so waiting for it also takes it: one probe at a time
+    uint16_t status[GPS_SCAN_STATUS_UNITS];
+};
+
 // Waits up to ms on the program clock in short steps, returning early once *stop is set, so
 // a stop never waits for a reader's long pause to run out.
 void qdx_gps_PauseUnlessStopped(uint32_t ms, const std::atomic<int16_t>* stop);
@@ -44,6 +119,13 @@ struct GpsModule {
     GpsPortRecord* portRecord;
     GpsPortRecord defaultPortRecord;  // used until the application binds its own
     GpsNmeaState nmea;
+    const GpsSourceOps* activeSource;  // started by qdx_gps_StartSource, null when stopped
+    GpsDemoDriveOps demoDrive;
+    uint8_t hostConversionMode;  // 0 or 1: the mode the host's position callback is asked in
+    GpsReaderState reader;
+    GpsReceiverState receiver;
+    GpsStreamFeed feed;
+    GpsScanState scan;
 };
 
 GpsModule* qdx_gps_Module();
@@ -58,3 +140,20 @@ int32_t qdx_gps_IntPrefix(const char* s);
 // The services, each safe to call when its slot is empty.
 void qdx_gps_CallSendFixToUi();
 void qdx_gps_CallNotifyMainWindow();
+
+// The two workers the sources run on. The serial reader opens and reads its source on its
+// own thread and hands lines to the parser; the receiver hands blocks to the stream feed.
+// Each stops a worker of its kind that runs first; true when the thread runs.
+bool qdx_gps_StartSerialWorker(const GpsSourceOps* ops, GpsFix* fix, int16_t* status);
+bool qdx_gps_StartReceiverWorker(const GpsSourceOps* ops, GpsFix* fix, int16_t* status);
+// The stop flags of the two workers, for the pauses of the sources' open and read calls.
+const std::atomic<int16_t>* qdx_gps_SerialStopFlag();
+const std::atomic<int16_t>* qdx_gps_ReceiverStopFlag();
+// The serial reader's read in the configured read mode: the count, or -1 when nothing
+// came (the reader reopens its source).
+int32_t qdx_gps_ReadInReadMode(GpsSource* src, char* buffer, int32_t capacity);
+// The receiver's read of a block from either handle (file or socket): the count (0 when
+// nothing came), -1 when the handle failed; a zero byte ends the block.
+int32_t qdx_gps_ReadReceiverBlock(GpsSource* src, char* buffer, int32_t capacity);
+// The socket's receive: bytes read, 0 or less when nothing can be read.
+int32_t qdx_gps_ReceiveBtSocket(char* buffer, int32_t capacity);

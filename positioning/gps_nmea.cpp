@@ -9,9 +9,10 @@
 //  - Latitude and longitude are read from their fields whatever the number of minute
 //    decimals (receivers give 3 to 5); four decimals give exactly the 6-units-per-digit
 //    result of the fixed-position reading.
-//  - A $GPRMC without its status field, or whose fields stop before the date (a line cut
-//    off), is refused: it writes nothing, and only the notification goes out as for a
-//    sentence too short to read.
+//  - A $GPRMC too short to read, without its status field, whose fields stop before the
+//    date (a line cut off), or whose time, speed or course is not a number in range, is
+//    refused: it writes nothing and notifies nobody, so it can never pass for a new fix.
+//  - The date is read from every valid $GPRMC, so a run across midnight follows the day.
 //  - Sentence fields are counted from the sentence's own '$', so bytes in front of it on
 //    the line cannot shift them.
 #include "positioning/gps_internal.h"
@@ -164,13 +165,47 @@ bool ReadPosition(const char* s, int32_t* x, int32_t* y)
     return true;
 }
 
+// An empty field, or an unsigned decimal (digits, at most one point, at least one digit)
+// filling the field up to its end. "-5", "xyz" or "12a" are not numbers.
+bool IsNumberField(const char* p)
+{
+    int digits = 0, points = 0;
+    for (; !IsFieldEnd(*p); ++p) {
+        if (IsDigit(*p)) ++digits;
+        else if (*p == '.' && points == 0) ++points;
+        else return false;
+    }
+    return digits > 0 || points == 0;
+}
+
+// Civil receivers are barred from reporting above 1000 knots (the export limit), and no road
+// vehicle comes near it: a faster value is a damaged field.
+constexpr int64_t RMC_MAX_SPEED_KNOTS = 1000;
+
+// Time, speed and course as numbers within their ranges: course 0..360 degrees, speed up to
+// the limit above. Empty fields pass (they read as 0).
+bool RmcNumbersSound(const char* s)
+{
+    const char* time = FieldStart(s, 1);
+    const char* speed = FieldStart(s, 7);
+    const char* course = FieldStart(s, 8);
+    if (!time || !speed || !course) return false;
+    if (!IsNumberField(time) || !IsNumberField(speed) || !IsNumberField(course)) return false;
+    Decimal sp = DecimalPrefix(speed);
+    if (sp.mantissa > RMC_MAX_SPEED_KNOTS * Pow10(sp.decimals)) return false;
+    Decimal co = DecimalPrefix(course);
+    return co.mantissa <= 360 * Pow10(co.decimals);
+}
+
 // The fields a $GPRMC must have to be read at all: the status, and everything up to and
-// including the date closed by the next comma, so none of them can have been cut off.
+// including the date closed by the next comma, so none of them can have been cut off; time,
+// speed and course that are numbers in range; and for a valid fix a whole position.
 bool RmcIsWhole(const char* s)
 {
     const char* status = FieldStart(s, 2);
     if (!status || IsFieldEnd(status[0])) return false;
     if (CountCommas(s) < 10) return false;
+    if (!RmcNumbersSound(s)) return false;
     if (status[0] == 'A') {
         int32_t x, y;
         if (!ReadPosition(s, &x, &y)) return false;
@@ -303,32 +338,34 @@ void NotifyFix(GpsNmeaState* st)
     qdx_gps_CallSendFixToUi();
 }
 
+// A refused $GPRMC (too short to read, cut off, or with a field that is no sound number)
+// writes nothing and sends no notification: the fix handler would take the unchanged record,
+// still marked valid, for a new fix.
 void HandleRmc(GpsModule* m, const char* r, int32_t n)
 {
     GpsNmeaState* st = &m->nmea;
-    if (n > 20) {
-        if (!RmcIsWhole(r)) {
-            st->counters.refusedRmc++;
-        } else {
-            if (!st->dateRead) qdx_gps_ParseRmcDate(r);
-            int32_t limit = m->config.voidFixLimit;
-            bool rescued = false;
-            char rewritten[GPS_SENTENCE_MAX + 32];
-            if (limit < 0 && qdx_gps_ParseRmcPosition(r, st->fix, limit, rewritten, sizeof rewritten)) {
-                rescued = true;
-                r = rewritten;
-            }
-            if (qdx_gps_ParseRmc(r, st->fix) == GPS_RMC_VALID) {
-                *st->status = GPS_STATUS_FIX;
-                st->voidCount = 0;
-                if (st->dateRead && m->config.clockSync && m->host.syncClockFromGps) m->host.syncClockFromGps();
-            } else if (limit >= 0) {
-                if (st->voidCount < 0x7FFFFFFF) st->voidCount++;
-                if (st->voidCount > limit) *st->status = GPS_STATUS_NO_FIX;
-            } else if (!rescued) {
-                *st->status = GPS_STATUS_NO_FIX;
-            }
-        }
+    if (n <= 20 || !RmcIsWhole(r)) {
+        st->counters.refusedRmc++;
+        return;
+    }
+    // Every valid sentence carries the date, so a run across midnight follows it.
+    qdx_gps_ParseRmcDate(r);
+    int32_t limit = m->config.voidFixLimit;
+    bool rescued = false;
+    char rewritten[GPS_SENTENCE_MAX + 32];
+    if (limit < 0 && qdx_gps_ParseRmcPosition(r, st->fix, limit, rewritten, sizeof rewritten)) {
+        rescued = true;
+        r = rewritten;
+    }
+    if (qdx_gps_ParseRmc(r, st->fix) == GPS_RMC_VALID) {
+        *st->status = GPS_STATUS_FIX;
+        st->voidCount = 0;
+        if (st->dateRead && m->config.clockSync && m->host.syncClockFromGps) m->host.syncClockFromGps();
+    } else if (limit >= 0) {
+        if (st->voidCount < 0x7FFFFFFF) st->voidCount++;
+        if (st->voidCount > limit) *st->status = GPS_STATUS_NO_FIX;
+    } else if (!rescued) {
+        *st->status = GPS_STATUS_NO_FIX;
     }
     NotifyFix(st);
 }
@@ -530,9 +567,21 @@ int32_t qdx_gps_FindPattern(const char* pattern, const char* text, int32_t lengt
     return -1;
 }
 
-void qdx_gps_ParseNmeaSentence(const char* text, int32_t length)
+namespace {
+
+// End of the first sentence of text: just behind a checksum ("*hh") that the next '$'
+// follows at once, or the whole length. Receivers that leave out the line end between two
+// sentences are read as if it were there, so a line splits the same however it arrived.
+int32_t FirstSentenceLength(const char* text, int32_t length)
 {
-    if (!text || length <= 0) return;
+    for (int32_t i = 0; i + 3 < length; ++i)
+        if (text[i] == '*' && HexValue(text[i + 1]) >= 0 && HexValue(text[i + 2]) >= 0 && text[i + 3] == '$')
+            return i + 3;
+    return length;
+}
+
+void ParseOneSentence(const char* text, int32_t length)
+{
     GpsModule* m = qdx_gps_Module();
     GpsNmeaState* st = &m->nmea;
     st->counters.sentences++;
@@ -582,6 +631,19 @@ void qdx_gps_ParseNmeaSentence(const char* text, int32_t length)
         std::memcpy(st->gsvBatch + st->gsvFill, s, (size_t)n);
         st->gsvFill += n;
         st->gsvBatch[st->gsvFill] = '\0';
+    }
+}
+
+}  // namespace
+
+void qdx_gps_ParseNmeaSentence(const char* text, int32_t length)
+{
+    if (!text) return;
+    while (length > 0) {
+        int32_t n = FirstSentenceLength(text, length);
+        ParseOneSentence(text, n);
+        text += n;
+        length -= n;
     }
 }
 

@@ -27,12 +27,10 @@ const int32_t BAUD_RATE_TABLE[GPS_BAUD_RATE_COUNT] = {75,   110,  134,  150,   3
 
 namespace {
 
-constexpr int PROBE_BUFFER_SIZE = 1024;
 constexpr int PROBE_MIN_BYTES = 200;
 constexpr uint32_t PROBE_WAIT_MS = 4000;
 constexpr uint32_t PROBE_READ_STEP_MS = 50;  // short reads so the reader sees its stop flag
 constexpr uint32_t JOIN_WAIT_MS = 6000;
-constexpr int STATUS_UNITS = 51;
 constexpr int PORT_COUNT = 9;
 
 // Status texts of the message-text table.
@@ -41,37 +39,19 @@ const char16_t kBaudIs[] = u"波特率为";
 const char16_t kScanDone[] = u"扫描完成端口为";
 const char16_t kScanFailed[] = u"扫描结束,没找到有效的GPS端口!";
 
-struct GpsScanState {
-    QdxThread* scanThread;
-    std::atomic<uint32_t> scanThreadId;
-    std::atomic<int16_t> stop;  // the scan should end
-    std::atomic<uint32_t> generation;  // each start makes a new one; an older thread that is
-                                       // still running (left after a long wait) sees it and ends
-    QdxThread* probeThread;
-    QdxCriticalSection guard;  // the probe port against a stop from another thread
-    QdxSerial* probePort;
-    uint8_t probeBuffer[PROBE_BUFFER_SIZE];
-    int32_t probeFill;
-    std::atomic<int16_t> found;
-    std::atomic<int16_t> probeStop;
-    QdxEvent* done;       // manual reset: the probe reader has ended
-    QdxEvent* probeLock;  // automatic reset, so waiting for it also takes it: one probe at a time
-    uint16_t status[STATUS_UNITS];
-};
-
-GpsScanState g_scan;
+GpsScanState& Scan() { return qdx_gps_Module()->scan; }
 
 bool EnsureEvents()
 {
-    qdx_plat_EnterCriticalSection(&g_scan.guard);
-    if (!g_scan.done) g_scan.done = qdx_plat_EventCreate(true, false);
-    if (!g_scan.probeLock) g_scan.probeLock = qdx_plat_EventCreate(false, true);
-    bool ok = g_scan.done && g_scan.probeLock;
-    qdx_plat_LeaveCriticalSection(&g_scan.guard);
+    qdx_plat_EnterCriticalSection(&Scan().guard);
+    if (!Scan().done) Scan().done = qdx_plat_EventCreate(true, false);
+    if (!Scan().probeLock) Scan().probeLock = qdx_plat_EventCreate(false, true);
+    bool ok = Scan().done && Scan().probeLock;
+    qdx_plat_LeaveCriticalSection(&Scan().guard);
     return ok;
 }
 
-bool OnScanThread() { return g_scan.scanThreadId.load() == qdx_plat_CurrentThreadId(); }
+bool OnScanThread() { return Scan().scanThreadId.load() == qdx_plat_CurrentThreadId(); }
 
 bool HasNmea(const uint8_t* buf, int32_t n)
 {
@@ -83,19 +63,19 @@ bool HasNmea(const uint8_t* buf, int32_t n)
 uint32_t ProbeReader(void* arg)
 {
     QdxSerial* port = static_cast<QdxSerial*>(arg);
-    while (!g_scan.probeStop.load()) {
-        int32_t room = PROBE_BUFFER_SIZE - g_scan.probeFill;
+    while (!Scan().probeStop.load()) {
+        int32_t room = GPS_PROBE_BUFFER_SIZE - Scan().probeFill;
         if (room <= 0) break;  // 1024 bytes and nothing recognisable: not a receiver
-        int32_t n = qdx_plat_SerialRead(port, g_scan.probeBuffer + g_scan.probeFill, (uint32_t)room, PROBE_READ_STEP_MS);
+        int32_t n = qdx_plat_SerialRead(port, Scan().probeBuffer + Scan().probeFill, (uint32_t)room, PROBE_READ_STEP_MS);
         if (n < 0) break;
         if (n == 0) continue;
-        g_scan.probeFill += n;
-        if (g_scan.probeFill >= PROBE_MIN_BYTES && HasNmea(g_scan.probeBuffer, g_scan.probeFill)) {
-            g_scan.found = 1;
+        Scan().probeFill += n;
+        if (Scan().probeFill >= PROBE_MIN_BYTES && HasNmea(Scan().probeBuffer, Scan().probeFill)) {
+            Scan().found = 1;
             break;
         }
     }
-    qdx_plat_EventSet(g_scan.done);
+    qdx_plat_EventSet(Scan().done);
     return 0;
 }
 
@@ -108,20 +88,20 @@ struct WideText {
 
 void Put(WideText* w, const char16_t* s)
 {
-    for (; *s && w->n < STATUS_UNITS - 1; ++s) w->out[w->n++] = (uint16_t)*s;
+    for (; *s && w->n < GPS_SCAN_STATUS_UNITS - 1; ++s) w->out[w->n++] = (uint16_t)*s;
     w->out[w->n] = 0;
 }
 
 void PutAscii(WideText* w, const char* s)
 {
-    for (; *s && w->n < STATUS_UNITS - 1; ++s) w->out[w->n++] = (uint16_t)(unsigned char)*s;
+    for (; *s && w->n < GPS_SCAN_STATUS_UNITS - 1; ++s) w->out[w->n++] = (uint16_t)(unsigned char)*s;
     w->out[w->n] = 0;
 }
 
 // "%sCOM%d,%s%d" with an optional "..." behind.
 void ShowStatus(const char16_t* lead, int port, int32_t rate, bool progress)
 {
-    WideText w{g_scan.status, 0};
+    WideText w{Scan().status, 0};
     char num[32];
     Put(&w, lead);
     std::snprintf(num, sizeof num, "COM%d,", port);
@@ -130,7 +110,7 @@ void ShowStatus(const char16_t* lead, int port, int32_t rate, bool progress)
     std::snprintf(num, sizeof num, "%d%s", (int)rate, progress ? "..." : "");
     PutAscii(&w, num);
     GpsModule* m = qdx_gps_Module();
-    if (m->host.portPageSetStatus) m->host.portPageSetStatus(g_scan.status);
+    if (m->host.portPageSetStatus) m->host.portPageSetStatus(Scan().status);
 }
 
 void Redraw()
@@ -171,13 +151,13 @@ void ApplyFound(int port, int32_t rate)
     }
 }
 
-bool Stopping(uint32_t gen) { return g_scan.stop.load() || g_scan.generation.load() != gen; }
+bool Stopping(uint32_t gen) { return Scan().stop.load() || Scan().generation.load() != gen; }
 
 uint32_t ScanThread(void* arg)
 {
     uint32_t gen = (uint32_t)(uintptr_t)arg;
     if (Stopping(gen)) return 0;
-    g_scan.scanThreadId = qdx_plat_CurrentThreadId();
+    Scan().scanThreadId = qdx_plat_CurrentThreadId();
     GpsModule* m = qdx_gps_Module();
     if (m->host.showBusy) m->host.showBusy();
     static const int32_t firstRates[] = {4800, 9600, 38400};
@@ -201,9 +181,9 @@ uint32_t ScanThread(void* arg)
             if (r == GPS_PROBE_NO_PORT) break;
         }
     if (Stopping(gen)) return 0;
-    WideText w{g_scan.status, 0};
+    WideText w{Scan().status, 0};
     Put(&w, kScanFailed);
-    if (m->host.portPageSetStatus) m->host.portPageSetStatus(g_scan.status);
+    if (m->host.portPageSetStatus) m->host.portPageSetStatus(Scan().status);
     Redraw();
     HideBusy();
     return 0;
@@ -214,8 +194,8 @@ uint32_t ScanThread(void* arg)
 int qdx_gps_ProbePort(const char* portName, int32_t baudRate)
 {
     if (!EnsureEvents()) return GPS_PROBE_NO_PORT;
-    qdx_plat_EventWait(g_scan.probeLock, QDX_INFINITE);
-    g_scan.found = 0;
+    qdx_plat_EventWait(Scan().probeLock, QDX_INFINITE);
+    Scan().found = 0;
     QdxSerial* port = qdx_plat_SerialOpen(portName);
     QdxSerialSettings settings{(uint32_t)baudRate, 8, 0, 1, true, true};
     if (port && qdx_plat_SerialConfigure(port, &settings) != 0) {
@@ -223,41 +203,41 @@ int qdx_gps_ProbePort(const char* portName, int32_t baudRate)
         port = nullptr;
     }
     if (!port) {
-        qdx_plat_EventSet(g_scan.probeLock);
+        qdx_plat_EventSet(Scan().probeLock);
         return GPS_PROBE_NO_PORT;
     }
     qdx_plat_SerialSetEventMask(port, QDX_SERIAL_EV_RXCHAR);
     qdx_plat_SerialPurge(port);
-    std::memset(g_scan.probeBuffer, 0, sizeof g_scan.probeBuffer);
-    g_scan.probeFill = 0;
-    g_scan.probeStop = 0;
-    qdx_plat_EventReset(g_scan.done);
-    qdx_plat_EnterCriticalSection(&g_scan.guard);
-    g_scan.probePort = port;
+    std::memset(Scan().probeBuffer, 0, sizeof Scan().probeBuffer);
+    Scan().probeFill = 0;
+    Scan().probeStop = 0;
+    qdx_plat_EventReset(Scan().done);
+    qdx_plat_EnterCriticalSection(&Scan().guard);
+    Scan().probePort = port;
     // A stop of the scan that came while the port was being opened ends this probe at once.
-    bool stopping = OnScanThread() && g_scan.stop.load();
-    qdx_plat_LeaveCriticalSection(&g_scan.guard);
+    bool stopping = OnScanThread() && Scan().stop.load();
+    qdx_plat_LeaveCriticalSection(&Scan().guard);
 
-    g_scan.probeThread = stopping ? nullptr : qdx_plat_ThreadCreate(ProbeReader, port);
-    if (!g_scan.probeThread) qdx_plat_EventSet(g_scan.done);
+    Scan().probeThread = stopping ? nullptr : qdx_plat_ThreadCreate(ProbeReader, port);
+    if (!Scan().probeThread) qdx_plat_EventSet(Scan().done);
     qdx_plat_SerialSetDtr(port, true);
-    qdx_plat_EventWait(g_scan.done, PROBE_WAIT_MS);
-    qdx_plat_EventReset(g_scan.done);
+    qdx_plat_EventWait(Scan().done, PROBE_WAIT_MS);
+    qdx_plat_EventReset(Scan().done);
 
     // End the probe reader: its reads fail at once, then it can be joined and the port closed.
-    g_scan.probeStop = 1;
+    Scan().probeStop = 1;
     qdx_plat_SerialCancel(port);
-    if (g_scan.probeThread) {
-        qdx_plat_ThreadJoin(g_scan.probeThread, QDX_INFINITE, nullptr);
-        qdx_plat_ThreadClose(g_scan.probeThread);
-        g_scan.probeThread = nullptr;
+    if (Scan().probeThread) {
+        qdx_plat_ThreadJoin(Scan().probeThread, QDX_INFINITE, nullptr);
+        qdx_plat_ThreadClose(Scan().probeThread);
+        Scan().probeThread = nullptr;
     }
-    qdx_plat_EnterCriticalSection(&g_scan.guard);
-    g_scan.probePort = nullptr;
-    qdx_plat_LeaveCriticalSection(&g_scan.guard);
+    qdx_plat_EnterCriticalSection(&Scan().guard);
+    Scan().probePort = nullptr;
+    qdx_plat_LeaveCriticalSection(&Scan().guard);
     qdx_plat_SerialClose(port);
-    int result = g_scan.found.load() ? GPS_PROBE_FOUND : GPS_PROBE_NO_NMEA;
-    qdx_plat_EventSet(g_scan.probeLock);
+    int result = Scan().found.load() ? GPS_PROBE_FOUND : GPS_PROBE_NO_NMEA;
+    qdx_plat_EventSet(Scan().probeLock);
     return result;
 }
 
@@ -265,29 +245,29 @@ int qdx_gps_StartPortScan()
 {
     qdx_gps_StopPortScan();
     if (!EnsureEvents()) return 0;
-    g_scan.stop = 0;
-    g_scan.scanThreadId = 0;
-    uint32_t gen = g_scan.generation.fetch_add(1) + 1;
+    Scan().stop = 0;
+    Scan().scanThreadId = 0;
+    uint32_t gen = Scan().generation.fetch_add(1) + 1;
     QdxThread* t = qdx_plat_ThreadCreate(ScanThread, (void*)(uintptr_t)gen);
-    qdx_plat_EnterCriticalSection(&g_scan.guard);
-    g_scan.scanThread = t;
-    qdx_plat_LeaveCriticalSection(&g_scan.guard);
+    qdx_plat_EnterCriticalSection(&Scan().guard);
+    Scan().scanThread = t;
+    qdx_plat_LeaveCriticalSection(&Scan().guard);
     return t ? 1 : 0;
 }
 
 void qdx_gps_StopPortScan()
 {
-    g_scan.stop = 1;
-    g_scan.probeStop = 1;
-    qdx_plat_EnterCriticalSection(&g_scan.guard);
-    if (g_scan.probePort) qdx_plat_SerialCancel(g_scan.probePort);
-    if (g_scan.done) qdx_plat_EventSet(g_scan.done);  // the probe's wait ends now
+    Scan().stop = 1;
+    Scan().probeStop = 1;
+    qdx_plat_EnterCriticalSection(&Scan().guard);
+    if (Scan().probePort) qdx_plat_SerialCancel(Scan().probePort);
+    if (Scan().done) qdx_plat_EventSet(Scan().done);  // the probe's wait ends now
     QdxThread* t = nullptr;
     if (!OnScanThread()) {
-        t = g_scan.scanThread;
-        g_scan.scanThread = nullptr;
+        t = Scan().scanThread;
+        Scan().scanThread = nullptr;
     }
-    qdx_plat_LeaveCriticalSection(&g_scan.guard);
+    qdx_plat_LeaveCriticalSection(&Scan().guard);
     if (t) {
         if (qdx_plat_ThreadJoin(t, JOIN_WAIT_MS, nullptr) != QDX_WAIT_OBJECT_0)
             qdx_plat_DebugPrint("GPS port scan did not end within %u ms; left to finish on its own", JOIN_WAIT_MS);
@@ -298,8 +278,8 @@ void qdx_gps_StopPortScan()
 
 bool qdx_gps_IsPortScanRunning()
 {
-    qdx_plat_EnterCriticalSection(&g_scan.guard);
-    bool running = g_scan.scanThread && qdx_plat_ThreadIsRunning(g_scan.scanThread);
-    qdx_plat_LeaveCriticalSection(&g_scan.guard);
+    qdx_plat_EnterCriticalSection(&Scan().guard);
+    bool running = Scan().scanThread && qdx_plat_ThreadIsRunning(Scan().scanThread);
+    qdx_plat_LeaveCriticalSection(&Scan().guard);
     return running;
 }

@@ -1,12 +1,14 @@
-// The serial reader: a worker thread that opens the receiver's port (or the emulation file
-// "GPS_EMU.LOG"), reads NMEA text in the read mode of the device configuration, copies what
-// it reads into the raw log when asked, and hands each line to the sentence parser.
+// The serial reader: a worker thread that opens its source (the receiver's port or the
+// emulation file, through the source's table), reads NMEA text in the read mode of the
+// device configuration, copies what it reads into the raw log when asked, and hands each
+// line to the sentence parser.
 //
 // Read modes (units digit of GpsReadMode): 0 and 2 wait for received characters and read
 // what is there until a line feed, 1 reads one line byte by byte, 3 reads chunks of the size
 // the configuration gives (GpsReadMode / 100). Mode 2 also sets the built-in driver's NMEA
 // type. After a failed read the reader pauses 3 s and reopens; a failed opening is retried
-// every 5 s; the emulation file is played three times and then the reader ends by itself.
+// every 5 s; a source that has nothing more (the emulation file after its third play) ends
+// the reader.
 //
 // Stopping is cooperative: the stop flag is set, the open port is cancelled (every pending
 // and later read on it fails at once), and the thread is joined; each long pause of the
@@ -26,30 +28,11 @@ const char GPS_SIRF_START_SENTENCE[] = "$PSRF104,0,0,0,96000,237759,922,12,4*2E\
 
 namespace {
 
-constexpr int DATA_SIZE = 1024;
-constexpr int LINE_SIZE = 256;
-constexpr int EMULATION_PLAYS = 3;
 constexpr int EMPTY_READ_LIMIT = 100;
 constexpr uint32_t FIRST_BYTE_WAIT_MS = 1000;  // read constant of the line and chunk modes
-constexpr uint32_t WRITE_WAIT_MS = 600;
 constexpr uint32_t JOIN_WAIT_MS = 5000;  // longer than a pending 3500 ms notification
 
-struct GpsReaderState {
-    QdxThread* thread;
-    std::atomic<uint32_t> threadId;
-    std::atomic<int16_t> stop;
-    QdxCriticalSection guard;  // the thread and source handles against a stop from another thread
-    GpsSource source;
-    int32_t emulationOpens;  // never reset during the run
-    char data[DATA_SIZE];
-    char line[LINE_SIZE];
-    QdxFile* rawLog;
-    int16_t emptyLineReads;
-    int16_t emptyChunkReads;
-};
-
-GpsReaderState g_reader;
-QdxSerial* g_driverPort;
+GpsReaderState& Reader() { return qdx_gps_Module()->reader; }
 
 int ReadMode() { return qdx_gps_Module()->config.readMode % 10; }
 
@@ -68,7 +51,7 @@ int32_t SourceRead(GpsSource* src, void* buf, uint32_t n, uint32_t waitMs)
 
 void LogRaw(const void* bytes, size_t n)
 {
-    if (g_reader.rawLog && n) qdx_plat_FileWrite(g_reader.rawLog, bytes, (uint32_t)n);
+    if (Reader().rawLog && n) qdx_plat_FileWrite(Reader().rawLog, bytes, (uint32_t)n);
 }
 
 void LogText(const char* text) { LogRaw(text, std::strlen(text)); }
@@ -82,25 +65,28 @@ void ParseLine(const char* line, int32_t length)
 
 void SetSource(const GpsSource& src)
 {
-    qdx_plat_EnterCriticalSection(&g_reader.guard);
-    g_reader.source = src;
+    GpsReaderState* r = &Reader();
+    qdx_plat_EnterCriticalSection(&r->guard);
+    r->source = src;
     // A stop that came while the port was being opened must still end the reads on it.
-    if (g_reader.stop.load() && src.port) qdx_plat_SerialCancel(src.port);
-    qdx_plat_LeaveCriticalSection(&g_reader.guard);
+    if (r->stop.load() && src.port) qdx_plat_SerialCancel(src.port);
+    qdx_plat_LeaveCriticalSection(&r->guard);
 }
 
-void CloseReaderSource()
+void CloseReaderSource(const GpsSourceOps* ops)
 {
-    qdx_plat_EnterCriticalSection(&g_reader.guard);
-    GpsSource src = g_reader.source;
-    g_reader.source = GpsSource{};
-    qdx_plat_LeaveCriticalSection(&g_reader.guard);
-    qdx_gps_CloseSource(&src);
+    GpsReaderState* r = &Reader();
+    qdx_plat_EnterCriticalSection(&r->guard);
+    GpsSource src = r->source;
+    r->source = GpsSource{};
+    qdx_plat_LeaveCriticalSection(&r->guard);
+    if (src.port || src.file) ops->close(&src);
 }
 
-uint32_t ReaderThread(void*)
+uint32_t ReaderThread(void* arg)
 {
-    GpsReaderState* r = &g_reader;
+    const GpsSourceOps* ops = static_cast<const GpsSourceOps*>(arg);
+    GpsReaderState* r = &Reader();
     GpsModule* m = qdx_gps_Module();
     r->threadId = qdx_plat_CurrentThreadId();
     *Status() = GPS_STATUS_NO_FIX;
@@ -109,21 +95,14 @@ uint32_t ReaderThread(void*)
 
     while (!r->stop.load()) {
         if (reopen) {
-            CloseReaderSource();
+            CloseReaderSource(ops);
             GpsSource src{};
-            bool opened;
-            if (m->config.emulation == 1) {
-                if (r->emulationOpens >= EMULATION_PLAYS) {
-                    r->stop = 1;
-                    break;
-                }
-                r->emulationOpens++;
-                opened = qdx_gps_OpenEmulationFile(&src);
-            } else {
-                opened = qdx_gps_OpenSerialPort(&src);
-                qdx_gps_PauseUnlessStopped(100, &r->stop);
+            int opened = ops->open(&src);
+            if (opened == GPS_OPEN_ENDED) {
+                r->stop = 1;
+                break;
             }
-            if (!opened) {
+            if (opened != GPS_OPEN_OK) {
                 LogText("Com Open Failed\r\n");
                 *Status() = GPS_STATUS_NO_DATA;
                 qdx_gps_PauseUnlessStopped(5000, &r->stop);
@@ -137,16 +116,14 @@ uint32_t ReaderThread(void*)
         }
 
         int mode = ReadMode();
-        int32_t n;
-        if (mode == 1)
-            n = qdx_gps_ReadLine(&r->source, r->data, DATA_SIZE);
-        else if (mode == 3)
-            n = qdx_gps_ReadChunk(&r->source, r->data, DATA_SIZE);
-        else
-            n = qdx_gps_ReadOnEvent(&r->source, r->data, DATA_SIZE);
-        if (n <= 0) {
+        int32_t n = ops->read(&r->source, r->data, GPS_READER_DATA_SIZE);
+        if (n < 0) {
             qdx_gps_PauseUnlessStopped(3000, &r->stop);
             reopen = true;
+            continue;
+        }
+        if (n == 0) {
+            qdx_gps_PauseUnlessStopped(50, &r->stop);
             continue;
         }
         LogRaw(r->data, (size_t)n);
@@ -158,12 +135,12 @@ uint32_t ReaderThread(void*)
         const char* p = r->data;
         while (*p) {
             int32_t len = 0;
-            p = qdx_gps_NextLine(p, r->line, LINE_SIZE, &len);
+            p = qdx_gps_NextLine(p, r->line, GPS_READER_LINE_SIZE, &len);
             if (len > 0) ParseLine(r->line, len);
         }
     }
 
-    CloseReaderSource();
+    CloseReaderSource(ops);
     if (r->rawLog) {
         qdx_plat_FileClose(r->rawLog);
         r->rawLog = nullptr;
@@ -184,22 +161,34 @@ void qdx_gps_PauseUnlessStopped(uint32_t ms, const std::atomic<int16_t>* stop)
     }
 }
 
-bool qdx_gps_StartSerialReader(GpsFix* fix, int16_t* status)
+bool qdx_gps_StartSerialWorker(const GpsSourceOps* ops, GpsFix* fix, int16_t* status)
 {
     qdx_gps_StopSerialReader();
     qdx_gps_BindFix(fix, status);
-    g_reader.stop = 0;
-    g_reader.threadId = 0;
-    QdxThread* t = qdx_plat_ThreadCreate(ReaderThread, nullptr);
-    qdx_plat_EnterCriticalSection(&g_reader.guard);
-    g_reader.thread = t;
-    qdx_plat_LeaveCriticalSection(&g_reader.guard);
+    GpsReaderState* r = &Reader();
+    r->stop = 0;
+    r->threadId = 0;
+    r->ops = ops;
+    QdxThread* t = qdx_plat_ThreadCreate(ReaderThread, const_cast<GpsSourceOps*>(ops));
+    qdx_plat_EnterCriticalSection(&r->guard);
+    r->thread = t;
+    qdx_plat_LeaveCriticalSection(&r->guard);
     return t != nullptr;
 }
 
+bool qdx_gps_StartSerialReader(GpsFix* fix, int16_t* status)
+{
+    // The reader's own choice of the configured sources: the receiver is not its to run.
+    GpsDeviceConfig config = qdx_gps_Module()->config;
+    config.useReceiverThread = 0;
+    return qdx_gps_StartSerialWorker(qdx_gps_ChooseSource(&config), fix, status);
+}
+
+const std::atomic<int16_t>* qdx_gps_SerialStopFlag() { return &Reader().stop; }
+
 void qdx_gps_StopSerialReader()
 {
-    GpsReaderState* r = &g_reader;
+    GpsReaderState* r = &Reader();
     r->stop = 1;
     *Status() = GPS_STATUS_NO_FIX;
     qdx_plat_EnterCriticalSection(&r->guard);
@@ -224,61 +213,32 @@ void qdx_gps_StopSerialReader()
 
 void qdx_gps_ResetReaderRun()
 {
-    g_reader.emulationOpens = 0;
-    g_reader.emptyLineReads = 0;
-    g_reader.emptyChunkReads = 0;
+    GpsReaderState* r = &Reader();
+    r->emulationOpens = 0;
+    r->emptyLineReads = 0;
+    r->emptyChunkReads = 0;
 }
 
 bool qdx_gps_IsSerialReaderRunning()
 {
-    qdx_plat_EnterCriticalSection(&g_reader.guard);
-    bool running = g_reader.thread && qdx_plat_ThreadIsRunning(g_reader.thread);
-    qdx_plat_LeaveCriticalSection(&g_reader.guard);
+    GpsReaderState* r = &Reader();
+    qdx_plat_EnterCriticalSection(&r->guard);
+    bool running = r->thread && qdx_plat_ThreadIsRunning(r->thread);
+    qdx_plat_LeaveCriticalSection(&r->guard);
     return running;
 }
 
-bool qdx_gps_OpenSerialPort(GpsSource* out)
+int32_t qdx_gps_ReadInReadMode(GpsSource* src, char* buffer, int32_t capacity)
 {
-    *out = GpsSource{};
-    GpsModule* m = qdx_gps_Module();
-    const GpsPortRecord* rec = qdx_gps_GetPortRecord();
-    char name[GPS_PORT_NAME_BYTES];
-    qdx_gps_GetPortName(rec, name);
-    if (!name[0]) std::strcpy(name, "COM2:");
-    int32_t baud = qdx_gps_GetPortBaud(rec);
-    if (baud == 0) baud = 4800;
-
-    QdxSerial* port = qdx_plat_SerialOpen(name);
-    if (!port) return false;
-    QdxSerialSettings settings{(uint32_t)baud, 8, 0, 1, false, false};
-    if (qdx_plat_SerialConfigure(port, &settings) != 0) {
-        qdx_plat_SerialClose(port);
-        return false;
-    }
-    if (ReadMode() == 2) {
-        if (qdx_gps_OpenDriverPort()) {
-            uint32_t type[GPS_NMEA_TYPE_WORDS] = {};
-            if (qdx_gps_GetNmeaType(type)) {
-                type[0] = type[2] = type[3] = type[5] = 1;
-                qdx_gps_SetNmeaType(type);
-            }
-            qdx_gps_CloseDriverPort();
-        }
-    } else {
-        qdx_plat_SerialSetEventMask(port, 0);
-        qdx_plat_SerialPurge(port);
-    }
-    if (m->config.readMode >= 10 && m->config.readMode <= 19)
-        qdx_plat_SerialWrite(port, GPS_SIRF_START_SENTENCE, (uint32_t)std::strlen(GPS_SIRF_START_SENTENCE), WRITE_WAIT_MS);
-    out->port = port;
-    return true;
-}
-
-bool qdx_gps_OpenEmulationFile(GpsSource* out)
-{
-    *out = GpsSource{};
-    out->file = qdx_plat_FileOpen("\\GPS_EMU.LOG", QDX_FILE_READ);
-    return out->file != nullptr;
+    int mode = ReadMode();
+    int32_t n;
+    if (mode == 1)
+        n = qdx_gps_ReadLine(src, buffer, capacity);
+    else if (mode == 3)
+        n = qdx_gps_ReadChunk(src, buffer, capacity);
+    else
+        n = qdx_gps_ReadOnEvent(src, buffer, capacity);
+    return n > 0 ? n : -1;
 }
 
 void qdx_gps_CloseSource(GpsSource* src)
@@ -296,7 +256,7 @@ int32_t qdx_gps_ReadOnEvent(GpsSource* src, char* buffer, int32_t capacity)
     if (!src->port) return 0;
     qdx_plat_SerialSetEventMask(src->port, QDX_SERIAL_EV_RXCHAR);
     int32_t n = 0;
-    char chunk[DATA_SIZE - 2];
+    char chunk[GPS_READER_DATA_SIZE - 2];
     for (;;) {
         if (qdx_plat_SerialWaitEvent(src->port, 0xFFFFFFFFu) <= 0) return n;
         int32_t got = qdx_plat_SerialRead(src->port, chunk, sizeof chunk, 0);
@@ -315,6 +275,7 @@ int32_t qdx_gps_ReadOnEvent(GpsSource* src, char* buffer, int32_t capacity)
 
 int32_t qdx_gps_ReadLine(GpsSource* src, char* buffer, int32_t capacity)
 {
+    GpsReaderState* r = &Reader();
     if (!buffer || capacity < 2) return -1;
     int32_t n = 0;
     for (;;) {
@@ -322,15 +283,15 @@ int32_t qdx_gps_ReadLine(GpsSource* src, char* buffer, int32_t capacity)
         int32_t got = SourceRead(src, &c, 1, FIRST_BYTE_WAIT_MS);
         if (got < 0) return -1;
         if (got == 0) {
-            if (++g_reader.emptyLineReads >= EMPTY_READ_LIMIT) {
-                g_reader.emptyLineReads = 0;
+            if (++r->emptyLineReads >= EMPTY_READ_LIMIT) {
+                r->emptyLineReads = 0;
                 return -1;
             }
-            qdx_gps_PauseUnlessStopped(50, &g_reader.stop);
-            if (g_reader.stop.load()) return -1;
+            qdx_gps_PauseUnlessStopped(50, &r->stop);
+            if (r->stop.load()) return -1;
             continue;
         }
-        g_reader.emptyLineReads = 0;
+        r->emptyLineReads = 0;
         buffer[n++] = c;
         if (c == '\n' || n == capacity - 1) break;
     }
@@ -341,6 +302,7 @@ int32_t qdx_gps_ReadLine(GpsSource* src, char* buffer, int32_t capacity)
 int32_t qdx_gps_ReadChunk(GpsSource* src, char* buffer, int32_t capacity)
 {
     GpsModule* m = qdx_gps_Module();
+    GpsReaderState* r = &m->reader;
     if (!m->chunkBuffer || m->chunkSize == 0 || !buffer || capacity < 2) return -1;
     int32_t n = 0;
     buffer[0] = '\0';
@@ -349,12 +311,12 @@ int32_t qdx_gps_ReadChunk(GpsSource* src, char* buffer, int32_t capacity)
         if (got < 0) return -1;
         if (got == 0) {
             // Cleared only when it reaches the limit: empty reads of earlier calls count too.
-            if (++g_reader.emptyChunkReads >= EMPTY_READ_LIMIT) {
-                g_reader.emptyChunkReads = 0;
+            if (++r->emptyChunkReads >= EMPTY_READ_LIMIT) {
+                r->emptyChunkReads = 0;
                 return -1;
             }
-            qdx_gps_PauseUnlessStopped(50, &g_reader.stop);
-            if (g_reader.stop.load()) return -1;
+            qdx_gps_PauseUnlessStopped(50, &r->stop);
+            if (r->stop.load()) return -1;
             continue;
         }
         if (n + got >= capacity - 1) {
@@ -399,63 +361,8 @@ bool qdx_gps_OpenRawLog(char* nameOut, size_t cap)
     // The name is foreseeable: the log is created new or continues only a plain file of ours.
     QdxFile* f = qdx_plat_FileOpenLog(path);
     if (!f) return false;
-    if (g_reader.rawLog) qdx_plat_FileClose(g_reader.rawLog);
-    g_reader.rawLog = f;
+    if (Reader().rawLog) qdx_plat_FileClose(Reader().rawLog);
+    Reader().rawLog = f;
     if (nameOut && cap) std::snprintf(nameOut, cap, "%s", path + 1);
     return true;
-}
-
-// ---- built-in GPS driver
-
-void qdx_gps_GetDriverPortName(char* out, size_t cap)
-{
-    uint32_t index = 7;
-    uint32_t v = 0;
-    int r = qdx_plat_RegGetDword("HKLM", "Drivers\\BuiltIn\\GPS", "Index", &v);
-    if (r == QDX_REG_OK) {
-        index = v;
-        qdx_plat_DebugPrint("RegQueryValueEx OK ! %u", index);
-    } else {
-        qdx_plat_DebugPrint("RegQueryValueEx Failed ! set to default 7");
-    }
-    std::snprintf(out, cap, "COM%u:", index);
-}
-
-int qdx_gps_OpenDriverPort()
-{
-    qdx_plat_DebugPrint("Enter StartGpsApi...");
-    char name[16];
-    qdx_gps_GetDriverPortName(name, sizeof name);
-    qdx_plat_DebugPrint("%s", name);
-    if (g_driverPort) return 1;
-    g_driverPort = qdx_plat_SerialOpen(name);
-    if (!g_driverPort) {
-        qdx_plat_DebugPrint("Unable to open COM7 to establish buffer.");
-        return 0;
-    }
-    qdx_plat_DebugPrint("Createfile succeeded...");
-    return 1;
-}
-
-int qdx_gps_CloseDriverPort()
-{
-    if (!g_driverPort) return 0;
-    qdx_plat_SerialClose(g_driverPort);
-    g_driverPort = nullptr;
-    return 1;
-}
-
-// The NMEA type belongs to the built-in driver's device control, which this platform does
-// not have: the calls fail as they do on a device whose driver refuses them.
-int qdx_gps_GetNmeaType(uint32_t* record)
-{
-    if (!g_driverPort || !record) return 0;
-    qdx_plat_DebugPrint("Get NMEA Type failed!");
-    return 0;
-}
-
-int qdx_gps_SetNmeaType(const uint32_t* record)
-{
-    if (!g_driverPort || !record) return 0;
-    return 0;
 }

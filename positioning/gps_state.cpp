@@ -1,11 +1,15 @@
 // The GPS input's one module record and its set-up calls.
 //
-// The record is static because the program has exactly one receiver and the parser is
-// called from a reader thread that has no engine context to pass along; the application
-// reaches it only through these calls.
+// The record holds all of the module's state: the parser, each worker with its scratch
+// buffers, the running source. It lives for the process and not in a block of the engine
+// context: the program has exactly one receiver, the parser is called from worker threads
+// that have no engine context to pass along, and the workers stop at shut-down after the
+// engine context's blocks are released. Its guards and flags are constructed objects, so
+// it cannot live in a zeroed block either. The application reaches it only through the
+// module's calls; qdx_gps_Module is the one accessor.
 #include "positioning/gps_internal.h"
 
-#include "core/qdx_bytes.h"
+#include "base/qdx_bytes.h"
 
 #include <cstring>
 

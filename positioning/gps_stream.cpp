@@ -7,7 +7,8 @@
 // receiver ended it with a line feed after a '$'. So a sentence cut inside its checksum
 // waits for the rest, and a whole sentence that simply has no checksum is not glued to the
 // next one (the pair would fail the checksum and both would be lost). Of an unfinished line
-// only the part from its first '$' is kept: noise in front of a sentence is dropped.
+// only the part from its first '$' is kept: noise in front of a sentence is dropped. A
+// checksum followed at once by the next '$' ends a line as a line feed does.
 //
 // The external-source flag marks a receiver that was just started; its first block ends the
 // "no data" state: the status becomes "no fix" and the application is told once.
@@ -17,17 +18,7 @@
 
 namespace {
 
-constexpr int KEPT_SIZE = 2048;
-constexpr int LINE_MAX_CHARS = 255;
-
-struct GpsStreamFeed {
-    char kept[KEPT_SIZE];  // the unfinished line of the previous block, then the new block
-    int32_t keptLength;
-    char pending[LINE_MAX_CHARS + 1];
-    int32_t externalSource;
-};
-
-GpsStreamFeed g_feed;
+GpsStreamFeed& Feed() { return qdx_gps_Module()->feed; }
 
 // Complete: ended by the receiver's line feed after a '$', or its last sentence start has a
 // '*' after it with the two checksum characters behind. A line cut inside its checksum is
@@ -43,6 +34,14 @@ bool IsComplete(const char* line, int32_t n)
     return star && line + n - star >= 3;
 }
 
+// True when the first n bytes of text end in a checksum ("*hh") and the next sentence's '$'
+// follows at once: a receiver that leaves out the line end must not glue two sentences into
+// one line, however the blocks were cut.
+bool EndsChecksumBeforeNext(const char* text, int32_t n, int32_t available)
+{
+    return n >= 3 && n < available && text[n - 3] == '*' && text[n] == '$';
+}
+
 void HandleLine(const char* line, int32_t n)
 {
     if (n <= 0) return;
@@ -50,7 +49,7 @@ void HandleLine(const char* line, int32_t n)
         int32_t len = n;
         while (len > 0 && (line[len - 1] == '\n' || line[len - 1] == '\r')) --len;
         if (len > 0) {
-            char text[LINE_MAX_CHARS + 1];
+            char text[GPS_FEED_LINE_MAX + 1];
             std::memcpy(text, line, (size_t)len);
             text[len] = '\0';
             qdx_gps_ParseNmeaSentence(text, len);
@@ -63,26 +62,27 @@ void HandleLine(const char* line, int32_t n)
     const char* from = static_cast<const char*>(std::memchr(line, '$', (size_t)n));
     int32_t k = 0;
     if (from)
-        for (; from + k < line + n && from[k] != '\r' && from[k] != '\n' && from[k] != '\0'; ++k) g_feed.pending[k] = from[k];
-    g_feed.pending[k] = '\0';
+        for (; from + k < line + n && from[k] != '\r' && from[k] != '\n' && from[k] != '\0'; ++k) Feed().pending[k] = from[k];
+    Feed().pending[k] = '\0';
 }
 
 void CutKeptText()
 {
-    g_feed.pending[0] = '\0';
+    Feed().pending[0] = '\0';
     int32_t pos = 0;
-    while (pos < g_feed.keptLength) {
+    while (pos < Feed().keptLength) {
         int32_t n = 0;
-        while (pos + n < g_feed.keptLength && n < LINE_MAX_CHARS) {
+        while (pos + n < Feed().keptLength && n < GPS_FEED_LINE_MAX) {
             ++n;
-            if (g_feed.kept[pos + n - 1] == '\n') break;
+            if (Feed().kept[pos + n - 1] == '\n' || EndsChecksumBeforeNext(Feed().kept + pos, n, Feed().keptLength - pos))
+                break;
         }
-        HandleLine(g_feed.kept + pos, n);
+        HandleLine(Feed().kept + pos, n);
         pos += n;
     }
-    int32_t len = (int32_t)std::strlen(g_feed.pending);
-    std::memcpy(g_feed.kept, g_feed.pending, (size_t)len + 1);
-    g_feed.keptLength = len;
+    int32_t len = (int32_t)std::strlen(Feed().pending);
+    std::memcpy(Feed().kept, Feed().pending, (size_t)len + 1);
+    Feed().keptLength = len;
 }
 
 }  // namespace
@@ -90,16 +90,16 @@ void CutKeptText()
 void qdx_gps_PrepareExternalSource(GpsFix* fix, int16_t* status)
 {
     qdx_gps_BindFix(fix, status);
-    g_feed.externalSource = 1;
+    Feed().externalSource = 1;
 }
 
 void qdx_gps_EndExternalSource()
 {
-    if (!g_feed.externalSource) return;
+    if (!Feed().externalSource) return;
     GpsModule* m = qdx_gps_Module();
     *m->nmea.status = GPS_STATUS_NO_FIX;
     if (m->host.markExternalSourceEnded) m->host.markExternalSourceEnded();
-    g_feed.externalSource = 0;
+    Feed().externalSource = 0;
 }
 
 void qdx_gps_FeedNmea(const char* text, int32_t length)
@@ -109,11 +109,11 @@ void qdx_gps_FeedNmea(const char* text, int32_t length)
     // A block larger than the room left is taken in parts; each part is cut into lines
     // before the next is appended, so the kept text never overflows.
     do {
-        int32_t room = KEPT_SIZE - 1 - g_feed.keptLength;
+        int32_t room = GPS_FEED_KEPT_SIZE - 1 - Feed().keptLength;
         int32_t take = length < room ? length : room;
-        if (take > 0) std::memcpy(g_feed.kept + g_feed.keptLength, text, (size_t)take);
-        g_feed.keptLength += take;
-        g_feed.kept[g_feed.keptLength] = '\0';
+        if (take > 0) std::memcpy(Feed().kept + Feed().keptLength, text, (size_t)take);
+        Feed().keptLength += take;
+        Feed().kept[Feed().keptLength] = '\0';
         text += take;
         length -= take;
         CutKeptText();
@@ -122,7 +122,7 @@ void qdx_gps_FeedNmea(const char* text, int32_t length)
 
 void qdx_gps_ResetStreamFeed()
 {
-    g_feed.kept[0] = '\0';
-    g_feed.keptLength = 0;
-    g_feed.pending[0] = '\0';
+    Feed().kept[0] = '\0';
+    Feed().keptLength = 0;
+    Feed().pending[0] = '\0';
 }

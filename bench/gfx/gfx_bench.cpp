@@ -3,7 +3,7 @@
 // with synthetic glyphs are written to a temporary folder first).
 #include "gfx/gfx.h"
 #include "gfx/gfx_fontfile.h"
-#include "core/qdx_bytes.h"
+#include "base/qdx_bytes.h"
 #include "platform/qdx_plat.h"
 
 #include <benchmark/benchmark.h>

@@ -218,6 +218,14 @@ std::vector<std::vector<uint8_t>> makeSeeds()
         seeds[t].push_back((uint8_t)t);
         seeds[t].insert(seeds[t].end(), body.begin(), body.end());
     }
+    // Containers whose size words say FF FF FF FF (the first group, the first strip, the
+    // section count, the own table): each must be refused before anything is allocated.
+    for (uint32_t at : {RES_OFF_GROUP_BYTES, RES_OFF_STRIP_A, RES_OFF_SECTION_COUNT, RES_OFF_TABLE_BYTES}) {
+        std::vector<uint8_t> s = seeds[CONTAINER];
+        if (s.size() < 1 + at + 4) continue;
+        for (int b = 0; b < 4; b++) s[1 + at + b] = 0xFF;
+        seeds.push_back(s);
+    }
     return seeds;
 }
 

@@ -1,8 +1,8 @@
 // The device configuration container: slot values reaching their fields, the version rules,
 // damaged containers, slots without a terminator, and the screen size choice for every
 // screen type and orientation.
+#include "base/qdx_bytes.h"
 #include "core/hmi_devconfig.h"
-#include "core/qdx_bytes.h"
 #include "platform/qdx_plat.h"
 
 #include <gtest/gtest.h>

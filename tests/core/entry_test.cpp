@@ -11,6 +11,7 @@
 
 #include "core/hmi_state.h"
 #include "core/hmi_system.h"
+#include "input/ime.h"
 #include "tests/core/frame_fixture.h"
 #include "tests/core/program_fixture.h"
 #include "tests/platform/driven_wait.h"
@@ -69,7 +70,7 @@ TEST_F(Frame, FontSwapLeavesTheSetOfTheScreenUnderThePlainNames)
 
 intptr_t busyProc(QdxWindow* w, uint32_t m, uintptr_t wp, intptr_t lp) { return qdx_plat_DefWindowProc(w, m, wp, lp); }
 
-TEST_F(Frame, GpsHandOffToABusyWindowGivesUpAfter3500msThenPauses100ms)
+TEST_F(Frame, GpsHandOffToABusyWindowGivesUpAtItsTimeOut)
 {
     // The main window of this thread; the thread stays busy and never fetches messages.
     ASSERT_EQ(qdx_plat_RegisterClass("busy", busyProc), 0);
@@ -77,14 +78,23 @@ TEST_F(Frame, GpsHandOffToABusyWindowGivesUpAfter3500msThenPauses100ms)
     ASSERT_NE(w, nullptr);
     auto* s = qdx_hmi_State();
     s->mainWindow = w;
-    int ok = -1;
-    DrivenWaitResult r = qdx_test_DriveWait(3500, [&] { ok = qdx_hmi_SendGpsFixToUi(); });
-    EXPECT_EQ(ok, 0);
-    EXPECT_FALSE(r.endedEarly) << "gave up before 3500 ms";
-    // The send waits 3500 ms of the program clock, then the pause adds 100 ms.
-    EXPECT_GE(r.waited, 3600u);
-    if (r.exact) {
-        EXPECT_EQ(r.waited, 3600u);
+    // The serial reader's send waits 3500 ms of the program clock, then pauses 100 ms; the
+    // receiver's notification waits 1500 ms and goes on at once.
+    struct Case {
+        const char* name;
+        int (*send)();
+        uint32_t timeout, waited;
+    } cases[] = {{"send", qdx_hmi_SendGpsFixToUi, 3500, 3600}, {"notify", qdx_hmi_NotifyMainWindow, 1500, 1500}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        int ok = -1;
+        DrivenWaitResult r = qdx_test_DriveWait(c.timeout, [&] { ok = c.send(); });
+        EXPECT_EQ(ok, 0);
+        EXPECT_FALSE(r.endedEarly) << "gave up before its time-out";
+        EXPECT_GE(r.waited, c.waited);
+        if (r.exact) {
+            EXPECT_EQ(r.waited, c.waited);
+        }
     }
     s->mainWindow = nullptr;
     qdx_plat_DestroyWindow(w);
@@ -180,6 +190,10 @@ TEST_F(Frame, HeadlessRunDeliversScriptedInputSwitchesScreensAndEndsOnMinusOne)
     std::string error;
     ASSERT_TRUE(qdx_test_WriteProgramFolder(program.string(), {{480, 272}}, &error)) << error;
     qdx_hmi_SetStartGpsReader(false);
+    // The window's creation opens the input-method dictionary, its closing closes it again.
+    { std::ofstream(program / "TATOTBLX.PAK", std::ios::binary) << "dictionary"; }
+    static bool dictionaryOpen;
+    dictionaryOpen = false;
     struct Screens {
         // 100: Escape opens 200 with the argument 42.
         static int32_t openFrom100(const InputEvent* e)
@@ -193,6 +207,7 @@ TEST_F(Frame, HeadlessRunDeliversScriptedInputSwitchesScreensAndEndsOnMinusOne)
         // 200: the letter Q (code 48) ends the program; other keys stay.
         static int32_t quitOnQ(const InputEvent* e)
         {
+            dictionaryOpen = qdx_ime_Dictionary()->file != nullptr;
             log().push_back({"input", current(), e->kind, e->keyCode, e->x, e->y});
             return e->keyCode == 48 ? -1 : current();
         }
@@ -229,6 +244,8 @@ TEST_F(Frame, HeadlessRunDeliversScriptedInputSwitchesScreensAndEndsOnMinusOne)
     EXPECT_EQ(firstPixel565(root / "second.png"), 0x07E0);
     EXPECT_EQ(firstPixel565(root / "third.png"), 0x001F);
     EXPECT_EQ(qdx_hmi_GetMainWindow(), nullptr);
+    EXPECT_TRUE(dictionaryOpen);
+    EXPECT_EQ(qdx_ime_Dictionary()->file, nullptr);
     qdx_hmi_SetStartGpsReader(true);
 }
 

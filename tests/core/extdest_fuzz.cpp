@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "base/qdx_bytes.h"
 #include "core/hmi_system.h"
-#include "core/qdx_bytes.h"
 #include "mapdata/mdb.h"
 #include "mapdata/mdb_blocks.h"
 #include "platform/qdx_plat.h"

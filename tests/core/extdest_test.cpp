@@ -10,9 +10,9 @@
 #include <filesystem>
 #include <fstream>
 
+#include "base/qdx_bytes.h"
 #include "core/hmi_controller.h"
 #include "core/hmi_devconfig.h"
-#include "core/qdx_bytes.h"
 #include "mapdata/mdb.h"
 #include "mapdata/mdb_blocks.h"
 #include "positioning/loc.h"
@@ -30,6 +30,9 @@ struct Dest : startuptest::Program {
         startuptest::Program::SetUp();
         qdx_hmi_UseScreenTable(startuptest::MapScreenTable());
         ASSERT_EQ(start(), 0) << output;
+        // The vehicle stands on the test map's road grid, so that the routes are real.
+        qdx_hmi_Context()->position->x = QDX_CTX_DEFAULT_START_X;
+        qdx_hmi_Context()->position->y = QDX_CTX_DEFAULT_START_Y;
     }
     // The location code the map decodes to (x, y).
     static std::string code(int32_t x, int32_t y, uint32_t salt = 0x1234AB)

@@ -16,6 +16,7 @@
 #include "core/hmi_texts.h"
 #include "gfx/gfx.h"
 #include "platform/qdx_plat.h"
+#include "tests/alloc_probe.h"
 #include "tools/resbuild/resbuild.h"
 
 namespace fs = std::filesystem;
@@ -239,6 +240,16 @@ TEST_F(Resources, RefusedContainersChangeNothing)
         {"section count huge", 1, 1, [](std::vector<uint8_t>& b, uint32_t) { put32(b, 84, 100000); }, RES_ERR_DATA},
         {"skin section cut", 1, 1, [](std::vector<uint8_t>& b, uint32_t d) { put32(b, d + 52 + 48, (uint32_t)b.size() - 10); }, RES_ERR_DATA},
         {"own table too long", 1, 1, [](std::vector<uint8_t>& b, uint32_t) { put32(b, 60, 5000); }, RES_ERR_DATA},
+        // Sizes that would be allocated: refused before any room is taken for them.
+        {"group size FF FF FF FF", 1, 1, [](std::vector<uint8_t>& b, uint32_t) { put32(b, 92, 0xFFFFFFFFu); }, RES_ERR_DATA},
+        {"group size 16 MiB and a byte", 1, 1, [](std::vector<uint8_t>& b, uint32_t) { put32(b, 92, (16u << 20) + 1); }, RES_ERR_DATA},
+        {"group block longer than the file", 1, 1,
+         [](std::vector<uint8_t>& b, uint32_t) {
+             put32(b, 92, 15u << 20);
+             put32(b, get32(b, 100), 15u << 20);
+         },
+         RES_ERR_DATA},
+        {"strip size FF FF FF FF", 1, 1, [](std::vector<uint8_t>& b, uint32_t) { put32(b, 124, 0xFFFFFFFFu); }, RES_ERR_DATA},
     };
     for (const Case& c : cases) {
         fs::remove(root / "Bad" / "WendmarkNaviMain.dll");
@@ -247,7 +258,12 @@ TEST_F(Resources, RefusedContainersChangeNothing)
             c.damage(d, dir);
             writeAll(root / "Bad" / "WendmarkNaviMain.dll", d);
         }
-        EXPECT_EQ(qdx_hmi_LoadLayoutResource(rs.get(), bad.c_str(), c.skin, c.kind), c.want) << c.what;
+        {
+            // The largest sound load asks for a few MiB at once (the skin's pixels).
+            AllocProbe probe(12u << 20);
+            EXPECT_EQ(qdx_hmi_LoadLayoutResource(rs.get(), bad.c_str(), c.skin, c.kind), c.want) << c.what;
+            EXPECT_LE(probe.Peak(), 12u << 20) << c.what;
+        }
         EXPECT_EQ(rs->container, nullptr) << c.what;  // a failed load closes the container
         EXPECT_EQ(loaded(1004), before) << c.what;
     }

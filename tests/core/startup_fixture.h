@@ -17,9 +17,9 @@
 #include <string>
 #include <vector>
 
+#include "base/qdx_bytes.h"
 #include "core/hmi_devconfig.h"
 #include "core/hmi_system.h"
-#include "core/qdx_bytes.h"
 #include "tests/core/frame_fixture.h"
 #include "tests/core/program_fixture.h"
 

@@ -75,7 +75,8 @@ TEST_F(GpsStart, EmulationSwitchedOnPlaysTheEmulationFileThroughTheStartedReader
     qdx_gps_ResetParser();
     qdx_hmi_SetStartGpsReader(true);
     ASSERT_EQ(start(), 0) << output;
-    ASSERT_TRUE(qdx_hmi_System()->gpsSerialStarted);
+    ASSERT_TRUE(qdx_hmi_System()->gpsStarted);
+    EXPECT_EQ(qdx_gps_GetActiveSource(), &GPS_SOURCE_EMULATION);
     // Three plays of the file, then the reader ends by itself; nothing paces it.
     for (int i = 0; i < 5000 && qdx_gps_IsSerialReaderRunning(); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(2));

@@ -3,9 +3,9 @@
 #include <cstring>
 #include <fstream>
 
+#include "base/qdx_bytes.h"
 #include "core/hmi_params.h"
 #include "core/hmi_state.h"
-#include "core/qdx_bytes.h"
 #include "mapview/md.h"
 #include "routing/rp.h"
 #include "tests/core/startup_fixture.h"

@@ -4,8 +4,8 @@
 // (bytes flipped, header fields set to edge values, cut short or lengthened) and loaded, then
 // used to draw. Under the sanitizers any read past the data or any undefined behaviour ends
 // the run. Usage: gfx_files_fuzz_loop SECONDS
+#include "base/qdx_bytes.h"
 #include "core/hmi_devconfig.h"
-#include "core/qdx_bytes.h"
 #include "gfx/gfx.h"
 #include "gfx/gfx_fontfile.h"
 #include "platform/qdx_plat.h"

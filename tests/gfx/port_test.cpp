@@ -197,30 +197,4 @@ TEST_F(Port, TwentyFourBitOutputPassesTheWindowThroughTheStagingBuffer)
     port->window = nullptr;
 }
 
-TEST(PortDictionary, InitOpensTheInputMethodDictionaryAndShutdownClosesIt)
-{
-    namespace fs = std::filesystem;
-    fs::path root = fs::temp_directory_path() / ("qdx-port-dict-" + std::to_string(::getpid()));
-    fs::create_directories(root);
-    { std::ofstream(root / "TATOTBLX.PAK", std::ios::binary) << "dictionary"; }
-    qdx_plat_SetFileRoot(root.c_str());
-    auto port = std::make_unique<GfxPort>();
-    qdx_gfx_AttachPort(port.get());
-    qdx_gfx_SetScreen(16, 12, nullptr);
-    qdx_gfx_PortInit();  // no font files here: the dictionary opens all the same
-    EXPECT_NE(qdx_ime_Dictionary()->file, nullptr);
-    EXPECT_EQ(qdx_ime_Dictionary()->size, 10);
-    qdx_gfx_PortShutdown();
-    EXPECT_EQ(qdx_ime_Dictionary()->file, nullptr);
-    // An empty or missing dictionary is not held open.
-    { std::ofstream(root / "TATOTBLX.PAK", std::ios::binary | std::ios::trunc); }
-    EXPECT_EQ(qdx_ime_OpenNameDictionary("\\tatotblx.pak"), 0);
-    fs::remove(root / "TATOTBLX.PAK");
-    EXPECT_EQ(qdx_ime_OpenNameDictionary("\\tatotblx.pak"), 0);
-    EXPECT_EQ(qdx_ime_Dictionary()->file, nullptr);
-    qdx_gfx_AttachPort(nullptr);
-    qdx_plat_SetFileRoot(nullptr);
-    fs::remove_all(root);
-}
-
 }  // namespace

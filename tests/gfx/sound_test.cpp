@@ -1,8 +1,7 @@
 // Wave playback of the port layer (recorded through the platform's file sink), the wait
-// cursor, and which position worker the port starts and stops.
+// cursor.
 #include "gfx/gfx.h"
 #include "platform/qdx_plat.h"
-#include "positioning/gps.h"
 
 #include "gfx_test_util.h"
 
@@ -133,41 +132,6 @@ TEST_F(SoundTest, WaitCursorShowsAndHides)
     EXPECT_TRUE(qdx_plat_IsWaitCursor());
     qdx_gfx_HideCursor();
     EXPECT_FALSE(qdx_plat_IsWaitCursor());
-}
-
-struct DemoRecorder {
-    int starts = 0, stops = 0;
-};
-
-TEST_F(SoundTest, OneWorkerAtATimeDemoDriveOrReceiver)
-{
-    DemoRecorder rec;
-    port->demoDrive = GfxDemoDriveOps{
-        [](void* u) { return ++static_cast<DemoRecorder*>(u)->starts, true; },
-        [](void* u) { ++static_cast<DemoRecorder*>(u)->stops; },
-        &rec,
-    };
-    GpsFix fix{};
-    int16_t status = 0;
-    ASSERT_TRUE(qdx_gfx_StartDemoOrReceiverThread(&fix, &status, true));
-    EXPECT_EQ(rec.starts, 1);
-    EXPECT_TRUE(port->receiver.demo);
-    EXPECT_EQ(port->receiver.fix, &fix);
-
-    // The replay receiver replaces the demonstration drive.
-    ASSERT_TRUE(qdx_gfx_StartDemoOrReceiverThread(&fix, &status, false));
-    EXPECT_EQ(rec.stops, 1);
-    EXPECT_FALSE(port->receiver.demo);
-    EXPECT_EQ(port->receiver.mode, 1);
-    EXPECT_TRUE(qdx_gps_IsReceiverThreadRunning());
-    qdx_gfx_StopReceiverThread();
-    EXPECT_FALSE(qdx_gps_IsReceiverThreadRunning());
-
-    // Without a demonstration drive installed the demo start fails and starts nothing.
-    port->demoDrive = GfxDemoDriveOps{};
-    EXPECT_FALSE(qdx_gfx_StartDemoOrReceiverThread(&fix, &status, true));
-    EXPECT_FALSE(qdx_gps_IsReceiverThreadRunning());
-    qdx_gfx_KillReceiverThread(false);
 }
 
 }  // namespace

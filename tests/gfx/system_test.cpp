@@ -1,5 +1,5 @@
 // The port layer's system wrappers: polling input from the main window's queue with the
-// key table, the position-fix notification, and listing files by pattern.
+// key table, and listing files by pattern.
 #include "gfx_test_util.h"
 #include "platform/qdx_plat.h"
 
@@ -10,12 +10,7 @@ namespace {
 
 struct System : PortFixture {
     QdxWindow* win = nullptr;
-    static inline int commands = 0;
-    static intptr_t Proc(QdxWindow* w, uint32_t m, uintptr_t wp, intptr_t lp)
-    {
-        if (m == WM_COMMAND && wp == 777) ++commands;
-        return qdx_plat_DefWindowProc(w, m, wp, lp);
-    }
+    static intptr_t Proc(QdxWindow* w, uint32_t m, uintptr_t wp, intptr_t lp) { return qdx_plat_DefWindowProc(w, m, wp, lp); }
     const int16_t keys[4] = {-1, 0x26, 0x28, 0x0D};
     void SetUp() override
     {
@@ -58,13 +53,6 @@ TEST_F(System, PollInputTakesKeysAndPen)
     EXPECT_EQ(qdx_gfx_KeyIndex(0xFFFF), 0);  // -1 rows compare as 16-bit values
     EXPECT_TRUE(qdx_gfx_IsDirectionKeyIndex(24));
     EXPECT_FALSE(qdx_gfx_IsDirectionKeyIndex(32));
-}
-
-TEST_F(System, NotifyMainWindowRunsTheFixCommand)
-{
-    commands = 0;
-    EXPECT_NE(qdx_gfx_NotifyMainWindow(), 0);
-    EXPECT_EQ(commands, 1);
 }
 
 TEST_F(System, ListFilesByPattern)

@@ -12,7 +12,7 @@
 #include <thread>
 #include <atomic>
 
-#include "core/qdx_bytes.h"
+#include "base/qdx_bytes.h"
 #include "mapdata/mdb.h"
 #include "mapdata/mdb_format.h"
 #include "platform/plat_time.h"
@@ -216,6 +216,7 @@ TEST(BlockCache, CorruptStoredBlockGives209AndLeavesNothingCached)
     EXPECT_EQ(qdx_mdb_CacheGetBlock(cut.store, fx.plainTile, 3, &e), MDB_ERR_SHORT_READ);
 }
 
+
 TEST(BlockCache, DamagedIndexPagesGive211)
 {
     struct Case {
@@ -267,6 +268,23 @@ TEST(BlockCache, DamagedIndexPagesGive211)
                  uint32_t off = qdx_core_GetLeU32(d + MDB_DIR_OFFSET), len = qdx_core_GetLeU32(d + MDB_DIR_LENGTH);
                  for (uint32_t at = off; at < off + len; at += 36) qdx_core_PutLeU32(f.data() + at + 28, 0x7FFFFF00);
              }
+         },
+         MDB_ERR_SHORT_READ},
+        // Sizes the cache would make room for: checked against the file first, so a damaged
+        // pair neither empties the cache nor reads as a lack of memory (208).
+        {"inflated size beyond what its stored bytes can give",
+         [](std::vector<uint8_t>& f) {
+             qdx_test_PatchBlockPairs(f, 3, [](uint8_t* pair) {
+                 if (qdx_core_GetLeU32(pair + 4)) qdx_core_PutLeU32(pair + 4, 0x7FFFFF00);
+             });
+         },
+         MDB_ERR_BAD_INDEX},
+        {"stored size past the end of the file",
+         [](std::vector<uint8_t>& f) {
+             qdx_test_PatchBlockPairs(f, 3, [](uint8_t* pair) {
+                 uint32_t v = qdx_core_GetLeU32(pair);
+                 if (v & ~MDB_PAIR_SUBDIVIDED) qdx_core_PutLeU32(pair, (v & MDB_PAIR_SUBDIVIDED) | 0x3FFFFF00);
+             });
          },
          MDB_ERR_SHORT_READ},
     };

@@ -10,8 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "base/qdx_bytes.h"
 #include "mapdata/geo.h"
 #include "mapdata/mdb.h"
+#include "mapdata/mdb_format.h"
 #include "tests/mapdata/fuzz_map_file.h"
 #include "tests/mapdata/map_fixture.h"
 
@@ -36,6 +38,15 @@ FuzzMap& fuzzMap()
         std::filesystem::create_directories(dir);
         m->fx = qdx_test_WriteSmallMap((dir / "map").string());
         for (const char* f : FILES) m->seeds.push_back(qdx_test_ReadFile(m->fx.folder + "/" + f));
+        // Sizes that would be allocated, damaged: seed i stands for file i % FILE_COUNT, so
+        // these two are the main file with a check block of FF FF FF FF bytes and the road
+        // index with block pairs that ask for 2 GiB.
+        std::vector<uint8_t> main = m->seeds[0];
+        qdx_core_PutLeU32(main.data() + MDB_HDR_CHECK_LENGTH, 0xFFFFFFFFu);
+        m->seeds.push_back(main);
+        std::vector<uint8_t> road = m->seeds[1];
+        qdx_test_PatchBlockPairs(road, 3, [](uint8_t* pair) { qdx_core_PutLeU32(pair + 4, 0x7FFFFF00u); });
+        m->seeds.push_back(road);
         m->block.resize((qdx_mdb_StoreFixedSize() + (1u << 20)) / 8);
         static std::filesystem::path made = dir;
         std::atexit([] {

@@ -7,7 +7,7 @@
 #include <fstream>
 #include <stdexcept>
 
-#include "core/qdx_bytes.h"
+#include "base/qdx_bytes.h"
 #include "mapdata/mdb.h"
 #include "mapdata/mdb_format.h"
 #include "tools/mapwriter/mapwriter.h"
@@ -66,7 +66,7 @@ void must(int32_t rc, const char* what)
 
 }  // namespace
 
-MapFixture qdx_test_WriteSmallMap(const std::string& name, uint32_t blockScale)
+MapFixture qdx_test_WriteSmallMap(const std::string& name, uint32_t blockScale, const std::vector<FixtureBlock>* extra)
 {
     MapFixture fx;
     std::filesystem::path dir = std::filesystem::path(name).is_absolute() ? std::filesystem::path(name)
@@ -119,6 +119,9 @@ MapFixture qdx_test_WriteSmallMap(const std::string& name, uint32_t blockScale)
             fx.blocks.push_back(std::move(b));
         }
     }
+    for (size_t i = 0; extra && i < extra->size(); i++)
+        must(qdx_mw_AddBlock(w, (*extra)[i].tile, (*extra)[i].type, (*extra)[i].bytes.data(), (*extra)[i].bytes.size()),
+             "extra block");
 
     // District file: record table at 52; records start one record further on.
     std::vector<uint8_t> district(52 + 124 * 4, 0);
@@ -147,4 +150,24 @@ MapFixture qdx_test_WriteSmallMap(const std::string& name, uint32_t blockScale)
     must(qdx_mw_WriteMap(w, fx.folder.c_str()), "write");
     qdx_mw_Destroy(w);
     return fx;
+}
+
+void qdx_test_PatchBlockPairs(std::vector<uint8_t>& f, int level, void (*patch)(uint8_t* pair))
+{
+    for (uint32_t i = 0; i < qdx_core_GetLeU32(f.data()); i++) {
+        const uint8_t* d = f.data() + 4 + 32 * i;
+        if (qdx_core_GetLeU16(d) != (uint32_t)level) continue;
+        uint32_t off = qdx_core_GetLeU32(d + MDB_DIR_OFFSET), len = qdx_core_GetLeU32(d + MDB_DIR_LENGTH);
+        for (uint32_t at = off; at + MDB_CELL_ENTRY_SIZE <= off + len; at += MDB_CELL_ENTRY_SIZE) {
+            const uint8_t* cell = f.data() + at;
+            uint32_t cols = qdx_core_GetLeU16(cell + MDB_CELL_COLUMNS), rows = qdx_core_GetLeU16(cell + MDB_CELL_ROWS);
+            uint32_t bpt = (uint32_t)(int8_t)cell[MDB_CELL_BLOCKS_PER_TILE];
+            uint32_t table = qdx_core_GetLeU32(cell + MDB_CELL_OFFSET);
+            for (uint32_t r = 0; r < rows; r++)
+                for (uint32_t k = 1; k <= cols * bpt; k++) {
+                    size_t at2 = table + (size_t)(r * (1 + cols * bpt) + k) * MDB_PAIR_SIZE;
+                    if (at2 + MDB_PAIR_SIZE <= f.size()) patch(f.data() + at2);
+                }
+        }
+    }
 }

@@ -33,10 +33,15 @@ std::vector<uint8_t> qdx_test_BlockBytes(uint32_t seed, size_t n);
 // Builds the standard small map into a fresh folder (a name under the working folder, or an
 // absolute path); blockScale
 // multiplies the block sizes.
-MapFixture qdx_test_WriteSmallMap(const std::string& name, uint32_t blockScale = 1);
+// extra: further blocks (for example real roads elsewhere on the globe) written with it.
+MapFixture qdx_test_WriteSmallMap(const std::string& name, uint32_t blockScale = 1,
+                                  const std::vector<FixtureBlock>* extra = nullptr);
 
 // File helpers.
 std::vector<uint8_t> qdx_test_ReadFile(const std::string& path);
 void qdx_test_WriteFile(const std::string& path, const std::vector<uint8_t>& bytes);
+// Every block pair {stored, inflated} of the block tables of one level in an index file's
+// bytes (the row heads, which hold offsets, are left alone), changed in place by patch.
+void qdx_test_PatchBlockPairs(std::vector<uint8_t>& indexFile, int level, void (*patch)(uint8_t* pair));
 // Rewrites the main file's header through fn and signs it again (new check block).
 void qdx_test_ResignHeader(const std::string& folder, void (*fn)(uint8_t* header));

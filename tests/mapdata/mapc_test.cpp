@@ -8,7 +8,7 @@
 #include <map>
 #include <set>
 
-#include "core/qdx_bytes.h"
+#include "base/qdx_bytes.h"
 #include "mapdata/geo.h"
 #include "mapdata/mdb_blocks.h"
 #include "mapdata/mdb_query.h"
@@ -337,18 +337,19 @@ TEST(MapcTiles, ItemPointsOfRoadsAndAreas)
     qdx_mdb_ReleaseTileLayer(f.store, &v);
 }
 
-// Avenue Alpha (primary) is one link on levels 2 to 4; its three level-1 links name it,
-// and it maps back down to them in driving order.
+// Avenue Alpha (primary) is one link on levels 2 to 5 (the extract has no trunk road, so the
+// primary road is its top network too); its three level-1 links name it, and it maps back
+// down to them in driving order.
 TEST(MapcHierarchy, LinkMapsUpAndDownTheLevels)
 {
     CompiledFixture& f = Fixture();
     std::vector<const MapcLink*> l1 = LinksOfWay(1, 100);
     ASSERT_EQ(l1.size(), 3u);
-    for (int level = 2; level <= 4; level++) ASSERT_EQ(LinksOfWay(level, 100).size(), 1u) << level;
-    EXPECT_TRUE(LinksOfWay(5, 100).empty());  // a primary road is not on level 5
-    EXPECT_TRUE(LinksOfWay(2, 101).empty());  // nor a residential one on level 2
+    for (int level = 2; level <= 5; level++) ASSERT_EQ(LinksOfWay(level, 100).size(), 1u) << level;
+    EXPECT_TRUE(LinksOfWay(2, 101).empty());  // a residential road is not on level 2
     const MapcLink* l2 = LinksOfWay(2, 100)[0];
     const MapcLink* l4 = LinksOfWay(4, 100)[0];
+    const MapcLink* l5 = LinksOfWay(5, 100)[0];
 
     // Up: each level-1 link names the level-2 and level-4 links.
     for (const MapcLink* l : l1) {
@@ -356,7 +357,7 @@ TEST(MapcHierarchy, LinkMapsUpAndDownTheLevels)
         ASSERT_EQ(qdx_mdb_UpperLinkNumbers(f.store, l->tile, l->number, &a, &b, &c), 0);
         EXPECT_EQ(a, l2->number);
         EXPECT_EQ(b, l4->number);
-        EXPECT_EQ(c, 0);
+        EXPECT_EQ(c, l5->number);
     }
     // Down from level 2: the chain of level-1 links, across the tile edge.
     LinkRef refs[16];
@@ -477,3 +478,74 @@ TEST(MapcInput, BadExtractsLeaveTheOutputAlone)
 }
 
 }  // namespace
+
+// A mountain valley without trunk roads or motorways (mapc_data/mountain_valley.osm): the top
+// levels take the best class present, the primary valley road, as one connected network, and
+// places are ranked so that hamlets drop out of the map before the town among them.
+TEST(MapcLevels, TopLevelsTakeTheBestClassPresent)
+{
+    MapcModel m;
+    MapcNetwork net;
+    std::string error;
+    ASSERT_EQ(qdx_mapc_ReadOsm(MapcDataPath("mountain_valley.osm"), &m, &error), 0) << error;
+    ASSERT_EQ(qdx_mapc_BuildNetwork(m, &net, &error), 0) << error;
+    uint8_t limits[6];
+    qdx_mapc_LevelClassLimits(m, limits);
+    EXPECT_EQ(limits[5], MDB_CLASS_PRIMARY);
+    EXPECT_EQ(limits[4], MDB_CLASS_PRIMARY);
+    EXPECT_EQ(limits[3], MDB_CLASS_TERTIARY);
+    for (int level = 1; level <= 5; level++) {
+        SCOPED_TRACE(level);
+        const std::vector<MapcLink>& links = net.levels[level].links;
+        ASSERT_FALSE(links.empty());
+        // Every link of a level is one of its classes, and the links form one network: a walk
+        // over shared end vertices from the first link reaches them all.
+        std::map<uint32_t, std::vector<size_t>> at;
+        for (size_t i = 0; i < links.size(); i++) {
+            EXPECT_LE(m.roads[links[i].road].roadClass, limits[level]);
+            at[links[i].verts.front()].push_back(i);
+            at[links[i].verts.back()].push_back(i);
+        }
+        if (level < 4) continue;  // the lower levels also hold the side roads' dead ends
+        std::vector<bool> seen(links.size(), false);
+        std::vector<size_t> todo{0};
+        seen[0] = true;
+        size_t reached = 1;
+        while (!todo.empty()) {
+            size_t i = todo.back();
+            todo.pop_back();
+            for (uint32_t v : {links[i].verts.front(), links[i].verts.back()})
+                for (size_t j : at[v])
+                    if (!seen[j]) seen[j] = true, reached++, todo.push_back(j);
+        }
+        EXPECT_EQ(reached, links.size());
+    }
+    // Models that have the usual classes keep the usual limits.
+    MapcModel trunk;
+    trunk.roads.push_back(MapcRoad{});
+    trunk.roads[0].roadClass = MDB_CLASS_MOTORWAY;
+    qdx_mapc_LevelClassLimits(trunk, limits);
+    EXPECT_EQ(limits[5], MDB_CLASS_TRUNK);
+    EXPECT_EQ(limits[4], MDB_CLASS_PRIMARY);
+    EXPECT_EQ(limits[2], MDB_CLASS_MINOR);
+}
+
+TEST(MapcLevels, PlacesCarryTheirRank)
+{
+    MapcModel m;
+    std::string error;
+    ASSERT_EQ(qdx_mapc_ReadOsm(MapcDataPath("mountain_valley.osm"), &m, &error), 0) << error;
+    struct {
+        const char16_t* name;
+        uint32_t code;
+        uint8_t maxLevel;
+    } cases[] = {{u"Città Nuova", 4001, 5}, {u"Sainte-Thérèse", 4004, 4}, {u"Lüsen", 4005, 3}, {u"Wimmerwald", 4006, 2}};
+    for (const auto& c : cases) {
+        const MapcNamedPoint* p = nullptr;
+        for (const MapcNamedPoint& q : m.points)
+            if (q.name == c.name) p = &q;
+        ASSERT_NE(p, nullptr);
+        EXPECT_EQ(p->classCode, c.code);
+        EXPECT_EQ(p->maxLevel, c.maxLevel);
+    }
+}

@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "core/qdx_bytes.h"
+#include "base/qdx_bytes.h"
 #include "mapdata/pt.h"
 #include "mapdata/pt_format.h"
 #include "tests/mapdata/mapc_fixture.h"

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <filesystem>
 
-#include "core/qdx_bytes.h"
+#include "base/qdx_bytes.h"
 #include "mapdata/mdb.h"
 #include "mapdata/mdb_format.h"
 #include "tests/mapdata/map_fixture.h"

@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <set>
 
-#include "core/qdx_bytes.h"
+#include "base/qdx_bytes.h"
 #include "mapdata/geo.h"
 #include "mapdata/mdb.h"
 #include "mapdata/mdb_format.h"

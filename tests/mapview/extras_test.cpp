@@ -1,27 +1,10 @@
-// Map view extras: GPS weeks and month lengths, the record ring, the host's position
-// conversion with its mode byte, dashed lines, and the busy word.
+// Map view extras: the record ring, dashed lines, and the busy word.
 #include <cstring>
 #include <vector>
 
 #include "core/hmi_context.h"
 #include "gfx/gfx.h"
 #include "mv_fixture.h"
-
-TEST(ExtrasCalendar, GpsWeeksAndMonthLengths)
-{
-    struct {
-        int y, m, d, week;
-    } weeks[] = {{1980, 1, 6, 1}, {1980, 1, 12, 1}, {1980, 1, 13, 2}, {1980, 1, 5, 0}, {1979, 12, 31, 0},
-                 {2000, 2, 30, 0}, {2023, 4, 31, 0}, {2023, 13, 1, 0}, {2023, 1, 0, 0},
-                 // 22 August 1999 began the GPS week 1024 (zero-based), i.e. the 1025th.
-                 {1999, 8, 22, 1025}, {1999, 8, 21, 1024}};
-    for (const auto& w : weeks) EXPECT_EQ(qdx_md_GpsWeekOfDate(w.y, w.m, w.d), w.week) << w.y << "-" << w.m << "-" << w.d;
-    struct {
-        int y, m, days;
-    } months[] = {{1900, 2, 28}, {2000, 2, 29}, {2024, 2, 29}, {2023, 7, 31}, {2023, 8, 31},
-                  {2023, 9, 30}, {2023, 12, 31}, {2023, 4, 30}, {2023, 13, 31}, {2023, 0, 31}};
-    for (const auto& m : months) EXPECT_EQ(qdx_md_DaysInMonth(m.y, m.m), m.days) << m.y << "-" << m.m;
-}
 
 TEST(ExtrasRing, KeepsTheNewestAndCountsAgeFromTheOldest)
 {
@@ -46,82 +29,6 @@ TEST(ExtrasRing, KeepsTheNewestAndCountsAgeFromTheOldest)
     qdx_md_RingInit(&empty, buffer, 0, 4);
     EXPECT_EQ(qdx_md_RingPush(&empty, &a, 1), -1);
     EXPECT_EQ(qdx_md_RingPush(nullptr, &a, 1), -1);
-}
-
-namespace {
-
-struct HostLog {
-    std::vector<int> modes;
-    std::vector<int32_t> results;  // returned in turn; 0 once used up
-    int32_t week = 0, x = 0;
-} g_host;
-
-int32_t Host(int32_t mode, int32_t x, int32_t, int32_t, int32_t week, int32_t, int32_t* o1, int32_t* o2)
-{
-    g_host.modes.push_back(mode);
-    g_host.week = week;
-    g_host.x = x;
-    *o1 = 1024;
-    *o2 = 2048;
-    size_t i = g_host.modes.size() - 1;
-    return i < g_host.results.size() ? g_host.results[i] : 0;
-}
-
-}  // namespace
-
-struct ExtrasHost : MapViewFixture {
-    void SetUp() override
-    {
-        mv = static_cast<MapViewState*>(std::calloc(1, qdx_md_GetMapViewStateSize()));
-        MapViewEnv env = MakeEnv();
-        env.hostCallback = Host;
-        ASSERT_EQ(qdx_md_MapViewInitEnv(mv, &env), MD_OK);
-        qdx_md_ResetHostConversion();
-        g_host = HostLog{};
-    }
-    MdHostFix Fix() { return MdHostFix{1000, 2000, 3, 4, 0, 0, 0, 1980, 1, 13}; }
-};
-
-TEST_F(ExtrasHost, ModeZeroSuccessIsFollowedByModeOneThenOnlyModeOne)
-{
-    MdHostFix f = Fix();
-    ASSERT_EQ(qdx_md_ConvertFixByHost(1, &f), 0);
-    EXPECT_EQ(g_host.modes, (std::vector<int>{0, 1}));
-    EXPECT_EQ(g_host.week, 2);
-    EXPECT_EQ(g_host.x, 1024);  // 1000 x 1.024
-    EXPECT_EQ(f.x, 1000 + 333700);  // outputs x 0.9765625
-    EXPECT_EQ(f.y, 2000 + 237300);
-    EXPECT_EQ(f.savedX, 1000);
-    EXPECT_EQ(f.savedY, 2000);
-    MdHostFix g = Fix();
-    ASSERT_EQ(qdx_md_ConvertFixByHost(1, &g), 0);
-    EXPECT_EQ(g_host.modes, (std::vector<int>{0, 1, 1}));
-}
-
-TEST_F(ExtrasHost, FailuresKeepTheReceivedPositionAndReturnToModeZero)
-{
-    g_host.results = {1, 1};  // both mode-0 calls fail
-    MdHostFix f = Fix();
-    EXPECT_EQ(qdx_md_ConvertFixByHost(1, &f), -1);
-    EXPECT_EQ(g_host.modes, (std::vector<int>{0, 0}));
-    EXPECT_EQ(f.x, 1000);
-    g_host = HostLog{};
-    g_host.results = {1, 0, 0, 7};  // second mode-0 call works; later mode-1 call fails
-    f = Fix();
-    EXPECT_EQ(qdx_md_ConvertFixByHost(1, &f), 0);
-    f = Fix();
-    EXPECT_EQ(qdx_md_ConvertFixByHost(1, &f), -1);
-    EXPECT_EQ(f.x, 1000);
-    f = Fix();
-    qdx_md_ConvertFixByHost(1, &f);
-    EXPECT_EQ(g_host.modes, (std::vector<int>{0, 0, 1, 1, 0, 1}));
-    // Disabled: nothing is asked, the position stays; a null fix fails.
-    g_host = HostLog{};
-    f = Fix();
-    EXPECT_EQ(qdx_md_ConvertFixByHost(0, &f), 0);
-    EXPECT_TRUE(g_host.modes.empty());
-    EXPECT_EQ(f.x, 1000);
-    EXPECT_EQ(qdx_md_ConvertFixByHost(1, nullptr), -1);
 }
 
 struct ExtrasDraw : MapViewFixture {

@@ -200,6 +200,7 @@ TEST_F(FrameTest, RoadsAreFilteredByScaleAndForm)
         bool drawn;
     } cases[] = {
         {5000, 1651, 0, true},      {20000, 1657, 0, false},   {20000, 1658, 0, true},
+        {10000, 1657, 0, true},     {10001, 1657, 0, false},
         {60000, 1661, 0, false},    {60000, 1662, 0, false},   {60000, 1663, 0, true},
         {5000, 1651, 0x1000, false}, {20000, 1660, 0x1000, false},
     };
@@ -330,6 +331,7 @@ TEST(KindAndBandFilters, FollowTheOptionFlagsAndScaleBands)
     env.options = &options;
     env.hiddenKinds = hidden;
     env.hiddenKindCount = 1;
+    env.scratch = MapViewFixture::Scratch();
     qdx_md_MapViewInitEnv(mv, &env);
     struct {
         uint8_t flags;

@@ -6,18 +6,25 @@
 #include <utility>
 #include <vector>
 
-#include "core/hmi_params.h"
-#include "core/hmi_records.h"
+#include "mapdata/geo.h"
 #include "guidance/gd.h"
 #include "gfx/gfx.h"
 #include "mv_fixture.h"
 #include "routing/rp.h"
 
+// A track kept the way an application keeps one, with exactly the room the map view reads.
+struct TestTrack {
+    int16_t pointCount;
+    int16_t shown;
+    GeoPoint points[MD_TRACK_POINTS];
+    MdTrackView View() const { return MdTrackView{&pointCount, &shown, points}; }
+};
+
 struct OverlayTest : MapViewFixture {
     GfxPort* port = nullptr;
     ViewTransform view{};
     MdRect geo{}, screen{0, 0, 399, 239};
-    std::unique_ptr<TrackRecord> track = std::make_unique<TrackRecord>();
+    std::unique_ptr<TestTrack> track = std::make_unique<TestTrack>();
 
     void SetUp() override
     {
@@ -30,7 +37,7 @@ struct OverlayTest : MapViewFixture {
         qdx_md_SetupView(kMonacoX, kMonacoY, &vp, 10000, 0, 0, 0, &view, nullptr);
         geo = MdRect{view.geoMinX, view.geoMinY, view.geoMaxX, view.geoMaxY};
         qdx_gfx_FillSurface(0, 0, 0, 2);
-        *track = TrackRecord{};
+        *track = TestTrack{};
     }
     void TearDown() override
     {
@@ -44,15 +51,19 @@ struct OverlayTest : MapViewFixture {
     {
         int32_t x = 0, y = 0;
         qdx_md_ScreenToWorld(&view, sx, sy, &x, &y);
-        track->points[track->pointCount++] = TrackPoint{x, y};
+        track->points[track->pointCount++] = GeoPoint{x, y};
     }
-    void AddFar() { track->points[track->pointCount++] = TrackPoint{kMonacoX + 36000000, kMonacoY}; }
+    void AddFar() { track->points[track->pointCount++] = GeoPoint{kMonacoX + 36000000, kMonacoY}; }
     bool Lit(int x, int y)
     {
         const RasterView* s = qdx_gfx_SurfaceRecord(2);
         return s->pixels[(size_t)y * s->pitch / 2 + x] != 0;
     }
-    void Draw() { qdx_md_DrawTrack(track.get(), &view, &geo, &screen, 0, 0, 0xFFFFFF, 2); }
+    void Draw()
+    {
+        const MdTrackView v = track->View();
+        qdx_md_DrawTrack(&v, &view, &geo, &screen, 0, 0, 0xFFFFFF, 2);
+    }
 };
 
 TEST_F(OverlayTest, TrackLinesBreakAtFarPointsAndJumps)
@@ -92,20 +103,22 @@ TEST_F(OverlayTest, TracksOfNoOrOnePointAndBadCountsDrawNothing)
 
 TEST_F(OverlayTest, ShownTracksAreDrawnInTheirSlotColours)
 {
-    auto store = std::make_unique<TrackStore>();
-    *store = TrackStore{};
-    *track = TrackRecord{};
+    auto shown = std::make_unique<TestTrack>(), hidden = std::make_unique<TestTrack>();
+    *track = TestTrack{};
     Add(20, 60);
     Add(200, 60);
-    store->slots[1] = *track;
-    store->slots[1].followed = 1;
-    store->slots[3] = *track;  // not shown
-    qdx_md_DrawTracks(store.get(), &view, &geo, &screen, 0, 0, 2);
+    *shown = *track;
+    shown->shown = 1;
+    *hidden = *track;  // not shown
+    MdRecordViews records{};
+    records.tracks[1] = shown->View();
+    records.tracks[3] = hidden->View();
+    qdx_md_DrawTracks(&records, &view, &geo, &screen, 0, 0, 2);
     const RasterView* s = qdx_gfx_SurfaceRecord(2);
     EXPECT_EQ(s->pixels[(size_t)60 * s->pitch / 2 + 100], qdx_gfx_DrawColour565(0x993300));
     // Moved by the caller's offset.
     qdx_gfx_FillSurface(0, 0, 0, 2);
-    qdx_md_DrawTracks(store.get(), &view, &geo, &screen, 0, 30, 2);
+    qdx_md_DrawTracks(&records, &view, &geo, &screen, 0, 30, 2);
     EXPECT_FALSE(Lit(100, 60));
     EXPECT_TRUE(Lit(100, 90));
 }
@@ -193,25 +206,41 @@ int IconHook(int set, int32_t x, int32_t, int32_t icon, int)
     g_icons.push_back({set * 1000 + icon, x});
     return 1;
 }
+
+// The stored places as the application hands them over: a count and one place by index.
+// A place asked for beyond the room of the book is a fault of the map view.
+int32_t g_placeCount = 0;
+std::vector<MdUserPoint> g_places(MD_USER_POINTS);
+int32_t g_placesAskedBeyond = 0;
+int32_t PlaceCount() { return g_placeCount; }
+void PlaceAt(int32_t i, MdUserPoint* out)
+{
+    if (i < 0 || i >= MD_USER_POINTS) {
+        g_placesAskedBeyond++;
+        return;
+    }
+    *out = g_places[(size_t)i];
+}
 }  // namespace
 
 TEST_F(OverlayTest, StoredPlacesInTheViewAreNumberedPointsUpToOneToFiftyThousand)
 {
-    auto book = std::make_unique<AddressBook>();
-    *book = AddressBook{};
+    g_places.assign(MD_USER_POINTS, MdUserPoint{});
+    g_placesAskedBeyond = 0;
     auto place = [&](int i, int32_t sx, int32_t sy, int32_t icon) {
-        qdx_md_ScreenToWorld(&view, sx, sy, &book->places[i].x, &book->places[i].y);
-        book->places[i].iconIndex = icon;
+        qdx_md_ScreenToWorld(&view, sx, sy, &g_places[i].x, &g_places[i].y);
+        g_places[i].iconIndex = icon;
     };
     place(0, 100, 100, 0);   // a numbered pin
     place(1, 300, 100, 7);   // an icon of the table
     place(2, 200, 100, 0);
-    book->places[3].x = kMonacoX + 36000000;  // far outside
-    book->count = 150;
-    for (int i = 4; i < 150; i++) book->places[i] = book->places[3];
+    g_places[3].x = kMonacoX + 36000000;  // far outside
+    g_placeCount = 150;
+    for (int i = 4; i < 150; i++) g_places[i] = g_places[3];
     place(120, 50, 200, 0);  // numbered over 100: the second pin picture
     MapViewEnv env = MakeEnv();
-    env.places = book.get();
+    env.records.placeCount = PlaceCount;
+    env.records.placeAt = PlaceAt;
     env.pictureHook = IconHook;
     ASSERT_EQ(qdx_md_MapViewInitEnv(mv, &env), MD_OK);
     g_icons.clear();
@@ -230,28 +259,30 @@ TEST_F(OverlayTest, StoredPlacesInTheViewAreNumberedPointsUpToOneToFiftyThousand
     ASSERT_EQ(qdx_md_MapViewInitEnv(mv, &env), MD_OK);
     qdx_md_DrawUserPoints(&view, &geo, &screen, 0, 0, 2);
     EXPECT_TRUE(Lit(100, 90));
-    // A count beyond the book's room reads no further than the book.
-    book->count = 32767;
+    // A count beyond the book's room asks for no place beyond it.
+    g_placeCount = 32767;
     qdx_md_DrawUserPoints(&view, &geo, &screen, 0, 0, 2);
+    EXPECT_EQ(g_placesAskedBeyond, 0);
 }
 
 TEST_F(OverlayTest, RouteMarkersShowTheSetRoutePointsInTheView)
 {
-    auto params = std::make_unique<NaviParamRecord>();
-    *params = NaviParamRecord{};
+    RouteWaypoint start{}, destination{}, vias[10]{};
     auto at = [&](RouteWaypoint& w, int32_t sx, int32_t sy, int16_t flag) {
         qdx_md_ScreenToWorld(&view, sx, sy, &w.x, &w.y);
         w.flag = flag;
     };
-    at(params->start, 10, 50, 1);
-    at(params->destination, 20, 50, 1);
-    at(params->viaPoints[0], 30, 50, 1);
-    at(params->viaPoints[1], 40, 50, 0);  // not set
-    at(params->viaPoints[2], 50, 50, 1);
-    params->viaPoints[2].x += 36000000;   // outside the view
-    at(params->viaPoints[3], 60, 50, 1);  // only three via points have markers
+    at(start, 10, 50, 1);
+    at(destination, 20, 50, 1);
+    at(vias[0], 30, 50, 1);
+    at(vias[1], 40, 50, 0);  // not set
+    at(vias[2], 50, 50, 1);
+    vias[2].x += 36000000;   // outside the view
+    at(vias[3], 60, 50, 1);  // only three via points have markers
     MapViewEnv env = MakeEnv();
-    env.params = params.get();
+    env.records.routeStart = &start;
+    env.records.routeDestination = &destination;
+    env.records.routeVias = vias;
     env.pictureHook = IconHook;
     ASSERT_EQ(qdx_md_MapViewInitEnv(mv, &env), MD_OK);
     g_icons.clear();

@@ -11,7 +11,7 @@
 
 #include "gfx/gfx.h"
 #include "mapdata/mdb.h"
-#include "core/qdx_bytes.h"
+#include "base/qdx_bytes.h"
 #include "mapdata/mdb_query.h"
 #include "mapdata/mdb_roadnet.h"
 #include "mapview/md.h"

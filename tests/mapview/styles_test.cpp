@@ -1,11 +1,13 @@
 // Style tables: the built-in set, the lookups, class priority, and loading style files
 // written by our style writer, including files that are missing, refused, cut short or
 // claim more rows than they hold (all of which leave the built-in set in force).
+#include <cstdlib>
 #include <filesystem>
+#include <iterator>
 #include <string>
 #include <vector>
 
-#include "core/qdx_bytes.h"
+#include "base/qdx_bytes.h"
 #include "mapview/md_stylefile.h"
 #include "mv_fixture.h"
 #include "tools/stylebuild/stylewriter.h"
@@ -74,10 +76,10 @@ TEST_F(StyleTest, BuiltInSetHasItsCountsAndTelltaleRows)
     EXPECT_EQ(qdx_md_GetPaletteColor(-1), 0x000000u);
     qdx_md_SetColorScheme(1);
     EXPECT_EQ(qdx_md_GetPaletteColor(256), 0xFFFFFFu);
-    // Road pens: kind 66 (k 15) of group 0 is colour 17 width 3; its outline 78 width 6.
-    EXPECT_EQ(mv->styles.pens[32 + 15].width, 3);
+    // Road pens: kind 66 (k 15) of group 0 is colour 17 width 5; its outline 78 width 9.
+    EXPECT_EQ(mv->styles.pens[32 + 15].width, 5);
     EXPECT_EQ(mv->styles.pens[416 + 15].colour, 78);
-    EXPECT_EQ(mv->styles.pens[416 + 15].width, 6);
+    EXPECT_EQ(mv->styles.pens[416 + 15].width, 9);
     EXPECT_EQ(mv->styles.records[20].classCode, 10018);
     EXPECT_EQ(mv->styles.records[212].classCode, 666);
     EXPECT_EQ(mv->styles.records[212].groupCode, 102400000);
@@ -159,7 +161,9 @@ TEST_F(StyleTest, ClassPriorityUsesTheUsersListFirst)
         int32_t a, b;
         int want;
     } cases[] = {{1605, 1611, 1}, {1611, 1605, -1}, {2201, 1804, -1}, {1605, 1804, 1},
-                 {7, 8, 0},       {-1, -1, -1},     {-1, 7, 1},       {7, -1, -1}};
+                 {7, 8, 0},       {-1, -1, -1},     {-1, 7, 1},       {7, -1, -1},
+                 // place names by rank, after the listed classes: city, town, village, hamlet
+                 {4006, 4004, 1}, {4004, 4006, -1}, {4001, 4005, -1}, {4005, 4004, 1}, {1605, 4001, -1}};
     for (const auto& c : cases) EXPECT_EQ(qdx_md_CompareClassPriority(c.a, c.b), c.want) << c.a << " " << c.b;
     options.classCount = 1;
     options.classCodes[0] = 1605;
@@ -302,4 +306,73 @@ TEST_F(StyleTest, CountsAreCappedAtTheTableCapacities)
     qdx_core_PutLeS32(e + STYLE_DIR_OFFSET_FIELD, (int32_t)at);
     ASSERT_EQ(qdx_md_ReadRenderTables(r.data(), r.size()), 0);
     EXPECT_EQ(mv->styles.recordCount, 1024);
+}
+
+// Road importance over every style set a user can be drawn with: the built-in rows and the
+// three sets the style builder writes. In each scale group a road class is at least as wide
+// as the class below it (core and outer width), and it is outlined whenever the class below
+// is, so national roads never look weaker than the side roads around them.
+namespace {
+
+struct RoadLook {
+    int core, outer;
+    bool outlined;
+};
+
+RoadLook LookOf(const MapStyleTables& t, int32_t group, int kind)
+{
+    for (int i = 0; i < t.recordCount; i++) {
+        const RenderRecord& r = t.records[i];
+        if (r.groupCode != group || r.classCode % 100 != kind) continue;
+        const PenStyle& main = t.pens[r.mainPen];
+        RoadLook l{main.width, main.width, false};
+        if (r.outlinePen >= 0 && t.pens[r.outlinePen].width > main.width) {
+            l.outer = t.pens[r.outlinePen].width;
+            l.outlined = true;
+        }
+        return l;
+    }
+    return RoadLook{-1, -1, false};
+}
+
+void ExpectImportanceOrder(const MapStyleTables& t, const std::string& set)
+{
+    // Motorway, trunk, primary, secondary, tertiary, unclassified, residential, living street.
+    const int kOrder[] = {66, 65, 63, 60, 59, 58, 57, 56};
+    const char* kNames[] = {"motorway", "trunk", "primary", "secondary", "tertiary", "unclassified", "residential",
+                            "living street"};
+    const int32_t kGroups[] = {2500, 5000, 10000, 20000, 50000, 100000, 200000, 500000, 1000000, 5000000, 15000000,
+                               102400000};
+    for (int32_t g : kGroups)
+        for (size_t i = 0; i + 1 < std::size(kOrder); i++) {
+            RoadLook hi = LookOf(t, g, kOrder[i]), lo = LookOf(t, g, kOrder[i + 1]);
+            std::string where = set + ", group " + std::to_string(g) + ": " + kNames[i] + " vs " + kNames[i + 1];
+            ASSERT_GT(hi.core, 0) << where;
+            ASSERT_GT(lo.core, 0) << where;
+            EXPECT_GE(hi.core, lo.core) << where;
+            EXPECT_GE(hi.outer, lo.outer) << where;
+            EXPECT_TRUE(hi.outlined || !lo.outlined) << where;
+        }
+    // At 1:50,000 and 1:100,000 the primary road is plainly stronger than the secondary.
+    for (int32_t g : {50000, 100000}) {
+        RoadLook p = LookOf(t, g, 63), s = LookOf(t, g, 60);
+        EXPECT_GT(p.outer, s.outer) << set << ", group " << g;
+    }
+}
+
+}  // namespace
+
+TEST_F(StyleTest, RoadClassesAreDrawnByImportanceInEverySet)
+{
+    ExpectImportanceOrder(mv->styles, "built-in");
+    std::filesystem::path dir = std::filesystem::current_path() / "built_styles";
+    std::filesystem::create_directories(dir);
+    std::string cmd = std::string(QDX_STYLEBUILD) + " " + dir.string();
+    ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
+    for (const char* suffix : {"", "_1", "_2"}) {
+        std::string s = (dir / (std::string("wendmarknavisymbol") + suffix + ".dll")).string();
+        std::string r = (dir / (std::string("wendmarknavirender") + suffix + ".dll")).string();
+        ASSERT_EQ(qdx_md_LoadStylesFrom(s.c_str(), r.c_str()), 0) << s;
+        ExpectImportanceOrder(mv->styles, std::string("set '") + suffix + "'");
+    }
 }

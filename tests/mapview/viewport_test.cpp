@@ -2,20 +2,22 @@
 // guidance panel and orientation; and the junction view's rectangle beside a split map.
 #include <memory>
 
-#include "core/hmi_params.h"
 #include "mv_fixture.h"
 #include "positioning/loc.h"
 
 struct ViewportTest : MapViewFixture {
-    std::unique_ptr<NaviParamRecord> params = std::make_unique<NaviParamRecord>();
+    // The settings the viewport follows, where the application keeps them.
+    struct {
+        int16_t viewMode, zoomLevel;
+    } settings{}, *params = &settings;
     CurrentPosition position{};
 
     void SetUp() override
     {
         MapViewFixture::SetUp();
-        *params = NaviParamRecord{};
         MapViewEnv env = MakeEnv();
-        env.params = params.get();
+        env.records.viewMode = &settings.viewMode;
+        env.records.zoomLevel = &settings.zoomLevel;
         env.position = &position;
         ASSERT_EQ(qdx_md_MapViewInitEnv(mv, &env), MD_OK);
     }

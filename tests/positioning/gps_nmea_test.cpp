@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -144,22 +145,15 @@ TEST(GpsRmc, ClockSyncOnValidFixesOnceADateIsKnown)
     }
 }
 
-TEST(GpsRmc, ShortLineNotifiesWithoutFilling)
-{
-    GpsTestReset();
-    g_sink.fix.flags = GPS_FIX_SENSOR | GPS_FIX_ODOMETER | GPS_FIX_SOURCE_OPEN;
-    g_sink.fix.time = 77;
-    GpsTestFeed("$GPRMC,1,A,4807.0,N");  // 20 characters
-    EXPECT_EQ(g_sink.fix.time, 77);
-    EXPECT_EQ(g_sink.fix.flags, GPS_FIX_SOURCE_OPEN);
-    EXPECT_EQ(g_sink.notifications, 1);
-}
-
-// Lines a receiver really sends when a sentence is cut or damaged: nothing of them may
-// become a position, and the earlier fix stays as it was.
-TEST(GpsRmc, RefusesSentencesWithoutStatusOrCutShort)
+// Lines a receiver really sends when a sentence is cut or damaged, and fields that are no
+// sound numbers: nothing of them may become a position, the earlier fix stays as it was, and
+// no notification goes out (the handler would take the unchanged, still valid record for a
+// new fix).
+TEST(GpsRmc, RefusedSentencesWriteNothingAndNotifyNobody)
 {
     const char* lines[] = {
+        "$GPRMC,1,A,4807.0,N",                                           // 20 characters
+        "$GPRMC,123520,A,4807",                                          // cut short, 20 characters
         "$GPRMC,000346.03,A,4808                              ",       // cut, padded with blanks
         "$GPRMC,000344.03,A,4808.9992,N,4,02.3",                      // fields lost in the middle
         "$GPRMC,123519,,4807.0380,N,01131.0000,E,022.4,084.4,230394,003.1,W",  // no status
@@ -168,21 +162,66 @@ TEST(GpsRmc, RefusesSentencesWithoutStatusOrCutShort)
         "$GPRMC,123519,A,4807.0380,N,01131.0000,,022.4,084.4,230394,003.1,W",  // no E/W
         "$GPRMC,123519,A,48O7.0380,N,01131.0000,E,022.4,084.4,230394,003.1,W",  // letter O in digits
         "$GPRMC,123519,A,4867.0380,N,01131.0000,E,022.4,084.4,230394,003.1,W",  // 67 minutes
+        "$GPRMC,123519,A,4860.0000,N,01131.0000,E,022.4,084.4,230394,003.1,W",  // 60 minutes
+        "$GPRMC,123519,A,4807.0380,N,01160.0000,E,022.4,084.4,230394,003.1,W",  // 60 minutes east
+        "$GPRMC,123519,A,9000.0001,N,01131.0000,E,022.4,084.4,230394,003.1,W",  // past the pole
+        "$GPRMC,123519,A,9100.0000,S,01131.0000,E,022.4,084.4,230394,003.1,W",  // 91 degrees
+        "$GPRMC,123519,A,4807.0380,N,18000.0001,E,022.4,084.4,230394,003.1,W",  // past 180
         "$GPRMC,123519,A,,N,,E,022.4,084.4,230394,003.1,W",                     // empty position
+        "$GPRMC,123520,A,9999.9999,N,01131.000,E,022.4,084.4,230394,003.1,W*50",  // bad latitude
+        "$GPRMC,123520,A,,,,,,,230394,,*2E",                                      // empty fields
+        "$GPRMC,ABCDEF,A,4807.038,N,01131.000,E,xyz,abc,230394,,*0C",             // garbage, right checksum
+        "$GPRMC,12a519,A,4807.0380,N,01131.0000,E,022.4,084.4,230394,003.1,W",  // letter in the time
+        "$GPRMC,123519,A,4807.0380,N,01131.0000,E,22.4.1,084.4,230394,003.1,W", // two points
+        "$GPRMC,123519,A,4807.0380,N,01131.0000,E,022.4,-84.4,230394,003.1,W",  // negative course
+        "$GPRMC,123519,A,4807.0380,N,01131.0000,E,022.4,360.1,230394,003.1,W",  // course past 360
+        "$GPRMC,123519,A,4807.0380,N,01131.0000,E,022.4,8440,230394,003.1,W",   // course 8440
+        "$GPRMC,123519,A,4807.0380,N,01131.0000,E,1000.1,084.4,230394,003.1,W", // past 1000 knots
+        "$GPRMC,123519,A,4807.0380,N,01131.0000,E,99999999,084.4,230394,003.1,W",
+        "$GPRMC,123519,V,4807.0380,N,01131.0000,E,xyz,084.4,230394,003.1,W",    // void, garbage speed
     };
     for (const char* line : lines) {
         GpsTestReset();
         GpsTestFeed(kWorkedRmc);
+        g_sink.fix.flags |= GPS_FIX_SENSOR;
         GpsFix before = g_sink.fix;
         GpsNmeaCounters c0 = qdx_gps_GetNmeaCounters();
         GpsTestFeed(line);
         SCOPED_TRACE(line);
         EXPECT_EQ(qdx_gps_GetNmeaCounters().refusedRmc, c0.refusedRmc + 1);
-        EXPECT_EQ(g_sink.fix.x, before.x);
-        EXPECT_EQ(g_sink.fix.y, before.y);
-        EXPECT_EQ(g_sink.fix.time, before.time);
+        EXPECT_EQ(qdx_gps_GetNmeaCounters().badChecksum, c0.badChecksum);
+        EXPECT_EQ(0, std::memcmp(&g_sink.fix, &before, sizeof before));
         EXPECT_EQ(g_sink.status, GPS_STATUS_FIX);
-        EXPECT_EQ(g_sink.notifications, 2);
+        EXPECT_EQ(g_sink.notifications, 1);
+    }
+}
+
+// The limits themselves are taken: course 0 and 360, speeds up to 1000 knots, decimals in
+// the time, a point with nothing behind it.
+TEST(GpsRmc, NumbersAtTheirLimitsAreTaken)
+{
+    struct Case {
+        const char* time;
+        const char* speed;
+        const char* course;
+        int32_t t, v, c;
+    } cases[] = {
+        {"235959.999", "0.0", "0", 235959, 0, 0},
+        {"000000", "1000", "360", 0, 3600000, 360},
+        {"120000.", "999.99", "359.99", 120000, 3599964, 359},
+        {"", "", "", 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        GpsTestReset();
+        std::string s = std::string("$GPRMC,") + c.time + ",A,4807.0380,N,01131.0000,E," + c.speed + "," + c.course +
+                        ",230394,,";
+        GpsTestFeed(GpsWithChecksum(s));
+        SCOPED_TRACE(s);
+        EXPECT_EQ(g_sink.notifications, 1);
+        EXPECT_EQ(g_sink.status, GPS_STATUS_FIX);
+        EXPECT_EQ(g_sink.fix.time, c.t);
+        EXPECT_EQ(g_sink.fix.speed, c.v);
+        EXPECT_EQ(g_sink.fix.course, c.c);
     }
 }
 
@@ -221,6 +260,25 @@ TEST(GpsChecksum, DropsOnlyPresentAndWrongChecksums)
         EXPECT_EQ(g_sink.fix.y, c.used ? 173222280 : 0);
         EXPECT_EQ(qdx_gps_GetNmeaCounters().badChecksum, c.used ? 0u : 1u);
     }
+}
+
+// A receiver that leaves out the line end between sentences: each checksum followed at once
+// by a '$' ends its sentence, so a line of GGA then RMC gives both, and a line of two RMC
+// notifies twice with the second's fix.
+TEST(GpsChecksum, NextDollarRightAfterTheChecksumStartsANewSentence)
+{
+    const std::string gga = "$GPGGA,030719.000,3747.0873,S,17518.8938,E,1,08,1.1,59.9,M,23.7,M,,0000*7D";
+    const std::string second = GpsWithChecksum("$GPRMC,123520,A,4807.0380,N,01131.0000,E,022.4,084.4,230394,003.1,W");
+    GpsTestReset();
+    GpsTestFeed(gga + kWorkedRmc);
+    EXPECT_EQ(g_sink.fix.satellites, 8);
+    EXPECT_EQ(g_sink.fix.y, 173222280);
+    EXPECT_EQ(g_sink.notifications, 1);
+    GpsTestFeed(std::string(kWorkedRmc) + second);
+    EXPECT_EQ(g_sink.notifications, 3);
+    EXPECT_EQ(g_sink.fix.time, 123520);
+    EXPECT_EQ(qdx_gps_GetNmeaCounters().sentences, 4u);
+    EXPECT_EQ(qdx_gps_GetNmeaCounters().badChecksum, 0u);
 }
 
 TEST(GpsTalker, GnSentencesReadLikeGp)
@@ -361,6 +419,15 @@ TEST(GpsDate, OnlyPlausibleDigitDatesOfValidFixes)
         EXPECT_EQ(y, c.y);
         EXPECT_EQ(m, c.m);
         EXPECT_EQ(d, c.d);
+    }
+    // The date follows the receiver across midnight (and a year's end).
+    GpsTestReset();
+    GpsTestFeed(GpsWithChecksum("$GPRMC,235959,A,3747.0873,S,17518.8938,E,0.69,181.39,311214,,,A"));
+    GpsTestFeed(GpsWithChecksum("$GPRMC,000001,A,3747.0873,S,17518.8938,E,0.69,181.39,010115,,,A"));
+    {
+        int32_t y, m, d;
+        EXPECT_EQ(qdx_gps_GetFixDate(&y, &m, &d), 1);
+        EXPECT_EQ(y * 10000 + m * 100 + d, 20150101);
     }
     // While the status is not 0 the date reads as unknown.
     GpsTestReset();

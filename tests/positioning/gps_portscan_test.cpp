@@ -1,6 +1,7 @@
 // Port probing and the automatic scan, with fake receivers on pseudo-terminals standing in
 // for COM ports: what a probe recognises, the order of the scan, the applied result through
 // the port page's confirm (which stops the scan from the scan thread), and stops.
+#include "base/qdx_text.h"
 #include "core/hmi_params.h"
 #include "platform/plat_serial.h"
 #include "positioning/gps.h"
@@ -24,25 +25,6 @@ const std::string kCycle =
     "$GPGGA,030719.000,3747.0873,S,17518.8938,E,1,08,1.1,59.9,M,23.7,M,,0000*7D\r\n"
     "$GPRMC,030719.000,A,3747.0873,S,17518.8938,E,0.69,181.39,311214,,,A*7D\r\n";
 
-std::string Utf8(const uint16_t* w)
-{
-    std::string out;
-    for (; *w; ++w) {
-        uint16_t c = *w;
-        if (c < 0x80) {
-            out += (char)c;
-        } else if (c < 0x800) {
-            out += (char)(0xC0 | (c >> 6));
-            out += (char)(0x80 | (c & 0x3F));
-        } else {
-            out += (char)(0xE0 | (c >> 12));
-            out += (char)(0x80 | ((c >> 6) & 0x3F));
-            out += (char)(0x80 | (c & 0x3F));
-        }
-    }
-    return out;
-}
-
 // What the port page and the window saw of a scan.
 struct PageLog {
     std::mutex lock;
@@ -59,7 +41,7 @@ void InstallPage(PageLog* page)
     GpsHostServices host{};
     host.portPageSetStatus = [](const uint16_t* t) {
         std::lock_guard<std::mutex> g(g_page->lock);
-        g_page->status.push_back(Utf8(t));
+        g_page->status.push_back(qdx_base_Utf16ToUtf8(t));
     };
     host.portPageSelectCurrent = [](const char* name, int32_t rate) {
         std::lock_guard<std::mutex> g(g_page->lock);

@@ -34,6 +34,24 @@ TEST(GpsStreamFeed, EverySplitPointReassembles)
     }
 }
 
+// Sentences without line ends between them (each checksum followed at once by the next
+// '$') give the same sentences whatever the block size of the feed.
+TEST(GpsStreamFeed, ChecksumThenDollarSplitsTheSameForEveryBlockSize)
+{
+    const std::string rmc2 = "$GPRMC,123520,A,4807.0380,N,01131.0000,E,022.4,084.4,230394,003.1,W*60";
+    std::string glued = kGga.substr(0, kGga.size() - 2) + kRmc.substr(0, kRmc.size() - 2) + rmc2 + "\r\n";
+    for (size_t block = 1; block <= glued.size(); ++block) {
+        ResetFeed();
+        for (size_t at = 0; at < glued.size(); at += block) Feed(glued.substr(at, block));
+        SCOPED_TRACE(block);
+        EXPECT_EQ(g_sink.notifications, 2);
+        EXPECT_EQ(g_sink.fix.satellites, 8);
+        EXPECT_EQ(g_sink.fix.time, 123520);
+        EXPECT_EQ(qdx_gps_GetNmeaCounters().badChecksum, 0u);
+        EXPECT_EQ(qdx_gps_GetNmeaCounters().sentences, 3u);
+    }
+}
+
 TEST(GpsStreamFeed, CompleteLastLineWithoutLineFeedIsParsedAtOnce)
 {
     ResetFeed();

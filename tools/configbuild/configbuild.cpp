@@ -4,8 +4,8 @@
 // (core/hmi_devconfig.h); the key is the reader's default unless --key gives another.
 //
 // Usage: qdx-configbuild --in SLOTS.txt --out NaviConfig.dll [--version N] [--key K]
+#include "base/qdx_bytes.h"
 #include "core/hmi_devconfig.h"
-#include "core/qdx_bytes.h"
 
 #include <cstdio>
 #include <cstdlib>

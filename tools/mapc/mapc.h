@@ -131,8 +131,11 @@ struct MapcStats {
 // Reads an extract (.osm, .osm.pbf, .osm.gz ...). 0, or non-zero with a message.
 int qdx_mapc_ReadOsm(const std::string& path, MapcModel* model, std::string* error);
 
-// Road classes included on each network level.
-bool qdx_mapc_RoadOnLevel(const MapcRoad& r, int level);
+// The worst road class on each network level 0..5 for this model: the usual class of the
+// level, or the best class the model has when it has none of that class or better.
+void qdx_mapc_LevelClassLimits(const MapcModel& model, uint8_t limits[6]);
+// Whether a road belongs on a network level, given the model's limits.
+bool qdx_mapc_RoadOnLevel(const MapcRoad& r, int level, const uint8_t limits[6]);
 
 int qdx_mapc_BuildNetwork(const MapcModel& model, MapcNetwork* net, std::string* error);
 

@@ -87,17 +87,26 @@ struct RoadRun {
 
 }  // namespace
 
-bool qdx_mapc_RoadOnLevel(const MapcRoad& r, int level)
+// Levels 2..5 hold the roads up to a class: unclassified, tertiary, primary, trunk. A region
+// without roads of a level's class (a mountain valley with no trunk road or motorway) would
+// leave that level empty and the planner without its top network, so such a level takes
+// the best class the region has instead: each level then holds the region's most important
+// roads, and a level never holds fewer roads than the level above it.
+void qdx_mapc_LevelClassLimits(const MapcModel& model, uint8_t limits[6])
+{
+    static const uint8_t kNominal[6] = {MDB_CLASS_SERVICE, MDB_CLASS_SERVICE, MDB_CLASS_MINOR,
+                                        MDB_CLASS_TERTIARY, MDB_CLASS_PRIMARY, MDB_CLASS_TRUNK};
+    uint8_t best = MDB_CLASS_SERVICE;
+    for (const MapcRoad& r : model.roads)
+        if (!r.special && r.oneway != MDB_ONEWAY_CLOSED && r.roadClass < best) best = r.roadClass;
+    for (int l = 0; l < 6; l++) limits[l] = std::max(kNominal[l], best);
+}
+
+bool qdx_mapc_RoadOnLevel(const MapcRoad& r, int level, const uint8_t limits[6])
 {
     if (level <= 1) return true;
-    if (r.special || r.oneway == MDB_ONEWAY_CLOSED) return false;
-    switch (level) {
-    case 2: return r.roadClass <= MDB_CLASS_MINOR;
-    case 3: return r.roadClass <= MDB_CLASS_TERTIARY;
-    case 4: return r.roadClass <= MDB_CLASS_PRIMARY;
-    case 5: return r.roadClass <= MDB_CLASS_TRUNK;
-    default: return false;
-    }
+    if (level > 5 || r.special || r.oneway == MDB_ONEWAY_CLOSED) return false;
+    return r.roadClass <= limits[level];
 }
 
 int qdx_mapc_BuildNetwork(const MapcModel& model, MapcNetwork* net, std::string* error)
@@ -123,6 +132,8 @@ int qdx_mapc_BuildNetwork(const MapcModel& model, MapcNetwork* net, std::string*
     }
     const size_t nv = net->verts.size();
 
+    uint8_t limits[6];
+    qdx_mapc_LevelClassLimits(model, limits);
     // Breaks, from the top level down.
     std::vector<uint8_t> breakAbove(nv, 0);
     std::vector<std::vector<RoadRun>> runs[6];
@@ -130,7 +141,7 @@ int qdx_mapc_BuildNetwork(const MapcModel& model, MapcNetwork* net, std::string*
         std::vector<uint16_t> degree(nv, 0);
         std::vector<uint8_t> isEnd(nv, 0);
         for (size_t r = 0; r < model.roads.size(); r++) {
-            if (!qdx_mapc_RoadOnLevel(model.roads[r], level)) continue;
+            if (!qdx_mapc_RoadOnLevel(model.roads[r], level, limits)) continue;
             const std::vector<uint32_t>& vs = net->roadVerts[r];
             for (size_t i = 0; i + 1 < vs.size(); i++) {
                 degree[vs[i]]++;
@@ -148,7 +159,7 @@ int qdx_mapc_BuildNetwork(const MapcModel& model, MapcNetwork* net, std::string*
         L.level = level;
         runs[level].assign(model.roads.size(), {});
         for (size_t r = 0; r < model.roads.size(); r++) {
-            if (!qdx_mapc_RoadOnLevel(model.roads[r], level)) continue;
+            if (!qdx_mapc_RoadOnLevel(model.roads[r], level, limits)) continue;
             const std::vector<uint32_t>& vs = net->roadVerts[r];
             size_t start = 0;
             for (size_t i = 1; i < vs.size(); i++) {

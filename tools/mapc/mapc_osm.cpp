@@ -40,10 +40,37 @@ enum : uint32_t {
     CODE_LINE_RAIL = 3001,
     CODE_LINE_RIVER = 3002,
     CODE_LINE_COAST = 3003,
-    CODE_POINT_PLACE = 4001,
+    CODE_POINT_PLACE = 4001,  // a city (or a country)
     CODE_POINT_STATION = 4002,
     CODE_POINT_SIGHT = 4003,
+    CODE_POINT_TOWN = 4004,
+    CODE_POINT_VILLAGE = 4005,
+    CODE_POINT_HAMLET = 4006,  // hamlets, localities, suburbs and single farms
 };
+
+// Places by rank: the class code the labels are ranked by, and the coarsest display level
+// (1 up to 1:10,000, 2 up to 1:50,000, 3 up to 1:200,000, 5 up to 1:5,000,000) that still
+// shows the name, so that the smaller places are dropped first as the map zooms out.
+void PlaceRank(const char* place, uint32_t* code, uint8_t* maxLevel)
+{
+    struct Rank {
+        const char* tag;
+        uint32_t code;
+        uint8_t maxLevel;
+    };
+    static const Rank kRanks[] = {
+        {"country", CODE_POINT_PLACE, 5}, {"city", CODE_POINT_PLACE, 5},     {"town", CODE_POINT_TOWN, 4},
+        {"village", CODE_POINT_VILLAGE, 3}, {"suburb", CODE_POINT_HAMLET, 2}, {"hamlet", CODE_POINT_HAMLET, 2},
+    };
+    for (const Rank& r : kRanks)
+        if (std::strcmp(place, r.tag) == 0) {
+            *code = r.code;
+            *maxLevel = r.maxLevel;
+            return;
+        }
+    *code = CODE_POINT_HAMLET;
+    *maxLevel = 1;
+}
 
 struct HighwayClass {
     const char* tag;
@@ -220,11 +247,7 @@ struct GeometryPass : osmium::handler::Handler {
         uint8_t maxLevel = 1;
         const char* place = t.get_value_by_key("place");
         if (place) {
-            code = CODE_POINT_PLACE;
-            maxLevel = (std::strcmp(place, "city") == 0 || std::strcmp(place, "town") == 0 ||
-                        std::strcmp(place, "country") == 0)
-                           ? 5
-                           : 3;
+            PlaceRank(place, &code, &maxLevel);
         } else if (TagIs(t, "railway", "station")) {
             code = CODE_POINT_STATION;
             maxLevel = 2;

@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "core/qdx_bytes.h"
+#include "base/qdx_bytes.h"
 #include "mapdata/pt_format.h"
 #include "tools/mapc/mapc.h"
 

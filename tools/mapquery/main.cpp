@@ -11,7 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "core/qdx_bytes.h"
+#include "base/qdx_bytes.h"
+#include "base/qdx_text.h"
 #include "mapdata/mdb.h"
 #include "mapdata/mdb_blocks.h"
 #include "mapdata/mdb_query.h"
@@ -20,32 +21,11 @@
 
 namespace {
 
-std::string Utf8(const uint16_t* s, size_t max)
-{
-    std::string out;
-    for (size_t i = 0; i < max && s[i]; i++) {
-        uint32_t c = s[i];
-        if (c >= 0xD800 && c < 0xDC00 && i + 1 < max && s[i + 1] >= 0xDC00 && s[i + 1] < 0xE000)
-            c = 0x10000 + ((c - 0xD800) << 10) + (s[++i] - 0xDC00);
-        if (c < 0x80) {
-            out += (char)c;
-        } else if (c < 0x800) {
-            out += (char)(0xC0 | (c >> 6)), out += (char)(0x80 | (c & 0x3F));
-        } else if (c < 0x10000) {
-            out += (char)(0xE0 | (c >> 12)), out += (char)(0x80 | ((c >> 6) & 0x3F)), out += (char)(0x80 | (c & 0x3F));
-        } else {
-            out += (char)(0xF0 | (c >> 18)), out += (char)(0x80 | ((c >> 12) & 0x3F));
-            out += (char)(0x80 | ((c >> 6) & 0x3F)), out += (char)(0x80 | (c & 0x3F));
-        }
-    }
-    return out;
-}
-
 std::string RoadName(MapDataStore* s, TileId tile, int32_t id)
 {
     uint16_t name[64];
     if (qdx_mdb_GetRoadName(s, tile, id, name, sizeof name) != MDB_OK) return "(no name)";
-    return Utf8(name, 64);
+    return qdx_base_Utf16ToUtf8(name, 64);
 }
 
 // Heading in degrees of a link leaving a node: the stored heading at the link's first end,
@@ -142,7 +122,7 @@ int main(int argc, char** argv)
     uint16_t place[64] = {0};
     int32_t dist = 0;
     if (qdx_mdb_NearestNamedObject(s, x, y, metres, 63, place, &dist) == MDB_OK)
-        std::printf("nearest named place: %s, %.0f m\n", Utf8(place, 64).c_str(), dist / unitsPerMetre);
+        std::printf("nearest named place: %s, %.0f m\n", qdx_base_Utf16ToUtf8(place, 64).c_str(), dist / unitsPerMetre);
     else
         std::printf("nearest named place: none within %d m\n", metres);
 
@@ -158,7 +138,7 @@ int main(int argc, char** argv)
             int32_t sx, sy;
             qdx_pt_GroupStopPos(&groups[i], &sx, &sy);
             double dx = (sx - x) / unitsPerMetre * std::cos(y / 3600000.0 * 3.14159265359 / 180.0), dy = (sy - y) / unitsPerMetre;
-            std::printf("  %s (%s, %d members), %.0f m\n", name[0] ? Utf8(name, 22).c_str() : "(no name)",
+            std::printf("  %s (%s, %d members), %.0f m\n", name[0] ? qdx_base_Utf16ToUtf8(name, 22).c_str() : "(no name)",
                         qdx_pt_GroupKind(&groups[i]) == 2 ? "rail" : "bus", qdx_pt_GroupMemberCount(&groups[i]),
                         std::sqrt(dx * dx + dy * dy));
         }

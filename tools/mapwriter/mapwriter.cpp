@@ -22,7 +22,7 @@
 #include <vector>
 #include <zlib.h>
 
-#include "core/qdx_bytes.h"
+#include "base/qdx_bytes.h"
 #include "mapdata/mdb.h"
 #include "mapdata/mdb_format.h"
 #include "platform/plat_file.h"

@@ -132,6 +132,15 @@ int WritePng(const char* path, int surface)
     return v && v->pixels && qdx_tools_WriteSurfacePng(path, v) ? 0 : 1;
 }
 
+// The stored places of the demonstration, handed to the map view the way the program's own
+// records are: a count and one place by index.
+AddressBook g_book;
+int32_t BookCount() { return g_book.count; }
+void BookPlace(int32_t i, MdUserPoint* out)
+{
+    const StoredPlace& p = g_book.places[i];
+    *out = MdUserPoint{p.x, p.y, p.iconIndex};
+}
 }  // namespace
 
 int main(int argc, char** argv)
@@ -167,6 +176,8 @@ int main(int argc, char** argv)
     env.junctionSurface = 4;
     env.dataPath = "";
     env.options = &display;
+    static std::vector<uint8_t> scratch(qdx_md_GetMapViewScratchSize());
+    env.scratch = scratch.data();
     static const int32_t levels[12] = {2500,   5000,   10000,   20000,   40000,    80000,
                                        200000, 500000, 1000000, 5000000, 15000000, 102400000};
     env.scaleLevelCount = 12;
@@ -220,18 +231,18 @@ int main(int argc, char** argv)
             t.points[n++] = TrackPoint{pool[i].nodeX, pool[i].nodeY + 800};
         }
         t.pointCount = (int16_t)n;
-        env.tracks = &tracks;
+        env.records.tracks[0] = MdTrackView{&t.pointCount, &t.followed, t.points};
     }
-    static AddressBook book;
     if (o.places && route.legCount > 0) {
         int32_t n = qdx_rp_RoutePointCount(&route);
         for (int32_t i = 0; i < 3; i++) {
             const RoutePoint& p = pool[(n - 1) * (i + 1) / 4];
-            book.places[i].x = p.nodeX + 300;
-            book.places[i].y = p.nodeY - 300;
+            g_book.places[i].x = p.nodeX + 300;
+            g_book.places[i].y = p.nodeY - 300;
         }
-        book.count = 3;
-        env.places = &book;
+        g_book.count = 3;
+        env.records.placeCount = BookCount;
+        env.records.placeAt = BookPlace;
         // The route's start and destination as the settings record keeps them.
         static NaviParamRecord params;
         params.start = RouteWaypoint{route.legs[0].start.x, route.legs[0].start.y, {}, 1};
@@ -239,7 +250,9 @@ int main(int argc, char** argv)
         params.destination = RouteWaypoint{last.end.x, last.end.y, {}, 1};
         for (int32_t l = 1; l < route.legCount && l <= 3; l++)
             params.viaPoints[l - 1] = RouteWaypoint{route.legs[l].start.x, route.legs[l].start.y, {}, 1};
-        env.params = &params;
+        env.records.routeStart = &params.start;
+        env.records.routeDestination = &params.destination;
+        env.records.routeVias = params.viaPoints;
     }
     static GuidanceOutput guidance;
     if (o.markers && route.legCount > 0) {

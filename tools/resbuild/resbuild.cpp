@@ -21,7 +21,7 @@
 #include "core/hmi_resources.h"
 #include "core/hmi_texts.h"
 #include "gfx/gfx.h"
-#include "core/qdx_bytes.h"
+#include "base/qdx_bytes.h"
 #include "layouts/lay.h"
 
 namespace {

@@ -5,7 +5,8 @@
 //
 // The standard set is the map view's built-in tables plus the rows for the classes our map
 // compiler writes: water, parks and built-up land (2001-2003), railways, rivers and the
-// coastline (3001-3003), place, station and sight names (4001-4003).
+// coastline (3001-3003), city, station and sight names (4001-4003), town, village and
+// hamlet names (4004-4006), the larger places in larger letters.
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -45,10 +46,13 @@ static void AddMapClasses(MapStyleTables* t)
         t->recordCount++;
         i++;
     }
-    t->texts[12] = TextStyle{2, 26, -1, -1};  // place names
+    t->texts[12] = TextStyle{3, 26, -1, -1};  // cities (16 px)
     t->texts[13] = TextStyle{1, 19, -1, -1};  // stations
     t->texts[14] = TextStyle{1, 22, -1, -1};  // sights (blue, still readable at night)
-    const int32_t names[3][2] = {{4001, 12}, {4002, 13}, {4003, 14}};
+    t->texts[15] = TextStyle{2, 26, -1, -1};  // towns (14 px)
+    t->texts[16] = TextStyle{1, 26, -1, -1};  // villages
+    t->texts[17] = TextStyle{1, 26, -1, -1};  // hamlets
+    const int32_t names[6][2] = {{4001, 12}, {4002, 13}, {4003, 14}, {4004, 15}, {4005, 16}, {4006, 17}};
     for (const auto& n : names) t->textRules[t->textRuleCount++] = TextStyleRule{n[0], (int16_t)n[1], 0};
     // Road names in black on a white box by day, white on black at night.
     t->texts[0] = TextStyle{1, 1, 185, -1};

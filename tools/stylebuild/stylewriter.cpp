@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "core/qdx_bytes.h"
+#include "base/qdx_bytes.h"
 #include "mapview/md_stylefile.h"
 
 namespace {

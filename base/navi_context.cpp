@@ -1,5 +1,5 @@
 // The accessor through which engine functions reach the engine context; start-up sets it.
-#include "mapview/md.h"
+#include "base/navi_context.h"
 
 namespace {
 NaviContext* g_context = nullptr;

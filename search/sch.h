@@ -1,0 +1,267 @@
+// The search engine: points of interest, road crossings and districts found by name, by
+// category and by nearness, for the destination screens, the map screens and guidance.
+//
+// Every search answers with SearchResult records of one shape. Keyword matching (UCS-2
+// names or 8-bit texts of pinyin initials, simplified and traditional characters folded in
+// Hong Kong and Macau) is one function, qdx_sch_MatchKeyword. The searches around a point
+// read the map tiles' point-of-interest and warning layers; the keyword searches over a
+// whole province read its point-of-interest or road-crossing file inside a session: one
+// arena block of the map data store holding all the session's memory, the file kept open
+// until the session is closed. The session's fields (file, block, kind, busy count, stop
+// request, folding flag) live in the store's search record, MapDataStore::search.
+//
+// The functions take the map data store they search as their first argument: the engine
+// context holds it (NaviContext::mapDataStore), and passing it keeps this module free of
+// the context's owner. File layouts shared with the writers in tools/ are in
+// search/sch_format.h.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "mapdata/mdb.h"
+
+// ---- result codes ----
+enum : int32_t {
+    SCH_OK = 0,
+    SCH_NOT_FOUND = 1,     // no tile covers the area, or a code is not in a table
+    SCH_NO_DATA = 205,     // the map, the session file, the category table or the district file is missing
+    SCH_NO_MEMORY = 208,   // out of memory, or the caller's result list is full
+    SCH_BAD_ARG = 210,     // radius above 20000 m, no result slots, an index out of range
+    SCH_BAD_STATE = 211,   // a session is open, the session is of the other kind, a table or block is bad
+    SCH_BUSY = 212,        // a running step did not stop in time, or the map data lock was refused
+};
+
+// Results of the incremental steps besides the hit count.
+enum : int32_t {
+    SCH_STEP_NO_SESSION = -1,
+    SCH_STEP_BUSY = -2,          // also: road index out of range (crossing list)
+    SCH_STEP_TOO_MANY_CODES = -3,
+    SCH_STEP_WRONG_KIND = -4,
+    SCH_STEP_LIST_FAILED = -5,
+};
+
+enum : int32_t {
+    SCH_SESSION_NONE = 0,
+    SCH_SESSION_POI = 1,
+    SCH_SESSION_CROSSING = 2,
+};
+
+// Kind word of a SearchResult: low 4 bits.
+enum : int32_t {
+    SCH_KIND_MAP_OBJECT = 0,
+    SCH_KIND_POI_SESSION = 1,
+    SCH_KIND_CROSSING_ROAD = 2,
+    SCH_KIND_CROSSING = -13,  // the whole word of a crossing hit
+};
+
+enum : int32_t {
+    SCH_FAR = 2000000000,          // a distance too large to compute
+    SCH_NO_MATCH_SCORE = 2009040817,
+    SCH_NAME_CHARS = 32,           // 31 characters and a terminator
+    SCH_MAX_RADIUS = 20000,
+    SCH_MAX_REGION_CODES = 128,
+    SCH_MAX_CATEGORY_CODES = 64,
+    SCH_QUERY_CODES = 192,
+    SCH_CROSSING_KIND_WORD = -13,
+};
+
+// One hit as handed to the screens (92 bytes, copied by value).
+struct SearchResult {
+    int32_t category;   // -1 for roads and crossings
+    int32_t x, y;
+    int32_t district;   // -1 for a crossing
+    uint16_t name[SCH_NAME_CHARS];
+    int32_t distance;   // metres; only the nearby searches that sort write it
+    int32_t location;   // tile id, block number, or -1
+    int32_t kindWord;   // SCH_KIND_* in the low 4 bits; offset or index above
+};
+static_assert(sizeof(SearchResult) == 92, "SearchResult is a 92-byte record");
+
+typedef void (*SchResultCallback)(int32_t count, int32_t zero, int32_t count2);
+typedef void (*SchStepDoneCallback)(int32_t count, int32_t completed);
+typedef void (*SchProgressCallback)(int32_t visited, int32_t total);
+
+// The request of a session; stored at byte 1876 of the settings record (36 bytes on the
+// device: the pointers there are 32-bit). In memory the pointers are native; the settings
+// code writes the record field by field.
+struct SearchSessionParams {
+    int32_t district;       // the province number is district / 10000
+    int32_t slots;          // capacity of the result list
+    uint8_t options[3];     // not read by the engine
+    uint8_t fallbackMode;   // 0 all words, 1 ordered letters, 2 any order
+    char separator[5];      // its first character splits keywords into words; "" = none
+    uint8_t useIndex;       // use the name index when the file has one
+    uint8_t orderByScore;
+    uint8_t unused;
+    SchResultCallback onResult;
+    SchStepDoneCallback onStepDone;
+    SchProgressCallback onProgress;
+    int32_t pauseMs;
+};
+
+enum : int32_t { SCH_DEFAULT_DISTRICT = 10000, SCH_DEFAULT_SLOTS = 200 };
+void qdx_sch_SetDefaultParams(SearchSessionParams* params);
+
+// The query of one search step.
+struct SearchQuery {
+    uint8_t keyword[64];    // 8-bit text (63 bytes + 0) or UCS-2 text (31 characters + 0)
+    uint32_t packed;        // bits 0-1 mode (non-zero 8-bit), 2-7 length, 8-19 categories, 20-31 regions
+    const int32_t* categories;
+    const int32_t* regions;
+    int32_t codes[SCH_QUERY_CODES];  // regions first, then categories
+};
+inline int32_t qdx_sch_QueryMode(const SearchQuery* q) { return (int32_t)(q->packed & 3); }
+inline int32_t qdx_sch_QueryCategoryCount(const SearchQuery* q) { return (int32_t)((q->packed >> 8) & 0xFFF); }
+inline int32_t qdx_sch_QueryRegionCount(const SearchQuery* q) { return (int32_t)(q->packed >> 20); }
+
+// One hit inside a session's result list (216 bytes).
+struct SessionItem {
+    int32_t category;
+    int32_t x, y;
+    char text[128];         // 8-bit initials text
+    uint16_t name[SCH_NAME_CHARS];
+    int32_t district;
+    int32_t score;
+    uint32_t location;      // low byte as stored, bits 8-23 block, bits 24-31 item index
+};
+static_assert(sizeof(SessionItem) == 216, "SessionItem is a 216-byte record");
+
+// An unpacked district or category record (80 bytes).
+struct CodeInfo {
+    int32_t code;
+    int16_t level;
+    int16_t childCount;
+    int32_t parent;
+    uint16_t name[SCH_NAME_CHARS];
+    int32_t sortKey;
+};
+static_assert(sizeof(CodeInfo) == 80, "CodeInfo is an 80-byte record");
+
+// One warning point near a position (92 bytes).
+struct WarningPointResult {
+    uint32_t kindWord;
+    int32_t x, y;
+    uint32_t attributes;
+    int32_t attribute1, attribute2;
+    int32_t distance;
+    uint16_t name[SCH_NAME_CHARS];
+};
+static_assert(sizeof(WarningPointResult) == 92, "WarningPointResult is a 92-byte record");
+
+// The detail texts of one point of interest; pointers into the caller's buffer.
+struct ResultDetail {
+    const uint16_t* telephone;
+    const uint16_t* address;
+    const uint16_t* extra1;
+    uint8_t telephoneLength;
+    uint8_t addressLength;
+    uint16_t extra1Length;
+    uint16_t extra2Length;
+    const uint16_t* extra2;
+    int32_t value;
+};
+
+// ---- keyword matching and folding ----
+enum : int32_t { SCH_MATCH_LETTER_SET = 0, SCH_MATCH_TEXT = 1, SCH_MATCH_WIDE = 2 };
+
+struct SchCharPair {
+    uint16_t from, to;
+};
+extern const SchCharPair kSchSimplifiedToTraditional[];
+extern const int32_t kSchSimplifiedToTraditionalCount;
+extern const SchCharPair kSchTraditionalToSimplified[];
+extern const int32_t kSchTraditionalToSimplifiedCount;
+
+// name is an 8-bit text for kinds 0 and 1, a UCS-2 text for kind 2; so is the keyword.
+int32_t qdx_sch_MatchKeyword(int32_t kind, const void* name, const void* keyword, const SearchSessionParams* params,
+                             const int32_t* folding, char* outLetter, int32_t* outScore);
+int32_t qdx_sch_ScoreKeywordMatch(const void* name, const void* keyword, int32_t wide, int32_t anyOrder,
+                                  int32_t* outScore);
+int32_t qdx_sch_MatchAllWords(const void* name, const void* keyword, int32_t wide, uint16_t separator);
+int32_t qdx_sch_CountWords(const char* text, char separator);
+int32_t qdx_sch_CountWideWords(const uint16_t* text, uint16_t separator);
+int32_t qdx_sch_GetWord(const char* text, char separator, int32_t n, char* out, int32_t outSize);
+int32_t qdx_sch_GetWideWord(const uint16_t* text, uint16_t separator, int32_t n, uint16_t* out, int32_t outChars);
+int32_t qdx_sch_FindText(const char* name, const char* keyword);
+int32_t qdx_sch_FindWideText(const uint16_t* name, const uint16_t* keyword);
+int32_t qdx_sch_FindWideTextFrom(const uint16_t* name, const uint16_t* keyword, int32_t start);
+const char* qdx_sch_NextTextPart(const char* text, char separator);
+int32_t qdx_sch_CopyWideText(const uint16_t* source, uint16_t* destination, int32_t byteSize);
+int32_t qdx_sch_WideTextBytes(const uint16_t* text);
+int32_t qdx_sch_WideTextLength(const uint16_t* text);
+int32_t qdx_sch_ToSimplified(uint16_t* text);
+int32_t qdx_sch_ToTraditional(uint16_t* text);
+uint16_t qdx_sch_LookupCharPair(uint16_t code, const SchCharPair* table, int32_t count);
+
+// ---- nearby geometry ----
+int32_t qdx_sch_ScaleFactors(int32_t x, int32_t y, int32_t* xScale, int32_t* yScale);
+int32_t qdx_sch_ScaledDistance(int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t xScale, int32_t yScale);
+int32_t qdx_sch_RectDistance(int32_t x, int32_t y, int32_t xMin, int32_t yMin, int32_t xMax, int32_t yMax,
+                             int32_t xScale, int32_t yScale);
+int32_t qdx_sch_RectInRadius(int32_t x, int32_t y, int32_t radius, int32_t xMin, int32_t yMin, int32_t xMax,
+                             int32_t yMax, int32_t xScale, int32_t yScale);
+int32_t qdx_sch_UnitDistance(int32_t x0, int32_t y0, int32_t x1, int32_t y1);
+void qdx_sch_SortTilesByDistance(int32_t x, int32_t y, int32_t count, TileId* tiles);
+double qdx_sch_DistancePointPolyline(int32_t x, int32_t y, int32_t margin, int32_t radius, const GeoPoint* points,
+                                     int32_t count, int32_t xScale, int32_t yScale);
+
+// ---- map objects near a point ----
+int32_t qdx_sch_FindPoisNear(MapDataStore* store, int32_t x, int32_t y, int32_t radius, int32_t categoryCount,
+                             const int32_t* categories, const void* keyword, int32_t keywordKind, int32_t sort,
+                             int32_t* count, SearchResult* results);
+int32_t qdx_sch_FindCategoriesNear(MapDataStore* store, int32_t x, int32_t y, int32_t radius, int32_t* count,
+                                   int32_t* codes);
+int32_t qdx_sch_FindWarningPointsNear(MapDataStore* store, int32_t x, int32_t y, int32_t radius,
+                                      WarningPointResult* results, int32_t capacity);
+int32_t qdx_sch_ResultInsertPos(int32_t distance, const SearchResult* results, int32_t count);
+int32_t qdx_sch_WarningInsertPos(int32_t distance, const WarningPointResult* results, int32_t count);
+void qdx_sch_FillResultFromMapItem(const TileLayerView* view, const uint8_t* item, SearchResult* result);
+
+// ---- district and category tables ----
+int32_t qdx_sch_GetCategory(MapDataStore* store, int32_t code, CodeInfo* out);
+int32_t qdx_sch_FindCategoriesAtLevel(MapDataStore* store, int32_t level, const void* keyword, int32_t keywordKind,
+                                      int32_t* count, CodeInfo* out);
+int32_t qdx_sch_FindCategoriesUnder(MapDataStore* store, int32_t parent, const void* keyword, int32_t keywordKind,
+                                    int32_t use, int32_t* count, CodeInfo* out);
+int32_t qdx_sch_GetDistrict(MapDataStore* store, int32_t code, CodeInfo* out);
+int32_t qdx_sch_FindDistricts(MapDataStore* store, int32_t parent, const void* keyword, int32_t keywordKind,
+                              int32_t levelFilter, int32_t* count, CodeInfo* out);
+int32_t qdx_sch_GetDistrictAncestor(MapDataStore* store, int32_t code, int32_t level, int32_t* outCode);
+int32_t qdx_sch_GetDistrictCentre(MapDataStore* store, int32_t code, int32_t* x, int32_t* y);
+int32_t qdx_sch_FindDistrictAtPoint(MapDataStore* store, int32_t x, int32_t y, int32_t* outCode);
+int32_t qdx_sch_ReadDistrictRecord(MapDataStore* store, int32_t code, uint8_t* record124);
+int32_t qdx_sch_FindCodeIndex(const uint8_t* index, int32_t n, int32_t code);
+void qdx_sch_UnpackCodeRecord(const uint8_t* record, CodeInfo* out);
+int32_t qdx_sch_DistrictInsertPos(int32_t key, const CodeInfo* list, int32_t count);
+
+// ---- point-of-interest session ----
+int32_t qdx_sch_OpenPoiSession(MapDataStore* store, const SearchSessionParams* params);
+int32_t qdx_sch_CloseSearchSession(MapDataStore* store);
+int32_t qdx_sch_GetPoiResult(MapDataStore* store, int32_t n, SearchResult* out);
+int32_t qdx_sch_PoiSearchStep(MapDataStore* store, const void* keyword, int32_t keywordMode, int32_t regionCount,
+                              const int32_t* regions, int32_t categoryCount, const int32_t* categories);
+// 1 when the last index answer holds only the postings that fit the index's capacity for
+// some keyword character (the step-done callback then reports the step as not complete).
+int32_t qdx_sch_LastStepCapped(MapDataStore* store);
+int32_t qdx_sch_BuildQuery(const void* keyword, int32_t mode, int32_t regionCount, const int32_t* regions,
+                           int32_t categoryCount, const int32_t* categories, SearchQuery* query);
+void qdx_sch_CopyQuery(const SearchQuery* from, SearchQuery* to);
+int32_t qdx_sch_CompareQuery(int32_t wide, const SearchQuery* previous, const SearchQuery* next);
+int32_t qdx_sch_IsTraditionalRegion(const int32_t* codes, int32_t count, int32_t* flag);
+int32_t qdx_sch_MatchCodeLists(int32_t district, int32_t category, const SearchQuery* query,
+                               const SearchSessionParams* params, int32_t folding);
+
+// ---- road-crossing session ----
+int32_t qdx_sch_OpenCrossingSession(MapDataStore* store, const SearchSessionParams* params);
+int32_t qdx_sch_CloseCrossingSession(MapDataStore* store);
+int32_t qdx_sch_CrossingSearchStep(MapDataStore* store, const void* keyword, int32_t keywordMode,
+                                   int32_t regionCount, const int32_t* regions);
+int32_t qdx_sch_GetCrossingRoad(MapDataStore* store, int32_t n, SearchResult* out);
+int32_t qdx_sch_FindCrossingsOfRoad(MapDataStore* store, int32_t n, const void* keyword, int32_t text8);
+int32_t qdx_sch_GetCrossingItem(MapDataStore* store, int32_t n, SearchResult* out);
+
+// ---- detail texts ----
+int32_t qdx_sch_GetResultDetailSize(MapDataStore* store, const SearchResult* result);
+int32_t qdx_sch_GetResultDetail(MapDataStore* store, const SearchResult* result, ResultDetail* out,
+                                uint8_t* buffer);
