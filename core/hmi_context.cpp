@@ -8,7 +8,7 @@
 #include <cstring>
 #include <new>
 
-#include "core/hmi_params.h"
+#include "core/files/hmi_params.h"
 #include "core/hmi_state.h"
 #include "guidance/gd.h"
 #include "mapdata/pt.h"
