@@ -9,6 +9,8 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -110,7 +112,7 @@ struct Scenario {
 };
 
 struct Row {
-    int32_t fixes = 0, exact = 0, onChain = 0;
+    int32_t fixes = 0, exact = 0, onChain = 0, stale = 0;
     double largestM = 0;
     std::string gap = "-", left = "-";
 };
@@ -139,6 +141,12 @@ Row Evaluate(const std::vector<DriveLink>& chain, const std::vector<DriveTruth>&
                 row.onChain++;
                 break;
             }
+        // The distance counts where a step published; a step that refused its fix keeps the
+        // previous position, counted as stale.
+        if (i > 0 && std::memcmp(&p, &r.published[i - 1], sizeof p) == 0) {
+            row.stale++;
+            continue;
+        }
         double d = qdx_drive_DistanceToLinkM(chain[t.chainIndex], GeoPoint{p.x, p.y});
         if (t.chainIndex > 0) d = std::min(d, qdx_drive_DistanceToLinkM(chain[t.chainIndex - 1], GeoPoint{p.x, p.y}));
         if (t.chainIndex + 1 < (int32_t)chain.size())
@@ -146,21 +154,21 @@ Row Evaluate(const std::vector<DriveLink>& chain, const std::vector<DriveTruth>&
         row.largestM = std::max(row.largestM, d);
     }
     if (gapEnd > 0) {
-        // Bridged: no published step in the 20 s after the gap is longer than the distance
-        // driven in that step plus 30 m, and 10 s after the gap the position is within 30 m.
+        // Bridged: every position published in the 20 s after the gap lies within 30 m of the
+        // road driven (no jump to another place), and 10 s after the gap within 30 m of the car.
         double worst = 0;
         for (size_t i = gapEnd; i < n && i < (size_t)gapEnd + 20; i++) {
-            GeoPoint a{r.published[i - 1].x, r.published[i - 1].y}, b{r.published[i].x, r.published[i].y};
-            worst = std::max(worst, MetresBetween(a, b) - MetresBetween(truth[i - 1].at, truth[i].at));
+            if (std::memcmp(&r.published[i], &r.published[i - 1], sizeof r.published[i]) == 0) continue;
+            GeoPoint p{r.published[i].x, r.published[i].y};
+            double d = 1e9;
+            for (int32_t k = std::max(0, truth[i].chainIndex - 2); k <= std::min((int32_t)chain.size() - 1, truth[i].chainIndex + 2); k++)
+                d = std::min(d, qdx_drive_DistanceToLinkM(chain[k], p));
+            worst = std::max(worst, d);
         }
-        // Seconds spent in the gap make the first step after it long: it is measured against
-        // the truth over the whole gap.
-        GeoPoint before{r.published[gapEnd - 1].x, r.published[gapEnd - 1].y};
         size_t after = std::min(n - 1, (size_t)gapEnd + 10);
         double off = MetresBetween(GeoPoint{r.published[after].x, r.published[after].y}, truth[after].at);
-        (void)before;
         char text[96];
-        std::snprintf(text, sizeof text, "%s (largest jump %+.0f m, %.0f m off 10 s later)",
+        std::snprintf(text, sizeof text, "%s (%.0f m from the road at most, %.0f m from the car 10 s later)",
                       worst <= 30 && off <= 30 ? "yes" : "no", worst, off);
         row.gap = text;
     }
@@ -212,8 +220,8 @@ TEST(LocDrive, MonacoDrivesStayOnTheRoadsDriven)
         {"stop 30 s at a light", with([](DriveOptions& o) { o.stopAt = 60, o.stopSeconds = 30, o.noiseM = 2; }), false},
         {"leaves the route", with([](DriveOptions&) {}), true},
     };
-    std::printf("\n| scenario | fixes | on the link driven | on the road driven | largest distance to the road | gap bridged | leaving the route |\n");
-    std::printf("|---|---|---|---|---|---|---|\n");
+    std::printf("\n| scenario | fixes | on the link driven | on the road driven | steps without a new position | largest distance to the road | gap bridged | leaving the route |\n");
+    std::printf("|---|---|---|---|---|---|---|---|\n");
     for (const Scenario& sc : scenarios) {
         std::string nmea;
         std::vector<DriveTruth> truth;
@@ -224,8 +232,16 @@ TEST(LocDrive, MonacoDrivesStayOnTheRoadsDriven)
         r.Feed(nmea);
         ASSERT_EQ(r.published.size(), truth.size()) << sc.name;
         Row row = Evaluate(chain, truth, r, sc, routeLinks);
-        std::printf("| %s | %d | %.0f%% | %.0f%% | %.1f m | %s | %s |\n", sc.name, row.fixes, 100.0 * row.exact / row.fixes,
-                    100.0 * row.onChain / row.fixes, row.largestM, row.gap.c_str(), row.left.c_str());
+        if (const char* dump = std::getenv("QDX_LOC_DRIVE_DUMP"); dump && std::string(dump) == sc.name)
+            for (size_t i = 0; i < truth.size(); i++) {
+                const CurrentPosition& p = r.published[i];
+                std::printf("%3zu truth %d/%d idx %d flags %u | pub %d/%d on %d cls %d rel %d state %d d %.1f m\n", i,
+                            truth[i].tile, truth[i].link, truth[i].chainIndex, truth[i].flags, p.tile, p.link,
+                            (p.flags & LOC_POS_ON_ROAD) ? 1 : 0, qdx_loc_MatchClass(&p), qdx_loc_RouteRelation(&p),
+                            r.states[i], qdx_drive_DistanceToLinkM(chain[truth[i].chainIndex], GeoPoint{p.x, p.y}));
+            }
+        std::printf("| %s | %d | %.0f%% | %.0f%% | %d | %.1f m | %s | %s |\n", sc.name, row.fixes, 100.0 * row.exact / row.fixes,
+                    100.0 * row.onChain / row.fixes, row.stale, row.largestM, row.gap.c_str(), row.left.c_str());
         SCOPED_TRACE(sc.name);
         EXPECT_GE(row.onChain, row.fixes * 80 / 100);
         if (sc.options.driftM == 0 && sc.options.noiseM == 0) {

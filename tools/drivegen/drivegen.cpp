@@ -153,7 +153,7 @@ int32_t qdx_drive_BuildChain(MapDataStore* store, GeoPoint start, double lengthM
         LinkGeometry g;
         std::vector<GeoPoint> pts;
         if (!ReadLink(store, near[i].tile, (int16_t)near[i].link, &g, &pts) || !CarRoad(g)) continue;
-        DriveLink l{near[i].tile, g.link, pts, false, 0};
+        DriveLink l{near[i].tile, g.link, pts, false, 0, ((g.attributes >> MDB_RF_ONEWAY_SHIFT) & 3) == 0};
         double d = qdx_drive_DistanceToLinkM(l, start);
         if (d >= bestD) continue;
         uint32_t oneway = (g.attributes >> MDB_RF_ONEWAY_SHIFT) & 3;
@@ -203,7 +203,7 @@ int32_t qdx_drive_BuildChain(MapDataStore* store, GeoPoint start, double lengthM
             double turn = bend + (NextRandom(&rnd) % 20) + again;
             if (turn >= bestTurn) continue;
             bestTurn = turn;
-            next = DriveLink{links[i].tile, g.link, pts, reversed, LengthM(pts)};
+            next = DriveLink{links[i].tile, g.link, pts, reversed, LengthM(pts), oneway == MDB_ONEWAY_BOTH};
         }
         if (next.points.empty()) break;  // a dead end for a lawful driver
         used.insert({next.tile, next.link});
@@ -222,14 +222,18 @@ void qdx_drive_WriteNmea(const std::vector<DriveLink>& chain, const DriveOptions
     double total = 0;
     for (const DriveLink& l : chain) total += l.lengthM;
     uint32_t rnd = o.seed * 2654435761u + 1;
+    // Receiver noise is not white: it wanders (first-order, 10 s time constant).
+    const double keep = std::exp(-1.0 / 10.0), fresh = std::sqrt(1 - keep * keep);
+    double nx = Gaussian(&rnd) * o.noiseM, ny = Gaussian(&rnd) * o.noiseM;
     double s = 0;
     bool back = false;
     for (int32_t t = 0;; t++) {
         bool stopped = o.stopAt >= 0 && t >= o.stopAt && t < o.stopAt + o.stopSeconds;
-        if (o.uturnAt >= 0 && t == o.uturnAt) back = true;
+        if (o.uturnAt >= 0 && t >= o.uturnAt && !back && chain[PointAlong(chain, s).index].twoWay) back = true;
         if (t > 0 && !stopped) s += back ? -o.speedMps : o.speedMps;
         if (s > total || s < 0) break;
         Along a = PointAlong(chain, s);
+        if (back && !chain[a.index].twoWay) break;  // no way back against a one-way street
         double course = back ? std::fmod(a.course + 180, 360) : a.course;
         GeoPoint p = a.p;
         Metres m = MetresAt(p);
@@ -244,8 +248,10 @@ void qdx_drive_WriteNmea(const std::vector<DriveLink>& chain, const DriveOptions
             flags |= DRIVE_DRIFT;
         }
         if (o.noiseM > 0) {
-            p.x += (int32_t)std::lround(Gaussian(&rnd) * o.noiseM / m.mx);
-            p.y += (int32_t)std::lround(Gaussian(&rnd) * o.noiseM / m.my);
+            nx = keep * nx + fresh * Gaussian(&rnd) * o.noiseM;
+            ny = keep * ny + fresh * Gaussian(&rnd) * o.noiseM;
+            p.x += (int32_t)std::lround(nx / m.mx);
+            p.y += (int32_t)std::lround(ny / m.my);
         }
         bool gap = o.gapAt >= 0 && t >= o.gapAt && t < o.gapAt + o.gapSeconds;
         if (gap) flags |= DRIVE_GAP;

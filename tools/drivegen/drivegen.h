@@ -19,17 +19,20 @@ struct DriveLink {
     std::vector<GeoPoint> points;  // in driving order
     bool reversed;                 // driven against the stored point order
     double lengthM;
+    bool twoWay;
 };
 
 struct DriveOptions {
     double speedMps = 12.0;
-    double noiseM = 0;          // standard deviation of the position noise, metres
+    double noiseM = 0;          // standard deviation of the position noise, metres; the noise
+                                // wanders with a time constant of 10 s, as a receiver's does
     int32_t gapAt = -1;         // second of the drive at which the gap starts (-1 none)
     int32_t gapSeconds = 0;     // void fixes for this long
     int32_t driftAt = -1;       // second at which the positions drift sideways
     int32_t driftSeconds = 0;
     double driftM = 0;          // to the left of the road, metres
-    int32_t uturnAt = -1;       // second at which the car turns and drives back
+    int32_t uturnAt = -1;       // second from which the car turns on the first two-way link and
+                                // drives back as far as the roads are two-way
     int32_t stopAt = -1;        // second at which the car stops (speed 0)
     int32_t stopSeconds = 0;
     uint32_t seed = 1;
