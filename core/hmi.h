@@ -148,7 +148,9 @@ enum : int32_t {
     QDX_HMI_SCREEN_DRAW_PAUSE_MS = 200,  // every qdx_hmi_DrawCurrentScreen costs this much
 };
 
-// The program's table: one row per screen of the program, then the end row.
+// The program's table: one row per screen of the program, then the end row. Defined with
+// the screens (screens/scr_list.cpp), which stand above the core: the core never includes
+// them, it only calls this.
 const ScreenEntry* qdx_hmi_ScreenTable();
 // Replaces the table the framework searches (null: the program's own). For tests and tools
 // that run the framework on screens of their own.

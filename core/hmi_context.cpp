@@ -8,7 +8,7 @@
 #include <cstring>
 #include <new>
 
-#include "core/hmi_params.h"
+#include "core/files/hmi_params.h"
 #include "core/hmi_state.h"
 #include "guidance/gd.h"
 #include "mapdata/pt.h"
@@ -48,6 +48,8 @@ int qdx_hmi_CreateContext()
     ctx->mapView =
         static_cast<MapViewState*>(zeroBlock(std::max<size_t>(qdx_md_GetMapViewStateSize(), sizeof(MapViewState))));
     if (!ctx->mapView) return -1;
+    ctx->mapViewScratch = zeroBlock(qdx_md_GetMapViewScratchSize());
+    if (!ctx->mapViewScratch) return -1;
     ctx->routePlanner = static_cast<RoutePlannerState*>(zeroBlock(qdx_rp_StateSize()));
     if (!ctx->routePlanner) return -1;
     ctx->matching = static_cast<MatchState*>(zeroBlock(qdx_loc_MatchStateSize()));
@@ -69,7 +71,7 @@ void qdx_hmi_DestroyContext()
     NaviContext* ctx = qdx_hmi_Context();
     void** blocks[] = {reinterpret_cast<void**>(&ctx->transit),      reinterpret_cast<void**>(&ctx->mapView),
                        reinterpret_cast<void**>(&ctx->routePlanner), reinterpret_cast<void**>(&ctx->matching),
-                       reinterpret_cast<void**>(&ctx->guidance),     &ctx->extraBlock};
+                       reinterpret_cast<void**>(&ctx->guidance),     &ctx->extraBlock, &ctx->mapViewScratch};
     for (void** b : blocks) {
         if (!*b) continue;
         qdx_hmi_BigFree(*b);

@@ -10,13 +10,13 @@
 
 #include "core/hmi.h"
 #include "core/hmi_context.h"
-#include "core/hmi_params.h"
-#include "core/hmi_paramfile.h"
+#include "core/files/hmi_params.h"
+#include "core/files/hmi_paramfile.h"
 #include "core/hmi_resources.h"
 #include "core/hmi_state.h"
 #include "core/hmi_system.h"
-#include "core/hmi_textdraw.h"
-#include "core/hmi_widgets.h"
+#include "core/widgets/hmi_textdraw.h"
+#include "core/widgets/hmi_widgets.h"
 #include "layouts/lay.h"
 
 namespace {

@@ -8,10 +8,10 @@
 #include <atomic>
 #include <cstdint>
 
+#include "core/files/hmi_params.h"
 #include "core/hmi.h"
 #include "core/hmi_context.h"
 #include "core/hmi_devconfig.h"
-#include "core/hmi_params.h"
 #include "core/hmi_system.h"
 #include "gfx/gfx.h"
 #include "mapview/md.h"

@@ -297,6 +297,10 @@ int qdx_gfx_LoadBuiltinFont(const char* path);
 void qdx_gfx_FreeBuiltinFont();
 int qdx_gfx_LoadPrfFonts(const char* folder);
 void qdx_gfx_FreeFonts();
+// The half-width cell a character outside the CJK block is drawn with: ASCII itself, the
+// accented letters of code page 936 their own cells, other marked Latin letters their base
+// letter, anything else (and control characters) a space; 0 for the terminating 0.
+uint16_t qdx_gfx_HalfWidthCell(uint16_t c);
 void qdx_gfx_DrawText(int x, int y, const uint16_t* text, int32_t colour, int32_t background, int sizeCode, int id);
 void qdx_gfx_DrawTextGbk(int x, int y, const char* gbk, int32_t colour, int32_t background, int sizeCode, int id);
 void qdx_gfx_DrawPrfText(int x, int y, const uint16_t* text, int font, int32_t colour, int32_t background, int id);

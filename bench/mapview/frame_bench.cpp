@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "gfx/gfx.h"
 #include "mapdata/mdb.h"
@@ -25,6 +26,7 @@ struct World {
     std::string error;
     GfxPort port{};
     void* block = nullptr;
+    std::vector<uint8_t> scratch;  // the map view's working buffers
     MapDataStore* store = nullptr;
     MapViewState* mv = nullptr;
     MapDisplayOptions options{};
@@ -53,6 +55,8 @@ struct World {
         env.junctionSurface = 4;
         env.dataPath = "";
         env.options = &options;
+        scratch.assign(qdx_md_GetMapViewScratchSize(), 0);
+        env.scratch = scratch.data();
         const int32_t levels[12] = {2500,   5000,   10000,   20000,   40000,    80000,
                                     200000, 500000, 1000000, 5000000, 15000000, 102400000};
         env.scaleLevelCount = 12;

@@ -14,7 +14,7 @@ mkdir -p "$out/corpus"
 export QDX_COREFILES_FUZZ_DIR="$out/work"
 trap 'rm -rf "$out/work"' EXIT
 srcs=("$root"/platform/*.cpp "$root"/layouts/*.cpp "$root"/gfx/*.cpp
-      "$root"/core/hmi_paramfile.cpp "$root"/core/hmi_params.cpp "$root"/core/hmi_records.cpp
+      "$root"/core/files/hmi_paramfile.cpp "$root"/core/files/hmi_params.cpp "$root"/core/files/hmi_records.cpp
       "$root"/core/hmi_texts.cpp "$root"/core/hmi_resources.cpp
       "$root"/tests/core/corefiles_fuzz_sizes.cpp
       "$root"/tools/resbuild/resbuild.cpp "$root"/tests/core/corefiles_fuzz.cpp)
