@@ -15,6 +15,7 @@
 #include <cstdint>
 
 #include "base/navi_context.h"
+#include "base/navi_display.h"  // MapDisplayOptions
 #include "gfx/gfx.h"
 
 // Bytes of the module's state record; start-up allocates exactly this much, zeroed, and the
@@ -51,7 +52,7 @@ enum {
     MD_LABEL_TEXT_CHARS = 19,
     MD_MAX_SCALE_LEVELS = 12,
     MD_MAX_LEVEL_GROUPS = 32,
-    MD_MAX_DISPLAY_CLASSES = 64,
+    MD_MAX_DISPLAY_CLASSES = QDX_DISPLAY_CLASSES,
     MD_COLOR_ROWS = 256,
     MD_PEN_ROWS = 640,
     MD_FILL_ROWS = 128,
@@ -62,32 +63,6 @@ enum {
     MD_POINT_BUFFER_BYTES = 16000,
     MD_TILE_LIST_BYTES = 800,
     MD_POLYGON_BUFFER_BYTES = 128000,
-};
-
-// ---------------------------------------------------------------------------------------
-// Display options (set by the settings screens, read by the map display and the search).
-// Byte positions are those the settings record keeps; the class list is sorted ascending.
-struct MapDisplayOptions {
-    uint8_t roadNames;         // 0: non-zero places road names as labels
-    uint8_t poiClassMode;      // 1: 1 all classes, 2 none, 3 the list below
-    uint8_t poiTextSize;       // 2: size code of point-of-interest names
-    uint8_t distanceUnit;      // 3: 0 or 7 metric, 6 feet and miles, 8 yards and miles
-    uint8_t hiddenKindFlags;   // 4: 1 hides kind 4, 2 kind 1, 4 kinds 5 and 8, 16 kind 3
-    uint8_t continuousRedraw;  // 5
-    uint8_t labelHaloBits;     // 6: bit 0 halo for point labels, bit 1 for road labels
-    uint8_t reserved7;
-    uint8_t noBackground;      // 8: non-zero leaves the surface unfilled
-    uint8_t showPois;          // 9
-    uint8_t warningMarks;      // 10
-    uint8_t reserved11;
-    uint8_t pointSwitch;       // 12: no point layer, labels reset at every frame
-    uint8_t noGrid3D;          // 13
-    uint8_t reserved14;
-    uint8_t poiIcons;          // 15: 1 draws point-of-interest icons
-    uint8_t demoState;         // 16: 0 off, 2 running, 255 failed
-    uint8_t reserved17;
-    int16_t classCount;        // selected point-of-interest classes (also the label priority list)
-    int32_t classCodes[MD_MAX_DISPLAY_CLASSES];
 };
 
 struct MapViewState;

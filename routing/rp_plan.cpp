@@ -15,7 +15,7 @@
 #include "mapdata/geo.h"
 #include "mapdata/mdb_query.h"
 #include "mapdata/mdb_roadnet.h"
-#include "positioning/loc.h"
+#include "base/navi_position.h"
 #include "routing/rp_internal.h"
 
 namespace {
@@ -66,6 +66,43 @@ bool FindLinkEnds(MapDataStore* store, TileId tile, int32_t link, int32_t ends[2
     return ok;
 }
 
+// The nearest road open to cars within radius units of a point on the level-1 network:
+// growing squares r/32 .. r, the nearest by its shape in the first square that holds any.
+// (The map matcher's nearest-road query also reports footways near the point, which the
+// planner cannot drive.) MDB_QUERY_NOT_FOUND when there is none.
+int32_t NearestCarRoad(NaviContext* ctx, int32_t x, int32_t y, int32_t radius, int32_t* link, TileId* tile)
+{
+    MapDataStore* store = ctx->mapDataStore;
+    enum { CAP = 128 };
+    NodeLinkEntry list[CAP];
+    GeoPoint* pts = static_cast<GeoPoint*>(qdx_mdb_Alloc(store, RP_SHAPE_MAX * sizeof(GeoPoint)));
+    if (!pts) return RP_ERR_NO_MEMORY;
+    int32_t rc = MDB_QUERY_NOT_FOUND;
+    for (int shift = 5; shift >= 0 && rc != 0; shift--) {
+        int32_t half = radius >> shift, count = 0;
+        if (qdx_mdb_RoadsInRadius(store, x, y, half, CAP, &count, list) != 0) continue;
+        double best = 0;
+        for (int32_t i = 0; i < count; i++) {
+            if (list[i].dirBits == MDB_ONEWAY_CLOSED) continue;
+            int32_t n = RP_SHAPE_MAX;
+            n = qdx_mdb_GetRoadShape(store, list[i].tile, list[i].link, &n, pts);
+            if (n < 1) continue;
+            GeoPoint foot{pts[0].x, pts[0].y};
+            int32_t seg = 0;
+            if (n > 1) qdx_geo_NearestPointOnPolyline(n, pts, GeoPoint{x, y}, &foot, &seg);
+            double d = qdx_geo_DistanceD(x, y, foot.x, foot.y);
+            if (d > half) continue;
+            if (rc != 0 || d < best) {
+                best = d, rc = 0;
+                *link = list[i].link;
+                *tile = list[i].tile;
+            }
+        }
+    }
+    qdx_mdb_Free(store, pts);
+    return rc;
+}
+
 }  // namespace
 
 int32_t qdx_rp_ChooseStrategy(NaviContext* ctx, int32_t d)
@@ -94,7 +131,7 @@ static int32_t SnapEndpoints(NaviContext* ctx, bool keep)
 
     int32_t road = -1;
     TileId tile = -1;
-    int32_t rc = qdx_mdb_FindNearestRoad(store, 1, D.x, D.y, SNAP_RADIUS, &road, &tile);
+    int32_t rc = NearestCarRoad(ctx, D.x, D.y, SNAP_RADIUS, &road, &tile);
     if (rc == MDB_QUERY_NOT_FOUND) return RP_ERR_NO_ROAD_AT_DESTINATION;
     if (rc != 0) return rc;
     TileId upTile;
@@ -116,7 +153,7 @@ static int32_t SnapEndpoints(NaviContext* ctx, bool keep)
             const RoutePoint& last = prev.points[qdx_rp_LegPointCount(&prev) - 1];
             sTile = last.tile, sLink = last.link;
         } else {
-            rc = qdx_mdb_FindNearestRoad(store, 1, S.x, S.y, SNAP_RADIUS, &sLink, &sTile);
+            rc = NearestCarRoad(ctx, S.x, S.y, SNAP_RADIUS, &sLink, &sTile);
             if (rc == MDB_QUERY_NOT_FOUND) return RP_ERR_NO_ROAD_AT_START;
             if (rc != 0) return rc;
             if (!keep && UpperRef(store, sTile, sLink, &upTile, &upLink)) sTile = upTile, sLink = upLink;
@@ -150,6 +187,13 @@ static int32_t SnapEndpoints(NaviContext* ctx, bool keep)
         c.nodeId = (int16_t)ends[k];
         c.link = D.link;
     };
+    // A destination at the very node the start lies at keeps both ends of its link: the leg
+    // then drives the link from that node to the destination's foot instead of needing a
+    // way out and back to its own start.
+    const bool startNear0 = qdx_geo_PlanarDistance(S.footX, S.footY, pos[0].x, pos[0].y) < NODE_NEAR;
+    const bool startNear1 = qdx_geo_PlanarDistance(S.footX, S.footY, pos[1].x, pos[1].y) < NODE_NEAR;
+    if (startNear0 && d0 < NODE_NEAR) d0 = NODE_NEAR;
+    if (startNear1 && d1 < NODE_NEAR) d1 = NODE_NEAR;
     if (d0 < NODE_NEAR && d0 <= d1) {
         put(0);
         dl->atNode = 1;
