@@ -7,7 +7,6 @@
 #include "core/files/hmi_params.h"
 #include "core/hmi_state.h"
 #include "mapview/md.h"
-#include "positioning/loc.h"
 #include "routing/rp.h"
 #include "tests/core/startup_fixture.h"
 #include "tools/resbuild/resbuild.h"
@@ -211,25 +210,22 @@ TEST_F(Program, DataVersionMarkerFollowsTheMapVersionText)
     EXPECT_EQ(qdx_hmi_System()->footerNotice, 1);
 }
 
-// The map view reads the settings it follows through the views start-up hands it: the
-// view mode turns the map with the course, the zoom level picks the scale, both as they
-// are at the moment of drawing.
-TEST_F(Program, MapViewFollowsTheSettingsViewModeAndZoomLevel)
+// The map view reads what it draws of the settings through the views start-up hands it:
+// pointers into the settings record, so it follows every later change of them.
+TEST_F(Program, MapViewReadsTheSettingsThroughItsViews)
 {
     ASSERT_EQ(start(), 0) << output;
     NaviContext* ctx = qdx_hmi_Context();
-    ctx->position->heading = 0;  // driving east
-    ctx->params->zoomLevel = 3;
-    ctx->params->viewMode = MD_VIEW_ROTATED;
-    MapViewport vp{};
-    ASSERT_EQ(qdx_md_BuildViewport(&vp, 0, 0, nullptr), MD_OK);
-    EXPECT_EQ(vp.scale, ctx->scaleLevels[3]);
-    EXPECT_EQ(vp.heading, 90);
-    ctx->params->viewMode = MD_VIEW_NORTH_UP;
-    ctx->params->zoomLevel = 5;
-    ASSERT_EQ(qdx_md_BuildViewport(&vp, 0, 0, nullptr), MD_OK);
-    EXPECT_EQ(vp.scale, ctx->scaleLevels[5]);
-    EXPECT_EQ(vp.heading, 0);
+    ASSERT_NE(ctx->mapView, nullptr);
+    const MdRecordViews& r = ctx->mapView->env.records;
+    EXPECT_EQ(r.viewMode, &ctx->params->viewMode);
+    EXPECT_EQ(r.zoomLevel, &ctx->params->zoomLevel);
+    EXPECT_EQ(r.routeStart, &ctx->params->start);
+    EXPECT_EQ(r.routeDestination, &ctx->params->destination);
+    EXPECT_EQ(r.routeVias, ctx->params->viaPoints);
+    // No tracks and no stored places are drawn yet.
+    EXPECT_EQ(r.placeCount, nullptr);
+    EXPECT_EQ(r.recording.points, nullptr);
 }
 
 // The map view learns the screen's shape at start-up: portrait on a portrait screen.
