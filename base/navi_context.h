@@ -86,6 +86,11 @@ struct NaviContext {
     int32_t roadLevelCount;
     int32_t roadLevelThresholds[QDX_CTX_ROAD_LEVELS];
     int32_t junctionViewScale;
+    // Room of the route point pool: 0 or less 2048 points, 1 4096, 2 or more 8192.
+    int16_t routePoolOption;
+    // The map view's working buffers (qdx_md_GetMapViewScratchSize bytes), a block of its own
+    // beside the fixed map view record.
+    void* mapViewScratch;
 };
 
 enum : int32_t {

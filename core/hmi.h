@@ -148,7 +148,9 @@ enum : int32_t {
     QDX_HMI_SCREEN_DRAW_PAUSE_MS = 200,  // every qdx_hmi_DrawCurrentScreen costs this much
 };
 
-// The program's table: one row per screen of the program, then the end row.
+// The program's table: one row per screen of the program, then the end row. Defined with
+// the screens (screens/scr_list.cpp), which stand above the core: the core never includes
+// them, it only calls this.
 const ScreenEntry* qdx_hmi_ScreenTable();
 // Replaces the table the framework searches (null: the program's own). For tests and tools
 // that run the framework on screens of their own.
@@ -215,13 +217,13 @@ enum : int32_t {
 struct HmiScreenDrawState {
     const HmiScreenDrawServices* services;
     bool fullRedrawPending;  // the current screen is drawn whole (set when it first draws)
-    bool bottomBarOn;        // the bar switch: off, the bar shows only on the menu screens
+    bool bottomBarOn = true; // the bar switch: off, the bar shows only on the menu screens
     bool volumeBarShown;
     VolumeBarGeometry volumeBar;  // all zero: computed from the screen and the bar picture
     bool popupShown;              // transient popup, cleared by a pen-down outside 14 and 15
     bool panelShown;              // cleared by a pen-down outside areas 1, 4, 5 and 7
     bool zoomBarShown;            // cleared on the return to the map
-    int32_t displayMode;          // 1, 2, 3
+    int32_t displayMode = 1;      // 1, 2, 3
     int32_t statusValues[4];
     int32_t statusRecord;
     bool knobDragging;            // a pen-down on the knob handed the drag to the sound page

@@ -8,7 +8,7 @@
 #include <cstring>
 #include <new>
 
-#include "core/hmi_params.h"
+#include "core/files/hmi_params.h"
 #include "core/hmi_state.h"
 #include "guidance/gd.h"
 #include "mapdata/pt.h"
@@ -17,9 +17,6 @@
 #include "routing/rp.h"
 
 namespace {
-
-alignas(16) RouteStateBlock g_routeState;
-NaviParamRecord* g_params = nullptr;
 
 // A zeroed block of the reported size, or null.
 void* zeroBlock(size_t bytes)
@@ -37,20 +34,22 @@ constexpr int32_t SCALE_TABLE_B[QDX_CTX_SCALE_LEVELS] = {2000,   4000,   6000,  
 }  // namespace
 
 NaviContext* qdx_hmi_Context() { return &qdx_hmi_State()->context; }
-NaviParamRecord* qdx_hmi_GetParamRecord() { return g_params; }
+NaviParamRecord* qdx_hmi_GetParamRecord() { return qdx_hmi_State()->params; }
 
 int qdx_hmi_CreateContext()
 {
     HmiState* s = qdx_hmi_State();
     NaviContext* ctx = &s->context;
     std::memset(static_cast<void*>(ctx), 0, sizeof *ctx);
-    std::memset(static_cast<void*>(&g_routeState), 0, sizeof g_routeState);
-    ctx->routeState = &g_routeState;
+    std::memset(static_cast<void*>(&s->routeState), 0, sizeof s->routeState);
+    ctx->routeState = &s->routeState;
     qdx_md_SetNaviContext(ctx);
 
     ctx->mapView =
         static_cast<MapViewState*>(zeroBlock(std::max<size_t>(qdx_md_GetMapViewStateSize(), sizeof(MapViewState))));
     if (!ctx->mapView) return -1;
+    ctx->mapViewScratch = zeroBlock(qdx_md_GetMapViewScratchSize());
+    if (!ctx->mapViewScratch) return -1;
     ctx->routePlanner = static_cast<RoutePlannerState*>(zeroBlock(qdx_rp_StateSize()));
     if (!ctx->routePlanner) return -1;
     ctx->matching = static_cast<MatchState*>(zeroBlock(qdx_loc_MatchStateSize()));
@@ -59,7 +58,7 @@ int qdx_hmi_CreateContext()
     void* params = zeroBlock(paramBytes);
     if (!params) return -1;
     ctx->params = new (params) NaviParamRecord();
-    g_params = ctx->params;
+    s->params = ctx->params;
     ctx->guidance = static_cast<GuidanceState*>(zeroBlock(qdx_gd_GuidanceStateSize()));
     if (!ctx->guidance) return -1;
     ctx->transit = static_cast<TransitPointDb*>(zeroBlock(std::max<size_t>(qdx_pt_StateSize(), sizeof(TransitPointDb))));
@@ -72,7 +71,7 @@ void qdx_hmi_DestroyContext()
     NaviContext* ctx = qdx_hmi_Context();
     void** blocks[] = {reinterpret_cast<void**>(&ctx->transit),      reinterpret_cast<void**>(&ctx->mapView),
                        reinterpret_cast<void**>(&ctx->routePlanner), reinterpret_cast<void**>(&ctx->matching),
-                       reinterpret_cast<void**>(&ctx->guidance),     &ctx->extraBlock};
+                       reinterpret_cast<void**>(&ctx->guidance),     &ctx->extraBlock, &ctx->mapViewScratch};
     for (void** b : blocks) {
         if (!*b) continue;
         qdx_hmi_BigFree(*b);

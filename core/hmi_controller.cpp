@@ -13,8 +13,8 @@
 #include "core/hmi_devconfig.h"
 #include "core/hmi_state.h"
 #include "core/hmi_system.h"
-#include "core/hmi_textdraw.h"
-#include "core/hmi_widgets.h"
+#include "core/widgets/hmi_textdraw.h"
+#include "core/widgets/hmi_widgets.h"
 #include "gfx/gfx.h"
 #include "guidance/gd.h"
 #include "guidance/vc.h"
@@ -26,7 +26,7 @@
 
 namespace {
 
-HmiMapScreenServices g_screens{};
+const HmiMapScreenServices& Screens() { return qdx_hmi_State()->mapScreens; }
 
 double fixKmh(const GpsFix* f) { return f->speed * 0.000514444; }
 int fixMode(const GpsFix* f) { return f->flags & 7; }
@@ -62,7 +62,7 @@ bool recentSpeedsAbove(int32_t limit)
 
 void storeRecording(const char16_t* name)
 {
-    if (g_screens.trackStoreRecorded) g_screens.trackStoreRecorded(name);
+    if (Screens().trackStoreRecorded) Screens().trackStoreRecorded(name);
 }
 
 void recordingRestart(const CurrentPosition* p)
@@ -134,10 +134,10 @@ void deadReckoningStep()
 
 void qdx_hmi_SetMapScreenServices(const HmiMapScreenServices* services)
 {
-    g_screens = services ? *services : HmiMapScreenServices{};
+    qdx_hmi_State()->mapScreens = services ? *services : HmiMapScreenServices{};
 }
 
-const HmiMapScreenServices* qdx_hmi_MapScreenServices() { return &g_screens; }
+const HmiMapScreenServices* qdx_hmi_MapScreenServices() { return &qdx_hmi_State()->mapScreens; }
 
 GpsFix* qdx_hmi_Fix() { return &qdx_hmi_System()->fix; }
 int16_t* qdx_hmi_GpsStatusWord()
@@ -272,7 +272,7 @@ void qdx_hmi_CheckOverSpeed()
     const GpsFix* f = &s->fix;
     double speed = fixMode(f) != 0 && f->satellites > 2 && gpsState() == 0 ? fixKmh(f) : -1.0;
     int32_t limit = 0, alert = 0;
-    if (g_screens.roadClassSpeedLimit) g_screens.roadClassSpeedLimit(&limit, &alert);
+    if (Screens().roadClassSpeedLimit) Screens().roadClassSpeedLimit(&limit, &alert);
     int plausible = qdx_hmi_PushSpeedSample(speed);
     if (plausible && alert == 1 && limit > 0) {
         double ratio = speed / limit;
@@ -291,7 +291,7 @@ void qdx_hmi_CheckOverSpeed()
             speakPrompt(prompt);
         }
     }
-    if (s->followingTrack && g_screens.warnOffTrack) g_screens.warnOffTrack();
+    if (s->followingTrack && Screens().warnOffTrack) Screens().warnOffTrack();
 }
 
 void qdx_hmi_OnGpsFix()
@@ -372,7 +372,7 @@ void qdx_hmi_OnGpsFix()
             bool gapOk = s->lastReplanTick < 0 || std::fabs((double)now - (double)s->lastReplanTick) > 5000.0;
             if (r->present == 1 && p->roadClass < 10 && (p->flags & LOC_POS_UNCERTAIN) && relation != 1 &&
                 lastPassed != 1 && p->offRouteDistance > 2500 && gapOk &&
-                !(g_screens.offerRoadChoice && g_screens.offerRoadChoice() != 0)) {
+                !(Screens().offerRoadChoice && Screens().offerRoadChoice() != 0)) {
                 if (qdx_hmi_DeviceConfig()->rerouteAnnounce && ctx->params->muted == 0) speakPrompt(181);
                 qdx_hmi_Reroute();
                 s->lastReplanTick = qdx_plat_GetTickCount();
@@ -401,14 +401,14 @@ int32_t qdx_hmi_Reroute()
         qdx_gd_UpdateGuidance(1);
         qdx_loc_ResetMatching();
         ctx->params->mapRedraw = 1;
-        if (g_screens.playPromptTwo) g_screens.playPromptTwo();
+        if (Screens().playPromptTwo) Screens().playPromptTwo();
     }
     RouteWaypoint& start = ctx->params->start;
     start.x = s->receivedX;
     start.y = s->receivedY;
     start.flag = 1;
     std::memset(start.name, 0, sizeof start.name);
-    if (g_screens.namePoint) g_screens.namePoint(start.x, start.y, start.name);
+    if (Screens().namePoint) Screens().namePoint(start.x, start.y, start.name);
     s->rerouteInProgress = false;
     if (screen != QDX_SCREEN_ROAD_CHOICE) qdx_hmi_RedrawCurrentScreen();
     return qdx_hmi_GetCurrentScreenId();
@@ -419,7 +419,7 @@ void qdx_hmi_TrackAddPointB(const char16_t* name) { trackAdd(name, false); }
 
 const char16_t* qdx_hmi_TrackTimeStamp()
 {
-    static char16_t buffer[64];
+    char16_t* buffer = qdx_hmi_State()->trackStamp;
     GpsDateTime t{};
     int valid = 0;
     qdx_hmi_GpsLocalDateTime(&t, &valid);
@@ -544,12 +544,12 @@ void qdx_hmi_OnTimer(uint32_t timerId, intptr_t lparam)
     }
     qdx_hmi_ResetIdleTimer();
     if (qdx_hmi_AutoDayNight()) {
-        if (g_screens.requestFullRedraw) g_screens.requestFullRedraw(1);
+        if (Screens().requestFullRedraw) Screens().requestFullRedraw(1);
         qdx_hmi_RedrawCurrentScreen();
         return;
     }
     int32_t screen = qdx_hmi_GetCurrentScreenId();
-    if (g_screens.idleWhileDriving && g_screens.idleWhileDriving() && screen != QDX_SCREEN_MAIN_MAP &&
+    if (Screens().idleWhileDriving && Screens().idleWhileDriving() && screen != QDX_SCREEN_MAIN_MAP &&
         screen != QDX_SCREEN_TRACK_FOLLOW && screen != QDX_SCREEN_ROUTE_DEMO && screen != QDX_SCREEN_STARTUP_NOTICE) {
         qdx_hmi_SwitchScreen(screen, QDX_SCREEN_MAIN_MAP);
         qdx_hmi_RedrawCurrentScreen();
@@ -559,9 +559,9 @@ void qdx_hmi_OnTimer(uint32_t timerId, intptr_t lparam)
         qdx_hmi_RedrawCurrentScreen();
         return;
     }
-    if ((g_screens.expireVolumeBar && g_screens.expireVolumeBar()) ||
-        (g_screens.expireZoomBar && g_screens.expireZoomBar())) {
-        if (g_screens.requestFullRedraw) g_screens.requestFullRedraw(1);
+    if ((Screens().expireVolumeBar && Screens().expireVolumeBar()) ||
+        (Screens().expireZoomBar && Screens().expireZoomBar())) {
+        if (Screens().requestFullRedraw) Screens().requestFullRedraw(1);
         qdx_hmi_RedrawCurrentScreen();
     }
 }

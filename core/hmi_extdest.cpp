@@ -28,7 +28,6 @@
 
 namespace {
 
-const char* g_lastMessage = "";
 const HmiMapScreenServices* screens();
 
 std::vector<std::string> splitFields(const std::string& text)
@@ -91,7 +90,7 @@ int16_t getPreference()
 
 void refuse()
 {
-    g_lastMessage = "无效格式";
+    qdx_hmi_State()->lastDestMessage = "无效格式";
     qdx_plat_MessageBox(qdx_hmi_GetMainWindow(), "无效格式", "警告", QDX_MB_OK);
 }
 
@@ -135,7 +134,11 @@ namespace {
 const HmiMapScreenServices* screens() { return qdx_hmi_MapScreenServices(); }
 }  // namespace
 
-const char* qdx_hmi_LastDestMessage() { return g_lastMessage; }
+const char* qdx_hmi_LastDestMessage()
+{
+    const char* m = qdx_hmi_State()->lastDestMessage;
+    return m ? m : "";
+}
 
 int qdx_hmi_ParseDestSentence(const char* text)
 {
@@ -235,7 +238,7 @@ int32_t qdx_hmi_ApplyExternalDestination(const char16_t* text)
         refuse();
         return current;
     }
-    g_lastMessage = "";
+    qdx_hmi_State()->lastDestMessage = nullptr;
     int32_t next = current;
     if (current == QDX_SCREEN_ROUTE_DEMO || current == QDX_SCREEN_DEMO_MAP) {
         if (current == QDX_SCREEN_ROUTE_DEMO) qdx_hmi_KillTimer(QDX_SCREEN_ROUTE_DEMO);

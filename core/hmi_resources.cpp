@@ -16,9 +16,9 @@
 #include <string>
 
 #include "base/qdx_bytes.h"
+#include "core/files/hmi_paramfile.h"
+#include "core/files/hmi_params.h"
 #include "core/hmi_devconfig.h"
-#include "core/hmi_paramfile.h"
-#include "core/hmi_params.h"
 #include "core/hmi_texts.h"
 #include "gfx/gfx.h"
 #include "mapview/md.h"

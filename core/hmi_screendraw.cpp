@@ -10,12 +10,13 @@
 
 #include "core/hmi.h"
 #include "core/hmi_context.h"
-#include "core/hmi_params.h"
-#include "core/hmi_paramfile.h"
+#include "core/files/hmi_params.h"
+#include "core/files/hmi_paramfile.h"
 #include "core/hmi_resources.h"
+#include "core/hmi_state.h"
 #include "core/hmi_system.h"
-#include "core/hmi_textdraw.h"
-#include "core/hmi_widgets.h"
+#include "core/widgets/hmi_textdraw.h"
+#include "core/widgets/hmi_widgets.h"
 #include "layouts/lay.h"
 
 namespace {
@@ -36,24 +37,17 @@ constexpr int BOTTOM_TEXT_KIND = 2;
 constexpr int32_t VOLUME_MAX = 0xFFFF;
 constexpr int32_t ITINERARY_SCREEN = 701000;
 
-HmiScreenDrawState g_draw;
+HmiScreenDrawState& Draw() { return qdx_hmi_State()->draw; }
 
 void resetState()
 {
-    std::memset(&g_draw, 0, sizeof g_draw);
-    g_draw.bottomBarOn = true;
-    g_draw.displayMode = 1;
+    Draw() = HmiScreenDrawState{};  // the bar on, display mode 1, everything else zero
 }
-
-[[maybe_unused]] const bool g_drawReady = [] {
-    resetState();
-    return true;
-}();
 
 const HmiScreenDrawServices* services()
 {
     static const HmiScreenDrawServices none{};
-    return g_draw.services ? g_draw.services : &none;
+    return Draw().services ? Draw().services : &none;
 }
 
 ResourceState* skin() { return static_cast<ResourceState*>(qdx_hmi_Widgets()->resources); }
@@ -118,7 +112,7 @@ void volumeBarPen(const InputEvent* e)
     int knobH = knob ? knob->height : 0;
     int kt = knobTop(g, params->volume, knobH);
     if (knobH > 0 && y >= kt && y < kt + knobH) {
-        g_draw.knobDragging = true;
+        Draw().knobDragging = true;
         if (services()->soundDragVolume) services()->soundDragVolume(e, g.bottom, g.top, &params->volume);
         return;
     }
@@ -129,20 +123,20 @@ void volumeBarPen(const InputEvent* e)
 
 }  // namespace
 
-HmiScreenDrawState* qdx_hmi_ScreenDraw() { return &g_draw; }
+HmiScreenDrawState* qdx_hmi_ScreenDraw() { return &Draw(); }
 
-void qdx_hmi_SetScreenDrawServices(const HmiScreenDrawServices* s) { g_draw.services = s; }
+void qdx_hmi_SetScreenDrawServices(const HmiScreenDrawServices* s) { Draw().services = s; }
 
 void qdx_hmi_ResetScreenDraw()
 {
-    const HmiScreenDrawServices* keep = g_draw.services;
+    const HmiScreenDrawServices* keep = Draw().services;
     resetState();
-    g_draw.services = keep;
+    Draw().services = keep;
 }
 
 void qdx_hmi_DrawScreenBackground()
 {
-    if (!g_draw.fullRedrawPending) return;
+    if (!Draw().fullRedrawPending) return;
     drawPicture(picture(PIC_BACKGROUND), 0, 0, screenSurface());
 }
 
@@ -151,7 +145,7 @@ void qdx_hmi_DrawTitlePicture(int32_t index, int surface) { drawPicture(picture(
 int32_t qdx_hmi_DrawBottomBar()
 {
     static const int32_t MENU_SCREENS[] = {770000, 770700, 836766, 99999906, 99999907};
-    if (!g_draw.bottomBarOn && !contains(MENU_SCREENS, sizeof MENU_SCREENS / sizeof MENU_SCREENS[0], currentId()))
+    if (!Draw().bottomBarOn && !contains(MENU_SCREENS, sizeof MENU_SCREENS / sizeof MENU_SCREENS[0], currentId()))
         return QDX_BOTTOM_BAR_NOT_SHOWN;
     const SkinPicture* bar = picture(PIC_BOTTOM_BAR);
     if (bar) drawPicture(bar, 0, screenHeight() - bar->height, screenSurface());
@@ -178,7 +172,7 @@ void qdx_hmi_DrawMarkerPicture(int surface, int32_t x, int32_t y, int32_t type)
 
 VolumeBarGeometry qdx_hmi_VolumeBarGeometry()
 {
-    const VolumeBarGeometry& set = g_draw.volumeBar;
+    const VolumeBarGeometry& set = Draw().volumeBar;
     if (set.bottom > set.top) return set;
     // At the right edge, centred in height, the mute picture just below.
     VolumeBarGeometry g{};
@@ -200,9 +194,9 @@ VolumeBarGeometry qdx_hmi_VolumeBarGeometry()
 
 int32_t qdx_hmi_ReturnToMap()
 {
-    g_draw.popupShown = false;
-    g_draw.panelShown = false;
-    g_draw.zoomBarShown = false;
+    Draw().popupShown = false;
+    Draw().panelShown = false;
+    Draw().zoomBarShown = false;
     if (services()->itineraryCloseRows) services()->itineraryCloseRows();
     int32_t from = currentId();
     if (services()->mainMapOpen)
@@ -214,12 +208,12 @@ int32_t qdx_hmi_ReturnToMap()
 
 void qdx_hmi_ResetStatusBar(int32_t, int32_t argument)
 {
-    std::memset(g_draw.statusValues, 0, sizeof g_draw.statusValues);
+    std::memset(Draw().statusValues, 0, sizeof Draw().statusValues);
     int32_t id = currentId();
-    g_draw.statusRecord = id == 660010 ? 9 : id == 660300 ? 10 : id == 680004 ? 7 : 0;
+    Draw().statusRecord = id == 660010 ? 9 : id == 660300 ? 10 : id == 680004 ? 7 : 0;
     const HmiScreenDrawServices* sv = services();
-    if (sv->statusRecordEnabled && sv->statusRecordEnabled(g_draw.statusRecord) && sv->drawStatusRecord)
-        sv->drawStatusRecord(g_draw.statusRecord, argument);
+    if (sv->statusRecordEnabled && sv->statusRecordEnabled(Draw().statusRecord) && sv->drawStatusRecord)
+        sv->drawStatusRecord(Draw().statusRecord, argument);
 }
 
 void qdx_hmi_DrawMapStatus(int32_t, int32_t argument, uint32_t flags)
@@ -236,7 +230,7 @@ void qdx_hmi_DrawMapStatus(int32_t, int32_t argument, uint32_t flags)
         bool small = !routed || contains(SMALL_PANEL_WITH_ROUTE, sizeof SMALL_PANEL_WITH_ROUTE / sizeof SMALL_PANEL_WITH_ROUTE[0], id);
         if (small && sv->drawSmallStatusPanel) sv->drawSmallStatusPanel(argument);
     }
-    if (!g_draw.volumeBarShown) return;
+    if (!Draw().volumeBarShown) return;
     int surface = screenSurface();
     VolumeBarGeometry g = qdx_hmi_VolumeBarGeometry();
     drawPicture(picture(PIC_VOLUME_BAR), g.left, g.top, surface);
@@ -253,11 +247,11 @@ bool qdx_hmi_HandleMapHotAreas(const InputEvent* event)
     // Only a press acts: the pen-up and moves of the same tap must not act a second time.
     if (!event || event->kind != QDX_INPUT_PEN_DOWN || !services()->mapPenHitArea) return false;
     int32_t area = services()->mapPenHitArea(event);
-    if (area != QDX_AREA_VOLUME_A && area != QDX_AREA_VOLUME_BAR) g_draw.popupShown = false;
-    if (area != 1 && area != 4 && area != 5 && area != 7) g_draw.panelShown = false;
+    if (area != QDX_AREA_VOLUME_A && area != QDX_AREA_VOLUME_BAR) Draw().popupShown = false;
+    if (area != 1 && area != 4 && area != 5 && area != 7) Draw().panelShown = false;
     switch (area) {
     case QDX_AREA_DISPLAY_MODE:
-        g_draw.displayMode = g_draw.displayMode >= 3 || g_draw.displayMode < 1 ? 1 : g_draw.displayMode + 1;
+        Draw().displayMode = Draw().displayMode >= 3 || Draw().displayMode < 1 ? 1 : Draw().displayMode + 1;
         return true;
     case QDX_AREA_ITINERARY: {
         int32_t from = currentId();

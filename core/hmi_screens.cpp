@@ -1,5 +1,5 @@
-// The screen table and screen switching. Each row names a screen id and its handlers; the
-// screens themselves live in the screen folders and fill in their rows. A row whose
+// Screen switching over the screen table. Each row names a screen id and its handlers; the
+// screens themselves and the program's table live in screens/ (scr_list.cpp). A row whose
 // handlers are all null is a screen that is not there yet: it can be switched to and
 // simply draws nothing.
 //
@@ -7,118 +7,18 @@
 // else its enter handler; a handler may switch on by itself, and then its target is the
 // result. A redraw started while another is running is skipped (screens 99999902 and
 // 800002 are drawn over another screen and may nest).
+#include "core/files/hmi_params.h"
 #include "core/hmi_devconfig.h"
-#include "core/hmi_params.h"
 #include "core/hmi_state.h"
 #include "core/hmi_system.h"
 #include "platform/qdx_plat.h"
 
 namespace {
 
-#define QDX_SCREEN_ROW(id) {id, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr}
-
-// In table order; the comment is the screen each row is for.
-const ScreenEntry PROGRAM_SCREENS[] = {
-    QDX_SCREEN_ROW(650100),    // MainMapScreen
-    QDX_SCREEN_ROW(650200),    // TrackFollowMapScreen
-    QDX_SCREEN_ROW(650500),    // RouteDemoScreen
-    QDX_SCREEN_ROW(660001),    // MapBrowseScreen
-    QDX_SCREEN_ROW(770000),    // MainMenuScreen
-    QDX_SCREEN_ROW(770300),    // CategorySearchScreen (with pen hooks)
-    QDX_SCREEN_ROW(770121),    // RegionChoiceScreen (with pen hooks)
-    QDX_SCREEN_ROW(770500),    // StoredPlacesScreen
-    QDX_SCREEN_ROW(770400),    // RoutePlanScreen
-    QDX_SCREEN_ROW(770401),    // RouteListScreen
-    QDX_SCREEN_ROW(770402),    // RouteImportScreen
-    QDX_SCREEN_ROW(770403),    // RouteExportScreen
-    QDX_SCREEN_ROW(770076),    // VoiceDialectScreen
-    QDX_SCREEN_ROW(777100),    // MapPoiClassesScreen
-    QDX_SCREEN_ROW(770503),    // StoredPlaceMapScreen
-    QDX_SCREEN_ROW(770602),    // TrackListScreen
-    QDX_SCREEN_ROW(770621),    // TrackImportScreen
-    QDX_SCREEN_ROW(770603),    // TrackExportScreen
-    QDX_SCREEN_ROW(770604),    // SearchMenuScreen
-    QDX_SCREEN_ROW(770642),    // QuickNearbyScreen
-    QDX_SCREEN_ROW(770605),    // AboutScreen
-    QDX_SCREEN_ROW(770606),    // GpsStatusScreen
-    QDX_SCREEN_ROW(770700),    // SettingsMenuScreen
-    QDX_SCREEN_ROW(770701),    // DisplaySettingsScreen
-    QDX_SCREEN_ROW(770702),    // RoutePreferenceScreen
-    QDX_SCREEN_ROW(770703),    // SoundSettingsScreen
-    QDX_SCREEN_ROW(770707),    // SearchRadiusScreen
-    QDX_SCREEN_ROW(770708),    // SpeedAlertSettingsScreen
-    QDX_SCREEN_ROW(770709),    // AddressVoiceSettingsScreen
-    QDX_SCREEN_ROW(680200),    // PlaceKindScreen
-    QDX_SCREEN_ROW(680003),    // PlaceEditScreen
-    QDX_SCREEN_ROW(680004),    // PlaceMapScreen
-    QDX_SCREEN_ROW(680500),    // PlaceGroupsScreen
-    QDX_SCREEN_ROW(680600),    // GroupChoiceScreen
-    QDX_SCREEN_ROW(680700),    // PlaceImportScreen
-    QDX_SCREEN_ROW(660300),    // PointOnMapScreen
-    QDX_SCREEN_ROW(701000),    // ItineraryScreen
-    QDX_SCREEN_ROW(670300),    // point-on-map screen (PointOnMap handlers)
-    QDX_SCREEN_ROW(660600),    // point-on-map screen (PointOnMap handlers)
-    QDX_SCREEN_ROW(670100),    // point-on-map screen (PointOnMap handlers)
-    QDX_SCREEN_ROW(660400),    // ResultsOnMapScreen
-    QDX_SCREEN_ROW(660500),    // results-on-map screen (ResultsOnMap handlers)
-    QDX_SCREEN_ROW(660700),    // results-on-map screen (ResultsOnMap handlers)
-    QDX_SCREEN_ROW(660800),    // results-on-map screen (ResultsOnMap handlers)
-    QDX_SCREEN_ROW(661200),    // results-on-map screen (ResultsOnMap handlers)
-    QDX_SCREEN_ROW(661300),    // results-on-map screen (ResultsOnMap handlers)
-    QDX_SCREEN_ROW(661400),    // results-on-map screen (ResultsOnMap handlers)
-    QDX_SCREEN_ROW(661500),    // results-on-map screen (ResultsOnMap handlers)
-    QDX_SCREEN_ROW(660010),    // ItineraryPointMapScreen
-    QDX_SCREEN_ROW(698068),    // RouteMenuScreen
-    // StartupNoticeScreen: accepted by Enter or a tap until its screen comes.
-    {870000, nullptr, qdx_hmi_StartupNoticeInput, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr},
-    QDX_SCREEN_ROW(800003),    // BluetoothDeviceScreen
-    QDX_SCREEN_ROW(800005),    // GpsSourceScreen
-    QDX_SCREEN_ROW(800004),    // GpsPortScreen
-    QDX_SCREEN_ROW(800006),    // DistrictBrowseScreen (with pen hooks)
-    QDX_SCREEN_ROW(800008),    // NameEditScreen (with pen hooks)
-    QDX_SCREEN_ROW(770104),    // StoredPlaceSearchScreen (with pen hooks)
-    QDX_SCREEN_ROW(770105),    // RecentDestinationsScreen
-    QDX_SCREEN_ROW(800000),    // MapPointPoiListScreen
-    QDX_SCREEN_ROW(800009),    // PoiDetailScreen
-    QDX_SCREEN_ROW(800001),    // ConfirmBoxScreen
-    QDX_SCREEN_ROW(800011),    // ActionConfirmBoxScreen
-    QDX_SCREEN_ROW(800002),    // MessageBoxScreen
-    QDX_SCREEN_ROW(770016),    // KeywordSearchScreen (with pen hooks)
-    QDX_SCREEN_ROW(770017),    // NameSearchScreen (with pen hooks)
-    QDX_SCREEN_ROW(770018),    // CrossingSearchScreen (with pen hooks)
-    QDX_SCREEN_ROW(99999901),  // SkinSettingsScreen
-    QDX_SCREEN_ROW(836766),    // NavigationMenuScreen
-    QDX_SCREEN_ROW(99999902),  // SearchTogglePopupScreen
-    QDX_SCREEN_ROW(99999903),  // QuickPlaceEditScreen
-    QDX_SCREEN_ROW(99999904),  // QuickPlacesScreen
-    QDX_SCREEN_ROW(99999905),  // RouteModePopupScreen
-    QDX_SCREEN_ROW(99999907),  // HelpTopicsScreen
-    QDX_SCREEN_ROW(99999908),  // HelpPictureViewerScreen
-    QDX_SCREEN_ROW(99999906),  // HelpMenuScreen
-    QDX_SCREEN_ROW(881103),    // HelpTabsScreen
-    QDX_SCREEN_ROW(881104),    // HelpPagesScreen
-    QDX_SCREEN_ROW(881105),    // HelpTopicListScreen
-    QDX_SCREEN_ROW(881106),    // HelpTopicPageScreen
-    QDX_SCREEN_ROW(660002),    // TransitCityChoiceScreen
-    QDX_SCREEN_ROW(660003),    // TransitStopSearchScreen (with pen hooks)
-    QDX_SCREEN_ROW(776655),    // NearbyPoiResultsScreen (with pen hooks)
-    QDX_SCREEN_ROW(760082),    // RoadChoiceScreen
-    QDX_SCREEN_ROW(881100),    // GuidePromptOptionsScreen
-    QDX_SCREEN_ROW(881101),    // NavigationOptionsScreen
-    QDX_SCREEN_ROW(881102),    // SearchOptionsScreen
-    QDX_SCREEN_ROW(830077),    // OrientationSettingsScreen
-    QDX_SCREEN_ROW(99999910),  // ImportConflictPopupScreen
-    QDX_SCREEN_ROW(881107),    // CityKeywordSearchScreen (with pen hooks)
-    QDX_SCREEN_ROW(881108),    // CityChoiceScreen (with pen hooks)
-    QDX_SCREEN_ROW(-1),
-};
-
-#undef QDX_SCREEN_ROW
-
 const ScreenEntry* table()
 {
     const ScreenEntry* t = qdx_hmi_State()->table;
-    return t ? t : PROGRAM_SCREENS;
+    return t ? t : qdx_hmi_ScreenTable();
 }
 
 bool contains(const int32_t* ids, size_t n, int32_t id)
@@ -129,8 +29,6 @@ bool contains(const int32_t* ids, size_t n, int32_t id)
 }
 
 }  // namespace
-
-const ScreenEntry* qdx_hmi_ScreenTable() { return PROGRAM_SCREENS; }
 
 void qdx_hmi_UseScreenTable(const ScreenEntry* rows) { qdx_hmi_State()->table = rows; }
 

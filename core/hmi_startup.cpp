@@ -12,13 +12,13 @@
 
 #include "core/hmi_controller.h"
 #include "core/hmi_devconfig.h"
-#include "core/hmi_params.h"
+#include "core/files/hmi_params.h"
 #include "core/hmi_state.h"
 #include "core/hmi_system.h"
 #include "core/hmi_texts.h"
 #include "base/qdx_bytes.h"
-#include "core/hmi_string.h"
-#include "core/hmi_widgets.h"
+#include "core/widgets/hmi_string.h"
+#include "core/widgets/hmi_widgets.h"
 #include "guidance/gd.h"
 #include "guidance/vc.h"
 #include "mapdata/mdb.h"
@@ -31,9 +31,6 @@
 namespace {
 
 HmiSystem g_system;
-bool g_startGpsReader = true;
-RouteRequest g_routeRequest;
-MapDisplayOptions g_displayOptions;
 
 void step(const char* name)
 {
@@ -86,6 +83,9 @@ void bindParamFiles(NaviContext* ctx)
     pf->port = &s->port;
     pf->routeState = ctx->routeState;
     pf->routePresent = &qdx_rp_Route()->present;
+    pf->route.save = qdx_rp_SaveRouteToBuffer;
+    pf->route.load = qdx_rp_LoadRouteFromBuffer;
+    pf->route.user = ctx;
     pf->book = keep(s->book);
     pf->tracks = keep(s->tracks);
     pf->routes = keep(s->routes);
@@ -139,7 +139,7 @@ int32_t qdx_hmi_DataVersionMarker(const char* mapVersion)
 }
 
 HmiSystem* qdx_hmi_System() { return &g_system; }
-void qdx_hmi_SetStartGpsReader(bool on) { g_startGpsReader = on; }
+void qdx_hmi_SetStartGpsReader(bool on) { qdx_hmi_State()->gpsReaderOff = !on; }
 MapDataStore* qdx_hmi_MapStore() { return g_system.mapOpen ? g_system.mapStore : nullptr; }
 ParamFiles* qdx_hmi_ParamFilesOfRun() { return &g_system.files; }
 
@@ -191,10 +191,10 @@ int systemInitSteps()
     NaviContext* ctx = qdx_hmi_Context();
     ctx->position = qdx_loc_Position();
     *ctx->position = CurrentPosition{};
-    g_routeRequest = RouteRequest{};
-    g_displayOptions = MapDisplayOptions{};
-    ctx->routeRequest = &g_routeRequest;
-    ctx->displayOptions = &g_displayOptions;
+    st->routeRequest = RouteRequest{};
+    st->displayOptions = MapDisplayOptions{};
+    ctx->routeRequest = &st->routeRequest;
+    ctx->displayOptions = &st->displayOptions;
 
     step("data root");
     const char* dir = qdx_hmi_GetModuleDir();
@@ -242,7 +242,7 @@ int systemInitSteps()
     ctx->guidanceOutput = nullptr;
     ctx->guidanceOutputSize = 0;
     ctx->value5 = 5;
-    g_displayOptions.distanceUnit = 7;
+    st->displayOptions.distanceUnit = 7;
     ctx->params->guidancePanelOn = 1;
 
     step("data path");
@@ -323,11 +323,11 @@ int systemInitSteps()
 
     ctx->hostCallback = st->hostCallback;
     qdx_hmi_SetScaleLevels(ctx, ctx->params->viewMode, ctx->screenWidth, ctx->screenHeight);
-    g_displayOptions.showPois = 1;
-    g_displayOptions.reserved7 = (uint8_t)(cfg->displayOption7 == -1 ? 7 : cfg->displayOption7);
-    g_displayOptions.warningMarks = 1;
-    g_displayOptions.reserved11 = 1;
-    g_displayOptions.demoState = 0;
+    st->displayOptions.showPois = 1;
+    st->displayOptions.reserved7 = (uint8_t)(cfg->displayOption7 == -1 ? 7 : cfg->displayOption7);
+    st->displayOptions.warningMarks = 1;
+    st->displayOptions.reserved11 = 1;
+    st->displayOptions.demoState = 0;
     ctx->position->x = ctx->startX;
     ctx->position->y = ctx->startY;
     ctx->position->flags |= 0x800;
@@ -412,7 +412,7 @@ int systemInitSteps()
     s->gpsChunk.assign(cfg->workBlockBytes > 0 ? std::min<size_t>((size_t)cfg->workBlockBytes, UINT16_MAX) : 0, 0);
     qdx_gps_SetChunkBuffer(s->gpsChunk.empty() ? nullptr : s->gpsChunk.data(), (uint16_t)s->gpsChunk.size());
     qdx_gps_BindPortRecord(&s->port);
-    if (!g_startGpsReader)
+    if (qdx_hmi_State()->gpsReaderOff)
         qdx_plat_DebugPrint("start-up: the GPS reader is left off");
     else
         s->gpsStarted = qdx_gps_StartSource(qdx_gps_ChooseSource(&gpsConfig), &s->fix, &ctx->params->gpsState);

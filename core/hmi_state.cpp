@@ -4,9 +4,8 @@
 #include "core/hmi_devconfig.h"
 
 namespace {
-HmiState g_state{};
-DeviceConfig g_config;
-bool g_configReady = false;
+// The application's one record (the engine context lives inside it).
+constinit HmiState g_state{};
 }  // namespace
 
 HmiState* qdx_hmi_State() { return &g_state; }
@@ -14,10 +13,10 @@ HmiState* qdx_hmi_State() { return &g_state; }
 DeviceConfig* qdx_hmi_DeviceConfig()
 {
     // Built-in defaults until start-up reads the device's container into it.
-    if (!g_configReady) {
-        qdx_hmi_InitDeviceConfig(&g_config);
-        g_configReady = true;
-        g_state.deviceConfig = &g_config;
+    if (!g_state.configReady) {
+        qdx_hmi_InitDeviceConfig(&g_state.config);
+        g_state.configReady = true;
+        g_state.deviceConfig = &g_state.config;
     }
-    return &g_config;
+    return &g_state.config;
 }

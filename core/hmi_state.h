@@ -1,16 +1,23 @@
-// The process-wide state of the application frame (entry, window, input, screen table),
-// kept in one record; only the core's frame files include this header.
+// The process-wide state of the application: the frame (entry, window, input, screen
+// table), the engine context with the records it points at, the device configuration and
+// the helpers every screen shares, kept in one record that lives as long as the process.
+// The start-up and controller state (hmi_system.h), the message texts and the widgets keep
+// records of their own. Only the core's files include this header.
 #pragma once
 
 #include <atomic>
 #include <cstdint>
 
+#include "core/files/hmi_params.h"
 #include "core/hmi.h"
 #include "core/hmi_context.h"
+#include "core/hmi_devconfig.h"
+#include "core/hmi_system.h"
 #include "gfx/gfx.h"
+#include "mapview/md.h"
+#include "routing/rp.h"
 
 struct QdxNamedMutex;
-struct DeviceConfig;
 
 struct HmiState {
     // From the host.
@@ -49,13 +56,29 @@ struct HmiState {
     void (*flushHooks[16])(void*);
     void* flushUsers[16];
 
-    DeviceConfig* deviceConfig;    // the device configuration (read at start-up)
+    DeviceConfig* deviceConfig;    // the device configuration (read at start-up): config
+    DeviceConfig config;
+    bool configReady;              // config holds the built-in defaults at least
 
     // Engine context and application buffers.
     NaviContext context;
     bool transitLoaded;
     AppBuffers buffers;
     char dataRoot[QDX_CTX_DATA_PATH_BYTES];
+    // The static records the context points at, and the settings record published for the
+    // screens.
+    alignas(16) RouteStateBlock routeState;
+    NaviParamRecord* params;
+    RouteRequest routeRequest;
+    MapDisplayOptions displayOptions;
+
+    // Start-up switches and the controller's links to the map screens.
+    bool gpsReaderOff;             // tests on the driven clock: no GPS reader thread
+    HmiMapScreenServices mapScreens;
+    char16_t trackStamp[64];       // the generated track name
+    const char* lastDestMessage;   // the external destination's last message, null: none
+
+    HmiScreenDrawState draw;       // the helpers every screen shares
 };
 
 HmiState* qdx_hmi_State();

@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "core/files/hmi_paramfile.h"
+#include "core/files/hmi_params.h"
+#include "core/files/hmi_records.h"
 #include "core/hmi.h"
-#include "core/hmi_paramfile.h"
-#include "core/hmi_params.h"
-#include "core/hmi_records.h"
 #include "core/hmi_resources.h"
 #include "positioning/gps.h"
 

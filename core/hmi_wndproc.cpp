@@ -9,7 +9,7 @@
 
 #include "core/hmi_controller.h"
 #include "core/hmi_devconfig.h"
-#include "core/hmi_focus.h"
+#include "core/widgets/hmi_focus.h"
 #include "core/hmi_state.h"
 #include "input/ime.h"
 #include "core/hmi_system.h"

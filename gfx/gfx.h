@@ -106,8 +106,20 @@ struct GfxFonts {
 };
 
 // ---- Thick-line map rasteriser ---------------------------------------------------------------
+// The per-row width tables of the 3D view last built, by their inputs (viewport top and
+// bottom row, pen width): a frame draws roads of a handful of widths over one viewport, so a
+// table is computed once per frame and width and then copied back from here.
+inline constexpr int GFX_ROW_WIDTH_SLOTS = 8;
+struct RowWidthSlot {
+    int32_t top, bottom, width;
+    uint8_t rows[1024];
+};
+
 struct MapRasterState {
     uint8_t rowWidth[1024];
+    RowWidthSlot rowWidthSlots[GFX_ROW_WIDTH_SLOTS];
+    int32_t rowWidthSlotCount, rowWidthNextSlot;
+    int32_t rowWidthActive;  // slot whose rows rowWidth holds, -1 none
     uint8_t disc[128][128];
     int16_t slope[89][64];
     uint16_t penColour;
@@ -131,6 +143,7 @@ struct MapRasterState {
 struct GfxTrueType;
 struct GfxSound;
 
+struct GfxPolygonScratch;
 struct GfxPort {
     int screenWidth, screenHeight;
     QdxWindow* window;
@@ -148,6 +161,7 @@ struct GfxPort {
     bool output24;
     GfxSound* sound;  // wave playback, made on first use
     bool waitCursor;  // the wait cursor is showing
+    GfxPolygonScratch* polygonScratch;  // the rasteriser's clip rings and edges, made on first use
 };
 
 // Makes port the one the drawing calls use (owned by the engine context).
@@ -283,6 +297,10 @@ int qdx_gfx_LoadBuiltinFont(const char* path);
 void qdx_gfx_FreeBuiltinFont();
 int qdx_gfx_LoadPrfFonts(const char* folder);
 void qdx_gfx_FreeFonts();
+// The half-width cell a character outside the CJK block is drawn with: ASCII itself, the
+// accented letters of code page 936 their own cells, other marked Latin letters their base
+// letter, anything else (and control characters) a space; 0 for the terminating 0.
+uint16_t qdx_gfx_HalfWidthCell(uint16_t c);
 void qdx_gfx_DrawText(int x, int y, const uint16_t* text, int32_t colour, int32_t background, int sizeCode, int id);
 void qdx_gfx_DrawTextGbk(int x, int y, const char* gbk, int32_t colour, int32_t background, int sizeCode, int id);
 void qdx_gfx_DrawPrfText(int x, int y, const uint16_t* text, int font, int32_t colour, int32_t background, int id);

@@ -29,6 +29,30 @@ GfxFonts* Fonts()
 
 const char* const kPrfNames[2] = {"QDXFNT24.PRF", "QDXFNT28.PRF"};
 
+// Latin letters with marks that code page 936 does not hold are drawn as their base letter
+// (ç as c, Ñ as N), never dropped: U+00C0..U+017F, then U+01CD..U+01DC. A space marks a
+// character that is not a letter (× and ÷).
+const char kFoldLatin1Ext[] = "AAAAAAACEEEEIIIIDNOOOOO OUUUUYTsaaaaaaaceeeeiiiidnooooo ouuuuyty"
+                              "AaAaAaCcCcCcCcDdDdEeEeEeEeEeGgGgGgGgHhHhIiIiIiIiIiJjJjKkkLlLlLlLlLlNnNnNnnNnOoOoOoOoRrRrRr"
+                              "SsSsSsSsTtTtTtUuUuUuUuUuUuWwYyYZzZzZzs";
+const char kFoldPinyinCaps[] = "AaIiOoUuUuUuUuUu";
+static_assert(sizeof kFoldLatin1Ext == 0x180 - 0xC0 + 1 && sizeof kFoldPinyinCaps == 17);
+
+}  // namespace
+
+uint16_t qdx_gfx_HalfWidthCell(uint16_t c)
+{
+    if (c < 32) return c == 0 ? 0 : (uint16_t)' ';
+    if (c < 128) return c;
+    for (int i = 0; i < QDX_ACCENT_CELL_COUNT; ++i)
+        if (kQdxAccentCells[i] == c) return (uint16_t)(i + 1);
+    if (c >= 0xC0 && c < 0x180) return (uint16_t)kFoldLatin1Ext[c - 0xC0];
+    if (c >= 0x1CD && c <= 0x1DC) return (uint16_t)kFoldPinyinCaps[c - 0x1CD];
+    return (uint16_t)' ';
+}
+
+namespace {
+
 bool ReadAt(QdxFile* f, int64_t offset, void* buf, uint32_t n)
 {
     return qdx_plat_FileSeek(f, offset, QDX_SEEK_SET) == 0 && qdx_plat_FileRead(f, buf, n) == (int32_t)n;
@@ -294,7 +318,10 @@ void qdx_gfx_DrawPrfText(int x, int y, const uint16_t* text, int font, int32_t c
         if (code < f->firstCode || code > f->lastCode) {
             cw = half;
             stride = half;
-            glyph = (code < 128 && f->halfWidth) ? f->halfWidth + (size_t)code * half * H : kBlank;
+            // Accented letters take their cells; a code without a glyph stays a blank cell.
+            const uint16_t cell = code < 128 ? code : qdx_gfx_HalfWidthCell(code);
+            const bool blank = code >= 128 && cell == ' ';
+            glyph = (!blank && f->halfWidth) ? f->halfWidth + (size_t)cell * half * H : kBlank;
         } else {
             cw = W;
             stride = W;
@@ -350,11 +377,12 @@ void qdx_gfx_DrawText(int x, int y, const uint16_t* text, int32_t colour, int32_
     if (!font) return;
     const int fh = kQdxBuiltinHeights[block];
     const int scale = doubled ? 2 : 1;
-    // A copy of at most 256 characters; characters without a glyph become spaces.
+    // A copy of at most 256 characters in glyph cells (qdx_gfx_HalfWidthCell for all but the
+    // CJK block): accented letters get their cells, characters without a glyph become spaces.
     size_t n = 0;
     for (; n < 256 && text[n]; ++n) {
         uint16_t c = text[n];
-        fo->textCopy[n] = (c >= 128 && (c < QDX_GFX_CJK_FIRST || c > QDX_GFX_CJK_LAST)) ? (uint16_t)' ' : c;
+        fo->textCopy[n] = (c >= QDX_GFX_CJK_FIRST && c <= QDX_GFX_CJK_LAST) ? c : qdx_gfx_HalfWidthCell(c);
     }
     fo->textCopy[n] = 0;
     int w = 0;

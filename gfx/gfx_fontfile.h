@@ -32,6 +32,17 @@ enum : uint32_t {
     QDX_PCH_OFF_DIM2 = 24,
 };
 
+// The accented Latin letters of code page 936 (the letters of pinyin, as in "lǜ" or "Xī'ān")
+// are drawn from the half-width cells 1..30, which hold nothing else: cell i holds the
+// letter kQdxAccentCells[i - 1]. Text never draws those cells for their own codes (control
+// characters are drawn as spaces), so the layout of every font file stays as it was.
+inline constexpr int QDX_ACCENT_CELL_COUNT = 30;
+inline constexpr uint16_t kQdxAccentCells[QDX_ACCENT_CELL_COUNT] = {
+    0x00E0, 0x00E1, 0x00E8, 0x00E9, 0x00EA, 0x00EC, 0x00ED, 0x00F2, 0x00F3, 0x00F9,
+    0x00FA, 0x00FC, 0x0101, 0x0113, 0x011B, 0x012B, 0x0144, 0x0148, 0x014D, 0x016B,
+    0x01CE, 0x01D0, 0x01D2, 0x01D4, 0x01D6, 0x01D8, 0x01DA, 0x01DC, 0x0251, 0x0261,
+};
+
 // Glyph heights of the three blocks of "QDXFONT.BIN".
 inline constexpr int kQdxBuiltinHeights[QDX_FONT_BLOCK_COUNT] = {12, 14, 16};
 

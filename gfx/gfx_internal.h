@@ -33,3 +33,5 @@ inline uint32_t gfx_BlendPacked(uint32_t d, uint32_t s, uint32_t a)
 
 // Stops the sound and frees its record (port shut-down).
 void gfx_ReleaseSound(GfxPort* p);
+// Frees the port's polygon scratch (made again on the next polygon).
+void gfx_ReleasePolygonScratch(GfxPort* p);

@@ -70,6 +70,9 @@ bool ClipSegment(const MapRasterState* s, int* x1, int* y1, int* x2, int* y2)
         return (x < s->clipLeft ? 1 : 0) | (x > s->clipRight ? 2 : 0) | (y < s->clipTop ? 4 : 0) |
                (y > s->clipBottom ? 8 : 0);
     };
+    const int c1 = code(*x1, *y1), c2 = code(*x2, *y2);
+    if (!(c1 | c2)) return true;  // the usual case: the whole segment inside
+    if (c1 & c2) return false;
     double ax = *x1, ay = *y1, bx = *x2, by = *y2;
     for (int iter = 0; iter < 8; ++iter) {
         int ca = code((int)std::lround(ax), (int)std::lround(ay)), cb = code((int)std::lround(bx), (int)std::lround(by));
@@ -228,22 +231,37 @@ void ThickSegment(MapRasterState* s, const RasterView* f, int x1, int y1, int x2
     // colour is on its right, a flat band's below it.
     const bool side = !steep;
     if (start) qdx_gfx_DrawJoinDisc(s, f, x1, y1, RowWidth(s, y1, s->innerWidthOdd), side, type);
+    // The minor coordinate steps in integers: it is the start plus |minor| * i / major rounded
+    // half away from zero, kept as a quotient and a remainder against 2 * major.
+    const int minorDelta = steep ? dx : dy, minorAbs = std::abs(minorDelta), minorDir = minorDelta < 0 ? -1 : 1;
+    const int majorDir = (steep ? dy : dx) > 0 ? 1 : -1;
+    int minorOffset = 0, rem = major;  // rem = (2 * |minor| * i + major) mod (2 * major)
+    // Span lengths depend on the row width only, which changes from row to row in 3D alone.
+    const int out = (int)std::lround(s->outlineWidth * stretch);
+    int lastW = -1, core = 0;
     for (int i = 1; i < major; ++i) {
-        // The minor coordinate at this step, rounded to the nearest pixel.
+        rem += 2 * minorAbs;
+        while (rem >= 2 * major) {
+            rem -= 2 * major;
+            ++minorOffset;
+        }
         int x, y;
         if (steep) {
-            y = y1 + (dy > 0 ? i : -i);
-            x = x1 + (int)std::lround((double)dx * i / major);
+            y = y1 + majorDir * i;
+            x = x1 + minorDir * minorOffset;
         } else {
-            x = x1 + (dx > 0 ? i : -i);
-            y = y1 + (int)std::lround((double)dy * i / major);
+            x = x1 + majorDir * i;
+            y = y1 + minorDir * minorOffset;
         }
         int w = RowWidth(s, y, s->innerWidthOdd);
         if (shaded) {
             ShadedSpan(s, f, x, y, !steep, w, stretch, type, ea, eb);
             continue;
         }
-        int core = (int)std::lround(w * stretch), out = (int)std::lround(s->outlineWidth * stretch);
+        if (w != lastW) {
+            core = (int)std::lround(w * stretch);
+            lastW = w;
+        }
         Span(s, f, x, y, !steep, core, out, diagonal, ea, eb);
     }
     qdx_gfx_DrawJoinDisc(s, f, x2, y2, RowWidth(s, y2, s->innerWidthOdd), side, type);
@@ -270,6 +288,7 @@ void qdx_gfx_MapRasterInit(MapRasterState* s)
     s->clipRight = 240;
     s->clipBottom = 320;
     s->outlineColour = -1;
+    s->rowWidthActive = -1;
     s->areaFill = 0xDFFFFE;
     s->areaOutline = 0;
     // Rings of radius 1..63 around the centre cell (64, 64) by the midpoint circle.
@@ -326,15 +345,44 @@ void qdx_gfx_SetViewRasterMode(MapRasterState* s, bool projection3d, int surface
     s->surfaceId = surfaceId;
 }
 
+namespace {
+void BuildRows(MapRasterState* s, int viewportTop, int viewportBottom, int w);
+}
+
 void qdx_gfx_BuildRowWidthTable(MapRasterState* s, bool projection3d, int viewportTop, int viewportBottom, int w)
 {
     if (!projection3d) {
         std::memset(s->rowWidth, std::clamp(w, 0, 255), sizeof s->rowWidth);
         s->is3d = false;
+        s->rowWidthActive = -1;
         return;
     }
     if (viewportBottom < viewportTop) return;
     s->is3d = true;
+    const int count = std::min(s->rowWidthSlotCount, GFX_ROW_WIDTH_SLOTS);
+    for (int i = 0; i < count; ++i) {
+        const RowWidthSlot& slot = s->rowWidthSlots[i];
+        if (slot.top != viewportTop || slot.bottom != viewportBottom || slot.width != w) continue;
+        if (s->rowWidthActive != i) std::memcpy(s->rowWidth, slot.rows, sizeof s->rowWidth);
+        s->rowWidthActive = i;
+        return;
+    }
+    BuildRows(s, viewportTop, viewportBottom, w);
+    const int at = s->rowWidthNextSlot % GFX_ROW_WIDTH_SLOTS;
+    RowWidthSlot& slot = s->rowWidthSlots[at];
+    slot.top = viewportTop;
+    slot.bottom = viewportBottom;
+    slot.width = w;
+    std::memcpy(slot.rows, s->rowWidth, sizeof slot.rows);
+    s->rowWidthNextSlot = at + 1;
+    s->rowWidthSlotCount = std::max(s->rowWidthSlotCount, at + 1);
+    s->rowWidthActive = at;
+}
+
+namespace {
+
+void BuildRows(MapRasterState* s, int viewportTop, int viewportBottom, int w)
+{
     const int n = std::min(viewportBottom + 1, 1024), b = std::max(viewportTop, 0), k = w + 6;
     if (k <= 2) {
         std::memset(s->rowWidth, std::clamp(k, 0, 255), sizeof s->rowWidth);
@@ -345,7 +393,12 @@ void qdx_gfx_BuildRowWidthTable(MapRasterState* s, bool projection3d, int viewpo
         int v = k * ((n - b) + 40 * i) / (41 * (n - b));
         s->rowWidth[b + i] = (uint8_t)std::clamp(v == 0 ? 1 : v, 1, 255);
     }
+    // Rows below the viewport are not drawn; they repeat its last row so that a table depends
+    // on its inputs alone and can be kept.
+    if (n > 0 && n < 1024) std::memset(s->rowWidth + n, s->rowWidth[n - 1], (size_t)(1024 - n));
 }
+
+}  // namespace
 
 void qdx_gfx_SetMapPen(MapRasterState* s, int colourIndex, int innerWidth, int penAux, int outlineIndex, int outerWidth)
 {

@@ -173,6 +173,7 @@ void qdx_gfx_PortShutdown()
 {
     if (!g_port) return;
     gfx_ReleaseSound(g_port);
+    gfx_ReleasePolygonScratch(g_port);
     qdx_gfx_FreeFonts();
     qdx_gfx_FreeBuiltinFont();
     qdx_gfx_TtRelease();

@@ -6,7 +6,9 @@
 // Polygons are clipped to one pixel beyond the surface (Sutherland-Hodgman), then scan
 // converted with an edge table and an active list of integer edges. The clip rings and the
 // edge pool are fixed scratch space: they hold nothing between calls, and a ring that would
-// outgrow them makes the polygon draw nothing rather than overrun them.
+// outgrow them makes the polygon draw nothing rather than overrun them. The scratch belongs
+// to the attached port (made on first use, released with the port); a drawing on a bare
+// raster view with no port attached (tools, tests) gets a scratch of its own for the call.
 #include "gfx/gfx_internal.h"
 
 #include <algorithm>
@@ -23,19 +25,49 @@ struct Edge {
     int x, yTop, xStep, xDir, error, remainder, dy, remaining;
 };
 
+}  // namespace
+
 // Scratch for one polygon at a time; every drawing call runs on the user-interface thread.
-struct PolygonScratch {
+struct GfxPolygonScratch {
     GfxPoint ringA[kRingCap];
     GfxPoint ringB[kRingCap];
     Edge edges[kRingCap];  // one per edge of the largest clipped ring
 };
-PolygonScratch* g_scratch = nullptr;
 
-PolygonScratch* Scratch()
+void gfx_ReleasePolygonScratch(GfxPort* p)
 {
-    if (!g_scratch) g_scratch = static_cast<PolygonScratch*>(std::calloc(1, sizeof(PolygonScratch)));
-    return g_scratch;
+    if (!p) return;
+    std::free(p->polygonScratch);
+    p->polygonScratch = nullptr;
 }
+
+namespace {
+
+using PolygonScratch = GfxPolygonScratch;
+
+// The scratch of one polygon call: the port's, else one owned by the call.
+struct ScratchLease {
+    PolygonScratch* s = nullptr;
+    bool owned = false;
+    ScratchLease()
+    {
+        GfxPort* port = qdx_gfx_Port();
+        if (port && !port->polygonScratch)
+            port->polygonScratch = static_cast<PolygonScratch*>(std::calloc(1, sizeof(PolygonScratch)));
+        if (port) {
+            s = port->polygonScratch;
+        } else {
+            s = static_cast<PolygonScratch*>(std::calloc(1, sizeof(PolygonScratch)));
+            owned = true;
+        }
+    }
+    ~ScratchLease()
+    {
+        if (owned) std::free(s);
+    }
+    ScratchLease(const ScratchLease&) = delete;
+    ScratchLease& operator=(const ScratchLease&) = delete;
+};
 
 inline bool Inside(const RasterView* v, int x, int y) { return x >= 0 && y >= 0 && x < v->width && y < v->height; }
 
@@ -101,13 +133,13 @@ void ScanRing(const GfxPoint* ring, int n, Edge* pool, SpanFn fn)
         e->yTop = top.y;
         e->dy = dy;
         e->remaining = dy;
-        Edge** link = &table;
-        while (*link && !((*link)->yTop > e->yTop || ((*link)->yTop == e->yTop && (*link)->x >= e->x)))
-            link = &(*link)->next;
-        e->next = *link;
-        *link = e;
     }
-    if (!table) return;
+    if (used == 0) return;
+    // The edge table in order of top row, then x: sorted once, then linked in that order.
+    std::sort(pool, pool + used,
+              [](const Edge& a, const Edge& b) { return a.yTop != b.yTop ? a.yTop < b.yTop : a.x < b.x; });
+    for (int i = 0; i < used; ++i) pool[i].next = i + 1 < used ? &pool[i + 1] : nullptr;
+    table = pool;
     Edge* active = nullptr;
     for (int y = table->yTop; table || active; ++y) {
         while (table && table->yTop == y) {
@@ -405,7 +437,8 @@ void PolygonImpl(const GfxPoint* points, int n, int32_t pen, int penWidth, int32
                  const RasterView* v)
 {
     if (!v || !v->pixels || !points || n < 3 || n > kMaxPolygonPoints) return;
-    PolygonScratch* s = Scratch();
+    ScratchLease lease;
+    PolygonScratch* s = lease.s;
     if (!s) return;
     int m = ClipIntoScratch(points, n, v, s);
     if (m < 4) return;
@@ -448,7 +481,8 @@ void qdx_gfx_RasterFillPolygon(const GfxPoint* points, int n, int32_t pen, int p
 {
     if (!v || !v->pixels || !points || n < 3 || n > kMaxPolygonPoints) return;
     if (patW <= 0 || patH <= 0 || !pattern) return;
-    PolygonScratch* s = Scratch();
+    ScratchLease lease;
+    PolygonScratch* s = lease.s;
     if (!s) return;
     int m = ClipIntoScratch(points, n, v, s);
     if (m < 4) return;

@@ -6,6 +6,7 @@
 // Bytes of the module's state record; start-up allocates exactly this much, zeroed, and the
 // settings file's size stamp adds it in, so the value stays fixed whatever the record holds.
 uint32_t qdx_gd_GuidanceStateSize();
+enum : uint32_t { GD_STATE_SIZE = 106416 };
 
 struct NaviContext;
 
@@ -64,6 +65,14 @@ struct GuidanceOutput {
     int32_t remainingDistance; // metres to the destination
     int32_t remainingTime;     // seconds
     GuidanceEvent event;
+};
+
+// The guidance module's state: one record in the block the engine context allocates for it
+// (ctx->guidance, qdx_gd_GuidanceStateSize bytes); route following fills it in.
+struct GuidanceState {
+    uint32_t updates;  // guidance updates since the initialisation
+    uint32_t reinits;  // those of them with mode 1
+    bool simulating;   // the route demonstration drives
 };
 
 // Clears the guidance state and publishes the guidance output in the context.

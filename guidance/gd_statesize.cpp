@@ -1,3 +1,3 @@
 #include "guidance/gd.h"
 
-uint32_t qdx_gd_GuidanceStateSize() { return 106416; }
+uint32_t qdx_gd_GuidanceStateSize() { return GD_STATE_SIZE; }

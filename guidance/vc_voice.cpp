@@ -8,8 +8,12 @@
 #include "platform/qdx_plat.h"
 
 namespace {
-int32_t g_lastPrompt;
-uint32_t g_spoken;
+// The voice output's one static record: the program has one voice and one speaker.
+struct VoiceState {
+    int32_t lastPrompt;
+    uint32_t spoken;
+};
+VoiceState g_voice;
 }  // namespace
 
 int32_t qdx_vc_OpenTts(int32_t voiceChoice)
@@ -42,18 +46,18 @@ VoicePromptItem qdx_vc_GetPromptText(int32_t promptId) { return VoicePromptItem{
 void qdx_vc_SpeakPrompt(int32_t count, const VoicePromptItem* items)
 {
     if (count < 1 || !items) return;
-    g_lastPrompt = items[0].promptId;
-    ++g_spoken;
-    qdx_plat_DebugPrint("voice: prompt %d", (int)g_lastPrompt);
+    g_voice.lastPrompt = items[0].promptId;
+    ++g_voice.spoken;
+    qdx_plat_DebugPrint("voice: prompt %d", (int)g_voice.lastPrompt);
 }
 
 void qdx_vc_SpeakText(const char16_t* text)
 {
     if (!text) return;
-    g_lastPrompt = 0;
-    ++g_spoken;
+    g_voice.lastPrompt = 0;
+    ++g_voice.spoken;
     qdx_plat_DebugPrint("voice: %s", qdx_base_Utf16ToUtf8(text).c_str());
 }
 
-int32_t qdx_vc_LastPrompt() { return g_lastPrompt; }
-uint32_t qdx_vc_SpokenCount() { return g_spoken; }
+int32_t qdx_vc_LastPrompt() { return g_voice.lastPrompt; }
+uint32_t qdx_vc_SpokenCount() { return g_voice.spoken; }

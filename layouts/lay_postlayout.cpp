@@ -3,10 +3,11 @@
 #include <cstring>
 
 #include "layouts/lay.h"
+#include "layouts/lay_internal.h"
 
 namespace {
 
-PostLayoutTables g_tables;
+PostLayoutTables& Tables() { return qdx_lay_Module()->tables; }
 
 // Prompt numbers of the sixteen choices, in list order.
 const int32_t kPromptIds[VOICE_PROMPT_CHOICE_COUNT] = {-1, 1, 201, 202, 199, 200, 196, 198,
@@ -18,7 +19,7 @@ constexpr int PLACE_ICON_EXTRA = 247;  // slots 21..23
 
 }  // namespace
 
-PostLayoutTables* qdx_lay_PostLayoutTables() { return &g_tables; }
+PostLayoutTables* qdx_lay_PostLayoutTables() { return &Tables(); }
 
 int qdx_lay_TakeLayoutResult(int result) { return result; }
 
@@ -26,7 +27,7 @@ void qdx_lay_BuildVoicePromptChoices()
 {
     const LayoutSources* src = qdx_lay_Sources();
     for (int i = 0; i < VOICE_PROMPT_CHOICE_COUNT; i++) {
-        VoicePromptChoice& c = g_tables.voicePromptChoices[i];
+        VoicePromptChoice& c = Tables().voicePromptChoices[i];
         c.promptId = kPromptIds[i];
         // At most 19 characters, zero-filled behind, so the caption always ends in a zero.
         std::memset(c.caption, 0, sizeof c.caption);
@@ -40,12 +41,12 @@ void qdx_lay_BuildVoicePromptChoices()
 void qdx_lay_CopyIconSlots()
 {
     const LayoutSources* src = qdx_lay_Sources();
-    for (int k = 0; k <= 20; k++) g_tables.placeIcons[k] = &src->pictures[PLACE_ICON_FIRST + k];
-    for (int k = 0; k < 3; k++) g_tables.placeIcons[21 + k] = &src->pictures[PLACE_ICON_EXTRA + k];
+    for (int k = 0; k <= 20; k++) Tables().placeIcons[k] = &src->pictures[PLACE_ICON_FIRST + k];
+    for (int k = 0; k < 3; k++) Tables().placeIcons[21 + k] = &src->pictures[PLACE_ICON_EXTRA + k];
 }
 
 const SkinPicture* qdx_lay_PlaceIcon(int32_t n)
 {
     if (n < 0 || n >= PLACE_ICON_SLOTS) n = 0;
-    return g_tables.placeIcons[n];
+    return Tables().placeIcons[n];
 }

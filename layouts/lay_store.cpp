@@ -10,9 +10,7 @@
 #include "layouts/lay_internal.h"
 
 namespace {
-LayoutStore g_store;      // never saved; zero before the first set
-LayoutSources g_sources;  // filled by the resource loader
-int16_t g_mapPitch3D = 20;
+LayoutModule g_layouts = {.store = {}, .sources = {}, .tables = {}, .mapPitch3D = 20};
 }  // namespace
 
 const LayoutSet kLayoutSets[LAYOUT_SET_COUNT] = {
@@ -29,17 +27,18 @@ const LayoutSet kLayoutSets[LAYOUT_SET_COUNT] = {
     {.name = "800x480", .width = 800, .height = 480, .portrait = false, .run = qdx_lay_Set800x480},
 };
 
-LayoutStore* qdx_lay_Store() { return &g_store; }
-LayoutSources* qdx_lay_Sources() { return &g_sources; }
-int16_t qdx_lay_MapPitch3D() { return g_mapPitch3D; }
-void qdx_lay_SetMapPitch3D(int16_t pitch) { g_mapPitch3D = pitch; }
+LayoutModule* qdx_lay_Module() { return &g_layouts; }
+LayoutStore* qdx_lay_Store() { return &g_layouts.store; }
+LayoutSources* qdx_lay_Sources() { return &g_layouts.sources; }
+int16_t qdx_lay_MapPitch3D() { return g_layouts.mapPitch3D; }
+void qdx_lay_SetMapPitch3D(int16_t pitch) { g_layouts.mapPitch3D = pitch; }
 
 void qdx_lay_WriteCommonGeometry(int16_t width, int16_t height, int16_t titleBarHeight)
 {
-    g_store.common.screenWidth = width;
-    g_store.common.screenHeight = height;
-    g_store.common.titleBarWidth = width;
-    g_store.common.titleBarHeight = titleBarHeight;
+    g_layouts.store.common.screenWidth = width;
+    g_layouts.store.common.screenHeight = height;
+    g_layouts.store.common.titleBarWidth = width;
+    g_layouts.store.common.titleBarHeight = titleBarHeight;
 }
 
 static bool isSize(int w, int h, int a, int b) { return (w == a && h == b) || (w == b && h == a); }

@@ -1,9 +1,11 @@
-// Map object queries over the layer views of the map data store (see mdb_query.h).
+// Road and object queries over the layer views of the map data store (see mdb_query.h):
+// road shapes and names, the nearest road, the links near a point, the nearest named point,
+// the tiles under a polygon and location codes. The road network's topology (nodes, link
+// lists, twins) is read in mdb_topology.cpp, the hierarchy of levels in mdb_roadnet.cpp.
 //
 // Road layer (view 2): items of kind 5 whose parts are 24-byte road records; a road's id is
 // its place in the road table, so a lookup first tries that place and only then scans the
-// items. Road network (view 5): the topology block's nodes, link lists and twins, the road
-// block's records (bounding boxes, one-way codes) and the network block's upper-level ids.
+// items. Road network (view 5): the road block's records (bounding boxes, one-way codes).
 //
 // The distance of the nearest-road search is measured in metres around the search point:
 // segment ends are turned into metres with the units per 1024 m at the point, which keeps
@@ -47,13 +49,6 @@ int32_t RoadPoints(const TileLayerView* v, const RoadTables& t, const uint8_t* r
         qdx_mdb_DecodeBlockPoint(v, qdx_core_GetLeU16(p), qdx_core_GetLeU16(p + 2), &out[k].x, &out[k].y);
     }
     return k;
-}
-
-// Road tables of a locked view: its own block for view 2, the road block for view 5.
-bool RoadTablesOf(const TileLayerView* v, RoadTables* t)
-{
-    if (v->kind == MDB_KIND_ROAD_NETWORK) return qdx_mdb_ReadRoadTables(v->lineBlock, v->lineLength, t);
-    return qdx_mdb_ReadRoadTables(v->block, v->length, t);
 }
 
 // The road record with an id: at its place in the table, else among the items' parts.
@@ -106,29 +101,6 @@ Box TileBox(TileId t)
     Box b;
     qdx_mdb_TileRectOfId(t, &b.x0, &b.y0, &b.x1, &b.y1);
     return b;
-}
-
-// Appends the links of one node of a locked network view.
-void AppendNodeLinks(const TileLayerView* v, const TopoTables& t, const RoadTables& r, uint32_t node, int32_t capacity,
-                     int32_t* count, NodeLinkEntry* list)
-{
-    const uint8_t* n = qdx_mdb_NodeRecord(t, node);
-    if (!n) return;
-    uint32_t flags = qdx_core_GetLeU32(n + MDB_NODE_FLAGS);
-    uint32_t links = (flags >> MDB_NF_LINKS_SHIFT) & 0x1F;
-    uint32_t first = qdx_core_GetLeU16(n + MDB_NODE_FIRST_ENTRY);
-    for (uint32_t k = 0; k < links && *count < capacity; k++) {
-        const uint8_t* e = qdx_mdb_ListEntry(t, first + k);
-        if (!e) break;
-        NodeLinkEntry out{};
-        out.link = qdx_core_GetLeU16(e + MDB_LL_LINK);
-        out.entryFlag = qdx_core_GetLeU16(e + MDB_LL_FROM) & 1;
-        out.tile = v->tile;
-        if (out.link >= 1 && out.link <= r.roadCount)
-            out.dirBits = (qdx_core_GetLeU32(r.roads + (out.link - 1) * MDB_ROAD_RECORD_BYTES + MDB_RR_FLAGS) >>
-                           MDB_RF_ONEWAY_SHIFT) & 3;
-        list[(*count)++] = out;
-    }
 }
 
 }  // namespace
@@ -364,7 +336,7 @@ int32_t qdx_mdb_RoadsInRadius(MapDataStore* s, int32_t x, int32_t y, int32_t h, 
         TileLayerView v;
         if (qdx_mdb_LockTileLayer(s, tiles[ti], MDB_KIND_ROAD_NETWORK, &v) != MDB_OK) continue;
         RoadTables r;
-        if (v.block && RoadTablesOf(&v, &r)) {
+        if (v.block && qdx_mdb_RoadTablesOf(&v, &r)) {
             for (uint32_t i = 0; i < r.roadCount && *count < capacity; i++) {
                 const uint8_t* rec = r.roads + i * MDB_ROAD_RECORD_BYTES;
                 if (!Overlaps(RoadBox(&v, rec), box)) continue;
@@ -378,207 +350,6 @@ int32_t qdx_mdb_RoadsInRadius(MapDataStore* s, int32_t x, int32_t y, int32_t h, 
         if (v.block) qdx_mdb_ReleaseTileLayer(s, &v);
     }
     return MDB_OK;
-}
-
-int32_t qdx_mdb_GetNodeLinks(MapDataStore* s, TileId tile, int32_t node, int32_t capacity, int32_t* count,
-                             NodeLinkEntry* list)
-{
-    if (count) *count = 0;
-    if (!count || !list) return MDB_ERR_BAD_ARG;
-    TileLayerView v;
-    int32_t rc = qdx_mdb_LockTileLayer(s, tile, MDB_KIND_ROAD_NETWORK, &v);
-    if (rc != MDB_OK) return rc;
-    if (!v.block) return MDB_OK;
-    TopoTables t;
-    RoadTables r;
-    TileId twinTile = 0;
-    int32_t twin = -1;
-    if (qdx_mdb_ReadTopoTables(v.block, v.length, &t) && RoadTablesOf(&v, &r) && node >= 0) {
-        AppendNodeLinks(&v, t, r, (uint32_t)node, capacity, count, list);
-        const uint8_t* n = qdx_mdb_NodeRecord(t, (uint32_t)node);
-        if (n) {
-            uint32_t flags = qdx_core_GetLeU32(n + MDB_NODE_FLAGS);
-            if (flags & MDB_NF_BOUNDARY) qdx_mdb_TwinOf(t, (uint32_t)node, (int32_t)(flags & MDB_NF_SIDE_MASK), &twinTile, &twin);
-        }
-    }
-    qdx_mdb_ReleaseTileLayer(s, &v);
-    if (twin < 0 || *count >= capacity) return MDB_OK;
-    rc = qdx_mdb_LockTileLayer(s, twinTile, MDB_KIND_ROAD_NETWORK, &v);
-    if (rc != MDB_OK) return rc;
-    if (v.block && qdx_mdb_ReadTopoTables(v.block, v.length, &t) && RoadTablesOf(&v, &r))
-        AppendNodeLinks(&v, t, r, (uint32_t)twin, capacity, count, list);
-    if (v.block) qdx_mdb_ReleaseTileLayer(s, &v);
-    return MDB_OK;
-}
-
-int32_t qdx_mdb_GetBoundaryTwin(MapDataStore* s, TileId tile, int32_t side, int32_t node, TileId* outTile,
-                                int32_t* outNode)
-{
-    if (outTile) *outTile = -1;
-    if (outNode) *outNode = -1;
-    if (side < 0 || side > 3 || node < 0) return MDB_ERR_BAD_ARG;
-    TileLayerView v;
-    int32_t rc = qdx_mdb_LockTileLayer(s, tile, MDB_KIND_TOPOLOGY, &v);
-    if (rc != MDB_OK) return rc;
-    TopoTables t;
-    TileId tt = -1;
-    int32_t tn = -1;
-    bool found = v.block && qdx_mdb_ReadTopoTables(v.block, v.length, &t) && qdx_mdb_TwinOf(t, (uint32_t)node, side, &tt, &tn);
-    if (v.block) qdx_mdb_ReleaseTileLayer(s, &v);
-    if (!found) return MDB_ERR_NOT_FOUND;
-    if (outTile) *outTile = tt;
-    if (outNode) *outNode = tn;
-    return MDB_OK;
-}
-
-int32_t qdx_mdb_FindLinkEndAtPoint(MapDataStore* s, TileId tile, int32_t linkId, int32_t x, int32_t y, TileId* outTile,
-                                   int32_t* outNode)
-{
-    if (outTile) *outTile = -1;
-    if (outNode) *outNode = -1;
-    int32_t level = qdx_mdb_TileLevelOfId(tile);
-    if (level != 1 && level != 2 && level != 4 && level != 5) return MDB_ERR_BAD_ARG;
-    TileId near[4] = {-1, -1, -1, -1};
-    TileId t0;
-    qdx_mdb_TilesNearPoint(1, x, y, &t0, &near[1], &near[2], &near[3]);
-    near[0] = t0;
-    // Also the tiles across an edge the point lies on from the other side.
-    Box given = TileBox(tile);
-    for (TileId lt : near) {
-        if (lt <= 0 || !Overlaps(TileBox(lt), given)) continue;
-        TileLayerView v;
-        if (qdx_mdb_LockTileLayer(s, lt, MDB_KIND_ROAD_NETWORK, &v) != MDB_OK) continue;
-        TopoTables t;
-        NetTables nt;
-        bool found = false;
-        if (v.block && qdx_mdb_ReadTopoTables(v.block, v.length, &t) && qdx_mdb_ReadNetTables(v.netBlock, v.netLength, &nt)) {
-            for (uint32_t l = 1; l <= nt.count && !found; l++) {
-                const uint8_t* e = qdx_mdb_ExtraRecord(nt, l);
-                uint32_t id = level == 1 ? l
-                              : level == 2 ? qdx_core_GetLeU16(e + MDB_LX_LEVEL2)
-                              : level == 4 ? qdx_core_GetLeU16(e + MDB_LX_LEVEL4)
-                                           : qdx_core_GetLeU16(e + MDB_LX_LEVEL5);
-                if ((int32_t)id != linkId) continue;
-                for (uint32_t end : {(uint32_t)qdx_core_GetLeU16(e + MDB_LX_START_NODE), (uint32_t)qdx_core_GetLeU16(e + MDB_LX_END_NODE)}) {
-                    const uint8_t* n = qdx_mdb_NodeRecord(t, end);
-                    if (n && qdx_core_GetLeS32(n + MDB_NODE_X) == x && qdx_core_GetLeS32(n + MDB_NODE_Y) == y) {
-                        if (outTile) *outTile = v.tile;
-                        if (outNode) *outNode = (int32_t)end;
-                        found = true;
-                        break;
-                    }
-                }
-            }
-        }
-        if (v.block) qdx_mdb_ReleaseTileLayer(s, &v);
-        if (found) return MDB_OK;
-    }
-    return MDB_QUERY_NOT_FOUND;
-}
-
-int32_t qdx_mdb_EnumNodeLinks(MapDataStore* s, TileId tile, int32_t arriving, int32_t node, NodeLinkFilter filter,
-                              int32_t capacity, int32_t* count, NodeLinkEntry* list, void* user)
-{
-    if (count) *count = 0;
-    if (!count || !list || !filter) return MDB_ERR_BAD_ARG;
-    bool first = true;
-    // Every step appends one link or crosses one tile edge; the bound stops a cycle that the
-    // filter keeps accepting when the caller's capacity is large.
-    for (int32_t steps = 0; steps < 4 * capacity + 8 && *count < capacity; steps++) {
-        TileLayerView v;
-        int32_t rc = qdx_mdb_LockTileLayer(s, tile, MDB_KIND_ROAD_NETWORK, &v);
-        if (rc != MDB_OK) return rc;
-        TopoTables t;
-        RoadTables r;
-        if (!v.block || !qdx_mdb_ReadTopoTables(v.block, v.length, &t) || !RoadTablesOf(&v, &r)) {
-            if (v.block) qdx_mdb_ReleaseTileLayer(s, &v);
-            return first ? MDB_ERR_BAD_ARG : MDB_OK;
-        }
-        const uint8_t* n = node >= 0 ? qdx_mdb_NodeRecord(t, (uint32_t)node) : nullptr;
-        if (!n) {
-            qdx_mdb_ReleaseTileLayer(s, &v);
-            return first ? MDB_ERR_BAD_ARG : MDB_OK;
-        }
-        uint32_t flags = qdx_core_GetLeU32(n + MDB_NODE_FLAGS);
-        uint32_t links = (flags >> MDB_NF_LINKS_SHIFT) & 0x1F, firstEntry = qdx_core_GetLeU16(n + MDB_NODE_FIRST_ENTRY);
-        bool hasArriving = arriving <= 0;
-        for (uint32_t k = 0; k < links; k++) {
-            const uint8_t* e = qdx_mdb_ListEntry(t, firstEntry + k);
-            if (e && qdx_core_GetLeU16(e + MDB_LL_LINK) == arriving) hasArriving = true;
-        }
-        if (!hasArriving) {
-            qdx_mdb_ReleaseTileLayer(s, &v);
-            return first ? MDB_ERR_BAD_ARG : MDB_OK;
-        }
-        first = false;
-        const uint8_t* arrRec = arriving > 0 ? qdx_mdb_LinkRecord(t, (uint32_t)arriving) : nullptr;
-        int32_t nextNode = -1, nextLink = -1;
-        for (uint32_t k = 0; k < links; k++) {
-            const uint8_t* e = qdx_mdb_ListEntry(t, firstEntry + k);
-            if (!e) break;
-            int32_t link = qdx_core_GetLeU16(e + MDB_LL_LINK);
-            if (link == arriving) continue;
-            const uint8_t* cand = qdx_mdb_LinkRecord(t, (uint32_t)link);
-            if (!cand || filter(&v, arrRec, cand, n, user) != 1) continue;
-            NodeLinkEntry out{};
-            out.link = (uint16_t)link;
-            out.entryFlag = qdx_core_GetLeU16(e + MDB_LL_FROM) & 1;
-            out.dirBits = qdx_core_GetLeU32(cand + MDB_LINK_DIR) & 3;
-            out.tile = v.tile;
-            list[(*count)++] = out;
-            nextNode = qdx_core_GetLeU16(e + MDB_LL_TO_NODE);
-            nextLink = link;
-            break;
-        }
-        TileId twinTile = 0;
-        int32_t twin = -1;
-        if (nextNode < 0 && (flags & MDB_NF_BOUNDARY))
-            qdx_mdb_TwinOf(t, (uint32_t)node, (int32_t)(flags & MDB_NF_SIDE_MASK), &twinTile, &twin);
-        qdx_mdb_ReleaseTileLayer(s, &v);
-        if (nextNode >= 0) {
-            node = nextNode, arriving = nextLink;
-        } else if (twin >= 0 && arriving > 0) {
-            tile = twinTile, node = twin, arriving = 0;
-        } else {
-            break;
-        }
-    }
-    return MDB_OK;
-}
-
-int32_t qdx_mdb_GetConnectedItems(MapDataStore* s, TileId tile, int32_t item, ConnectedItem* list, int32_t capacity,
-                                  int32_t* count)
-{
-    if (count) *count = 0;
-    TileLayerView v;
-    int32_t rc = qdx_mdb_LockTileLayer(s, tile, 6, &v);
-    if (rc != MDB_OK) return rc;
-    if (!v.block) return MDB_ERR_BAD_ARG;
-    const uint8_t* b = v.block;
-    uint32_t n = v.length, items = v.itemCount;
-    rc = MDB_ERR_BAD_ARG;
-    const uint8_t* pairs = qdx_mdb_TableIn(b, n, qdx_core_GetLeS32(b + MDB_BH_TABLE), (uint64_t)items * MDB_CONNECT_PAIR_BYTES);
-    int32_t eo = qdx_core_GetLeS32(b + MDB_BH_POINTS);
-    if (pairs && item >= 1 && (uint32_t)item <= items) {
-        const uint8_t* p = pairs + (item - 1) * MDB_CONNECT_PAIR_BYTES;
-        uint32_t c = qdx_core_GetLeU32(p + MDB_CP_COUNT), f = qdx_core_GetLeU32(p + MDB_CP_FIRST);
-        const uint8_t* e = qdx_mdb_TableIn(b, n, eo, ((uint64_t)f + c) * MDB_CONNECT_ENTRY_BYTES);
-        if (!e && c) {
-            rc = MDB_ERR_BAD_ARG;
-        } else if ((int64_t)c > capacity || (c && !list)) {
-            rc = MDB_ERR_NO_MEMORY;
-        } else {
-            for (uint32_t i = 0; i < c; i++) {
-                const uint8_t* r = e + ((uint64_t)f + i) * MDB_CONNECT_ENTRY_BYTES;
-                list[i] = ConnectedItem{(TileId)qdx_core_GetLeU32(r + MDB_CE_TILE), qdx_core_GetLeU16(r + MDB_CE_ITEM),
-                                        qdx_core_GetLeU16(r + MDB_CE_TYPE)};
-            }
-            if (count) *count = (int32_t)c;
-            rc = MDB_OK;
-        }
-    }
-    qdx_mdb_ReleaseTileLayer(s, &v);
-    return rc;
 }
 
 int32_t qdx_mdb_NearestNamedItem(MapDataStore* s, int32_t level, int32_t x, int32_t y, int32_t r, uint16_t* buffer,

@@ -1,6 +1,8 @@
 // Map object queries: the shape and name of a road, the nearest road to a point, the links
-// near a point, the links that meet at a road node (across tile edges through the node's
-// twin), the roads of the level below that make up a road, and the nearest named point.
+// near a point and the nearest named point. The road network's topology (the links that
+// meet at a node, twins, link ends) is declared in mdb_topology.h, included here for the
+// callers of these queries; the roads of the level below that make up a road belong to the
+// hierarchy (mdb_roadnet.cpp) and stay declared here.
 //
 // Every query reads tiles only through the layer views of the map data store: it locks a
 // layer, reads it and releases it before returning, also on failure; temporary arrays come
@@ -11,14 +13,7 @@
 
 #include "mapdata/geo.h"
 #include "mapdata/mdb.h"
-
-// One link at a node, or one link near a point.
-struct NodeLinkEntry {
-    uint16_t link;     // link index in its tile (1-based)
-    uint8_t entryFlag; // direction bit of the link-list entry: 1 when the link arrives here
-    uint8_t dirBits;   // the link's one-way code (MDB_ONEWAY_*)
-    TileId tile;
-};
+#include "mapdata/mdb_topology.h"
 
 // One road of the level below that makes up a road (connectivity layer).
 struct ConnectedItem {
@@ -53,28 +48,6 @@ int32_t qdx_mdb_FindNearestRoad(MapDataStore* store, int32_t level, int32_t x, i
 // Links of the level-1 tiles whose bounding box meets the square x +- h, y +- h.
 int32_t qdx_mdb_RoadsInRadius(MapDataStore* store, int32_t x, int32_t y, int32_t halfSize, int32_t capacity,
                               int32_t* count, NodeLinkEntry* list);
-
-// Links at a node of a tile's road network, those at its twin in the adjacent tile included.
-int32_t qdx_mdb_GetNodeLinks(MapDataStore* store, TileId tile, int32_t node, int32_t capacity, int32_t* count,
-                             NodeLinkEntry* list);
-// The twin of a boundary node across side 0..3 (north, east, south, west).
-int32_t qdx_mdb_GetBoundaryTwin(MapDataStore* store, TileId tile, int32_t side, int32_t node, TileId* outTile,
-                                int32_t* outNode);
-
-// The level-1 link whose id on the given tile's level is linkId and that ends exactly at
-// (x, y): its tile and that end's node index. 0, 1 not found, 208, 210 bad level.
-int32_t qdx_mdb_FindLinkEndAtPoint(MapDataStore* store, TileId tile, int32_t linkId, int32_t x, int32_t y,
-                                   TileId* outTile, int32_t* outNode);
-
-// Filter of qdx_mdb_EnumNodeLinks: the view, the arriving and candidate link records
-// (12-byte topology records; arriving is null after a tile change), the node record and the
-// caller's data; 1 accepts the candidate.
-typedef int32_t (*NodeLinkFilter)(const TileLayerView* view, const uint8_t* arriving, const uint8_t* candidate,
-                                  const uint8_t* node, void* user);
-// Walks from a node along accepted links, node to node, across tile edges.
-int32_t qdx_mdb_EnumNodeLinks(MapDataStore* store, TileId tile, int32_t arrivingLink, int32_t node,
-                              NodeLinkFilter filter, int32_t capacity, int32_t* count, NodeLinkEntry* list,
-                              void* user);
 
 // The roads of the level below that make up road item (1-based) of a tile of level 3..5.
 int32_t qdx_mdb_GetConnectedItems(MapDataStore* store, TileId tile, int32_t item, ConnectedItem* list,

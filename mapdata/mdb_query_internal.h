@@ -1,5 +1,5 @@
-// Checked access to the tables of a locked road layer, shared by the object queries and the
-// road network hierarchy. Each table is found from its block header and accepted only when
+// Checked access to the tables of a locked road layer, shared by the object queries, the
+// topology and the road network hierarchy. Each table is found from its block header and accepted only when
 // all its records lie inside the block, so a damaged block reads as an empty one.
 #pragma once
 
@@ -55,6 +55,14 @@ inline bool qdx_mdb_ReadRoadTables(const uint8_t* b, uint32_t n, RoadTables* t)
     if (po > 0 && (uint32_t)po <= n) t->points = b + po, t->pointBytes = n - (uint32_t)po;
     if (to > 0 && (uint32_t)to <= n) t->texts = b + to, t->textBytes = n - (uint32_t)to;
     return true;
+}
+
+// Road tables of a locked view: its own block for the road layer, the road block of the
+// road network view.
+inline bool qdx_mdb_RoadTablesOf(const TileLayerView* v, RoadTables* t)
+{
+    if (v->kind == MDB_KIND_ROAD_NETWORK) return qdx_mdb_ReadRoadTables(v->lineBlock, v->lineLength, t);
+    return qdx_mdb_ReadRoadTables(v->block, v->length, t);
 }
 
 inline bool qdx_mdb_ReadTopoTables(const uint8_t* b, uint32_t n, TopoTables* t)

@@ -1,4 +1,5 @@
-// Road network hierarchy (see mdb_roadnet.h).
+// Road network hierarchy (see mdb_roadnet.h): the links of one level that make up a link
+// of another. The topology it walks (node links, twins) is read in mdb_topology.cpp.
 //
 // Going down: a level-3..5 link lists the links below it in its tile's connectivity layer;
 // a level-2 link is found as the chain of level-1 links whose network record names it,
@@ -100,30 +101,38 @@ int32_t SameRef(const TileLayerView* v, const uint8_t*, const uint8_t* cand, con
 
 }  // namespace
 
-int32_t qdx_mdb_GetLinkEndNodes(MapDataStore* s, TileId tile, int32_t link, uint8_t first[16], uint8_t second[16])
+int32_t qdx_mdb_GetConnectedItems(MapDataStore* s, TileId tile, int32_t item, ConnectedItem* list, int32_t capacity,
+                                  int32_t* count)
 {
+    if (count) *count = 0;
     TileLayerView v;
-    int32_t rc = qdx_mdb_LockTileLayer(s, tile, MDB_KIND_TOPOLOGY, &v);
+    int32_t rc = qdx_mdb_LockTileLayer(s, tile, 6, &v);
     if (rc != MDB_OK) return rc;
-    TopoTables t;
-    rc = MDB_ROADNET_NONE;
-    if (v.block && qdx_mdb_ReadTopoTables(v.block, v.length, &t)) {
-        for (uint32_t i = 1; i <= t.listCount; i++) {
-            const uint8_t* e = qdx_mdb_ListEntry(t, i);
-            if (qdx_core_GetLeU16(e + MDB_LL_LINK) != link) continue;
-            uint16_t from = qdx_core_GetLeU16(e + MDB_LL_FROM);
-            uint32_t packed = from >> 1, other = qdx_core_GetLeU16(e + MDB_LL_TO_NODE);
-            const uint8_t* a = qdx_mdb_NodeRecord(t, (from & 1) ? other : packed);
-            const uint8_t* b = qdx_mdb_NodeRecord(t, (from & 1) ? packed : other);
-            if (a && b) {
-                if (first) std::memcpy(first, a, MDB_NODE_BYTES);
-                if (second) std::memcpy(second, b, MDB_NODE_BYTES);
-                rc = MDB_OK;
+    if (!v.block) return MDB_ERR_BAD_ARG;
+    const uint8_t* b = v.block;
+    uint32_t n = v.length, items = v.itemCount;
+    rc = MDB_ERR_BAD_ARG;
+    const uint8_t* pairs = qdx_mdb_TableIn(b, n, qdx_core_GetLeS32(b + MDB_BH_TABLE), (uint64_t)items * MDB_CONNECT_PAIR_BYTES);
+    int32_t eo = qdx_core_GetLeS32(b + MDB_BH_POINTS);
+    if (pairs && item >= 1 && (uint32_t)item <= items) {
+        const uint8_t* p = pairs + (item - 1) * MDB_CONNECT_PAIR_BYTES;
+        uint32_t c = qdx_core_GetLeU32(p + MDB_CP_COUNT), f = qdx_core_GetLeU32(p + MDB_CP_FIRST);
+        const uint8_t* e = qdx_mdb_TableIn(b, n, eo, ((uint64_t)f + c) * MDB_CONNECT_ENTRY_BYTES);
+        if (!e && c) {
+            rc = MDB_ERR_BAD_ARG;
+        } else if ((int64_t)c > capacity || (c && !list)) {
+            rc = MDB_ERR_NO_MEMORY;
+        } else {
+            for (uint32_t i = 0; i < c; i++) {
+                const uint8_t* r = e + ((uint64_t)f + i) * MDB_CONNECT_ENTRY_BYTES;
+                list[i] = ConnectedItem{(TileId)qdx_core_GetLeU32(r + MDB_CE_TILE), qdx_core_GetLeU16(r + MDB_CE_ITEM),
+                                        qdx_core_GetLeU16(r + MDB_CE_TYPE)};
             }
-            break;
+            if (count) *count = (int32_t)c;
+            rc = MDB_OK;
         }
     }
-    if (v.block) qdx_mdb_ReleaseTileLayer(s, &v);
+    qdx_mdb_ReleaseTileLayer(s, &v);
     return rc;
 }
 

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "mapdata/mdb.h"
+#include "mapdata/mdb_topology.h"
 
 // A link on some level: its number in its tile, whether it is used against its stored
 // direction, and the level it is meant on.
@@ -19,9 +20,8 @@ struct LinkRef {
 
 enum : int32_t { MDB_ROADNET_NONE = -1, MDB_ROADNET_NO_BUFFER = 3 };
 
-// The two 16-byte node records of a link in its direction (topology layer); 0, the lock's
-// error, or -1 when the link is not there.
-int32_t qdx_mdb_GetLinkEndNodes(MapDataStore* store, TileId tile, int32_t link, uint8_t first[16], uint8_t second[16]);
+// The two end nodes of a link (qdx_mdb_GetLinkEndNodes) are topology: mdb_topology.h,
+// included here.
 
 // The network (level-1) links that make up a level-2 link, in its direction.
 int32_t qdx_mdb_FindCorrespondingLink(MapDataStore* store, TileId tile, int32_t link, LinkRef* list, int32_t capacity,

@@ -20,6 +20,10 @@
 // Bytes of the module's state record; start-up allocates exactly this much, zeroed, and the
 // settings file's size stamp adds it in, so the value stays fixed whatever the record holds.
 uint32_t qdx_md_GetMapViewStateSize();
+// Bytes of the map view's working buffers (the points of the part being drawn, its screen
+// points and cuts, the style rows being read): a second block the engine context allocates,
+// as they do not fit the fixed state record.
+uint32_t qdx_md_GetMapViewScratchSize();
 
 // ---------------------------------------------------------------------------------------
 // Result codes
@@ -209,6 +213,9 @@ struct MapViewEnv {
     // left edge at x - 4 and its bottom at y). 0 when the skin has none: the map view then
     // draws a marker of its own.
     int (*pictureHook)(int set, int32_t x, int32_t y, int32_t code, int surface);
+    // The working buffers: a block of qdx_md_GetMapViewScratchSize() bytes that outlives
+    // the map view. Without it nothing is drawn or picked.
+    void* scratch;
 };
 
 // ---------------------------------------------------------------------------------------

@@ -14,11 +14,7 @@
 
 namespace {
 
-// Largest part, two crossings for each part the cut can make, and a closing point.
-const int kScreenCap = MD_MAX_PART_POINTS + 2 * MD_MAX_CLIP_PARTS + 2;
-GfxPoint g_screen[kScreenCap];
-int32_t g_clipXY[2 * kScreenCap];
-int32_t g_ground[2 * kScreenCap];
+const int kScreenCap = MD_SCREEN_CAP;
 
 const RasterView* SurfaceView(int surface)
 {
@@ -46,20 +42,21 @@ int ProjectFlat(const ViewTransform* v, const int32_t* xy, int count, GfxPoint* 
 void StrokeShape(int surface, const ViewTransform* v, const MdMapObject* o, int oneWay)
 {
     MapViewState* mv = qdx_md_GetMapView();
-    if (!mv) return;
+    MapViewScratch* sc = qdx_md_Scratch();
+    if (!mv || !sc) return;
     if (v->mode == MD_VIEW_3D) {
         int np = MD_MAX_CLIP_PARTS;
         int32_t sizes[MD_MAX_CLIP_PARTS];
-        qdx_md_ClipPolyline3D(v, o->xy, o->count, g_clipXY, sizes, &np);
+        qdx_md_ClipPolyline3D(v, o->xy, o->count, sc->clipXY, sizes, &np);
         for (int p = 0, at = 0; p < np; p++) {
-            for (int i = 0; i < sizes[p]; i++) g_screen[i] = GfxPoint{g_clipXY[2 * (at + i)], g_clipXY[2 * (at + i) + 1]};
-            qdx_gfx_DrawMapPolyline(&mv->raster, surface, g_screen, sizes[p], oneWay);
+            for (int i = 0; i < sizes[p]; i++) sc->screen[i] = GfxPoint{sc->clipXY[2 * (at + i)], sc->clipXY[2 * (at + i) + 1]};
+            qdx_gfx_DrawMapPolyline(&mv->raster, surface, sc->screen, sizes[p], oneWay);
             at += sizes[p];
         }
         return;
     }
-    int n = ProjectFlat(v, o->xy, o->count, g_screen);
-    qdx_gfx_DrawMapPolyline(&mv->raster, surface, g_screen, n, oneWay);
+    int n = ProjectFlat(v, o->xy, o->count, sc->screen);
+    qdx_gfx_DrawMapPolyline(&mv->raster, surface, sc->screen, n, oneWay);
 }
 
 int32_t CrossNearRow(int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t nearRow)
@@ -72,7 +69,10 @@ int32_t CrossNearRow(int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t nea
 // with y >= edge. The clip takes and gives rings whose first slot repeats the last point.
 int ClipRingToRow(const int32_t* in, int n, int32_t edge, int32_t* out, int cap)
 {
-    static GeoPoint ring[kScreenCap + 1], clipped[2 * kScreenCap + 4];
+    MapViewScratch* sc = qdx_md_Scratch();
+    if (!sc) return 0;
+    GeoPoint* ring = sc->ring;
+    GeoPoint* clipped = sc->clipped;
     if (n + 1 > kScreenCap) n = kScreenCap - 1;
     ring[0] = GeoPoint{in[2 * (n - 1)], in[2 * (n - 1) + 1]};
     for (int i = 0; i < n; i++) ring[i + 1] = GeoPoint{in[2 * i], in[2 * i + 1]};
@@ -94,7 +94,9 @@ int32_t qdx_md_ClipPolyline3D(const ViewTransform* v, const int32_t* xy, int cou
     if (partCount) *partCount = 0;
     if (!v || v->mode != MD_VIEW_3D || !xy || count <= 0 || !outXY || !partSizes || cap <= 0) return 0;
     if (count > MD_MAX_PART_POINTS) count = MD_MAX_PART_POINTS;
-    int32_t* g = g_ground;
+    MapViewScratch* sc = qdx_md_Scratch();
+    if (!sc) return 0;
+    int32_t* g = sc->ground;
     for (int i = 0; i < count; i++) qdx_md_RotatePoint(v, xy[2 * i], xy[2 * i + 1], &g[2 * i], &g[2 * i + 1]);
     const int32_t nearRow = v->nearRow;
     int parts = 0, n = 0, inPart = 0;
@@ -219,10 +221,12 @@ int32_t qdx_md_DrawRoadObject(int surface, const ViewTransform* v, const MdMapOb
     int oneWay = k < 59 ? o->oneWay : 0;
     if (pen) StrokeShape(surface, v, o, oneWay);
     if (pen && (oneWay == 1 || oneWay == 2) && pen->width < 5 && v->scale <= 5000 && v->mode != MD_VIEW_3D) {
-        static int32_t xy[2 * kScreenCap];
-        int n = ProjectFlat(v, o->xy, o->count, g_screen);
+        MapViewScratch* sc = qdx_md_Scratch();
+        if (!sc) return MD_ERR_NOT_READY;
+        int32_t* xy = sc->arrowXY;
+        int n = ProjectFlat(v, o->xy, o->count, sc->screen);
         for (int i = 0; i < n; i++) {
-            const GfxPoint& q = oneWay == 2 ? g_screen[n - 1 - i] : g_screen[i];
+            const GfxPoint& q = oneWay == 2 ? sc->screen[n - 1 - i] : sc->screen[i];
             xy[2 * i] = q.x;
             xy[2 * i + 1] = q.y;
         }
@@ -262,6 +266,8 @@ int32_t qdx_md_DrawTilePolygons(int surface, const ViewTransform* v, const MdMap
     if (o->count > MD_MAX_PART_POINTS) return MD_ERR_PART_TOO_LARGE;
     if (o->count < 3 || !o->xy) return MD_ERR_NOT_READY;
     if (!BoxMeetsView(v, o)) return MD_OK;
+    MapViewScratch* sc = qdx_md_Scratch();
+    if (!sc) return MD_ERR_NOT_READY;
     int n = 0;
     if (v->mode == MD_VIEW_3D) {
         MdRect r;
@@ -269,19 +275,19 @@ int32_t qdx_md_DrawTilePolygons(int surface, const ViewTransform* v, const MdMap
         if (r.right - r.left < 3 && r.bottom - r.top < 3) return MD_OK;
         if (r.bottom < v->top + 20 && o->classCode != 6 && o->classCode != 7) return MD_OK;
         for (int i = 0; i < o->count; i++)
-            qdx_md_RotatePoint(v, o->xy[2 * i], o->xy[2 * i + 1], &g_ground[2 * i], &g_ground[2 * i + 1]);
-        int m = ClipRingToRow(g_ground, o->count, v->nearRow, g_clipXY, kScreenCap);
+            qdx_md_RotatePoint(v, o->xy[2 * i], o->xy[2 * i + 1], &sc->ground[2 * i], &sc->ground[2 * i + 1]);
+        int m = ClipRingToRow(sc->ground, o->count, v->nearRow, sc->clipXY, kScreenCap);
         if (m < 3) return MD_OK;
         for (int i = 0; i < m; i++) {
             int32_t sx, sy;
-            qdx_md_ProjectPerspective(v, g_clipXY[2 * i], g_clipXY[2 * i + 1], &sx, &sy);
-            g_screen[i] = GfxPoint{sx, sy};
+            qdx_md_ProjectPerspective(v, sc->clipXY[2 * i], sc->clipXY[2 * i + 1], &sx, &sy);
+            sc->screen[i] = GfxPoint{sx, sy};
         }
         n = m;
     } else {
-        n = ProjectFlat(v, o->xy, o->count, g_screen);
+        n = ProjectFlat(v, o->xy, o->count, sc->screen);
     }
-    FillStyledPolygon(g_screen, n, fill, o->classCode, surface);
+    FillStyledPolygon(sc->screen, n, fill, o->classCode, surface);
     return MD_OK;
 }
 
@@ -390,7 +396,9 @@ void qdx_md_DrawWorldPolylinePlain(int surface, const ViewTransform* v, const in
 {
     MapViewState* mv = qdx_md_GetMapView();
     if (!mv || !v || !xy || count < 2 || count > MD_MAX_PART_POINTS) return;
-    static int32_t screen[2 * kScreenCap];
+    MapViewScratch* sc = qdx_md_Scratch();
+    if (!sc) return;
+    int32_t* screen = sc->plainXY;
     auto drawPart = [&](const GfxPoint* pts, int n) {
         qdx_gfx_DrawMapPolyline(&mv->raster, surface, pts, n, 0);
         for (int i = 0; i < n; i++) {
@@ -402,15 +410,15 @@ void qdx_md_DrawWorldPolylinePlain(int surface, const ViewTransform* v, const in
     if (v->mode == MD_VIEW_3D) {
         int np = MD_MAX_CLIP_PARTS;
         int32_t sizes[MD_MAX_CLIP_PARTS];
-        qdx_md_ClipPolyline3D(v, xy, count, g_clipXY, sizes, &np);
+        qdx_md_ClipPolyline3D(v, xy, count, sc->clipXY, sizes, &np);
         for (int p = 0, at = 0; p < np; p++) {
-            for (int i = 0; i < sizes[p]; i++) g_screen[i] = GfxPoint{g_clipXY[2 * (at + i)], g_clipXY[2 * (at + i) + 1]};
-            drawPart(g_screen, sizes[p]);
+            for (int i = 0; i < sizes[p]; i++) sc->screen[i] = GfxPoint{sc->clipXY[2 * (at + i)], sc->clipXY[2 * (at + i) + 1]};
+            drawPart(sc->screen, sizes[p]);
             at += sizes[p];
         }
         return;
     }
-    drawPart(g_screen, ProjectFlat(v, xy, count, g_screen));
+    drawPart(sc->screen, ProjectFlat(v, xy, count, sc->screen));
 }
 
 int qdx_md_NameLength(const void* text, int encoding)

@@ -5,10 +5,8 @@
 
 #include "base/navi_context.h"
 #include "gfx/gfx.h"
-#include "base/qdx_bytes.h"
 #include "mapdata/geo.h"
 #include "mapdata/mdb.h"
-#include "mapdata/mdb_blocks.h"
 #include "mapview/md_internal.h"
 
 namespace {
@@ -161,14 +159,7 @@ int32_t qdx_md_GetObjectLabelRect(const TileLayerView* layer, GeoPoint* points, 
     if (!layer || !layer->part || !points || capacity <= 0 || !rect) return 0;
     int32_t n = capacity;
     if (qdx_mdb_GetItemPoints(layer, &n, points) <= 0) return 0;
-    // The decoded points show the part's header lies inside the block, box included.
-    const uint8_t* box = layer->itemKind == MDB_KIND_ROAD ? layer->part + MDB_RR_BBOX
-                         : layer->itemKind == MDB_KIND_AREA || layer->itemKind == MDB_KIND_LINE ? layer->part + MDB_AP_BBOX
-                                                                                               : nullptr;
-    if (box)
-        qdx_md_TileRectToWorld(layer, qdx_core_GetLeU16(box), qdx_core_GetLeU16(box + 2), qdx_core_GetLeU16(box + 4),
-                               qdx_core_GetLeU16(box + 6), rect);
-    else
-        *rect = MdRect{points[0].x, points[0].y, points[0].x, points[0].y};  // a named point is its own box
+    if (!qdx_mdb_GetPartBox(layer, &rect->left, &rect->top, &rect->right, &rect->bottom))
+        *rect = MdRect{points[0].x, points[0].y, points[0].x, points[0].y};
     return n;
 }

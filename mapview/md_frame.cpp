@@ -69,13 +69,15 @@ void Progress(MapViewState* mv, int surface, const ViewTransform* view, int code
 // A line object in a patterned pen: its screen points (the near-edge cut parts in 3D).
 void DrawPatternedLine(LayerContext* lc, const MdMapObject* o, const PenStyle* pen)
 {
-    static int32_t screen[2 * (MD_MAX_PART_POINTS + 1)];
     if (!o->xy || o->count < 2 || o->count > MD_MAX_PART_POINTS) return;
+    MapViewScratch* sc = qdx_md_Scratch();
+    if (!sc) return;
+    int32_t* screen = sc->patternXY;
     const ViewTransform* v = lc->view;
     if (v->mode == MD_VIEW_3D) {
         int parts = MD_MAX_CLIP_PARTS;
         int32_t sizes[MD_MAX_CLIP_PARTS];
-        static int32_t clipped[2 * 4 * (MD_MAX_PART_POINTS + 1)];
+        int32_t* clipped = sc->patternClipped;
         qdx_md_ClipPolyline3D(v, o->xy, o->count, clipped, sizes, &parts);
         for (int p = 0, at = 0; p < parts; at += sizes[p], p++)
             qdx_md_DrawPatternLine(lc->surface, v, sizes[p], clipped + 2 * at, pen);

@@ -41,6 +41,7 @@ int32_t qdx_md_MapViewInit(NaviContext* ctx)
     env.junctionViewScale = &ctx->junctionViewScale;
     env.areaHook = qdx_md_DrawIconCallback;
     env.guidance = ctx->guidanceOutput;
+    env.scratch = ctx->mapViewScratch;
     // The application's records (settings, tracks, places) come afterwards from the
     // application itself through qdx_md_SetRecordViews: the map view does not know them.
     return qdx_md_MapViewInitEnv(ctx->mapView, &env);

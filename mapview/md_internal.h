@@ -1,6 +1,8 @@
 // Internals shared by the files of the map view; nothing outside mapview/ includes this.
 #pragma once
 
+#include "mapdata/geo.h"
+#include "mapdata/mdb_items.h"
 #include "mapview/md.h"
 
 // Whole-degree sine and cosine x 1024, from the fixed tables of the geometry layer.
@@ -27,7 +29,39 @@ inline int qdx_md_ReduceHeading(int heading)
 // The display options in force, or an all-zero block when the context gave none.
 const MapDisplayOptions* qdx_md_Options(const MapViewState* mv);
 
-// One part of a locked tile layer (areas and lines, named points, roads) as a map object;
-// false when the part, its points or its name would reach past the block.
-struct TileLayerView;
-bool qdx_md_DecodeLayerPart(const TileLayerView* view, const uint8_t* part, MdMapObject* obj);
+// A part the map data decoded, as a map object (its points and name stay in the buffers the
+// part was decoded into).
+void qdx_md_MapObjectOfPart(const MdbLayerPart* part, MdMapObject* obj);
+
+// ---------------------------------------------------------------------------------------
+// The working buffers of the map view (the block MapViewEnv::scratch points to). Each
+// buffer serves one step, so steps that nest use different ones.
+constexpr int MD_SCREEN_CAP = MD_MAX_PART_POINTS + 2 * MD_MAX_CLIP_PARTS + 2;  // a part, two crossings per cut part, a closing point
+constexpr int MD_STYLE_ROW_BYTES = 16 * 1024;  // the largest style section: 1024 render records of 16 bytes
+
+struct MapViewScratch {
+    MdbPartBuffers parts;  // the part of the layer walk, as the map data decoded it
+    // Drawing primitives: a part's screen points, its near-row cut, its ground points in 3D,
+    // the ring and result of the polygon cut, the arrows of a one-way road and of a plain line.
+    GfxPoint screen[MD_SCREEN_CAP];
+    int32_t clipXY[2 * MD_SCREEN_CAP];
+    int32_t ground[2 * MD_SCREEN_CAP];
+    GeoPoint ring[MD_SCREEN_CAP + 1];
+    GeoPoint clipped[2 * MD_SCREEN_CAP + 4];
+    int32_t arrowXY[2 * MD_SCREEN_CAP];
+    int32_t plainXY[2 * MD_SCREEN_CAP];
+    // The frame passes' patterned lines: flat screen points, or the cut parts in 3D.
+    int32_t patternXY[2 * (MD_MAX_PART_POINTS + 1)];
+    int32_t patternClipped[2 * 4 * (MD_MAX_PART_POINTS + 1)];
+    // The junction view's maneuver arrow: the link's points, screen points and a run of them.
+    int32_t arrowLink[2 * (MD_MAX_PART_POINTS + 1)];
+    GfxPoint arrowScreen[MD_MAX_PART_POINTS + 1];
+    GfxPoint arrowRun[MD_MAX_PART_POINTS + 1];
+    // The route overlay: a leg's shape cut at both of its ends.
+    int32_t legCut[2 * (MD_MAX_PART_POINTS + 2)];
+    // The style files: the rows of the section being read.
+    uint8_t styleRows[MD_STYLE_ROW_BYTES];
+};
+
+// The current map view's working buffers, or null (no map view, or none given).
+MapViewScratch* qdx_md_Scratch();

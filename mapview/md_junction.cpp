@@ -54,13 +54,13 @@ void DrawJunctionRoads(int pass, const ViewTransform* view, MapDataStore* store,
 {
     // The junction's own roads lie in its tile only.
     if (pass == 1 && tile != j.tile) return;
-    qdx_md_WalkRoadParts(store, tile, [&](const TileLayerView&, const MdRoadPart& rp) {
+    qdx_md_WalkRoadParts(store, tile, [&](const MdRoadPart& rp) {
         const MdMapObject& o = rp.obj;
         if (o.count < 2 || o.count > MD_MAX_PART_POINTS || !o.xy) return false;
         if (!qdx_md_RectsMeet(o.minX, o.minY, o.maxX, o.maxY, view->geoMinX, view->geoMinY, view->geoMaxX,
                               view->geoMaxY))
             return false;
-        bool own = IsJunctionRoad(j, tile, rp.id);
+        bool own = IsJunctionRoad(j, tile, rp.part->link);
         if ((pass == 0 && own) || (pass == 1 && !own)) return false;
         qdx_md_DrawWorldPolyline(surface, view, o.xy, o.count, 0);
         return false;
@@ -199,8 +199,11 @@ int32_t qdx_md_DrawManeuverArrow(const JunctionViewInput* in, const ViewTransfor
     GfxPoint ringBuf[kRingPoints];
     RecordRing ring;
     qdx_md_RingInit(&ring, ringBuf, kRingPoints, sizeof(GfxPoint));
-    static int32_t xy[2 * (MD_MAX_PART_POINTS + 1)];
-    static GfxPoint screen[MD_MAX_PART_POINTS + 1], run[MD_MAX_PART_POINTS + 1];
+    MapViewScratch* sc = qdx_md_Scratch();
+    if (!sc) return -1;
+    int32_t* xy = sc->arrowLink;
+    GfxPoint* screen = sc->arrowScreen;
+    GfxPoint* run = sc->arrowRun;
     // The approach link, ending at the junction.
     int32_t n = RouteLinkInTravelOrder(store, leg.points[in->point], xy, MD_MAX_PART_POINTS);
     if (n < 2) return -1;

@@ -113,7 +113,9 @@ int32_t CutBothEnds(const RouteLeg& leg, int32_t* xy, int32_t n)
     bool forward = s0 < s1;
     int32_t a = forward ? s0 : s1, b = forward ? s1 : s0;
     int32_t m = 0;
-    static int32_t out[2 * (MD_MAX_PART_POINTS + 2)];
+    MapViewScratch* sc = qdx_md_Scratch();
+    if (!sc) return -1;
+    int32_t* out = sc->legCut;
     out[m++] = forward ? x0 : x1, out[m++] = forward ? y0 : y1;
     for (int32_t i = a + 1; i <= b; i++) out[m++] = xy[2 * i], out[m++] = xy[2 * i + 1];
     out[m++] = forward ? x1 : x0, out[m++] = forward ? y1 : y0;

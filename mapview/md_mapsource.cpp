@@ -1,30 +1,16 @@
 // The frame passes' map source over the map data store: tile lists at the data level of
-// the view's scale and the parts of a tile's layer decoded into geographic points.
-//
-// Every part is checked against its block before a field is read: a part, point run or
-// name that would reach past the block ends the walk of that item, so a damaged block
-// draws less, never reads outside it. Tiles whose layer holds 0 or more than 3000 items
-// are skipped whole.
-#include <cstring>
-
-#include "base/qdx_bytes.h"
+// the view's scale, and the parts of a tile's layer as the map data decodes them (into the
+// map view's working buffers), turned into map objects. Tiles whose layer holds 0 or more than
+// 3000 items are skipped whole, which bounds the work of one tile.
 #include "mapdata/geo.h"
 #include "mapdata/mdb.h"
-#include "mapdata/mdb_blocks.h"
+#include "mapdata/mdb_items.h"
 #include "mapview/md_internal.h"
 
 namespace {
 
 const int kMaxItems = 3000;
-const int kNameChars = 200;
-
-int32_t g_xy[2 * (MD_MAX_PART_POINTS + 1)];
-uint16_t g_name[kNameChars + 1];
-
-bool Fits(const TileLayerView* v, const uint8_t* p, uint64_t n)
-{
-    return p >= v->block && (uint64_t)(p - v->block) + n <= v->length;
-}
+static_assert((int)MD_MAX_PART_POINTS == (int)MDB_MAX_PART_POINTS, "the drawer's part limit is the decoder's");
 
 // In 3D the visible ground is a trapezoid turned with the heading; of the tiles meeting its
 // bounding box only those that meet the trapezoid itself are read.
@@ -60,118 +46,46 @@ int32_t Collect(void* user, int category, const ViewTransform* view, int32_t* ti
     return MD_ERR_NO_TILES;
 }
 
-void DecodePoints(const TileLayerView* v, const uint8_t* p, int n, MdMapObject* o)
+// A decoded part as the frame passes see it.
+void ToMapObject(const MdbLayerPart& p, MdMapObject* o)
 {
-    for (int i = 0; i < n; i++)
-        qdx_mdb_DecodeBlockPoint(v, qdx_core_GetLeU16(p + 4 * i), qdx_core_GetLeU16(p + 4 * i + 2), &g_xy[2 * i],
-                                 &g_xy[2 * i + 1]);
-    o->xy = g_xy;
-}
-
-void DecodeBox(const TileLayerView* v, const uint8_t* p, MdMapObject* o)
-{
-    qdx_mdb_DecodeBlockPoint(v, qdx_core_GetLeU16(p), qdx_core_GetLeU16(p + 2), &o->minX, &o->minY);
-    qdx_mdb_DecodeBlockPoint(v, qdx_core_GetLeU16(p + 4), qdx_core_GetLeU16(p + 6), &o->maxX, &o->maxY);
+    *o = MdMapObject{};
+    o->kind = p.kind;
+    o->classCode = p.classCode;
+    o->attr = p.attr;
+    o->oneWay = p.oneWay;
+    o->xy = p.xy;
+    o->count = p.count;
+    o->minX = p.minX, o->minY = p.minY, o->maxX = p.maxX, o->maxY = p.maxY;
+    o->name = p.name;
 }
 
 }  // namespace
 
-// Fills o from one part; false when the part does not fit its block.
-bool qdx_md_DecodeLayerPart(const TileLayerView* v, const uint8_t* part, MdMapObject* o)
-{
-    o->name = nullptr;
-    o->attr = 0;
-    o->oneWay = 0;
-    switch (v->itemKind) {
-    case MDB_KIND_AREA:
-    case MDB_KIND_LINE: {
-        if (!Fits(v, part, MDB_AP_HEADER_BYTES)) return false;
-        int n = qdx_core_GetLeU16(part + MDB_AP_COUNT);
-        o->count = n;
-        DecodeBox(v, part + MDB_AP_BBOX, o);
-        if (n > MD_MAX_PART_POINTS) return true;  // refused by the drawer with its code
-        if (!Fits(v, part + MDB_AP_POINTS, 4ull * n)) return false;
-        DecodePoints(v, part + MDB_AP_POINTS, n, o);
-        return true;
-    }
-    case MDB_KIND_NAMED_POINT: {
-        if (!Fits(v, part, MDB_NP_HEADER_BYTES)) return false;
-        int bytes = qdx_core_GetLeU16(part + MDB_NP_NAME_BYTES);
-        if (!Fits(v, part + MDB_NP_NAME, (uint64_t)bytes)) return false;
-        qdx_mdb_DecodeBlockPoint(v, qdx_core_GetLeU16(part + MDB_NP_POS), qdx_core_GetLeU16(part + MDB_NP_POS + 2),
-                                 &g_xy[0], &g_xy[1]);
-        o->xy = g_xy;
-        o->count = 1;
-        o->minX = o->maxX = g_xy[0];
-        o->minY = o->maxY = g_xy[1];
-        o->classCode = (int32_t)qdx_core_GetLeU32(part + MDB_NP_CLASS);
-        int chars = bytes / 2 < kNameChars ? bytes / 2 : kNameChars;
-        for (int i = 0; i < chars; i++) g_name[i] = qdx_core_GetLeU16(part + MDB_NP_NAME + 2 * i);
-        g_name[chars] = 0;
-        o->name = g_name;
-        return true;
-    }
-    case MDB_KIND_ROAD: {
-        if (!Fits(v, part, MDB_ROAD_RECORD_BYTES) || !v->points) return false;
-        int n = qdx_core_GetLeU16(part + MDB_RR_POINTS);
-        uint32_t flags = qdx_core_GetLeU32(part + MDB_RR_FLAGS);
-        uint32_t pointOfs = qdx_core_GetLeU32(part + MDB_RR_POINT_OFS);
-        int16_t nameOfs = qdx_core_GetLeS16(part + MDB_RR_NAME_OFS);
-        int nameLen = part[MDB_RR_NAME_LEN];
-        o->count = n;
-        o->attr = flags & 0xF00F;  // name kind and road form
-        o->oneWay = (int32_t)((flags >> MDB_RF_ONEWAY_SHIFT) & 3);
-        DecodeBox(v, part + MDB_RR_BBOX, o);
-        if (n > MD_MAX_PART_POINTS) return true;
-        if (!Fits(v, v->points + pointOfs, 4ull * n)) return false;
-        DecodePoints(v, v->points + pointOfs, n, o);
-        if (nameOfs >= 0 && v->texts && nameLen > 0) {
-            const uint8_t* t = v->texts + nameOfs;
-            int chars = nameLen < kNameChars ? nameLen : kNameChars;
-            if (Fits(v, t, 2ull * chars)) {
-                for (int i = 0; i < chars; i++) g_name[i] = qdx_core_GetLeU16(t + 2 * i);
-                g_name[chars] = 0;
-                o->name = g_name;
-            }
-        }
-        return true;
-    }
-    default: return false;
-    }
-}
+void qdx_md_MapObjectOfPart(const MdbLayerPart* part, MdMapObject* obj) { ToMapObject(*part, obj); }
 
 namespace {
 
+struct LayerWalk {
+    MdObjectVisitor visit;
+    void* ctx;
+};
+
+int32_t VisitPart(void* user, const MdbLayerPart* part)
+{
+    const LayerWalk* w = static_cast<const LayerWalk*>(user);
+    MdMapObject o;
+    ToMapObject(*part, &o);
+    return w->visit(w->ctx, &o) ? MD_ERR_CANCELLED : 0;
+}
+
 int32_t VisitLayer(void* user, int32_t tile, int layer, MdObjectVisitor visit, void* ctx)
 {
-    MapDataStore* s = static_cast<MapDataStore*>(user);
-    TileLayerView v;
-    if (qdx_mdb_LockTileLayer(s, tile, layer, &v) != MDB_OK) return 0;
-    int32_t items = 0;
-    qdx_mdb_LayerItemCount(&v, &items);
-    int32_t rc = 0;
-    if (items >= 1 && items <= kMaxItems && v.block) {
-        for (int32_t i = 0; i < items && rc == 0; i++) {
-            if (qdx_mdb_LayerItemAt(i, &v) != MDB_OK) break;
-            MdMapObject o{};
-            o.kind = v.itemKind;
-            o.classCode = (int32_t)v.itemMore[0];
-            uint32_t bands = v.itemMore[1];
-            while (const uint8_t* part = qdx_mdb_LayerNextPart(&v)) {
-                int32_t cls = o.classCode;
-                if (!qdx_md_DecodeLayerPart(&v, part, &o)) break;
-                if (o.kind == MDB_KIND_NAMED_POINT) o.attr = bands;
-                if (o.kind != MDB_KIND_NAMED_POINT) o.classCode = cls;
-                if (visit(ctx, &o)) {
-                    rc = MD_ERR_CANCELLED;
-                    break;
-                }
-                o.classCode = cls;
-            }
-        }
-    }
-    qdx_mdb_ReleaseTileLayer(s, &v);
-    return rc;
+    MapViewScratch* sc = qdx_md_Scratch();
+    if (!sc) return MD_ERR_NOT_READY;
+    LayerWalk w{visit, ctx};
+    return qdx_mdb_VisitLayerParts(static_cast<MapDataStore*>(user), tile, layer, kMaxItems, &sc->parts, VisitPart,
+                                   &w);
 }
 
 void* Alloc(void* user, uint32_t n) { return qdx_mdb_Alloc(static_cast<MapDataStore*>(user), n); }

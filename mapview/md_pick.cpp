@@ -3,10 +3,8 @@
 // displayed roads nearest to a point.
 #include <cstring>
 
-#include "base/qdx_bytes.h"
 #include "mapdata/geo.h"
 #include "mapdata/mdb.h"
-#include "mapdata/mdb_blocks.h"
 #include "mapview/md_internal.h"
 #include "mapview/md_roadwalk.h"
 #include "routing/rp.h"
@@ -34,15 +32,15 @@ int32_t PartPoints(const MdMapObject& o, GeoPoint* out)
     return o.count;
 }
 
-void FillResult(PickResult* r, const TileLayerView& v, const MdRoadPart& rp, int32_t distance)
+void FillResult(PickResult* r, const MdRoadPart& rp, int32_t distance)
 {
     std::memset(r, 0, sizeof *r);
-    r->tile = v.tile;
-    r->offset = (int32_t)(rp.part - v.block);
-    r->link = rp.id;
+    r->tile = rp.part->tile;
+    r->offset = rp.part->offset;
+    r->link = rp.part->link;
     r->kind = 2;
-    r->flagBits = (int16_t)((rp.flags >> 6) & 3);
-    r->classBits = (int16_t)((rp.flags >> 8) & 15);
+    r->flagBits = (int16_t)((rp.part->roadFlags >> 6) & 3);
+    r->classBits = (int16_t)((rp.part->roadFlags >> 8) & 15);
     if (rp.obj.name)
         for (int i = 0; i < 19 && rp.obj.name[i]; i++) {
             r->name[2 * i] = (uint8_t)(rp.obj.name[i] & 0xFF);
@@ -154,12 +152,12 @@ int32_t qdx_md_RoadsNearPoint(int32_t x, int32_t y, int32_t radiusMetres, PickRe
         int32_t count = kTileCapacity;
         if (qdx_mdb_CollectTilesInRect(store, 1, 1, x - h, y - h, x + h, y + h, &count, tiles) != MDB_OK) count = 0;
         for (int32_t i = 0; i < count && found < capacity; i++)
-            qdx_md_WalkRoadParts(store, tiles[i], [&](const TileLayerView& v, const MdRoadPart& rp) {
+            qdx_md_WalkRoadParts(store, tiles[i], [&](const MdRoadPart& rp) {
                 int32_t n = PartPoints(rp.obj, pts);
                 if (n < 2 || !BoxMeets(rp.obj, x - h, y - h, x + h, y + h)) return false;
                 int32_t d = qdx_geo_PolylineDistance(x, y, h, pts, n);
                 if (d >= h) return false;
-                FillResult(&results[found++], v, rp, d);
+                FillResult(&results[found++], rp, d);
                 return found >= capacity;
             });
     }
@@ -204,7 +202,7 @@ int32_t qdx_md_PickNearestRoad(int32_t x, int32_t y, int32_t tolerancePixels, in
             int32_t bx0 = view.geoMinX, by0 = view.geoMinY, bx1 = view.geoMaxX, by1 = view.geoMaxY;
             bool done = false;
             for (int32_t i = 0; i < count && !done; i++)
-                done = qdx_md_WalkRoadParts(store, tiles[i], [&](const TileLayerView& v, const MdRoadPart& rp) {
+                done = qdx_md_WalkRoadParts(store, tiles[i], [&](const MdRoadPart& rp) {
                     if (filterCount > 0 && !qdx_md_FindInList(rp.obj.classCode, filterCount, filterList, nullptr))
                         return false;
                     int32_t n = PartPoints(rp.obj, pts);
@@ -212,7 +210,7 @@ int32_t qdx_md_PickNearestRoad(int32_t x, int32_t y, int32_t tolerancePixels, in
                     int32_t d = qdx_geo_PolylineDistance(x, y, 0, pts, n);
                     if (d >= best) return false;
                     best = d;
-                    FillResult(result, v, rp, d);
+                    FillResult(result, rp, d);
                     bx0 = x - d, by0 = y - d, bx1 = x + d, by1 = y + d;
                     return d < tol || d == 0;
                 });

@@ -1,50 +1,32 @@
-// Walking the road parts of a tile's road layer with their link numbers; the picking
-// queries and the junction view share it. Only mapview/ includes this.
+// Walking the road parts of a tile's road layer, decoded by the map data into the map
+// view's working buffers; the picking queries and the junction view share it. Only mapview/
+// includes this.
 #pragma once
 
-#include "base/qdx_bytes.h"
+#include <climits>
+
 #include "mapdata/mdb.h"
-#include "mapdata/mdb_blocks.h"
+#include "mapdata/mdb_items.h"
 #include "mapview/md_internal.h"
 
-// One road part of a locked road layer with its link number and flag word.
+// One road part: the decoded part and the map object the drawing and distance code read.
 struct MdRoadPart {
-    const uint8_t* part;
+    const MdbLayerPart* part;
     MdMapObject obj;
-    uint16_t id;
-    uint32_t flags;
 };
 
 // Visits every part of the road objects (kinds 5 and 8) of a tile's road layer; the visitor
-// returns true to stop.
+// returns true to stop, and then so does the walk. False without the map view's buffers.
 template <typename Fn>
 inline bool qdx_md_WalkRoadParts(MapDataStore* store, int32_t tile, Fn visit)
 {
-    TileLayerView v;
-    if (qdx_mdb_LockTileLayer(store, tile, 2, &v) != MDB_OK) return false;
-    int32_t items = 0;
-    qdx_mdb_LayerItemCount(&v, &items);
-    bool stop = false;
-    for (int32_t i = 0; i < items && !stop && v.block; i++) {
-        if (qdx_mdb_LayerItemAt(i, &v) != MDB_OK) break;
-        int32_t kind = v.itemKind;
-        int32_t cls = (int32_t)v.itemMore[0];
-        while (const uint8_t* part = qdx_mdb_LayerNextPart(&v)) {
-            MdRoadPart rp{};
-            rp.part = part;
-            if (!qdx_md_DecodeLayerPart(&v, part, &rp.obj)) break;
-            if (kind != 5 && kind != 8) continue;
-            rp.obj.kind = kind;
-            rp.obj.classCode = cls;
-            rp.id = qdx_core_GetLeU16(part + MDB_RR_ID);
-            rp.flags = qdx_core_GetLeU32(part + MDB_RR_FLAGS);
-            if (visit(v, rp)) {
-                stop = true;
-                break;
-            }
-        }
-    }
-    qdx_mdb_ReleaseTileLayer(store, &v);
-    return stop;
+    MapViewScratch* sc = qdx_md_Scratch();
+    if (!sc) return false;
+    MdbPartVisitor call = [](void* user, const MdbLayerPart* p) -> int32_t {
+        if (p->kind != 5 && p->kind != 8) return 0;
+        MdRoadPart rp{p, {}};
+        qdx_md_MapObjectOfPart(p, &rp.obj);
+        return (*static_cast<Fn*>(user))(rp) ? 1 : 0;
+    };
+    return qdx_mdb_VisitLayerParts(store, tile, 2, INT32_MAX, &sc->parts, call, &visit) != 0;
 }
-

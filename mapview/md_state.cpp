@@ -12,6 +12,8 @@ static_assert(sizeof(MapViewState) <= 114388, "the map view record must fit its 
 static MapViewState* g_mapView = nullptr;
 
 MapViewState* qdx_md_GetMapView() { return g_mapView; }
+
+MapViewScratch* qdx_md_Scratch() { return g_mapView ? static_cast<MapViewScratch*>(g_mapView->env.scratch) : nullptr; }
 void qdx_md_SetMapView(MapViewState* mv) { g_mapView = mv; }
 
 static const MapDisplayOptions g_noOptions = {};

@@ -89,8 +89,8 @@ int32_t ReadRows(const StyleSource* s, const DirEntry& e, int32_t rows, int32_t 
     return (int32_t)(got / (size_t)rowBytes);
 }
 
-// Large enough for the biggest section: 1024 render records of 16 bytes.
-uint8_t g_scratch[(int)MD_RENDER_ROWS * (int)STYLE_RECORD_ROW_BYTES];
+static_assert((int)MD_RENDER_ROWS * (int)STYLE_RECORD_ROW_BYTES <= MD_STYLE_ROW_BYTES,
+              "the style row buffer holds the biggest section");
 
 bool SectionPresent(const StyleSource* s, const DirEntry& e) { return e.size > 0 && e.count > 0 && Reachable(s, e.offset); }
 
@@ -102,9 +102,14 @@ bool ReadSection(const StyleSource* s, const DirEntry& e, Row (&table)[N], int32
                  int32_t* rowsRead)
 {
     std::memset(table, 0, sizeof table);
+    MapViewScratch* sc = qdx_md_Scratch();
+    if (!sc) {
+        *rowsRead = 0;
+        return false;
+    }
     int32_t rows = Capped(e.count, (int32_t)N);
-    int32_t got = ReadRows(s, e, rows, rowBytes, g_scratch);
-    for (int32_t i = 0; i < got; i++) table[i] = decode(g_scratch + i * rowBytes);
+    int32_t got = ReadRows(s, e, rows, rowBytes, sc->styleRows);
+    for (int32_t i = 0; i < got; i++) table[i] = decode(sc->styleRows + i * rowBytes);
     *rowsRead = got;
     return got == rows;
 }
@@ -115,13 +120,16 @@ int32_t ReadSymbolSections(MapStyleTables* t, const StyleSource* s)
     if (!ReadDirectory(s, dir, SYMBOL_DIR_ENTRIES)) return LOAD_BAD_DIRECTORY;
     bool complete = true;
     const DirEntry& c = dir[SYMBOL_SECTION_COLOURS];
+    MapViewScratch* sc = qdx_md_Scratch();
+    if (!sc) return LOAD_NO_CONTEXT;
     if (c.size > 0 && Reachable(s, c.offset)) {
         std::memset(t->dayColours, 0, sizeof(t->dayColours));
         std::memset(t->nightColours, 0, sizeof(t->nightColours));
         int32_t n = Capped(c.count, STYLE_COLOUR_MAX_COUNT) / 2;
-        int32_t got = ReadRows(s, c, 2 * n, STYLE_COLOUR_ROW_BYTES, g_scratch);
+        static_assert(STYLE_COLOUR_MAX_COUNT * STYLE_COLOUR_ROW_BYTES <= MD_STYLE_ROW_BYTES, "the colours fit the row buffer");
+        int32_t got = ReadRows(s, c, 2 * n, STYLE_COLOUR_ROW_BYTES, sc->styleRows);
         for (int32_t i = 0; i < got; i++) {
-            uint32_t v = qdx_core_GetLeU32(g_scratch + 4 * i);
+            uint32_t v = qdx_core_GetLeU32(sc->styleRows + 4 * i);
             if (i < n)
                 t->dayColours[i] = v;
             else

@@ -1,7 +1,18 @@
-// Map matching: snapping GPS fixes to roads and publishing the current position.
+// Map matching: every GPS fix becomes one matching step that snaps the position to a road of
+// the map, follows roads through junctions, finds the road again after a loss, dead-reckons
+// when the receiver delivers gyro and odometer values, and publishes CurrentPosition in one
+// copy. The road-choice list lets the map screen ask the driver which nearby road he is on.
+//
+// The module's state is one record (MatchState, positioning/loc_internal.h) in the block the
+// engine context allocates for matching (ctx->matching); everything a step needs lives in its
+// fixed tables, so nothing is allocated while matching. The link reader below is also used
+// by other modules to read one road link of the road network with its shape.
 #pragma once
 
 #include <cstdint>
+
+#include "mapdata/geo.h"
+#include "mapdata/mdb.h"
 
 // Bytes of the module's state record; start-up allocates exactly this much, zeroed, and the
 // settings file's size stamp adds it in, so the value stays fixed whatever the record holds.
@@ -14,7 +25,7 @@ struct CurrentPosition {
     uint16_t linkLevel2;        // the same road in the level-2 network
     int32_t tile;               // tile id of the matched link (0 or -1: none)
     int16_t roadClass;          // road class nibble, -1 none
-    int16_t heading;            // degrees counter-clockwise from east
+    int16_t heading;            // degrees counter-clockwise from east, 0..359
     uint32_t flags;             // LOC_POS_* bits
     int32_t zero;
     int32_t speed;              // metres per hour
@@ -24,34 +35,99 @@ struct CurrentPosition {
     int32_t departureLink;
     int32_t departureSegment;
     int32_t departureTile;
-    int32_t offRouteDistance;
-    int32_t odometerFactor;
-    int32_t gyroBias100;
-    int32_t gyroScale100;
+    int32_t offRouteDistance;   // coordinate units driven since leaving the route
+    int32_t odometerFactor;     // thousandths
+    int32_t gyroBias100;        // gyro bias and scale in truncated hundredths, so that they
+    int32_t gyroScale100;       // survive a new initialisation of matching
 };
 
 enum : uint32_t {
-    LOC_POS_UNCERTAIN = 1u << 24,
-    LOC_POS_ROUTE_SHIFT = 25,    // bits 25-26: 1 on the route, 2 undetermined, 3 off, 0 no road
-    LOC_POS_CLASS_SHIFT = 27,    // bits 27-28: 1 searching, 2 matched, 3 lost
-    LOC_POS_FORWARD = 1u << 29,  // travelling in the link's stored point order
+    LOC_POS_UNCERTAIN = 1u << 24,  // followed a link off the route for a while: ask the driver
+    LOC_POS_ROUTE_SHIFT = 25,      // bits 25-26: 1 on the route, 2 undetermined, 3 off, 0 no road
+    LOC_POS_CLASS_SHIFT = 27,      // bits 27-28: 1 searching, 2 matched, 3 lost
+    LOC_POS_FORWARD = 1u << 29,    // travelling in the link's stored point order
     LOC_POS_ON_ROAD = 1u << 30,
-    LOC_POS_FORWARD_L2 = 1u << 31,
+    LOC_POS_FORWARD_L2 = 1u << 31, // the same along the level-2 counterpart link
 };
 
+enum : int32_t { LOC_CLASS_SEARCHING = 1, LOC_CLASS_MATCHED = 2, LOC_CLASS_LOST = 3 };
+
 inline int32_t qdx_loc_RouteRelation(const CurrentPosition* p) { return (int32_t)((p->flags >> LOC_POS_ROUTE_SHIFT) & 3u); }
+inline int32_t qdx_loc_MatchClass(const CurrentPosition* p) { return (int32_t)((p->flags >> LOC_POS_CLASS_SHIFT) & 3u); }
 
 struct GpsFix;
 struct NaviContext;
 
-// The process-wide position record.
+// The process-wide position record (the engine context points at it).
 CurrentPosition* qdx_loc_Position();
-// Clears the matching state and sets its defaults (start-up, after the layout).
-void qdx_loc_InitMatching(NaviContext* ctx);
-// Sets the matching state to lost and the position off the route.
-void qdx_loc_ResetMatching();
-// One matching step for a fix; publishes the position. Until the road matcher comes, the
-// position is the fix's own point and course, on no road.
-void qdx_loc_MatchFix(const GpsFix* fix);
-// Matching steps run since start (diagnostics and tests).
+// Clears the matching state of the context and sets its defaults; 0, or -1 when the context
+// or its matching block is missing. Start-up calls it, and so does the end of a demonstration.
+int32_t qdx_loc_InitMatching(NaviContext* ctx);
+// Matching becomes lost and the published position undetermined; returns 1.
+int32_t qdx_loc_ResetMatching();
+// One matching step for a fix; returns 1. Publishes the position unless the fix was unusable.
+int32_t qdx_loc_MatchFix(const GpsFix* fix);
+// True when the published position lies on the planned route.
+bool qdx_loc_IsOnRoute(const NaviContext* ctx);
+// Matching steps run since the last initialisation (diagnostics and tests).
 uint32_t qdx_loc_MatchCount();
+
+// ---- one road link of the road network ----
+enum : int32_t { LOC_NAME_BYTES = 38 };
+
+struct LinkGeometry {
+    TileId tile;
+    int16_t link;            // index in the tile's road network, from 1
+    int16_t linkLevel2;      // the same road on level 2, 4 and 5 (0 none)
+    int16_t linkLevel4;
+    int16_t linkLevel5;
+    int16_t startNode;       // node indices of the first and last shape point
+    int16_t endNode;
+    int16_t pointCount;      // points copied, or the link's point count without a buffer
+    uint32_t attributes;     // bits 0-11 road flags, 12-15 class nibble, 16-23 class byte,
+                             // 24-31 name length in bytes (at most 38)
+    int32_t lengthM;
+    GeoPoint boxMin, boxMax;
+    GeoPoint* points;        // the caller's buffer, null when none
+    uint16_t name[LOC_NAME_BYTES / 2];  // the stored name (UTF-16), only on request
+};
+
+inline int32_t qdx_loc_ClassNibble(uint32_t attributes) { return (int32_t)((attributes >> 12) & 0xF); }
+
+// Reads link `link` of a tile's road network: the record (cleared first) and, with a buffer
+// and a count (capacity in, points copied out), its shape with the exact node positions at
+// both ends. 0, -1 for a link index outside the layer, or the map layer's error.
+int32_t qdx_loc_ReadLinkGeometry(MapDataStore* store, int16_t link, TileId tile, LinkGeometry* geometry,
+                                 int32_t copyName, GeoPoint* points, int32_t* count);
+// Only the shape; the number of points copied (0 when the link cannot be read).
+int32_t qdx_loc_ReadLinkGeometryBrief(MapDataStore* store, int16_t link, TileId tile, GeoPoint* points,
+                                      int32_t capacity);
+
+// ---- road-choice list for the map screen ----
+struct RoadCandidate {
+    int32_t tile;
+    uint16_t name[20];       // the 38-byte road name, then a zero character
+    uint8_t reserved1[24];
+    int16_t link;
+    uint8_t reserved2[2];
+    uint8_t classNibble;     // attribute bits 12-15
+    uint8_t roadClass;       // attribute bits 0-3
+    uint8_t oneway;          // attribute bits 4-5
+    uint8_t attributeBits8;  // attribute bits 8-11
+    int16_t position;        // place in the list, 0 the current road
+};
+
+enum : int32_t { LOC_ROAD_CHOICES = 5 };
+
+struct RoadChoiceList {
+    RoadCandidate items[LOC_ROAD_CHOICES];
+    int16_t count;
+};
+
+// Distinct roads near the vehicle, the current one first; the number of items (0 when
+// matching has nothing to offer: not following a link off the route for more than two steps).
+int32_t qdx_loc_GetCandidateRoadsForUi(NaviContext* ctx, RoadChoiceList* list);
+// answered 0 restores the default search radii; 1 applies the driver's answer (the chosen
+// item or null): the radii grow by half for the next search, and a road other than the
+// current one moves the published position onto it. 1, or 0 for an answer without an item.
+int32_t qdx_loc_WidenMatchRadius(NaviContext* ctx, int32_t answered, const RoadCandidate* chosen);

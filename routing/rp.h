@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+typedef int32_t TileId;
+
 // Bytes of the module's state record; start-up allocates exactly this much, zeroed, and the
 // settings file's size stamp adds it in, so the value stays fixed whatever the record holds.
 uint32_t qdx_rp_StateSize();
@@ -87,11 +89,20 @@ struct RouteWaypoint {
 };
 constexpr uint32_t ROUTE_WAYPOINT_SIZE = 52;
 
+// One road link to avoid, known at every routing level.
+struct RouteAvoidItem {
+    int32_t tile[4];            // tile ids at levels 1, 2, 4, 5 (levels 4 and 5: 0 or -1 until needed)
+    int16_t link[4];            // the link's index in the topology of each of those tiles
+    char text[40];              // a name for the screens; the planner does not read it
+    int16_t avoidLevel;         // 0..7: cost times 2 to this power; 7 closes the link
+    int16_t direction;          // 0 or 1: only entries of this direction bit; 2 both
+};
+
 struct RouteRequest {
     RoutePlacePoint start;
     int16_t targetCount;        // 1..11
     int16_t avoidCount;
-    void* avoidItems;
+    RouteAvoidItem* avoidItems;
     RoutePlacePoint targets[RP_MAX_TARGETS];
     uint32_t preference;
     uint32_t exclusion;
@@ -105,27 +116,87 @@ struct RouteRequest {
 };
 
 // Route points of all legs in use (legs from the leg count on are not counted); 0 for null.
+// With null: the planner's used point count (0 without an engine context).
 int32_t qdx_rp_RoutePointCount(const PlannedRoute* route);
 
 struct NaviContext;
+struct RoutePlannerState;
 
+// Result codes of route planning.
 enum : int32_t {
+    RP_OK = 0,
+    RP_ERR_ARG = -1,                           // data missing, nothing to do, a bad argument
+    RP_ERR_NO_MEMORY = 3,                      // pool, work memory, candidate buffer, swap store
+    RP_ERR_NO_ROAD_AT_DESTINATION = 4,
+    RP_ERR_NO_ROAD_AT_START = 5,
+    RP_CANCELLED = 26,
+    RP_ERR_NO_TOPOLOGY = (int32_t)0x80041101,
+    RP_ERR_NO_ROOM = (int32_t)0x80041102,
     RP_ERR_NO_REQUEST = (int32_t)0x80041103,
-    RP_ERR_NO_WORK_MEMORY = 3,
+    RP_ERR_NO_ROUTE = (int32_t)0x80041104,
+    RP_ERR_HEAP_FULL = (int32_t)0x80041105,
+    RP_ERR_NO_REJOIN = (int32_t)0x80041106,
+    RP_ERR_FEW_EXITS = (int32_t)0x80041107,
+    RP_ERR_NO_WORK_MEMORY = RP_ERR_NO_MEMORY,
 };
 
-// Clears the planner and publishes the planned route and its size in the context.
-void qdx_rp_Init(NaviContext* ctx);
+// Travel time in tenths of a second of a link (length in metres, speed byte, road class),
+// saturated at 0xFFFF so that a long or slow link never wraps to a short time.
+uint32_t qdx_rp_TravelTime(uint32_t metres, uint32_t speedKmh, uint32_t roadClass);
+
+// ---- set-up ----
+// Clears the planner state of the context and publishes the planned route and its size.
+// 0; -1 without a planner state; 3 when the point pool cannot be had.
+int32_t qdx_rp_Init(NaviContext* ctx);
 PlannedRoute* qdx_rp_Route();
 void qdx_rp_SetMemoryMode(int32_t mode);
 void qdx_rp_FreePointPool(NaviContext* ctx);
-// Plans the start to each target leg by leg into the planned route; 0 on success. Until
-// the road search comes, each leg runs straight between its requested points.
+int32_t qdx_rp_ClearRoute(NaviContext* ctx);
+int32_t qdx_rp_MarkLegPassed(int32_t leg);
+int32_t qdx_rp_SetTurnCostMode(NaviContext* ctx, int16_t mode);
+// Builds an avoid item for a road link of a level-1 or level-2 tile; 0 or -1.
+int32_t qdx_rp_DescribeLink(TileId tile, int32_t link, RouteAvoidItem* item);
+
+// ---- planning ----
+// Plans the start to each target leg by leg into the planned route; 0 on success. Runs on
+// the calling thread until done; the cancel request (qdx_rp_RequestCancel, e.g. from the
+// progress hook) stops it with RP_CANCELLED.
 int32_t qdx_rp_PlanRoute(const RouteRequest* request);
 // Re-plans from the current position (mode 1: to the next via point, mode 2: to rejoin)
 // unless the position is on the route; 0 on success, the old route stays on failure.
 int32_t qdx_rp_ReplanToNextVia();
 int32_t qdx_rp_ReplanRejoin();
+int32_t qdx_rp_Replan(int32_t mode);
+void qdx_rp_RequestCancel(NaviContext* ctx);
+// Sets the start-from-matched-road flag for the next qdx_rp_PlanRoute.
+void qdx_rp_StartFromMatchedRoad(NaviContext* ctx, int16_t on);
+typedef void (*RpProgressHook)(int32_t code);
+void qdx_rp_SetProgressHook(NaviContext* ctx, RpProgressHook hook);
+
+// What the last plan cost: the open list refuses entries when full (the search goes on
+// without them, so a route may be missed or a worse one found); those drops are counted
+// here, with the tiles loaded and the peak of the work memory, for callers and benchmarks.
+struct RoutePlanStats {
+    uint32_t heapDrops;         // entries the full open list refused, whole plan
+    uint32_t tilesLoaded;       // topologies entering the cache, whole plan
+    uint32_t workPeak;          // bytes of work memory handed out at most in one search
+    uint32_t workSize;          // bytes of work memory taken
+    uint32_t searches;          // search runs
+    int32_t routeCost;          // cost of the last leg built
+    int32_t memoryMode;
+};
+void qdx_rp_GetPlanStats(const NaviContext* ctx, RoutePlanStats* out);
+
+// ---- save and load (the settings file's route section) ----
+uint32_t qdx_rp_RouteSaveSize(NaviContext* ctx);
+// Buffer forms: 0, -1 (no buffer, no route) or RP_ERR_NO_ROOM; *bytes the byte count.
+int32_t qdx_rp_WriteRouteBuffer(NaviContext* ctx, uint8_t* buffer, uint32_t size, uint32_t* bytes);
+// Reads a saved route; on any failure the route in memory stays as it was.
+int32_t qdx_rp_ReadRouteBuffer(NaviContext* ctx, int32_t keepLeg, const uint8_t* buffer, uint32_t size, uint32_t* bytes);
+// The settings file's hooks: bytes written or read, 0 on failure.
+uint32_t qdx_rp_SaveRouteToBuffer(void* user, uint8_t* out, uint32_t cap);
+uint32_t qdx_rp_LoadRouteFromBuffer(void* user, const uint8_t* data, uint32_t n);
+
 // Plans run since start (diagnostics and tests) and the last request planned.
 uint32_t qdx_rp_PlanCount();
 const RouteRequest* qdx_rp_LastRequest();

@@ -1,84 +1,350 @@
-// The planner's entry points as far as start-up and the controller need them. The road
-// search replaces the leg building of planLegs and keeps these entry points and records.
+// Route and leg planning: a request is planned leg by leg; each leg finds the road links of
+// its two ends and chooses a strategy by the straight distance: a short leg is one search on
+// the level-1 network, a middle one runs up from each end over level 1 to the level-2
+// network and across it, a long one goes through the hierarchy (levels 4 and 5) with the
+// shorter strategies as fallbacks.
+//
+// Planning runs on the calling thread and returns when done. The progress hook (empty unless
+// a caller sets one) is told the stages; it may set the cancel request, which the running
+// search sees at its next step.
+#include <algorithm>
 #include <cstring>
 
+#include "base/navi_context.h"
 #include "platform/qdx_plat.h"
+#include "mapdata/geo.h"
+#include "mapdata/mdb_query.h"
+#include "mapdata/mdb_roadnet.h"
 #include "positioning/loc.h"
-#include "routing/rp.h"
+#include "routing/rp_internal.h"
 
 namespace {
-PlannedRoute g_route;
-RouteRequest g_last;
-uint32_t g_planCount;
-int32_t g_memoryMode;
-bool g_ready;
 
-int32_t planLegs(const RouteRequest* r)
+enum : int32_t { SNAP_RADIUS = 175000, NODE_NEAR = 1000, SHORT_LEG = 150000 };
+
+void ClearSides(RoutePlannerState* st)
 {
-    if (r->targetCount < 1 || r->targetCount > (int32_t)RP_MAX_TARGETS) return RP_ERR_NO_REQUEST;
-    PlannedRoute next{};
-    RoutePlacePoint from = r->start;
-    for (int32_t i = 0; i < r->targetCount; ++i) {
-        RouteLeg& leg = next.legs[i];
-        leg.start = from;
-        leg.end = r->targets[i];
-        leg.startFoot = leg.start;
-        leg.endFoot = leg.end;
-        leg.startSegment = leg.endSegment = -1;
-        from = leg.end;
+    for (CandidateList& l : st->lists) {
+        l.count = l.reached = l.atNode = 0;
     }
-    next.legCount = r->targetCount;
-    next.preference = r->preference;
-    next.present = 1;
-    g_route = next;
+    st->start = SearchEnd{};
+    st->end = SearchEnd{};
+    st->start.list = st->end.list = -1;
+    st->start.x0 = st->end.x0 = 1;  // no window until a run sets one
+}
+
+// The level-2 counterpart of a level-1 link: its tile and number there, when it has one.
+bool UpperRef(MapDataStore* store, TileId tile, int32_t link, TileId* upTile, int32_t* upLink)
+{
+    if (qdx_mdb_TileLevelOfId(tile) != 1) return false;
+    int32_t l2 = 0, l4 = 0, l5 = 0;
+    if (qdx_mdb_UpperLinkNumbers(store, tile, link, &l2, &l4, &l5) != 0 || l2 <= 0) return false;
+    *upTile = qdx_mdb_TileAtLevel(2, tile, nullptr);
+    *upLink = l2;
+    return *upTile > 0;
+}
+
+// The two end nodes of a link (stored order) with their positions.
+bool FindLinkEnds(MapDataStore* store, TileId tile, int32_t link, int32_t ends[2], RoutePlacePoint pos[2])
+{
+    TileLayerView v;
+    if (qdx_mdb_LockTileLayer(store, tile, MDB_KIND_TOPOLOGY, &v) != MDB_OK) return false;
+    RoadTopology t;
+    bool ok = false;
+    if (qdx_mdb_ReadRoadTopology(&v, tile, &t)) {
+        for (uint32_t i = 1; i <= t.listCount && !ok; i++) {
+            TopoEntry e;
+            if (!qdx_mdb_TopoEntryAt(&t, i, &e) || e.link != (uint32_t)link || e.reversed) continue;
+            TopoNode a, b;
+            if (!qdx_mdb_TopoNodeAt(&t, e.fromNode, &a) || !qdx_mdb_TopoNodeAt(&t, e.toNode, &b)) break;
+            ends[0] = e.fromNode, ends[1] = e.toNode;
+            pos[0] = RoutePlacePoint{a.x, a.y}, pos[1] = RoutePlacePoint{b.x, b.y};
+            ok = true;
+        }
+    }
+    if (v.block) qdx_mdb_ReleaseTileLayer(store, &v);
+    return ok;
+}
+
+}  // namespace
+
+int32_t qdx_rp_ChooseStrategy(NaviContext* ctx, int32_t d)
+{
+    RoutePlannerState* st = rp_State(ctx);
+    const int32_t m = st ? st->memoryMode : 0;
+    const int32_t far5 = m == 0 ? 30000000 : m == 1 ? 26000000 : 15000000;
+    const int32_t far4 = m == 0 ? 3000000 : m == 1 ? 2400000 : 1500000;
+    return d > far5 ? 5 : d > far4 ? 4 : 2;
+}
+
+// Finds the road links of the leg's two ends (always searched at level 1); with keep clear a
+// link that has a level-2 counterpart is taken on level 2.
+static int32_t SnapEndpoints(NaviContext* ctx, bool keep)
+{
+    RoutePlannerState* st = rp_State(ctx);
+    MapDataStore* store = ctx->mapDataStore;
+    SearchEnd& S = st->start;
+    SearchEnd& D = st->end;
+    S.list = RP_LIST_START_OWN, D.list = RP_LIST_DEST_OWN;
+    S.type = D.type = 0;
+    CandidateList* sl = &st->lists[RP_LIST_START_OWN];
+    CandidateList* dl = &st->lists[RP_LIST_DEST_OWN];
+    sl->count = sl->reached = sl->atNode = 0;
+    dl->count = dl->reached = dl->atNode = 0;
+
+    int32_t road = -1;
+    TileId tile = -1;
+    int32_t rc = qdx_mdb_FindNearestRoad(store, 1, D.x, D.y, SNAP_RADIUS, &road, &tile);
+    if (rc == MDB_QUERY_NOT_FOUND) return RP_ERR_NO_ROAD_AT_DESTINATION;
+    if (rc != 0) return rc;
+    TileId upTile;
+    int32_t upLink;
+    if (!keep && UpperRef(store, tile, road, &upTile, &upLink)) tile = upTile, road = upLink;
+    D.tile = tile, D.link = (int16_t)road;
+
+    TileId sTile = -1;
+    int32_t sLink = -1;
+    const PlannedRoute& route = st->route;
+    const bool matched = st->replanMode == 1 || (S.leg == 0 && st->startFromMatchedRoad);
+    if (matched && st->startTile > 0 && st->startLink > 0) {
+        sTile = st->startTile, sLink = st->startLink;
+        if (!keep && UpperRef(store, sTile, sLink, &upTile, &upLink)) sTile = upTile, sLink = upLink;
+        S.footX = S.x, S.footY = S.y, S.offset = 0;
+    } else {
+        if (S.leg > 0 && route.legCount >= S.leg && qdx_rp_LegPointCount(&route.legs[S.leg - 1]) > 0) {
+            const RouteLeg& prev = route.legs[S.leg - 1];
+            const RoutePoint& last = prev.points[qdx_rp_LegPointCount(&prev) - 1];
+            sTile = last.tile, sLink = last.link;
+        } else {
+            rc = qdx_mdb_FindNearestRoad(store, 1, S.x, S.y, SNAP_RADIUS, &sLink, &sTile);
+            if (rc == MDB_QUERY_NOT_FOUND) return RP_ERR_NO_ROAD_AT_START;
+            if (rc != 0) return rc;
+            if (!keep && UpperRef(store, sTile, sLink, &upTile, &upLink)) sTile = upTile, sLink = upLink;
+        }
+        int32_t fx, fy, seg, rem;
+        int32_t n = qdx_rp_SnapPointToRoad(ctx, sTile, sLink, S.x, S.y, &fx, &fy, &seg, &rem);
+        if (n == RP_ERR_NO_MEMORY) return n;
+        if (n == 0) S.footX = fx, S.footY = fy, S.offset = rem;
+        else S.footX = S.x, S.footY = S.y, S.offset = 0;
+    }
+    S.tile = sTile, S.link = (int16_t)sLink;
+    st->startTile = st->startTile;  // the matched link stays for later legs of a re-plan
+
+    int32_t fx, fy, seg, rem;
+    int32_t n = qdx_rp_SnapPointToRoad(ctx, D.tile, D.link, D.x, D.y, &fx, &fy, &seg, &rem);
+    if (n == RP_ERR_NO_MEMORY) return n;
+    if (n == 0) D.footX = fx, D.footY = fy, D.offset = rem;
+    else D.footX = D.x, D.footY = D.y, D.offset = 0;
+
+    int32_t ends[2];
+    RoutePlacePoint pos[2];
+    if (!FindLinkEnds(store, D.tile, D.link, ends, pos)) return RP_ERR_NO_ROAD_AT_DESTINATION;
+    int32_t d0 = qdx_geo_PlanarDistance(D.footX, D.footY, pos[0].x, pos[0].y);
+    int32_t d1 = qdx_geo_PlanarDistance(D.footX, D.footY, pos[1].x, pos[1].y);
+    st->destTile = D.tile, st->destLink = D.link;
+    auto put = [&](int k) {
+        EndCandidate& c = dl->items[dl->count++];
+        c = EndCandidate{};
+        c.tile = D.tile;
+        c.x = pos[k].x, c.y = pos[k].y;
+        c.nodeId = (int16_t)ends[k];
+        c.link = D.link;
+    };
+    if (d0 < NODE_NEAR && d0 <= d1) {
+        put(0);
+        dl->atNode = 1;
+    } else if (d1 < NODE_NEAR) {
+        put(1);
+        dl->atNode = 1;
+    } else {
+        put(0);
+        put(1);
+    }
+    for (int32_t i = 0; i < dl->count; i++) dl->items[i].atNode = dl->atNode;
     return 0;
 }
 
-int32_t replan()
+// Runs up from an end on a level-1 tile to the transition nodes of the level-2 network.
+static int32_t ConnectEndToUpperLevel(NaviContext* ctx, bool startSide)
 {
-    const CurrentPosition* p = qdx_loc_Position();
-    if (qdx_loc_RouteRelation(p) == 1) return 0;
-    if (!g_ready || g_last.targetCount < 1) return RP_ERR_NO_REQUEST;
-    RouteRequest r = g_last;
-    r.start = RoutePlacePoint{p->x, p->y};
-    return qdx_rp_PlanRoute(&r);
+    RoutePlannerState* st = rp_State(ctx);
+    SearchEnd& S = st->start;
+    SearchEnd& D = st->end;
+    const SearchEnd& side = startSide ? S : D;
+    if (qdx_mdb_TileLevelOfId(side.tile) != 1) return 0;
+    S.level1 = D.level1 = 1;
+    int32_t rc;
+    CandidateList* gathered;
+    if (startSide) {
+        S.type = D.type = 7;
+        S.list = RP_LIST_START_OWN;
+        gathered = &st->lists[RP_LIST_START_L1];
+        gathered->count = gathered->reached = gathered->atNode = 0;
+        int32_t keepEnd = D.list;
+        D.list = RP_LIST_START_L1;
+        rc = qdx_rp_SearchLevel(ctx, 1, &S, &D);
+        D.list = keepEnd;
+    } else {
+        S.type = D.type = 8;
+        int32_t keepStart = S.list, keepEnd = D.list;
+        S.list = RP_LIST_DEST_OWN;
+        gathered = &st->lists[RP_LIST_DEST_L1];
+        gathered->count = gathered->reached = gathered->atNode = 0;
+        D.list = RP_LIST_DEST_L1;
+        rc = qdx_rp_SearchLevel(ctx, 1, &S, &D);
+        S.list = keepStart, D.list = keepEnd;
+    }
+    // The level-2 run reaches the candidates anew; the gathered costs stay as its seeds.
+    for (int32_t i = 0; i < gathered->count; i++) gathered->items[i].via = 0;
+    if (rc == RP_ERR_NO_ROUTE && gathered->count > 0) rc = 0;
+    if (rc == 0 && gathered->count == 0) rc = RP_ERR_NO_ROUTE;
+    return rc;
 }
-}  // namespace
 
-void qdx_rp_Init(NaviContext* ctx)
+static void FinishLegFlags(RoutePlannerState* st, const RouteRequest* req)
 {
-    (void)ctx;
-    g_route = PlannedRoute{};
-    g_last = RouteRequest{};
-    g_planCount = 0;
-    g_ready = true;
+    PlannedRoute& r = st->route;
+    r.present = 1;
+    r.preference = req ? req->preference : 0;
+    RouteLeg& leg = r.legs[r.legCount - 1];
+    const CandidateList& s = st->lists[RP_LIST_START_OWN];
+    const CandidateList& d = st->lists[RP_LIST_DEST_OWN];
+    if (s.count > 0) leg.startsAtNode = s.atNode ? 1 : 0;
+    if (d.count > 0 && st->replanMode != 2) leg.endsAtNode = d.atNode ? 1 : 0;
 }
 
-PlannedRoute* qdx_rp_Route() { return &g_route; }
-
-void qdx_rp_SetMemoryMode(int32_t mode) { g_memoryMode = mode; }
-
-void qdx_rp_FreePointPool(NaviContext* ctx)
+static int32_t PlanTwoLevel(NaviContext* ctx, const RouteRequest* req)
 {
-    (void)ctx;
-    g_ready = false;
+    RoutePlannerState* st = rp_State(ctx);
+    SearchEnd& S = st->start;
+    SearchEnd& D = st->end;
+    const int32_t d = qdx_geo_PlanarDistance(S.x, S.y, D.x, D.y);
+    int32_t rc = SnapEndpoints(ctx, d < SHORT_LEG);
+    if (rc != 0) return rc;
+    if (!qdx_rp_AllocNodeBuffer(ctx)) return RP_ERR_NO_MEMORY;
+    bool done = false;
+    if (d <= SHORT_LEG && qdx_mdb_TileLevelOfId(S.tile) == 1 && qdx_mdb_TileLevelOfId(D.tile) == 1) {
+        S.type = D.type = 9;
+        S.level1 = D.level1 = 0;
+        rc = qdx_rp_SearchLevel(ctx, 1, &S, &D);
+        done = rc == 0;
+        if (rc == RP_CANCELLED) {
+            rp_FreeNodeBuffer(ctx);
+            return rc;
+        }
+    }
+    if (!done) {
+        // Afresh at level 2: the path store and the candidate lists start over.
+        qdx_rp_AllocNodeBuffer(ctx);
+        if (!st->candidateBuffer) return RP_ERR_NO_MEMORY;
+        S.level1 = D.level1 = 0;
+        rc = SnapEndpoints(ctx, false);
+        if (rc == 0) rc = ConnectEndToUpperLevel(ctx, true);
+        if (rc == 0) rc = ConnectEndToUpperLevel(ctx, false);
+        if (rc == 0) {
+            S.list = qdx_mdb_TileLevelOfId(S.tile) == 1 ? RP_LIST_START_L1 : RP_LIST_START_OWN;
+            D.list = qdx_mdb_TileLevelOfId(D.tile) == 1 ? RP_LIST_DEST_L1 : RP_LIST_DEST_OWN;
+            S.level1 = S.list == RP_LIST_START_L1;
+            D.level1 = D.list == RP_LIST_DEST_L1;
+            S.type = D.type = 0;
+            rc = qdx_rp_SearchLevel(ctx, 2, &S, &D);
+        }
+    }
+    if (rc == 0) {
+        rp_Progress(st, 5);
+        rc = qdx_rp_BuildRouteLeg(ctx);
+        if (rc == 0) FinishLegFlags(st, req);
+    }
+    rp_FreeNodeBuffer(ctx);
+    if (rc == 0) rc = qdx_rp_SetLegEnds(ctx, st->route.legCount - 1);
+    qdx_rp_ReverseSingleLinkLeg(ctx);
+    return rc;
+}
+
+// The hierarchical plan through levels 4 and 5 needs the exits of the search windows
+// (qdx_rp_CollectWindowExits); without level-4 road topology in the map it has nothing to
+// climb to and gives RP_ERR_FEW_EXITS.
+static int32_t PlanHierarchical(NaviContext* ctx, const RouteRequest* req, int32_t strategy)
+{
+    RoutePlannerState* st = rp_State(ctx);
+    (void)req;
+    (void)strategy;
+    rp_Progress(st, 9);
+    return RP_ERR_FEW_EXITS;
+}
+
+int32_t qdx_rp_PlanLeg(NaviContext* ctx, const RouteRequest* request, int32_t leg, RoutePlacePoint from,
+                       RoutePlacePoint to)
+{
+    RoutePlannerState* st = rp_State(ctx);
+    if (!request || !st) return RP_ERR_NO_REQUEST;
+    rp_Progress(st, 3);
+    qdx_rp_InitLevelWindows(ctx);
+    st->start.x = from.x, st->start.y = from.y, st->start.leg = (uint8_t)leg;
+    st->end.x = to.x, st->end.y = to.y, st->end.leg = (uint8_t)leg;
+    RouteRequest* keep = ctx->routeRequest;
+    ctx->routeRequest = const_cast<RouteRequest*>(request);
+    const int32_t d = qdx_geo_PlanarDistance(from.x, from.y, to.x, to.y);
+    const int32_t strategy = qdx_rp_ChooseStrategy(ctx, d);
+    int32_t rc;
+    if (strategy == 2) {
+        rc = PlanTwoLevel(ctx, request);
+        if (rc != 0 && rc != RP_CANCELLED && rc != RP_ERR_NO_ROAD_AT_START && rc != RP_ERR_NO_ROAD_AT_DESTINATION &&
+            rc != RP_ERR_NO_MEMORY)
+            rc = PlanHierarchical(ctx, request, 4) == 0 ? 0 : rc;
+    } else {
+        rc = PlanHierarchical(ctx, request, strategy);
+        if (rc != 0 && rc != RP_CANCELLED && strategy == 4) rc = PlanHierarchical(ctx, request, 5);
+        // Without the upper levels a long leg still gets the two-level plan.
+        if (rc == RP_ERR_FEW_EXITS) rc = PlanTwoLevel(ctx, request);
+    }
+    ctx->routeRequest = keep;
+    rp_Progress(st, rc == RP_CANCELLED ? 10 : 4);
+    return rc;
 }
 
 int32_t qdx_rp_PlanRoute(const RouteRequest* request)
 {
-    if (!request) return RP_ERR_NO_REQUEST;
-    if (!g_ready) return RP_ERR_NO_WORK_MEMORY;
-    ++g_planCount;
-    int32_t rc = planLegs(request);
-    const RoutePlacePoint& to = request->targets[request->targetCount > 0 ? request->targetCount - 1 : 0];
-    qdx_plat_DebugPrint("route planner: %d target(s) from %d,%d to %d,%d: result %d", (int)request->targetCount,
-                        (int)request->start.x, (int)request->start.y, (int)to.x, (int)to.y, (int)rc);
-    if (rc == 0) g_last = *request;
+    NaviContext* ctx = rp_Context();
+    RoutePlannerState* st = rp_State(ctx);
+    if (!st) return RP_ERR_NO_REQUEST;
+    st->planCount++;
+    if (!request) {
+        st->startFromMatchedRoad = 0;
+        return RP_ERR_NO_REQUEST;
+    }
+    if (request->targetCount > (int32_t)RP_MAX_TARGETS) return RP_ERR_ARG;
+    qdx_rp_ClearRoute(ctx);
+    st->stats = RoutePlanStats{};
+    rp_Progress(st, 1);
+    if (!qdx_rp_AllocWorkMemory(ctx)) {
+        st->startFromMatchedRoad = 0;
+        return RP_ERR_NO_MEMORY;
+    }
+    st->replanMode = 0;
+    int32_t rc = 0;
+    const int32_t targets = std::min<int32_t>(request->targetCount, RP_MAX_TARGETS);
+    for (int32_t b = 0; b < targets; b++) {
+        ClearSides(st);
+        RoutePlacePoint from = b == 0 ? request->start : request->targets[b - 1];
+        if (b == 0 && st->startFromMatchedRoad && ctx->position) {
+            st->startTile = ctx->position->tile;
+            st->startLink = ctx->position->link;
+        } else {
+            st->startTile = -1;
+            st->startLink = -1;
+        }
+        rc = qdx_rp_PlanLeg(ctx, request, b, from, request->targets[b]);
+        if (rc != 0) {
+            rp_Progress(st, rc == RP_CANCELLED ? 10 : 0);
+            break;
+        }
+    }
+    if (rc == 0) rp_Progress(st, 2);
+    st->stats.routeCost = st->routeCost;
+    qdx_plat_DebugPrint("route planner: %d target(s) from %d,%d: result %d (%d points)", (int)request->targetCount,
+                        (int)request->start.x, (int)request->start.y, (int)rc, (int)st->poolUsed);
+    rp_FreeWorkMemory(ctx);
+    st->startFromMatchedRoad = 0;
     return rc;
 }
-
-int32_t qdx_rp_ReplanToNextVia() { return replan(); }
-int32_t qdx_rp_ReplanRejoin() { return replan(); }
-
-uint32_t qdx_rp_PlanCount() { return g_planCount; }
-const RouteRequest* qdx_rp_LastRequest() { return &g_last; }

@@ -241,6 +241,9 @@ int32_t qdx_sch_CloseSearchSession(MapDataStore* store);
 int32_t qdx_sch_GetPoiResult(MapDataStore* store, int32_t n, SearchResult* out);
 int32_t qdx_sch_PoiSearchStep(MapDataStore* store, const void* keyword, int32_t keywordMode, int32_t regionCount,
                               const int32_t* regions, int32_t categoryCount, const int32_t* categories);
+// 1 when the last index answer holds only the postings that fit the index's capacity for
+// some keyword character (the step-done callback then reports the step as not complete).
+int32_t qdx_sch_LastStepCapped(MapDataStore* store);
 int32_t qdx_sch_BuildQuery(const void* keyword, int32_t mode, int32_t regionCount, const int32_t* regions,
                            int32_t categoryCount, const int32_t* categories, SearchQuery* query);
 void qdx_sch_CopyQuery(const SearchQuery* from, SearchQuery* to);

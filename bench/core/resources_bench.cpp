@@ -8,8 +8,8 @@
 #include <memory>
 #include <string>
 
-#include "core/hmi_paramfile.h"
-#include "core/hmi_records.h"
+#include "core/files/hmi_paramfile.h"
+#include "core/files/hmi_records.h"
 #include "core/hmi_resources.h"
 #include "core/hmi_texts.h"
 #include "platform/qdx_plat.h"

@@ -1,13 +1,15 @@
 // Frame render time of the map view at 800 x 480 on the compiled Monaco map (the demo
 // data folder the test script makes, or QDX_DEMO_DIR): a dense city view at three scales
 // in north-up and in 3D, each with and without labels (their difference is the share of
-// label placement), beside a plain fill of the same render surface, so that the ratio
-// shows how close a frame comes to the cost of touching every pixel once.
+// label placement), beside a plain fill of the render surface and of the 800 x 480 screen
+// surface, so that the ratio shows how close a frame comes to the cost of touching every
+// pixel once.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "gfx/gfx.h"
 #include "mapdata/mdb.h"
@@ -24,6 +26,7 @@ struct World {
     std::string error;
     GfxPort port{};
     void* block = nullptr;
+    std::vector<uint8_t> scratch;  // the map view's working buffers
     MapDataStore* store = nullptr;
     MapViewState* mv = nullptr;
     MapDisplayOptions options{};
@@ -52,6 +55,8 @@ struct World {
         env.junctionSurface = 4;
         env.dataPath = "";
         env.options = &options;
+        scratch.assign(qdx_md_GetMapViewScratchSize(), 0);
+        env.scratch = scratch.data();
         const int32_t levels[12] = {2500,   5000,   10000,   20000,   40000,    80000,
                                     200000, 500000, 1000000, 5000000, 15000000, 102400000};
         env.scaleLevelCount = 12;
@@ -94,7 +99,9 @@ BENCHMARK(BM_FrameRender)
     ->Args({2500, 0, 1})->Args({2500, 0, 0})
     ->Args({10000, 0, 1})->Args({10000, 0, 0})
     ->Args({50000, 0, 1})->Args({50000, 0, 0})
+    ->Args({2500, 1, 1})->Args({2500, 1, 0})
     ->Args({10000, 1, 1})->Args({10000, 1, 0})
+    ->Args({50000, 1, 1})->Args({50000, 1, 0})
     ->Unit(benchmark::kMillisecond);
 
 // Filling the whole double-size render surface once: the floor a frame cannot go below.
@@ -107,6 +114,19 @@ void BM_RenderSurfaceFill(benchmark::State& state)
     state.SetBytesProcessed(state.iterations() * (int64_t)(v ? v->pitch * v->height : 0));
 }
 BENCHMARK(BM_RenderSurfaceFill)->Unit(benchmark::kMillisecond);
+
+// Filling the 800 x 480 screen surface once: the unit the frame goal is stated in (a frame
+// should cost no more than 30 of these).
+void BM_ScreenSurfaceFill(benchmark::State& state)
+{
+    World& w = TheWorld();
+    (void)w;
+    for (auto _ : state) qdx_gfx_FillSurface(0xF0, 0xF0, 0xE8, 2);
+    const RasterView* v = qdx_gfx_SurfaceRecord(2);
+    state.SetBytesProcessed(state.iterations() * (int64_t)(v ? v->pitch * v->height : 0));
+    state.counters["pixels"] = v ? v->width * v->height : 0;
+}
+BENCHMARK(BM_ScreenSurfaceFill)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Fonts and the device configuration in the program folder: the bitmap and anti-aliased
-# font files rendered from the WQY font in the code table order of a Debian input-method
+# font files rendered from the WQY font (the half-width Latin cells from DejaVu Sans Mono,
+# which keeps its letters apart at 12 pixels) in the code table order of a Debian input-method
 # dictionary's character frequencies, and "NaviConfig.dll" in the resource folder of every
 # screen size, each naming its own screen type (480 x 640 has none: it takes the system size).
 set -euo pipefail
@@ -10,6 +11,7 @@ mkdir -p "$out"
 "$build/tools/fontbuild/qdx-fontbuild" \
   --font /usr/share/fonts/truetype/wqy/wqy-zenhei.ttc \
   --freq /usr/share/rime-data/pinyin_simp.dict.yaml \
+  --latin /usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf \
   --out "$out"
 # The slot values of the demo unit, key table included; each folder adds its screen type.
 units="$(dirname "${BASH_SOURCE[0]}")/../../tools/configbuild/demo-unit.slots"

@@ -13,11 +13,11 @@
 #include <string>
 #include <vector>
 
-#include "core/hmi_button.h"
-#include "core/hmi_focus.h"
-#include "core/hmi_list.h"
-#include "core/hmi_string.h"
-#include "core/hmi_textdraw.h"
+#include "core/widgets/hmi_button.h"
+#include "core/widgets/hmi_focus.h"
+#include "core/widgets/hmi_list.h"
+#include "core/widgets/hmi_string.h"
+#include "core/widgets/hmi_textdraw.h"
 #include "gfx/gfx.h"
 #include "platform/qdx_plat.h"
 

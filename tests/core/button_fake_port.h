@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "core/hmi_widgets.h"
+#include "core/widgets/hmi_widgets.h"
 
 struct FakeCall {
     std::string op;  // "text", "rect", "keyed", "keyedAlpha", "res", "resAlpha", "resShadow", "poly", "copy"

@@ -1,7 +1,7 @@
 // Button store: states and their invariants, hit testing and drawing.
 #include <gtest/gtest.h>
 
-#include "core/hmi_button.h"
+#include "core/widgets/hmi_button.h"
 #include "tests/core/button_fake_port.h"
 
 namespace {

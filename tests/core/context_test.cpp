@@ -2,7 +2,7 @@
 // defaults start-up gives it, the scale levels, the data path and the application buffers.
 #include <cstring>
 
-#include "core/hmi_params.h"
+#include "core/files/hmi_params.h"
 #include "guidance/gd.h"
 #include "mapdata/pt.h"
 #include "mapview/md.h"

@@ -12,6 +12,7 @@
 #include "guidance/vc.h"
 #include "mapview/md.h"
 #include "positioning/loc.h"
+#include "positioning/loc_internal.h"
 #include "routing/rp.h"
 #include "tests/core/startup_fixture.h"
 
@@ -65,8 +66,9 @@ TEST_F(Controller, FirstFixOnlyRedrawsThenFixesInsideTheBoxAreMatchedAndGuided)
         fix(c.x, c.y);
         EXPECT_EQ(qdx_loc_MatchCount() - matched, c.matched ? 1u : 0u);
         EXPECT_EQ(qdx_gd_UpdateCount() - guided, c.matched ? 1u : 0u);
+        // The fix reached matching (which may refuse to publish a jump across the box).
         if (c.matched) {
-            EXPECT_EQ(qdx_hmi_Context()->position->x, c.x);
+            EXPECT_EQ(qdx_loc_State()->lastFix.x, c.x);
         }
         EXPECT_NE(qdx_hmi_System()->speeds.samples[4], -1) << "a fix with a position is a speed sample";
     }
@@ -116,31 +118,48 @@ TEST_F(Controller, OffRouteFixesReplanAtMostOnceIn5000msAndEveryFourthIsTheFullV
     r.targets[0] = RoutePlacePoint{IN_X + 100000, IN_Y + 100000};
     ASSERT_EQ(qdx_rp_PlanRoute(&r), 0);
     fix(IN_X, IN_Y);  // the first fix
-    CurrentPosition* p = qdx_hmi_Context()->position;
-    auto offRoute = [&] {
-        p->flags = LOC_POS_UNCERTAIN | (3u << LOC_POS_ROUTE_SHIFT);
-        p->offRouteDistance = 3000;
-        p->roadClass = 2;
+    // Fixes 300 units and one second apart, the first of them starting the matching.
+    int32_t x = IN_X, t = 120000;
+    auto next = [&] {
+        x += 300;
+        GpsFix* f = qdx_hmi_Fix();
+        f->time = ++t;
+        fix(x, IN_Y);
     };
+    next();
+    // Matching follows a link off the route for a while; the link is not in the test map,
+    // so every step keeps it, and each accepted fix publishes the uncertain-road bit.
+    MatchState* m = qdx_loc_State();
+    auto offRoute = [&] {
+        m->state = MATCH_ON_LINK;
+        m->relation = ROUTE_REL_OFF;
+        m->commitsWithoutJunction = 3;
+        m->goodFixCount = 5;
+        m->current = LinkSlot{1, 0, 0, 1};
+        m->offRouteDistance = 3000;
+        m->roadClass = 2;
+    };
+    CurrentPosition* p = qdx_hmi_Context()->position;
     uint32_t plans = qdx_rp_PlanCount();
     offRoute();
-    fix(IN_X, IN_Y);
+    next();
     EXPECT_EQ(qdx_rp_PlanCount() - plans, 1u);
     qdx_plat_ClockAdvance(5000);
     offRoute();
-    fix(IN_X, IN_Y);
+    next();
     EXPECT_EQ(qdx_rp_PlanCount() - plans, 1u) << "5000 ms after the last attempt is not enough";
     qdx_plat_ClockAdvance(1);
     offRoute();
-    fix(IN_X, IN_Y);
+    next();
     EXPECT_EQ(qdx_rp_PlanCount() - plans, 2u);
-    EXPECT_EQ(qdx_hmi_Context()->params->start.x, IN_X) << "the start becomes the received position";
+    EXPECT_EQ(qdx_hmi_Context()->params->start.x, x) << "the start becomes the received position";
 
     // On the route (relation 1) or close to it: no re-plan.
     qdx_plat_ClockAdvance(6000);
-    p->flags = LOC_POS_UNCERTAIN | (1u << LOC_POS_ROUTE_SHIFT);
-    p->offRouteDistance = 3000;
-    fix(IN_X, IN_Y);
+    offRoute();
+    m->relation = ROUTE_REL_ON;
+    next();
+    EXPECT_EQ(qdx_loc_RouteRelation(p), 1);
     EXPECT_EQ(qdx_rp_PlanCount() - plans, 2u);
 
     HmiSystem* s = qdx_hmi_System();

@@ -3,8 +3,8 @@
 
 #include <vector>
 
-#include "core/hmi_edit.h"
-#include "core/hmi_string.h"
+#include "core/widgets/hmi_edit.h"
+#include "core/widgets/hmi_string.h"
 #include "tests/core/button_fake_port.h"
 
 namespace {

@@ -23,6 +23,9 @@ struct Dest : startuptest::Program {
         startuptest::Program::SetUp();
         qdx_hmi_UseScreenTable(startuptest::MapScreenTable());
         ASSERT_EQ(start(), 0) << output;
+        // The vehicle stands on the test map's road grid, so that the routes are real.
+        qdx_hmi_Context()->position->x = QDX_CTX_DEFAULT_START_X;
+        qdx_hmi_Context()->position->y = QDX_CTX_DEFAULT_START_Y;
     }
     // The location code the map decodes to (x, y).
     static std::string code(int32_t x, int32_t y, uint32_t salt = 0x1234AB)

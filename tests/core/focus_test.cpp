@@ -4,8 +4,8 @@
 #include <functional>
 #include <string>
 
-#include "core/hmi_button.h"
-#include "core/hmi_focus.h"
+#include "core/widgets/hmi_button.h"
+#include "core/widgets/hmi_focus.h"
 #include "tests/core/button_fake_port.h"
 
 namespace {

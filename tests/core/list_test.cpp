@@ -3,9 +3,9 @@
 
 #include <string>
 
-#include "core/hmi_button.h"
-#include "core/hmi_focus.h"
-#include "core/hmi_list.h"
+#include "core/widgets/hmi_button.h"
+#include "core/widgets/hmi_focus.h"
+#include "core/widgets/hmi_list.h"
 #include "tests/core/button_fake_port.h"
 
 namespace {

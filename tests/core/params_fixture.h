@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "core/hmi_paramfile.h"
-#include "core/hmi_records.h"
+#include "core/files/hmi_paramfile.h"
+#include "core/files/hmi_records.h"
 #include "core/hmi_texts.h"
 #include "platform/qdx_plat.h"
 

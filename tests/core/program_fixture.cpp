@@ -1,9 +1,12 @@
 #include "tests/core/program_fixture.h"
 
 #include <filesystem>
+#include <cmath>
 #include <fstream>
 
 #include "tests/mapdata/map_fixture.h"
+#include "mapdata/mdb_blocks.h"
+#include "tools/mapc/mapc.h"
 #include "tools/resbuild/resbuild.h"
 
 namespace fs = std::filesystem;
@@ -14,6 +17,51 @@ const std::vector<std::string>& qdx_test_CheckedDataFiles()
         "NAVIDIST.TLF", "QDXFONT.BIN", "QDXFNT24.PCH", "QDXFNT28.PCH", "QDXFNT24.PRF", "QDXFNT28.PRF",
         "VOICEWAVE.VPK", "WendMarkRWRS.dll", "Resource4_8.irf", "Phrase2.dll"};
     return names;
+}
+
+// A small grid of primary roads round the test positions and the default start (113.87..114.07 E,
+// 22.49..22.56 N, one road every 0.01 degree), compiled by the map compiler, so that the
+// route planner finds real routes where the tests put their positions.
+static std::vector<FixtureBlock> RoadGridBlocks()
+{
+    MapcModel m;
+    auto node = [&](double lon, double lat) {
+        m.nodes.push_back(MapcPoint{(int32_t)std::lround(lon * 3600000.0), (int32_t)std::lround(lat * 3600000.0)});
+        m.nodeOsmIds.push_back((int64_t)m.nodes.size());
+        return (uint32_t)(m.nodes.size() - 1);
+    };
+    const int cols = 21, rows = 8;
+    std::vector<uint32_t> grid(cols * rows);
+    for (int r = 0; r < rows; r++)
+        for (int c = 0; c < cols; c++) grid[r * cols + c] = node(113.87 + 0.01 * c, 22.49 + 0.01 * r);
+    auto road = [&](std::vector<uint32_t> nodes) {
+        MapcRoad rd{};
+        rd.osmId = (int64_t)m.roads.size() + 1;
+        rd.nodes = std::move(nodes);
+        rd.roadClass = MDB_CLASS_PRIMARY;
+        rd.classK = 54;
+        rd.speed = 60;
+        m.roads.push_back(rd);
+    };
+    for (int r = 0; r < rows; r++) {
+        std::vector<uint32_t> ns;
+        for (int c = 0; c < cols; c++) ns.push_back(grid[r * cols + c]);
+        road(ns);
+    }
+    for (int c = 0; c < cols; c++) {
+        std::vector<uint32_t> ns;
+        for (int r = 0; r < rows; r++) ns.push_back(grid[r * cols + c]);
+        road(ns);
+    }
+    MapcNetwork net;
+    std::vector<MapcBlock> blocks;
+    std::vector<std::string> warnings;
+    std::string error;
+    std::vector<FixtureBlock> out;
+    if (qdx_mapc_BuildNetwork(m, &net, &error) != 0 || qdx_mapc_EncodeTiles(m, net, &blocks, &warnings, &error) != 0)
+        return out;
+    for (MapcBlock& b : blocks) out.push_back(FixtureBlock{b.tile, b.type, std::move(b.bytes)});
+    return out;
 }
 
 bool qdx_test_WriteProgramFolder(const std::string& hostFolder, const std::vector<std::pair<int, int>>& sizes,
@@ -28,7 +76,8 @@ bool qdx_test_WriteProgramFolder(const std::string& hostFolder, const std::vecto
                 std::ifstream in(e.path(), std::ios::binary);
                 kept.emplace_back(e.path(), std::string(std::istreambuf_iterator<char>(in), {}));
             }
-    qdx_test_WriteSmallMap(hostFolder);
+    static const std::vector<FixtureBlock> roads = RoadGridBlocks();
+    qdx_test_WriteSmallMap(hostFolder, 1, &roads);
     for (const auto& [path, bytes] : kept)
         if (!fs::exists(path)) std::ofstream(path, std::ios::binary) << bytes;
     fs::create_directories(fs::path(hostFolder) / "POI_DATA");

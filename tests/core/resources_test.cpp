@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "core/hmi_resources.h"
-#include "core/hmi_params.h"
+#include "core/files/hmi_params.h"
 #include "core/hmi_texts.h"
 #include "gfx/gfx.h"
 #include "platform/qdx_plat.h"

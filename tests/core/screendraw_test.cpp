@@ -10,14 +10,14 @@
 #include <string>
 #include <vector>
 
+#include "core/files/hmi_params.h"
 #include "core/hmi.h"
 #include "core/hmi_context.h"
-#include "core/hmi_params.h"
 #include "core/hmi_resources.h"
 #include "core/hmi_system.h"
-#include "core/hmi_textdraw.h"
 #include "core/hmi_texts.h"
-#include "core/hmi_widgets.h"
+#include "core/widgets/hmi_textdraw.h"
+#include "core/widgets/hmi_widgets.h"
 #include "gfx/gfx.h"
 #include "platform/qdx_plat.h"
 #include "tools/common/surface_png.h"

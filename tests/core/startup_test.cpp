@@ -4,7 +4,7 @@
 #include <fstream>
 
 #include "base/qdx_bytes.h"
-#include "core/hmi_params.h"
+#include "core/files/hmi_params.h"
 #include "core/hmi_state.h"
 #include "mapview/md.h"
 #include "routing/rp.h"

@@ -15,12 +15,12 @@
 #include <string>
 #include <vector>
 
-#include "core/hmi_button.h"
-#include "core/hmi_edit.h"
-#include "core/hmi_focus.h"
-#include "core/hmi_list.h"
-#include "core/hmi_string.h"
-#include "core/hmi_textdraw.h"
+#include "core/widgets/hmi_button.h"
+#include "core/widgets/hmi_edit.h"
+#include "core/widgets/hmi_focus.h"
+#include "core/widgets/hmi_list.h"
+#include "core/widgets/hmi_string.h"
+#include "core/widgets/hmi_textdraw.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 #include <cstring>
 #include <string>
 
-#include "core/hmi_string.h"
-#include "core/hmi_textdraw.h"
 #include "core/hmi_texts.h"
+#include "core/widgets/hmi_string.h"
+#include "core/widgets/hmi_textdraw.h"
 #include "tests/core/button_fake_port.h"
 
 namespace {

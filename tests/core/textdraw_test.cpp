@@ -5,8 +5,8 @@
 #include <cstdio>
 #include <string>
 
-#include "core/hmi_string.h"
-#include "core/hmi_textdraw.h"
+#include "core/widgets/hmi_string.h"
+#include "core/widgets/hmi_textdraw.h"
 #include "tests/core/button_fake_port.h"
 
 namespace {

@@ -177,6 +177,36 @@ TEST_F(Fonts, CharactersWithoutGlyphsAreSpacesInACopy)
     EXPECT_TRUE(Lit(0xF800).empty());
 }
 
+// Which half-width cell a character is drawn with: in this font the top row of cell c holds
+// the seven bits of c, so the drawn row names the cell.
+TEST_F(Fonts, AccentedLettersTheirCellsOtherLatinLettersTheirBase)
+{
+    std::vector<uint8_t> file = BuiltinFontFile();
+    size_t at = qdx_font_BuiltinBlockBytes(12);  // the 14-pixel block
+    for (int c = 0; c < 128; ++c) file[at + (size_t)c * 14] = (uint8_t)(c << 1);
+    WriteFile("QDXFONT.BIN", file);
+    ASSERT_EQ(qdx_gfx_LoadBuiltinFont("\\QDXFONT.BIN"), 0);
+    struct Case {
+        uint16_t in;
+        int cell;
+    } cases[] = {
+        {'A', 'A'},   {'-', '-'},   {0x00E9, 4},  {0x00E0, 1},  {0x00FC, 12}, {0x01DC, 28}, {0x0261, 30},
+        {0x00E7, 'c'}, {0x00D1, 'N'}, {0x00C9, 'E'}, {0x00F6, 'o'}, {0x0153, 'o'}, {0x01D9, 'U'}, {0x00D7, ' '},
+        {0x000A, ' '}, {0x2603, ' '},
+    };
+    for (const Case& c : cases) {
+        const uint16_t text[] = {c.in, 0};
+        Clear();
+        qdx_gfx_DrawText(0, 0, text, 0xFFFFFF, -1, 2, 2);
+        int bits = 0;
+        for (int x = 0; x < 7; ++x)
+            if (px(2, x, 0) == 0xFFDF) bits |= 0x40 >> x;
+        EXPECT_EQ(bits, c.cell) << std::hex << c.in;
+        EXPECT_EQ(px(2, 7, 0), px(2, 8, 0)) << std::hex << c.in;  // one half-width cell
+    }
+    EXPECT_EQ(qdx_gfx_HalfWidthCell(0), 0);
+}
+
 TEST_F(Fonts, DamagedOrMissingBuiltinFont)
 {
     EXPECT_EQ(qdx_gfx_LoadBuiltinFont("\\NOFONT.BIN"), QDX_GFX_ERR_FONT_OPEN);

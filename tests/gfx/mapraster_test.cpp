@@ -227,6 +227,19 @@ TEST_F(MapRaster, RowWidthTableAndPenSetUp)
     EXPECT_EQ(s->rowWidth[479], 9);  // 10 x (380 + 40 x 379) / (41 x 380)
     qdx_gfx_BuildRowWidthTable(s.get(), true, 300, 200, 4);  // negative height: unchanged
     EXPECT_EQ(s->rowWidth[479], 9);
+    // Tables kept from earlier calls come back exactly as built, whatever was built between,
+    // also after more widths than are kept and after a flat-view table.
+    std::vector<uint8_t> four(s->rowWidth, s->rowWidth + 1024);
+    for (int w : {2, 3, 5, 6, 7, 8, 9, 10, 11, 12}) {
+        qdx_gfx_BuildRowWidthTable(s.get(), true, 100, 479, w);
+        EXPECT_EQ(s->rowWidth[479], (w + 6) * (380 + 40 * 379) / (41 * 380)) << w;
+        qdx_gfx_BuildRowWidthTable(s.get(), false, 0, 0, 1);
+        qdx_gfx_BuildRowWidthTable(s.get(), true, 100, 479, 4);
+        EXPECT_EQ(std::vector<uint8_t>(s->rowWidth, s->rowWidth + 1024), four) << w;
+    }
+    qdx_gfx_BuildRowWidthTable(s.get(), true, 0, 479, 4);  // another viewport, another table
+    EXPECT_EQ(s->rowWidth[100], 10 * (480 + 40 * 100) / (41 * 480));
+    EXPECT_EQ(s->rowWidth[1023], s->rowWidth[479]);  // rows below the viewport repeat its last
 
     struct Case {
         int mode, inner, outer, outline;

@@ -66,7 +66,7 @@ void must(int32_t rc, const char* what)
 
 }  // namespace
 
-MapFixture qdx_test_WriteSmallMap(const std::string& name, uint32_t blockScale)
+MapFixture qdx_test_WriteSmallMap(const std::string& name, uint32_t blockScale, const std::vector<FixtureBlock>* extra)
 {
     MapFixture fx;
     std::filesystem::path dir = std::filesystem::path(name).is_absolute() ? std::filesystem::path(name)
@@ -119,6 +119,9 @@ MapFixture qdx_test_WriteSmallMap(const std::string& name, uint32_t blockScale)
             fx.blocks.push_back(std::move(b));
         }
     }
+    for (size_t i = 0; extra && i < extra->size(); i++)
+        must(qdx_mw_AddBlock(w, (*extra)[i].tile, (*extra)[i].type, (*extra)[i].bytes.data(), (*extra)[i].bytes.size()),
+             "extra block");
 
     // District file: record table at 52; records start one record further on.
     std::vector<uint8_t> district(52 + 124 * 4, 0);

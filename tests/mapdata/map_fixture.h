@@ -33,7 +33,9 @@ std::vector<uint8_t> qdx_test_BlockBytes(uint32_t seed, size_t n);
 // Builds the standard small map into a fresh folder (a name under the working folder, or an
 // absolute path); blockScale
 // multiplies the block sizes.
-MapFixture qdx_test_WriteSmallMap(const std::string& name, uint32_t blockScale = 1);
+// extra: further blocks (for example real roads elsewhere on the globe) written with it.
+MapFixture qdx_test_WriteSmallMap(const std::string& name, uint32_t blockScale = 1,
+                                  const std::vector<FixtureBlock>* extra = nullptr);
 
 // File helpers.
 std::vector<uint8_t> qdx_test_ReadFile(const std::string& path);

@@ -331,6 +331,7 @@ TEST(KindAndBandFilters, FollowTheOptionFlagsAndScaleBands)
     env.options = &options;
     env.hiddenKinds = hidden;
     env.hiddenKindCount = 1;
+    env.scratch = MapViewFixture::Scratch();
     qdx_md_MapViewInitEnv(mv, &env);
     struct {
         uint8_t flags;

@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "mapview/md.h"
 
@@ -32,7 +33,15 @@ struct MapViewFixture : ::testing::Test {
         env.scaleLevelCount = 12;
         std::memcpy(env.scaleLevels, kLevelsA, sizeof(kLevelsA));
         env.junctionViewScale = &junctionScale;
+        env.scratch = Scratch();
         return env;
+    }
+    // The map view's working buffers: one block for the whole test run, as the engine
+    // context keeps one for the process.
+    static void* Scratch()
+    {
+        static std::vector<uint8_t> block(qdx_md_GetMapViewScratchSize());
+        return block.data();
     }
 
     void SetUp() override

@@ -22,6 +22,8 @@ MapViewState* View()
         MapViewEnv env{};
         env.dataPath = "\\fuzz-none";
         env.options = &options;
+        static std::vector<uint8_t> scratch(qdx_md_GetMapViewScratchSize());
+        env.scratch = scratch.data();
         env.scaleLevelCount = 12;
         const int32_t levels[12] = {2500,   5000,   10000,   20000,   40000,    80000,
                                     200000, 500000, 1000000, 5000000, 15000000, 102400000};

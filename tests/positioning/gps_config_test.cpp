@@ -1,5 +1,5 @@
 // The GPS configuration file: which lines set what, and what a damaged file leaves behind.
-#include "core/hmi_params.h"
+#include "core/files/hmi_params.h"
 #include "platform/plat_file.h"
 #include "positioning/gps.h"
 

@@ -6,8 +6,8 @@
 //    pulling the receiver away makes the reader report "no data" and reopen, and a receiver
 //    plugged in again is read again;
 //  - the committed "GPS_EMU.LOG" plays three times and the reader stops by itself.
+#include "core/files/hmi_params.h"
 #include "core/hmi.h"
-#include "core/hmi_params.h"
 #include "core/hmi_state.h"
 #include "platform/plat_file.h"
 #include "platform/plat_serial.h"

@@ -2,7 +2,7 @@
 // for COM ports: what a probe recognises, the order of the scan, the applied result through
 // the port page's confirm (which stops the scan from the scan thread), and stops.
 #include "base/qdx_text.h"
-#include "core/hmi_params.h"
+#include "core/files/hmi_params.h"
 #include "platform/plat_serial.h"
 #include "positioning/gps.h"
 #include "tests/positioning/fake_receiver.h"

@@ -4,7 +4,7 @@
 //
 // The program clock is driven, so the reader's pauses (50 ms between empty reads, 3 s
 // before a reopen, 5 s after a failed opening) pass at once.
-#include "core/hmi_params.h"
+#include "core/files/hmi_params.h"
 #include "platform/plat_file.h"
 #include "platform/plat_thread.h"
 #include "platform/plat_time.h"

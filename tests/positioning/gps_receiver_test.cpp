@@ -1,6 +1,6 @@
 // The receiver thread: a replay file read in blocks reaches the parser whole, and the
 // Bluetooth source of this program (an inert socket layer) reports "no data" until stopped.
-#include "core/hmi_params.h"
+#include "core/files/hmi_params.h"
 #include "platform/plat_file.h"
 #include "platform/plat_time.h"
 #include "positioning/gps.h"

@@ -21,6 +21,7 @@ namespace {
 
 const char* kFont = "/usr/share/fonts/truetype/wqy/wqy-zenhei.ttc";
 const char* kFreq = "/usr/share/rime-data/pinyin_simp.dict.yaml";
+const char* kLatin = "/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf";
 
 struct FontTool : testing::Test {
     static std::filesystem::path dir;
@@ -32,12 +33,13 @@ struct FontTool : testing::Test {
         std::filesystem::create_directories(dir);
         // A short ".PRF" range keeps the test quick; "QDXFONT.BIN" is always whole.
         std::string cmd = std::string(QDX_FONTBUILD) + " --font " + kFont + " --freq " + kFreq + " --out " +
-                          dir.string() + " --last 0x4E60 --preload 8";
+                          dir.string() + " --latin " + kLatin + " --last 0x4E60 --preload 8";
         ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
     }
     void SetUp() override
     {
-        if (!std::filesystem::exists(kFont) || !std::filesystem::exists(kFreq)) GTEST_SKIP() << "fonts not installed";
+        if (!std::filesystem::exists(kFont) || !std::filesystem::exists(kFreq) || !std::filesystem::exists(kLatin))
+            GTEST_SKIP() << "fonts not installed";
         qdx_gfx_AttachPort(port.get());
         qdx_plat_SetFileRoot(dir.c_str());
         qdx_gfx_SetScreen(320, 240, nullptr);
@@ -82,6 +84,30 @@ TEST_F(FontTool, TextDrawsInEverySize)
         EXPECT_GT(LitIn(c.half, c.half + c.full, 0, c.full), 3) << c.code;
         EXPECT_GT(LitIn(c.half + c.full, c.half + 2 * c.full, 0, c.full), 10) << c.code;
         EXPECT_EQ(LitIn(c.half + 2 * c.full, 320, 0, 40), 0) << c.code;
+    }
+}
+
+// Latin letters stay legible in every size: letters that differ in one stroke draw differently,
+// "-" draws, an accented letter of code page 936 shows its mark and one outside it its base.
+TEST_F(FontTool, LatinLettersKeepTheirShapesAndMarks)
+{
+    auto pixels = [&](uint16_t c, int code) {
+        const uint16_t text[] = {c, 0};
+        qdx_gfx_FillSurface(255, 255, 255, 2);
+        qdx_gfx_DrawText(0, 0, text, 0x000000, -1, code, 2);
+        const RasterView* v = qdx_gfx_SurfaceRecord(2);
+        std::vector<bool> lit;
+        for (int y = 0; y < 32; ++y)
+            for (int x = 0; x < 16; ++x) lit.push_back(qdx_gfx_GetSurfaceBuffer(2)[y * v->width + x] != 0xFFDF);
+        return lit;
+    };
+    for (int code : {1, 2, 3, 10, 20}) {
+        SCOPED_TRACE(code);
+        const std::pair<uint16_t, uint16_t> differ[] = {{'M', 'N'}, {'W', 'V'}, {'m', 'n'}, {'w', 'v'},
+                                                        {0x00E9, 'e'}, {0x00FC, 'u'}, {0x01DC, 0x00FC}, {'-', ' '}};
+        for (auto [a, b] : differ) EXPECT_NE(pixels(a, code), pixels(b, code)) << a << " " << b;
+        EXPECT_EQ(pixels(0x00E7, code), pixels('c', code));  // c-cedilla drawn as c
+        EXPECT_EQ(pixels(0x00D1, code), pixels('N', code));  // N-tilde drawn as N
     }
 }
 

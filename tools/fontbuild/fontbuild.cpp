@@ -1,13 +1,18 @@
 // Writes the navigator's font files from a free CJK TrueType font through FreeType:
-//   "QDXFONT.BIN"                 1-bit 12, 14 and 16 pixel glyphs (ASCII half width, the
-//                                 CJK block U+4E00..U+9FA5 full width);
+//   "QDXFONT.BIN"                 1-bit 12, 14 and 16 pixel glyphs (ASCII and the accented
+//                                 letters of code page 936 half width, the CJK block
+//                                 U+4E00..U+9FA5 full width);
 //   "QDXFNT24.PRF", "QDXFNT28.PRF" anti-aliased 24 and 28 pixel glyphs with their code table;
 //   "QDXFNT24.PCH", "QDXFNT28.PCH" the most used glyphs, preloaded at start-up.
 // The code table lists the codes by use, most used first; the use counts come from a
 // character-frequency list (an input-method dictionary of "word<TAB>reading<TAB>weight"
 // lines, whose single-character rows are summed per character), never a typed-in list.
 //
-// Usage: qdx-fontbuild --font FONT.ttc --freq DICT.yaml --out DIR [--preload N] [--last 0xXXXX]
+// Usage: qdx-fontbuild --font FONT.ttc --freq DICT.yaml --out DIR [--latin MONO.ttf] [--preload N]
+//                      [--last 0xXXXX]
+// --latin draws the half-width cells (ASCII and the accented letters) from a monospaced Latin
+// face designed for small sizes: the CJK face's Latin letters squeezed into a half-width cell
+// lose M from N and W from V, and its thin "-" falls between the rows of a 12-pixel cell.
 // --last ends the ".PRF" range early (small fonts for tests); "QDXFONT.BIN" is always whole.
 #include "base/qdx_bytes.h"
 #include "gfx/gfx_fontfile.h"
@@ -68,14 +73,60 @@ std::vector<uint8_t> RenderCell(FT_Face face, uint32_t code, int cw, int ch, boo
     return cell;
 }
 
-bool HasGlyph(uint32_t code) { return code > 32 && code != 127; }
+// A half-width cell from a monospaced Latin face (--latin): drawn at the largest pixel size
+// whose advance fits the cell, so that M, W, m and w keep their strokes apart and "-" its
+// row, with the face's own hinting for 1-bit output; the baseline as in RenderCell.
+std::vector<uint8_t> RenderLatinCell(FT_Face face, uint32_t code, int cw, int ch, bool mono)
+{
+    std::vector<uint8_t> cell((size_t)cw * ch, 0);
+    int size = ch;
+    for (; size > ch / 2; --size) {
+        if (FT_Set_Pixel_Sizes(face, 0, (FT_UInt)size) != 0 || FT_Load_Char(face, 'M', FT_LOAD_DEFAULT) != 0)
+            return cell;
+        if ((face->glyph->advance.x + 32) >> 6 <= cw) break;
+    }
+    FT_Int32 flags = FT_LOAD_RENDER | (mono ? FT_LOAD_TARGET_MONO : FT_LOAD_TARGET_LIGHT);
+    if (FT_Set_Pixel_Sizes(face, 0, (FT_UInt)size) != 0 || FT_Load_Char(face, code, flags) != 0) return cell;
+    const FT_GlyphSlot g = face->glyph;
+    const FT_Bitmap& bm = g->bitmap;
+    const FT_Size_Metrics& m = face->size->metrics;
+    int asc = (int)(m.ascender >> 6), desc = (int)(-m.descender >> 6);
+    // The smaller face sits on the cell's baseline with its descent kept inside the cell.
+    int baseline = std::min(ch - desc, (ch * 4 + 2) / 5 + 1);
+    if (asc + desc <= 0) baseline = ch - 1;
+    int ox = (cw - (int)((g->advance.x + 32) >> 6)) / 2 + g->bitmap_left;
+    int oy = baseline - g->bitmap_top;
+    for (unsigned r = 0; r < bm.rows; ++r) {
+        int y = oy + (int)r;
+        if (y < 0 || y >= ch) continue;
+        const uint8_t* src = bm.buffer + (ptrdiff_t)r * bm.pitch;
+        for (unsigned c = 0; c < bm.width; ++c) {
+            int x = ox + (int)c;
+            if (x < 0 || x >= cw) continue;
+            uint8_t v = bm.pixel_mode == FT_PIXEL_MODE_MONO ? ((src[c >> 3] >> (7 - (c & 7))) & 1 ? 255 : 0) : src[c];
+            cell[(size_t)y * cw + x] = v;
+        }
+    }
+    return cell;
+}
 
-std::vector<uint8_t> BuiltinBlock(FT_Face face, int h)
+bool HasGlyph(uint32_t code) { return (code > 32 && code != 127) || (code >= 1 && code <= QDX_ACCENT_CELL_COUNT); }
+
+// The character a half-width cell shows: ASCII, or an accented letter in cells 1..30.
+uint32_t CellCharacter(uint32_t cell) { return cell >= 1 && cell <= QDX_ACCENT_CELL_COUNT ? kQdxAccentCells[cell - 1] : cell; }
+
+// The half-width cell of code c: from the Latin face when there is one.
+std::vector<uint8_t> HalfCell(FT_Face face, FT_Face latin, uint32_t c, int cw, int ch, bool mono)
+{
+    return latin ? RenderLatinCell(latin, c, cw, ch, mono) : RenderCell(face, c, cw, ch, mono);
+}
+
+std::vector<uint8_t> BuiltinBlock(FT_Face face, FT_Face latin, int h)
 {
     std::vector<uint8_t> block(qdx_font_BuiltinBlockBytes(h), 0);
     for (uint32_t c = 0; c < 128; ++c) {
         if (!HasGlyph(c)) continue;
-        std::vector<uint8_t> cell = RenderCell(face, c, h / 2, h, true);
+        std::vector<uint8_t> cell = HalfCell(face, latin, CellCharacter(c), h / 2, h, true);
         for (int r = 0; r < h; ++r)
             for (int x = 0; x < h / 2; ++x)
                 if (cell[(size_t)r * (h / 2) + x] >= 128) block[c * h + r] |= (uint8_t)(0x80 >> x);
@@ -126,7 +177,7 @@ void PutU16(std::vector<uint8_t>& v, uint16_t x)
     v.insert(v.end(), b, b + 2);
 }
 
-bool WritePrfAndPch(FT_Face face, int side, uint32_t last, const std::vector<uint16_t>& order, uint32_t preload,
+bool WritePrfAndPch(FT_Face face, FT_Face latin, int side, uint32_t last, const std::vector<uint16_t>& order, uint32_t preload,
                     const std::string& prfPath, const std::string& pchPath)
 {
     std::vector<uint8_t> prf(QDX_PRF_HEADER_BYTES, 0);
@@ -139,7 +190,7 @@ bool WritePrfAndPch(FT_Face face, int side, uint32_t last, const std::vector<uin
     prf[QDX_PRF_OFF_HAS_TABLE] = 1;
     for (uint16_t c : order) PutU16(prf, c);
     for (uint32_t c = 0; c < 128; ++c) {
-        std::vector<uint8_t> cell = HasGlyph(c) ? RenderCell(face, c, side / 2, side, false)
+        std::vector<uint8_t> cell = HasGlyph(c) ? HalfCell(face, latin, CellCharacter(c), side / 2, side, false)
                                                 : std::vector<uint8_t>((size_t)(side / 2) * side, 0);
         prf.insert(prf.end(), cell.begin(), cell.end());
     }
@@ -165,23 +216,30 @@ int main(int argc, char** argv)
 {
     const char* fontPath = nullptr;
     const char* freqPath = nullptr;
+    const char* latinPath = nullptr;
     std::string out;
     uint32_t preload = 2000, last = kLast;
     for (int i = 1; i + 1 < argc; i += 2) {
         std::string a = argv[i];
         if (a == "--font") fontPath = argv[i + 1];
         else if (a == "--freq") freqPath = argv[i + 1];
+        else if (a == "--latin") latinPath = argv[i + 1];
         else if (a == "--out") out = argv[i + 1];
         else if (a == "--preload") preload = (uint32_t)std::strtoul(argv[i + 1], nullptr, 0);
         else if (a == "--last") last = (uint32_t)std::strtoul(argv[i + 1], nullptr, 0);
     }
     if (!fontPath || !freqPath || out.empty() || last < kFirst || last > kLast) {
-        std::fprintf(stderr, "usage: qdx-fontbuild --font FONT --freq DICT --out DIR [--preload N] [--last CODE]\n");
+        std::fprintf(stderr, "usage: qdx-fontbuild --font FONT --freq DICT --out DIR [--latin FONT] [--preload N] [--last CODE]\n");
         return 2;
     }
     Face f;
     if (FT_Init_FreeType(&f.lib) != 0 || FT_New_Face(f.lib, fontPath, 0, &f.face) != 0) {
         std::fprintf(stderr, "qdx-fontbuild: cannot open %s\n", fontPath);
+        return 1;
+    }
+    FT_Face latin = nullptr;
+    if (latinPath && FT_New_Face(f.lib, latinPath, 0, &latin) != 0) {
+        std::fprintf(stderr, "qdx-fontbuild: cannot open %s\n", latinPath);
         return 1;
     }
     std::map<uint32_t, double> freq = ReadFrequencies(freqPath);
@@ -198,13 +256,14 @@ int main(int argc, char** argv)
     });
     std::vector<uint8_t> bin;
     for (int h : kQdxBuiltinHeights) {
-        std::vector<uint8_t> b = BuiltinBlock(f.face, h);
+        std::vector<uint8_t> b = BuiltinBlock(f.face, latin, h);
         bin.insert(bin.end(), b.begin(), b.end());
     }
     std::string dir = out + "/";
     bool ok = WriteAll(dir + "QDXFONT.BIN", bin) &&
-              WritePrfAndPch(f.face, 24, last, order, preload, dir + "QDXFNT24.PRF", dir + "QDXFNT24.PCH") &&
-              WritePrfAndPch(f.face, 28, last, order, preload, dir + "QDXFNT28.PRF", dir + "QDXFNT28.PCH");
+              WritePrfAndPch(f.face, latin, 24, last, order, preload, dir + "QDXFNT24.PRF", dir + "QDXFNT24.PCH") &&
+              WritePrfAndPch(f.face, latin, 28, last, order, preload, dir + "QDXFNT28.PRF", dir + "QDXFNT28.PCH");
+    if (latin) FT_Done_Face(latin);
     FT_Done_Face(f.face);
     FT_Done_FreeType(f.lib);
     if (!ok) {

@@ -34,8 +34,8 @@
 #include "tools/common/surface_png.h"
 #include "mapdata/mdb.h"
 #include "mapdata/mdb_query.h"
-#include "core/hmi_params.h"
-#include "core/hmi_records.h"
+#include "core/files/hmi_params.h"
+#include "core/files/hmi_records.h"
 #include "guidance/gd.h"
 #include "mapview/md.h"
 #include "positioning/loc.h"
@@ -176,6 +176,8 @@ int main(int argc, char** argv)
     env.junctionSurface = 4;
     env.dataPath = "";
     env.options = &display;
+    static std::vector<uint8_t> scratch(qdx_md_GetMapViewScratchSize());
+    env.scratch = scratch.data();
     static const int32_t levels[12] = {2500,   5000,   10000,   20000,   40000,    80000,
                                        200000, 500000, 1000000, 5000000, 15000000, 102400000};
     env.scaleLevelCount = 12;

@@ -1,0 +1,140 @@
+// The common header and directories of the parameter and exchange files, paths, and the
+// mask-driven save and load order. See hmi_paramfile.h for why every save rebuilds the
+// file image and replaces the file atomically.
+#include "core/files/hmi_paramfile.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "base/qdx_bytes.h"
+#include "core/files/hmi_records.h"
+#include "platform/plat_file.h"
+
+void qdx_hmi_EncodeParamHeader(const char* ident, int32_t declaredSize, int32_t version, uint8_t* out)
+{
+    std::memset(out, 0, PARAM_HEADER_SIZE);
+    // The identifying text is printed into a zeroed 36-byte field; a longer text is cut
+    // so that the field always keeps a terminating zero.
+    std::snprintf(reinterpret_cast<char*>(out), PARAM_IDENT_SIZE, "%s", ident);
+    qdx_core_PutLeS32(out + 36, -1);
+    qdx_core_PutLeS32(out + 40, declaredSize);
+    qdx_core_PutLeS32(out + 44, version);
+}
+
+void qdx_hmi_DecodeParamHeader(const uint8_t* in, ParamFileHeader* h)
+{
+    std::memcpy(h->ident, in, PARAM_IDENT_SIZE);
+    h->ident[PARAM_IDENT_SIZE - 1] = 0;
+    h->minusOne = qdx_core_GetLeS32(in + 36);
+    h->declaredSize = qdx_core_GetLeS32(in + 40);
+    h->version = qdx_core_GetLeS32(in + 44);
+}
+
+void qdx_hmi_EncodeParamSection(const ParamSection* s, uint8_t* out)
+{
+    qdx_core_PutLeS32(out + 0, s->kind);
+    qdx_core_PutLeS32(out + 4, s->capacity);
+    qdx_core_PutLeS32(out + 8, s->count);
+    qdx_core_PutLeS32(out + 12, s->dataOffset);
+    qdx_core_PutLeS32(out + 16, s->dataBytes);
+}
+
+void qdx_hmi_DecodeParamSection(const uint8_t* in, ParamSection* s)
+{
+    s->kind = qdx_core_GetLeS32(in + 0);
+    s->capacity = qdx_core_GetLeS32(in + 4);
+    s->count = qdx_core_GetLeS32(in + 8);
+    s->dataOffset = qdx_core_GetLeS32(in + 12);
+    s->dataBytes = qdx_core_GetLeS32(in + 16);
+}
+
+// Count before capacity here, unlike ParamSection.
+void qdx_hmi_EncodeAddrDirectory(const AddrParamsDirectory* d, uint8_t* out)
+{
+    const int32_t v[9] = {d->kind, d->placeCount, d->placeCapacity, d->placeOffset, d->placeBytes,
+                          d->groupCount, d->groupCapacity, d->groupOffset, d->groupBytes};
+    for (int i = 0; i < 9; i++) qdx_core_PutLeS32(out + 4 * i, v[i]);
+}
+
+void qdx_hmi_DecodeAddrDirectory(const uint8_t* in, AddrParamsDirectory* d)
+{
+    int32_t v[9];
+    for (int i = 0; i < 9; i++) v[i] = qdx_core_GetLeS32(in + 4 * i);
+    *d = AddrParamsDirectory{v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7], v[8]};
+}
+
+int qdx_hmi_BuildParamPath(char* out, size_t cap, const char* folder, const char* name, const char* name2)
+{
+    if (!out || cap == 0 || !folder || !name) return -1;
+    int n = name2 ? std::snprintf(out, cap, "%s\\%s\\%s", folder, name, name2)
+                  : std::snprintf(out, cap, "%s\\%s", folder, name);
+    if (n < 0 || (size_t)n >= cap) {
+        out[0] = 0;
+        return -1;
+    }
+    return 0;
+}
+
+bool qdx_hmi_ReadWholeFile(const char* path, std::vector<uint8_t>* out, size_t cap)
+{
+    out->clear();
+    int64_t size = qdx_plat_GetFileSize(path);
+    if (size < 0 || (uint64_t)size > cap) return false;
+    out->resize((size_t)size);
+    if (size == 0) return true;
+    int64_t got = qdx_plat_ReadFileBytes(path, out->data(), out->size());
+    if (got < 0) {
+        out->clear();
+        return false;
+    }
+    out->resize((size_t)got);
+    return true;
+}
+
+int qdx_hmi_ReplaceWholeFile(const char* path, const std::vector<uint8_t>& img)
+{
+    return qdx_plat_WriteFileAtomic(path, img.data(), img.size()) == 0 ? 0 : PARAMS_ERR_FILE;
+}
+
+int qdx_hmi_SaveAllParams(ParamFiles* pf)
+{
+    qdx_hmi_WriteNaviParams(pf, PARAMS_PART_ALL_SETTINGS);
+    qdx_hmi_WriteAddrParams(pf, ADDR_WRITE_ALL);
+    qdx_hmi_WriteTrackParts(pf, TRACK_PART_SLOTS | TRACK_PART_RECORDING);
+    qdx_hmi_WriteSavedRoutes(pf);
+    return 0;
+}
+
+int qdx_hmi_SaveParams(ParamFiles* pf, uint32_t mask)
+{
+    if (mask == SAVE_EVERYTHING) return qdx_hmi_SaveAllParams(pf);
+    uint32_t settings = mask & PARAMS_PART_ALL_SETTINGS;
+    if (settings) qdx_hmi_WriteNaviParams(pf, settings);
+    // Places and groups of one call go out in one replacement of the file, so that a cut
+    // save never leaves new places beside old groups; the quick places are not part of
+    // either bit.
+    uint32_t addr = ((mask & SAVE_PLACES) ? ADDR_PART_PLACES : 0u) | ((mask & SAVE_GROUPS) ? ADDR_PART_GROUPS : 0u);
+    if (addr) qdx_hmi_WriteAddrParts(pf, addr);
+    uint32_t track = ((mask & SAVE_TRACK_SLOTS) ? TRACK_PART_SLOTS : 0u) |
+                     ((mask & SAVE_RECORDING_TRACK) ? TRACK_PART_RECORDING : 0u);
+    if (track) qdx_hmi_WriteTrackParts(pf, track);
+    if (mask & SAVE_ROUTES) qdx_hmi_WriteSavedRoutes(pf);
+    return 0;
+}
+
+int qdx_hmi_LoadParams(ParamFiles* pf)
+{
+    int r = qdx_hmi_LoadNaviParams(pf);
+    qdx_hmi_LoadAddrParams(pf);
+    qdx_hmi_LoadTrackParams(pf);
+    qdx_hmi_LoadRpParams(pf);
+    return r;
+}
+
+void qdx_hmi_CloseParamFiles(ParamFiles* pf)
+{
+    qdx_hmi_CloseNaviParams(pf);
+    qdx_hmi_CloseAddrParams(pf);
+    qdx_hmi_CloseTrackParams(pf);
+    qdx_hmi_CloseRpParams(pf);
+}

@@ -1,0 +1,6 @@
+// The editing of a stored place (screen 680003): its row of the screen table.
+// Its handlers come with the screen; until then the row makes the id known, and a
+// switch to it draws nothing.
+#include "screens/scr.h"
+
+const ScreenEntry qdx_scr_PlaceEditScreen = {.id = 680003};

@@ -1,0 +1,7 @@
+// The main map that follows the vehicle, with the guidance panel (screen 650100): its row of
+// the screen table.
+// Its handlers come with the screen; until then the row makes the id known, and a
+// switch to it draws nothing.
+#include "screens/scr.h"
+
+const ScreenEntry qdx_scr_MainMapScreen = {.id = 650100};

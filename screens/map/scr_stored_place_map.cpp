@@ -1,0 +1,6 @@
+// A stored place shown on the map (screen 770503): its row of the screen table.
+// Its handlers come with the screen; until then the row makes the id known, and a
+// switch to it draws nothing.
+#include "screens/scr.h"
+
+const ScreenEntry qdx_scr_StoredPlaceMapScreen = {.id = 770503};

@@ -1,0 +1,106 @@
+// The screens of the program: one row of the screen table per screen id, each defined in
+// the screen's own file under map/, destinations/ or settings/, and the list that gathers
+// them in table order (scr_list.cpp, which answers qdx_hmi_ScreenTable). A new screen fills
+// in its row's handlers where the row is; scr_blank.cpp is the skeleton to start from.
+#pragma once
+
+#include "core/hmi.h"
+
+// Map screens (screens/map/).
+extern const ScreenEntry qdx_scr_MainMapScreen;
+extern const ScreenEntry qdx_scr_TrackFollowMapScreen;
+extern const ScreenEntry qdx_scr_RouteDemoScreen;
+extern const ScreenEntry qdx_scr_MapBrowseScreen;
+extern const ScreenEntry qdx_scr_StoredPlaceMapScreen;
+extern const ScreenEntry qdx_scr_GpsStatusScreen;
+extern const ScreenEntry qdx_scr_PointOnMapScreen;
+extern const ScreenEntry qdx_scr_PointOnMapScreen670300;
+extern const ScreenEntry qdx_scr_PointOnMapScreen660600;
+extern const ScreenEntry qdx_scr_PointOnMapScreen670100;
+extern const ScreenEntry qdx_scr_ResultsOnMapScreen;
+extern const ScreenEntry qdx_scr_ResultsOnMapScreen660500;
+extern const ScreenEntry qdx_scr_ResultsOnMapScreen660700;
+extern const ScreenEntry qdx_scr_ResultsOnMapScreen660800;
+extern const ScreenEntry qdx_scr_ResultsOnMapScreen661200;
+extern const ScreenEntry qdx_scr_ResultsOnMapScreen661300;
+extern const ScreenEntry qdx_scr_ResultsOnMapScreen661400;
+extern const ScreenEntry qdx_scr_ResultsOnMapScreen661500;
+extern const ScreenEntry qdx_scr_ItineraryPointMapScreen;
+extern const ScreenEntry qdx_scr_BluetoothDeviceScreen;
+extern const ScreenEntry qdx_scr_RoadChoiceScreen;
+
+// Destination, route and track screens (screens/destinations/).
+extern const ScreenEntry qdx_scr_CategorySearchScreen;
+extern const ScreenEntry qdx_scr_RegionChoiceScreen;
+extern const ScreenEntry qdx_scr_StoredPlacesScreen;
+extern const ScreenEntry qdx_scr_RoutePlanScreen;
+extern const ScreenEntry qdx_scr_RouteListScreen;
+extern const ScreenEntry qdx_scr_RouteImportScreen;
+extern const ScreenEntry qdx_scr_RouteExportScreen;
+extern const ScreenEntry qdx_scr_TrackListScreen;
+extern const ScreenEntry qdx_scr_TrackImportScreen;
+extern const ScreenEntry qdx_scr_TrackExportScreen;
+extern const ScreenEntry qdx_scr_SearchMenuScreen;
+extern const ScreenEntry qdx_scr_QuickNearbyScreen;
+extern const ScreenEntry qdx_scr_PlaceAlertScreen;
+extern const ScreenEntry qdx_scr_PlaceEditScreen;
+extern const ScreenEntry qdx_scr_PlaceMapScreen;
+extern const ScreenEntry qdx_scr_PlaceGroupsScreen;
+extern const ScreenEntry qdx_scr_GroupChoiceScreen;
+extern const ScreenEntry qdx_scr_PlaceImportScreen;
+extern const ScreenEntry qdx_scr_ItineraryScreen;
+extern const ScreenEntry qdx_scr_RouteMenuScreen;
+extern const ScreenEntry qdx_scr_DistrictBrowseScreen;
+extern const ScreenEntry qdx_scr_StoredPlaceSearchScreen;
+extern const ScreenEntry qdx_scr_RecentDestinationsScreen;
+extern const ScreenEntry qdx_scr_KeywordSearchScreen;
+extern const ScreenEntry qdx_scr_NameSearchScreen;
+extern const ScreenEntry qdx_scr_CrossingSearchScreen;
+extern const ScreenEntry qdx_scr_TransitCityChoiceScreen;
+extern const ScreenEntry qdx_scr_TransitStopSearchScreen;
+extern const ScreenEntry qdx_scr_NearbyPoiResultsScreen;
+extern const ScreenEntry qdx_scr_CityKeywordSearchScreen;
+extern const ScreenEntry qdx_scr_CityChoiceScreen;
+
+// Menus, settings, help and dialogs (screens/settings/).
+extern const ScreenEntry qdx_scr_MainMenuScreen;
+extern const ScreenEntry qdx_scr_VoiceDialectScreen;
+extern const ScreenEntry qdx_scr_MapPoiClassesScreen;
+extern const ScreenEntry qdx_scr_AboutScreen;
+extern const ScreenEntry qdx_scr_SettingsMenuScreen;
+extern const ScreenEntry qdx_scr_DisplaySettingsScreen;
+extern const ScreenEntry qdx_scr_RoutePreferenceScreen;
+extern const ScreenEntry qdx_scr_SoundSettingsScreen;
+extern const ScreenEntry qdx_scr_SearchRadiusScreen;
+extern const ScreenEntry qdx_scr_SpeedAlertSettingsScreen;
+extern const ScreenEntry qdx_scr_AddressVoiceSettingsScreen;
+extern const ScreenEntry qdx_scr_StartupNoticeScreen;
+extern const ScreenEntry qdx_scr_GpsSourceScreen;
+extern const ScreenEntry qdx_scr_GpsPortScreen;
+extern const ScreenEntry qdx_scr_NameEditScreen;
+extern const ScreenEntry qdx_scr_MapPointPoiListScreen;
+extern const ScreenEntry qdx_scr_PoiDetailScreen;
+extern const ScreenEntry qdx_scr_ConfirmBoxScreen;
+extern const ScreenEntry qdx_scr_ActionConfirmBoxScreen;
+extern const ScreenEntry qdx_scr_MessageBoxScreen;
+extern const ScreenEntry qdx_scr_SkinSettingsScreen;
+extern const ScreenEntry qdx_scr_NavigationMenuScreen;
+extern const ScreenEntry qdx_scr_SearchTogglePopupScreen;
+extern const ScreenEntry qdx_scr_QuickPlaceEditScreen;
+extern const ScreenEntry qdx_scr_QuickPlacesScreen;
+extern const ScreenEntry qdx_scr_RouteModePopupScreen;
+extern const ScreenEntry qdx_scr_HelpTopicsScreen;
+extern const ScreenEntry qdx_scr_HelpPictureViewerScreen;
+extern const ScreenEntry qdx_scr_HelpMenuScreen;
+extern const ScreenEntry qdx_scr_HelpWalkthroughScreen;
+extern const ScreenEntry qdx_scr_HelpPagesScreen;
+extern const ScreenEntry qdx_scr_HelpTopicListScreen;
+extern const ScreenEntry qdx_scr_HelpTopicPageScreen;
+extern const ScreenEntry qdx_scr_GuidePromptOptionsScreen;
+extern const ScreenEntry qdx_scr_NavigationOptionsScreen;
+extern const ScreenEntry qdx_scr_SearchOptionsScreen;
+extern const ScreenEntry qdx_scr_OrientationSettingsScreen;
+extern const ScreenEntry qdx_scr_ImportConflictPopupScreen;
+
+// The blank screen of scr_blank.cpp: not in the program's table, a skeleton to copy.
+extern const ScreenEntry qdx_scr_BlankScreen;

@@ -1,0 +1,6 @@
+// The receiver port page (screen 800004): its row of the screen table.
+// Its handlers come with the screen; until then the row makes the id known, and a
+// switch to it draws nothing.
+#include "screens/scr.h"
+
+const ScreenEntry qdx_scr_GpsPortScreen = {.id = 800004};

@@ -1,0 +1,6 @@
+// The help picture viewer (screen 99999908): its row of the screen table.
+// Its handlers come with the screen; until then the row makes the id known, and a
+// switch to it draws nothing.
+#include "screens/scr.h"
+
+const ScreenEntry qdx_scr_HelpPictureViewerScreen = {.id = 99999908};

@@ -1,0 +1,6 @@
+// The navigation options (screen 881101): its row of the screen table.
+// Its handlers come with the screen; until then the row makes the id known, and a
+// switch to it draws nothing.
+#include "screens/scr.h"
+
+const ScreenEntry qdx_scr_NavigationOptionsScreen = {.id = 881101};

@@ -1,0 +1,6 @@
+// The editing of a quick-navigation place (screen 99999903): its row of the screen table.
+// Its handlers come with the screen; until then the row makes the id known, and a
+// switch to it draws nothing.
+#include "screens/scr.h"
+
+const ScreenEntry qdx_scr_QuickPlaceEditScreen = {.id = 99999903};

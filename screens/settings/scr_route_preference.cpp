@@ -1,0 +1,6 @@
+// The route preference (screen 770702): its row of the screen table.
+// Its handlers come with the screen; until then the row makes the id known, and a
+// switch to it draws nothing.
+#include "screens/scr.h"
+
+const ScreenEntry qdx_scr_RoutePreferenceScreen = {.id = 770702};

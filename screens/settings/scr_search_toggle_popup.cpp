@@ -1,0 +1,6 @@
+// The popup that switches the search kind (screen 99999902): its row of the screen table.
+// Its handlers come with the screen; until then the row makes the id known, and a
+// switch to it draws nothing.
+#include "screens/scr.h"
+
+const ScreenEntry qdx_scr_SearchTogglePopupScreen = {.id = 99999902};

@@ -1,0 +1,6 @@
+// The speed alert settings (screen 770708): its row of the screen table.
+// Its handlers come with the screen; until then the row makes the id known, and a
+// switch to it draws nothing.
+#include "screens/scr.h"
+
+const ScreenEntry qdx_scr_SpeedAlertSettingsScreen = {.id = 770708};

@@ -1,0 +1,250 @@
+// Route planning on the hand-made grid of route_fixture.h: routes compared with hand-solved
+// lists of the nodes where each link is left, the one-way and the turn restriction, avoided
+// links by level, the ends without a road, the refused requests, cancelling, and the costs
+// and travel times that must saturate instead of wrapping.
+#include <gtest/gtest.h>
+
+#include "routing/rp_internal.h"
+#include "tests/routing/route_fixture.h"
+
+using namespace rptest;
+
+namespace {
+
+struct Plan : ::testing::Test {
+    PlannerContext p;
+    void SetUp() override
+    {
+        static const std::string error = WriteGridMap("grid_map");
+        ASSERT_EQ(error, "");
+        ASSERT_EQ(p.Open("grid_map"), 0);
+    }
+    const PlannedRoute* route() { return qdx_rp_Route(); }
+};
+
+std::string Describe(const std::vector<RoutePlacePoint>& v)
+{
+    std::string s;
+    for (RoutePlacePoint q : v) s += "(" + std::to_string(q.x) + "," + std::to_string(q.y) + ") ";
+    return s;
+}
+
+}  // namespace
+
+// Hand-solved routes: the node where each link is left, in order.
+TEST_F(Plan, RoutesEqualTheHandSolvedLists)
+{
+    struct Case {
+        const char* what;
+        RoutePlacePoint from, to;
+        uint32_t preference;
+        std::vector<RoutePlacePoint> nodes;
+        std::vector<int> reversed;
+    } const cases[] = {
+        {"across the tile edge on row 0", N(0, 0), N(0, 2), 0x8, {N(0, 1), EdgeOnRow(0), N(0, 2)}, {0, 0, 0}},
+        {"with the one-way H10", N(1, 0), N(1, 1), 0x8, {N(1, 1)}, {0}},
+        {"against the one-way: round by row 2", N(1, 1), N(1, 0), 0x8, {N(2, 1), N(2, 0), N(1, 0)}, {0, 1, 1}},
+        {"straight on at N11 is forbidden: round by row 0", N(1, 0), N(1, 2), 0x8,
+         {N(1, 1), N(0, 1), EdgeOnRow(0), N(0, 2), N(1, 2)}, {0, 1, 0, 0, 0}},
+        {"preference 0x20 passes the restriction", N(1, 0), N(1, 2), 0x20, {N(1, 1), EdgeOnRow(1), N(1, 2)}, {0, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_EQ(p.Plan(c.from, {c.to}, c.preference), 0);
+        ASSERT_EQ(route()->present, 1);
+        ASSERT_EQ(route()->legCount, 1);
+        std::vector<RoutePlacePoint> got = RouteNodes(route());
+        EXPECT_TRUE(got == c.nodes) << Describe(got);
+        for (size_t i = 0; i < got.size() && i < c.reversed.size(); i++)
+            EXPECT_EQ(qdx_rp_PointReversed(&route()->legs[0].points[i]) ? 1 : 0, c.reversed[i]) << "point " << i;
+        EXPECT_EQ(route()->legs[0].startsAtNode, 1);
+        EXPECT_EQ(route()->legs[0].endsAtNode, 1);
+        EXPECT_EQ(qdx_rp_RoutePointCount(nullptr), (int32_t)got.size());
+    }
+}
+
+// Two legs through a via point; the second leg goes on from where the first ended.
+TEST_F(Plan, ViaPointMakesTwoLegsInOnePool)
+{
+    ASSERT_EQ(p.Plan(N(0, 0), {N(0, 2), N(1, 2)}), 0);
+    ASSERT_EQ(route()->legCount, 2);
+    EXPECT_TRUE(RouteNodes(route()) == (std::vector<RoutePlacePoint>{N(0, 1), EdgeOnRow(0), N(0, 2), N(1, 2)}));
+    EXPECT_EQ(route()->legs[1].points, route()->legs[0].points + 3);
+    EXPECT_EQ(qdx_rp_RoutePointCount(route()), 4);
+}
+
+// Avoid levels 0..7 on the west half of H01: the direct way N01-N02 (about 480 m, its west
+// link about 280 m) against the detour by row 1 (about 1590 m): the avoided link costs 2 to
+// the level's power, so the route keeps it up to level 2 and goes round from level 3; level
+// 7 closes it.
+TEST_F(Plan, AvoidLevelsMultiplyTheLinkCostAndSevenClosesIt)
+{
+    ASSERT_EQ(p.Plan(N(0, 1), {N(0, 2)}), 0);
+    ASSERT_EQ(qdx_rp_LegPointCount(&route()->legs[0]), 2);
+    const RoutePoint west = route()->legs[0].points[0];
+    const std::vector<RoutePlacePoint> direct = {EdgeOnRow(0), N(0, 2)};
+    const std::vector<RoutePlacePoint> detour = {N(1, 1), EdgeOnRow(1), N(1, 2), N(0, 2)};
+    for (int16_t level = 0; level <= 7; level++) {
+        SCOPED_TRACE(level);
+        p.request.avoidCount = 1;
+        p.avoid[0] = RouteAvoidItem{};
+        p.avoid[0].tile[0] = west.tile;
+        p.avoid[0].link[0] = (int16_t)west.link;
+        p.avoid[0].avoidLevel = level;
+        p.avoid[0].direction = 2;
+        ASSERT_EQ(p.Plan(N(0, 1), {N(0, 2)}), 0);
+        std::vector<RoutePlacePoint> got = RouteNodes(route());
+        EXPECT_TRUE(got == (level <= 2 ? direct : detour)) << Describe(got);
+    }
+    // One direction only: the avoided entry is the other way round, so the route keeps it.
+    p.avoid[0].avoidLevel = 7;
+    p.avoid[0].direction = 1;
+    ASSERT_EQ(p.Plan(N(0, 1), {N(0, 2)}), 0);
+    EXPECT_TRUE(RouteNodes(route()) == direct);
+    p.request.avoidCount = 0;
+}
+
+TEST_F(Plan, EndsWithoutARoadAndRefusedRequests)
+{
+    const RoutePlacePoint far{Deg(8.5), Deg(44.5)};
+    EXPECT_EQ(p.Plan(N(0, 0), {far}), RP_ERR_NO_ROAD_AT_DESTINATION);
+    EXPECT_EQ(route()->present, 0);
+    EXPECT_EQ(p.Plan(far, {N(0, 0)}), RP_ERR_NO_ROAD_AT_START);
+    EXPECT_EQ(qdx_rp_PlanRoute(nullptr), RP_ERR_NO_REQUEST);
+
+    // Twelve targets are more than a route holds: refused, nothing planned.
+    std::vector<RoutePlacePoint> twelve(12, N(0, 2));
+    EXPECT_EQ(p.Plan(N(0, 0), twelve), RP_ERR_ARG);
+    EXPECT_EQ(route()->present, 0);
+    // No target: nothing to do, success.
+    EXPECT_EQ(p.Plan(N(0, 0), {}), 0);
+    EXPECT_EQ(route()->present, 0);
+}
+
+// Planning is synchronous; a progress hook can ask for the cancel, and the running search
+// stops at its next step with RP_CANCELLED and clears the request.
+TEST_F(Plan, TheProgressHookCanCancelAPlan)
+{
+    static std::vector<int32_t> codes;
+    codes.clear();
+    qdx_rp_SetProgressHook(&p.ctx, [](int32_t code) {
+        codes.push_back(code);
+        if (code == 3) qdx_rp_RequestCancel(qdx_md_GetNaviContext());
+    });
+    EXPECT_EQ(p.Plan(N(0, 0), {N(0, 2)}), RP_CANCELLED);
+    EXPECT_EQ(p.ctx.routePlanner->cancelRequest, 0);
+    EXPECT_EQ(codes.back(), 10);
+    qdx_rp_SetProgressHook(&p.ctx, nullptr);
+    EXPECT_EQ(p.Plan(N(0, 0), {N(0, 2)}), 0);
+}
+
+TEST_F(Plan, MarkLegPassedOnlyForLegsOfTheRoute)
+{
+    ASSERT_EQ(p.Plan(N(0, 0), {N(0, 2), N(1, 2)}), 0);
+    EXPECT_EQ(qdx_rp_MarkLegPassed(2), 0);
+    EXPECT_EQ(qdx_rp_LegPassed(&route()->legs[1]), 0);
+    EXPECT_EQ(qdx_rp_MarkLegPassed(1), 0);
+    EXPECT_EQ(qdx_rp_LegPassed(&route()->legs[1]), 1);
+    EXPECT_EQ(qdx_rp_LegPointCount(&route()->legs[1]), 1) << "the count bits stay";
+}
+
+// Memory modes from the map data's size: budget = size / 20 x 4.
+TEST_F(Plan, MemoryModeFollowsTheBudget)
+{
+    struct Case {
+        uint32_t storeSize;
+        int mode;
+        int32_t work;
+    } const cases[] = {{2400000, 1, 480000}, {2000000, 2, 400000}, {20000000, 0, 2097152}};
+    for (const Case& c : cases) {
+        p.ctx.mapDataStoreSize = c.storeSize;
+        if (c.storeSize > (4u << 20)) continue;  // more than this test's arena holds
+        EXPECT_EQ(qdx_rp_AllocWorkMemory(&p.ctx), c.work) << c.storeSize;
+        EXPECT_EQ(p.ctx.routePlanner->memoryMode, c.mode) << c.storeSize;
+        rp_FreeWorkMemory(&p.ctx);
+    }
+    p.ctx.mapDataStoreSize = 4u << 20;
+}
+
+// ---- the parts that must saturate ----
+
+TEST(PlanArithmetic, TravelTimeSaturatesInsteadOfWrapping)
+{
+    struct Case {
+        uint32_t metres, speed, cls, tenths;
+    } const cases[] = {
+        {1000, 0, 0, 360}, {1000, 0, 7, 4500}, {1000, 100, 7, 360},
+        {20000, 0, 7, 65535},   // 90,000 tenths would keep 24,464 in 16 bits
+        {524287, 1, 0, 65535},  // the longest link at 1 km/h
+    };
+    for (const Case& c : cases) EXPECT_EQ(qdx_rp_TravelTime(c.metres, c.speed, c.cls), c.tenths) << c.metres;
+}
+
+TEST(PlanArithmetic, LinkCostsByRowAndTheirSaturation)
+{
+    auto link = [](uint32_t metres, uint32_t cls, uint32_t kind = 0) {
+        return TopoLink{cls | (kind << 3), metres << 5, 0};
+    };
+    TopoLink class2 = link(1000, 2), class0 = link(1000, 0);
+    EXPECT_EQ(qdx_rp_LinkCost(nullptr, &class2, nullptr, 0x1), 1000);
+    EXPECT_EQ(qdx_rp_LinkCost(nullptr, &class2, nullptr, 0x10), 937);
+    EXPECT_EQ(qdx_rp_LinkCost(nullptr, &class0, nullptr, 0x1), 703) << "rounds towards minus infinity";
+    EXPECT_EQ(qdx_rp_LinkCost(nullptr, &class0, nullptr, 0x2), 500);
+    uint32_t words[2] = {0, 1u << 29};
+    EXPECT_EQ(qdx_rp_LinkCost(nullptr, &class2, words, 0x1), 2000) << "avoid level 1";
+    // The longest link of link kind 5 (factor 12800) with avoid level 6 is far beyond 32
+    // bits: the cost stays at the top of the 23-bit field, never wraps to a small value.
+    TopoLink longest = link(0x7FFFF, 3, 5);
+    uint32_t level6[2] = {0, 6u << 29};
+    EXPECT_EQ(qdx_rp_LinkCost(nullptr, &longest, level6, 0x1), RP_COST_MAX);
+    RouteRequest flagged{};
+    flagged.flaggedLinkSwitch = 1;
+    TopoLink f = link(1000, 2);
+    f.attr |= 0x4000;
+    EXPECT_EQ(qdx_rp_LinkCost(&flagged, &f, nullptr, 0x1), 3000);
+    EXPECT_EQ(qdx_rp_LinkCost(&flagged, &f, nullptr, 0x20), 1000);
+}
+
+// Turn costs by the angle between the links (headings in the topology's own convention).
+TEST(PlanArithmetic, TurnCostsByAngleAndMode)
+{
+    // A link heading h (compass) at both ends, as the compiler stores a straight link.
+    auto straight = [](int h, uint32_t cls) { return TopoLink{cls, 100u << 5, ((uint32_t)(h / 2) << 16) | ((uint32_t)(h / 2) << 24)}; };
+    TopoEntry forward{1, 2, 1, 0, 1};
+    struct Case {
+        int hIn, hOut;
+        uint32_t clsIn, clsOut, pref;
+        int32_t mode, cost;
+    } const cases[] = {
+        {90, 90, 3, 3, 0, 0, 0},      // straight on
+        {90, 270, 3, 3, 0, 0, 180},   // turning back
+        {90, 270, 3, 3, 0x10, 0, 160},
+        {90, 0, 0, 3, 0, 0, 90},      // east then north: a left turn across the traffic
+        {90, 0, 0, 0, 0, 0, 0},       // between two motorways
+        {90, 180, 0, 3, 0, 0, 0},     // a right turn
+        {90, 0, 0, 3, 0, 1, 0},       // mirrored for left-hand traffic
+        {90, 180, 0, 3, 0, 1, 90},
+        {90, 270, 3, 3, 0x8, 0, 0},   // shortest: no turn costs
+        {90, 270, 3, 3, 0, 3, 0},
+    };
+    for (const Case& c : cases) {
+        TopoLink in = straight(c.hIn, c.clsIn), out = straight(c.hOut, c.clsOut);
+        EXPECT_EQ(qdx_rp_TurnCost(&forward, &in, &forward, &out, c.pref, c.mode), c.cost) << c.hIn << " -> " << c.hOut;
+    }
+}
+
+// A full open list refuses the new item; the caller counts the refusal.
+TEST(PlanArithmetic, FullHeapRefusesThePush)
+{
+    static RouteHeap h;
+    qdx_rp_HeapInit(&h, 3);
+    EXPECT_EQ(qdx_rp_HeapPush(&h, 1, 30, 0), 0);
+    EXPECT_EQ(qdx_rp_HeapPush(&h, 2, 10, 0), 0);
+    EXPECT_EQ(qdx_rp_HeapPush(&h, 3, 20, 0), 0);
+    EXPECT_EQ(qdx_rp_HeapPush(&h, 4, 5, 0), RP_ERR_HEAP_FULL);
+    qdx_rp_HeapDecreaseKey(&h, 1, 1);
+    HeapItem it;
+    std::vector<uint32_t> order;
+    while (qdx_rp_HeapPopMin(&h, &it) == 0) order.push_back(it.state);
+    EXPECT_EQ(order, (std::vector<uint32_t>{1, 2, 3}));
+}

@@ -1,0 +1,288 @@
+// The point-of-interest and road-crossing sessions on the Chinese fixture: opening and
+// closing, the incremental step as the user types (narrowing from memory, resuming a full
+// list), region and category restrictions, folding in Hong Kong, the name index, crossings
+// of a road, and reading hits out.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <set>
+
+#include "base/qdx_bytes.h"
+#include "search/sch_format.h"
+#include "tests/search/search_fixture.h"
+
+namespace {
+
+std::vector<std::string> PoiNames(MapDataStore* s, int32_t count)
+{
+    std::vector<std::string> out;
+    for (int32_t i = 0; i < count; i++) {
+        SearchResult r;
+        EXPECT_EQ(SCH_OK, qdx_sch_GetPoiResult(s, i, &r));
+        out.push_back(qdx_sc_Utf8(qdx_test_Name(r)));
+    }
+    return out;
+}
+
+std::vector<std::string> Sorted(std::vector<std::string> v)
+{
+    std::sort(v.begin(), v.end());
+    return v;
+}
+
+int g_blocksRead = 0;
+void CountProgress(int32_t, int32_t) { g_blocksRead++; }
+
+struct Typing {
+    const char16_t* keyword;
+    int32_t hits;
+    bool readsFile;
+};
+
+TEST(SearchSession, OpenAndCloseAnswerWithTheirCodes)
+{
+    SearchMap m("session_open");
+    ASSERT_EQ(MDB_OK, m.rc);
+    MapDataStore* s = m.store;
+    EXPECT_EQ(SCH_OK, qdx_sch_CloseSearchSession(s));  // nothing open
+    SearchSessionParams p = qdx_test_Params(110000, 0);
+    EXPECT_EQ(SCH_BAD_ARG, qdx_sch_OpenPoiSession(s, &p));
+    p = qdx_test_Params(120000);
+    EXPECT_EQ(SCH_NO_DATA, qdx_sch_OpenPoiSession(s, &p));  // no POI12.TLF
+    p = qdx_test_Params(852000);
+    ASSERT_EQ(SCH_OK, qdx_sch_OpenPoiSession(s, &p));  // opens POI85.TLF
+    EXPECT_EQ(SCH_BAD_STATE, qdx_sch_OpenPoiSession(s, &p));
+    EXPECT_EQ(SCH_BAD_STATE, qdx_sch_OpenCrossingSession(s, &p));
+    EXPECT_EQ(SCH_STEP_WRONG_KIND, qdx_sch_CrossingSearchStep(s, u"", 0, 0, nullptr));
+    int32_t n = qdx_sch_PoiSearchStep(s, u"", 0, 0, nullptr, 0, nullptr);
+    EXPECT_EQ(3, n);
+    SearchResult r;
+    EXPECT_EQ(SCH_BAD_ARG, qdx_sch_GetPoiResult(s, n, &r));
+    EXPECT_EQ(SCH_BAD_ARG, qdx_sch_GetPoiResult(s, -1, &r));
+    EXPECT_EQ(SCH_OK, qdx_sch_GetPoiResult(s, 0, &r));
+    EXPECT_EQ(SCH_KIND_POI_SESSION, r.kindWord & 0xF);
+    EXPECT_EQ(852002, r.district);
+    int32_t regions[129] = {0};
+    EXPECT_EQ(SCH_STEP_TOO_MANY_CODES, qdx_sch_PoiSearchStep(s, u"", 0, 129, regions, 0, nullptr));
+    EXPECT_EQ(SCH_OK, qdx_sch_CloseSearchSession(s));
+    EXPECT_EQ(SCH_STEP_NO_SESSION, qdx_sch_PoiSearchStep(s, u"", 0, 0, nullptr, 0, nullptr));
+    EXPECT_EQ(SCH_NO_DATA, qdx_sch_GetPoiResult(s, 0, &r));
+    // The session's block went back to the arena: it opens again.
+    EXPECT_EQ(SCH_OK, qdx_sch_OpenCrossingSession(s, &p));
+    EXPECT_EQ(SCH_STEP_WRONG_KIND, qdx_sch_PoiSearchStep(s, u"", 0, 0, nullptr, 0, nullptr));
+}
+
+TEST(SearchSession, TypingOneCharacterAtATimeNarrowsFromMemory)
+{
+    SearchMap m("session_typing");
+    ASSERT_EQ(MDB_OK, m.rc);
+    SearchSessionParams p = qdx_test_Params(110000);
+    p.onProgress = CountProgress;
+    ASSERT_EQ(SCH_OK, qdx_sch_OpenPoiSession(m.store, &p));
+    const Typing steps[] = {
+        {u"北", 5, true},      // a new keyword scans the file
+        {u"北京", 4, false},   // a longer keyword narrows the saved complete answer
+        {u"北京饭", 1, false},
+        {u"北京", 4, false},   // the answers from memory keep the last scan's query
+        {u"北", 5, false},     // which is this one: its saved list answers
+        {u"加油站", 3, true},  // anything else scans again
+        {u"加油", 3, true},    // shorter than the last scan's keyword: a new scan
+    };
+    for (const Typing& t : steps) {
+        g_blocksRead = 0;
+        EXPECT_EQ(t.hits, qdx_sch_PoiSearchStep(m.store, t.keyword, 0, 0, nullptr, 0, nullptr))
+            << qdx_sc_Utf8(t.keyword);
+        EXPECT_EQ(t.readsFile, g_blocksRead > 0) << qdx_sc_Utf8(t.keyword);
+    }
+    EXPECT_EQ(Sorted({"中国石化东直门加油站", "中国石油北新桥加油站", "西单加油站"}), Sorted(PoiNames(m.store, 3)));
+    // The initials keyword matches the 8-bit texts: bjfd is 北京饭店.
+    EXPECT_EQ(1, qdx_sch_PoiSearchStep(m.store, "bjfd", 1, 0, nullptr, 0, nullptr));
+    EXPECT_EQ(std::vector<std::string>{"北京饭店"}, PoiNames(m.store, 1));
+}
+
+TEST(SearchSession, RegionAndCategoryListsNarrowTheScan)
+{
+    SearchMap m("session_regions");
+    ASSERT_EQ(MDB_OK, m.rc);
+    SearchSessionParams p = qdx_test_Params(440000);
+    ASSERT_EQ(SCH_OK, qdx_sch_OpenPoiSession(m.store, &p));
+    EXPECT_EQ(9, qdx_sch_PoiSearchStep(m.store, u"", 0, 0, nullptr, 0, nullptr));
+    struct Case {
+        std::vector<int32_t> regions, categories;
+        int32_t hits;
+    } cases[] = {
+        {{440000}, {}, 9},          // a province code: every group of the file
+        {{440100}, {}, 5},          // a city: the groups sharing its first four digits
+        {{440104}, {}, 3},          // a county: only that county
+        {{440104, 440304}, {}, 5},  // several codes: any of them
+        {{}, {1401}, 4},            // hotels
+        {{}, {1201}, 2},            // a group of 1210 would not pass a list of 1201
+        {{440300}, {1401, 1201}, 3},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(c.hits, qdx_sch_PoiSearchStep(m.store, u"", 0, (int32_t)c.regions.size(), c.regions.data(),
+                                                (int32_t)c.categories.size(), c.categories.data()))
+            << c.regions.size() << " regions, " << c.categories.size() << " categories";
+    }
+    // A region narrows a keyword's answer: 北京路酒家 lies in Guangzhou.
+    EXPECT_EQ(1, qdx_sch_PoiSearchStep(m.store, u"北京", 0, 0, nullptr, 0, nullptr));
+    int32_t shenzhen = 440300;
+    EXPECT_EQ(0, qdx_sch_PoiSearchStep(m.store, u"北京", 0, 1, &shenzhen, 0, nullptr));
+}
+
+TEST(SearchSession, HongKongNamesMatchSimplifiedAndTraditionalKeywords)
+{
+    SearchMap m("session_folding");
+    ASSERT_EQ(MDB_OK, m.rc);
+    SearchSessionParams p = qdx_test_Params(852000);
+    ASSERT_EQ(SCH_OK, qdx_sch_OpenPoiSession(m.store, &p));
+    for (const char16_t* key : {u"铜锣湾", u"銅鑼灣", u"龙门", u"龍門"}) {
+        EXPECT_EQ(1, qdx_sch_PoiSearchStep(m.store, key, 0, 0, nullptr, 0, nullptr)) << qdx_sc_Utf8(key);
+        SearchResult r;
+        ASSERT_EQ(SCH_OK, qdx_sch_GetPoiResult(m.store, 0, &r));
+        // The hit keeps its stored traditional name.
+        EXPECT_TRUE(qdx_test_Name(r) == u"銅鑼灣廣場" || qdx_test_Name(r) == u"龍門酒樓");
+    }
+    EXPECT_EQ(1, m.store->search.folding);
+}
+
+TEST(SearchSession, AFullListResumesWhereItStopped)
+{
+    SearchMap m("session_resume");
+    ASSERT_EQ(MDB_OK, m.rc);
+    SearchSessionParams p = qdx_test_Params(110000, 3);
+    ASSERT_EQ(SCH_OK, qdx_sch_OpenPoiSession(m.store, &p));
+    // 北 has 5 hits in the file; three slots fill.
+    EXPECT_EQ(3, qdx_sch_PoiSearchStep(m.store, u"北", 0, 0, nullptr, 0, nullptr));
+    std::vector<std::string> first = PoiNames(m.store, 3);
+    // The same query on a list that stopped early answers the same list.
+    EXPECT_EQ(3, qdx_sch_PoiSearchStep(m.store, u"北", 0, 0, nullptr, 0, nullptr));
+    // A longer keyword narrows in place and then continues the scan.
+    int32_t n = qdx_sch_PoiSearchStep(m.store, u"北京", 0, 0, nullptr, 0, nullptr);
+    EXPECT_EQ(3, n);
+    std::set<std::string> names;
+    for (const std::string& s : PoiNames(m.store, n)) {
+        EXPECT_NE(std::string::npos, s.find("北京")) << s;
+        names.insert(s);
+    }
+    EXPECT_EQ(3u, names.size());  // no name twice
+}
+
+TEST(SearchSession, TheNameIndexAnswersInLocationOrder)
+{
+    SearchMap m("session_index");
+    ASSERT_EQ(MDB_OK, m.rc);
+    SearchSessionParams scan = qdx_test_Params(110000);
+    ASSERT_EQ(SCH_OK, qdx_sch_OpenPoiSession(m.store, &scan));
+    int32_t bySan = qdx_sch_PoiSearchStep(m.store, u"北京", 0, 0, nullptr, 0, nullptr);
+    std::vector<std::string> scanned = Sorted(PoiNames(m.store, bySan));
+    qdx_sch_CloseSearchSession(m.store);
+
+    SearchSessionParams ix = qdx_test_Params(110000);
+    ix.useIndex = 1;
+    g_blocksRead = 0;
+    ix.onProgress = CountProgress;
+    ASSERT_EQ(SCH_OK, qdx_sch_OpenPoiSession(m.store, &ix));
+    int32_t n = qdx_sch_PoiSearchStep(m.store, u"北京", 0, 0, nullptr, 0, nullptr);
+    EXPECT_EQ(0, g_blocksRead);  // no block scan
+    EXPECT_EQ(bySan, n);
+    EXPECT_EQ(scanned, Sorted(PoiNames(m.store, n)));
+    int32_t lastBlock = 0, lastItem = -1;
+    for (int32_t i = 0; i < n; i++) {
+        SearchResult r;
+        qdx_sch_GetPoiResult(m.store, i, &r);
+        int32_t item = r.kindWord >> 4;
+        EXPECT_TRUE(r.location > lastBlock || (r.location == lastBlock && item > lastItem));
+        lastBlock = r.location;
+        lastItem = item;
+        EXPECT_NE(0, r.x);  // completed from the item part
+    }
+    // Two characters that never stand next to each other: 京饭 is in 北京饭店, 北饭 in none.
+    EXPECT_EQ(1, qdx_sch_PoiSearchStep(m.store, u"京饭", 0, 0, nullptr, 0, nullptr));
+    EXPECT_EQ(0, qdx_sch_PoiSearchStep(m.store, u"北饭", 0, 0, nullptr, 0, nullptr));
+    EXPECT_EQ(0, qdx_sch_PoiSearchStep(m.store, u"鑫", 0, 0, nullptr, 0, nullptr));
+    EXPECT_EQ(0, qdx_sch_LastStepCapped(m.store));
+}
+
+TEST(SearchSession, PostingsPastTheIndexCapacityGiveTheCappedHits)
+{
+    // The file claims room for only two postings per character: 北 has six in Beijing.
+    ScFileOptions o;
+    o.patch = [](const std::string& name, std::vector<uint8_t>* b) {
+        if (name != "POI11.TLF") return;
+        uint32_t base = qdx_core_GetLeU32(b->data() + SCH_POI_INDEX_OFFSET);
+        qdx_core_PutLeU32(b->data() + base + SCH_IX_POSTING_CAPACITY, 2);
+    };
+    SearchMap m("session_capped", o);
+    ASSERT_EQ(MDB_OK, m.rc);
+    SearchSessionParams ix = qdx_test_Params(110000);
+    ix.useIndex = 1;
+    ASSERT_EQ(SCH_OK, qdx_sch_OpenPoiSession(m.store, &ix));
+    EXPECT_EQ(2, qdx_sch_PoiSearchStep(m.store, u"北", 0, 0, nullptr, 0, nullptr));
+    EXPECT_EQ(1, qdx_sch_LastStepCapped(m.store));
+    for (const std::string& s : PoiNames(m.store, 2)) EXPECT_NE(std::string::npos, s.find("北")) << s;
+    EXPECT_EQ(1, qdx_sch_PoiSearchStep(m.store, u"饭庄", 0, 0, nullptr, 0, nullptr));
+    EXPECT_EQ(0, qdx_sch_LastStepCapped(m.store));
+}
+
+TEST(SearchSession, CrossingsOfANamedRoad)
+{
+    SearchMap m("session_crossings");
+    ASSERT_EQ(MDB_OK, m.rc);
+    SearchSessionParams p = qdx_test_Params(110000);
+    ASSERT_EQ(SCH_OK, qdx_sch_OpenCrossingSession(m.store, &p));
+    ASSERT_EQ(1, qdx_sch_CrossingSearchStep(m.store, u"东直门", 0, 0, nullptr));
+    SearchResult road;
+    ASSERT_EQ(SCH_OK, qdx_sch_GetCrossingRoad(m.store, 0, &road));
+    EXPECT_EQ(u"东直门内大街", qdx_test_Name(road));
+    EXPECT_EQ(-1, road.category);
+    EXPECT_EQ(SCH_KIND_CROSSING_ROAD, road.kindWord & 0xF);
+    EXPECT_EQ(3, qdx_sch_FindCrossingsOfRoad(m.store, 0, nullptr, 0));
+    EXPECT_EQ(2, qdx_sch_FindCrossingsOfRoad(m.store, 0, u"北", 0));
+    EXPECT_EQ(1, qdx_sch_FindCrossingsOfRoad(m.store, 0, "bxq", 1));  // 北新桥路 by its initials
+    SearchResult c;
+    ASSERT_EQ(SCH_OK, qdx_sch_GetCrossingItem(m.store, 0, &c));
+    EXPECT_EQ(u"北新桥路", qdx_test_Name(c));
+    EXPECT_EQ(SCH_KIND_CROSSING, c.kindWord);
+    EXPECT_EQ(-1, c.district);
+    EXPECT_EQ(-1, c.location);
+    EXPECT_EQ(SCH_BAD_ARG, qdx_sch_GetCrossingItem(m.store, 1, &c));
+    EXPECT_EQ(SCH_STEP_BUSY, qdx_sch_FindCrossingsOfRoad(m.store, 1, nullptr, 0));
+    EXPECT_EQ(2, qdx_sch_CrossingSearchStep(m.store, u"", 0, 0, nullptr));
+    SearchResult r;
+    EXPECT_EQ(SCH_BAD_STATE, qdx_sch_GetPoiResult(m.store, 0, &r));
+}
+
+TEST(SearchSession, ReadingHitsOutCarriesTheirDetails)
+{
+    SearchMap m("session_details");
+    ASSERT_EQ(MDB_OK, m.rc);
+    SearchSessionParams p = qdx_test_Params(110000);
+    ASSERT_EQ(SCH_OK, qdx_sch_OpenPoiSession(m.store, &p));
+    ASSERT_EQ(1, qdx_sch_PoiSearchStep(m.store, u"北京饭店", 0, 0, nullptr, 0, nullptr));
+    SearchResult r;
+    ASSERT_EQ(SCH_OK, qdx_sch_GetPoiResult(m.store, 0, &r));
+    EXPECT_EQ(1401, r.category);
+    EXPECT_EQ(110101, r.district);
+    int32_t size = qdx_sch_GetResultDetailSize(m.store, &r);
+    ASSERT_GT(size, 0);
+    std::vector<uint8_t> buffer((size_t)size + 16);
+    ResultDetail d;
+    ASSERT_EQ(SCH_OK, qdx_sch_GetResultDetail(m.store, &r, &d, buffer.data()));
+    ASSERT_NE(nullptr, d.telephone);
+    EXPECT_EQ("010-65137766", qdx_test_Utf8(d.telephone));
+    ASSERT_NE(nullptr, d.address);
+    EXPECT_EQ("东长安街33号", qdx_test_Utf8(d.address));
+    // A road of a crossing session is no point of interest.
+    SearchResult roadHit{};
+    roadHit.kindWord = (1 << 4) | SCH_KIND_CROSSING_ROAD;
+    EXPECT_EQ(-1, qdx_sch_GetResultDetailSize(m.store, &roadHit));
+    EXPECT_EQ(SCH_BAD_STATE, qdx_sch_GetResultDetail(m.store, &roadHit, &d, buffer.data()));
+    // A hit without a telephone gets none.
+    ASSERT_EQ(1, qdx_sch_PoiSearchStep(m.store, u"西单超市", 0, 0, nullptr, 0, nullptr));
+    ASSERT_EQ(SCH_OK, qdx_sch_GetPoiResult(m.store, 0, &r));
+    ASSERT_EQ(SCH_OK, qdx_sch_GetResultDetail(m.store, &r, &d, buffer.data()));
+    EXPECT_EQ(nullptr, d.telephone);
+}
+
+}  // namespace
