@@ -464,6 +464,10 @@ void qdx_gfx_DrawJoinDisc(MapRasterState* s, const RasterView* f, int x, int y, 
                 if (type == 3 && s->outlineWidth == 1) edge = Blend(p, s->penColour, 32);
                 else if (v == r + 1 && v != outer) edge = Blend(edge, s->penColour, 64);
                 else if (v == outer) edge = Blend(p, edge, 32);
+            } else if (v == outer) {
+                // The outermost ring is blended into the frame as a diagonal band's outer edge
+                // is; drawn solid it left a dark ring at every vertex of an outlined road.
+                edge = Blend(p, edge, 64);
             }
             p = edge;
         }

@@ -1,8 +1,12 @@
 // Map view: the view state, projections, styles, labels and the frame render.
 //
-// The map view is one record (`MapViewState`) allocated at start-up; every public function
-// reaches it through the current map view (`qdx_md_GetMapView`), which `qdx_md_MapViewInit`
-// sets. The values the map view reads from the engine context (screen resolution, data
+// This header is what other modules, the tools and the benchmarks call: initialisation, the
+// view settings, the frame and overlay draws, the style files. The calls the files of the
+// map view share among themselves are in mapview/md_internal.h.
+//
+// The map view is one record (`MapViewState`) allocated at start-up, with its working
+// buffers in a second block; every public function reaches it through the current map view,
+// which `qdx_md_MapViewInit` sets. The values the map view reads from the engine context (screen resolution, data
 // folder, display options, scale levels, the drawing surfaces) are copied or pointed to in
 // its environment block at initialisation, so this header needs nothing of the context's
 // own layout.
@@ -15,6 +19,7 @@
 #include <cstdint>
 
 #include "base/navi_context.h"
+#include "base/navi_display.h"  // MapDisplayOptions
 #include "gfx/gfx.h"
 
 // Bytes of the module's state record; start-up allocates exactly this much, zeroed, and the
@@ -51,7 +56,7 @@ enum {
     MD_LABEL_TEXT_CHARS = 19,
     MD_MAX_SCALE_LEVELS = 12,
     MD_MAX_LEVEL_GROUPS = 32,
-    MD_MAX_DISPLAY_CLASSES = 64,
+    MD_MAX_DISPLAY_CLASSES = QDX_DISPLAY_CLASSES,
     MD_COLOR_ROWS = 256,
     MD_PEN_ROWS = 640,
     MD_FILL_ROWS = 128,
@@ -62,32 +67,6 @@ enum {
     MD_POINT_BUFFER_BYTES = 16000,
     MD_TILE_LIST_BYTES = 800,
     MD_POLYGON_BUFFER_BYTES = 128000,
-};
-
-// ---------------------------------------------------------------------------------------
-// Display options (set by the settings screens, read by the map display and the search).
-// Byte positions are those the settings record keeps; the class list is sorted ascending.
-struct MapDisplayOptions {
-    uint8_t roadNames;         // 0: non-zero places road names as labels
-    uint8_t poiClassMode;      // 1: 1 all classes, 2 none, 3 the list below
-    uint8_t poiTextSize;       // 2: size code of point-of-interest names
-    uint8_t distanceUnit;      // 3: 0 or 7 metric, 6 feet and miles, 8 yards and miles
-    uint8_t hiddenKindFlags;   // 4: 1 hides kind 4, 2 kind 1, 4 kinds 5 and 8, 16 kind 3
-    uint8_t continuousRedraw;  // 5
-    uint8_t labelHaloBits;     // 6: bit 0 halo for point labels, bit 1 for road labels
-    uint8_t reserved7;
-    uint8_t noBackground;      // 8: non-zero leaves the surface unfilled
-    uint8_t showPois;          // 9
-    uint8_t warningMarks;      // 10
-    uint8_t reserved11;
-    uint8_t pointSwitch;       // 12: no point layer, labels reset at every frame
-    uint8_t noGrid3D;          // 13
-    uint8_t reserved14;
-    uint8_t poiIcons;          // 15: 1 draws point-of-interest icons
-    uint8_t demoState;         // 16: 0 off, 2 running, 255 failed
-    uint8_t reserved17;
-    int16_t classCount;        // selected point-of-interest classes (also the label priority list)
-    int32_t classCodes[MD_MAX_DISPLAY_CLASSES];
 };
 
 struct MapViewState;
@@ -402,108 +381,28 @@ int32_t qdx_md_MapViewInitEnv(MapViewState* mv, const MapViewEnv* env);
 // Hands the map view its views of the application's records (kept until the next call or
 // initialisation); MD_ERR_NOT_READY before the initialisation.
 int32_t qdx_md_SetRecordViews(const MdRecordViews* views);
-MapViewState* qdx_md_GetMapView();
 void qdx_md_SetMapView(MapViewState* mv);
 int32_t qdx_md_SetColorScheme(int scheme);
 int32_t qdx_md_Set3DMode(int on, int pitch);
-int32_t qdx_md_Get3DMode(uint8_t* on, int16_t* pitch);
 int32_t qdx_md_Set3DViewParam(int32_t value);
-int32_t qdx_md_SetViewOptions(const ViewOptionBlock* block);
 int32_t qdx_md_GetViewOptions(ViewOptionBlock* out);
-bool qdx_md_IsMapViewReady();
-int32_t qdx_md_TakeBusy(MapViewState* mv);
-void qdx_md_ReleaseBusy(MapViewState* mv);
 int32_t qdx_md_DrawMap(int32_t centreX, int32_t centreY, MapViewport vp);
-int32_t qdx_md_DrawMap3D(int32_t centreX, int32_t centreY, MapViewport vp);
-void qdx_md_BlitMapToScreen(int32_t centreX, int32_t centreY, const ViewportRecord* vp,
-                            int32_t anchorX, int32_t anchorY, const MdRect* source);
-void qdx_md_BlitViewport(int32_t centreX, int32_t centreY, const ViewportRecord* vp,
-                         int32_t anchorX, int32_t anchorY);
-void qdx_md_BlitWithinSurface(int surface, int sx, int sy, int width, int height, int tx, int ty,
-                              int targetSurface);
-// 1 when the view has this scale, heading, 3D byte and scheme (and pitch in 3D); the centre is
-// the caller's to compare (a pan reuses the frame).
-int qdx_md_IsViewUnchanged(const ViewTransform* view, int32_t scale, int heading, int threeD,
-                           int scheme, int pitch);
 
 // ---------------------------------------------------------------------------------------
 // View transform and projections
 ViewportRecord qdx_md_MakeViewportRecord(int32_t left, int32_t top, int32_t right, int32_t bottom,
                                          int32_t anchorX, int32_t anchorY);
-int32_t qdx_md_ViewportAnchorX(const ViewportRecord* vp);
-int32_t qdx_md_ViewportAnchorY(const ViewportRecord* vp);
 int32_t qdx_md_SetupView(int32_t centreX, int32_t centreY, const ViewportRecord* vp, int32_t scale,
                          int heading, int is3D, int pitch, ViewTransform* out, int16_t* outMode);
-int32_t qdx_md_SetupViewFromDisplay(int surface, int32_t centreX, int32_t centreY,
-                                    const ViewportRecord* vp, int32_t scale, int heading,
-                                    const MapDisplayOptions* options, int mainFlag,
-                                    ViewTransform* out);
-void qdx_md_SetupMetricView(ViewTransform* view, int32_t width, int32_t height);
-void qdx_md_ComputeViewGeoRect(ViewTransform* view);
-void qdx_md_Compute3DViewLimits(ViewTransform* view);
-int32_t qdx_md_WorldToScreen(const ViewTransform* view, int32_t x, int32_t y, int32_t* sx, int32_t* sy);
-int32_t qdx_md_WorldToScreenPrecise(const ViewTransform* view, int32_t x, int32_t y, int32_t* sx,
-                                    int32_t* sy);
-int32_t qdx_md_ScreenToWorld(const ViewTransform* view, int32_t sx, int32_t sy, int32_t* x, int32_t* y);
-int32_t qdx_md_RotatePoint(const ViewTransform* view, int32_t x, int32_t y, int32_t* gx, int32_t* gy);
-int32_t qdx_md_ProjectPerspective(const ViewTransform* view, int32_t gx, int32_t gy, int32_t* sx,
-                                  int32_t* sy);
-void qdx_md_ViewRectOnSurface(MdRect* out, int32_t centreX, int32_t centreY, const ViewTransform* view,
-                              const ViewportRecord* vp);
-void qdx_md_ViewOriginOffset(MdRect* out, int32_t centreX, int32_t centreY, const ViewTransform* view,
-                             const ViewportRecord* vp, const MdRect* surfaceRect);
-int32_t qdx_md_DisplayLevelForScale(int32_t scale);
-int32_t qdx_md_LevelGroupIndex(int32_t level);
 
 // ---------------------------------------------------------------------------------------
 // Styles and style files
-int32_t qdx_md_LoadStyles();
 int32_t qdx_md_LoadStylesFrom(const char* symbolPath, const char* renderPath);
-int32_t qdx_md_LoadSymbolFile(const char* path);
-int32_t qdx_md_LoadRenderFile(const char* path);
-// Read the sections of a whole style file held in memory (bounded; never past size).
-int32_t qdx_md_ReadSymbolTables(const uint8_t* file, size_t size);
-int32_t qdx_md_ReadRenderTables(const uint8_t* file, size_t size);
 void qdx_md_LoadDefaultSymbolStyles();
 void qdx_md_LoadDefaultRenderStyles();
-void qdx_md_IndexRenderRecords();
-uint32_t qdx_md_GetPaletteColor(int index);
-const void* qdx_md_GetStyle(int kind, int index);
-int32_t qdx_md_GetLevelGroup(int level);
-const RenderRecord* qdx_md_GetRenderRecord(int start, int32_t code, int level, int kind);
-int32_t qdx_md_GetRenderStyleIndices(int start, int32_t code, int level, int kind, int16_t* mainPen,
-                                     int16_t* outlinePen, int16_t* secondPen);
-int32_t qdx_md_GetSpecialStyleIndex(int32_t code, int level, int16_t* fillIndex);
-const FillStyle* qdx_md_GetSpecialFillStyle(int32_t code, int level);
-int32_t qdx_md_GetSpecialStyleParam(int32_t code, int level, int16_t* textIndex);
-int qdx_md_CompareClassPriority(int32_t a, int32_t b);
-void qdx_md_ApplyFillStyle(int surface, const FillStyle* fill);
-void qdx_md_ApplyLineStylePen(int surface, const PenStyle* pen);
-// Sets the rasteriser's pen for a line drawn by a fixed rule code (the route line: 10001);
-// -1 when there are no render rules.
-int32_t qdx_md_SetRouteLineStyle(const ViewTransform* view, int32_t code);
-int32_t qdx_md_Trace(int32_t value, const char* message);
 
 // ---------------------------------------------------------------------------------------
 // Label placement
-int qdx_md_FontPixelSize(int sizeCode);
-int qdx_md_HasClassIcon(int32_t classCode);
-bool qdx_md_IsNameEmpty(const uint16_t* text);
-int qdx_md_CompareWideText(const uint16_t* a, const uint16_t* b);
-void qdx_md_TextWidth(const uint16_t* text, int pixelSize, int32_t* width, int32_t* height);
-int qdx_md_MeasureLabelText(const uint16_t* text, int sizeCode, uint16_t* buffer, int bufferBytes,
-                            int32_t* width, int32_t* height);
-PlacedLabel* qdx_md_AddPointLabel(const ViewTransform* view, int32_t sx, int32_t sy,
-                                  const uint16_t* text, int sizeCode, int32_t classCode, int pointList);
-PlacedLabel* qdx_md_AddRoadLabel(const ViewTransform* view, const int32_t* geoXY, int pointCount,
-                                 const MdRect* screenBox, const uint16_t* text, int32_t textColour,
-                                 int32_t haloColour, int sizeCode);
-void qdx_md_ResetLabels();
-void qdx_md_ClearLabelFlags();
-void qdx_md_ResetRoadLabelMarks();
-void qdx_md_ReprojectLabels(const ViewTransform* view, int keepRoadLabels);
-void qdx_md_SortLabels();
-SymbolBox* qdx_md_ReserveSymbolBox(int32_t sx, int32_t sy, int32_t value);
 // Label drawing goes through a text and icon sink so the placement can be tested without
 // a drawing surface; the frame passes give it the drawing module's text and symbol calls.
 struct MdLabelSink {
@@ -512,80 +411,18 @@ struct MdLabelSink {
     int (*drawIcon)(void* user, int32_t x, int32_t y, int32_t classCode, int sizeChoice, int surface);
     void* user;
 };
-// Draws the placed labels onto a target whose map shows the view moved by (dx, dy):
-// every label rectangle is moved by (-dx, -dy) and must meet viewRect there.
-void qdx_md_DrawLabels(int surface, const ViewTransform* view, const MdRect* viewRect, int32_t dx,
-                       int32_t dy, int pointsOnly, const MdLabelSink* sink);
-void qdx_md_DrawLabelText(int32_t x, int32_t y, const uint16_t* text, int32_t colour, int32_t halo,
-                          int sizeCode, int surface, const MdLabelSink* sink);
-// Sorts count records of size bytes in place, stably; compare < 0 puts a first.
-void qdx_md_SortRecords(void* base, int count, int size, int (*compare)(const void* a, const void* b));
 
 // ---------------------------------------------------------------------------------------
 // Drawing primitives and frame render
-int32_t qdx_md_ClipPolyline3D(const ViewTransform* view, const int32_t* xy, int count, int32_t* outXY,
-                              int32_t* partSizes, int* partCount);
-int qdx_md_ProjectIfVisible(const ViewTransform* view, int32_t x, int32_t y, int32_t* sx, int32_t* sy);
-void qdx_md_RectToView(const ViewTransform* view, int32_t minX, int32_t minY, int32_t maxX, int32_t maxY,
-                       MdRect* out);
-int32_t qdx_md_DrawAreaObject(int surface, const ViewTransform* view, const MdMapObject* obj, const PenStyle* pen);
-int32_t qdx_md_DrawRoadObject(int surface, const ViewTransform* view, const MdMapObject* obj, const PenStyle* pen,
-                              const PenStyle* outline, int labelFlag);
-int32_t qdx_md_DrawTilePolygons(int surface, const ViewTransform* view, const MdMapObject* obj,
-                                const FillStyle* fill);
-int32_t qdx_md_DrawPointObject(int surface, const ViewTransform* view, const MdMapObject* obj,
-                               const TextStyle* style, int labelFlag);
-// Geographic polylines with the rasteriser's current pen (the route overlay draws with these).
-void qdx_md_DrawWorldPolyline(int surface, const ViewTransform* view, const int32_t* xy, int count, int lineStyle);
-void qdx_md_DrawWorldPolylinePlain(int surface, const ViewTransform* view, const int32_t* xy, int count, int width);
-// Characters of a name as the label measure counts them: GBK bytes, or for UTF-16 (encoding
-// 0) 2 for a character from U+0100 up and 1 below.
-int qdx_md_NameLength(const void* text, int encoding);
-void qdx_md_DrawDirectionArrows(int surface, const int32_t* screenXY, int count, int width, int length,
-                                uint32_t colour);
-void qdx_md_DrawGrid3D(const ViewTransform* view, int surface);
-int qdx_md_IsObjectKindShown(int32_t kind);
-int qdx_md_IsVisibleAtScale(uint32_t bandBits, int32_t scale);
-int qdx_md_IsClassSelected(int32_t code);
-int qdx_md_IsLevelFiltered(int32_t code, int32_t displayLevel);
-int32_t qdx_md_DrawMajorVSN(int32_t centreX, int32_t centreY, const ViewportRecord* vp, int32_t scale,
-                            int heading, int roadNames, int surface, int mainFlag);
-// The tiles of a data category at the view's data level (along the ground ring in 3D);
-// capacity in *count, number out; MD_ERR_NO_TILES when none.
-int32_t qdx_md_FetchViewTiles(int category, const ViewTransform* view, int32_t* tiles, int32_t* count);
-// A point feature of a point-of-interest layer: its symbol (as a symbol label when
-// symbolLabel is set) and, when nameFlag's low byte is set, its name in the given colours.
-int32_t qdx_md_DrawPointFeature(int surface, const ViewTransform* view, const MdMapObject* obj, int symbolLabel,
-                                int nameFlag, int32_t colour, int32_t halo, int sizeCode);
 // The overlay passes drawn on the screen surface after every copy, in this order: tracks,
 // guidance markers, then the placed labels with their symbols. Each takes the centre, the
 // viewport record, scale, heading and the target surface.
 typedef void (*MdOverlayPass)(int32_t centreX, int32_t centreY, const ViewportRecord* vp, int32_t scale, int heading,
                               int surface);
-void qdx_md_PassTracks(int32_t centreX, int32_t centreY, const ViewportRecord* vp, int32_t scale, int heading,
-                       int surface);
-// A guidance marker at each upcoming maneuver of the output that lies ahead (distance 0 or
-// more): type 4 and 5 maneuvers get markers 4 and 5, others 0; route points (type 7) and
-// type 13 without bit 15 of its sub-type get none.
 struct GuidanceOutput;
-void qdx_md_DrawGuidancePoints(const GuidanceOutput* out, const ViewTransform* view, int surface);
-void qdx_md_PassGuidanceMarkers(int32_t centreX, int32_t centreY, const ViewportRecord* vp, int32_t scale,
-                                int heading, int surface);
-void qdx_md_PassEmpty(int32_t centreX, int32_t centreY, const ViewportRecord* vp, int32_t scale, int heading,
-                      int surface);
-void qdx_md_PassNone(int32_t centreX, int32_t centreY, const ViewportRecord* vp, int32_t scale, int heading,
-                     int surface);
-void qdx_md_PassSymbols(int32_t centreX, int32_t centreY, const ViewportRecord* vp, int32_t scale, int heading,
-                        int surface);
 
 // ---------------------------------------------------------------------------------------
 // Map view extras: patterned lines, the record ring.
-void qdx_md_DrawSegment(int surface, const ViewTransform* view, int32_t x1, int32_t y1, int32_t x2, int32_t y2);
-// Screen points as (x, y) pairs.
-int32_t qdx_md_DrawDashedLine(int surface, const ViewTransform* view, int count, const int32_t* xy, int dash, int gap);
-int32_t qdx_md_DrawOutlinedDashedLine(int surface, const ViewTransform* view, int count, const int32_t* xy, int gap,
-                                      int dash, const PenStyle* underPen, const PenStyle* overPen);
-void qdx_md_DrawPatternLine(int surface, const ViewTransform* view, int count, const int32_t* xy, const PenStyle* pen);
 
 struct RecordRing {
     uint8_t* buffer;       // the caller's
@@ -594,21 +431,8 @@ struct RecordRing {
     int32_t next;
     int32_t recordSize;
 };
-int32_t qdx_md_RingInit(RecordRing* ring, void* buffer, int32_t capacity, int32_t recordSize);
-int32_t qdx_md_RingPush(RecordRing* ring, const void* records, int32_t n);
-// Age 0 is the oldest record held.
-int32_t qdx_md_RingGet(const RecordRing* ring, int32_t age, void* out);
-int32_t qdx_md_TryBusy(NaviContext* ctx);
-int32_t qdx_md_ReleaseBusyCount(NaviContext* ctx);
-void qdx_md_SurfaceRect(MdRect* rect, int surface);
 struct TileLayerView;
-void qdx_md_TileRectToWorld(const TileLayerView* block, uint16_t x1, uint16_t y1, uint16_t x2, uint16_t y2,
-                            MdRect* rect);
-// The current part of a locked road or feature layer: its points decoded into the caller's
-// array (at most capacity) and its stored bounding box as a map rectangle (a named point's
-// own place). The point count; 0 without a current part or points.
 struct GeoPoint;
-int32_t qdx_md_GetObjectLabelRect(const TileLayerView* layer, GeoPoint* points, int32_t capacity, MdRect* rect);
 
 // ---------------------------------------------------------------------------------------
 // Picking queries
@@ -623,24 +447,6 @@ struct PickResult {
     uint8_t zero[2];
     int32_t distance;      // map units
 };
-int32_t qdx_md_ScreenToGeo(int32_t centreX, int32_t centreY, int32_t left, int32_t top, int32_t right, int32_t bottom,
-                           int32_t anchorX, int32_t anchorY, int32_t scale, int pitchFlag, int pitch, int heading,
-                           int32_t sx, int32_t sy, int32_t* x, int32_t* y);
-int32_t qdx_md_GeoToScreen(int32_t centreX, int32_t centreY, int32_t left, int32_t top, int32_t right, int32_t bottom,
-                           int32_t anchorX, int32_t anchorY, int32_t scale, int pitchFlag, int pitch, int heading,
-                           int32_t x, int32_t y, int16_t* sx, int16_t* sy);
-int32_t qdx_md_GeoToScreenPrecise(int32_t centreX, int32_t centreY, int32_t left, int32_t top, int32_t right,
-                                  int32_t bottom, int32_t anchorX, int32_t anchorY, int32_t scale, int pitchFlag,
-                                  int pitch, int heading, int32_t x, int32_t y, int16_t* sx, int16_t* sy);
-int32_t qdx_md_ConvertPointPrecise(const ViewTransform* view, int32_t x, int32_t y, int32_t* sx, int32_t* sy);
-int32_t qdx_md_FindInList(int32_t value, int32_t count, const int32_t* list, int32_t* index);
-// The distance (map units) from a point to the planned route's legs; a segment nearer than
-// nearEnough answers at once. 99999999999.0 without a route.
-double qdx_md_DistanceToRoute(int32_t x, int32_t y, double nearEnough);
-int32_t qdx_md_RoadsNearPoint(int32_t x, int32_t y, int32_t radiusMetres, PickResult* results, int32_t capacity);
-int32_t qdx_md_PickNearestObject(int32_t x, int32_t y, int32_t tolerancePixels, uint8_t name[40], int32_t* distance);
-int32_t qdx_md_PickNearestRoad(int32_t x, int32_t y, int32_t tolerancePixels, int32_t filterCount,
-                               const int32_t* filterList, PickResult* result);
 
 // ---------------------------------------------------------------------------------------
 // Route overlay: the planned route drawn on the displayed road level, its legs cut at the
@@ -669,21 +475,6 @@ struct RoutePointCollector {
     int32_t* screen;       // screen work buffer for drawing
 };
 
-// Null route: the planned route of the map view. 0; -1 without a route, a leg, points in the
-// first and last leg or any route point; 3 without the entry buffer; MD_ERR_NO_TILES.
-int32_t qdx_md_DrawRouteOverlay(const PlannedRoute* route, const ViewTransform* view, int surface, int32_t styleCode);
-int32_t qdx_md_RouteLegTiles(const PlannedRoute* route, int32_t legIndex, int32_t tile, RouteLinkEntry* entries,
-                             int32_t capacity, int vehicleFlag, int32_t vehiclePoint);
-// Appends geographic points (last first when reversed) to the collector; a gap from the last
-// collected point draws what was collected and starts anew. 0, or -1.
-int32_t qdx_md_DrawRouteLinkShape(int surface, const ViewTransform* view, const int32_t* xy, int32_t count,
-                                  RoutePointCollector* collector, int reverse, int width);
-// Keeps the part of a polyline from the foot of p on (head) or up to it (tail): n - s or
-// s + 2 points into out (room for count + 1). The count kept, or -1.
-int32_t qdx_md_CutShapeAtPoint(const int32_t* xy, int32_t count, int32_t px, int32_t py, int head, int32_t* out,
-                               int32_t* segment);
-// The leg and point index of the route point that carries a link; -1 when none does.
-int32_t qdx_md_LocateLinkOnRoute(const PlannedRoute* route, int32_t tile, int32_t link, int32_t* leg, int32_t* point);
 
 // ---------------------------------------------------------------------------------------
 // Junction view: the roads around the next maneuver's junction at a fixed large scale,
@@ -700,33 +491,12 @@ struct JunctionViewInput {
     int32_t leg, point;        // the route point whose link arrives at the junction
 };
 int32_t qdx_md_DrawJunctionView(const JunctionViewInput* in, const ViewportRecord* vp, int force, int surface);
-// The maneuver arrow along the route through the junction (pass 2); 0, or -1 when the
-// approach link cannot be read. Tip and angle are -1 when no arrow head is to be drawn.
-int32_t qdx_md_DrawManeuverArrow(const JunctionViewInput* in, const ViewTransform* view, int surface, int margin,
-                                 int32_t* tipX, int32_t* tipY, int32_t* angle);
-// Tip = the newest point of a ring of GfxPoints; the angle from the point before it.
-int32_t qdx_md_ArrowTipPoints(const RecordRing* ring, int32_t* tipX, int32_t* tipY, int32_t* angle);
-int32_t qdx_md_PointOnRectEdge(int32_t x, int32_t y, const MdRect* rect);
-void qdx_md_DrawArrowHead(int length, int width, int32_t x, int32_t y, int32_t colour, const ViewTransform* view,
-                          int32_t angle, int surface);
-// A guidance marker of a type at a map point of the view (type 0: the junction).
-void qdx_md_DrawGuidanceMarker(const ViewTransform* view, int32_t x, int32_t y, int type, int surface);
 
 // ---------------------------------------------------------------------------------------
 // Map overlays drawn from the program's own records, and the zoom to fit of a route.
 // The centre and the scale denominator that show the whole planned route on the map's
 // screen; 1, or 0 without a route or a point in it.
 int32_t qdx_md_GetRouteBounds(int32_t* centreX, int32_t* centreY, int32_t* scale);
-// A track's points over the map: points outside the geographic rectangle (widened by half
-// its size) break the line, and so does a jump of more than 220 pixels.
-void qdx_md_DrawTrack(const MdTrackView* track, const ViewTransform* view, const MdRect* geoRect,
-                      const MdRect* screenRect, int32_t dx, int32_t dy, uint32_t colour, int surface);
-// The shown stored tracks in their slot colours and the track being recorded.
-void qdx_md_DrawTracks(const MdRecordViews* records, const ViewTransform* view, const MdRect* geoRect,
-                       const MdRect* screenRect, int32_t dx, int32_t dy, int surface);
-// The map's screen rectangle: the lower half in portrait or the right half in landscape
-// when split; from the top margin down when withTop is set.
-MdRect* qdx_md_GetMapViewRect(MdRect* rect, int split, int withTop, int32_t topMargin);
 // Sends the view option block (the junction view sizes and the portrait flag) to the map
 // view, which is marked dirty only when the block changed.
 int32_t qdx_md_SetViewOrientation();
@@ -737,33 +507,13 @@ struct MdViewportLayout {
     int32_t panelWidth;
     int32_t panelX, panelY;
 };
-// The viewport of a frame: the map rectangle (lower or right half when split), the anchor at
-// its centre or, with the guidance panel, in the part beside it (30 pixels lower in 3D, 20
-// in portrait), the zoom level's scale and the heading (|450 - course| mod 360; 0 north-up).
-// A null layout: no top margin and a 166-pixel panel at the left.
-int32_t qdx_md_BuildViewport(MapViewport* vp, int split, int withBar, const MdViewportLayout* layout);
-// The junction view's rectangle beside a split map: above it in portrait, left of it in
-// landscape; empty (right < left or bottom < top) when the map leaves no room.
-MdRect* qdx_md_GetSecondViewRect(const MapViewport* vp, MdRect* rect);
 enum { MD_PICTURES_PLACE = 0, MD_PICTURES_ROUTE_MARKER = 1, MD_PICTURES_SYMBOL_16 = 2, MD_PICTURES_SYMBOL_24 = 3 };
-// The class icon of a point label centred on (x, y), 16 x 16 for size flag 0 and 24 x 24
-// otherwise; 1 when drawn. Without the skin's symbol pictures a small marker stands in.
-int32_t qdx_md_DrawSymbolIcon(int32_t x, int32_t y, int32_t classCode, int sizeFlag, int surface);
 // Route point markers: start (type 0), destination (2) and the first three via points
 // (3, 4, 5) of the settings record, when set and inside the view.
 void qdx_md_DrawRouteMarkers(const ViewTransform* view, const MdRect* geoRect, int32_t dx, int32_t dy, int surface);
 // The area fill hook set at initialisation: area types 10, 11 and 12 are filled with a tiled
 // picture (no outline) and give 1; any other type gives 0 and gets the plain fill.
 int qdx_md_DrawIconCallback(const int32_t* screenXY, int count, int32_t type, int surface);
-// The tile size of a patterned area type at a scale level: 16 (type 10) or 32 below level
-// 8, 8 or 16 from level 8 on; 0 for a type without a pattern.
-int qdx_md_PatternTileSize(int32_t type, int level);
-// The UTF-16 name of route point n into out (capacity characters with the ending zero):
-// the destination's name for the last point, else the point's name in the request's list.
-// Empty without a route being asked for, for n with bit 15 set, or n outside the list.
-void qdx_md_GetRoutePointName(int32_t n, uint16_t* out, int32_t capacity);
-// Types 1 and 6 draw nothing.
-void qdx_md_DrawSymbolByType(int32_t x, int32_t y, int type, int surface);
 // The stored places inside the view as numbered points, at scales down to 1:50,000.
 void qdx_md_DrawUserPoints(const ViewTransform* view, const MdRect* geoRect, const MdRect* screenRect, int32_t dx,
                            int32_t dy, int surface);
@@ -773,9 +523,3 @@ struct MdLandmark {
     int32_t x, y;
     uint16_t text[MD_LANDMARK_CHARS];  // UTF-16, ending with a zero character when shorter
 };
-// The landmark's text in a box centred above its point (width = text width + text height):
-// black on white by day, white on black at night, shadowed with the point label halo bit.
-void qdx_md_DrawLandmarkLabel(const ViewTransform* view, const MdRect* geoRect, const MdRect* screenRect, int32_t dx,
-                              int32_t dy, int surface);
-// A place icon (1..63) centred on (x, y), else a pin standing on (x, y) with index + 1 in it.
-void qdx_md_DrawNumberedPointIcon(int32_t x, int32_t y, int32_t icon, int32_t index, int surface);

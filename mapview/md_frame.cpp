@@ -113,12 +113,13 @@ int VisitArea(void* ctx, const MdMapObject* o)
     return lc->mv->cancelRequest ? 1 : 0;
 }
 
-// Streets (kinds up to 57) are kept at the 1:10,000 step itself, where a driver in town
-// still expects to see them; above it only the through roads are drawn.
-bool RoadPassesScale(int32_t code, int32_t scale)
+// Streets (kinds up to 57) are kept at the 1:10,000 step itself in the flat views, where a
+// driver in town still expects to see them; above it, and in 3D where the widened bands of
+// the near rows would cover the ground, only the through roads are drawn.
+bool RoadPassesScale(int32_t code, int32_t scale, bool is3D)
 {
     int k = code % 100;
-    if (scale <= 10000) return true;
+    if (scale < 10000 || (scale == 10000 && !is3D)) return true;
     if (scale < 50000) return k > 57;
     return k > 58 && k != 61 && k != 62;
 }
@@ -129,7 +130,7 @@ int VisitRoad(void* ctx, const MdMapObject* o)
     MapViewState* mv = lc->mv;
     if (mv->cancelRequest) return 1;
     const ViewTransform* v = lc->view;
-    if (o->count <= 0 || !RoadPassesScale(o->classCode, v->scale)) return 0;
+    if (o->count <= 0 || !RoadPassesScale(o->classCode, v->scale, v->mode == MD_VIEW_3D)) return 0;
     if (!qdx_md_IsObjectKindShown(o->kind) || !qdx_md_IsLevelFiltered(o->classCode, v->displayLevel)) return 0;
     if (o->kind != 5 && o->kind != 8) return 0;
     const RenderRecord* r = qdx_md_GetRenderRecord(v->levelGroupIndex, o->classCode, v->displayLevel, MD_STYLE_PEN_ROAD);

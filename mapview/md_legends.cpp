@@ -9,7 +9,7 @@
 #include "mapdata/mdb_roadnet.h"
 #include "mapview/md_internal.h"
 #include "mapview/md_route_internal.h"
-#include "positioning/loc.h"
+#include "base/navi_position.h"
 #include "routing/rp.h"
 
 namespace {

@@ -141,8 +141,11 @@ void qdx_md_Compute3DViewLimits(ViewTransform* v)
     double E = D - v->eyeOffset;
     double sp = sinP / 1024.0, cp = cosP / 1024.0;
     // Rows above the horizon (cp x D / sp rows above the bottom) see no ground; the visible
-    // ground is cut at a distance of a few screen heights so that it stays finite.
-    double maxG = 4.0 * (H > 0 ? H : 1);
+    // ground is cut so that it stays finite. Twelve screen heights of ground (about 16 km
+    // at 1:10,000) reach to within a few rows of the horizon at the usual pitch, so the map
+    // is drawn as far as the view shows it, and the tiles of that trapezoid stay within one
+    // frame's tile list in every heading.
+    double maxG = 12.0 * (H > 0 ? H : 1);
     auto ground = [&](double m) {
         double den = cp * D - m * sp;
         if (den <= 0) return maxG;

@@ -2,7 +2,7 @@
 // screen, where the centre is shown inside it, the scale of the zoom level and the heading
 // of the view mode; and the rectangle of the junction view beside or above a split map.
 #include "mapview/md_internal.h"
-#include "positioning/loc.h"
+#include "base/navi_position.h"
 
 namespace {
 

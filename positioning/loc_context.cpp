@@ -7,7 +7,8 @@
 #include <new>
 
 #include "base/navi_context.h"
-#include "mapview/md.h"  // MapDisplayOptions (its demonstration byte)
+#include "base/navi_context.h"
+#include "base/navi_display.h"  // MapDisplayOptions (its demonstration byte)
 #include "positioning/loc_internal.h"
 
 namespace {

@@ -15,7 +15,7 @@
 #include "mapdata/geo.h"
 #include "mapdata/mdb_query.h"
 #include "mapdata/mdb_roadnet.h"
-#include "positioning/loc.h"
+#include "base/navi_position.h"
 #include "routing/rp_internal.h"
 
 namespace {
@@ -66,6 +66,43 @@ bool FindLinkEnds(MapDataStore* store, TileId tile, int32_t link, int32_t ends[2
     return ok;
 }
 
+// The nearest road open to cars within radius units of a point on the level-1 network:
+// growing squares r/32 .. r, the nearest by its shape in the first square that holds any.
+// (The map matcher's nearest-road query also reports footways near the point, which the
+// planner cannot drive.) MDB_QUERY_NOT_FOUND when there is none.
+int32_t NearestCarRoad(NaviContext* ctx, int32_t x, int32_t y, int32_t radius, int32_t* link, TileId* tile)
+{
+    MapDataStore* store = ctx->mapDataStore;
+    enum { CAP = 128 };
+    NodeLinkEntry list[CAP];
+    GeoPoint* pts = static_cast<GeoPoint*>(qdx_mdb_Alloc(store, RP_SHAPE_MAX * sizeof(GeoPoint)));
+    if (!pts) return RP_ERR_NO_MEMORY;
+    int32_t rc = MDB_QUERY_NOT_FOUND;
+    for (int shift = 5; shift >= 0 && rc != 0; shift--) {
+        int32_t half = radius >> shift, count = 0;
+        if (qdx_mdb_RoadsInRadius(store, x, y, half, CAP, &count, list) != 0) continue;
+        double best = 0;
+        for (int32_t i = 0; i < count; i++) {
+            if (list[i].dirBits == MDB_ONEWAY_CLOSED) continue;
+            int32_t n = RP_SHAPE_MAX;
+            n = qdx_mdb_GetRoadShape(store, list[i].tile, list[i].link, &n, pts);
+            if (n < 1) continue;
+            GeoPoint foot{pts[0].x, pts[0].y};
+            int32_t seg = 0;
+            if (n > 1) qdx_geo_NearestPointOnPolyline(n, pts, GeoPoint{x, y}, &foot, &seg);
+            double d = qdx_geo_DistanceD(x, y, foot.x, foot.y);
+            if (d > half) continue;
+            if (rc != 0 || d < best) {
+                best = d, rc = 0;
+                *link = list[i].link;
+                *tile = list[i].tile;
+            }
+        }
+    }
+    qdx_mdb_Free(store, pts);
+    return rc;
+}
+
 }  // namespace
 
 int32_t qdx_rp_ChooseStrategy(NaviContext* ctx, int32_t d)
@@ -94,7 +131,7 @@ static int32_t SnapEndpoints(NaviContext* ctx, bool keep)
 
     int32_t road = -1;
     TileId tile = -1;
-    int32_t rc = qdx_mdb_FindNearestRoad(store, 1, D.x, D.y, SNAP_RADIUS, &road, &tile);
+    int32_t rc = NearestCarRoad(ctx, D.x, D.y, SNAP_RADIUS, &road, &tile);
     if (rc == MDB_QUERY_NOT_FOUND) return RP_ERR_NO_ROAD_AT_DESTINATION;
     if (rc != 0) return rc;
     TileId upTile;
@@ -116,7 +153,7 @@ static int32_t SnapEndpoints(NaviContext* ctx, bool keep)
             const RoutePoint& last = prev.points[qdx_rp_LegPointCount(&prev) - 1];
             sTile = last.tile, sLink = last.link;
         } else {
-            rc = qdx_mdb_FindNearestRoad(store, 1, S.x, S.y, SNAP_RADIUS, &sLink, &sTile);
+            rc = NearestCarRoad(ctx, S.x, S.y, SNAP_RADIUS, &sLink, &sTile);
             if (rc == MDB_QUERY_NOT_FOUND) return RP_ERR_NO_ROAD_AT_START;
             if (rc != 0) return rc;
             if (!keep && UpperRef(store, sTile, sLink, &upTile, &upLink)) sTile = upTile, sLink = upLink;
@@ -150,6 +187,13 @@ static int32_t SnapEndpoints(NaviContext* ctx, bool keep)
         c.nodeId = (int16_t)ends[k];
         c.link = D.link;
     };
+    // A destination at the very node the start lies at keeps both ends of its link: the leg
+    // then drives the link from that node to the destination's foot instead of needing a
+    // way out and back to its own start.
+    const bool startNear0 = qdx_geo_PlanarDistance(S.footX, S.footY, pos[0].x, pos[0].y) < NODE_NEAR;
+    const bool startNear1 = qdx_geo_PlanarDistance(S.footX, S.footY, pos[1].x, pos[1].y) < NODE_NEAR;
+    if (startNear0 && d0 < NODE_NEAR) d0 = NODE_NEAR;
+    if (startNear1 && d1 < NODE_NEAR) d1 = NODE_NEAR;
     if (d0 < NODE_NEAR && d0 <= d1) {
         put(0);
         dl->atNode = 1;
@@ -261,16 +305,55 @@ static int32_t PlanTwoLevel(NaviContext* ctx, const RouteRequest* req)
     return rc;
 }
 
-// The hierarchical plan through levels 4 and 5 needs the exits of the search windows
-// (qdx_rp_CollectWindowExits); without level-4 road topology in the map it has nothing to
-// climb to and gives RP_ERR_FEW_EXITS.
+// The hierarchical plan: up from the ends to level 2, from the start to the exits of its
+// window at level 4, across level 4 (strategy 4) or up once more through level 5 (strategy
+// 5) to the entries of the destination's window, and down to the destination.
 static int32_t PlanHierarchical(NaviContext* ctx, const RouteRequest* req, int32_t strategy)
 {
     RoutePlannerState* st = rp_State(ctx);
-    (void)req;
-    (void)strategy;
+    SearchEnd& S = st->start;
+    SearchEnd& D = st->end;
     rp_Progress(st, 9);
-    return RP_ERR_FEW_EXITS;
+    if (!qdx_rp_AllocNodeBuffer(ctx)) return RP_ERR_NO_MEMORY;
+    S.level1 = D.level1 = 0;
+    int32_t rc = SnapEndpoints(ctx, false);
+    if (rc == 0) rp_Progress(st, 6);
+    if (rc == 0) rc = ConnectEndToUpperLevel(ctx, true);
+    if (rc == 0) rc = ConnectEndToUpperLevel(ctx, false);
+    const bool startL1 = qdx_mdb_TileLevelOfId(S.tile) == 1, destL1 = qdx_mdb_TileLevelOfId(D.tile) == 1;
+    auto run = [&](int32_t level, int32_t type, int32_t from, int32_t to, bool fromL1, bool toL1) {
+        S.list = from, D.list = to;
+        S.type = D.type = type;
+        S.level1 = fromL1 ? 1 : 0;
+        D.level1 = toL1 ? 1 : 0;
+        return qdx_rp_SearchLevel(ctx, level, &S, &D);
+    };
+    if (rc == 0) rc = qdx_rp_CollectWindowExits(ctx, 4, 3, &st->lists[RP_LIST_EXITS3]);
+    if (rc == 0) rc = run(2, 3, startL1 ? RP_LIST_START_L1 : RP_LIST_START_OWN, RP_LIST_EXITS3, startL1, false);
+    if (rc == 0) rc = qdx_rp_CollectWindowExits(ctx, 4, 4, &st->lists[RP_LIST_ENTRIES4]);
+    if (rc == 0 && strategy == 5) {
+        rc = qdx_rp_CollectWindowExits(ctx, 5, 5, &st->lists[RP_LIST_EXITS5]);
+        if (rc == 0) rc = run(4, 5, RP_LIST_EXITS3, RP_LIST_EXITS5, false, false);
+        if (rc == 0) rc = qdx_rp_CollectWindowExits(ctx, 5, 6, &st->lists[RP_LIST_ENTRIES6]);
+        if (rc == 0) rp_Progress(st, 8);
+        if (rc == 0) rc = run(5, 2, RP_LIST_EXITS5, RP_LIST_ENTRIES6, false, false);
+        if (rc == 0) rp_Progress(st, 7);
+        if (rc == 0) rc = run(4, 6, RP_LIST_ENTRIES6, RP_LIST_ENTRIES4, false, false);
+    } else if (rc == 0) {
+        rp_Progress(st, 8);
+        rc = run(4, 1, RP_LIST_EXITS3, RP_LIST_ENTRIES4, false, false);
+    }
+    if (rc == 0) rc = run(2, 4, RP_LIST_ENTRIES4, destL1 ? RP_LIST_DEST_L1 : RP_LIST_DEST_OWN, false, destL1);
+    if (rc == 0) {
+        rp_Progress(st, 5);
+        rc = qdx_rp_BuildRouteLeg(ctx);
+        if (rc == 0) FinishLegFlags(st, req);
+    }
+    rp_FreeNodeBuffer(ctx);
+    if (rc != 0) return rc;
+    rc = qdx_rp_SetLegEnds(ctx, st->route.legCount - 1);
+    qdx_rp_ReverseSingleLinkLeg(ctx);
+    return rc;
 }
 
 int32_t qdx_rp_PlanLeg(NaviContext* ctx, const RouteRequest* request, int32_t leg, RoutePlacePoint from,
@@ -286,18 +369,15 @@ int32_t qdx_rp_PlanLeg(NaviContext* ctx, const RouteRequest* request, int32_t le
     ctx->routeRequest = const_cast<RouteRequest*>(request);
     const int32_t d = qdx_geo_PlanarDistance(from.x, from.y, to.x, to.y);
     const int32_t strategy = qdx_rp_ChooseStrategy(ctx, d);
-    int32_t rc;
-    if (strategy == 2) {
-        rc = PlanTwoLevel(ctx, request);
-        if (rc != 0 && rc != RP_CANCELLED && rc != RP_ERR_NO_ROAD_AT_START && rc != RP_ERR_NO_ROAD_AT_DESTINATION &&
-            rc != RP_ERR_NO_MEMORY)
-            rc = PlanHierarchical(ctx, request, 4) == 0 ? 0 : rc;
-    } else {
-        rc = PlanHierarchical(ctx, request, strategy);
-        if (rc != 0 && rc != RP_CANCELLED && strategy == 4) rc = PlanHierarchical(ctx, request, 5);
-        // Without the upper levels a long leg still gets the two-level plan.
-        if (rc == RP_ERR_FEW_EXITS) rc = PlanTwoLevel(ctx, request);
-    }
+    // Fallbacks: the two-level plan, then the hierarchy through level 4, then level 5. An
+    // end without a road, a full memory or a cancel ends the leg at once.
+    auto final = [](int32_t r) {
+        return r == 0 || r == RP_CANCELLED || r == RP_ERR_NO_ROAD_AT_START || r == RP_ERR_NO_ROAD_AT_DESTINATION ||
+               r == RP_ERR_NO_MEMORY;
+    };
+    int32_t rc = strategy == 2 ? PlanTwoLevel(ctx, request) : PlanHierarchical(ctx, request, strategy);
+    if (!final(rc) && strategy == 2) rc = PlanHierarchical(ctx, request, 4);
+    if (!final(rc) && strategy <= 4) rc = PlanHierarchical(ctx, request, 5);
     ctx->routeRequest = keep;
     rp_Progress(st, rc == RP_CANCELLED ? 10 : 4);
     return rc;

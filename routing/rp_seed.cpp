@@ -14,7 +14,7 @@
 
 #include "base/navi_context.h"
 #include "mapdata/geo.h"
-#include "positioning/loc.h"
+#include "base/navi_position.h"
 #include "routing/rp_internal.h"
 
 namespace {

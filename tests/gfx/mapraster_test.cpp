@@ -69,8 +69,13 @@ TEST_F(MapRaster, JoinWidthOutlineAndLimit)
     qdx_gfx_DrawJoinDisc(s.get(), &f, 30, 30, 6, false, 0);  // 6 draws as 5: radius 2
     EXPECT_LE(Reach(30, 30, kRed), 2.3);
     EXPECT_GE(Reach(30, 30, kRed), 2.0);
-    EXPECT_LE(Reach(30, 30, kGreen), 4.5);  // the ring reaches radius 4
-    EXPECT_GE(Reach(30, 30, kGreen), 3.9);
+    // The ring reaches radius 4, its outermost pixels blended into the ground as the outer
+    // edge of a diagonal band is, so that a vertex shows no darker ring than its bands.
+    EXPECT_LE(Reach(30, 30, kGreen), 3.7);
+    EXPECT_GE(Reach(30, 30, kGreen), 2.9);
+    EXPECT_NE(px(2, 34, 30), kGround);
+    EXPECT_NE(px(2, 34, 30), kGreen);
+    EXPECT_EQ(px(2, 35, 30), kGround);
     // A ring never covers pen pixels: a second join beside the first keeps its core whole.
     int core = Count(kRed);
     qdx_gfx_DrawJoinDisc(s.get(), &f, 33, 30, 5, false, 0);
@@ -81,6 +86,17 @@ TEST_F(MapRaster, JoinWidthOutlineAndLimit)
     qdx_gfx_SetMapPen(s.get(), 1, 121, 0, 2, 131);
     qdx_gfx_DrawJoinDisc(s.get(), &f, 30, 30, 121, false, 0);
     EXPECT_EQ(Count(kRed), 0);
+}
+
+// A road whose outline is one pixel wide has it blended all along its diagonal bands, and its
+// vertices do the same: no solid outline pixel marks the corner.
+TEST_F(MapRaster, OutlinedCornerHasNoDarkMark)
+{
+    qdx_gfx_SetMapPen(s.get(), 1, 3, 0, 2, 5);  // outline (5 - 3 + 1) >> 1 = 1
+    const GfxPoint pts[3] = {{10, 10}, {40, 30}, {70, 12}};
+    qdx_gfx_DrawMapPolyline(s.get(), 2, pts, 3, 0);
+    EXPECT_GT(Count(kRed), 60);
+    EXPECT_EQ(Count(kGreen), 0);
 }
 
 // The widest join the table allows (outer radius 64) reads only the table: a row or column

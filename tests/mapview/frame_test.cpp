@@ -198,9 +198,10 @@ TEST_F(FrameTest, RoadsAreFilteredByScaleAndForm)
         int32_t scale, code;
         uint32_t attr;
         bool drawn;
+        bool flatOnly = false;  // drawn in the flat views, not in 3D
     } cases[] = {
         {5000, 1651, 0, true},      {20000, 1657, 0, false},   {20000, 1658, 0, true},
-        {10000, 1657, 0, true},     {10001, 1657, 0, false},
+        {10000, 1657, 0, true, true}, {10001, 1657, 0, false},
         {60000, 1661, 0, false},    {60000, 1662, 0, false},   {60000, 1663, 0, true},
         {5000, 1651, 0x1000, false}, {20000, 1660, 0x1000, false},
     };
@@ -223,7 +224,7 @@ TEST_F(FrameTest, RoadsAreFilteredByScaleAndForm)
             int row = is3D ? kH - 60 : kH / 2;
             for (int y = row - 3; y <= row + 3; y++)
                 for (int x = 0; x < kW; x++) road += pix[(size_t)y * kW + x] != bg;
-            if (c.drawn) {
+            if (c.drawn && !(is3D && c.flatOnly)) {
                 EXPECT_GT(road, kW / 2) << c.code << " at " << c.scale << (is3D ? " 3D" : "");
             } else if (!is3D) {
                 EXPECT_EQ(road, 0) << c.code << " at " << c.scale;

@@ -9,7 +9,7 @@
 #include <cstring>
 #include <vector>
 
-#include "mapview/md.h"
+#include "mapview/md_internal.h"
 
 struct MapViewFixture : ::testing::Test {
     MapViewState* mv = nullptr;

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "mapview/md.h"
+#include "mapview/md_internal.h"
 
 struct FixtureObject {
     MdMapObject obj;

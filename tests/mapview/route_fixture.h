@@ -14,7 +14,7 @@
 #include "base/qdx_bytes.h"
 #include "mapdata/mdb_query.h"
 #include "mapdata/mdb_roadnet.h"
-#include "mapview/md.h"
+#include "mapview/md_internal.h"
 #include "mv_fixture.h"
 #include "platform/qdx_plat.h"
 #include "positioning/loc.h"

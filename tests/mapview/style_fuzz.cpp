@@ -9,7 +9,7 @@
 #include <random>
 #include <vector>
 
-#include "mapview/md.h"
+#include "mapview/md_internal.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 //              [--view north|heading|3d] [--pitch DEG] [--size WxH] [--night] [--style N]
 //              [--pan DX,DY] [--times N]
 //              [--route LINKS] [--legs N] [--vehicle POINT] [--collect] [--junction POINT,FILE.png]
-//              [--fit] [--track] [--places] [--markers]
+//              [--fit] [--track] [--places] [--markers] [--plan LAT,LON:LAT,LON[:...]] [--preference N]
 //
 // DIR is the program folder with "NAVIMAP.TLF", the style files and the fonts. --style 1 or
 // 2 loads that numbered style set. --pan draws once more after moving the centre by DX, DY
@@ -20,7 +20,9 @@
 // centre and scale that show the whole route; --track shows a recorded track that runs
 // beside the route (with a gap in the recording half way); --places stores three places
 // along the route and draws them as user points; --markers publishes the route's next four
-// nodes as the guidance output's maneuvers, which the map marks.
+// nodes as the guidance output's maneuvers, which the map marks. --plan plans a route with
+// the route planner from the first point through the others (preference 8, shortest, unless
+// --preference says otherwise) and draws it in place of --route.
 
 #include <chrono>
 #include <cmath>
@@ -37,7 +39,9 @@
 #include "core/files/hmi_params.h"
 #include "core/files/hmi_records.h"
 #include "guidance/gd.h"
+#include "base/navi_context.h"
 #include "mapview/md.h"
+#include "routing/rp.h"
 #include "positioning/loc.h"
 #include "tools/render/route_demo.h"
 #include "platform/qdx_plat.h"
@@ -58,6 +62,8 @@ struct Options {
     bool pan = false;
     int times = 1;
     int routeLinks = 0, legs = 1, vehiclePoint = -1;
+    std::vector<RoutePlacePoint> plan;
+    uint32_t preference = 0x8;
     bool collect = false;
     int junctionPoint = -1;
     bool fit = false, track = false, places = false, markers = false;
@@ -69,7 +75,9 @@ int Usage()
     std::fprintf(stderr,
                  "usage: qdx-render --map DIR --out FILE.png [--centre LON,LAT] [--scale N] [--heading DEG]\n"
                  "                  [--view north|heading|3d] [--pitch DEG] [--size WxH] [--night] [--style N]\n"
-                 "                  [--pan DX,DY] [--times N]\n");
+                 "                  [--pan DX,DY] [--times N] [--route LINKS] [--legs N] [--vehicle POINT]\n"
+                 "                  [--collect] [--junction POINT,FILE.png] [--fit] [--track] [--places] [--markers]\n"
+                 "                  [--plan LAT,LON:LAT,LON[:...]] [--preference N]\n");
     return 2;
 }
 
@@ -113,6 +121,16 @@ bool Parse(int argc, char** argv, Options* o)
         } else if (a == "--times") o->times = std::atoi(v);
         else if (a == "--route") o->routeLinks = std::atoi(v);
         else if (a == "--legs") o->legs = std::atoi(v);
+        else if (a == "--preference") o->preference = (uint32_t)std::strtoul(v, nullptr, 0);
+        else if (a == "--plan") {
+            o->plan.clear();
+            for (const char* at = v; at && *at; at = std::strchr(at, ':') ? std::strchr(at, ':') + 1 : nullptr) {
+                double lat, lon;
+                if (std::sscanf(at, "%lf,%lf", &lat, &lon) != 2) return false;
+                o->plan.push_back(RoutePlacePoint{(int32_t)std::lround(lon * 3600000.0), (int32_t)std::lround(lat * 3600000.0)});
+            }
+            if (o->plan.size() < 2 || o->plan.size() > 12) return false;
+        }
         else if (a == "--vehicle") o->vehiclePoint = std::atoi(v);
         else if (a == "--junction") {
             const char* comma = std::strchr(v, ',');
@@ -191,16 +209,56 @@ int main(int argc, char** argv)
     static RoutePoint pool[512];
     static CurrentPosition position;
     static RouteRequest request;
-    if (o.routeLinks > 0) {
-        int32_t n = qdx_render_BuildRoute(store, cx, cy, o.routeLinks < 512 ? o.routeLinks : 512, o.legs, &route, pool, 512);
-        std::printf("route: %d links in %d legs\n", n, route.legCount);
+    if (!o.plan.empty()) {
+        // The planner works in an engine context of its own over the same map store.
+        static NaviContext ctx{};
+        static RouteRequest planned{};
+        static RouteAvoidItem avoid[64];
+        static std::vector<uint64_t> plannerBlock(qdx_rp_StateSize() / 8 + 1);
+        ctx.routePlanner = reinterpret_cast<RoutePlannerState*>(plannerBlock.data());
+        ctx.mapDataStore = store;
+        ctx.mapDataStoreSize = 8u << 20;
+        ctx.routeRequest = &planned;
+        ctx.position = &position;
+        planned.avoidItems = avoid;
+        qdx_md_SetNaviContext(&ctx);
+        rc = qdx_rp_Init(&ctx);
+        planned.start = o.plan[0];
+        planned.targetCount = (int16_t)(o.plan.size() - 1);
+        for (size_t i = 1; i < o.plan.size(); i++) planned.targets[i - 1] = o.plan[i];
+        planned.preference = o.preference;
+        if (rc == 0) rc = qdx_rp_PlanRoute(&planned);
+        const PlannedRoute* r = qdx_rp_Route();
+        if (rc != 0 || qdx_rp_RoutePointCount(r) > 512) {
+            std::fprintf(stderr, "qdx-render: the route planner gave %d (0x%08x)\n", (int)rc, (unsigned)rc);
+            return 1;
+        }
+        // Copied into this tool's own route record so that the options below treat it as
+        // they treat a built one.
+        route = *r;
+        int32_t at = 0;
+        for (int32_t l = 0; l < route.legCount; l++) {
+            int32_t n = qdx_rp_LegPointCount(&r->legs[l]);
+            std::memcpy(pool + at, r->legs[l].points, (size_t)n * sizeof(RoutePoint));
+            route.legs[l].points = pool + at;
+            at += n;
+        }
+        qdx_rp_FreePointPool(&ctx);
+        qdx_md_SetNaviContext(nullptr);
+        std::printf("route: planned, %d points in %d legs\n", at, route.legCount);
+    }
+    if (o.routeLinks > 0 || !o.plan.empty()) {
+        if (o.plan.empty()) {
+            int32_t n = qdx_render_BuildRoute(store, cx, cy, o.routeLinks < 512 ? o.routeLinks : 512, o.legs, &route, pool, 512);
+            std::printf("route: %d links in %d legs\n", n, route.legCount);
+        }
         request.start = route.legs[0].start;
         env.plannedRoute = &route;
         env.routeRequest = &request;
         env.position = &position;
         display.reserved14 = o.collect ? 1 : 0;
         const RouteLeg& first = route.legs[0];
-        if (n > 0 && o.vehiclePoint >= 0 && o.vehiclePoint < qdx_rp_LegPointCount(&first)) {
+        if (qdx_rp_RoutePointCount(&route) > 0 && o.vehiclePoint >= 0 && o.vehiclePoint < qdx_rp_LegPointCount(&first)) {
             // On the route: at the middle of the link's first segment, the part behind left out.
             const RoutePoint& p = first.points[o.vehiclePoint];
             GeoPoint s[2000];
