@@ -71,7 +71,10 @@ int qdx_hmi_CreateInstanceMutex()
         qdx_plat_NamedMutexClose(m);
         return 0;
     }
-    qdx_hmi_State()->instanceMutex = m;  // held until the process ends
+    // Held until the process ends; a later run of the export in the same process (tests, each
+    // with a run-time folder of its own) holds the lock of its own folder instead.
+    if (qdx_hmi_State()->instanceMutex) qdx_plat_NamedMutexClose(qdx_hmi_State()->instanceMutex);
+    qdx_hmi_State()->instanceMutex = m;
     return 1;
 }
 
