@@ -44,7 +44,7 @@ int qdx_hmi_DllEntry(void* instance, uint32_t reason, void* reserved);  // alway
 // 0: a running instance was found, the window could not be made, or the loop ended
 // normally; -1: start-up failed.
 int qdx_hmi_CreateWindowAndRun(void* instance, void* previous, const void* commandLine, int32_t showFlag);
-int qdx_hmi_CreateInstanceMutex();  // 1 first instance, 0 the named mutex already existed
+int qdx_hmi_CreateInstanceMutex();  // 1 first instance, 0 the named mutex already existed, -1 no lock
 int qdx_hmi_LandscapeWanted();      // 1 landscape, 0 portrait
 // Moves "<program folder>\from" to "<program folder>\to" (replacing); 0 at once for a null
 // name, else non-zero on success.

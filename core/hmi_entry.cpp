@@ -64,7 +64,9 @@ int qdx_hmi_CreateInstanceMutex()
 {
     bool existed = false;
     QdxNamedMutex* m = qdx_plat_NamedMutexCreate(INSTANCE_MUTEX_NAME, &existed);
-    if (!m) return 1;  // no run-time folder: nothing to test against, carry on as the first
+    // Without the lock a second instance could run on the same program folder, and a folder
+    // another user controls could hold it for us: no start at all.
+    if (!m) return -1;
     if (existed) {
         qdx_plat_NamedMutexClose(m);
         return 0;
@@ -147,7 +149,17 @@ int qdx_hmi_CreateWindowAndRun(void* instance, void* previous, const void* comma
     qdx_hmi_WindowIdentity(cfg->windowIdentity, className, title, sizeof className);
 
     QdxWindowRef running{};
-    if (!qdx_hmi_CreateInstanceMutex()) {
+    int first = qdx_hmi_CreateInstanceMutex();
+    if (first < 0) {
+        char why[400] = "";
+        if (qdx_plat_CheckRuntimeDir(why, sizeof why) == 0)
+            std::snprintf(why, sizeof why, "the single-instance lock in '%s' cannot be taken", qdx_plat_GetRuntimeDir());
+        char text[480];
+        std::snprintf(text, sizeof text, "The navigator does not start: %s.", why);
+        qdx_plat_MessageBox(nullptr, text, "System ERROR", QDX_MB_ICONERROR);
+        return -1;
+    }
+    if (first == 0) {
         if (qdx_plat_FindWindow(className, title, &running)) qdx_plat_SetForegroundWindow(&running);
         return 0;
     }

@@ -318,6 +318,7 @@ int32_t qdx_hmi_ReadDestFile(const char* folder)
     char path[300];
     int pn = std::snprintf(path, sizeof path, "%s\\dest.tlf", folder ? folder : "");
     if (pn <= 0 || pn >= (int)sizeof path) return current;
+    // Only a regular file: a link or a FIFO left in its place is not opened (nor waited on).
     QdxFile* f = qdx_plat_FileOpen(path, QDX_FILE_READ | QDX_FILE_WRITE);
     if (!f) return current;
     uint8_t head[4];

@@ -156,7 +156,10 @@ intptr_t qdx_hmi_MainWndProc(QdxWindow* window, uint32_t message, uintptr_t wpar
     // change that reports the card back and the close, so the program can always recover
     // or end.
     if (s->cardRemovalCount > 0 && message != WM_DEVICECHANGE && message != WM_CLOSE) return 0;
-    if (message == QDX_HMI_WORKER_COMMAND) return qdx_hmi_OnWorkerCommand((uint32_t)(wparam & 0xFFFF), lparam);
+    // A worker command's record lives on the waiting sender's stack: only a send from a thread
+    // of this process carries a live one, so a posted command (from wherever) is dropped.
+    if (message == QDX_HMI_WORKER_COMMAND)
+        return qdx_plat_InSendMessage() ? qdx_hmi_OnWorkerCommand((uint32_t)(wparam & 0xFFFF), lparam) : 0;
     qdx_hmi_PreMessageHook(window, message, wparam, lparam);
     switch (message) {
     case WM_ACTIVATE:

@@ -334,15 +334,27 @@ int32_t qdx_mdb_UpperLevelLinks(MapDataStore* s, TileId tile, int32_t link, Link
     }
     qdx_mdb_ReleaseTileLayer(s, &v);
     if (!e || f.link2 == 0) return MDB_OK;  // not on level 2: no chain
-    std::vector<NodeLinkEntry> back((size_t)capacity), fwd((size_t)capacity);
+    // The walks' lists come from the store's arena, not the heap: map matching asks this
+    // at every step.
+    struct ArenaList {
+        MapDataStore* s;
+        NodeLinkEntry* p;
+        ~ArenaList()
+        {
+            if (p) qdx_mdb_Free(s, p);
+        }
+    } lists{s, static_cast<NodeLinkEntry*>(qdx_mdb_Alloc(s, (uint32_t)(2 * (size_t)capacity * sizeof(NodeLinkEntry))))};
+    if (!lists.p) return MDB_ERR_NO_MEMORY;
+    NodeLinkEntry* back = lists.p;
+    NodeLinkEntry* fwd = lists.p + capacity;
     int32_t nb = 0, nf = 0;
-    qdx_mdb_EnumNodeLinks(s, tile, link, startNode, SameRef, capacity, &nb, back.data(), &f);
+    qdx_mdb_EnumNodeLinks(s, tile, link, startNode, SameRef, capacity, &nb, back, &f);
     // Links before this one, nearest last, so the list runs in the chain's direction.
     for (int32_t i = nb - 1; i >= 0; i--)
         if (!Append(list, capacity, count, LinkRef{back[i].link, (uint8_t)!back[i].entryFlag, 1, back[i].tile})) return MDB_OK;
     if (!Append(list, capacity, count, LinkRef{(uint16_t)link, 0, 1, tile})) return MDB_OK;
     if (*count < capacity) {
-        qdx_mdb_EnumNodeLinks(s, tile, link, endNode, SameRef, capacity - *count, &nf, fwd.data(), &f);
+        qdx_mdb_EnumNodeLinks(s, tile, link, endNode, SameRef, capacity - *count, &nf, fwd, &f);
         for (int32_t i = 0; i < nf; i++)
             if (!Append(list, capacity, count, LinkRef{fwd[i].link, fwd[i].entryFlag, 1, fwd[i].tile})) break;
     }

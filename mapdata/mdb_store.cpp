@@ -336,7 +336,10 @@ int32_t qdx_mdb_FindPoiFiles(MapDataStore* s)
         if (rec[MDB_DISTRICT_RECORD_KIND] != 1) break;
         char name[32];
         std::snprintf(name, sizeof name, "POI%02d.TLF", (int)(qdx_core_GetLeS32(rec) / 10000));
+        // The search files sit beside the map (the session opens them there); a data
+        // folder of their own is tried first.
         QdxFile* poi = qdx_mdb_OpenDataFile(s, name, QDX_FILE_READ, 1);
+        if (!poi) poi = qdx_mdb_OpenDataFile(s, name, QDX_FILE_READ, 0);
         if (poi) {
             qdx_plat_FileClose(poi);
             s->poiFileMasks[i / 32] |= 1u << (i % 32);

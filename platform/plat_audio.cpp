@@ -5,6 +5,8 @@
 #include "platform/plat_internal.h"
 #include "platform/plat_time.h"
 
+#include <unistd.h>
+
 #include <atomic>
 #include <cstdio>
 #include <cstring>
@@ -159,7 +161,9 @@ QdxWaveOut* qdx_plat_WaveOutOpen(const QdxWaveFormat* f, int* result)
     out->format = *f;
     out->frameBytes = (uint32_t)f->channels * (f->bitsPerSample / 8);
     if (sink == QDX_AUDIO_SINK_FILE) {
-        out->file = path.empty() ? nullptr : std::fopen(path.c_str(), "wb");
+        int fd = path.empty() ? -1 : qdx_plat_CreateFreshFile(path.c_str());
+        out->file = fd >= 0 ? ::fdopen(fd, "wb") : nullptr;
+        if (fd >= 0 && !out->file) ::close(fd);
         uint8_t h[44];
         WavHeader(*f, 0, h);
         if (!out->file || std::fwrite(h, 1, sizeof h, out->file) != sizeof h) {

@@ -2,9 +2,12 @@
 // See plat_file.h for the path rules.
 #include "platform/plat_file.h"
 
+#include "platform/plat_internal.h"
+
 #include <dirent.h>
 #include <fcntl.h>
 #include <strings.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -132,14 +135,90 @@ QdxFile* qdx_plat_FileOpen(const char* path, uint32_t mode)
     else
         flags = O_RDONLY;
     if (mode & QDX_FILE_CREATE) flags |= O_CREAT | O_TRUNC;
-    int fd = ::open(host.c_str(), flags | O_CLOEXEC, 0644);
+    // Never through a link planted in the folder, and never waiting on a FIFO or a device:
+    // only a regular file (as the descriptor shows it) is the program's file.
+    int fd = ::open(host.c_str(), flags | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0644);
     if (fd < 0) return nullptr;
     struct stat st;
-    if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
         ::close(fd);
         return nullptr;
     }
     return new QdxFile{fd};
+}
+
+QdxFile* qdx_plat_FileOpenLog(const char* path)
+{
+    std::string host;
+    if (!resolve(path, &host)) return nullptr;
+    size_t slash = host.find_last_of('/');
+    std::string dir = slash == std::string::npos ? "." : slash == 0 ? "/" : host.substr(0, slash);
+    char why[300];
+    if (qdx_plat_CheckOwnFolder(dir.c_str(), why, sizeof why) != 0) {
+        qdx_plat_DebugPrint("log %s not opened: %s", host.c_str(), why);
+        return nullptr;
+    }
+    int fd = ::open(host.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (fd < 0 && errno == EEXIST) {
+        // The log of the same second goes on, when it is a plain file of ours with no other name.
+        fd = ::open(host.c_str(), O_WRONLY | O_APPEND | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        struct stat st;
+        if (fd >= 0 && (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid() ||
+                        st.st_nlink != 1 || ::fcntl(fd, F_SETFL, O_APPEND) != 0)) {
+            ::close(fd);
+            fd = -1;
+        }
+    }
+    if (fd < 0) return nullptr;
+    return new QdxFile{fd};
+}
+
+int qdx_plat_CheckOwnFolder(const char* hostFolder, char* why, size_t cap)
+{
+    char dummy[8];
+    if (!why || cap == 0) {
+        why = dummy;
+        cap = sizeof dummy;
+    }
+    why[0] = 0;
+    struct stat st;
+    if (!hostFolder || ::lstat(hostFolder, &st) != 0 || !S_ISDIR(st.st_mode)) {
+        std::snprintf(why, cap, "'%s' is not a folder", hostFolder ? hostFolder : "");
+        return -1;
+    }
+    if (st.st_uid != ::geteuid()) {
+        std::snprintf(why, cap, "the folder '%s' belongs to user %u, not to this user (%u)", hostFolder,
+                      (unsigned)st.st_uid, (unsigned)::geteuid());
+        return -1;
+    }
+    // Others, or a group that is not this user's own, could plant names in it.
+    if ((st.st_mode & S_IWOTH) || ((st.st_mode & S_IWGRP) && st.st_gid != ::getegid())) {
+        std::snprintf(why, cap, "other users may write into the folder '%s' (mode %04o)", hostFolder,
+                      (unsigned)(st.st_mode & 07777));
+        return -1;
+    }
+    return 0;
+}
+
+int qdx_plat_CreateFreshFile(const char* hostPath)
+{
+    if (!hostPath) return -1;
+    std::string host(hostPath);
+    size_t slash = host.find_last_of('/');
+    std::string dir = slash == std::string::npos ? "." : slash == 0 ? "/" : host.substr(0, slash);
+    char why[300];
+    if (qdx_plat_CheckOwnFolder(dir.c_str(), why, sizeof why) != 0) {
+        qdx_plat_DebugPrint("%s not written: %s", hostPath, why);
+        return -1;
+    }
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        int fd = ::open(hostPath, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+        if (fd >= 0 || errno != EEXIST) return fd;
+        // An older file of that name in our own folder: replace it (a link is removed, not followed).
+        struct stat st;
+        if (::lstat(hostPath, &st) != 0 || S_ISDIR(st.st_mode) || ::unlink(hostPath) != 0) return -1;
+    }
+    return -1;
 }
 
 int32_t qdx_plat_FileRead(QdxFile* f, void* buf, uint32_t n)
@@ -247,8 +326,19 @@ int qdx_plat_WriteFileAtomic(const char* path, const void* data, size_t n)
 {
     std::string host;
     if (!resolve(path, &host) || (!data && n)) return -1;
-    std::string tmp = host + ".tmp";
-    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    // A fresh temporary name of our own: nothing planted beside the file (a link, a file of
+    // another user) is ever opened, and two saves never share one.
+    std::string tmp;
+    int fd = -1;
+    for (int attempt = 0; attempt < 8 && fd < 0; ++attempt) {
+        uint8_t r[6];
+        if (::getrandom(r, sizeof r, 0) != (ssize_t)sizeof r) return -1;
+        char suffix[24];
+        std::snprintf(suffix, sizeof suffix, ".tmp.%02x%02x%02x%02x%02x%02x", r[0], r[1], r[2], r[3], r[4], r[5]);
+        tmp = host + suffix;
+        fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+        if (fd < 0 && errno != EEXIST) return -1;
+    }
     if (fd < 0) return -1;
     size_t done = 0;
     while (done < n) {

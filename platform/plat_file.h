@@ -32,7 +32,13 @@ const char* qdx_plat_GetFileRoot();
 // when the result does not fit.
 int qdx_plat_ResolvePath(const char* path, char* out, size_t cap);
 
+// Opens a regular file; a symbolic link in the last place, a FIFO or a device is refused
+// (null), so a planted name can neither redirect nor block the program.
 QdxFile* qdx_plat_FileOpen(const char* path, uint32_t mode);
+// Opens a log for appending: a new file (never through a link), or the one of that name when
+// it is a regular file of this user with no other name; only in a folder of this user that
+// nobody else may write to. Null otherwise.
+QdxFile* qdx_plat_FileOpenLog(const char* path);
 // Bytes read or written (fewer at the end of the file), or -1 on an error.
 int32_t qdx_plat_FileRead(QdxFile* f, void* buf, uint32_t n);
 int32_t qdx_plat_FileWrite(QdxFile* f, const void* buf, uint32_t n);
@@ -54,8 +60,9 @@ int qdx_plat_MakeDir(const char* path);  // one level; 0 also when it already ex
 int64_t qdx_plat_GetFileSize(const char* path);
 
 // Writes a whole file so that a cut-off save leaves either the old or the new file: the
-// data goes to a temporary file in the same folder, is flushed, and is renamed over the
-// target. 0 on success, -1 on failure (the old file is then untouched).
+// data goes to a new temporary file of a unique name in the same folder ("<name>.tmp.<random>",
+// created exclusively, never through a link), is flushed, and is renamed over the target.
+// 0 on success, -1 on failure (the old file is then untouched).
 int qdx_plat_WriteFileAtomic(const char* path, const void* data, size_t n);
 
 // Reads up to cap bytes of a whole file; the byte count, or -1 when it cannot be read.

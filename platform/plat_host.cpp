@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/plat_internal.h"
 #include "platform/qdx_plat.h"
 
 extern "C" __attribute__((visibility("default"))) int qdx_plat_ConfigureHost(const QdxHostConfig* c, char* err,
@@ -37,6 +38,15 @@ extern "C" __attribute__((visibility("default"))) int qdx_plat_ConfigureHost(con
     }
     if (c->screenWidth > 0 && c->screenHeight > 0) qdx_plat_SetScreenSize(c->screenWidth, c->screenHeight);
     if (c->script && qdx_plat_LoadInputScript(c->script, err, cap) != 0) return -1;
+    // Snapshots and sounds are created there: a folder someone else may write to could hold
+    // links planted under their names.
+    if (c->framesDir && *c->framesDir) {
+        char why[300];
+        if (qdx_plat_CheckOwnFolder(c->framesDir, why, sizeof why) != 0) {
+            std::snprintf(err, cap, "frames folder refused: %s", why);
+            return -1;
+        }
+    }
     qdx_plat_SetFramesDir(c->framesDir);
     qdx_plat_SetFileRoot(c->programDir);
     return 0;

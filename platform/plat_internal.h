@@ -3,6 +3,7 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <cstddef>
 #include <cstdint>
 #include <mutex>
 
@@ -33,9 +34,17 @@ bool qdx_plat_WaitFor(std::unique_lock<std::mutex>& lk, std::condition_variable&
     }
 }
 
-// Creates the folder (one level) with owner-only access; true when it exists as a folder
-// that belongs to this user.
+// Creates the folder (one level) with owner-only access; 0 when it exists as a folder that
+// belongs to this user and nobody else may enter, else -1 with the reason in why.
+int qdx_plat_CheckPrivateDir(const char* path, char* why, size_t cap);
 bool qdx_plat_EnsurePrivateDir(const char* path);
+// 0 when the host folder is a folder (not a link) of this user that no other user may write
+// to (neither others nor a group other than this user's own), else -1 with the reason in why.
+int qdx_plat_CheckOwnFolder(const char* hostFolder, char* why, size_t cap);
+// Creates a file of output (snapshots, recorded sound) for writing in a folder that passes
+// qdx_plat_CheckOwnFolder: exclusively and never through a link, an older entry of that name
+// removed first. The descriptor, or -1.
+int qdx_plat_CreateFreshFile(const char* hostPath);
 
 // ---- windows (plat_window.cpp) and their display backends
 
@@ -87,12 +96,15 @@ struct QdxWindow {
     void* backendState;
     std::atomic<uint32_t> frontRequests;
     std::string registration;  // run-time file naming this window for other processes
+    std::vector<uint32_t> outsideMessages;  // posted messages other programs may send
 };
 
 // Posts the program's internal bring-to-front request to a window of this process.
 bool qdx_plat_RequestFront(uint32_t windowId);
 // The window of this process with that id, or null.
 QdxWindow* qdx_plat_WindowById(uint32_t windowId);
+// The window with that id when it admits the posted message from other programs, or null.
+QdxWindow* qdx_plat_WindowAdmittingFromOutside(uint32_t windowId, uint32_t message);
 // Cross-process registration (plat_winreg.cpp).
 void qdx_plat_RegisterWindowGlobally(QdxWindow* w);
 void qdx_plat_UnregisterWindowGlobally(QdxWindow* w);

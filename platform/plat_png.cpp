@@ -1,6 +1,8 @@
 // PNG snapshots of the RGB565 back buffer through libpng. Each 5- or 6-bit channel is
-// widened to 8 bits by repeating its top bits, so white stays 255 and black 0.
+// widened to 8 bits by repeating its top bits, so white stays 255 and black 0. The file is
+// created new in a folder of this user (plat_internal.h), never through a planted link.
 #include <png.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <vector>
@@ -10,8 +12,12 @@
 int qdx_plat_WritePng565(const char* hostPath, const uint16_t* pixels, int width, int height, int pitch)
 {
     if (!hostPath || !pixels || width <= 0 || height <= 0 || pitch < width) return -1;
-    FILE* f = std::fopen(hostPath, "wb");
-    if (!f) return -1;
+    int fd = qdx_plat_CreateFreshFile(hostPath);
+    FILE* f = fd >= 0 ? ::fdopen(fd, "wb") : nullptr;
+    if (!f) {
+        if (fd >= 0) ::close(fd);
+        return -1;
+    }
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
     if (!png || !info) {

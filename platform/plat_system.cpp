@@ -37,14 +37,50 @@ std::string defaultRuntimeDir()
 
 }  // namespace
 
-bool qdx_plat_EnsurePrivateDir(const char* path)
+int qdx_plat_CheckPrivateDir(const char* path, char* why, size_t cap)
 {
-    if (!path || !*path) return false;
-    if (::mkdir(path, 0700) != 0 && errno != EEXIST) return false;
+    char dummy[8];
+    if (!why || cap == 0) {
+        why = dummy;
+        cap = sizeof dummy;
+    }
+    why[0] = 0;
+    if (!path || !*path) {
+        std::snprintf(why, cap, "no run-time folder");
+        return -1;
+    }
+    if (::mkdir(path, 0700) != 0 && errno != EEXIST) {
+        std::snprintf(why, cap, "the run-time folder '%s' cannot be made: %s", path, std::strerror(errno));
+        return -1;
+    }
     struct stat st;
     // lstat: a symbolic link planted in a shared folder is not followed.
-    if (::lstat(path, &st) != 0 || !S_ISDIR(st.st_mode)) return false;
-    return st.st_uid == ::getuid();
+    if (::lstat(path, &st) != 0 || !S_ISDIR(st.st_mode)) {
+        std::snprintf(why, cap, "the run-time folder '%s' is not a folder", path);
+        return -1;
+    }
+    // Whoever owns the folder or may write into it can take the single-instance lock and
+    // the window registrations: another user made first, or opened to others, it is refused
+    // rather than repaired, since what it already holds cannot be trusted.
+    if (st.st_uid != ::geteuid()) {
+        std::snprintf(why, cap, "the run-time folder '%s' belongs to user %u, not to this user (%u)", path,
+                      (unsigned)st.st_uid, (unsigned)::geteuid());
+        return -1;
+    }
+    if ((st.st_mode & 077) != 0) {
+        std::snprintf(why, cap, "the run-time folder '%s' is open to other users (mode %04o); it must be 0700", path,
+                      (unsigned)(st.st_mode & 07777));
+        return -1;
+    }
+    return 0;
+}
+
+bool qdx_plat_EnsurePrivateDir(const char* path) { return qdx_plat_CheckPrivateDir(path, nullptr, 0) == 0; }
+
+int qdx_plat_CheckRuntimeDir(char* why, size_t cap)
+{
+    std::string dir = qdx_plat_GetRuntimeDir();
+    return qdx_plat_CheckPrivateDir(dir.c_str(), why, cap);
 }
 
 void qdx_plat_SetRuntimeDir(const char* hostFolder)

@@ -70,12 +70,16 @@ void qdx_plat_LeaveCriticalSection(QdxCriticalSection* cs);
 // case a folder of its own.
 void qdx_plat_SetRuntimeDir(const char* hostFolder);
 const char* qdx_plat_GetRuntimeDir();
+// Makes the run-time folder when it is missing (mode 0700). 0 when it is a folder of this
+// user that nobody else may enter (not a link, owned by this user, mode 0700); otherwise -1
+// with the reason in why (cap bytes). Nothing runs on a folder that fails this check.
+int qdx_plat_CheckRuntimeDir(char* why, size_t cap);
 
 struct QdxNamedMutex;
 // Creates (not owned) the mutex of that name. *alreadyExisted tells whether a handle of the
 // same name was already open, in this process or another. The name is kept to letters,
 // digits, '_', '-' and '.'; any other character becomes '_'. Null when the run-time folder
-// cannot be used.
+// cannot be used (qdx_plat_CheckRuntimeDir tells why) or the lock file cannot be opened.
 QdxNamedMutex* qdx_plat_NamedMutexCreate(const char* name, bool* alreadyExisted);
 void qdx_plat_NamedMutexClose(QdxNamedMutex* m);
 

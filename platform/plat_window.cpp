@@ -82,6 +82,18 @@ QdxWndProc procOf(QdxWindow* w)
     return aliveLocked(w) ? w->proc : nullptr;
 }
 
+thread_local bool t_inSend = false;
+
+// Runs a window procedure with the thread's in-send state set for its duration.
+intptr_t callProc(QdxWndProc proc, bool sent, QdxWindow* w, uint32_t message, uintptr_t wparam, intptr_t lparam)
+{
+    bool outer = t_inSend;
+    t_inSend = sent;
+    intptr_t r = proc(w, message, wparam, lparam);
+    t_inSend = outer;
+    return r;
+}
+
 void runSent(const std::shared_ptr<SentMessage>& s)
 {
     QdxWndProc proc = nullptr;
@@ -89,7 +101,7 @@ void runSent(const std::shared_ptr<SentMessage>& s)
         std::lock_guard<std::mutex> g(g_winLock);
         if (aliveLocked(s->window) && s->window->id == s->windowId) proc = s->window->proc;
     }
-    intptr_t r = proc ? proc(s->window, s->message, s->wparam, s->lparam) : 0;
+    intptr_t r = proc ? callProc(proc, true, s->window, s->message, s->wparam, s->lparam) : 0;
     std::lock_guard<std::mutex> g(s->lock);
     s->result = r;
     s->ran = proc != nullptr;
@@ -474,6 +486,27 @@ QdxWindow* qdx_plat_WindowById(uint32_t windowId)
     return nullptr;
 }
 
+QdxWindow* qdx_plat_WindowAdmittingFromOutside(uint32_t windowId, uint32_t message)
+{
+    std::lock_guard<std::mutex> g(g_winLock);
+    for (QdxWindow* w : g_windows)
+        if (w->id == windowId)
+            return std::find(w->outsideMessages.begin(), w->outsideMessages.end(), message) != w->outsideMessages.end()
+                       ? w
+                       : nullptr;
+    return nullptr;
+}
+
+int qdx_plat_AllowMessageFromOtherPrograms(QdxWindow* w, uint32_t message)
+{
+    if (message < WM_USER || message > QDX_POST_MESSAGE_LAST) return -1;
+    std::lock_guard<std::mutex> g(g_winLock);
+    if (!aliveLocked(w)) return -1;
+    if (std::find(w->outsideMessages.begin(), w->outsideMessages.end(), message) == w->outsideMessages.end())
+        w->outsideMessages.push_back(message);
+    return 0;
+}
+
 QdxWindowRef qdx_plat_GetWindowRef(QdxWindow* w)
 {
     std::lock_guard<std::mutex> g(g_winLock);
@@ -501,7 +534,7 @@ int qdx_plat_SendMessageTimeout(QdxWindow* w, uint32_t message, uintptr_t wparam
     if (!q) return 0;
     if (q == t_queue) {  // the window's own thread: a plain call
         QdxWndProc proc = procOf(w);
-        intptr_t r = proc ? proc(w, message, wparam, lparam) : 0;
+        intptr_t r = proc ? callProc(proc, true, w, message, wparam, lparam) : 0;
         if (result) *result = r;
         return proc ? 1 : 0;
     }
@@ -585,8 +618,10 @@ intptr_t qdx_plat_DispatchMessage(const QdxMsg* msg)
 {
     if (!msg || !msg->window) return 0;
     QdxWndProc proc = procOf(msg->window);
-    return proc ? proc(msg->window, msg->message, msg->wparam, msg->lparam) : 0;
+    return proc ? callProc(proc, false, msg->window, msg->message, msg->wparam, msg->lparam) : 0;
 }
+
+bool qdx_plat_InSendMessage() { return t_inSend; }
 
 void qdx_plat_PostQuitMessage(int code)
 {

@@ -125,6 +125,10 @@ uint32_t qdx_plat_GetForegroundRequests(QdxWindow* w);
 // ---- messages
 
 bool qdx_plat_PostMessage(QdxWindow* w, uint32_t message, uintptr_t wparam, intptr_t lparam);
+// True while a window procedure runs a message sent with qdx_plat_SendMessage(Timeout) by a
+// thread of this process (its sender waits, so pointers in its parameters are alive); false
+// for a posted message.
+bool qdx_plat_InSendMessage();
 // Runs the window procedure and returns its result; from another thread, waits for the
 // window's thread to run it. 0 when the window is gone.
 intptr_t qdx_plat_SendMessage(QdxWindow* w, uint32_t message, uintptr_t wparam, intptr_t lparam);
@@ -170,10 +174,16 @@ QdxWindowRef qdx_plat_GetWindowRef(QdxWindow* w);
 enum : uint32_t { QDX_COPYDATA_MAX_BYTES = 60000 };
 int qdx_plat_SendCopyData(const QdxWindowRef* ref, uintptr_t data, const void* payload, uint32_t bytes);
 // Posts a message to a window of this or another process. To another process only the
-// program's own messages travel (WM_USER up to QDX_POST_MESSAGE_LAST), so a stray request
-// cannot close, paint or type into a window. 0 when delivered, -1 otherwise.
+// program's own messages travel (WM_USER up to QDX_POST_MESSAGE_LAST), and only those that
+// the receiving window admitted; parameters travel as numbers. 0 when handed to the other
+// process, -1 otherwise.
 enum : uint32_t { QDX_POST_MESSAGE_LAST = 0x7FFF };
 int qdx_plat_PostToWindowRef(const QdxWindowRef* ref, uint32_t message, uintptr_t wparam, intptr_t lparam);
+// Lets other programs of this user post that message (WM_USER .. QDX_POST_MESSAGE_LAST) to the
+// window. Other programs reach a window only through this, the copy data and the
+// bring-to-front request: admit only messages whose parameters are plain values. 0 on
+// success, -1 for a message out of that range or a window that is gone.
+int qdx_plat_AllowMessageFromOtherPrograms(QdxWindow* w, uint32_t message);
 
 // ---- pixels
 

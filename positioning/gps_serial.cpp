@@ -358,13 +358,8 @@ bool qdx_gps_OpenRawLog(char* nameOut, size_t cap)
     char path[64];
     std::snprintf(path, sizeof path, "\\GPS_LOG_%d%02d%02d_%02d%02d%02d.LOG", t.year, t.month, t.day, t.hour, t.minute,
                   t.second);
-    QdxFile* f = nullptr;
-    if (qdx_plat_FileExists(path)) {
-        f = qdx_plat_FileOpen(path, QDX_FILE_WRITE);
-        if (f) qdx_plat_FileSeek(f, 0, QDX_SEEK_END);
-    } else {
-        f = qdx_plat_FileOpen(path, QDX_FILE_WRITE | QDX_FILE_CREATE);
-    }
+    // The name is foreseeable: the log is created new or continues only a plain file of ours.
+    QdxFile* f = qdx_plat_FileOpenLog(path);
     if (!f) return false;
     if (Reader().rawLog) qdx_plat_FileClose(Reader().rawLog);
     Reader().rawLog = f;

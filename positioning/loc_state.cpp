@@ -233,6 +233,8 @@ int32_t qdx_loc_MatchStep(MatchState* m, const GpsFix* in)
     default:
         break;
     }
+    // No step runs in the reacquire state, so a step never ends in it.
+    if (m->state == MATCH_REACQUIRE) m->state = MATCH_LOST;
     qdx_loc_PublishPosition(m);
     return 1;
 }

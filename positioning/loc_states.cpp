@@ -36,15 +36,17 @@ void rebuildSearch(MatchState* m)
     qdx_loc_CollectSearchCandidates(m, m->fixHeading, m->lastFix.x, m->lastFix.y);
 }
 
-// Search and reacquire with candidates: take one and follow its link.
+// Search and reacquire with candidates: take one and follow its link. When none can be taken,
+// a reacquiring match is lost (the search runs on the next fix); it never stays reacquiring,
+// a state no step runs.
 void takeSearchCandidate(MatchState* m)
 {
     int32_t c = m->lastCandidate == 0 ? 0 : qdx_loc_ChooseCandidate(m);
-    if (c < 0) {
-        qdx_loc_CommitRaw(m);
+    if (c < 0 || qdx_loc_ApplyCandidateLink(m, c) != 0) {
+        if (c < 0) qdx_loc_CommitRaw(m);
+        if (m->state == MATCH_REACQUIRE) m->state = MATCH_LOST;
         return;
     }
-    if (qdx_loc_ApplyCandidateLink(m, c) != 0) return;
     qdx_loc_RememberMatchState(m, c);
     qdx_loc_MakeCandidateCurrent(m, c);
     m->state = MATCH_ON_LINK;

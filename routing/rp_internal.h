@@ -274,7 +274,7 @@ int32_t qdx_rp_CheckEndReached(SearchRun* run, int32_t cache, uint32_t node, con
                                uint32_t cost, SearchEnd* start, SearchEnd* end, bool* refuse);
 int32_t qdx_rp_SetupSearchWindow(NaviContext* ctx, int32_t purpose, int32_t type, SearchEnd* start, SearchEnd* end);
 int32_t qdx_rp_CollectWindowExits(NaviContext* ctx, int32_t level, int32_t type, CandidateList* list);
-void qdx_rp_InsertCandidateSorted(RoutePlannerState* st, CandidateList* list, const EndCandidate* c, uint32_t key);
+void qdx_rp_InsertCandidateSorted(RoutePlannerState* st, CandidateList* list, const EndCandidate* c, int32_t key);
 
 // Legs.
 int32_t qdx_rp_PlanLeg(NaviContext* ctx, const RouteRequest* request, int32_t leg, RoutePlacePoint from,

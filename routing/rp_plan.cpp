@@ -305,16 +305,55 @@ static int32_t PlanTwoLevel(NaviContext* ctx, const RouteRequest* req)
     return rc;
 }
 
-// The hierarchical plan through levels 4 and 5 needs the exits of the search windows
-// (qdx_rp_CollectWindowExits); without level-4 road topology in the map it has nothing to
-// climb to and gives RP_ERR_FEW_EXITS.
+// The hierarchical plan: up from the ends to level 2, from the start to the exits of its
+// window at level 4, across level 4 (strategy 4) or up once more through level 5 (strategy
+// 5) to the entries of the destination's window, and down to the destination.
 static int32_t PlanHierarchical(NaviContext* ctx, const RouteRequest* req, int32_t strategy)
 {
     RoutePlannerState* st = rp_State(ctx);
-    (void)req;
-    (void)strategy;
+    SearchEnd& S = st->start;
+    SearchEnd& D = st->end;
     rp_Progress(st, 9);
-    return RP_ERR_FEW_EXITS;
+    if (!qdx_rp_AllocNodeBuffer(ctx)) return RP_ERR_NO_MEMORY;
+    S.level1 = D.level1 = 0;
+    int32_t rc = SnapEndpoints(ctx, false);
+    if (rc == 0) rp_Progress(st, 6);
+    if (rc == 0) rc = ConnectEndToUpperLevel(ctx, true);
+    if (rc == 0) rc = ConnectEndToUpperLevel(ctx, false);
+    const bool startL1 = qdx_mdb_TileLevelOfId(S.tile) == 1, destL1 = qdx_mdb_TileLevelOfId(D.tile) == 1;
+    auto run = [&](int32_t level, int32_t type, int32_t from, int32_t to, bool fromL1, bool toL1) {
+        S.list = from, D.list = to;
+        S.type = D.type = type;
+        S.level1 = fromL1 ? 1 : 0;
+        D.level1 = toL1 ? 1 : 0;
+        return qdx_rp_SearchLevel(ctx, level, &S, &D);
+    };
+    if (rc == 0) rc = qdx_rp_CollectWindowExits(ctx, 4, 3, &st->lists[RP_LIST_EXITS3]);
+    if (rc == 0) rc = run(2, 3, startL1 ? RP_LIST_START_L1 : RP_LIST_START_OWN, RP_LIST_EXITS3, startL1, false);
+    if (rc == 0) rc = qdx_rp_CollectWindowExits(ctx, 4, 4, &st->lists[RP_LIST_ENTRIES4]);
+    if (rc == 0 && strategy == 5) {
+        rc = qdx_rp_CollectWindowExits(ctx, 5, 5, &st->lists[RP_LIST_EXITS5]);
+        if (rc == 0) rc = run(4, 5, RP_LIST_EXITS3, RP_LIST_EXITS5, false, false);
+        if (rc == 0) rc = qdx_rp_CollectWindowExits(ctx, 5, 6, &st->lists[RP_LIST_ENTRIES6]);
+        if (rc == 0) rp_Progress(st, 8);
+        if (rc == 0) rc = run(5, 2, RP_LIST_EXITS5, RP_LIST_ENTRIES6, false, false);
+        if (rc == 0) rp_Progress(st, 7);
+        if (rc == 0) rc = run(4, 6, RP_LIST_ENTRIES6, RP_LIST_ENTRIES4, false, false);
+    } else if (rc == 0) {
+        rp_Progress(st, 8);
+        rc = run(4, 1, RP_LIST_EXITS3, RP_LIST_ENTRIES4, false, false);
+    }
+    if (rc == 0) rc = run(2, 4, RP_LIST_ENTRIES4, destL1 ? RP_LIST_DEST_L1 : RP_LIST_DEST_OWN, false, destL1);
+    if (rc == 0) {
+        rp_Progress(st, 5);
+        rc = qdx_rp_BuildRouteLeg(ctx);
+        if (rc == 0) FinishLegFlags(st, req);
+    }
+    rp_FreeNodeBuffer(ctx);
+    if (rc != 0) return rc;
+    rc = qdx_rp_SetLegEnds(ctx, st->route.legCount - 1);
+    qdx_rp_ReverseSingleLinkLeg(ctx);
+    return rc;
 }
 
 int32_t qdx_rp_PlanLeg(NaviContext* ctx, const RouteRequest* request, int32_t leg, RoutePlacePoint from,
@@ -330,18 +369,15 @@ int32_t qdx_rp_PlanLeg(NaviContext* ctx, const RouteRequest* request, int32_t le
     ctx->routeRequest = const_cast<RouteRequest*>(request);
     const int32_t d = qdx_geo_PlanarDistance(from.x, from.y, to.x, to.y);
     const int32_t strategy = qdx_rp_ChooseStrategy(ctx, d);
-    int32_t rc;
-    if (strategy == 2) {
-        rc = PlanTwoLevel(ctx, request);
-        if (rc != 0 && rc != RP_CANCELLED && rc != RP_ERR_NO_ROAD_AT_START && rc != RP_ERR_NO_ROAD_AT_DESTINATION &&
-            rc != RP_ERR_NO_MEMORY)
-            rc = PlanHierarchical(ctx, request, 4) == 0 ? 0 : rc;
-    } else {
-        rc = PlanHierarchical(ctx, request, strategy);
-        if (rc != 0 && rc != RP_CANCELLED && strategy == 4) rc = PlanHierarchical(ctx, request, 5);
-        // Without the upper levels a long leg still gets the two-level plan.
-        if (rc == RP_ERR_FEW_EXITS) rc = PlanTwoLevel(ctx, request);
-    }
+    // Fallbacks: the two-level plan, then the hierarchy through level 4, then level 5. An
+    // end without a road, a full memory or a cancel ends the leg at once.
+    auto final = [](int32_t r) {
+        return r == 0 || r == RP_CANCELLED || r == RP_ERR_NO_ROAD_AT_START || r == RP_ERR_NO_ROAD_AT_DESTINATION ||
+               r == RP_ERR_NO_MEMORY;
+    };
+    int32_t rc = strategy == 2 ? PlanTwoLevel(ctx, request) : PlanHierarchical(ctx, request, strategy);
+    if (!final(rc) && strategy == 2) rc = PlanHierarchical(ctx, request, 4);
+    if (!final(rc) && strategy <= 4) rc = PlanHierarchical(ctx, request, 5);
     ctx->routeRequest = keep;
     rp_Progress(st, rc == RP_CANCELLED ? 10 : 4);
     return rc;

@@ -196,6 +196,34 @@ TEST_F(Controller, FixFromAReaderThreadRunsTheHandlerOnceWithinTheSendTimeOut)
     qdx_plat_DestroyWindow(w);
 }
 
+TEST_F(Controller, WorkerCommandRunsOnlyWhenSentFromThisProcess)
+{
+    // Its record lives on the waiting sender's stack; a posted command could point anywhere.
+    QdxWindow* w = qdx_plat_CreateWindow("QdxNaviTest", "worker", 0, 0, 8, 8);
+    if (!w) {
+        ASSERT_EQ(qdx_plat_RegisterClass("QdxNaviTest", qdx_hmi_MainWndProc), 0);
+        w = qdx_plat_CreateWindow("QdxNaviTest", "worker", 0, 0, 8, 8);
+    }
+    ASSERT_NE(w, nullptr);
+    qdx_hmi_State()->mainWindow = w;
+    WorkerCommandRecord rec{0, 0, 0, 77};
+    ASSERT_TRUE(qdx_plat_PostMessage(w, QDX_HMI_WORKER_COMMAND, 4030, (intptr_t)&rec));
+    QdxMsg m;
+    while (qdx_plat_PeekMessage(&m, nullptr, 0, 0, QDX_PM_REMOVE)) qdx_plat_DispatchMessage(&m);
+    EXPECT_EQ(rec.result, 77) << "a posted worker command is dropped";
+    std::atomic<bool> done{false};
+    std::thread worker([&] {
+        qdx_hmi_SendWorkerCommand(4030, &rec);
+        done = true;
+    });
+    while (!done.load())
+        if (qdx_plat_PeekMessage(&m, nullptr, 0, 0, QDX_PM_REMOVE)) qdx_plat_DispatchMessage(&m);
+    worker.join();
+    EXPECT_EQ(rec.result, 0) << "sent by a worker thread, it runs";
+    qdx_hmi_State()->mainWindow = nullptr;
+    qdx_plat_DestroyWindow(w);
+}
+
 TEST_F(Controller, WorkerCommandsNeedTheirRecordAndARunningDemonstration)
 {
     WorkerCommandRecord rec{0, 0, 0, 77};

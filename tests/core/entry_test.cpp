@@ -2,6 +2,7 @@
 // to a busy user-interface thread, the single-instance mutex, the fatal error box, and a
 // whole headless run of the export on a test screen table.
 #include <png.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <cstdio>
@@ -246,6 +247,37 @@ TEST_F(Frame, HeadlessRunDeliversScriptedInputSwitchesScreensAndEndsOnMinusOne)
     EXPECT_TRUE(dictionaryOpen);
     EXPECT_EQ(qdx_ime_Dictionary()->file, nullptr);
     qdx_hmi_SetStartGpsReader(true);
+}
+
+TEST_F(Frame, NoStartWithoutAPrivateRunTimeFolderAndItsLock)
+{
+    // Open to others, another user could hold the lock in it; made by another user, it holds
+    // whatever they put there. Either way the navigator says why and does not start.
+    struct Case {
+        fs::perms mode;
+        uid_t owner;
+        const char* why;
+    } cases[] = {
+        {fs::perms::all, ::geteuid(), "is open to other users (mode 0777); it must be 0700"},
+        {fs::perms::owner_all, 65534, "belongs to user 65534, not to this user"},
+    };
+    ASSERT_EQ(qdx_plat_SetDisplayBackend("headless"), 0);
+    for (const Case& c : cases) {
+        if (c.owner != ::geteuid() && ::geteuid() != 0) continue;  // only root can give it away
+        fs::permissions(runtime, c.mode, fs::perm_options::replace);
+        ASSERT_EQ(::chown(runtime.c_str(), c.owner, (gid_t)-1), 0);
+        EXPECT_EQ(qdx_hmi_CreateInstanceMutex(), -1) << c.why;
+        ::testing::internal::CaptureStderr();
+        HostStartInfo info{};
+        EXPECT_EQ(QDX_DLL_MAIN(&info), -1) << c.why;
+        std::string said = ::testing::internal::GetCapturedStderr();
+        EXPECT_NE(said.find("The navigator does not start: the run-time folder"), std::string::npos) << said;
+        EXPECT_NE(said.find(c.why), std::string::npos) << said;
+        EXPECT_EQ(qdx_hmi_GetMainWindow(), nullptr);
+        EXPECT_TRUE(fs::is_empty(runtime)) << "no lock file, no registration";
+        ASSERT_EQ(::chown(runtime.c_str(), ::geteuid(), (gid_t)-1), 0);
+    }
+    fs::permissions(runtime, fs::perms::owner_all, fs::perm_options::replace);
 }
 
 TEST_F(Frame, MissingProgramFolderIsAClearStartUpFailure)

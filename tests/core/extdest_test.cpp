@@ -1,8 +1,13 @@
 // External destination input on a started program: destination sentences by copy data and
 // by "dest.tlf", the route calculation they start, and the malformed sentences refused with
 // "无效格式" and the route request left as it was.
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 
 #include "base/qdx_bytes.h"
@@ -13,6 +18,8 @@
 #include "positioning/loc.h"
 #include "routing/rp.h"
 #include "tests/core/startup_fixture.h"
+
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -233,6 +240,44 @@ TEST_F(Dest, DestFileIsConsumedOnceAndItsLengthWordIsCheckedFirst)
         EXPECT_EQ(qdx_rp_PlanCount() - plans, 1u);
         EXPECT_EQ(lengthWord(), 0u) << "a refused file is consumed too";
     }
+}
+
+TEST_F(Dest, DestFileThatIsALinkOrAFifoIsNeitherFollowedNorWaitedOn)
+{
+    // A valid sentence in a file elsewhere, reached through a link in the data folder: its
+    // length word would be zeroed through the link and the route planned to it.
+    std::string s = "(TNC,002,1," + code(DX, DY) + ",x,A0,,,,,B0,,,H)";
+    fs::path elsewhere = program.parent_path() / "elsewhere.tlf";
+    {
+        std::ofstream f(elsewhere, std::ios::binary);
+        uint8_t w[4];
+        qdx_core_PutLeU32(w, (uint32_t)s.size());
+        f.write(reinterpret_cast<const char*>(w), 4);
+        f << s;
+    }
+    fs::create_symlink(elsewhere, program / "dest.tlf");
+    uint32_t plans = qdx_rp_PlanCount();
+    std::vector<uint8_t> before = request();
+    qdx_hmi_ReadDestFile(qdx_hmi_Context()->dataPath);
+    EXPECT_EQ(qdx_rp_PlanCount(), plans);
+    EXPECT_EQ(request(), before);
+    std::ifstream f(elsewhere, std::ios::binary);
+    uint8_t w[4] = {};
+    f.read(reinterpret_cast<char*>(w), 4);
+    EXPECT_EQ(qdx_core_GetLeU32(w), (uint32_t)s.size()) << "the linked file is untouched";
+
+    // A FIFO in its place: read in a child with an alarm, as the user-interface thread would.
+    fs::remove(program / "dest.tlf");
+    ASSERT_EQ(::mkfifo((program / "dest.tlf").c_str(), 0600), 0);
+    pid_t child = ::fork();
+    if (child == 0) {
+        ::alarm(5);
+        qdx_hmi_ReadDestFile(qdx_hmi_Context()->dataPath);
+        ::_exit(0);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the read of the FIFO never ended";
 }
 
 }  // namespace

@@ -57,8 +57,14 @@ TEST_F(KillTest, EveryFileIsTheOldOrTheNewState)
         std::vector<uint8_t> n = bytes(file("NaviParams.tlf")), a = bytes(file("AddrParams.tlf"));
         ASSERT_TRUE(n == navi[0] || n == navi[1]) << "round " << round;
         ASSERT_TRUE(a == addr[0] || a == addr[1]) << "round " << round;
-        if (std::filesystem::exists(file("NaviParams.tlf.tmp")) || std::filesystem::exists(file("AddrParams.tlf.tmp")))
-            cutMidSave++;
+        // A save's temporary file has a name of its own ("<name>.tmp.<random>").
+        bool left = false;
+        for (const auto& e : std::filesystem::directory_iterator(file("NaviParams.tlf").parent_path()))
+            if (e.path().filename().string().find(".tlf.tmp.") != std::string::npos) {
+                left = true;
+                std::filesystem::remove(e.path());
+            }
+        cutMidSave += left;
     }
     // How many kills landed inside a save (a temporary file was left behind).
     RecordProperty("cut_mid_save", cutMidSave);

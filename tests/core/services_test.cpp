@@ -201,9 +201,10 @@ TEST_F(Services, VoiceNotifyThreadSendsTheStartAndEndNoticesToTheNamedWindow)
     qdx_hmi_StopVoiceNotify();
     EXPECT_EQ(s->voiceThread, nullptr);
 
-    // From another process (as when the listener is another program): the notice travels,
-    // a message that is not one of the program's own does not.
+    // From another process (as when the listener is another program): the notice that the
+    // listener admitted travels, a message that is not one of the program's own does not.
     notices().clear();
+    ASSERT_EQ(qdx_plat_AllowMessageFromOtherPrograms(w, 3001), 0);
     pid_t child = ::fork();
     if (child == 0) {
         QdxWindowRef ref{};

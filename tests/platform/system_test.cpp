@@ -7,7 +7,13 @@
 #include <sstream>
 #include <string>
 
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+
 #include "platform/qdx_plat.h"
+#include "tests/platform/other_user.h"
 
 namespace fs = std::filesystem;
 
@@ -63,6 +69,86 @@ TEST_F(RunDir, NamedMutexNameCannotLeaveTheRunTimeFolder)
         if (e.path().filename().string().rfind("mutex.", 0) == 0) ++inside;
     EXPECT_EQ(inside, 1);
     qdx_plat_NamedMutexClose(m);
+}
+
+TEST_F(RunDir, RunTimeFolderMustBeThisUsersAndPrivate)
+{
+    // What another user could have prepared under the folder's name, or an open mode of our own.
+    fs::permissions(dir, fs::perms::owner_all | fs::perms::others_exec, fs::perm_options::replace);
+    fs::path shared = dir / "shared";
+    fs::create_directories(shared);
+    fs::permissions(shared, fs::perms::all | fs::perms::sticky_bit, fs::perm_options::replace);
+    fs::create_directories(dir / "open");
+    fs::permissions(dir / "open", fs::perms::all, fs::perm_options::replace);
+    fs::create_directories(dir / "groupread");
+    fs::permissions(dir / "groupread", fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec,
+                    fs::perm_options::replace);
+    fs::create_directories(dir / "private");
+    fs::permissions(dir / "private", fs::perms::owner_all, fs::perm_options::replace);
+    fs::create_directory_symlink(dir / "private", dir / "link");
+    if (canBecomeOtherUser()) {
+        ASSERT_EQ(runAsOtherUser([&] { return ::mkdir((shared / "qdxnavi").c_str(), 0777) == 0 ? 0 : 1; }), 0);
+    }
+    struct Case {
+        fs::path folder;
+        const char* why;  // null: accepted
+    } cases[] = {
+        {dir / "private", nullptr},
+        {dir / "fresh", nullptr},  // made here, 0700
+        {dir / "open", "is open to other users (mode 0777); it must be 0700"},
+        {dir / "groupread", "is open to other users (mode 0750)"},
+        {dir / "link", "is not a folder"},
+        {shared / "qdxnavi", "belongs to user 65534, not to this user"},
+    };
+    for (const Case& c : cases) {
+        if (!canBecomeOtherUser() && c.folder.parent_path() == shared) continue;
+        qdx_plat_SetRuntimeDir(c.folder.c_str());
+        char why[400] = "";
+        int rc = qdx_plat_CheckRuntimeDir(why, sizeof why);
+        bool existed = false;
+        QdxNamedMutex* m = qdx_plat_NamedMutexCreate("_TEMPLATEDLG_EXE_MUTEX_NAVI", &existed);
+        if (!c.why) {
+            EXPECT_EQ(rc, 0) << c.folder << ": " << why;
+            EXPECT_NE(m, nullptr) << c.folder;
+            EXPECT_EQ(fs::status(c.folder).permissions(), fs::perms::owner_all) << c.folder;
+        } else {
+            EXPECT_EQ(rc, -1) << c.folder;
+            EXPECT_NE(std::string(why).find(c.why), std::string::npos) << why;
+            EXPECT_EQ(m, nullptr) << c.folder << ": no lock in a folder that is not private";
+        }
+        qdx_plat_NamedMutexClose(m);
+    }
+}
+
+TEST_F(RunDir, AnotherUserCannotHoldTheLockInAnOpenFolder)
+{
+    SKIP_UNLESS_ROOT();
+    // Before the mode was checked a stranger could create the lock file in an open folder of
+    // ours and hold it: the navigator then took itself for the second instance and ended.
+    fs::permissions(dir, fs::perms::owner_all | fs::perms::others_exec, fs::perm_options::replace);
+    fs::path open = dir / "open";
+    fs::create_directories(open);
+    fs::permissions(open, fs::perms::all, fs::perm_options::replace);
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    pid_t holder = startAsOtherUser([&] {
+        int fd = ::open((open / "mutex._TEMPLATEDLG_EXE_MUTEX_NAVI").c_str(), O_RDWR | O_CREAT, 0666);
+        if (fd < 0 || ::flock(fd, LOCK_EX) != 0) return 1;
+        ::write(ready[1], "r", 1);
+        ::pause();
+        return 0;
+    });
+    ::close(ready[1]);
+    char r = 0;
+    ASSERT_EQ(::read(ready[0], &r, 1), 1) << "the stranger could not take the lock";
+    qdx_plat_SetRuntimeDir(open.c_str());
+    bool existed = false;
+    QdxNamedMutex* m = qdx_plat_NamedMutexCreate("_TEMPLATEDLG_EXE_MUTEX_NAVI", &existed);
+    EXPECT_EQ(m, nullptr) << (existed ? "taken for a running first instance" : "lock taken");
+    qdx_plat_NamedMutexClose(m);
+    ::kill(holder, SIGKILL);
+    waitOtherUser(holder);
+    ::close(ready[0]);
 }
 
 TEST(BigAlloc, GivesZeroedPageAlignedBlocksAndIgnoresForeignPointers)

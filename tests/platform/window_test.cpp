@@ -232,9 +232,9 @@ TEST_F(Windows, FoundByExactClassAndTitleAndBroughtToTheFront)
 TEST_F(Windows, RegistrationsLeftBehindByAnEndedProcessAreNotFound)
 {
     // After a crash the process id may be in use by an unrelated program (here: the parent
-    // of this test), which has no window socket; a registration of a window of this process
-    // that no longer exists is as stale.
-    std::string body = "Left\nBehind\n";
+    // of this test), whose socket name nobody holds; a registration of a window of this
+    // process that no longer exists is as stale.
+    std::string body = "Left\nBehind\nqdxnavi-0-1-0000000000000000\n";
     fs::path stale1 = dir / ("win." + std::to_string(::getppid()) + ".1");
     fs::path stale2 = dir / ("win." + std::to_string(::getpid()) + ".999999");
     std::ofstream(stale1) << body;

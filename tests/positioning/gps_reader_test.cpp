@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -125,6 +127,26 @@ TEST_F(GpsReader, RawLogKeepsOpeningsAndEveryByteRead)
     ss << in.rdbuf();
     std::string once = "Com Open Succeed\r\n" + kCycle;
     EXPECT_EQ(ss.str(), once + once + once);
+}
+
+TEST_F(GpsReader, RawLogNeverFollowsALinkPlantedAtItsForeseeableName)
+{
+    QdxLocalTime t{2009, 5, 2, 26, 14, 30, 6, 0};
+    qdx_plat_ClockSetLocalTime(&t);
+    std::remove("GPS_LOG_20090526_143006.LOG");
+    { std::ofstream("victim.txt") << "someone else's file"; }
+    ASSERT_EQ(::symlink("victim.txt", "GPS_LOG_20090526_143006.LOG"), 0);
+    WriteEmulationFile(kCycle);
+    Configure(1, 1, 1);
+    ASSERT_TRUE(qdx_gps_StartSerialReader(&g_sink.fix, &g_sink.status));
+    ASSERT_TRUE(GpsTestWaitFor([] { return !qdx_gps_IsSerialReaderRunning(); }));
+    EXPECT_GT(g_fixes.load(), 0) << "the fixes still come, only unlogged";
+    std::ifstream in("victim.txt", std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    EXPECT_EQ(ss.str(), "someone else's file");
+    std::remove("GPS_LOG_20090526_143006.LOG");
+    std::remove("victim.txt");
 }
 
 TEST(GpsNextLine, CutsLinesAtLineFeedsAndCapacity)

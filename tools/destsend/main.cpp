@@ -5,7 +5,8 @@
 //   qdx-dest file FOLDER TEXT [LENGTH]             writes FOLDER/dest.tlf (length word, text);
 //                                                  LENGTH overrides the length word
 //
-// The run-time folder of the navigator's windows is QDX_RUNTIME_DIR (as for the navigator).
+// The run-time folder of the navigator's windows is QDX_RUNTIME_DIR (as for the navigator);
+// the copy data goes only to a navigator that runs as the same user.
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -62,6 +63,7 @@ int send(const char* className, const char* title, const char* text)
     }
     bytes.push_back(0);
     bytes.push_back(0);
+    // The platform hands the data over only to a window whose process runs as this user.
     if (qdx_plat_SendCopyData(&ref, 1, bytes.data(), (uint32_t)bytes.size()) != 0) {
         std::fprintf(stderr, "qdx-dest: the copy data was not delivered (%zu bytes)\n", bytes.size());
         return 1;
@@ -72,17 +74,16 @@ int send(const char* className, const char* title, const char* text)
 int file(const char* folder, const char* text, const char* lengthText)
 {
     std::string path = std::string(folder) + "/dest.tlf";
-    FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f) {
+    std::vector<uint8_t> bytes(4);
+    uint32_t length = lengthText ? (uint32_t)std::strtoul(lengthText, nullptr, 0) : (uint32_t)std::strlen(text);
+    qdx_core_PutLeU32(bytes.data(), length);
+    bytes.insert(bytes.end(), text, text + std::strlen(text));
+    // A new file renamed into place: a link or FIFO planted under the name is replaced, not followed.
+    if (qdx_plat_WriteFileAtomic(path.c_str(), bytes.data(), bytes.size()) != 0) {
         std::fprintf(stderr, "qdx-dest: cannot write %s\n", path.c_str());
         return 1;
     }
-    uint8_t word[4];
-    uint32_t length = lengthText ? (uint32_t)std::strtoul(lengthText, nullptr, 0) : (uint32_t)std::strlen(text);
-    qdx_core_PutLeU32(word, length);
-    bool ok = std::fwrite(word, 1, 4, f) == 4 && std::fwrite(text, 1, std::strlen(text), f) == std::strlen(text);
-    ok = std::fclose(f) == 0 && ok;
-    return ok ? 0 : 1;
+    return 0;
 }
 
 }  // namespace

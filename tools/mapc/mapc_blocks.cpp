@@ -9,7 +9,8 @@
 // display levels 1 and 2 and stands in for its level-1 tiles, which keeps a named points
 // block on level 2 (see EncodeFeatures). Levels 3 to 5 carry road display with the
 // connectivity block that names the links of the level below making up each road, and
-// areas, lines and named points.
+// areas, lines and named points; levels 4 and 5 also the road topology the route planner
+// climbs to for long routes.
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -826,7 +827,9 @@ int qdx_mapc_EncodeTiles(const MapcModel& model, const MapcNetwork& net, std::ve
                 return 4;
             }
             blocks->push_back(MapcBlock{kv.first, MDB_BLOCK_ROADS, EncodeRoads(model, net, L, kv.second, f, warnings)});
-            if (level <= 2) {
+            // Road topology on the levels the route planner searches: 1 and 2, and 4 and 5
+            // for the long routes.
+            if (level != 3) {
                 static const std::map<uint16_t, std::vector<TurnBan>> kNone;
                 auto ti = turns.find(kv.first);
                 const auto& bans = (level == 1 && ti != turns.end()) ? ti->second : kNone;

@@ -12,6 +12,7 @@
 #include "mapdata/pt_format.h"
 #include "tools/mapc/mapc.h"
 #include "tools/mapwriter/mapwriter.h"
+#include "tools/searchc/searchc.h"
 
 namespace fs = std::filesystem;
 
@@ -19,6 +20,7 @@ namespace {
 
 const uint16_t kAreaFile = 1;
 const uint16_t kRoadFile = 2;
+const uint16_t kSearchFiles = 10;  // sub-files 10..13
 
 bool WriteFile(const fs::path& p, const std::vector<uint8_t>& bytes)
 {
@@ -30,7 +32,8 @@ bool WriteFile(const fs::path& p, const std::vector<uint8_t>& bytes)
     return std::fclose(f) == 0 && ok;
 }
 
-int WriteAll(const MapcModel& model, const std::vector<MapcBlock>& blocks, const fs::path& tmp, std::string* error)
+int WriteAll(const std::string& osmPath, const MapcModel& model, const std::vector<MapcBlock>& blocks, const fs::path& tmp,
+             std::string* error)
 {
     MapWriter* w = qdx_mw_Create();
     if (!w) {
@@ -42,6 +45,16 @@ int WriteAll(const MapcModel& model, const std::vector<MapcBlock>& blocks, const
     if (rc == MW_OK) rc = qdx_mw_SetIndexSubFile(w, 0, kAreaFile);
     if (rc == MW_OK) rc = qdx_mw_AddSubFile(w, kRoadFile, "NAVIROAD.TLF");
     if (rc == MW_OK) rc = qdx_mw_SetIndexSubFile(w, 1, kRoadFile);
+    if (rc == MW_OK) {
+        // The search data (point-of-interest and warning layers, district and category
+        // tables, the per-province files) comes from the same extract.
+        ScData search;
+        if (qdx_sc_ReadOsm(osmPath, &search, nullptr, error) != 0 ||
+            (qdx_sc_FillInitials(&search, ScPinyin{}), qdx_sc_AddToMap(w, search, ScFileOptions{}, kSearchFiles, nullptr, error)) != 0) {
+            qdx_mw_Destroy(w);
+            return 5;
+        }
+    }
     for (size_t i = 0; rc == MW_OK && i < blocks.size(); i++) {
         rc = qdx_mw_AddBlock(w, blocks[i].tile, blocks[i].type, blocks[i].bytes.data(), blocks[i].bytes.size());
         if (rc != MW_OK)
@@ -134,7 +147,7 @@ int qdx_mapc_Compile(const std::string& osmPath, const std::string& outFolder, M
         *error = "cannot create a temporary folder in " + outFolder + ": " + ec.message();
         return 6;
     }
-    rc = WriteAll(model, blocks, tmp, error);
+    rc = WriteAll(osmPath, model, blocks, tmp, error);
     if (rc == 0) rc = MoveIntoPlace(tmp, out, error);
     fs::remove_all(tmp, ec);
     return rc;

@@ -129,6 +129,9 @@ int qdx_sc_AddToMap(MapWriter* w, const ScData& data, const ScFileOptions& optio
 // Reads a hand-written fixture folder (fixture.txt, districts/*.csv, pinyin.txt) into the
 // model, initials filled. 0, or non-zero with a message.
 int qdx_sc_ReadFixture(const std::string& folder, ScData* data, std::string* error);
+// The search data of an OpenStreetMap extract (districts coded in province 99); initials
+// are left empty for qdx_sc_FillInitials. 0, or non-zero with a message.
+int qdx_sc_ReadOsm(const std::string& path, ScData* data, std::vector<std::string>* notes, std::string* error);
 // A whole map folder holding only the search data: "NAVIMAP.TLF" with the layers and
 // tables, and the per-province files.
 int qdx_sc_WriteSearchMap(const ScData& data, const ScFileOptions& options, const std::string& folder,

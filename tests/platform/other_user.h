@@ -1,0 +1,51 @@
+// Runs a piece of a test as another local user: a forked child drops to uid and gid 65534
+// ("nobody") for good and runs the body there; its exit code is the body's result. This is
+// how the tests play the stranger on the same machine against what the parent (the user
+// under attack) set up. Only root can change user: a developer who runs the tests as an
+// ordinary user sees such a case reported as skipped, CI runs them as root.
+#pragma once
+
+#include <grp.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <functional>
+
+constexpr uid_t OTHER_USER = 65534;
+
+inline bool canBecomeOtherUser() { return ::geteuid() == 0; }
+
+#define SKIP_UNLESS_ROOT()                                                                 \
+    do {                                                                                   \
+        if (!canBecomeOtherUser()) {                                                       \
+            GTEST_SKIP() << "needs root to play another user (CI runs it as root)";        \
+        }                                                                                  \
+    } while (0)
+
+// Runs body in a child as OTHER_USER; the child's exit code (body's result), or -1 when it
+// did not end normally. Nothing in the child returns into the test framework.
+inline pid_t startAsOtherUser(const std::function<int()>& body);
+inline int waitOtherUser(pid_t child);
+inline int runAsOtherUser(const std::function<int()>& body) { return waitOtherUser(startAsOtherUser(body)); }
+
+// Starts body in a child as OTHER_USER and returns at once; finish with waitOtherUser.
+inline pid_t startAsOtherUser(const std::function<int()>& body)
+{
+    pid_t child = ::fork();
+    if (child == 0) {
+        if (::setgroups(0, nullptr) != 0 || ::setresgid(OTHER_USER, OTHER_USER, OTHER_USER) != 0 ||
+            ::setresuid(OTHER_USER, OTHER_USER, OTHER_USER) != 0)
+            ::_exit(120);
+        ::_exit(body());
+    }
+    return child;
+}
+
+inline int waitOtherUser(pid_t child)
+{
+    int status = 0;
+    if (child <= 0) return -1;
+    while (::waitpid(child, &status, 0) < 0) {
+    }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
