@@ -169,7 +169,10 @@ QdxFile* qdx_plat_FileOpenLog(const char* path)
             fd = -1;
         }
     }
-    if (fd < 0) return nullptr;
+    if (fd < 0) {
+        qdx_plat_DebugPrint("log %s not opened: something other than a plain file of ours has its name", host.c_str());
+        return nullptr;
+    }
     return new QdxFile{fd};
 }
 

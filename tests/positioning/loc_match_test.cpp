@@ -387,3 +387,93 @@ TEST(LocFix, OutsideTheMapAndOnDamagedBlocksTheRawPositionIsPublished)
     }
     qdx_mdb_CloseMapData(store);
 }
+
+TEST(LocFix, WithOdometerAndGyroTheCarIsDeadReckonedAlongTheRoadThroughAGap)
+{
+    Matcher mt(Roads().store);
+    MatchEnv env = mt->env;
+    // A calibrated odometer: a pulse speed of 12 gives 12 m in a second.
+    qdx_loc_InitMatchState(mt.m.get(), &env, At(N1), 0, 1000);
+    std::vector<GeoPoint> line = {At(N1), At(N3)};
+    std::vector<GpsFix> fixes = Drive(line, 12.0, 11 * 3600);
+    for (size_t i = 0; i < fixes.size(); i++) {
+        GpsFix& f = fixes[i];
+        f.flags = GPS_FIX_SOURCE_OPEN | GPS_FIX_SENSOR | GPS_FIX_ODOMETER;
+        f.speed = 12 * 3600;  // metres per hour on a sensor record
+        f.pulseSpeed = 12;
+        f.gyroValue = 0;
+        if (i >= 40 && i < 70) f.flags |= GPS_FIX_NO_POSITION;  // 30 s without a position
+    }
+    int32_t lastX = 0;
+    for (size_t i = 0; i < fixes.size(); i++) {
+        qdx_loc_MatchStep(mt.m.get(), &fixes[i]);
+        if (i >= 45 && i < 70) {
+            EXPECT_EQ(mt->source, FIX_SOURCE_DR) << i;
+            EXPECT_GT(mt.position.x, lastX) << "the dead-reckoned position moves on at " << i;
+            EXPECT_NEAR(mt.position.y, At(N1).y, 30) << "on the boulevard at " << i;
+            // About 12 m a second: the dead-reckoned point keeps up with the car.
+            EXPECT_NEAR(mt.position.x, fixes[i].x, 12 * 45 * 3) << i;
+        }
+        lastX = mt.position.x;
+    }
+    EXPECT_EQ(mt->sensorMode, SENSOR_GPS_DR);
+    EXPECT_EQ(qdx_loc_MatchClass(&mt.position), LOC_CLASS_MATCHED);
+}
+
+TEST(LocFix, AStepNeverEndsInTheReacquireStateThatNoStepRuns)
+{
+    Matcher mt(Roads().store);
+    std::vector<GeoPoint> line = {At(N1), At(N2)};
+    std::vector<GpsFix> fixes = Drive(line, 12.0, 12 * 3600);
+    for (size_t i = 0; i < 10; i++) qdx_loc_MatchStep(mt.m.get(), &fixes[i]);
+    mt->state = MATCH_REACQUIRE;
+    qdx_loc_MatchStep(mt.m.get(), &fixes[10]);
+    EXPECT_NE(mt->state, MATCH_REACQUIRE);
+    for (size_t i = 11; i < 20; i++) qdx_loc_MatchStep(mt.m.get(), &fixes[i]);
+    EXPECT_EQ(mt->state, MATCH_ON_LINK) << "found again";
+}
+
+TEST(LocMatch, AlongAPlannedRouteTheRelationIsOnAndTheRouteLinksAheadAreOffered)
+{
+    MapDataStore* store = Roads().store;
+    LinkGeometry main1, link, side2;
+    ASSERT_TRUE(FindLink(store, LonLat{7.4150, 43.7300}, u"Boulevard Main", &main1));
+    ASSERT_TRUE(FindLink(store, LonLat{7.4200, 43.73012}, u"Rue Link", &link));
+    ASSERT_TRUE(FindLink(store, LonLat{7.4240, 43.73025}, u"Rue Side", &side2));
+    std::vector<RoutePoint> points;
+    for (const LinkGeometry* g : {&main1, &link, &side2}) {
+        RoutePoint p{};
+        p.link = (uint16_t)g->link;
+        p.flags = 1u << RP_POINT_LEVEL_SHIFT;
+        p.tile = g->tile;
+        points.push_back(p);
+    }
+    PlannedRoute route{};
+    route.present = 1;
+    route.legCount = 1;
+    route.legs[0].points = points.data();
+    qdx_rp_SetLegPointCount(&route.legs[0], 3);
+    Matcher mt(store);
+    mt->env.route = &route;
+    // Along the boulevard to n2, up Rue Link, then east on Rue Side: the route's way.
+    std::vector<GeoPoint> line = {At(N1), At(N2), At(N5), At(N6)};
+    std::vector<GpsFix> fixes = Drive(line, 8.0, 13 * 3600);
+    int32_t onRoute = 0, counted = 0;
+    for (size_t i = 0; i < fixes.size(); i++) {
+        qdx_loc_MatchStep(mt.m.get(), &fixes[i]);
+        if (i < 4) continue;
+        counted++;
+        if (qdx_loc_RouteRelation(&mt.position) == 1) onRoute++;
+    }
+    EXPECT_GE(onRoute, counted * 95 / 100);
+    EXPECT_TRUE(OnNamedRoad(store, mt.position, u"Rue Side"));
+    EXPECT_EQ(mt->routeCode, 2);
+    // At the junction n2 the look-ahead adds the route's next links beyond the node.
+    mt->current = LinkSlot{main1.link, 0, 0, main1.tile};
+    mt->slotCount = 1;
+    mt->slots[0] = LinkSlot{link.link, 0, 0, link.tile};
+    qdx_loc_ExpandCandidates(mt.m.get(), At(N2));
+    ASSERT_EQ(mt->slotCount, 2);
+    EXPECT_EQ(mt->slots[1].link, side2.link);
+    EXPECT_EQ(mt->slots[1].kind, 3) << "entered at its first point (n5)";
+}

@@ -1,0 +1,62 @@
+// Long routes through the road hierarchy on a synthetic province (200 x 200 km, a town every
+// 20 km, trunk roads and a motorway mesh; tools/synthnet), against a plain Dijkstra over the
+// same level-1 links: the hierarchy may cost a little, never much, and it must never give up
+// where a route exists.
+#include <gtest/gtest.h>
+
+#include "tools/routeplan/planner_session.h"
+#include "tools/synthnet/synthnet.h"
+
+namespace {
+
+const SynthNetwork& Province()
+{
+    static SynthNetwork* s = [] {
+        SynthNetwork* n = new SynthNetwork;
+        SynthParams p;
+        p.sizeKm = 200;
+        std::string error;
+        EXPECT_EQ(qdx_syn_Build(p, n, &error), 0) << error;
+        EXPECT_EQ(qdx_syn_WriteMap(*n, "province_map", &error), 0) << error;
+        return n;
+    }();
+    return *s;
+}
+
+}  // namespace
+
+TEST(LongRoutes, TheHierarchyCostsLittleMoreThanThePlainShortestRoute)
+{
+    const SynthNetwork& syn = Province();
+    const int n = syn.townsPerRow;
+    struct Case {
+        int fromI, fromJ, toI, toJ;
+        uint32_t storeSize;  // memory mode 0 or 2
+    } const cases[] = {
+        {0, 0, 1, 0, 4u << 20},  // 20 km: the two-level plan
+        {0, 0, 9, 9, 4u << 20},  // about 360 km on the roads: through level 4
+        {9, 0, 0, 9, 4u << 20},
+        {0, 0, 9, 9, 2000000},   // the same in memory mode 2
+        {2, 7, 8, 1, 2000000},
+    };
+    PlannerSession s;
+    ASSERT_EQ(qdx_rps_Open(&s, "province_map", 16u << 20), 0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.fromI) + "," + std::to_string(c.fromJ) + " -> " + std::to_string(c.toI) + "," +
+                     std::to_string(c.toJ) + " store " + std::to_string(c.storeSize));
+        s.ctx.mapDataStoreSize = c.storeSize;
+        MapcPoint a = syn.towns[(size_t)c.fromJ * n + c.fromI], b = syn.towns[(size_t)c.toJ * n + c.toI];
+        double reference = qdx_syn_ShortestMetres(syn, a, b);
+        ASSERT_GT(reference, 0);
+        ASSERT_EQ(qdx_rps_Plan(&s, RoutePlacePoint{a.x, a.y}, {RoutePlacePoint{b.x, b.y}}, 0x8), 0);
+        double metres = qdx_rps_RouteMetres(qdx_rp_Route());
+        // Link lengths are whole metres on every level (an upper link is measured along its
+        // own points), so the sums may differ by a metre per link or so.
+        EXPECT_GE(metres, reference * 0.9995) << "no route is shorter than the shortest";
+        EXPECT_LE(metres, reference * 1.02) << "the hierarchy costs at most 2 %";
+        RoutePlanStats st;
+        qdx_rp_GetPlanStats(&s.ctx, &st);
+        EXPECT_EQ(st.heapDrops, 0u);
+    }
+    qdx_rps_Close(&s);
+}
