@@ -56,7 +56,10 @@ function(qdx_test name)
   add_test(NAME ${name} COMMAND ${name} --gtest_brief=1 WORKING_DIRECTORY ${wd})
   # Each executable gets its own run-time folder (named mutexes, window registrations), so
   # test programs running side by side never see each other as a running navigator.
-  set_tests_properties(${name} PROPERTIES ENVIRONMENT "QDX_RUNTIME_DIR=${wd}/run")
+  # A case that skips makes the whole entry show as skipped in CTest's summary (its brief
+  # output would otherwise count it as passed).
+  set_tests_properties(${name} PROPERTIES ENVIRONMENT "QDX_RUNTIME_DIR=${wd}/run"
+    SKIP_REGULAR_EXPRESSION "\\[  SKIPPED \\]")
 endfunction()
 
 function(qdx_bench name)

@@ -18,3 +18,8 @@ for f in scripts/fuzz.d/*.sh; do
 done
 echo "normal build:    $(grep -E 'tests passed|tests failed' build/ctest.log | tail -1)"
 echo "sanitizer build: $(grep -E 'tests passed|tests failed' build-asan/ctest.log | tail -1)"
+# A test program with a skipped case is listed by CTest as not run; name them here too.
+for log in build/ctest.log build-asan/ctest.log; do
+  skipped=$(grep -E '\(Skipped\)' "$log" | sed -E 's/^[[:space:]]*[0-9]+ - //; s/ \(Skipped\)//' | tr '\n' ' ')
+  [ -z "$skipped" ] || echo "skipped in $(dirname "$log"): $skipped"
+done

@@ -3,7 +3,7 @@
 // fixes to the window adds nothing to the shut-down (the stop ends its send at once instead
 // of the send's 3500 ms time-out). Each iteration starts the real program as a process.
 //
-// The two program folders link to the files of BUILD/demo (made by scripts/make-demo-data.sh)
+// The two program folders are copies of BUILD/demo (made by scripts/make-demo-data.sh)
 // and differ only in the 800x480 device configuration, written here with emulation on or off.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
@@ -35,10 +35,10 @@ fs::path ProgramFolder(int emulation)
             fs::create_directories(dir / "RES_800x480_C");
             for (const auto& e : fs::directory_iterator(demo))
                 if (e.path().filename() != "RES_800x480_C" && e.path().filename() != "frames")
-                    fs::create_symlink(e.path(), dir / e.path().filename());
+                    fs::copy(e.path(), dir / e.path().filename(), fs::copy_options::recursive);
             for (const auto& e : fs::directory_iterator(demo / "RES_800x480_C"))
                 if (e.path().filename() != "NaviConfig.dll")
-                    fs::create_symlink(e.path(), dir / "RES_800x480_C" / e.path().filename());
+                    fs::copy(e.path(), dir / "RES_800x480_C" / e.path().filename());
             // The demo unit's slots with the emulation slot (11) set, and its screen type.
             std::ifstream in(slots);
             std::ofstream out(root / "unit.slots");
@@ -70,6 +70,11 @@ void BM_HeadlessOneFrameRun(benchmark::State& state)
     std::string cmd = (kBuild / "host/qdxhost").string() + " --program " + dir.string() +
                       " --display headless --script " + (dir.parent_path() / "one-frame.script").string() +
                       " --frames " + frames.string() + " >/dev/null 2>&1";
+    // The run must reach its frame: a start-up that fails would time nothing worth having.
+    if (std::system(cmd.c_str()) != 0 || !fs::exists(frames / "one.png")) {
+        state.SkipWithError("the program did not start on the demo folder");
+        return;
+    }
     for (auto _ : state)
         if (std::system(cmd.c_str()) != 0) state.SkipWithError("the program failed");
 }
