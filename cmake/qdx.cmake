@@ -56,7 +56,10 @@ function(qdx_test name)
   add_test(NAME ${name} COMMAND ${name} --gtest_brief=1 WORKING_DIRECTORY ${wd})
   # Each executable gets its own run-time folder (named mutexes, window registrations), so
   # test programs running side by side never see each other as a running navigator.
-  set_tests_properties(${name} PROPERTIES ENVIRONMENT "QDX_RUNTIME_DIR=${wd}/run")
+  # A case that skips makes the whole entry show as skipped in CTest's summary (its brief
+  # output would otherwise count it as passed).
+  set_tests_properties(${name} PROPERTIES ENVIRONMENT "QDX_RUNTIME_DIR=${wd}/run"
+    SKIP_REGULAR_EXPRESSION "\\[  SKIPPED \\]")
 endfunction()
 
 function(qdx_bench name)
@@ -75,4 +78,35 @@ function(qdx_tool name)
   target_compile_options(${name} PRIVATE ${QDX_WARNINGS})
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_BINARY_DIR}/generated)
   target_link_libraries(${name} PRIVATE ${X_DEPS} Threads::Threads)
+endfunction()
+
+#   qdx_fuzz(corefiles_fuzz SOURCES d.cpp [LOOP_SOURCES m.cpp] DEPS qdx_core)
+#       a fuzz driver linked with the same module libraries as the program, so no source of
+#       theirs can be missing from it. It always gives NAME_loop, the deterministic mutation
+#       loop (the sources without QDX_LIBFUZZER, plus LOOP_SOURCES). With QDX_LIBFUZZER on
+#       (clang with its libFuzzer runtime, checked at configure time) it also gives NAME,
+#       the libFuzzer form of the same sources; the target qdx_fuzzers builds all of those.
+function(qdx_fuzz name)
+  cmake_parse_arguments(F "" "" "SOURCES;LOOP_SOURCES;DEPS" ${ARGN})
+  if(NOT QDX_BUILD_FUZZ)
+    return()
+  endif()
+  foreach(t ${name}_loop ${name})
+    if(t STREQUAL name AND NOT QDX_LIBFUZZER)
+      continue()
+    endif()
+    if(t STREQUAL name)
+      add_executable(${t} ${F_SOURCES})
+      target_compile_definitions(${t} PRIVATE QDX_LIBFUZZER)
+      target_compile_options(${t} PRIVATE -fsanitize=fuzzer)
+      target_link_options(${t} PRIVATE -fsanitize=fuzzer)
+      add_dependencies(qdx_fuzzers ${t})
+    else()
+      add_executable(${t} ${F_SOURCES} ${F_LOOP_SOURCES})
+    endif()
+    target_compile_options(${t} PRIVATE ${QDX_WARNINGS})
+    target_include_directories(${t} PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_BINARY_DIR}/generated)
+    target_compile_definitions(${t} PRIVATE QDX_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+    target_link_libraries(${t} PRIVATE ${F_DEPS} Threads::Threads)
+  endforeach()
 endfunction()

@@ -14,6 +14,7 @@
 #include "core/hmi_devconfig.h"
 #include "core/hmi_state.h"
 #include "input/ime.h"
+#include "positioning/gps.h"
 #include "platform/qdx_plat.h"
 
 namespace {
@@ -231,11 +232,14 @@ void qdx_hmi_BigFree(void* p)
 int qdx_hmi_SendGpsFixToUi()
 {
     intptr_t result = 0;
-    int ok = qdx_plat_SendMessageTimeout(qdx_hmi_GetMainWindow(), WM_COMMAND, QDX_HMI_GPS_FIX_COMMAND, 0, 0,
-                                         QDX_HMI_GPS_SEND_TIMEOUT_MS, &result);
+    // The window's thread may be the one stopping this worker and waiting for it to end (at
+    // shut-down): a stop ends the send at once instead of its time-out.
+    int rc = qdx_plat_SendMessageTimeoutUnless(qdx_hmi_GetMainWindow(), WM_COMMAND, QDX_HMI_GPS_FIX_COMMAND, 0,
+                                               QDX_HMI_GPS_SEND_TIMEOUT_MS, qdx_gps_IsStopAskedOfCaller, &result);
+    if (rc < 0) return 0;
     // A reader that failed to hand over must not spin on the next fix at once.
-    if (!ok) qdx_plat_Sleep(QDX_HMI_GPS_SEND_RETRY_PAUSE_MS);
-    return ok;
+    if (rc == 0) qdx_plat_Sleep(QDX_HMI_GPS_SEND_RETRY_PAUSE_MS);
+    return rc;
 }
 
 int qdx_hmi_NotifyMainWindow()
@@ -243,8 +247,8 @@ int qdx_hmi_NotifyMainWindow()
     QdxWindow* w = qdx_hmi_GetMainWindow();
     if (!w) return 0;
     intptr_t result = 0;
-    return qdx_plat_SendMessageTimeout(w, WM_COMMAND, QDX_HMI_GPS_FIX_COMMAND, 0, 0, QDX_HMI_GPS_NOTIFY_TIMEOUT_MS,
-                                       &result);
+    return qdx_plat_SendMessageTimeoutUnless(w, WM_COMMAND, QDX_HMI_GPS_FIX_COMMAND, 0, QDX_HMI_GPS_NOTIFY_TIMEOUT_MS,
+                                             qdx_gps_IsStopAskedOfCaller, &result) > 0;
 }
 
 void qdx_hmi_RequestClose(QdxWindow* window)

@@ -222,7 +222,9 @@ void ThickSegment(MapRasterState* s, const RasterView* f, int x1, int y1, int x2
     const bool steep = ady > adx;
     const int major = std::max(adx, ady);
     const double stretch = major ? std::sqrt((double)dx * dx + (double)dy * dy) / major : 1.0;
-    const bool diagonal = adx != 0 && ady != 0;
+    // A diagonal band's outermost outline pixel is blended into the frame, unless the outline
+    // is a single pixel: blended it would fade in and out with the segments' directions.
+    const bool blendEdge = adx != 0 && ady != 0 && s->outlineWidth >= 2;
     uint16_t ea, eb;
     EdgeColours(s, &ea, &eb);
     const int type = s->lineMode;
@@ -262,7 +264,7 @@ void ThickSegment(MapRasterState* s, const RasterView* f, int x1, int y1, int x2
             core = (int)std::lround(w * stretch);
             lastW = w;
         }
-        Span(s, f, x, y, !steep, core, out, diagonal, ea, eb);
+        Span(s, f, x, y, !steep, core, out, blendEdge, ea, eb);
     }
     qdx_gfx_DrawJoinDisc(s, f, x2, y2, RowWidth(s, y2, s->innerWidthOdd), side, type);
     int r = RowWidth(s, y1, s->innerWidthOdd) >> 1;
@@ -464,7 +466,7 @@ void qdx_gfx_DrawJoinDisc(MapRasterState* s, const RasterView* f, int x, int y, 
                 if (type == 3 && s->outlineWidth == 1) edge = Blend(p, s->penColour, 32);
                 else if (v == r + 1 && v != outer) edge = Blend(edge, s->penColour, 64);
                 else if (v == outer) edge = Blend(p, edge, 32);
-            } else if (v == outer) {
+            } else if (v == outer && s->outlineWidth >= 2) {
                 // The outermost ring is blended into the frame as a diagonal band's outer edge
                 // is; drawn solid it left a dark ring at every vertex of an outlined road.
                 edge = Blend(p, edge, 64);

@@ -4,7 +4,7 @@
 // (a start-up failure, -1, becomes 1).
 //
 //   qdxhost --program DIR [--size WxH] [--display window|headless] [--script FILE]
-//           [--frames DIR] [--library PATH]
+//           [--frames DIR] [--library PATH] | --help
 #include <dlfcn.h>
 #include <limits.h>
 #include <stdlib.h>
@@ -28,13 +28,41 @@ struct ScreenSize {
 constexpr ScreenSize SIZES[] = {{240, 320}, {240, 400}, {320, 240}, {400, 234}, {400, 240}, {480, 234},
                                 {480, 240}, {480, 272}, {480, 640}, {640, 480}, {800, 480}};
 
+const char* const HELP =
+    "usage: qdxhost --program DIR [options]\n"
+    "Starts the navigator on a program folder (the demo data: scripts/make-demo-data.sh).\n"
+    "\n"
+    "options (default in brackets):\n"
+    "  --program DIR         the program folder (required)\n"
+    "  --size WxH            screen size [800x480]: 240x320 240x400 320x240 400x234 400x240\n"
+    "                        480x234 480x240 480x272 480x640 640x480 800x480\n"
+    "  --display KIND        window (SDL, needs a display) or headless [window when DISPLAY or\n"
+    "                        WAYLAND_DISPLAY is set, else headless]\n"
+    "  --script FILE         input script of the headless display [none; headless needs one]\n"
+    "  --frames DIR          folder for the script's snapshots [the current folder]\n"
+    "  --library PATH        the navigator library [libqdxnavi.so beside or above qdxhost]\n"
+    "  --help                this text\n"
+    "\n"
+    "script commands, one a line ('#' starts a comment); the whole script is checked first and\n"
+    "an error names the file and line:\n"
+    "  key NAME              a key pressed and released: ENTER ESCAPE UP DOWN LEFT RIGHT\n"
+    "                        BACKSPACE SPACE TAB, F1..F24, 0..9, A..Z, or VK<number>\n"
+    "  pen down|move|up X Y  a touch at screen pixel X, Y\n"
+    "  wait MS               nothing happens for MS milliseconds of the program clock\n"
+    "  snapshot NAME         saves the screen as NAME.png in the frames folder\n"
+    "  close                 closes the navigator (the run ends)\n"
+    "\n"
+    "exit code: 0, 1 when start-up failed, 2 for bad options or input.\n";
+
 int usage(const char* why)
 {
-    if (why) std::fprintf(stderr, "qdxhost: %s\n", why);
-    std::fprintf(stderr,
-                 "usage: qdxhost --program DIR [--size WxH] [--display window|headless] [--script FILE]\n"
-                 "               [--frames DIR] [--library PATH]\n"
-                 "sizes: 240x320 240x400 320x240 400x234 400x240 480x234 480x240 480x272 480x640 640x480 800x480\n");
+    if (why) std::fprintf(stderr, "qdxhost: %s (qdxhost --help lists the options)\n", why);
+    return 2;
+}
+
+int badValue(const char* option, const std::string& value, const char* expected)
+{
+    std::fprintf(stderr, "qdxhost: bad value for %s: '%s' (%s)\n", option, value.c_str(), expected);
     return 2;
 }
 
@@ -81,15 +109,15 @@ int main(int argc, char** argv)
             if (!value(&v)) return usage("--size needs WxH");
             int w = 0, h = 0;
             char tail = 0;
-            if (std::sscanf(v.c_str(), "%dx%d%c", &w, &h, &tail) != 2) return usage(("bad size '" + v + "'").c_str());
-            bool known = false;
-            for (const ScreenSize& s : SIZES) known |= s.w == w && s.h == h;
-            if (!known) return usage(("unsupported size '" + v + "'").c_str());
+            bool known = std::sscanf(v.c_str(), "%dx%d%c", &w, &h, &tail) == 2;
+            bool listed = false;
+            for (const ScreenSize& s : SIZES) listed |= s.w == w && s.h == h;
+            if (!known || !listed) return badValue("--size", v, "one of the sizes qdxhost --help lists");
             width = w;
             height = h;
         } else if (a == "--display") {
-            if (!value(&display) || (display != "window" && display != "headless"))
-                return usage("--display is window or headless");
+            if (!value(&display)) return usage("--display needs window or headless");
+            if (display != "window" && display != "headless") return badValue("--display", display, "window or headless");
         } else if (a == "--script") {
             if (!value(&script)) return usage("--script needs a file");
         } else if (a == "--frames") {
@@ -97,7 +125,8 @@ int main(int argc, char** argv)
         } else if (a == "--library") {
             if (!value(&library)) return usage("--library needs a path");
         } else if (a == "--help" || a == "-h") {
-            return usage(nullptr);
+            std::fputs(HELP, stdout);
+            return 0;
         } else {
             return usage(("unknown option '" + a + "'").c_str());
         }
@@ -108,6 +137,14 @@ int main(int argc, char** argv)
         return 2;
     }
     if (display.empty()) display = (std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY")) ? "window" : "headless";
+    // An SDL window without a display would fail deep inside start-up and leave a run that
+    // nobody sees: refuse it here, saying what to do instead.
+    if (display == "window" && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) {
+        std::fprintf(stderr,
+                     "qdxhost: --display window needs a display, and neither DISPLAY nor WAYLAND_DISPLAY is set; "
+                     "run with --display headless --script FILE instead\n");
+        return 2;
+    }
     // Without a display only a script gives input and ends the run.
     if (display == "headless" && script.empty()) return usage("the headless display needs --script FILE");
     if (!frames.empty()) {

@@ -26,6 +26,7 @@ struct SentMessage {
     std::condition_variable cv;
     bool done = false;
     bool ran = false;
+    bool abandoned = false;  // the sender gave up on a stop: the message is not run at all
     intptr_t result = 0;
 };
 
@@ -97,6 +98,10 @@ intptr_t callProc(QdxWndProc proc, bool sent, QdxWindow* w, uint32_t message, ui
 void runSent(const std::shared_ptr<SentMessage>& s)
 {
     QdxWndProc proc = nullptr;
+    {
+        std::lock_guard<std::mutex> g(s->lock);
+        if (s->abandoned) return;
+    }
     {
         std::lock_guard<std::mutex> g(g_winLock);
         if (aliveLocked(s->window) && s->window->id == s->windowId) proc = s->window->proc;
@@ -526,10 +531,14 @@ bool qdx_plat_PostMessage(QdxWindow* w, uint32_t message, uintptr_t wparam, intp
     return true;
 }
 
-int qdx_plat_SendMessageTimeout(QdxWindow* w, uint32_t message, uintptr_t wparam, intptr_t lparam,
-                                uint32_t flags, uint32_t timeoutMs, intptr_t* result)
+namespace {
+
+// How often a waiting sender asks whether it should give up.
+constexpr uint32_t SEND_GIVE_UP_POLL_MS = 5;
+
+int sendAcross(QdxWindow* w, uint32_t message, uintptr_t wparam, intptr_t lparam, uint32_t timeoutMs,
+               bool (*giveUp)(), intptr_t* result)
 {
-    (void)flags;
     auto q = queueOf(w);
     if (!q) return 0;
     if (q == t_queue) {  // the window's own thread: a plain call
@@ -550,9 +559,44 @@ int qdx_plat_SendMessageTimeout(QdxWindow* w, uint32_t message, uintptr_t wparam
         q->cv.notify_all();
     }
     std::unique_lock<std::mutex> lk(s->lock);
-    if (!qdx_plat_WaitFor(lk, s->cv, timeoutMs, [&] { return s->done; })) return 0;
+    auto done = [&] { return s->done; };
+    if (!giveUp) {
+        if (!qdx_plat_WaitFor(lk, s->cv, timeoutMs, done)) return 0;
+    } else {
+        // The receiving thread may be the one waiting for this sender to stop: the sender
+        // keeps asking, and a stop ends the send at once, with the message dropped unrun.
+        uint32_t start = qdx_plat_GetTickCount();
+        while (!s->done) {
+            if (giveUp()) {
+                s->abandoned = true;
+                return -1;
+            }
+            uint32_t waited = qdx_plat_GetTickCount() - start;
+            if (timeoutMs != QDX_INFINITE && waited >= timeoutMs) return 0;
+            uint32_t slice = SEND_GIVE_UP_POLL_MS;
+            if (timeoutMs != QDX_INFINITE && timeoutMs - waited < slice) slice = timeoutMs - waited;
+            // The stop is part of what ends the wait, so a driven clock that stands still
+            // does not hold the sender either.
+            qdx_plat_WaitFor(lk, s->cv, slice, [&] { return s->done || giveUp(); });
+        }
+    }
     if (result) *result = s->result;
     return s->ran ? 1 : 0;
+}
+
+}  // namespace
+
+int qdx_plat_SendMessageTimeout(QdxWindow* w, uint32_t message, uintptr_t wparam, intptr_t lparam,
+                                uint32_t flags, uint32_t timeoutMs, intptr_t* result)
+{
+    (void)flags;
+    return sendAcross(w, message, wparam, lparam, timeoutMs, nullptr, result);
+}
+
+int qdx_plat_SendMessageTimeoutUnless(QdxWindow* w, uint32_t message, uintptr_t wparam, intptr_t lparam,
+                                      uint32_t timeoutMs, bool (*giveUp)(), intptr_t* result)
+{
+    return sendAcross(w, message, wparam, lparam, timeoutMs, giveUp, result);
 }
 
 intptr_t qdx_plat_SendMessage(QdxWindow* w, uint32_t message, uintptr_t wparam, intptr_t lparam)

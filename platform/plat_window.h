@@ -136,6 +136,12 @@ intptr_t qdx_plat_SendMessage(QdxWindow* w, uint32_t message, uintptr_t wparam, 
 // (its result in *result), 0 on time-out or when the window is gone.
 int qdx_plat_SendMessageTimeout(QdxWindow* w, uint32_t message, uintptr_t wparam, intptr_t lparam,
                                 uint32_t flags, uint32_t timeoutMs, intptr_t* result);
+// As SendMessageTimeout, but a sender on another thread also gives up as soon as giveUp()
+// answers true (asked every few milliseconds of the program clock): -1 then, and the
+// message is dropped without running. For a worker whose receiving thread may be waiting
+// for it to stop, so that neither waits on the other.
+int qdx_plat_SendMessageTimeoutUnless(QdxWindow* w, uint32_t message, uintptr_t wparam, intptr_t lparam,
+                                      uint32_t timeoutMs, bool (*giveUp)(), intptr_t* result);
 // Waits for the next message of this thread (of window filter only, when given): 1 with
 // the message in *out, 0 after qdx_plat_PostQuitMessage (out->message is WM_QUIT).
 int qdx_plat_GetMessage(QdxMsg* out, QdxWindow* filter);

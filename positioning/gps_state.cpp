@@ -60,6 +60,15 @@ void qdx_gps_CallSendFixToUi()
     if (g_gps.host.sendFixToUi) g_gps.host.sendFixToUi();
 }
 
+bool qdx_gps_IsStopAskedOfCaller()
+{
+    uint32_t me = qdx_plat_CurrentThreadId();
+    if (g_gps.reader.threadId.load() == me) return g_gps.reader.stop.load() != 0;
+    if (g_gps.receiver.threadId.load() == me) return g_gps.receiver.stop.load() != 0;
+    if (g_gps.scan.scanThreadId.load() == me) return g_gps.scan.stop.load() != 0;
+    return false;
+}
+
 void qdx_gps_CallNotifyMainWindow()
 {
     if (g_gps.host.notifyMainWindow) g_gps.host.notifyMainWindow();

@@ -10,10 +10,16 @@ qdx_build build-asan -DCMAKE_BUILD_TYPE=Debug -DQDX_SANITIZE=ON -DQDX_BUILD_TEST
 bash scripts/make-demo-data.sh build-asan build-asan/demo
 export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 (cd build-asan && ctest -j "$jobs" --output-on-failure --timeout 600) | tee build-asan/ctest.log
-# Fuzz drivers register themselves under scripts/fuzz.d/ (each runs for a bounded time).
+# Fuzz drivers register themselves under scripts/fuzz.d/ (each runs for a bounded time, as
+# libFuzzer built with clang in build-fuzz; see scripts/fuzz.sh).
 for f in scripts/fuzz.d/*.sh; do
   [ -e "$f" ] || continue
   bash "$f" build-asan
 done
 echo "normal build:    $(grep -E 'tests passed|tests failed' build/ctest.log | tail -1)"
 echo "sanitizer build: $(grep -E 'tests passed|tests failed' build-asan/ctest.log | tail -1)"
+# A test program with a skipped case is listed by CTest as not run; name them here too.
+for log in build/ctest.log build-asan/ctest.log; do
+  skipped=$(grep -E '\(Skipped\)' "$log" | sed -E 's/^[[:space:]]*[0-9]+ - //; s/ \(Skipped\)//' | tr '\n' ' ')
+  [ -z "$skipped" ] || echo "skipped in $(dirname "$log"): $skipped"
+done

@@ -1,5 +1,5 @@
-// Sentences parsed per second over the concatenated real receiver logs (or a built-in cycle
-// when the shared logs are not there), line by line and through the stream feed.
+// Sentences parsed per second over the concatenated real receiver logs of the test data (or
+// a built-in cycle if they were missing), line by line and through the stream feed.
 #include "positioning/gps.h"
 
 #include <benchmark/benchmark.h>
@@ -16,7 +16,7 @@ std::vector<std::string> LoadLines()
                                  "magellan-ec10.log", "mtk-3301.log", "myguide-3100.log", "nl2008u.log", "tn204.log"};
     std::vector<std::string> lines;
     for (const char* name : logs) {
-        std::ifstream in(std::string(QDX_SHARED_TESTDATA) + "/nmea/" + name, std::ios::binary);
+        std::ifstream in(std::string(QDX_SOURCE_DIR) + "/tests/positioning/data/nmea/" + name, std::ios::binary);
         std::string line;
         while (std::getline(in, line)) {
             while (!line.empty() && (line.back() == '\r' || line.back() == '\n')) line.pop_back();

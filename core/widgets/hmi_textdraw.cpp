@@ -131,7 +131,9 @@ const uint16_t* qdx_hmi_DrawTextInRect(int flags, int x1, int y1, int x2, int y2
     int x, y;
     PlaceText(flags, x1, y1, x2, y2, line, kind, &x, &y);
     DrawAt(x, y, line, colour, background, kind, surface);
-    return rest;
+    // A character wider than the whole line never fits: handing the same text back would
+    // keep a caller that draws line after line going for ever.
+    return rest == text ? nullptr : rest;
 }
 
 void qdx_hmi_DrawWideText(int flags, int x1, int y1, int x2, int y2, const uint16_t* text, int32_t colour,

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Bounded mutation run over the font files and the device configuration container.
-# Usage: gfx.sh BUILD_DIR (the sanitizer build). QDX_FUZZ_SECONDS sets the time.
+# Bounded fuzz run of the font files, the device configuration container and wave images,
+# seeded with files the driver writes in their layouts. Usage: gfx.sh BUILD_DIR (the
+# sanitizer build, for the mutation loop on a machine without clang). QDX_FUZZ_SECONDS sets
+# the time.
 set -euo pipefail
-build=${1:-build-asan}
-secs=${QDX_FUZZ_SECONDS:-30}
-"$build/tests/gfx/gfx_files_fuzz_loop" "$secs"
+source "$(dirname "${BASH_SOURCE[0]}")/../fuzz.sh"
+qdx_fuzz gfx_files_fuzz "${1:-build-asan}" "${QDX_FUZZ_SECONDS:-30}" --self-seeds

@@ -20,6 +20,7 @@
 #include "core/widgets/hmi_textdraw.h"
 #include "gfx/gfx.h"
 #include "platform/qdx_plat.h"
+#include "tests/demo_data.h"
 
 namespace fs = std::filesystem;
 
@@ -81,7 +82,8 @@ protected:
         ASSERT_EQ(qdx_plat_RegisterClass(name, proc), 0);
         port = std::make_unique<GfxPort>();
         qdx_gfx_AttachPort(port.get());
-        std::string fonts = std::string(QDX_BINARY_DIR) + "/demo";
+        std::string error, fonts = qdx_test_DemoFolder(&error);
+        ASSERT_FALSE(fonts.empty()) << error;
         g_haveFonts = fs::exists(fonts + "/QDXFONT.BIN");
         if (const char* env = std::getenv("QDX_DEMO_FONTS")) g_haveFonts = fs::exists(std::string(env) + "/QDXFONT.BIN"), fonts = env;
         qdx_plat_SetFileRoot(fonts.c_str());

@@ -65,7 +65,7 @@ void writeFile(const fs::path& p, const uint8_t* data, size_t n)
     f.write(reinterpret_cast<const char*>(data), (std::streamsize)n);
 }
 
-std::vector<uint8_t> readFile(const fs::path& p)
+[[maybe_unused]] std::vector<uint8_t> readFile(const fs::path& p)
 {
     std::ifstream f(p, std::ios::binary);
     return std::vector<uint8_t>((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());

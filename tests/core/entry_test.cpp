@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <thread>
@@ -124,6 +125,69 @@ TEST_F(Frame, GpsHandOffToAWaitingWindowRunsTheFixCommandWithoutPause)
     EXPECT_EQ(ok.load(), 1);
     EXPECT_EQ(fixes.load(), 1);
     EXPECT_EQ(qdx_plat_GetTickCount(), t0) << "no pause after a handled fix";
+    qdx_hmi_State()->mainWindow = nullptr;
+    qdx_plat_DestroyWindow(w);
+}
+
+// Shut-down on the window's thread stops the GPS reader while the reader's fix waits for
+// that very thread: the send must see the stop and end at once, not sit out its 3500 ms.
+// The program clock is driven and not moved, so a send that ended by its time-out could not
+// end at all; the real-time bound below only keeps such a failure from hanging the run.
+TEST_F(Frame, GpsReaderStoppedWhileItsFixWaitsForTheStoppingThreadEndsAtOnce)
+{
+    static std::atomic<int> sending, sent;
+    struct Hand {
+        static int send()
+        {
+            ++sending;
+            int ok = qdx_hmi_SendGpsFixToUi();
+            sent = ok + 10;
+            return ok;
+        }
+    };
+    sending = 0;
+    sent = 0;
+    std::ofstream(program / "GPS_EMU.LOG", std::ios::binary)
+        << "$GPRMC,123519,A,4807.0380,N,01131.0000,E,022.4,084.4,230394,003.1,W*6A\r\n";
+    ASSERT_EQ(qdx_plat_RegisterClass("busy-gps", busyProc), 0);
+    QdxWindow* w = qdx_plat_CreateWindow("busy-gps", "busy-gps", 0, 0, 8, 8);
+    ASSERT_NE(w, nullptr);
+    qdx_hmi_State()->mainWindow = w;
+    GpsHostServices host{};
+    host.sendFixToUi = Hand::send;
+    qdx_gps_SetHostServices(&host);
+    GpsDeviceConfig cfg{};
+    cfg.emulation = 1;
+    cfg.readMode = 1;  // line reads: a file has no port events
+    qdx_gps_SetDeviceConfig(&cfg);
+    qdx_gps_ResetParser();
+    GpsFix fix{};
+    int16_t status = GPS_STATUS_NO_DATA;
+    ASSERT_TRUE(qdx_gps_StartSource(&GPS_SOURCE_EMULATION, &fix, &status));
+    for (int i = 0; i < 10000 && sending.load() == 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_EQ(sending.load(), 1) << "the reader never handed a fix over";
+    // The stop runs beside this thread, which stays busy as the window's thread is in the
+    // shut-down's wait.
+    uint32_t t0 = qdx_plat_GetTickCount();
+    std::atomic<bool> stopped{false};
+    std::thread stopper([&] {
+        qdx_gps_StopSource();
+        stopped = true;
+    });
+    for (int i = 0; i < 10000 && !stopped.load(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_TRUE(stopped.load()) << "the stop is still waiting for the reader's send";
+    while (!stopped.load()) {  // release a stop that hangs, so the failure is reported
+        qdx_plat_ClockAdvance(100);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    stopper.join();
+    EXPECT_EQ(qdx_plat_GetTickCount(), t0) << "the stop waited on the program clock";
+    EXPECT_EQ(sent.load(), 10) << "the send did not end with the stop";
+    EXPECT_FALSE(qdx_gps_IsSerialReaderRunning());
+    // The fix given up is never run later on the window.
+    QdxMsg m;
+    EXPECT_FALSE(qdx_plat_PeekMessage(&m, w, WM_COMMAND, WM_COMMAND, QDX_PM_REMOVE));
+    qdx_gps_SetHostServices(nullptr);
     qdx_hmi_State()->mainWindow = nullptr;
     qdx_plat_DestroyWindow(w);
 }

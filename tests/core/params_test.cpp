@@ -7,6 +7,7 @@
 #include "mapview/md.h"
 #include "positioning/loc.h"
 #include "routing/rp.h"
+#include "tests/routing/route_fixture.h"
 
 namespace {
 
@@ -314,3 +315,43 @@ TEST_F(Settings, PortRecordFromTheConfigurationFileWins)
 }
 
 }  // namespace
+
+// The real planner's route through "NaviParams.tlf": planned on the hand-made grid map,
+// saved with the settings, read back at the next load, saved again byte for byte the same;
+// a saved route cut short is refused and the route in the planner stays as it was.
+TEST_F(Settings, PlannedRouteRoundTripsThroughTheSettingsFile)
+{
+    static const std::string error = rptest::WriteGridMap("params_grid_map");
+    ASSERT_EQ(error, "");
+    rptest::PlannerContext planner;
+    ASSERT_EQ(planner.Open("params_grid_map"), 0);
+    ASSERT_EQ(planner.Plan(rptest::N(0, 0), {rptest::N(0, 2), rptest::N(1, 2)}), 0);
+    pf.route = RouteSaveHooks{&qdx_rp_SaveRouteToBuffer, &qdx_rp_LoadRouteFromBuffer, &planner.ctx};
+    pf.routePresent = &qdx_rp_Route()->present;
+    ASSERT_EQ(qdx_hmi_LoadNaviParams(&pf), 0);
+    qdx_rp_Route()->present = 1;  // the load found no route in the new file
+    ASSERT_EQ(qdx_hmi_SaveParams(&pf, 0x4), 0);
+    std::vector<uint8_t> first = bytes(file("NaviParams.tlf"));
+    std::vector<uint8_t> route(qdx_rp_RouteSaveSize(&planner.ctx));
+    uint32_t n = 0;
+    ASSERT_EQ(qdx_rp_WriteRouteBuffer(&planner.ctx, route.data(), (uint32_t)route.size(), &n), 0);
+    ASSERT_EQ(first.size(), 23972u + n);
+    EXPECT_TRUE(std::equal(route.begin(), route.end(), first.begin() + 23972)) << "the route section is the saved route";
+
+    const std::vector<RoutePlacePoint> nodes = rptest::RouteNodes(qdx_rp_Route());
+    qdx_rp_ClearRoute(&planner.ctx);
+    ASSERT_EQ(qdx_hmi_LoadNaviParams(&pf), 0);
+    EXPECT_EQ(qdx_rp_Route()->present, 1);
+    EXPECT_TRUE(rptest::RouteNodes(qdx_rp_Route()) == nodes);
+    ASSERT_EQ(qdx_hmi_SaveParams(&pf, 0x4), 0);
+    EXPECT_EQ(bytes(file("NaviParams.tlf")), first) << "saved again byte for byte";
+
+    // Cut short by one byte: refused; the settings code clears the present word, the planner
+    // keeps the route it had.
+    std::vector<uint8_t> cut(first.begin(), first.end() - 1);
+    writeBytes(file("NaviParams.tlf"), cut);
+    ASSERT_EQ(qdx_hmi_LoadNaviParams(&pf), 0);
+    EXPECT_EQ(qdx_rp_Route()->present, 0);
+    EXPECT_TRUE(rptest::RouteNodes(qdx_rp_Route()) == nodes);
+    pf.routePresent = &routePresent;
+}

@@ -210,6 +210,24 @@ TEST_F(Program, DataVersionMarkerFollowsTheMapVersionText)
     EXPECT_EQ(qdx_hmi_System()->footerNotice, 1);
 }
 
+// The map view reads what it draws of the settings through the views start-up hands it:
+// pointers into the settings record, so it follows every later change of them.
+TEST_F(Program, MapViewReadsTheSettingsThroughItsViews)
+{
+    ASSERT_EQ(start(), 0) << output;
+    NaviContext* ctx = qdx_hmi_Context();
+    ASSERT_NE(ctx->mapView, nullptr);
+    const MdRecordViews& r = ctx->mapView->env.records;
+    EXPECT_EQ(r.viewMode, &ctx->params->viewMode);
+    EXPECT_EQ(r.zoomLevel, &ctx->params->zoomLevel);
+    EXPECT_EQ(r.routeStart, &ctx->params->start);
+    EXPECT_EQ(r.routeDestination, &ctx->params->destination);
+    EXPECT_EQ(r.routeVias, ctx->params->viaPoints);
+    // No tracks and no stored places are drawn yet.
+    EXPECT_EQ(r.placeCount, nullptr);
+    EXPECT_EQ(r.recording.points, nullptr);
+}
+
 // The map view learns the screen's shape at start-up: portrait on a portrait screen.
 TEST_F(Program, MapViewIsToldTheScreenOrientation)
 {

@@ -74,6 +74,11 @@ TEST(TextCut, CutTextAndCutLine)
 TEST(TextPlace, RectangleAlignmentAndTooNarrowBoxes)
 {
     InstallFakes();
+    // A line one unit wide takes no wide character: the text ends there instead of coming
+    // back unchanged (a caller drawing line after line would never stop).
+    EXPECT_EQ(qdx_hmi_DrawTextInRect(0, 0, 0, 18, 40, W16(u"\u5317\u4eac"), 0xFF, -1, 0, 2), nullptr);
+    const uint16_t* mixed = W16(u"a\u5317");
+    EXPECT_EQ(qdx_hmi_DrawTextInRect(0, 0, 0, 18, 40, mixed, 0xFF, -1, 0, 2), mixed + 1);
     struct Case {
         int flags, x, y;
     } cases[] = {{0, 12, 11}, {1, 51, 11}, {2, 12, 19}, {3, 51, 19}};

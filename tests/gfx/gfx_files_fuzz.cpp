@@ -1,15 +1,17 @@
-// Bounded mutation loop over the files the drawing module and the device configuration
-// read: ".PRF" fonts with their ".PCH" subsets, configuration containers and in-memory wave
-// images (played through the null sink), each mutated
-// (bytes flipped, header fields set to edge values, cut short or lengthened) and loaded, then
-// used to draw. Under the sanitizers any read past the data or any undefined behaviour ends
-// the run. Usage: gfx_files_fuzz_loop SECONDS
+// Fuzz driver of the files the drawing module and the device configuration read: ".PRF"
+// fonts with their ".PCH" subsets, configuration containers and in-memory wave images
+// (played through the null sink), each loaded and then used to draw. Under the sanitizers
+// any read past the data or any undefined behaviour ends the run. With libFuzzer
+// (QDX_LIBFUZZER) the engine feeds FuzzOne; otherwise a mutation loop does (bytes flipped,
+// header fields set to edge values, cut short or lengthened):
+//   gfx_files_fuzz_loop SECONDS | --seeds FOLDER
 #include "base/qdx_bytes.h"
 #include "core/hmi_devconfig.h"
 #include "gfx/gfx.h"
 #include "gfx/gfx_fontfile.h"
 #include "platform/qdx_plat.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -86,7 +88,7 @@ std::vector<uint8_t> SeedConfig()
     return f;
 }
 
-void Mutate(std::vector<uint8_t>& v, std::mt19937& rng, size_t headerBytes)
+[[maybe_unused]] void Mutate(std::vector<uint8_t>& v, std::mt19937& rng, size_t headerBytes)
 {
     int ops = 1 + (int)(rng() % 6);
     for (int i = 0; i < ops && !v.empty(); ++i) {
@@ -105,69 +107,137 @@ void Mutate(std::vector<uint8_t>& v, std::mt19937& rng, size_t headerBytes)
     }
 }
 
-void Write(const std::filesystem::path& p, const std::vector<uint8_t>& bytes)
+void Write(const std::filesystem::path& p, const uint8_t* bytes, size_t n)
 {
     FILE* f = std::fopen(p.c_str(), "wb");
     if (!f) return;
-    if (!bytes.empty()) std::fwrite(bytes.data(), 1, bytes.size(), f);
+    if (n) std::fwrite(bytes, 1, n, f);
     std::fclose(f);
 }
 
-}  // namespace
+void Write(const std::filesystem::path& p, const std::vector<uint8_t>& bytes) { Write(p, bytes.data(), bytes.size()); }
 
-int main(int argc, char** argv)
+enum Input { INPUT_FONT, INPUT_SUBSET, INPUT_CONFIG, INPUT_WAVE, INPUT_KINDS };
+
+// The drawing port on a folder of its own, made once for the whole run.
+struct GfxFuzzWorld {
+    std::filesystem::path dir;
+    std::unique_ptr<GfxPort> port{new GfxPort()};
+    std::unique_ptr<DeviceConfig> cfg{new DeviceConfig()};
+    std::vector<uint8_t> prf0 = SeedPrf(), pch0 = SeedPch(), cfg0 = SeedConfig(), wave0 = SeedWave();
+};
+
+GfxFuzzWorld* g_world = nullptr;
+
+void EndWorld()
 {
-    int seconds = argc > 1 ? std::atoi(argv[1]) : 10;
-    std::filesystem::path dir = std::filesystem::temp_directory_path() / ("qdx_gfx_fuzz_" + std::to_string(std::random_device{}()));
-    std::filesystem::create_directories(dir);
-    std::unique_ptr<GfxPort> port(new GfxPort());
-    qdx_gfx_AttachPort(port.get());
-    qdx_plat_SetFileRoot(dir.c_str());
+    if (!g_world) return;
+    qdx_gfx_StopWave();
+    qdx_gfx_PortShutdown();
+    qdx_gfx_AttachPort(nullptr);
+    std::filesystem::remove_all(g_world->dir);
+    delete g_world;
+    g_world = nullptr;
+}
+
+GfxFuzzWorld* World()
+{
+    if (g_world) return g_world;
+    g_world = new GfxFuzzWorld();
+    g_world->dir = std::filesystem::temp_directory_path() / ("qdx_gfx_fuzz_" + std::to_string(std::random_device{}()));
+    std::filesystem::create_directories(g_world->dir);
+    qdx_gfx_AttachPort(g_world->port.get());
+    qdx_plat_SetFileRoot(g_world->dir.c_str());
     qdx_gfx_SetScreen(64, 48, nullptr);
     qdx_gfx_PortInit();
-    std::unique_ptr<DeviceConfig> cfg(new DeviceConfig());
-    const std::vector<uint8_t> prf0 = SeedPrf(), pch0 = SeedPch(), cfg0 = SeedConfig(), wave0 = SeedWave();
     qdx_plat_AudioSelectSink(QDX_AUDIO_SINK_NULL, nullptr);
-    std::mt19937 rng(12345);
-    const uint16_t text[] = {'A', 0x4E00, 0x4E03, 0x4E0F, 0x4E10, 0xE9, 0x9FA5, 0};
-    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-    long rounds = 0;
-    while (std::chrono::steady_clock::now() < end) {
-        std::vector<uint8_t> prf = prf0, pch = pch0, conf = cfg0;
-        Mutate(prf, rng, QDX_PRF_HEADER_BYTES);
-        if (rng() % 2) Mutate(pch, rng, QDX_PCH_HEADER_BYTES + 8);
-        Write(dir / "QDXFNT24.PRF", prf);
-        Write(dir / "QDXFNT28.PRF", rng() % 2 ? prf0 : prf);
-        Write(dir / "QDXFNT24.PCH", pch);
-        port->fonts.preloadCount = rng() % 3 ? 2000 : rng() % 20;
+    std::atexit(EndWorld);
+    return g_world;
+}
+
+// One input: the first byte chooses what the rest is (a font, its subset beside the seed
+// font, a configuration container or a wave image) and how the fonts are preloaded; the
+// file is loaded and then used (text drawn, glyphs found, the configuration applied, the
+// wave played, its bytes converted as text).
+void FuzzOne(const uint8_t* data, size_t size)
+{
+    if (size < 1) return;
+    GfxFuzzWorld* w = World();
+    int kind = data[0] % INPUT_KINDS;
+    const uint8_t* body = data + 1;
+    size_t n = size - 1;
+    static const uint16_t text[] = {'A', 0x4E00, 0x4E03, 0x4E0F, 0x4E10, 0xE9, 0x9FA5, 0};
+    if (kind == INPUT_FONT || kind == INPUT_SUBSET) {
+        if (kind == INPUT_FONT) Write(w->dir / "QDXFNT24.PRF", body, n);
+        else Write(w->dir / "QDXFNT24.PRF", w->prf0);
+        Write(w->dir / "QDXFNT28.PRF", data[0] & 0x10 ? w->prf0 : std::vector<uint8_t>(body, body + n));
+        if (kind == INPUT_SUBSET) Write(w->dir / "QDXFNT24.PCH", body, n);
+        else Write(w->dir / "QDXFNT24.PCH", w->pch0);
+        w->port->fonts.preloadCount = data[0] & 0x20 ? 2000 : (data[0] >> 6) * 5;
         qdx_gfx_LoadPrfFonts("\\");
-        qdx_gfx_DrawText((int)(rng() % 80) - 16, (int)(rng() % 60) - 12, text, 0xFFFFFF, rng() % 2 ? -1 : 0, 10, 2);
+        qdx_gfx_DrawText((int)(data[0] % 80) - 16, (int)(data[0] % 60) - 12, text, 0xFFFFFF, data[0] & 0x40 ? -1 : 0, 10, 2);
         qdx_gfx_DrawText(0, 0, text, 0xFFFFFF, -1, 20, 3);
         uint8_t glyph[QDX_GFX_PRF_MAX_GLYPH * QDX_GFX_PRF_MAX_GLYPH];
         qdx_gfx_FindPrfGlyph(0x4E02, 0, glyph);
-
-        Mutate(conf, rng, QDX_DEVCONFIG_HEADER_BYTES + 64);
-        qdx_hmi_InitDeviceConfig(cfg.get());
-        qdx_hmi_ParseDeviceConfig(cfg.get(), conf.data(), conf.size());
-        qdx_hmi_ApplyDeviceConfig(cfg.get());
-
-        std::vector<uint8_t> wave = wave0;
-        Mutate(wave, rng, 56);
-        qdx_gfx_PlayWaveMemory(wave.data(), wave.size());  // copied: the image may go at once
-
-        std::vector<uint8_t> gbk = conf;
-        gbk.resize(std::min<size_t>(gbk.size(), 300));
+    } else if (kind == INPUT_CONFIG) {
+        qdx_hmi_InitDeviceConfig(w->cfg.get());
+        qdx_hmi_ParseDeviceConfig(w->cfg.get(), body, n);
+        qdx_hmi_ApplyDeviceConfig(w->cfg.get());
+        std::vector<uint8_t> gbk(body, body + std::min<size_t>(n, 300));
         gbk.push_back(0);
         std::vector<uint16_t> wide(gbk.size() + 1);
         qdx_gfx_GbkToUnicode(reinterpret_cast<const char*>(gbk.data()), wide.data());
         std::vector<uint16_t> u8(64);
         qdx_gfx_Utf8ToUtf16(reinterpret_cast<const char*>(gbk.data()), (int)u8.size(), u8.data());
-        ++rounds;
+    } else {
+        qdx_gfx_PlayWaveMemory(body, n);  // copied: the image may go at once
     }
-    qdx_gfx_StopWave();
-    qdx_gfx_PortShutdown();
-    qdx_gfx_AttachPort(nullptr);
-    std::filesystem::remove_all(dir);
-    std::printf("gfx file fuzz: %ld rounds, no fault\n", rounds);
+}
+
+[[maybe_unused]] std::vector<uint8_t> WithKind(int kind, const std::vector<uint8_t>& body)
+{
+    std::vector<uint8_t> v(1 + body.size());
+    v[0] = (uint8_t)kind;
+    std::copy(body.begin(), body.end(), v.begin() + 1);
+    return v;
+}
+
+}  // namespace
+
+#ifdef QDX_LIBFUZZER
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    FuzzOne(data, size);
     return 0;
 }
+#else
+// gfx_files_fuzz_loop SECONDS: the mutation loop; gfx_files_fuzz_loop --seeds FOLDER writes
+// the seed inputs (for a libFuzzer corpus).
+int main(int argc, char** argv)
+{
+    GfxFuzzWorld* w = World();
+    const size_t headers[INPUT_KINDS] = {QDX_PRF_HEADER_BYTES, QDX_PCH_HEADER_BYTES + 8, QDX_DEVCONFIG_HEADER_BYTES + 64, 56};
+    const std::vector<uint8_t> seeds[INPUT_KINDS] = {w->prf0, w->pch0, w->cfg0, w->wave0};
+    if (argc == 3 && std::strcmp(argv[1], "--seeds") == 0) {
+        std::filesystem::create_directories(argv[2]);
+        for (int k = 0; k < INPUT_KINDS; ++k)
+            Write(std::filesystem::path(argv[2]) / ("seed" + std::to_string(k)), WithKind(k, seeds[k]));
+        return 0;
+    }
+    int seconds = argc > 1 ? std::atoi(argv[1]) : 10;
+    std::mt19937 rng(12345);
+    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    long rounds = 0;
+    while (std::chrono::steady_clock::now() < end) {
+        int kind = (int)(rng() % INPUT_KINDS);
+        std::vector<uint8_t> body = seeds[kind];
+        Mutate(body, rng, headers[kind]);
+        std::vector<uint8_t> in = WithKind(kind | (int)(rng() % 64) << 2, body);
+        in[0] = (uint8_t)((in[0] & ~3u) | (uint8_t)kind);
+        FuzzOne(in.data(), in.size());
+        ++rounds;
+    }
+    std::printf("gfx file fuzz loop: %ld rounds, no fault\n", rounds);
+    return 0;
+}
+#endif

@@ -88,15 +88,31 @@ TEST_F(MapRaster, JoinWidthOutlineAndLimit)
     EXPECT_EQ(Count(kRed), 0);
 }
 
-// A road whose outline is one pixel wide has it blended all along its diagonal bands, and its
-// vertices do the same: no solid outline pixel marks the corner.
+// Outlines look the same along the bands and at the vertices. One pixel wide, they are solid
+// everywhere (no pixel is a blend); wider, only their outermost pixels are blended, so every
+// solid outline pixel lies next to the core, at the corner too.
 TEST_F(MapRaster, OutlinedCornerHasNoDarkMark)
 {
-    qdx_gfx_SetMapPen(s.get(), 1, 3, 0, 2, 5);  // outline (5 - 3 + 1) >> 1 = 1
     const GfxPoint pts[3] = {{10, 10}, {40, 30}, {70, 12}};
+    qdx_gfx_SetMapPen(s.get(), 1, 3, 0, 2, 5);  // outline (5 - 3 + 1) >> 1 = 1
     qdx_gfx_DrawMapPolyline(s.get(), 2, pts, 3, 0);
-    EXPECT_GT(Count(kRed), 60);
-    EXPECT_EQ(Count(kGreen), 0);
+    EXPECT_GT(Count(kGreen), 40);
+    EXPECT_EQ(Count(kGround) + Count(kRed) + Count(kGreen), W * H);
+    qdx_gfx_FillSurface(255, 255, 255, 2);
+    qdx_gfx_SetMapPen(s.get(), 1, 3, 0, 2, 7);  // outline 2
+    qdx_gfx_DrawMapPolyline(s.get(), 2, pts, 3, 0);
+    int solid = 0, lonely = 0;
+    for (int y = 1; y + 1 < H; ++y)
+        for (int x = 1; x + 1 < W; ++x) {
+            if (px(2, x, y) != kGreen) continue;
+            solid++;
+            bool nearCore = false;
+            for (int dy = -1; dy <= 1; ++dy)
+                for (int dx = -1; dx <= 1; ++dx) nearCore = nearCore || px(2, x + dx, y + dy) == kRed;
+            lonely += !nearCore;
+        }
+    EXPECT_GT(solid, 40);
+    EXPECT_EQ(lonely, 0);
 }
 
 // The widest join the table allows (outer radius 64) reads only the table: a row or column

@@ -40,7 +40,8 @@ struct Host : ::testing::Test {
         std::ofstream(p) << text;
         return p;
     }
-    // Starts the host with its error output going to a file; returns the process id.
+    // Starts the host with its output and error output going to a file, without a display;
+    // returns the process id.
     pid_t start(const std::vector<std::string>& args, const fs::path& errFile)
     {
         pid_t pid = ::fork();
@@ -49,7 +50,7 @@ struct Host : ::testing::Test {
             for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
             argv.push_back(nullptr);
             FILE* f = std::fopen(errFile.c_str(), "w");
-            if (f) ::dup2(fileno(f), 2);
+            if (f) ::dup2(fileno(f), 2), ::dup2(fileno(f), 1);
             ::setenv("QDX_RUNTIME_DIR", runtime.c_str(), 1);
             ::unsetenv("DISPLAY");
             ::unsetenv("WAYLAND_DISPLAY");
@@ -88,8 +89,10 @@ TEST_F(Host, BadInputIsAClearErrorNeverACrash)
         {{"--program", program.string(), "--display", "headless", "--script", bad2.string()},
          "bad2.script:1: expected: pen down|move|up X Y"},
         {{"--program", (dir / "missing").string(), "--display", "headless"}, "program folder '"},
-        {{"--program", program.string(), "--size", "801x480"}, "unsupported size '801x480'"},
-        {{"--program", program.string(), "--display", "tv"}, "--display is window or headless"},
+        {{"--program", program.string(), "--size", "801x480"}, "bad value for --size: '801x480'"},
+        {{"--program", program.string(), "--size", "800x480x"}, "bad value for --size: '800x480x'"},
+        {{"--program", program.string(), "--display", "tv"}, "bad value for --display: 'tv' (window or headless)"},
+        {{"--program", program.string(), "--display", "window"}, "--display window needs a display"},
         {{"--display", "headless"}, "--program is required"},
         {{"--program", program.string(), "--display", "headless"}, "the headless display needs --script FILE"},
         {{"--program", program.string(), "--script", (dir / "none.script").string(), "--display", "headless"},
@@ -100,6 +103,17 @@ TEST_F(Host, BadInputIsAClearErrorNeverACrash)
         EXPECT_EQ(run(c.args, &err), 2) << err;
         EXPECT_NE(err.find(c.message), std::string::npos) << err;
     }
+}
+
+// --help: exit 0, every option with its default, and the script commands.
+TEST_F(Host, HelpListsEveryOptionWithItsDefaultAndTheScriptCommands)
+{
+    std::string out;
+    EXPECT_EQ(run({"--help"}, &out), 0);
+    for (const char* want : {"--program DIR", "--size WxH", "[800x480]", "--display KIND", "else headless]", "--script FILE",
+                             "--frames DIR", "[the current folder]", "--library PATH", "key NAME", "pen down|move|up X Y",
+                             "wait MS", "snapshot NAME", "close"})
+        EXPECT_NE(out.find(want), std::string::npos) << want << "\n" << out;
 }
 
 TEST_F(Host, HeadlessRunSavesSnapshotsAndEndsWithTheScript)

@@ -10,6 +10,7 @@
 #include "mapdata/mdb.h"
 #include "mv_fixture.h"
 #include "platform/qdx_plat.h"
+#include "tests/demo_data.h"
 
 namespace {
 
@@ -24,11 +25,13 @@ struct MapTest : MapViewFixture {
     GfxPort* port = nullptr;
     void* block = nullptr;
     MapDataStore* store = nullptr;
-    std::string folder = std::string(QDX_BINARY_DIR) + "/demo";
+    std::string folder;
 
     void SetUp() override
     {
-        if (!std::filesystem::exists(folder + "/NAVIMAP.TLF")) GTEST_SKIP() << "no compiled map in " << folder;
+        std::string error;
+        folder = qdx_test_DemoFolder(&error);
+        ASSERT_FALSE(folder.empty()) << error;
         qdx_plat_SetFileRoot(folder.c_str());
         port = static_cast<GfxPort*>(std::calloc(1, sizeof(GfxPort)));
         qdx_gfx_AttachPort(port);

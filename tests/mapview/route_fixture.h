@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "gfx/gfx.h"
+#include "tests/demo_data.h"
 #include "mapdata/mdb.h"
 #include "base/qdx_bytes.h"
 #include "mapdata/mdb_query.h"
@@ -24,7 +25,7 @@ struct DemoMapFixture : MapViewFixture {
     GfxPort* port = nullptr;
     void* block = nullptr;
     MapDataStore* store = nullptr;
-    std::string folder = std::string(QDX_BINARY_DIR) + "/demo";
+    std::string folder;
     PlannedRoute route{};
     RouteRequest request{};
     CurrentPosition position{};
@@ -32,7 +33,9 @@ struct DemoMapFixture : MapViewFixture {
 
     void SetUp() override
     {
-        if (!std::filesystem::exists(folder + "/NAVIMAP.TLF")) GTEST_SKIP() << "no compiled map in " << folder;
+        std::string error;
+        folder = qdx_test_DemoFolder(&error);
+        ASSERT_FALSE(folder.empty()) << error;
         qdx_plat_SetFileRoot(folder.c_str());
         port = static_cast<GfxPort*>(std::calloc(1, sizeof(GfxPort)));
         qdx_gfx_AttachPort(port);

@@ -27,7 +27,8 @@ const char* kLogs[] = {
     "mtk-3301.log", "myguide-3100.log", "nl2008u.log", "tn204.log",
 };
 
-std::string LogDir() { return std::string(QDX_SHARED_TESTDATA) + "/nmea/"; }
+// The logs and their decodes are in the test data, with their licence note (README.md there).
+std::string LogDir() { return std::string(QDX_SOURCE_DIR) + "/tests/positioning/data/nmea/"; }
 
 bool ReadLines(const std::string& path, std::vector<std::string>* out)
 {
@@ -105,7 +106,7 @@ std::map<std::string, std::vector<DaemonFix>> ReadDaemonFixes(const std::vector<
 TEST(GpsRealLogs, RmcFixesMatchTheDaemonAndNothingElseBecomesAPosition)
 {
     std::vector<std::string> probe;
-    if (!ReadLines(LogDir() + "bu353s4.log", &probe)) GTEST_SKIP() << "shared NMEA logs not present";
+    ASSERT_TRUE(ReadLines(LogDir() + "bu353s4.log", &probe)) << "missing test data";
     int comparedTotal = 0;
     for (const char* name : kLogs) {
         SCOPED_TRACE(name);
@@ -172,7 +173,7 @@ TEST(GpsRealLogs, RmcFixesMatchTheDaemonAndNothingElseBecomesAPosition)
 TEST(GpsRealLogs, NoFixLogNeverGivesAPosition)
 {
     std::vector<std::string> log;
-    if (!ReadLines(LogDir() + "holux-gm-210.log", &log)) GTEST_SKIP() << "shared NMEA logs not present";
+    ASSERT_TRUE(ReadLines(LogDir() + "holux-gm-210.log", &log)) << "missing test data";
     GpsTestReset(0);
     for (const std::string& line : log)
         if (!line.empty() && line[0] != '#') GpsTestFeed(line);
@@ -188,7 +189,7 @@ TEST(GpsRealLogs, NoFixLogNeverGivesAPosition)
 TEST(GpsRealLogs, DamagedLogDropsBrokenChecksums)
 {
     std::vector<std::string> log;
-    if (!ReadLines(LogDir() + "gp-320fw-2019-04-07-coldboot.log", &log)) GTEST_SKIP() << "shared NMEA logs not present";
+    ASSERT_TRUE(ReadLines(LogDir() + "gp-320fw-2019-04-07-coldboot.log", &log)) << "missing test data";
     GpsTestReset(0);
     for (const std::string& line : log)
         if (!line.empty() && line[0] != '#') GpsTestFeed(line);
@@ -232,7 +233,7 @@ void ResetRecording()
 TEST(GpsRealLogs, StreamFeedInBlocksGivesTheSameFixes)
 {
     std::vector<std::string> probe;
-    if (!ReadLines(LogDir() + "bu353s4.log", &probe)) GTEST_SKIP() << "shared NMEA logs not present";
+    ASSERT_TRUE(ReadLines(LogDir() + "bu353s4.log", &probe)) << "missing test data";
     for (const char* name : kLogs) {
         SCOPED_TRACE(name);
         std::vector<std::string> log;

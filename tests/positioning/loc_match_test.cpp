@@ -432,3 +432,48 @@ TEST(LocFix, AStepNeverEndsInTheReacquireStateThatNoStepRuns)
     for (size_t i = 11; i < 20; i++) qdx_loc_MatchStep(mt.m.get(), &fixes[i]);
     EXPECT_EQ(mt->state, MATCH_ON_LINK) << "found again";
 }
+
+TEST(LocMatch, AlongAPlannedRouteTheRelationIsOnAndTheRouteLinksAheadAreOffered)
+{
+    MapDataStore* store = Roads().store;
+    LinkGeometry main1, link, side2;
+    ASSERT_TRUE(FindLink(store, LonLat{7.4150, 43.7300}, u"Boulevard Main", &main1));
+    ASSERT_TRUE(FindLink(store, LonLat{7.4200, 43.73012}, u"Rue Link", &link));
+    ASSERT_TRUE(FindLink(store, LonLat{7.4240, 43.73025}, u"Rue Side", &side2));
+    std::vector<RoutePoint> points;
+    for (const LinkGeometry* g : {&main1, &link, &side2}) {
+        RoutePoint p{};
+        p.link = (uint16_t)g->link;
+        p.flags = 1u << RP_POINT_LEVEL_SHIFT;
+        p.tile = g->tile;
+        points.push_back(p);
+    }
+    PlannedRoute route{};
+    route.present = 1;
+    route.legCount = 1;
+    route.legs[0].points = points.data();
+    qdx_rp_SetLegPointCount(&route.legs[0], 3);
+    Matcher mt(store);
+    mt->env.route = &route;
+    // Along the boulevard to n2, up Rue Link, then east on Rue Side: the route's way.
+    std::vector<GeoPoint> line = {At(N1), At(N2), At(N5), At(N6)};
+    std::vector<GpsFix> fixes = Drive(line, 8.0, 13 * 3600);
+    int32_t onRoute = 0, counted = 0;
+    for (size_t i = 0; i < fixes.size(); i++) {
+        qdx_loc_MatchStep(mt.m.get(), &fixes[i]);
+        if (i < 4) continue;
+        counted++;
+        if (qdx_loc_RouteRelation(&mt.position) == 1) onRoute++;
+    }
+    EXPECT_GE(onRoute, counted * 95 / 100);
+    EXPECT_TRUE(OnNamedRoad(store, mt.position, u"Rue Side"));
+    EXPECT_EQ(mt->routeCode, 2);
+    // At the junction n2 the look-ahead adds the route's next links beyond the node.
+    mt->current = LinkSlot{main1.link, 0, 0, main1.tile};
+    mt->slotCount = 1;
+    mt->slots[0] = LinkSlot{link.link, 0, 0, link.tile};
+    qdx_loc_ExpandCandidates(mt.m.get(), At(N2));
+    ASSERT_EQ(mt->slotCount, 2);
+    EXPECT_EQ(mt->slots[1].link, side2.link);
+    EXPECT_EQ(mt->slots[1].kind, 3) << "entered at its first point (n5)";
+}

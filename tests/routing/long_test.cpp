@@ -4,6 +4,8 @@
 // where a route exists.
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "tools/routeplan/planner_session.h"
 #include "tools/synthnet/synthnet.h"
 
@@ -58,5 +60,43 @@ TEST(LongRoutes, TheHierarchyCostsLittleMoreThanThePlainShortestRoute)
         qdx_rp_GetPlanStats(&s.ctx, &st);
         EXPECT_EQ(st.heapDrops, 0u);
     }
+    qdx_rps_Close(&s);
+}
+
+// A rejoining re-plan on a long route: the vehicle stands 400 m off the route at the start
+// (on the main street south of the first town's centre); the new leg runs to a point of the
+// old leg within the rejoin distance and goes on with the old leg's own points from there.
+TEST(LongRoutes, RejoiningReplanKeepsTheTailOfTheOldLeg)
+{
+    const SynthNetwork& syn = Province();
+    const int n = syn.townsPerRow;
+    PlannerSession s;
+    ASSERT_EQ(qdx_rps_Open(&s, "province_map", 16u << 20), 0);
+    MapcPoint a = syn.towns[0], b = syn.towns[(size_t)9 * n + 9];
+    ASSERT_EQ(qdx_rps_Plan(&s, RoutePlacePoint{a.x, a.y}, {RoutePlacePoint{b.x, b.y}}, 0x8), 0);
+    const PlannedRoute* r = qdx_rp_Route();
+    std::vector<RoutePoint> old(r->legs[0].points, r->legs[0].points + qdx_rp_LegPointCount(&r->legs[0]));
+    const double oldMetres = qdx_rps_RouteMetres(r);
+    s.position = CurrentPosition{};
+    s.position.x = a.x;
+    s.position.y = a.y - (int32_t)(0.4 / 111.2 * 3600000.0);
+    s.position.flags = 3u << LOC_POS_ROUTE_SHIFT;
+    ASSERT_EQ(qdx_rp_ReplanRejoin(), 0);
+    ASSERT_EQ(r->present, 1);
+    ASSERT_EQ(r->legCount, 1);
+    const int32_t count = qdx_rp_LegPointCount(&r->legs[0]);
+    ASSERT_GT(count, 1);
+    // The tail: the last points of the new leg are the old leg's last points.
+    int32_t same = 0;
+    while (same < count && same < (int32_t)old.size() &&
+           std::memcmp(&r->legs[0].points[count - 1 - same], &old[old.size() - 1 - same], sizeof(RoutePoint)) == 0)
+        same++;
+    EXPECT_GT(same, 0) << "ends with the old leg's points";
+    EXPECT_LT(same, (int32_t)old.size()) << "and begins with new ones";
+    EXPECT_EQ(r->legs[0].end.x, b.x);
+    EXPECT_EQ(r->legs[0].start.x, s.position.x);
+    const double metres = qdx_rps_RouteMetres(r);
+    EXPECT_GT(metres, oldMetres);
+    EXPECT_LT(metres, oldMetres + 2000) << "about the way back to the route";
     qdx_rps_Close(&s);
 }

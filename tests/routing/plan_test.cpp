@@ -248,3 +248,29 @@ TEST(PlanArithmetic, FullHeapRefusesThePush)
     while (qdx_rp_HeapPopMin(&h, &it) == 0) order.push_back(it.state);
     EXPECT_EQ(order, (std::vector<uint32_t>{1, 2, 3}));
 }
+
+// Exit candidates by key: a motorway node near the other end gets a key below zero (its
+// distance less the 150,000-unit bonus) and ranks first; a full list keeps the smallest keys.
+TEST_F(Plan, ExitCandidatesRankMotorwaysNearTheOtherEndFirst)
+{
+    RoutePlannerState* st = p.ctx.routePlanner;
+    st->candidateLimit = 16;
+    CandidateList list{};
+    const int32_t keys[] = {500000, -120000, 90000, 3000000, -150000};
+    for (int32_t k : keys) {
+        EndCandidate c{};
+        c.x = k;
+        qdx_rp_InsertCandidateSorted(st, &list, &c, k);
+    }
+    ASSERT_EQ(list.count, 5);
+    const int32_t order[] = {-150000, -120000, 90000, 500000, 3000000};
+    for (int i = 0; i < 5; i++) EXPECT_EQ(list.items[i].x, order[i]) << i;
+    for (int32_t k = 0; k < 40; k++) {
+        EndCandidate c{};
+        c.x = 1000 + k;
+        qdx_rp_InsertCandidateSorted(st, &list, &c, 1000 + k);
+    }
+    EXPECT_EQ(list.count, 16);
+    EXPECT_EQ(list.items[0].x, -150000);
+    EXPECT_EQ(list.items[15].x, 1000 + 13) << "the larger keys fell off";
+}

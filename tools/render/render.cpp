@@ -70,78 +70,123 @@ struct Options {
     std::string junctionOut;
 };
 
-int Usage()
+const char* const HELP =
+    "usage: qdx-render --map DIR --out FILE.png [options]\n"
+    "Draws the compiled map of a program folder to a PNG through the map view.\n"
+    "\n"
+    "options (default in brackets):\n"
+    "  --map DIR              program folder with NAVIMAP.TLF, the style files and fonts (required)\n"
+    "  --out FILE.png         the picture to write (required)\n"
+    "  --centre LON,LAT       centre in degrees [7.4246,43.7384]\n"
+    "  --scale N              map scale 1:N, N above 0 [10000]\n"
+    "  --heading DEG          heading of the heading-up and 3D views [0]\n"
+    "  --view KIND            north, heading or 3d [north]\n"
+    "  --pitch DEG            pitch of the 3D view [32]\n"
+    "  --size WxH             screen size, 64..2048 each [800x480]\n"
+    "  --night                the night colours [off]\n"
+    "  --style N              numbered style set to load, 0 for the plain one [0]\n"
+    "  --pan DX,DY            draw once more after moving the centre by DX, DY pixels [none]\n"
+    "  --times N              draw N times and print each time [1]\n"
+    "  --route LINKS          plan a route of LINKS real links from the road nearest the centre [none]\n"
+    "  --legs N               legs of that route [1]\n"
+    "  --vehicle POINT        put the vehicle at that route point of the first leg [none]\n"
+    "  --collect              draw the route as one line with direction arrows [off]\n"
+    "  --junction POINT,FILE  the junction view at that route point into FILE (a PNG) [none]\n"
+    "  --fit                  centre and scale that show the whole route [off]\n"
+    "  --track                a recorded track beside the route [off]\n"
+    "  --places               three stored places along the route [off]\n"
+    "  --markers              the route's next four nodes as guidance markers [off]\n"
+    "  --help                 this text\n"
+    "\n"
+    "exit code: 0, 1 when drawing failed, 2 for bad options.\n";
+
+// 0 on success, 2 after printing what was wrong (a bad value names its option and value).
+int Fail(const std::string& why)
 {
-    std::fprintf(stderr,
-                 "usage: qdx-render --map DIR --out FILE.png [--centre LON,LAT] [--scale N] [--heading DEG]\n"
-                 "                  [--view north|heading|3d] [--pitch DEG] [--size WxH] [--night] [--style N]\n"
-                 "                  [--pan DX,DY] [--times N] [--route LINKS] [--legs N] [--vehicle POINT]\n"
-                 "                  [--collect] [--junction POINT,FILE.png] [--fit] [--track] [--places] [--markers]\n"
-                 "                  [--plan LAT,LON:LAT,LON[:...]] [--preference N]\n");
+    std::fprintf(stderr, "qdx-render: %s (qdx-render --help lists the options)\n", why.c_str());
     return 2;
 }
 
-bool Parse(int argc, char** argv, Options* o)
+bool WholeNumber(const char* v, int lo, int hi, int* out)
+{
+    char* end = nullptr;
+    long n = std::strtol(v, &end, 10);
+    if (!*v || *end || n < lo || n > hi) return false;
+    *out = (int)n;
+    return true;
+}
+
+// 0, 1 for --help (printed), or 2 after an error.
+int Parse(int argc, char** argv, Options* o)
 {
     for (int i = 1; i < argc; i++) {
         std::string a = argv[i];
-        auto next = [&]() -> const char* { return i + 1 < argc ? argv[++i] : nullptr; };
-        const char* v = nullptr;
-        if (a == "--night") {
-            o->night = true;
+        auto bad = [&](const char* v, const char* expected) {
+            return Fail("bad value for " + a + ": '" + v + "' (" + expected + ")");
+        };
+        if (a == "--help" || a == "-h") {
+            std::fputs(HELP, stdout);
+            return 1;
+        }
+        if (a == "--night" || a == "--fit" || a == "--track" || a == "--places" || a == "--markers" || a == "--collect") {
+            (a == "--night" ? o->night : a == "--fit" ? o->fit : a == "--track" ? o->track : a == "--places" ? o->places
+                                     : a == "--markers" ? o->markers : o->collect) = true;
             continue;
         }
-        if (a == "--fit" || a == "--track" || a == "--places") {
-            (a == "--fit" ? o->fit : a == "--track" ? o->track : o->places) = true;
-            continue;
-        }
-        if (a == "--markers") {
-            o->markers = true;
-            continue;
-        }
-        if (a == "--collect") {
-            o->collect = true;
-            continue;
-        }
-        if (!(v = next())) return false;
+        static const char* const valued[] = {"--map", "--out", "--centre", "--scale", "--heading", "--view",
+                                             "--pitch", "--size", "--style", "--pan", "--times", "--route",
+                                             "--legs", "--vehicle", "--junction"};
+        bool known = false;
+        for (const char* k : valued) known |= a == k;
+        if (!known) return Fail("unknown option '" + a + "'");
+        if (i + 1 >= argc) return Fail(a + " needs a value");
+        const char* v = argv[++i];
+        char tail = 0;
+        int n = 0;
         if (a == "--map") o->map = v;
         else if (a == "--out") o->out = v;
         else if (a == "--centre") {
-            if (std::sscanf(v, "%lf,%lf", &o->lon, &o->lat) != 2) return false;
-        } else if (a == "--scale") o->scale = std::atoi(v);
-        else if (a == "--heading") o->heading = std::atoi(v);
-        else if (a == "--view") o->view = v;
-        else if (a == "--pitch") o->pitch = std::atoi(v);
-        else if (a == "--size") {
-            if (std::sscanf(v, "%dx%d", &o->width, &o->height) != 2) return false;
-        } else if (a == "--style") o->style = std::atoi(v);
-        else if (a == "--pan") {
-            if (std::sscanf(v, "%d,%d", &o->panX, &o->panY) != 2) return false;
+            if (std::sscanf(v, "%lf,%lf%c", &o->lon, &o->lat, &tail) != 2 || o->lon < -180 || o->lon > 180 ||
+                o->lat < -90 || o->lat > 90)
+                return bad(v, "LON,LAT in degrees");
+        } else if (a == "--scale") {
+            if (!WholeNumber(v, 1, 100000000, &n)) return bad(v, "a whole number above 0");
+            o->scale = n;
+        } else if (a == "--heading") {
+            if (!WholeNumber(v, -360, 360, &o->heading)) return bad(v, "degrees, -360..360");
+        } else if (a == "--view") {
+            o->view = v;
+            if (o->view != "north" && o->view != "heading" && o->view != "3d") return bad(v, "north, heading or 3d");
+        } else if (a == "--pitch") {
+            if (!WholeNumber(v, 0, 90, &o->pitch)) return bad(v, "degrees, 0..90");
+        } else if (a == "--size") {
+            if (std::sscanf(v, "%dx%d%c", &o->width, &o->height, &tail) != 2 || o->width < 64 || o->height < 64 ||
+                o->width > 2048 || o->height > 2048)
+                return bad(v, "WxH, 64..2048 each");
+        } else if (a == "--style") {
+            if (!WholeNumber(v, 0, 10, &o->style)) return bad(v, "0..10");
+        } else if (a == "--pan") {
+            if (std::sscanf(v, "%d,%d%c", &o->panX, &o->panY, &tail) != 2) return bad(v, "DX,DY in pixels");
             o->pan = true;
-        } else if (a == "--times") o->times = std::atoi(v);
-        else if (a == "--route") o->routeLinks = std::atoi(v);
-        else if (a == "--legs") o->legs = std::atoi(v);
-        else if (a == "--preference") o->preference = (uint32_t)std::strtoul(v, nullptr, 0);
-        else if (a == "--plan") {
-            o->plan.clear();
-            for (const char* at = v; at && *at; at = std::strchr(at, ':') ? std::strchr(at, ':') + 1 : nullptr) {
-                double lat, lon;
-                if (std::sscanf(at, "%lf,%lf", &lat, &lon) != 2) return false;
-                o->plan.push_back(RoutePlacePoint{(int32_t)std::lround(lon * 3600000.0), (int32_t)std::lround(lat * 3600000.0)});
-            }
-            if (o->plan.size() < 2 || o->plan.size() > 12) return false;
-        }
-        else if (a == "--vehicle") o->vehiclePoint = std::atoi(v);
-        else if (a == "--junction") {
+        } else if (a == "--times") {
+            if (!WholeNumber(v, 1, 100000, &o->times)) return bad(v, "a whole number above 0");
+        } else if (a == "--route") {
+            if (!WholeNumber(v, 1, 100000, &o->routeLinks)) return bad(v, "a whole number of links above 0");
+        } else if (a == "--legs") {
+            if (!WholeNumber(v, 1, 11, &o->legs)) return bad(v, "1..11");
+        } else if (a == "--vehicle") {
+            if (!WholeNumber(v, 0, 1000000, &o->vehiclePoint)) return bad(v, "a route point number, 0 or more");
+        } else if (a == "--junction") {
             const char* comma = std::strchr(v, ',');
-            if (!comma) return false;
-            o->junctionPoint = std::atoi(v);
+            std::string point = comma ? std::string(v, comma) : std::string();
+            if (!comma || !comma[1] || !WholeNumber(point.c_str(), 0, 1000000, &o->junctionPoint))
+                return bad(v, "POINT,FILE.png");
             o->junctionOut = comma + 1;
         }
-        else return false;
     }
-    return !o->map.empty() && !o->out.empty() && o->scale > 0 && o->width >= 64 && o->height >= 64 &&
-           o->width <= 2048 && o->height <= 2048 && (o->view == "north" || o->view == "heading" || o->view == "3d");
+    if (o->map.empty()) return Fail("--map DIR is required");
+    if (o->out.empty()) return Fail("--out FILE.png is required");
+    return 0;
 }
 
 int WritePng(const char* path, int surface)
@@ -164,13 +209,16 @@ void BookPlace(int32_t i, MdUserPoint* out)
 int main(int argc, char** argv)
 {
     Options o;
-    if (!Parse(argc, argv, &o)) return Usage();
+    if (int rc = Parse(argc, argv, &o)) return rc == 1 ? 0 : rc;
     qdx_plat_SetFileRoot(o.map.c_str());
 
     static GfxPort port;
     qdx_gfx_AttachPort(&port);
     qdx_gfx_SetScreen(o.width, o.height, nullptr);
-    if (qdx_gfx_PortInit() != 0) std::fprintf(stderr, "qdx-render: no bitmap font in %s; names are not drawn\n", o.map.c_str());
+    // The navigator parks the bitmap font as "NEW_QDXFONT.BIN" while a large screen uses
+    // the anti-aliased set, so a folder the program has run on may hold it under that name.
+    if (qdx_gfx_PortInit() != 0 && qdx_gfx_LoadBuiltinFont("\\NEW_QDXFONT.BIN") != 0)
+        std::fprintf(stderr, "qdx-render: no bitmap font in %s; names are not drawn\n", o.map.c_str());
 
     const size_t arena = 12u << 20;
     size_t blockSize = qdx_mdb_StoreFixedSize() + arena;
