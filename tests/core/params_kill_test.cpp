@@ -69,6 +69,8 @@ TEST_F(KillTest, EveryFileIsTheOldOrTheNewState)
     // How many kills landed inside a save (a temporary file was left behind).
     RecordProperty("cut_mid_save", cutMidSave);
     std::printf("kills inside a save: %d of 100\n", cutMidSave);
+    // Kills that all fell between saves would show nothing about a save cut short.
+    EXPECT_GT(cutMidSave, 0) << "no kill landed inside a save";
     // And the survivor loads.
     EXPECT_EQ(qdx_hmi_LoadNaviParams(&pf), 0);
     EXPECT_TRUE(rec->skin == 1 || rec->skin == 2);

@@ -102,12 +102,27 @@ TEST_F(Blit, DropShadow)
 
 TEST_F(Blit, OffscreenOnlyAndClipped)
 {
-    std::vector<uint16_t> img(4 * 4, 0x1234);
+    std::vector<uint16_t> img(4 * 4, 0xFFFF);
+    auto unchanged = [&] {
+        int changed = 0;
+        for (int i = 0; i < W * H; ++i) changed += qdx_gfx_GetSurfaceBuffer(2)[i] != 0x0400;
+        return changed;
+    };
+    // Wholly outside the surface, or aimed at surfaces that are not off-screen ones:
+    // nothing of surface 2 changes.
+    Clear(0x0400);
     qdx_gfx_BlitKeyed(-100, -100, 4, 4, img.data(), kBlueKey, 2);
     qdx_gfx_BlitAlpha(W, 0, 4, 4, img.data(), -1, 2, 50);
+    qdx_gfx_BlitAlpha(0, H, 4, 4, img.data(), -1, 2, 100);
     qdx_gfx_DrawDropShadow(0, 0, 4, 4, img.data(), kBlueKey, 9, 50, 1, 1);
     qdx_gfx_BlitKeyedAlpha(0, 0, 4, 4, img.data(), kBlueKey, -1, 50);
-    SUCCEED();
+    EXPECT_EQ(unchanged(), 0);
+    // Across the bottom-right corner: exactly the 2 x 2 pixels inside are drawn.
+    qdx_gfx_BlitAlpha(W - 2, H - 2, 4, 4, img.data(), -1, 2, 100);
+    EXPECT_EQ(unchanged(), 4);
+    EXPECT_EQ(px(2, W - 1, H - 1), 0xFFFF);
+    EXPECT_EQ(px(2, W - 2, H - 2), 0xFFFF);
+    EXPECT_EQ(px(2, W - 3, H - 1), 0x0400);
 }
 
 }  // namespace

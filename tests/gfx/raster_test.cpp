@@ -155,6 +155,11 @@ TEST(RasterPolygon, SpansAndScanlines)
     EXPECT_TRUE(FillOf({{1, 5}, {4, 5}, {8, 5}}).empty());          // all on one row
     EXPECT_TRUE(FillOf({{-20, -20}, {-10, -20}, {-15, -5}}).empty()); // wholly outside
     EXPECT_TRUE(FillOf({{1, 1}, {4, 1}}).empty());                   // too few points
+    // No area, no pixels: a ring that runs up and back down one column, and one whose
+    // two sides meet in a zero-width span on every row (a sliver of width 0).
+    EXPECT_TRUE(FillOf({{3, 1}, {3, 8}, {3, 4}}).empty());
+    EXPECT_TRUE(FillOf({{5, 1}, {5, 9}, {5, 9}, {5, 1}}).empty());
+    EXPECT_TRUE(FillOf({{2, 2}, {6, 6}, {2, 2}, {6, 6}}).empty());   // a diagonal there and back
 }
 
 TEST(RasterPolygon, ConcaveAndSelfTouching)

@@ -124,6 +124,8 @@ TEST(MapOpen, SignedHeadersWithBadFieldsAreRefused)
     const Case cases[] = {
         {"format byte 2", [](uint8_t* h) { h[MDB_HDR_FORMAT] = 2; }, MDB_ERR_FORMAT},
         {"scrambling variant 3", [](uint8_t* h) { h[MDB_HDR_SCRAMBLE_VARIANT] = 3; }, MDB_ERR_CHECK},
+        // 48 entries fill the header's table exactly: the most it takes, and still a map.
+        {"48 sub-files", [](uint8_t* h) { qdx_core_PutLeU16(h + MDB_HDR_SUBFILE_COUNT, 48); }, MDB_OK},
         {"49 sub-files", [](uint8_t* h) { qdx_core_PutLeU16(h + MDB_HDR_SUBFILE_COUNT, 49); }, MDB_ERR_CHECK},
         {"65535 sub-files", [](uint8_t* h) { qdx_core_PutLeU16(h + MDB_HDR_SUBFILE_COUNT, 0xFFFF); }, MDB_ERR_CHECK},
         {"huge data-file count", [](uint8_t* h) { qdx_core_PutLeU32(h + MDB_HDR_DATAFILE_COUNT, 0x10000000); },

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <set>
 
 #include "base/qdx_bytes.h"
@@ -283,6 +284,129 @@ TEST(SearchSession, ReadingHitsOutCarriesTheirDetails)
     ASSERT_EQ(SCH_OK, qdx_sch_GetPoiResult(m.store, 0, &r));
     ASSERT_EQ(SCH_OK, qdx_sch_GetResultDetail(m.store, &r, &d, buffer.data()));
     EXPECT_EQ(nullptr, d.telephone);
+}
+
+}  // namespace
+
+namespace {
+
+// Damages applied to the Beijing files before they go into the map.
+struct Damage {
+    const char* what;
+    std::function<void(std::vector<uint8_t>*)> poi;
+    int32_t openRc;
+    bool losesNames;  // a block's names can no longer be read
+};
+
+uint32_t blockEntry(const std::vector<uint8_t>& b, int32_t n)
+{
+    return qdx_core_GetLeU32(b.data() + SCH_POI_BLOCK_TABLE) + (uint32_t)n * SCH_POI_BLOCK_SIZE;
+}
+
+TEST(SearchSession, DamagedFilesGiveCodesNeverAReadPastABuffer)
+{
+    const Damage damages[] = {
+        {"group count past the file", [](std::vector<uint8_t>* b) { qdx_core_PutLeU32(b->data() + SCH_POI_GROUP_COUNT, 100000); }, SCH_BAD_STATE, false},
+        {"block table past the file", [](std::vector<uint8_t>* b) { qdx_core_PutLeU32(b->data() + SCH_POI_BLOCK_TABLE, (uint32_t)b->size() - 8); }, SCH_BAD_STATE, false},
+        {"negative buffer", [](std::vector<uint8_t>* b) { qdx_core_PutLeU32(b->data() + SCH_POI_BUFFER_TERM1, 0xFFFFFF00u); }, SCH_BAD_STATE, false},
+        {"index past the file", [](std::vector<uint8_t>* b) { qdx_core_PutLeU32(b->data() + SCH_POI_INDEX_OFFSET, (uint32_t)b->size()); }, SCH_BAD_STATE, false},
+        // Block 1: its name part claims to inflate past the session's buffer.
+        {"inflated length past the buffer", [](std::vector<uint8_t>* b) { qdx_core_PutLeU16(b->data() + blockEntry(*b, 1) + SCH_BLK_NAME_LENGTH, 0xFFFF); }, SCH_OK, true},
+        // Block 2: its stored name part runs past the end of the file.
+        {"stored part past the file", [](std::vector<uint8_t>* b) { qdx_core_PutLeU32(b->data() + blockEntry(*b, 2) + SCH_BLK_NAME_OFFSET, (uint32_t)b->size() - 4); }, SCH_OK, true},
+        // Block 3: a group pointing at blocks beyond the table.
+        {"group blocks past the table", [](std::vector<uint8_t>* b) { qdx_core_PutLeU32(b->data() + qdx_core_GetLeU32(b->data() + SCH_POI_GROUP_TABLE) + SCH_GROUP_FIRST, 60000); }, SCH_OK, true},
+        // The item part of block 4 claims more records than it holds.
+        {"record count past the part", [](std::vector<uint8_t>* b) { qdx_core_PutLeU32(b->data() + blockEntry(*b, 4) + SCH_BLK_RECORDS, 200); }, SCH_OK, false},
+    };
+    for (const Damage& d : damages) {
+        ScFileOptions o;
+        o.patch = [&](const std::string& name, std::vector<uint8_t>* b) {
+            if (name == "POI11.TLF") d.poi(b);
+        };
+        SearchMap m("session_damaged", o);
+        ASSERT_EQ(MDB_OK, m.rc) << d.what;
+        SearchSessionParams p = qdx_test_Params(110000);
+        p.useIndex = 1;
+        ASSERT_EQ(d.openRc, qdx_sch_OpenPoiSession(m.store, &p)) << d.what;
+        if (d.openRc != SCH_OK) {
+            EXPECT_EQ(nullptr, m.store->search.sessionFile) << d.what;
+            continue;
+        }
+        // The damaged block is passed over; the others still answer.
+        int32_t n = qdx_sch_PoiSearchStep(m.store, "", 1, 0, nullptr, 0, nullptr);
+        EXPECT_GT(n, 0) << d.what;
+        EXPECT_EQ(d.losesNames, n < 16) << d.what;
+        for (int32_t i = 0; i < n; i++) {
+            SearchResult r;
+            EXPECT_EQ(SCH_OK, qdx_sch_GetPoiResult(m.store, i, &r)) << d.what;
+            int32_t size = qdx_sch_GetResultDetailSize(m.store, &r);
+            std::vector<uint8_t> buffer((size_t)(size > 0 ? size : 1));
+            ResultDetail detail;
+            qdx_sch_GetResultDetail(m.store, &r, &detail, buffer.data());
+        }
+        // Index hits are completed from item parts, damaged or not.
+        int32_t k = qdx_sch_PoiSearchStep(m.store, u"京", 0, 0, nullptr, 0, nullptr);
+        for (int32_t i = 0; i < k; i++) {
+            SearchResult r;
+            EXPECT_EQ(SCH_OK, qdx_sch_GetPoiResult(m.store, i, &r)) << d.what;
+        }
+    }
+}
+
+TEST(SearchSession, ADamagedCrossingListLeavesTheHitsAsTheyWere)
+{
+    ScFileOptions o;
+    o.patch = [](const std::string& name, std::vector<uint8_t>* b) {
+        if (name != "RDCRS11.TLF") return;
+        // The list area is sized to the longest list; claim less room than the lists need.
+        qdx_core_PutLeU32(b->data() + SCH_CRS_LIST_AREA, 20);
+    };
+    SearchMap m("session_damaged_crossings", o);
+    ASSERT_EQ(MDB_OK, m.rc);
+    SearchSessionParams p = qdx_test_Params(110000);
+    ASSERT_EQ(SCH_OK, qdx_sch_OpenCrossingSession(m.store, &p));
+    ASSERT_EQ(2, qdx_sch_CrossingSearchStep(m.store, u"", 0, 0, nullptr));
+    EXPECT_EQ(SCH_STEP_LIST_FAILED, qdx_sch_FindCrossingsOfRoad(m.store, 0, nullptr, 0));
+    SearchResult c;
+    EXPECT_EQ(SCH_BAD_ARG, qdx_sch_GetCrossingItem(m.store, 0, &c));
+}
+
+}  // namespace
+
+namespace {
+
+MapDataStore* g_reentryStore = nullptr;
+int32_t g_reentryStep = 0, g_reentryClose = 0;
+void StepFromCallback(int32_t, int32_t, int32_t)
+{
+    if (g_reentryStep) return;
+    g_reentryStep = qdx_sch_PoiSearchStep(g_reentryStore, u"京", 0, 0, nullptr, 0, nullptr);
+    g_reentryClose = qdx_sch_CloseSearchSession(g_reentryStore);
+}
+
+TEST(SearchSession, AStepFromInsideAStepIsRefusedAndCloseWaitsThenGivesUp)
+{
+    SearchMap m("session_reentry");
+    ASSERT_EQ(MDB_OK, m.rc);
+    SearchSessionParams p = qdx_test_Params(110000);
+    p.onResult = StepFromCallback;
+    ASSERT_EQ(SCH_OK, qdx_sch_OpenPoiSession(m.store, &p));
+    g_reentryStore = m.store;
+    g_reentryStep = 0;
+    // The callback's step is refused and its close times out with the session left open;
+    // the stop request it set ends the running scan early.
+    int32_t n = qdx_sch_PoiSearchStep(m.store, u"北", 0, 0, nullptr, 0, nullptr);
+    EXPECT_EQ(SCH_STEP_BUSY, g_reentryStep);
+    EXPECT_EQ(SCH_BUSY, g_reentryClose);
+    EXPECT_GE(n, 1);
+    EXPECT_LT(n, 5);
+    EXPECT_EQ(0, m.store->search.busyCount);
+    // The next step (the callback now stays quiet) finds the stop request, clears it and
+    // scans afresh.
+    EXPECT_EQ(5, qdx_sch_PoiSearchStep(m.store, u"北", 0, 0, nullptr, 0, nullptr));
+    EXPECT_EQ(0, m.store->search.stopRequest);
+    EXPECT_EQ(SCH_OK, qdx_sch_CloseSearchSession(m.store));
 }
 
 }  // namespace
