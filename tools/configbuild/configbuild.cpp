@@ -4,6 +4,7 @@
 // (core/hmi_devconfig.h); the key is the reader's default unless --key gives another.
 //
 // Usage: qdx-configbuild --in SLOTS.txt --out NaviConfig.dll [--version N] [--key K]
+#include "tools/common/tool_options.h"
 #include "base/qdx_bytes.h"
 #include "core/hmi_devconfig.h"
 
@@ -19,17 +20,34 @@ int main(int argc, char** argv)
     std::string in, out;
     long version = QDX_DEVCONFIG_VERSION;
     uint32_t key = QDX_DEVCONFIG_DEFAULT_KEY;
-    for (int i = 1; i + 1 < argc; i += 2) {
+    if (qdx_tools_HelpAsked(argc, argv)) {
+        std::printf("usage: qdx-configbuild --in SLOTS.txt --out NaviConfig.dll [options]\n"
+                    "Writes the device configuration container from a list of slot=value lines.\n"
+                    "  --in SLOTS.txt         the slot values, one 'N=value' a line (required)\n"
+                    "  --out NaviConfig.dll   the container to write (required)\n"
+                    "  --version N            version word [%ld]\n"
+                    "  --key K                cipher key of the slot table [0x%08X]\n"
+                    "  --help                 this text\n",
+                    (long)QDX_DEVCONFIG_VERSION, (unsigned)QDX_DEVCONFIG_DEFAULT_KEY);
+        return 0;
+    }
+    for (int i = 1; i < argc; i += 2) {
         std::string a = argv[i];
-        if (a == "--in") in = argv[i + 1];
-        else if (a == "--out") out = argv[i + 1];
-        else if (a == "--version") version = std::strtol(argv[i + 1], nullptr, 0);
-        else if (a == "--key") key = (uint32_t)std::strtoul(argv[i + 1], nullptr, 0);
+        if (i + 1 >= argc) return qdx_tools_Fail("qdx-configbuild", a + " needs a value");
+        const char* v = argv[i + 1];
+        long long n = 0;
+        if (a == "--in") in = v;
+        else if (a == "--out") out = v;
+        else if (a == "--version") {
+            if (!qdx_tools_Number(v, INT32_MIN, INT32_MAX, &n)) return qdx_tools_BadValue("qdx-configbuild", a, v, "a whole number");
+            version = (long)n;
+        } else if (a == "--key") {
+            if (!qdx_tools_Number(v, 0, UINT32_MAX, &n)) return qdx_tools_BadValue("qdx-configbuild", a, v, "a 32-bit number");
+            key = (uint32_t)n;
+        } else
+            return qdx_tools_Fail("qdx-configbuild", "unknown option '" + a + "'");
     }
-    if (in.empty() || out.empty()) {
-        std::fprintf(stderr, "usage: qdx-configbuild --in SLOTS.txt --out NaviConfig.dll [--version N] [--key K]\n");
-        return 2;
-    }
+    if (in.empty() || out.empty()) return qdx_tools_Fail("qdx-configbuild", "--in and --out are required");
     std::ifstream src(in);
     if (!src) {
         std::fprintf(stderr, "qdx-configbuild: cannot read %s\n", in.c_str());

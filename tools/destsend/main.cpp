@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "tools/common/tool_options.h"
 #include "base/qdx_bytes.h"
 #include "mapdata/mdb.h"
 #include "mapdata/mdb_blocks.h"
@@ -21,14 +22,15 @@
 
 namespace {
 
-int usage()
-{
-    std::fprintf(stderr,
-                 "usage: qdx-dest code MAP_FOLDER LONGITUDE LATITUDE\n"
-                 "       qdx-dest send CLASS TITLE TEXT\n"
-                 "       qdx-dest file FOLDER TEXT [LENGTH]\n");
-    return 2;
-}
+const char* const HELP =
+    "usage: qdx-dest code MAP_FOLDER LONGITUDE LATITUDE\n"
+    "       qdx-dest send CLASS TITLE TEXT\n"
+    "       qdx-dest file FOLDER TEXT [LENGTH]\n"
+    "External destinations for a running navigator.\n"
+    "  code   prints the location code of a point (degrees) on the map in MAP_FOLDER\n"
+    "  send   sends the destination sentence TEXT to the window CLASS / TITLE (copy data)\n"
+    "  file   writes TEXT as FOLDER/dest.tlf; LENGTH is its length word [the length of TEXT]\n"
+    "  --help this text\n";
 
 int code(const char* folder, double lon, double lat)
 {
@@ -90,8 +92,25 @@ int file(const char* folder, const char* text, const char* lengthText)
 
 int main(int argc, char** argv)
 {
-    if (argc >= 5 && std::strcmp(argv[1], "code") == 0) return code(argv[2], std::atof(argv[3]), std::atof(argv[4]));
-    if (argc == 5 && std::strcmp(argv[1], "send") == 0) return send(argv[2], argv[3], argv[4]);
-    if ((argc == 4 || argc == 5) && std::strcmp(argv[1], "file") == 0) return file(argv[2], argv[3], argc == 5 ? argv[4] : nullptr);
-    return usage();
+    if (qdx_tools_HelpAsked(argc, argv)) {
+        std::fputs(HELP, stdout);
+        return 0;
+    }
+    std::string cmd = argc > 1 ? argv[1] : "";
+    if (cmd == "code" && argc == 5) {
+        char* end = nullptr;
+        double lon = std::strtod(argv[3], &end);
+        if (!*argv[3] || *end || lon < -180 || lon > 180) return qdx_tools_BadValue("qdx-dest", "LONGITUDE", argv[3], "degrees, -180..180");
+        double lat = std::strtod(argv[4], &end);
+        if (!*argv[4] || *end || lat < -90 || lat > 90) return qdx_tools_BadValue("qdx-dest", "LATITUDE", argv[4], "degrees, -90..90");
+        return code(argv[2], lon, lat);
+    }
+    if (cmd == "send" && argc == 5) return send(argv[2], argv[3], argv[4]);
+    if (cmd == "file" && (argc == 4 || argc == 5)) {
+        long long n = 0;
+        if (argc == 5 && !qdx_tools_Number(argv[4], 0, UINT32_MAX, &n))
+            return qdx_tools_BadValue("qdx-dest", "LENGTH", argv[4], "a 32-bit length");
+        return file(argv[2], argv[3], argc == 5 ? argv[4] : nullptr);
+    }
+    return qdx_tools_Fail("qdx-dest", cmd.empty() ? "expected code, send or file" : "wrong arguments for '" + cmd + "'");
 }

@@ -14,6 +14,7 @@
 // face designed for small sizes: the CJK face's Latin letters squeezed into a half-width cell
 // lose M from N and W from V, and its thin "-" falls between the rows of a 12-pixel cell.
 // --last ends the ".PRF" range early (small fonts for tests); "QDXFONT.BIN" is always whole.
+#include "tools/common/tool_options.h"
 #include "base/qdx_bytes.h"
 #include "gfx/gfx_fontfile.h"
 
@@ -219,19 +220,41 @@ int main(int argc, char** argv)
     const char* latinPath = nullptr;
     std::string out;
     uint32_t preload = 2000, last = kLast;
-    for (int i = 1; i + 1 < argc; i += 2) {
+    char help[1024];
+    std::snprintf(help, sizeof help,
+                  "usage: qdx-fontbuild --font FONT --freq DICT --out DIR [options]\n"
+                  "Renders the program's font files (QDXFONT.BIN, QDXFNT24/28.PRF and .PCH) from a font.\n"
+                  "  --font FONT     TrueType or collection of the Chinese letters (required)\n"
+                  "  --freq DICT     character frequency dictionary (rime YAML) for the preload order (required)\n"
+                  "  --out DIR       folder for the font files (required)\n"
+                  "  --latin FONT    font for the Latin letters [the --font font]\n"
+                  "  --preload N     glyphs in each .PCH subset, 0..%u [2000]\n"
+                  "  --last CODE     last code of the .PRF range, 0x%04X..0x%04X [0x%04X]\n"
+                  "  --help          this text\n",
+                  kLast - kFirst + 1, kFirst, kLast, kLast);
+    if (qdx_tools_HelpAsked(argc, argv)) {
+        std::fputs(help, stdout);
+        return 0;
+    }
+    for (int i = 1; i < argc; i += 2) {
         std::string a = argv[i];
-        if (a == "--font") fontPath = argv[i + 1];
-        else if (a == "--freq") freqPath = argv[i + 1];
-        else if (a == "--latin") latinPath = argv[i + 1];
-        else if (a == "--out") out = argv[i + 1];
-        else if (a == "--preload") preload = (uint32_t)std::strtoul(argv[i + 1], nullptr, 0);
-        else if (a == "--last") last = (uint32_t)std::strtoul(argv[i + 1], nullptr, 0);
+        if (i + 1 >= argc) return qdx_tools_Fail("qdx-fontbuild", a + " needs a value");
+        const char* v = argv[i + 1];
+        long long n = 0;
+        if (a == "--font") fontPath = v;
+        else if (a == "--freq") freqPath = v;
+        else if (a == "--latin") latinPath = v;
+        else if (a == "--out") out = v;
+        else if (a == "--preload") {
+            if (!qdx_tools_Number(v, 0, kLast - kFirst + 1, &n)) return qdx_tools_BadValue("qdx-fontbuild", a, v, "a glyph count");
+            preload = (uint32_t)n;
+        } else if (a == "--last") {
+            if (!qdx_tools_Number(v, kFirst, kLast, &n)) return qdx_tools_BadValue("qdx-fontbuild", a, v, "a code in the font's range");
+            last = (uint32_t)n;
+        } else
+            return qdx_tools_Fail("qdx-fontbuild", "unknown option '" + a + "'");
     }
-    if (!fontPath || !freqPath || out.empty() || last < kFirst || last > kLast) {
-        std::fprintf(stderr, "usage: qdx-fontbuild --font FONT --freq DICT --out DIR [--latin FONT] [--preload N] [--last CODE]\n");
-        return 2;
-    }
+    if (!fontPath || !freqPath || out.empty()) return qdx_tools_Fail("qdx-fontbuild", "--font, --freq and --out are required");
     Face f;
     if (FT_Init_FreeType(&f.lib) != 0 || FT_New_Face(f.lib, fontPath, 0, &f.face) != 0) {
         std::fprintf(stderr, "qdx-fontbuild: cannot open %s\n", fontPath);

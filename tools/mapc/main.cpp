@@ -10,14 +10,21 @@
 #include <string>
 #include <vector>
 
+#include "tools/common/tool_options.h"
 #include "tools/mapc/mapc.h"
 
 int main(int argc, char** argv)
 {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: qdx-mapc EXTRACT OUTPUT_FOLDER\n");
-        return 2;
+    if (qdx_tools_HelpAsked(argc, argv)) {
+        std::fputs("usage: qdx-mapc EXTRACT OUTPUT_FOLDER\n"
+                   "Compiles an OpenStreetMap extract (.osm.pbf or .osm) into the program's map files.\n"
+                   "  EXTRACT         the extract to read (required)\n"
+                   "  OUTPUT_FOLDER   folder for the map files and PT_DATA (required; made when missing)\n"
+                   "  --help          this text\n",
+                   stdout);
+        return 0;
     }
+    if (argc != 3) return qdx_tools_Fail("qdx-mapc", "expected EXTRACT and OUTPUT_FOLDER");
     MapcStats st{};
     std::vector<std::string> warnings;
     std::string error;

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "tools/common/tool_options.h"
 #include "base/qdx_bytes.h"
 #include "base/qdx_text.h"
 #include "mapdata/mdb.h"
@@ -48,14 +49,30 @@ int LeavingHeading(MapDataStore* s, TileId tile, uint16_t link, bool arrives)
 
 int main(int argc, char** argv)
 {
-    if (argc < 4) {
-        std::fprintf(stderr, "usage: qdx-mapquery MAP_FOLDER LONGITUDE LATITUDE [RADIUS_METRES]\n");
-        return 2;
+    if (qdx_tools_HelpAsked(argc, argv)) {
+        std::fputs("usage: qdx-mapquery MAP_FOLDER LONGITUDE LATITUDE [RADIUS_METRES]\n"
+                   "Prints the nearest road and objects of the compiled map around a point.\n"
+                   "  MAP_FOLDER      folder with NAVIMAP.TLF (required)\n"
+                   "  LONGITUDE       degrees, -180..180 (required)\n"
+                   "  LATITUDE        degrees, -90..90 (required)\n"
+                   "  RADIUS_METRES   search radius, 1..100000 [200]\n"
+                   "  --help          this text\n",
+                   stdout);
+        return 0;
     }
+    if (argc < 4 || argc > 5) return qdx_tools_Fail("qdx-mapquery", "expected MAP_FOLDER LONGITUDE LATITUDE [RADIUS_METRES]");
     std::string folder = argv[1];
-    int32_t x = (int32_t)std::lround(std::atof(argv[2]) * 3600000.0);
-    int32_t y = (int32_t)std::lround(std::atof(argv[3]) * 3600000.0);
-    int32_t metres = argc > 4 ? std::atoi(argv[4]) : 200;
+    char* end = nullptr;
+    double lon = std::strtod(argv[2], &end);
+    if (!*argv[2] || *end || lon < -180 || lon > 180) return qdx_tools_BadValue("qdx-mapquery", "LONGITUDE", argv[2], "degrees, -180..180");
+    double lat = std::strtod(argv[3], &end);
+    if (!*argv[3] || *end || lat < -90 || lat > 90) return qdx_tools_BadValue("qdx-mapquery", "LATITUDE", argv[3], "degrees, -90..90");
+    long long radiusArg = 200;
+    if (argc > 4 && !qdx_tools_Number(argv[4], 1, 100000, &radiusArg))
+        return qdx_tools_BadValue("qdx-mapquery", "RADIUS_METRES", argv[4], "metres, 1..100000");
+    int32_t x = (int32_t)std::lround(lon * 3600000.0);
+    int32_t y = (int32_t)std::lround(lat * 3600000.0);
+    int32_t metres = (int32_t)radiusArg;
     // Units per metre along y (x units are shorter by cos(latitude)).
     const double unitsPerMetre = 3600000.0 * 180.0 / (3.14159265359 * 6371000.0);
     int32_t radius = (int32_t)(metres * unitsPerMetre / std::cos(y / 3600000.0 * 3.14159265359 / 180.0));

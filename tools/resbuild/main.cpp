@@ -6,31 +6,39 @@
 #include <string>
 #include <vector>
 
+#include "tools/common/tool_options.h"
 #include "tools/resbuild/resbuild.h"
 
 int main(int argc, char** argv)
 {
     std::string pictures, out;
     std::vector<std::pair<int, int>> sizes;
-    for (int i = 1; i < argc; i++) {
-        if (!std::strcmp(argv[i], "--pictures") && i + 1 < argc) pictures = argv[++i];
-        else if (!std::strcmp(argv[i], "--out") && i + 1 < argc) out = argv[++i];
-        else if (!std::strcmp(argv[i], "--size") && i + 1 < argc) {
+    if (qdx_tools_HelpAsked(argc, argv)) {
+        std::fputs("usage: qdx-resbuild --pictures FILE --out FOLDER [--size WxH]...\n"
+                   "Draws every picture and writes the layout containers, skins and colour container.\n"
+                   "  --pictures FILE   the picture table (data/resbuild/pictures.txt) (required)\n"
+                   "  --out FOLDER      the program folder (required)\n"
+                   "  --size WxH        a screen size to write, repeatable [every size of the layouts]\n"
+                   "  --help            this text\n",
+                   stdout);
+        return 0;
+    }
+    for (int i = 1; i < argc; i += 2) {
+        std::string a = argv[i];
+        if (i + 1 >= argc) return qdx_tools_Fail("qdx-resbuild", a + " needs a value");
+        const char* v = argv[i + 1];
+        if (a == "--pictures") pictures = v;
+        else if (a == "--out") out = v;
+        else if (a == "--size") {
             int w = 0, h = 0;
-            if (std::sscanf(argv[++i], "%dx%d", &w, &h) != 2) {
-                std::fprintf(stderr, "bad size %s\n", argv[i]);
-                return 2;
-            }
+            char tail = 0;
+            if (std::sscanf(v, "%dx%d%c", &w, &h, &tail) != 2 || w < 1 || h < 1)
+                return qdx_tools_BadValue("qdx-resbuild", a, v, "WxH");
             sizes.emplace_back(w, h);
-        } else {
-            std::fprintf(stderr, "usage: %s --pictures FILE --out FOLDER [--size WxH]...\n", argv[0]);
-            return 2;
-        }
+        } else
+            return qdx_tools_Fail("qdx-resbuild", "unknown option '" + a + "'");
     }
-    if (pictures.empty() || out.empty()) {
-        std::fprintf(stderr, "usage: %s --pictures FILE --out FOLDER [--size WxH]...\n", argv[0]);
-        return 2;
-    }
+    if (pictures.empty() || out.empty()) return qdx_tools_Fail("qdx-resbuild", "--pictures and --out are required");
     // One screen per container folder: the landscape size stands for its portrait twin.
     if (sizes.empty())
         sizes = {{320, 240}, {400, 234}, {400, 240}, {480, 234}, {480, 240}, {480, 272}, {480, 640}, {640, 480}, {800, 480}};

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <vector>
 
+#include "tools/common/tool_options.h"
 #include "core/hmi_resources.h"
 #include "core/hmi_texts.h"
 #include "gfx/gfx.h"
@@ -14,11 +15,25 @@
 
 int main(int argc, char** argv)
 {
-    int w = 0, h = 0, skin = std::atoi(argc > 3 ? argv[3] : "1");
-    if (argc != 5 || std::sscanf(argv[2], "%dx%d", &w, &h) != 2) {
-        std::fprintf(stderr, "usage: %s DATA_FOLDER WIDTHxHEIGHT SKIN OUT.png\n", argv[0]);
-        return 2;
+    if (qdx_tools_HelpAsked(argc, argv)) {
+        std::fputs("usage: qdx-ressheet DATA_FOLDER WIDTHxHEIGHT SKIN OUT.png\n"
+                   "Draws every picture of one skin of a screen size's layout container onto a sheet.\n"
+                   "  DATA_FOLDER     the program folder (required)\n"
+                   "  WIDTHxHEIGHT    the screen size whose container is read (required)\n"
+                   "  SKIN            skin number, 1..9 (required)\n"
+                   "  OUT.png         the sheet to write (required)\n"
+                   "  --help          this text\n",
+                   stdout);
+        return 0;
     }
+    if (argc != 5) return qdx_tools_Fail("qdx-ressheet", "expected DATA_FOLDER WIDTHxHEIGHT SKIN OUT.png");
+    int w = 0, h = 0;
+    char tail = 0;
+    long long skinNumber = 0;
+    if (std::sscanf(argv[2], "%dx%d%c", &w, &h, &tail) != 2 || w < 1 || h < 1)
+        return qdx_tools_BadValue("qdx-ressheet", "WIDTHxHEIGHT", argv[2], "a screen size such as 800x480");
+    if (!qdx_tools_Number(argv[3], 1, 9, &skinNumber)) return qdx_tools_BadValue("qdx-ressheet", "SKIN", argv[3], "1..9");
+    int skin = (int)skinNumber;
     qdx_plat_SetFileRoot(argv[1]);
     qdx_hmi_InitMessageTexts();
     static ResourceState rs;

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "tools/common/tool_options.h"
 #include "tools/stylebuild/stylewriter.h"
 
 static void AddMapClasses(MapStyleTables* t)
@@ -105,10 +106,15 @@ static int WriteSet(const std::string& dir, const char* suffix, const MapStyleTa
 
 int main(int argc, char** argv)
 {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: qdx-stylebuild OUTDIR\n");
-        return 2;
+    if (qdx_tools_HelpAsked(argc, argv)) {
+        std::fputs("usage: qdx-stylebuild OUTDIR\n"
+                   "Writes the symbol and render style files of the three style sets into OUTDIR.\n"
+                   "  OUTDIR   the program folder (required)\n"
+                   "  --help   this text\n",
+                   stdout);
+        return 0;
     }
+    if (argc != 2) return qdx_tools_Fail("qdx-stylebuild", "expected OUTDIR");
     MapViewState* mv = static_cast<MapViewState*>(std::calloc(1, qdx_md_GetMapViewStateSize()));
     if (!mv) return 1;
     qdx_md_SetMapView(mv);

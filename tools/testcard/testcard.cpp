@@ -6,6 +6,7 @@
 // screen) carries a second card in its lower right quarter.
 //
 // Usage: qdx-testcard --fonts DIR --out DIR [--ttf FONT] [--size WxH]
+#include "tools/common/tool_options.h"
 #include "gfx/gfx.h"
 #include "platform/qdx_plat.h"
 #include "tools/common/surface_png.h"
@@ -128,19 +129,35 @@ void Card(int id, int ox, int oy, MapRasterState* map, const uint32_t* palette)
 
 int main(int argc, char** argv)
 {
+    static const char* const HELP =
+        "usage: qdx-testcard --fonts DIR [options]\n"
+        "Draws a test card of the program's fonts into PNG files.\n"
+        "  --fonts DIR   folder with the font files (QDXFONT.BIN, .PRF, .PCH) (required)\n"
+        "  --out DIR     folder for the pictures [.]\n"
+        "  --ttf FONT    TrueType font for the anti-aliased rows [/usr/share/fonts/truetype/wqy/wqy-microhei.ttc]\n"
+        "  --size WxH    card size, at least 320x240 [800x480]\n"
+        "  --help        this text\n";
+    if (qdx_tools_HelpAsked(argc, argv)) {
+        std::fputs(HELP, stdout);
+        return 0;
+    }
     std::string fonts, out = ".", ttf = "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc";
     int W = 800, H = 480;
-    for (int i = 1; i + 1 < argc; i += 2) {
+    for (int i = 1; i < argc; i += 2) {
         std::string a = argv[i];
-        if (a == "--fonts") fonts = argv[i + 1];
-        else if (a == "--out") out = argv[i + 1];
-        else if (a == "--ttf") ttf = argv[i + 1];
-        else if (a == "--size") std::sscanf(argv[i + 1], "%dx%d", &W, &H);
+        if (i + 1 >= argc) return qdx_tools_Fail("qdx-testcard", a + " needs a value");
+        const char* v = argv[i + 1];
+        char tail = 0;
+        if (a == "--fonts") fonts = v;
+        else if (a == "--out") out = v;
+        else if (a == "--ttf") ttf = v;
+        else if (a == "--size") {
+            if (std::sscanf(v, "%dx%d%c", &W, &H, &tail) != 2 || W < 320 || H < 240 || W > 4096 || H > 4096)
+                return qdx_tools_BadValue("qdx-testcard", a, v, "WxH, at least 320x240");
+        } else
+            return qdx_tools_Fail("qdx-testcard", "unknown option '" + a + "'");
     }
-    if (fonts.empty() || W < 320 || H < 240) {
-        std::fprintf(stderr, "usage: qdx-testcard --fonts DIR --out DIR [--ttf FONT] [--size WxH]\n");
-        return 2;
-    }
+    if (fonts.empty()) return qdx_tools_Fail("qdx-testcard", "--fonts DIR is required");
     std::unique_ptr<GfxPort> port(new GfxPort());
     qdx_gfx_AttachPort(port.get());
     qdx_plat_SetFileRoot(fonts.c_str());

@@ -1,0 +1,64 @@
+// Every data tool as a new user first meets it: --help ends with 0 and names each option
+// with its default, and a bad value is named with its option and value (exit 2).
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+int RunTool(const std::string& tool, const std::string& args, std::string* out)
+{
+    std::string log = std::filesystem::absolute("tool.log").string();
+    int status = std::system((tool + " " + args + " > '" + log + "' 2>&1").c_str());
+    std::stringstream ss;
+    ss << std::ifstream(log).rdbuf();
+    *out = ss.str();
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+struct Tool {
+    const char* path;
+    std::vector<const char*> help;  // texts --help must show
+    const char* badArgs;
+    const char* badMessage;
+};
+
+TEST(ToolOptions, HelpListsTheOptionsAndBadValuesNameThemselves)
+{
+    const Tool tools[] = {
+        {QDX_TOOL_CONFIGBUILD, {"--in SLOTS.txt", "--out NaviConfig.dll", "--version N", "[130]", "--key K", "[0x"},
+         "--in a --out b --version x1", "bad value for --version: 'x1'"},
+        {QDX_TOOL_FONTBUILD, {"--font FONT", "--freq DICT", "--out DIR", "--latin FONT", "--preload N", "[2000]", "--last CODE"},
+         "--font a --freq b --out c --preload lots", "bad value for --preload: 'lots'"},
+        {QDX_TOOL_TESTCARD, {"--fonts DIR", "--out DIR", "[.]", "--ttf FONT", "--size WxH", "[800x480]"},
+         "--fonts a --size 100x100", "bad value for --size: '100x100'"},
+        {QDX_TOOL_RESBUILD, {"--pictures FILE", "--out FOLDER", "--size WxH", "[every size"},
+         "--pictures a --out b --size big", "bad value for --size: 'big'"},
+        {QDX_TOOL_RESSHEET, {"DATA_FOLDER", "WIDTHxHEIGHT", "SKIN", "OUT.png"}, "d 800x480 0 o.png",
+         "bad value for SKIN: '0'"},
+        {QDX_TOOL_MAPC, {"EXTRACT", "OUTPUT_FOLDER"}, "only-one", "expected EXTRACT and OUTPUT_FOLDER"},
+        {QDX_TOOL_MAPQUERY, {"MAP_FOLDER", "LONGITUDE", "LATITUDE", "RADIUS_METRES", "[200]"}, "m 7.42 43.73 far",
+         "bad value for RADIUS_METRES: 'far'"},
+        {QDX_TOOL_STYLEBUILD, {"OUTDIR"}, "", "expected OUTDIR"},
+        {QDX_TOOL_DEST, {"code MAP_FOLDER LONGITUDE LATITUDE", "send CLASS TITLE TEXT", "file FOLDER TEXT [LENGTH]",
+                         "[the length of TEXT]"},
+         "code m 7.4 north", "bad value for LATITUDE: 'north'"},
+    };
+    for (const Tool& t : tools) {
+        SCOPED_TRACE(t.path);
+        std::string out;
+        EXPECT_EQ(RunTool(t.path, "--help", &out), 0) << out;
+        EXPECT_NE(out.find("usage:"), std::string::npos) << out;
+        for (const char* want : t.help) EXPECT_NE(out.find(want), std::string::npos) << want << "\n" << out;
+        EXPECT_EQ(RunTool(t.path, t.badArgs, &out), 2) << out;
+        EXPECT_NE(out.find(t.badMessage), std::string::npos) << out;
+    }
+}
+
+}  // namespace

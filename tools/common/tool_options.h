@@ -1,0 +1,40 @@
+// Command-line conventions every data tool follows: --help prints the tool's help (each
+// option with its default) and ends with 0; an unknown option, a missing or a bad value is
+// named with its option and ends with 2.
+#pragma once
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+inline bool qdx_tools_HelpAsked(int argc, char** argv)
+{
+    for (int i = 1; i < argc; ++i)
+        if (!std::strcmp(argv[i], "--help") || !std::strcmp(argv[i], "-h")) return true;
+    return false;
+}
+
+// Prints "TOOL: WHY (TOOL --help lists the options)"; the exit code for bad input.
+inline int qdx_tools_Fail(const char* tool, const std::string& why)
+{
+    std::fprintf(stderr, "%s: %s (%s --help lists the options)\n", tool, why.c_str(), tool);
+    return 2;
+}
+
+inline int qdx_tools_BadValue(const char* tool, const std::string& option, const char* value, const char* expected)
+{
+    return qdx_tools_Fail(tool, "bad value for " + option + ": '" + value + "' (" + expected + ")");
+}
+
+// A whole number (decimal, or hexadecimal with 0x) in [lo, hi], the whole text.
+inline bool qdx_tools_Number(const char* v, long long lo, long long hi, long long* out)
+{
+    errno = 0;
+    char* end = nullptr;
+    long long n = std::strtoll(v, &end, 0);
+    if (!*v || *end || errno || n < lo || n > hi) return false;
+    *out = n;
+    return true;
+}
