@@ -153,6 +153,7 @@ struct RoutePlannerState {
     int32_t destLink;
     RoutePlanStats stats;
     uint32_t planCount;
+    int32_t heapLimit;       // open-list capacity of the next runs; 0: the full 2000 (tests lower it)
     NaviContext* ctx;
 };
 

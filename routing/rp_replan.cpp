@@ -4,8 +4,11 @@
 // old route waits in a swap block (the saved form); when the new plan fails it is read back,
 // so the user never loses the route to a failed re-plan.
 //
-// The swap block is taken from the map data arena in every memory mode (it is the size of
-// the saved route, a few kilobytes).
+// The swap store is a block of the map data arena in memory modes 0 and 1; in mode 2, where
+// the arena is small, the saved route waits in the file "BkRoute.tlf" of the data folder
+// instead (opened for update, made when missing, overwritten each time) and the arena holds
+// nothing of it while the new route is planned.
+#include <cstdio>
 #include <cstring>
 
 #include "base/navi_context.h"
@@ -32,6 +35,57 @@ int32_t FindRejoinPoint(const RouteLeg* leg, int32_t x, int32_t y, int32_t dista
         }
     }
     return RP_ERR_NO_REJOIN;
+}
+
+// The swap store of one re-plan: the saved route in a block, or in mode 2 in the swap file.
+struct Swap {
+    uint8_t* block = nullptr;
+    QdxFile* file = nullptr;
+    uint32_t bytes = 0;
+};
+
+// Writes the route into the swap store; false when it cannot be had.
+bool OpenSwap(NaviContext* ctx, Swap* sw)
+{
+    RoutePlannerState* st = rp_State(ctx);
+    uint32_t size = qdx_rp_RouteSaveSize(ctx);
+    sw->block = static_cast<uint8_t*>(qdx_mdb_Alloc(ctx->mapDataStore, size));
+    if (!sw->block || qdx_rp_WriteRouteBuffer(ctx, sw->block, size, &sw->bytes) != 0) {
+        if (sw->block) qdx_mdb_Free(ctx->mapDataStore, sw->block);
+        sw->block = nullptr;
+        return false;
+    }
+    if (st->memoryMode != 2) return true;
+    char path[QDX_CTX_DATA_PATH_BYTES + 16];
+    std::snprintf(path, sizeof path, "%s%sBkRoute.tlf", ctx->dataPath, "\\");
+    sw->file = qdx_plat_FileOpen(path, QDX_FILE_READ | QDX_FILE_WRITE);
+    if (!sw->file) sw->file = qdx_plat_FileOpen(path, QDX_FILE_READ | QDX_FILE_WRITE | QDX_FILE_CREATE);
+    bool ok = sw->file && qdx_plat_FileSeek(sw->file, 0, QDX_SEEK_SET) == 0 &&
+              qdx_plat_FileWrite(sw->file, sw->block, sw->bytes) == (int32_t)sw->bytes && qdx_plat_FileFlush(sw->file) == 0;
+    qdx_mdb_Free(ctx->mapDataStore, sw->block);
+    sw->block = nullptr;
+    if (!ok && sw->file) qdx_plat_FileClose(sw->file), sw->file = nullptr;
+    return ok;
+}
+
+// The saved route back in a block (read from the swap file in mode 2); null when not had.
+const uint8_t* SwapBytes(NaviContext* ctx, Swap* sw)
+{
+    if (sw->block || !sw->file) return sw->block;
+    sw->block = static_cast<uint8_t*>(qdx_mdb_Alloc(ctx->mapDataStore, sw->bytes));
+    if (sw->block && (qdx_plat_FileSeek(sw->file, 0, QDX_SEEK_SET) != 0 ||
+                      qdx_plat_FileRead(sw->file, sw->block, sw->bytes) != (int32_t)sw->bytes)) {
+        qdx_mdb_Free(ctx->mapDataStore, sw->block);
+        sw->block = nullptr;
+    }
+    return sw->block;
+}
+
+void CloseSwap(NaviContext* ctx, Swap* sw)
+{
+    if (sw->block) qdx_mdb_Free(ctx->mapDataStore, sw->block);
+    if (sw->file) qdx_plat_FileClose(sw->file);
+    *sw = Swap{};
 }
 
 bool OnRoute(const NaviContext* ctx)
@@ -90,11 +144,11 @@ int32_t qdx_rp_Replan(int32_t mode)
         }
         to = RoutePlacePoint{r.legs[0].points[rejoin].nodeX, r.legs[0].points[rejoin].nodeY};
     }
-    uint32_t swapSize = qdx_rp_RouteSaveSize(ctx);
-    uint8_t* swap = static_cast<uint8_t*>(qdx_mdb_Alloc(ctx->mapDataStore, swapSize));
-    if (!swap) return RP_ERR_NO_MEMORY;
-    uint32_t written = 0;
-    qdx_rp_WriteRouteBuffer(ctx, swap, swapSize, &written);
+    // The memory mode of this re-plan decides where the old route waits.
+    const uint32_t budget = ctx->mapDataStoreSize / 20 * 4;
+    st->memoryMode = (uint8_t)(budget <= 450560 ? 2 : budget > 614400 ? 0 : 1);
+    Swap swap;
+    if (!OpenSwap(ctx, &swap)) return RP_ERR_NO_MEMORY;
     const int32_t oldLegs = r.legCount;
     const uint32_t keepPreference = req->preference;
     req->preference = r.preference;
@@ -111,21 +165,26 @@ int32_t qdx_rp_Replan(int32_t mode)
         qdx_rp_ClearRoute(ctx);
         st->stats = RoutePlanStats{};
         rc = qdx_rp_PlanLeg(ctx, req, 0, from, to);
-        if (rc == 0 && mode == 2) rc = qdx_rp_RestoreRouteLegs(ctx, 0, rejoin, swap, written);
+        // The work memory goes before the old route comes back from the swap store.
+        rp_FreeWorkMemory(ctx);
+        const uint8_t* saved = rc == 0 && (mode == 2 || oldLegs >= 2) ? SwapBytes(ctx, &swap) : nullptr;
+        if (rc == 0 && (mode == 2 || oldLegs >= 2) && !saved) rc = RP_ERR_NO_MEMORY;
+        if (rc == 0 && mode == 2) rc = qdx_rp_RestoreRouteLegs(ctx, 0, rejoin, saved, swap.bytes);
         if (rc == 0 && oldLegs >= 2) {
             uint32_t n = 0;
-            rc = qdx_rp_ReadRouteBuffer(ctx, 0, swap, written, &n);
+            rc = qdx_rp_ReadRouteBuffer(ctx, 0, saved, swap.bytes, &n);
             if (rc == 0) st->route.legs[0].start = from;
         }
     }
+    rp_FreeWorkMemory(ctx);
     if (rc != 0) {
         uint32_t n = 0;
-        qdx_rp_ReadRouteBuffer(ctx, -1, swap, written, &n);
+        const uint8_t* saved = SwapBytes(ctx, &swap);
+        if (saved) qdx_rp_ReadRouteBuffer(ctx, -1, saved, swap.bytes, &n);
     }
-    rp_FreeWorkMemory(ctx);
     req->preference = keepPreference;
     st->replanMode = 0;
-    qdx_mdb_Free(ctx->mapDataStore, swap);
+    CloseSwap(ctx, &swap);
     rp_Progress(st, rc == 0 ? 2 : rc == RP_CANCELLED ? 10 : 0);
     return rc;
 }

@@ -262,7 +262,7 @@ void qdx_rp_ResetSearch(NaviContext* ctx)
     if (!st) return;
     if (st->work) std::memset(st->work, 0, (size_t)st->workUsed);
     st->workUsed = 0;
-    qdx_rp_HeapInit(&st->heap, RP_HEAP_CAPACITY);
+    qdx_rp_HeapInit(&st->heap, st->heapLimit > 0 ? st->heapLimit : RP_HEAP_CAPACITY);
     st->cachedCount = st->overflowCount = 0;
     for (TopoCacheEntry& e : st->cache) e = TopoCacheEntry{};
 }

@@ -102,6 +102,10 @@ struct SearchSessionParams {
 
 enum : int32_t { SCH_DEFAULT_DISTRICT = 10000, SCH_DEFAULT_SLOTS = 200 };
 void qdx_sch_SetDefaultParams(SearchSessionParams* params);
+// The request as the settings record stores it (36 bytes): the callbacks are process
+// addresses, so they are stored as 0 and read back as none.
+void qdx_sch_ParamsFromRecord(const uint8_t* record, SearchSessionParams* params);
+void qdx_sch_ParamsToRecord(const SearchSessionParams* params, uint8_t* record);
 
 // The query of one search step.
 struct SearchQuery {

@@ -168,3 +168,15 @@ inline constexpr uint32_t SCH_WARN_ATTRIBUTE1 = 16;    // s16
 inline constexpr uint32_t SCH_WARN_ATTRIBUTE2 = 18;    // s16
 inline constexpr uint32_t SCH_WARN_NAME_OFFSET = 20;   // s32 from the layer's block base
 inline constexpr uint32_t SCH_WARN_ITEM_BYTES = 24;
+
+// ---- the session request as the settings record stores it (36 bytes at its byte 1876) ----
+inline constexpr uint32_t SCH_REQ_SIZE = 36;
+inline constexpr uint32_t SCH_REQ_DISTRICT = 0;    // s32
+inline constexpr uint32_t SCH_REQ_SLOTS = 4;       // s32
+inline constexpr uint32_t SCH_REQ_OPTIONS = 8;     // 3 bytes
+inline constexpr uint32_t SCH_REQ_FALLBACK = 11;   // u8
+inline constexpr uint32_t SCH_REQ_SEPARATOR = 12;  // 5 bytes, zero-terminated
+inline constexpr uint32_t SCH_REQ_USE_INDEX = 17;  // u8
+inline constexpr uint32_t SCH_REQ_BY_SCORE = 18;   // u8
+inline constexpr uint32_t SCH_REQ_CALLBACKS = 20;  // three 32-bit callback slots: stored as 0
+inline constexpr uint32_t SCH_REQ_PAUSE = 32;      // s32 milliseconds

@@ -9,7 +9,9 @@
 // keywords match every name holding those 20 bytes), the UCS-2 one at most 64 characters.
 #include <cstring>
 
+#include "base/qdx_bytes.h"
 #include "search/sch.h"
+#include "search/sch_format.h"
 
 namespace {
 
@@ -338,4 +340,34 @@ void qdx_sch_SetDefaultParams(SearchSessionParams* p)
     p->district = SCH_DEFAULT_DISTRICT;
     p->slots = SCH_DEFAULT_SLOTS;
     p->options[0] = p->options[1] = p->options[2] = 1;
+}
+
+void qdx_sch_ParamsFromRecord(const uint8_t* r, SearchSessionParams* p)
+{
+    if (!r || !p) return;
+    std::memset(p, 0, sizeof *p);
+    p->district = qdx_core_GetLeS32(r + SCH_REQ_DISTRICT);
+    p->slots = qdx_core_GetLeS32(r + SCH_REQ_SLOTS);
+    std::memcpy(p->options, r + SCH_REQ_OPTIONS, 3);
+    p->fallbackMode = r[SCH_REQ_FALLBACK];
+    std::memcpy(p->separator, r + SCH_REQ_SEPARATOR, 5);
+    p->separator[4] = 0;  // a stored text without its terminator ends here
+    p->useIndex = r[SCH_REQ_USE_INDEX];
+    p->orderByScore = r[SCH_REQ_BY_SCORE];
+    p->pauseMs = qdx_core_GetLeS32(r + SCH_REQ_PAUSE);
+}
+
+void qdx_sch_ParamsToRecord(const SearchSessionParams* p, uint8_t* r)
+{
+    if (!r || !p) return;
+    std::memset(r, 0, SCH_REQ_SIZE);
+    qdx_core_PutLeS32(r + SCH_REQ_DISTRICT, p->district);
+    qdx_core_PutLeS32(r + SCH_REQ_SLOTS, p->slots);
+    std::memcpy(r + SCH_REQ_OPTIONS, p->options, 3);
+    r[SCH_REQ_FALLBACK] = p->fallbackMode;
+    std::memcpy(r + SCH_REQ_SEPARATOR, p->separator, 5);
+    r[SCH_REQ_SEPARATOR + 4] = 0;
+    r[SCH_REQ_USE_INDEX] = p->useIndex;
+    r[SCH_REQ_BY_SCORE] = p->orderByScore;
+    qdx_core_PutLeS32(r + SCH_REQ_PAUSE, p->pauseMs);
 }

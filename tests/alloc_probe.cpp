@@ -39,13 +39,13 @@ size_t AllocProbe::Peak() const { return g_peak.load(); }
 
 void* operator new(size_t n) { return Allocate(n); }
 void* operator new[](size_t n) { return Allocate(n); }
-// The no-throw forms too (the standard library's temporary buffers use them): they must
-// come from the same heap as the replaced deletes free into.
+// The no-throw forms too (the standard library's temporary buffers use them), so that what
+// they hand out comes from the heap the replaced deletes free into.
 void* operator new(size_t n, const std::nothrow_t&) noexcept
 {
     try {
         return Allocate(n);
-    } catch (const std::bad_alloc&) {
+    } catch (...) {
         return nullptr;
     }
 }
@@ -53,7 +53,7 @@ void* operator new[](size_t n, const std::nothrow_t&) noexcept
 {
     try {
         return Allocate(n);
-    } catch (const std::bad_alloc&) {
+    } catch (...) {
         return nullptr;
     }
 }

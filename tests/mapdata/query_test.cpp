@@ -4,8 +4,11 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "mapdata/mdb_blocks.h"
+#include "mapdata/mdb_items.h"
 #include "mapdata/mdb_query.h"
 #include "tests/mapdata/mapc_fixture.h"
 
@@ -216,6 +219,75 @@ TEST(QueryHex, DigitsAndSkippedCharacters)
         int32_t value;
     } cases[] = {{"1g2", 3, 0x12}, {"ff", 2, 0xFF}, {"A0b", 3, 0xA0B}, {"123", 2, 0x12}, {"", 4, 0}};
     for (auto& c : cases) EXPECT_EQ(qdx_mdb_HexToInt(c.text, c.n), c.value) << c.text;
+}
+
+}  // namespace
+
+// The decoded walk of a road layer agrees with the road queries on every road part: link,
+// points and name; a visitor's stop ends the walk with its value; a layer of more items than
+// the caller's bound is skipped whole.
+namespace {
+
+struct PartLog {
+    std::vector<MdbLayerPart> parts;
+    std::vector<std::vector<int32_t>> xy;
+    std::vector<std::u16string> names;
+    size_t stopAfter = SIZE_MAX;
+};
+
+int32_t LogPart(void* user, const MdbLayerPart* p)
+{
+    PartLog* log = static_cast<PartLog*>(user);
+    log->parts.push_back(*p);
+    log->xy.emplace_back(p->xy ? std::vector<int32_t>(p->xy, p->xy + 2 * p->count) : std::vector<int32_t>{});
+    log->names.emplace_back(p->name ? reinterpret_cast<const char16_t*>(p->name) : u"");
+    return log->parts.size() >= log->stopAfter ? 7 : 0;
+}
+
+TEST(QueryLayerParts, RoadPartsMatchTheRoadQueries)
+{
+    CompiledFixture& f = Fixture();
+    const MapcLink* alpha = LinksOfWay(1, 100)[0];
+    static MdbPartBuffers buffers;
+    PartLog log;
+    ASSERT_EQ(qdx_mdb_VisitLayerParts(f.store, alpha->tile, 2, 3000, &buffers, LogPart, &log), 0);
+    int roads = 0;
+    bool sawAlpha = false;
+    for (size_t i = 0; i < log.parts.size(); i++) {
+        const MdbLayerPart& p = log.parts[i];
+        if (p.kind != MDB_KIND_ROAD) continue;
+        roads++;
+        SCOPED_TRACE(p.link);
+        EXPECT_EQ(p.tile, alpha->tile);
+        GeoPoint shape[64];
+        int32_t n = 64;
+        ASSERT_GT(qdx_mdb_GetRoadShape(f.store, p.tile, p.link, &n, shape), 0);
+        ASSERT_EQ(p.count, n);
+        for (int32_t k = 0; k < n; k++) {
+            EXPECT_EQ(log.xy[i][2 * k], shape[k].x);
+            EXPECT_EQ(log.xy[i][2 * k + 1], shape[k].y);
+            EXPECT_TRUE(p.minX <= shape[k].x && shape[k].x <= p.maxX && p.minY <= shape[k].y && shape[k].y <= p.maxY);
+        }
+        uint16_t name[64] = {};
+        if (qdx_mdb_GetRoadName(f.store, p.tile, p.link, name, sizeof name) == MDB_OK) {
+            EXPECT_EQ(log.names[i], std::u16string(reinterpret_cast<const char16_t*>(name)));
+        }
+        if (p.link == alpha->number) sawAlpha = true;
+    }
+    EXPECT_GT(roads, 1);
+    EXPECT_TRUE(sawAlpha);
+
+    PartLog stopped;
+    stopped.stopAfter = 2;
+    EXPECT_EQ(qdx_mdb_VisitLayerParts(f.store, alpha->tile, 2, 3000, &buffers, LogPart, &stopped), 7);
+    EXPECT_EQ(stopped.parts.size(), 2u);
+
+    PartLog bounded;
+    int32_t items = (int32_t)log.parts.size();  // at least as many parts as items
+    EXPECT_EQ(qdx_mdb_VisitLayerParts(f.store, alpha->tile, 2, 0, &buffers, LogPart, &bounded), 0);
+    EXPECT_TRUE(bounded.parts.empty());
+    EXPECT_EQ(qdx_mdb_VisitLayerParts(f.store, alpha->tile, 2, items, &buffers, LogPart, &bounded), 0);
+    EXPECT_EQ(bounded.parts.size(), log.parts.size());
 }
 
 }  // namespace

@@ -274,3 +274,21 @@ TEST_F(Plan, ExitCandidatesRankMotorwaysNearTheOtherEndFirst)
     EXPECT_EQ(list.items[0].x, -150000);
     EXPECT_EQ(list.items[15].x, 1000 + 13) << "the larger keys fell off";
 }
+
+// A full open list drops the newly opened entries; the search goes on, and the plan's
+// statistics tell the caller how many were dropped (0 on an ordinary plan).
+TEST_F(Plan, OpenListDropsAreCountedForTheCaller)
+{
+    ASSERT_EQ(p.Plan(N(1, 0), {N(1, 2)}), 0);
+    RoutePlanStats st;
+    qdx_rp_GetPlanStats(&p.ctx, &st);
+    EXPECT_EQ(st.heapDrops, 0u);
+    p.ctx.routePlanner->heapLimit = 1;
+    int32_t rc = p.Plan(N(1, 0), {N(1, 2)});
+    qdx_rp_GetPlanStats(&p.ctx, &st);
+    EXPECT_GT(st.heapDrops, 0u) << "result " << rc;
+    p.ctx.routePlanner->heapLimit = 0;
+    ASSERT_EQ(p.Plan(N(1, 0), {N(1, 2)}), 0);
+    qdx_rp_GetPlanStats(&p.ctx, &st);
+    EXPECT_EQ(st.heapDrops, 0u);
+}

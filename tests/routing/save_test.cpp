@@ -135,6 +135,15 @@ TEST_F(Saved, ReplanRejoinsAndAFailedReplanKeepsTheOldRoute)
     EXPECT_EQ(after, before);
     EXPECT_TRUE(RouteNodes(qdx_rp_Route()) == now);
 
+    // The same in memory mode 2, where the old route waits in the swap file meanwhile.
+    p.ctx.mapDataStoreSize = 2000000;
+    std::filesystem::remove("BkRoute.tlf");
+    EXPECT_EQ(qdx_rp_ReplanToNextVia(), RP_ERR_NO_ROAD_AT_START);
+    EXPECT_TRUE(std::filesystem::exists("BkRoute.tlf"));
+    EXPECT_EQ(std::filesystem::file_size("BkRoute.tlf"), before.size());
+    EXPECT_TRUE(RouteNodes(qdx_rp_Route()) == now);
+    p.ctx.mapDataStoreSize = 4u << 20;
+
     // On the route: nothing to do.
     p.position.flags = 1u << LOC_POS_ROUTE_SHIFT;
     uint32_t plans = qdx_rp_PlanCount();

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "search/sch.h"
+#include "search/sch_format.h"
 
 namespace {
 
@@ -178,6 +179,37 @@ TEST(SearchMatch, BoundedWideCopy)
     EXPECT_EQ(0, qdx_sch_CopyWideText(nullptr, dst, 8));
     EXPECT_EQ(0, qdx_sch_CopyWideText(P(src), (uint16_t*)((char*)dst + 1), 8));
     EXPECT_EQ(12, qdx_sch_WideTextBytes(P(src)));
+}
+
+TEST(SearchMatch, SessionRequestRoundTripsThroughTheSettingsRecordLayout)
+{
+    SearchSessionParams p;
+    qdx_sch_SetDefaultParams(&p);
+    uint8_t record[SCH_REQ_SIZE];
+    qdx_sch_ParamsToRecord(&p, record);
+    // The defaults as start-up writes them: district 10000, 200 slots, option bytes 1.
+    const uint8_t expect[12] = {0x10, 0x27, 0, 0, 200, 0, 0, 0, 1, 1, 1, 0};
+    EXPECT_EQ(0, std::memcmp(expect, record, sizeof expect));
+    p.district = 852000;
+    p.fallbackMode = 2;
+    std::strcpy(p.separator, " ");
+    p.useIndex = 1;
+    p.pauseMs = 5;
+    p.onStepDone = [](int32_t, int32_t) {};
+    qdx_sch_ParamsToRecord(&p, record);
+    EXPECT_EQ(0u, (unsigned)(record[SCH_REQ_CALLBACKS] | record[SCH_REQ_CALLBACKS + 4] | record[SCH_REQ_CALLBACKS + 8]));
+    SearchSessionParams back;
+    qdx_sch_ParamsFromRecord(record, &back);
+    EXPECT_EQ(852000, back.district);
+    EXPECT_EQ(2, back.fallbackMode);
+    EXPECT_STREQ(" ", back.separator);
+    EXPECT_EQ(1, back.useIndex);
+    EXPECT_EQ(5, back.pauseMs);
+    EXPECT_EQ(nullptr, back.onStepDone);
+    // A separator field with no terminator is cut, not read on.
+    std::memset(record + SCH_REQ_SEPARATOR, 'x', 5);
+    qdx_sch_ParamsFromRecord(record, &back);
+    EXPECT_STREQ("xxxx", back.separator);
 }
 
 }  // namespace

@@ -373,3 +373,40 @@ TEST(SearchSession, ADamagedCrossingListLeavesTheHitsAsTheyWere)
 }
 
 }  // namespace
+
+namespace {
+
+MapDataStore* g_reentryStore = nullptr;
+int32_t g_reentryStep = 0, g_reentryClose = 0;
+void StepFromCallback(int32_t, int32_t, int32_t)
+{
+    if (g_reentryStep) return;
+    g_reentryStep = qdx_sch_PoiSearchStep(g_reentryStore, u"京", 0, 0, nullptr, 0, nullptr);
+    g_reentryClose = qdx_sch_CloseSearchSession(g_reentryStore);
+}
+
+TEST(SearchSession, AStepFromInsideAStepIsRefusedAndCloseWaitsThenGivesUp)
+{
+    SearchMap m("session_reentry");
+    ASSERT_EQ(MDB_OK, m.rc);
+    SearchSessionParams p = qdx_test_Params(110000);
+    p.onResult = StepFromCallback;
+    ASSERT_EQ(SCH_OK, qdx_sch_OpenPoiSession(m.store, &p));
+    g_reentryStore = m.store;
+    g_reentryStep = 0;
+    // The callback's step is refused and its close times out with the session left open;
+    // the stop request it set ends the running scan early.
+    int32_t n = qdx_sch_PoiSearchStep(m.store, u"北", 0, 0, nullptr, 0, nullptr);
+    EXPECT_EQ(SCH_STEP_BUSY, g_reentryStep);
+    EXPECT_EQ(SCH_BUSY, g_reentryClose);
+    EXPECT_GE(n, 1);
+    EXPECT_LT(n, 5);
+    EXPECT_EQ(0, m.store->search.busyCount);
+    // The next step (the callback now stays quiet) finds the stop request, clears it and
+    // scans afresh.
+    EXPECT_EQ(5, qdx_sch_PoiSearchStep(m.store, u"北", 0, 0, nullptr, 0, nullptr));
+    EXPECT_EQ(0, m.store->search.stopRequest);
+    EXPECT_EQ(SCH_OK, qdx_sch_CloseSearchSession(m.store));
+}
+
+}  // namespace

@@ -236,9 +236,11 @@ int main(int argc, char** argv)
         rc = qdx_sch_FindDistrictAtPoint(s, units(args[0].c_str()), units(args[1].c_str()), &code);
         std::printf("district at (%s, %s): code %d, %s", args[0].c_str(), args[1].c_str(), (int)rc,
                     code >= 0 ? districtName(s, code).c_str() : "none");
+        int32_t last = code;
         for (int32_t level = 2; code >= 0 && level >= 1; level--) {
             int32_t up = qdx_sch_GetDistrictAncestor(s, code, level, nullptr);
-            if (up >= 0 && up != code) std::printf(", in %s", districtName(s, up).c_str());
+            if (up >= 0 && up != last && up != code) std::printf(", in %s", districtName(s, up).c_str());
+            if (up >= 0) last = up;
         }
         std::printf("\n");
     } else if (cmd == "check-all") {
