@@ -43,7 +43,9 @@ cat > "$out/squat.py" <<'EOF'
 import socket, sys, select
 base, n, out = int(sys.argv[1]), int(sys.argv[2]), sys.argv[3]
 socks = {}
-for p in range(base, base + n):
+top = int(open("/proc/sys/kernel/pid_max").read())
+for i in range(n):
+    p = (base + i) % top  # process ids wrap round
     s = socket.socket(socket.AF_UNIX, socket.SOCK_DGRAM)
     try: s.bind("\0qdxnavi-window-%d" % p); socks[s.fileno()] = (s, p)
     except OSError: s.close()
