@@ -251,12 +251,17 @@ int32_t qdx_mdb_FindRoadsNearPoint(MapDataStore* s, int32_t level, int32_t x, in
                     buf = (GeoPoint*)qdx_mdb_Alloc(s, (uint32_t)np * sizeof(GeoPoint));
                     bufCap = buf ? np : 0;
                 }
+                // A road that cannot be measured (no room for its points, or no segment
+                // near enough to be worth measuring) counts as twice the radius away. The
+                // radius is taken one metre larger for that: at the smallest radii of the
+                // nearest-road search R truncates to 0, and twice 0 would pass as a road
+                // under the point.
                 double d;
                 if (!buf) {
-                    d = 2.0 * R;  // no room for the points: the road counts as far away
+                    d = 2.0 * (R + 1);
                 } else {
                     int32_t k = RoadPoints(&v, t, rec, buf, bufCap);
-                    d = qdx_mdb_DistancePointPolyline(x, y, half, R, buf, k, ux, uy);
+                    d = qdx_mdb_DistancePointPolyline(x, y, half, R + 1, buf, k, ux, uy);
                 }
                 int32_t id = qdx_core_GetLeU16(rec + MDB_RR_ID);
                 bool special = ((flags >> MDB_RF_SPECIAL_SHIFT) & 3) != 0;
