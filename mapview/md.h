@@ -403,14 +403,6 @@ void qdx_md_LoadDefaultRenderStyles();
 
 // ---------------------------------------------------------------------------------------
 // Label placement
-// Label drawing goes through a text and icon sink so the placement can be tested without
-// a drawing surface; the frame passes give it the drawing module's text and symbol calls.
-struct MdLabelSink {
-    void (*drawText)(void* user, int32_t x, int32_t y, const uint16_t* text, int32_t colour,
-                     int32_t background, int sizeCode, int surface);
-    int (*drawIcon)(void* user, int32_t x, int32_t y, int32_t classCode, int sizeChoice, int surface);
-    void* user;
-};
 
 // ---------------------------------------------------------------------------------------
 // Drawing primitives and frame render
@@ -424,29 +416,11 @@ struct GuidanceOutput;
 // ---------------------------------------------------------------------------------------
 // Map view extras: patterned lines, the record ring.
 
-struct RecordRing {
-    uint8_t* buffer;       // the caller's
-    int32_t count;
-    int32_t capacity;
-    int32_t next;
-    int32_t recordSize;
-};
 struct TileLayerView;
 struct GeoPoint;
 
 // ---------------------------------------------------------------------------------------
 // Picking queries
-struct PickResult {
-    int32_t tile;          // tile holding the road
-    int32_t offset;        // offset of the road part inside the tile layer's block
-    uint16_t link;         // link id
-    int16_t kind;          // 2 = road
-    int16_t flagBits;      // bits 6-7 of the road's flag word
-    int16_t classBits;     // bits 8-11
-    uint8_t name[38];      // first 38 bytes of the UTF-16 road name
-    uint8_t zero[2];
-    int32_t distance;      // map units
-};
 
 // ---------------------------------------------------------------------------------------
 // Route overlay: the planned route drawn on the displayed road level, its legs cut at the
@@ -456,24 +430,6 @@ struct RouteLeg;
 struct RoutePoint;
 struct CurrentPosition;
 struct RouteRequest;
-
-// A route link as one displayed tile sees it (the link reference layout of the hierarchy).
-struct RouteLinkEntry {
-    uint16_t link;
-    uint8_t reversed;      // travelled against its stored direction
-    uint8_t levelKind;     // level of the link's tile
-    int32_t tile;
-};
-
-// Collects route pieces into one line (mode 1) or hands every piece to the drawer at once
-// (no buffer).
-struct RoutePointCollector {
-    int32_t* xy;           // geographic (x, y) pairs
-    int32_t mode;          // 1 one continuous line
-    int32_t count;
-    int32_t capacity;      // points
-    int32_t* screen;       // screen work buffer for drawing
-};
 
 
 // ---------------------------------------------------------------------------------------
@@ -500,13 +456,6 @@ int32_t qdx_md_GetRouteBounds(int32_t* centreX, int32_t* centreY, int32_t* scale
 // Sends the view option block (the junction view sizes and the portrait flag) to the map
 // view, which is marked dirty only when the block changed.
 int32_t qdx_md_SetViewOrientation();
-// What the screen layout tells the viewport: the top margin of the map (0: none), and the
-// guidance panel's width and its first picture's position (portrait).
-struct MdViewportLayout {
-    int32_t topMargin;
-    int32_t panelWidth;
-    int32_t panelX, panelY;
-};
 enum { MD_PICTURES_PLACE = 0, MD_PICTURES_ROUTE_MARKER = 1, MD_PICTURES_SYMBOL_16 = 2, MD_PICTURES_SYMBOL_24 = 3 };
 // Route point markers: start (type 0), destination (2) and the first three via points
 // (3, 4, 5) of the settings record, when set and inside the view.
@@ -519,7 +468,3 @@ void qdx_md_DrawUserPoints(const ViewTransform* view, const MdRect* geoRect, con
                            int32_t dy, int surface);
 // The landmark text the user points show: only the landmark at its one fixed place is drawn.
 enum : int32_t { MD_LANDMARK_X = 410965179, MD_LANDMARK_Y = 81385561, MD_LANDMARK_CHARS = 32 };
-struct MdLandmark {
-    int32_t x, y;
-    uint16_t text[MD_LANDMARK_CHARS];  // UTF-16, ending with a zero character when shorter
-};

@@ -33,6 +33,69 @@ const MapDisplayOptions* qdx_md_Options(const MapViewState* mv);
 // part was decoded into).
 void qdx_md_MapObjectOfPart(const MdbLayerPart* part, MdMapObject* obj);
 
+// ---------------------------------------------------------------------------------------
+// Records only the map view's own calls take.
+
+// Label drawing goes through a text and icon sink so the placement can be tested without
+// a drawing surface; the frame passes give it the drawing module's text and symbol calls.
+struct MdLabelSink {
+    void (*drawText)(void* user, int32_t x, int32_t y, const uint16_t* text, int32_t colour,
+                     int32_t background, int sizeCode, int surface);
+    int (*drawIcon)(void* user, int32_t x, int32_t y, int32_t classCode, int sizeChoice, int surface);
+    void* user;
+};
+
+struct RecordRing {
+    uint8_t* buffer;       // the caller's
+    int32_t count;
+    int32_t capacity;
+    int32_t next;
+    int32_t recordSize;
+};
+
+struct PickResult {
+    int32_t tile;          // tile holding the road
+    int32_t offset;        // offset of the road part inside the tile layer's block
+    uint16_t link;         // link id
+    int16_t kind;          // 2 = road
+    int16_t flagBits;      // bits 6-7 of the road's flag word
+    int16_t classBits;     // bits 8-11
+    uint8_t name[38];      // first 38 bytes of the UTF-16 road name
+    uint8_t zero[2];
+    int32_t distance;      // map units
+};
+
+// A route link as one displayed tile sees it (the link reference layout of the hierarchy).
+struct RouteLinkEntry {
+    uint16_t link;
+    uint8_t reversed;      // travelled against its stored direction
+    uint8_t levelKind;     // level of the link's tile
+    int32_t tile;
+};
+
+// Collects route pieces into one line (mode 1) or hands every piece to the drawer at once
+// (no buffer).
+struct RoutePointCollector {
+    int32_t* xy;           // geographic (x, y) pairs
+    int32_t mode;          // 1 one continuous line
+    int32_t count;
+    int32_t capacity;      // points
+    int32_t* screen;       // screen work buffer for drawing
+};
+
+// What the screen layout tells the viewport: the top margin of the map (0: none), and the
+// guidance panel's width and its first picture's position (portrait).
+struct MdViewportLayout {
+    int32_t topMargin;
+    int32_t panelWidth;
+    int32_t panelX, panelY;
+};
+
+struct MdLandmark {
+    int32_t x, y;
+    uint16_t text[MD_LANDMARK_CHARS];  // UTF-16, ending with a zero character when shorter
+};
+
 // =======================================================================================
 // The map view's own calls: the files of the module (and its tests) call these; other
 // modules use md.h.

@@ -284,7 +284,8 @@ bool qdx_plat_FileExists(const char* path)
 {
     std::string host;
     struct stat st;
-    return resolve(path, &host) && ::stat(host.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+    // As the open sees it: a link is not the program's file.
+    return resolve(path, &host) && ::lstat(host.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
 bool qdx_plat_DirExists(const char* path)
@@ -321,7 +322,7 @@ int64_t qdx_plat_GetFileSize(const char* path)
 {
     std::string host;
     struct stat st;
-    if (!resolve(path, &host) || ::stat(host.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return -1;
+    if (!resolve(path, &host) || ::lstat(host.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return -1;
     return (int64_t)st.st_size;
 }
 

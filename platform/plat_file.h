@@ -49,7 +49,7 @@ int64_t qdx_plat_FileSize(QdxFile* f);
 int qdx_plat_FileFlush(QdxFile* f);  // pushes written data to the disk (fsync)
 void qdx_plat_FileClose(QdxFile* f);
 
-bool qdx_plat_FileExists(const char* path);  // a regular file
+bool qdx_plat_FileExists(const char* path);  // a regular file (not a link to one)
 bool qdx_plat_DirExists(const char* path);
 // 0 on success, -1 on failure.
 int qdx_plat_FileDelete(const char* path);
