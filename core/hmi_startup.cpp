@@ -437,9 +437,13 @@ int systemInitSteps()
 int qdx_hmi_SystemInit()
 {
     int rc = systemInitSteps();
-    if (rc != 0)
+    if (rc != 0) {
         qdx_plat_DebugPrint("start-up: stopped at \"%s\" with result %d",
                             g_system.steps.empty() ? "" : g_system.steps.back().c_str(), rc);
+        // A start-up that failed is not shut down: the map files it opened are closed here.
+        if (g_system.mapStore) qdx_mdb_CloseMapData(g_system.mapStore);
+        g_system.mapOpen = false;
+    }
     return rc;
 }
 
@@ -450,7 +454,9 @@ void qdx_hmi_SystemShutdown()
     downStep("transit data");
     qdx_hmi_UnloadTransitData();
     downStep("map data");
-    if (s->mapStore && s->mapOpen) qdx_mdb_CloseMapData(s->mapStore);
+    // A map whose opening failed part way still holds the files it opened (the main file,
+    // checked sub-files): closing is safe on any store the opener set up.
+    if (s->mapStore) qdx_mdb_CloseMapData(s->mapStore);
     s->mapOpen = false;
     downStep("route planner");
     qdx_rp_FreePointPool(qdx_hmi_Context());
