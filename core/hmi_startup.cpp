@@ -82,6 +82,8 @@ void bindParamFiles(NaviContext* ctx)
     pf->params = ctx->params;
     pf->port = &s->port;
     pf->routeState = ctx->routeState;
+    pf->livePosition = ctx->position;
+    pf->liveDisplay = ctx->displayOptions;
     pf->routePresent = &qdx_rp_Route()->present;
     pf->route.save = qdx_rp_SaveRouteToBuffer;
     pf->route.load = qdx_rp_LoadRouteFromBuffer;
@@ -330,7 +332,11 @@ int systemInitSteps()
     st->displayOptions.demoState = 0;
     ctx->position->x = ctx->startX;
     ctx->position->y = ctx->startY;
-    ctx->position->flags |= 0x800;
+    // The state flags of the route state block: bit 11 set and the byte at +126 = 70 on
+    // every start (they are the block's, not the position record's).
+    uint8_t* rsb = ctx->routeState->bytes;
+    qdx_core_PutLeU32(rsb + RSB_STATE_FLAGS, qdx_core_GetLeU32(rsb + RSB_STATE_FLAGS) | 0x800u);
+    rsb[126] = 70;
 
     // The map view takes the scale levels, the host callback and the display options into
     // its own record when it is initialised, so it comes once they are set.

@@ -3,6 +3,8 @@
 #include <cstring>
 #include <fstream>
 
+#include "base/navi_display.h"
+#include "base/navi_position.h"
 #include "base/qdx_bytes.h"
 #include "core/files/hmi_params.h"
 #include "core/hmi_state.h"
@@ -52,10 +54,25 @@ TEST_F(Program, SettingsFileIsMadeWithDefaultsAndRestoredOnTheNextRun)
     NaviParamRecord* p = qdx_hmi_Context()->params;
     int32_t defaultX = qdx_hmi_Context()->startX;
     EXPECT_NE(defaultX, QDX_CTX_DEFAULT_START_X) << "the settings' default start, not the built-in value";
+    // The route state block's display defaults are what the map view reads.
+    MapDisplayOptions* o = qdx_hmi_Context()->displayOptions;
+    EXPECT_EQ(o->roadNames, 1);
+    EXPECT_EQ(o->poiClassMode, 3);
+    ASSERT_EQ(o->classCount, 1);
+    EXPECT_EQ(o->classCodes[0], 1210);
+    const uint8_t* rsb = qdx_hmi_Context()->routeState->bytes;
+    EXPECT_EQ(qdx_core_GetLeU32(rsb + RSB_STATE_FLAGS) & 0x800u, 0x800u);
+    EXPECT_EQ(rsb[126], 70);
     p->volume = 77;
     p->dayStartHour = 6;
-    qdx_core_PutLeU32(qdx_hmi_Context()->routeState->bytes + RSB_CURRENT_POSITION, 410000123u);
-    qdx_core_PutLeU32(qdx_hmi_Context()->routeState->bytes + RSB_CURRENT_POSITION + 4, 81000456u);
+    // The vehicle moves and the driver picks other point-of-interest classes: the live
+    // records, which the save must put into the block.
+    qdx_hmi_Context()->position->x = 410000123;
+    qdx_hmi_Context()->position->y = 81000456;
+    qdx_hmi_Context()->position->heading = 123;
+    o->poiClassMode = 1;
+    o->classCount = 2;
+    o->classCodes[1] = 5301;
     ASSERT_EQ(qdx_hmi_SaveAllParams(qdx_hmi_ParamFilesOfRun()), 0);
     qdx_hmi_SystemShutdown();
 
@@ -65,6 +82,13 @@ TEST_F(Program, SettingsFileIsMadeWithDefaultsAndRestoredOnTheNextRun)
     EXPECT_EQ(p->dayStartHour, 6);
     EXPECT_EQ(qdx_hmi_Context()->startX, 410000123) << "the start position comes from the saved position";
     EXPECT_EQ(qdx_hmi_Context()->startY, 81000456);
+    EXPECT_EQ(qdx_hmi_Context()->position->x, 410000123) << "the program resumes where the vehicle was";
+    EXPECT_EQ(qdx_hmi_Context()->startHeading, 123);
+    o = qdx_hmi_Context()->displayOptions;
+    EXPECT_EQ(o->poiClassMode, 1);
+    ASSERT_EQ(o->classCount, 2);
+    EXPECT_EQ(o->classCodes[0], 1210);
+    EXPECT_EQ(o->classCodes[1], 5301);
 }
 
 // Each failure of start-up: its text and its result.
