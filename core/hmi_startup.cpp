@@ -17,6 +17,7 @@
 #include "core/hmi_system.h"
 #include "core/hmi_texts.h"
 #include "base/qdx_bytes.h"
+#include "platform/plat_audio.h"
 #include "core/widgets/hmi_string.h"
 #include "core/widgets/hmi_widgets.h"
 #include "guidance/gd.h"
@@ -82,6 +83,8 @@ void bindParamFiles(NaviContext* ctx)
     pf->params = ctx->params;
     pf->port = &s->port;
     pf->routeState = ctx->routeState;
+    pf->livePosition = ctx->position;
+    pf->liveDisplay = ctx->displayOptions;
     pf->routePresent = &qdx_rp_Route()->present;
     pf->route.save = qdx_rp_SaveRouteToBuffer;
     pf->route.load = qdx_rp_LoadRouteFromBuffer;
@@ -91,6 +94,14 @@ void bindParamFiles(NaviContext* ctx)
     pf->routes = keep(s->routes);
     const MapDataStore* store = s->mapStore;
     if (store && s->mapOpen) qdx_mdb_GetHeaderInts(store, &pf->env.mapStartX, &pf->env.mapStartY);
+    // The settings' links to the rest of the program. The device configuration has no slot
+    // for a start position, a start name, a voice output mode or a settings folder: those
+    // stay empty (the map header's start, the volume of the device, the data folder).
+    pf->env.getWaveVolume = [](void*) { return qdx_plat_WaveOutGetVolume(); };
+    pf->env.setWaveVolume = [](void*, uint32_t volume) { qdx_plat_WaveOutSetVolume(volume); };
+    const char* version = nullptr;
+    if (store && s->mapOpen && qdx_mdb_GetVersionText(s->mapStore, &version) == 0 && version)
+        pf->env.taggedEdition = qdx_hmi_DataVersionMarker(version) != 0;
 }
 
 // The point-of-interest search request of the settings record back to its defaults (it is
@@ -294,6 +305,9 @@ int systemInitSteps()
     if (!qdx_hmi_CheckDataFiles()) return -2;
 
     step("settings files");
+    // The volume the device had, given back at the end in volume mode 2.
+    s->startVolume = qdx_plat_WaveOutGetVolume();
+    s->startVolumeKept = true;
     bindParamFiles(ctx);
     // The defaults the address book starts from when its file holds none of its own.
     qdx_hmi_SetDefaultQuickPlaceLabels(s->book);
@@ -330,7 +344,11 @@ int systemInitSteps()
     st->displayOptions.demoState = 0;
     ctx->position->x = ctx->startX;
     ctx->position->y = ctx->startY;
-    ctx->position->flags |= 0x800;
+    // The state flags of the route state block: bit 11 set and the byte at +126 = 70 on
+    // every start (they are the block's, not the position record's).
+    uint8_t* rsb = ctx->routeState->bytes;
+    qdx_core_PutLeU32(rsb + RSB_STATE_FLAGS, qdx_core_GetLeU32(rsb + RSB_STATE_FLAGS) | 0x800u);
+    rsb[126] = 70;
 
     // The map view takes the scale levels, the host callback and the display options into
     // its own record when it is initialised, so it comes once they are set.
@@ -437,9 +455,13 @@ int systemInitSteps()
 int qdx_hmi_SystemInit()
 {
     int rc = systemInitSteps();
-    if (rc != 0)
+    if (rc != 0) {
         qdx_plat_DebugPrint("start-up: stopped at \"%s\" with result %d",
                             g_system.steps.empty() ? "" : g_system.steps.back().c_str(), rc);
+        // A start-up that failed is not shut down: the map files it opened are closed here.
+        if (g_system.mapStore) qdx_mdb_CloseMapData(g_system.mapStore);
+        g_system.mapOpen = false;
+    }
     return rc;
 }
 
@@ -450,7 +472,9 @@ void qdx_hmi_SystemShutdown()
     downStep("transit data");
     qdx_hmi_UnloadTransitData();
     downStep("map data");
-    if (s->mapStore && s->mapOpen) qdx_mdb_CloseMapData(s->mapStore);
+    // A map whose opening failed part way still holds the files it opened (the main file,
+    // checked sub-files): closing is safe on any store the opener set up.
+    if (s->mapStore) qdx_mdb_CloseMapData(s->mapStore);
     s->mapOpen = false;
     downStep("route planner");
     qdx_rp_FreePointPool(qdx_hmi_Context());
@@ -458,6 +482,7 @@ void qdx_hmi_SystemShutdown()
     qdx_hmi_DestroyContext();
     downStep("voice");
     qdx_vc_ReleaseVoiceHook(qdx_vc_CloseWaveOut(1));
+    qdx_hmi_RestoreWaveVolume();
     downStep("resources");
     if (s->resources) qdx_hmi_CloseLayoutResource(s->resources);
     downStep("timers and backlight");

@@ -1,9 +1,11 @@
-// Text input. So far only the input-method dictionary ("tatotblx.pak" in the program
-// folder), opened when the main window is made and closed when it closes.
-// The dictionary's contents are read by the name input of this module; until that comes the
-// file is only held open and its size known.
+// Text input. So far: the input-method dictionary ("tatotblx.pak" in the program folder),
+// opened when the main window is made and closed when it closes (its contents are read by the
+// name input of this module; until that comes the file is only held open and its size known);
+// the five-stroke table of the stroke keyboard; and the follow-on characters of the phrase
+// library. Both tables are generated at build time from Debian's rime data and are read-only.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 struct QdxFile;
@@ -18,3 +20,42 @@ struct ImeDictionary {
 int qdx_ime_OpenNameDictionary(const char* path);
 void qdx_ime_CloseNameDictionary();
 const ImeDictionary* qdx_ime_Dictionary();
+
+// Five-stroke table. Codes are 'h' horizontal, 'i' vertical, 'j' left-falling, 'k' dot,
+// 'l' turning. Layout: u32 entry count, u32 character count, then per entry 6 bytes of code
+// string (1 to 5 codes, zero-terminated), u16 first character index, u16 character count,
+// then the UCS-2 characters. Entries are sorted by code string in byte order and their
+// characters follow each other without gaps, so every prefix names one contiguous run.
+constexpr int IME_STROKE_MAX_CODES = 5;
+constexpr size_t IME_STROKE_HEADER_SIZE = 8;
+constexpr size_t IME_STROKE_ENTRY_SIZE = 10;
+
+struct StrokeTable {
+    const uint8_t* data;    // the layout above
+    size_t size;
+    const uint16_t* chars;  // the character array of data as 16-bit values, for the lists
+};
+
+// The table built into the program.
+StrokeTable qdx_ime_BuiltinStrokeTable();
+// The index of the first entry not below codes (the entry count when none): exact match of
+// the binary search, else the last probed entry, moved one on when codes compare greater.
+// -1 for a table whose header does not fit its size.
+int qdx_ime_FindStrokeEntry(const StrokeTable* table, const char* codes);
+// The characters whose stroke sequence begins with codes (1 to 5 of h..l), or null with
+// *count 0 when none do, codes are empty or too long, or the table is damaged (a run
+// outside the character array).
+const uint16_t* qdx_ime_LookupStrokeCandidates(const StrokeTable* table, const char* codes, int* count);
+
+// Follow-on characters. The outside phrase library is called as (character, capacity, buffer,
+// mode) and returns how many characters it wrote from the start of buffer; the caller's
+// buffer holds IME_FOLLOW_ON_MAX characters.
+constexpr int IME_FOLLOW_ON_MAX = 50;
+using PhraseLibraryNextChars = int (*)(uint16_t ch, int capacity, uint16_t* buffer, int mode);
+
+// Our phrase library: up to min(capacity, 50) characters that most often follow ch inside a
+// word, most frequent first; 0 for an unknown character or a capacity below 1.
+int qdx_ime_PhraseNextChars(uint16_t ch, int capacity, uint16_t* buffer, int mode);
+// Fills the follow-on buffer through a phrase library and returns the count clamped to 0..50,
+// whatever the library claims.
+int qdx_ime_GetFollowOnChars(PhraseLibraryNextChars library, uint16_t ch, uint16_t (&buffer)[IME_FOLLOW_ON_MAX]);

@@ -15,10 +15,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <climits>
+#include <cstdint>
 #include <cstring>
 
 #include "base/qdx_bytes.h"
 #include "mapdata/mdb_blocks.h"
+#include "mapdata/mdb_format.h"
 #include "mapdata/mdb_query_internal.h"
 
 namespace {
@@ -94,6 +97,53 @@ int32_t CollectNear(MapDataStore* s, int32_t category, int32_t level, Box b, int
         return 0;
     qdx_mdb_SortTilesByDistance(x, y, count, tiles);
     return count;
+}
+
+// The search box in a block's packed coordinates, so that a road's box is tested on its
+// stored corners without decoding them: unpacking is monotone, so a decoded corner lies
+// at or below a bound exactly when its packed value lies at or below the last packed value
+// that decodes there. The nearest-road search tests the box of every road of a tile at each
+// of its six radii, and decoding those corners was most of its time.
+struct PackedBox {
+    int32_t x0, y0;  // first packed values decoding at or above the box's low edges
+    int32_t x1, y1;  // last packed values decoding at or below its high edges
+};
+
+int32_t FirstPackedAtLeast(int32_t origin, int32_t far, int32_t unit, int32_t shift, int32_t bound)
+{
+    int32_t lo = 0, hi = 65536;  // the answer lies in [lo, hi]; 65536: none
+    while (lo < hi) {
+        int32_t mid = (lo + hi) / 2;
+        if (qdx_mdb_UnpackCoord(origin, far, unit, shift, (uint16_t)mid) >= bound) hi = mid;
+        else lo = mid + 1;
+    }
+    return lo;
+}
+
+bool UnpackIsMonotone(int32_t origin, int32_t far, int32_t unit, int32_t shift)
+{
+    return unit >= 0 && qdx_mdb_UnpackCoord(origin, far, unit, shift, 65534) <= far &&
+           qdx_mdb_UnpackCoord(origin, far, unit, shift, 0) <= far;
+}
+
+// False when the block's packing is not monotone (a damaged header): decode instead.
+bool PackBox(const TileLayerView* v, Box b, PackedBox* p)
+{
+    if (!UnpackIsMonotone(v->x0, v->x1, v->xUnit, v->shift) || !UnpackIsMonotone(v->y0, v->y1, v->yUnit, v->shift))
+        return false;
+    p->x0 = FirstPackedAtLeast(v->x0, v->x1, v->xUnit, v->shift, b.x0);
+    p->y0 = FirstPackedAtLeast(v->y0, v->y1, v->yUnit, v->shift, b.y0);
+    p->x1 = b.x1 == INT32_MAX ? 65535 : FirstPackedAtLeast(v->x0, v->x1, v->xUnit, v->shift, b.x1 + 1) - 1;
+    p->y1 = b.y1 == INT32_MAX ? 65535 : FirstPackedAtLeast(v->y0, v->y1, v->yUnit, v->shift, b.y1 + 1) - 1;
+    return true;
+}
+
+bool RoadBoxOverlaps(const TileLayerView* v, const uint8_t* rec, Box b, const PackedBox* p)
+{
+    if (!p) return Overlaps(RoadBox(v, rec), b);
+    int32_t bx0 = qdx_core_GetLeU16(rec + MDB_RR_BBOX), by0 = qdx_core_GetLeU16(rec + MDB_RR_BBOX + 2);
+    int32_t bx1 = qdx_core_GetLeU16(rec + MDB_RR_BBOX + 4), by1 = qdx_core_GetLeU16(rec + MDB_RR_BBOX + 6);
+    return bx0 <= p->x1 && bx1 >= p->x0 && by0 <= p->y1 && by1 >= p->y0;
 }
 
 Box TileBox(TileId t)
@@ -234,6 +284,8 @@ int32_t qdx_mdb_FindRoadsNearPoint(MapDataStore* s, int32_t level, int32_t x, in
         }
         RoadTables t;
         qdx_mdb_ReadRoadTables(v.block, v.length, &t);
+        PackedBox packed;
+        const PackedBox* pb = PackBox(&v, box, &packed) ? &packed : nullptr;
         int32_t items = 0;
         qdx_mdb_LayerItemCount(&v, &items);
         for (int32_t i = 0; i < items; i++) {
@@ -244,7 +296,7 @@ int32_t qdx_mdb_FindRoadsNearPoint(MapDataStore* s, int32_t level, int32_t x, in
                 // Kind 3 (closed to cars) never matches; paths and footways carry that kind as
                 // well but are the special roads the search reports with their own classes.
                 if (((flags >> MDB_RF_ONEWAY_SHIFT) & 3) == 3 && !((flags >> MDB_RF_SPECIAL_SHIFT) & 3)) continue;
-                if (!Overlaps(RoadBox(&v, rec), box)) continue;
+                if (!RoadBoxOverlaps(&v, rec, box, pb)) continue;
                 int32_t np = qdx_core_GetLeU16(rec + MDB_RR_POINTS);
                 if (np > bufCap) {
                     if (buf) qdx_mdb_Free(s, buf);
@@ -276,6 +328,7 @@ int32_t qdx_mdb_FindRoadsNearPoint(MapDataStore* s, int32_t level, int32_t x, in
                 if (shrink < half) {
                     half = shrink;
                     box = Box{x - half, y - half, x + half, y + half};
+                    if (pb) pb = PackBox(&v, box, &packed) ? &packed : nullptr;
                 }
             }
         }

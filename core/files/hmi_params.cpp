@@ -208,6 +208,66 @@ void qdx_hmi_ApplyRouteStateDefaults(RouteStateBlock* b, bool stateWordDisabled,
     qdx_core_PutLeS32(o + 20, PARAM_POI_CLASS_DEFAULT);
 }
 
+void qdx_hmi_PutPositionIntoRouteState(const CurrentPosition* p, RouteStateBlock* b)
+{
+    uint8_t* c = b->bytes + RSB_CURRENT_POSITION;
+    qdx_core_PutLeS32(c + 0, p->x);
+    qdx_core_PutLeS32(c + 4, p->y);
+    qdx_core_PutLeU16(c + 8, p->link);
+    qdx_core_PutLeU16(c + 10, p->linkLevel2);
+    qdx_core_PutLeS32(c + 12, p->tile);
+    qdx_core_PutLeS16(c + 16, p->roadClass);
+    qdx_core_PutLeS16(c + 18, p->heading);
+    qdx_core_PutLeU32(c + 20, p->flags);
+    qdx_core_PutLeS32(c + 24, p->zero);
+    qdx_core_PutLeS32(c + 28, p->speed);
+    qdx_core_PutLeS32(c + 32, p->speedTime);
+    qdx_core_PutLeS16(c + 36, p->segment);
+    qdx_core_PutLeS32(c + 40, p->departureX);
+    qdx_core_PutLeS32(c + 44, p->departureY);
+    qdx_core_PutLeS32(c + 48, p->departureLink);
+    qdx_core_PutLeS32(c + 52, p->departureSegment);
+    qdx_core_PutLeS32(c + 56, p->departureTile);
+    qdx_core_PutLeS32(c + 60, p->offRouteDistance);
+    // +64 is the position word the context keeps; start-up copies it from here.
+    qdx_core_PutLeS32(c + 68, p->gyroBias100);
+    qdx_core_PutLeS32(c + 72, p->gyroScale100);
+}
+
+// The display options take the block from +384 on: 18 option bytes, the class count and
+// the class codes, as many as the block holds.
+constexpr uint32_t RSB_DISPLAY_CLASS_SLOTS = (ROUTE_STATE_BLOCK_SIZE - RSB_DISPLAY_OPTIONS - 20) / 4;
+constexpr uint32_t kDisplayClassSlots =
+    RSB_DISPLAY_CLASS_SLOTS < QDX_DISPLAY_CLASSES ? RSB_DISPLAY_CLASS_SLOTS : (uint32_t)QDX_DISPLAY_CLASSES;
+
+void qdx_hmi_PutDisplayIntoRouteState(const MapDisplayOptions* o, RouteStateBlock* b)
+{
+    uint8_t* d = b->bytes + RSB_DISPLAY_OPTIONS;
+    const uint8_t bytes[18] = {o->roadNames,    o->poiClassMode, o->poiTextSize,  o->distanceUnit,    o->hiddenKindFlags,
+                               o->continuousRedraw, o->labelHaloBits, o->reserved7, o->noBackground, o->showPois,
+                               o->warningMarks, o->reserved11,   o->pointSwitch,  o->noGrid3D,        o->reserved14,
+                               o->poiIcons,     o->demoState,    o->reserved17};
+    std::memcpy(d, bytes, sizeof bytes);
+    int16_t n = o->classCount < 0 ? 0 : o->classCount > (int16_t)kDisplayClassSlots ? (int16_t)kDisplayClassSlots : o->classCount;
+    qdx_core_PutLeS16(d + 18, n);
+    for (uint32_t i = 0; i < kDisplayClassSlots; i++) qdx_core_PutLeS32(d + 20 + 4 * i, (int32_t)i < n ? o->classCodes[i] : 0);
+}
+
+void qdx_hmi_GetDisplayFromRouteState(const RouteStateBlock* b, MapDisplayOptions* o)
+{
+    const uint8_t* d = b->bytes + RSB_DISPLAY_OPTIONS;
+    uint8_t* fields[18] = {&o->roadNames,    &o->poiClassMode,     &o->poiTextSize,   &o->distanceUnit, &o->hiddenKindFlags,
+                           &o->continuousRedraw, &o->labelHaloBits, &o->reserved7,    &o->noBackground, &o->showPois,
+                           &o->warningMarks, &o->reserved11,       &o->pointSwitch,   &o->noGrid3D,     &o->reserved14,
+                           &o->poiIcons,     &o->demoState,        &o->reserved17};
+    for (int i = 0; i < 18; i++) *fields[i] = d[i];
+    // A count from the file is kept within the slots both records have.
+    int16_t n = qdx_core_GetLeS16(d + 18);
+    o->classCount = n < 0 ? 0 : n > (int16_t)kDisplayClassSlots ? (int16_t)kDisplayClassSlots : n;
+    for (uint32_t i = 0; i < (uint32_t)QDX_DISPLAY_CLASSES; i++)
+        o->classCodes[i] = i < kDisplayClassSlots && (int32_t)i < o->classCount ? qdx_core_GetLeS32(d + 20 + 4 * i) : 0;
+}
+
 static void setStartPoint(ParamFiles* pf, int32_t x, int32_t y, const uint16_t* name)
 {
     pf->startPos.x = x;
@@ -291,7 +351,10 @@ void qdx_hmi_ApplyParamDefaults(ParamFiles* pf)
         r->poiClasses[0] = PARAM_POI_CLASS_DEFAULT;
         r->reminderSwitch = 1;
     }
-    if (pf->routeState) qdx_hmi_ApplyRouteStateDefaults(pf->routeState, env.stateWordDisabled, env.displayOptionOff);
+    if (pf->routeState) {
+        qdx_hmi_ApplyRouteStateDefaults(pf->routeState, env.stateWordDisabled, env.displayOptionOff);
+        if (pf->liveDisplay) qdx_hmi_GetDisplayFromRouteState(pf->routeState, pf->liveDisplay);
+    }
     if (pf->routePresent) *pf->routePresent = 0;
     if (pf->params && env.setWaveVolume) env.setWaveVolume(env.soundUser, (uint32_t)pf->params->volume);
 }
@@ -318,6 +381,8 @@ void qdx_hmi_DefaultStartPosition(ParamFiles* pf)
 // simulated one.
 static void buildRouteStateImage(ParamFiles* pf, uint8_t* out)
 {
+    if (pf->livePosition) qdx_hmi_PutPositionIntoRouteState(pf->livePosition, pf->routeState);
+    if (pf->liveDisplay) qdx_hmi_PutDisplayIntoRouteState(pf->liveDisplay, pf->routeState);
     std::memcpy(out, pf->routeState->bytes, ROUTE_STATE_BLOCK_SIZE);
     qdx_core_PutLeU32(out + RSB_REQUEST_WORK_AREA, 0);
     const uint8_t simMode = out[RSB_DISPLAY_OPTIONS + 16];
@@ -470,6 +535,7 @@ int qdx_hmi_LoadNaviParams(ParamFiles* pf)
         uint32_t live = qdx_core_GetLeU32(pf->routeState->bytes + RSB_REQUEST_WORK_AREA);
         part(NAVI_PARAMS_ROUTE_STATE_OFFSET, ROUTE_STATE_BLOCK_SIZE, pf->routeState->bytes);
         qdx_core_PutLeU32(pf->routeState->bytes + RSB_REQUEST_WORK_AREA, live);
+        if (pf->liveDisplay) qdx_hmi_GetDisplayFromRouteState(pf->routeState, pf->liveDisplay);
     }
     int16_t present = 0;
     if (pf->params && pf->params->routePresent == 1 && img.size() > NAVI_PARAMS_ROUTE_OFFSET && pf->route.load) {

@@ -15,6 +15,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "base/navi_display.h"
+#include "base/navi_position.h"
 #include "positioning/gps.h"  // GpsPortRecord, kept in the file as the bytes it saves
 #include "routing/rp.h"       // RouteWaypoint
 
@@ -182,5 +184,10 @@ void qdx_hmi_DefaultStartPosition(ParamFiles* pf);
 void qdx_hmi_ApplyParamDefaults(ParamFiles* pf);
 // Fills the route state defaults of the block (state words, preference, display options).
 void qdx_hmi_ApplyRouteStateDefaults(RouteStateBlock* b, bool stateWordDisabled, bool displayOff);
+// The live position and display options into the block's bytes at their offsets, and the
+// display options back out of them (field by field, little-endian).
+void qdx_hmi_PutPositionIntoRouteState(const CurrentPosition* p, RouteStateBlock* b);
+void qdx_hmi_PutDisplayIntoRouteState(const MapDisplayOptions* o, RouteStateBlock* b);
+void qdx_hmi_GetDisplayFromRouteState(const RouteStateBlock* b, MapDisplayOptions* o);
 // Where the settings file lives: the settings folder when set, else the data folder.
 int qdx_hmi_NaviParamsPath(const ParamFiles* pf, char* out, size_t cap);

@@ -3,10 +3,15 @@
 #include <cstring>
 #include <fstream>
 
+#include "base/navi_display.h"
+#include "base/navi_position.h"
 #include "base/qdx_bytes.h"
 #include "core/files/hmi_params.h"
+#include "core/hmi_devconfig.h"
+#include "core/hmi_system.h"
 #include "core/hmi_state.h"
 #include "mapview/md.h"
+#include "platform/plat_audio.h"
 #include "routing/rp.h"
 #include "tests/core/startup_fixture.h"
 #include "tools/resbuild/resbuild.h"
@@ -52,19 +57,47 @@ TEST_F(Program, SettingsFileIsMadeWithDefaultsAndRestoredOnTheNextRun)
     NaviParamRecord* p = qdx_hmi_Context()->params;
     int32_t defaultX = qdx_hmi_Context()->startX;
     EXPECT_NE(defaultX, QDX_CTX_DEFAULT_START_X) << "the settings' default start, not the built-in value";
+    // The route state block's display defaults are what the map view reads.
+    MapDisplayOptions* o = qdx_hmi_Context()->displayOptions;
+    EXPECT_EQ(o->roadNames, 1);
+    EXPECT_EQ(o->poiClassMode, 3);
+    ASSERT_EQ(o->classCount, 1);
+    EXPECT_EQ(o->classCodes[0], 1210);
+    const uint8_t* rsb = qdx_hmi_Context()->routeState->bytes;
+    EXPECT_EQ(qdx_core_GetLeU32(rsb + RSB_STATE_FLAGS) & 0x800u, 0x800u);
+    EXPECT_EQ(rsb[126], 70);
+    // The driver turns the volume down (the volume bar sets the device and the record).
+    const uint32_t deviceVolume = qdx_plat_WaveOutGetVolume();
+    qdx_plat_WaveOutSetVolume(77);
     p->volume = 77;
     p->dayStartHour = 6;
-    qdx_core_PutLeU32(qdx_hmi_Context()->routeState->bytes + RSB_CURRENT_POSITION, 410000123u);
-    qdx_core_PutLeU32(qdx_hmi_Context()->routeState->bytes + RSB_CURRENT_POSITION + 4, 81000456u);
+    // The vehicle moves and the driver picks other point-of-interest classes: the live
+    // records, which the save must put into the block.
+    qdx_hmi_Context()->position->x = 410000123;
+    qdx_hmi_Context()->position->y = 81000456;
+    qdx_hmi_Context()->position->heading = 123;
+    o->poiClassMode = 1;
+    o->classCount = 2;
+    o->classCodes[1] = 5301;
     ASSERT_EQ(qdx_hmi_SaveAllParams(qdx_hmi_ParamFilesOfRun()), 0);
+    const bool giveBack = qdx_hmi_DeviceConfig()->volumeMode == 2;
     qdx_hmi_SystemShutdown();
+    EXPECT_EQ(qdx_plat_WaveOutGetVolume(), giveBack ? deviceVolume : 77u) << "volume mode 2 gives the device its volume back";
 
     ASSERT_EQ(start(), 0) << output;
     p = qdx_hmi_Context()->params;
-    EXPECT_EQ(p->volume, 77);
+    // Without a voice output mode the record takes the device's volume.
+    EXPECT_EQ(p->volume, (int32_t)qdx_plat_WaveOutGetVolume());
     EXPECT_EQ(p->dayStartHour, 6);
     EXPECT_EQ(qdx_hmi_Context()->startX, 410000123) << "the start position comes from the saved position";
     EXPECT_EQ(qdx_hmi_Context()->startY, 81000456);
+    EXPECT_EQ(qdx_hmi_Context()->position->x, 410000123) << "the program resumes where the vehicle was";
+    EXPECT_EQ(qdx_hmi_Context()->startHeading, 123);
+    o = qdx_hmi_Context()->displayOptions;
+    EXPECT_EQ(o->poiClassMode, 1);
+    ASSERT_EQ(o->classCount, 2);
+    EXPECT_EQ(o->classCodes[0], 1210);
+    EXPECT_EQ(o->classCodes[1], 5301);
 }
 
 // Each failure of start-up: its text and its result.
@@ -255,6 +288,28 @@ TEST_F(Program, MapViewIsToldTheScreenOrientation)
     started = false;
     qdx_gfx_PortShutdown();
     qdx_gfx_AttachPort(nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+using startuptest::Program;
+
+// Volume mode 2: the close gives the device the volume it had at start-up; other modes
+// leave what the driver set.
+TEST_F(Program, CloseGivesTheStartVolumeBackInVolumeMode2)
+{
+    for (int32_t mode : {2, 0}) {
+        SCOPED_TRACE(mode);
+        qdx_plat_WaveOutSetVolume(40000);
+        ASSERT_EQ(start(), 0) << output;
+        qdx_hmi_DeviceConfig()->volumeMode = mode;
+        qdx_plat_WaveOutSetVolume(1234);
+        qdx_hmi_SystemShutdown();
+        started = false;
+        EXPECT_EQ(qdx_plat_WaveOutGetVolume(), mode == 2 ? 40000u : 1234u);
+    }
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 //
 // Built with libFuzzer (QDX_LIBFUZZER) by scripts/fuzz.d/search.sh, or as a mutation loop:
 //   fuzz_search_loop SECONDS [SEED]     fuzz_search_loop --seeds DIR
+// The working map is built in $QDX_SEARCH_FUZZ_DIR, else in a temporary folder.
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -57,9 +58,19 @@ Fixture& fixture()
     static Fixture fx = [] {
         Fixture f;
         const char* dir = std::getenv("QDX_SEARCH_FUZZ_DIR");
-        f.folder = std::filesystem::absolute(dir ? dir : "fuzz-search-map").string();
+        // The working map goes where the caller says; else the libFuzzer driver keeps it
+        // beside itself (its script gives it a folder of its own), and the loop, which runs
+        // wherever it is started, in a temporary folder that it removes at the end.
+#ifdef QDX_LIBFUZZER
+        std::filesystem::path fallback = "fuzz-search-map";
+#else
+        std::filesystem::path fallback = std::filesystem::temp_directory_path() /
+            ("qdx-search-fuzz-" + std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
+#endif
+        f.folder = std::filesystem::absolute(dir ? std::filesystem::path(dir) : fallback).string();
         std::filesystem::remove_all(f.folder);
         std::filesystem::create_directories(f.folder);
+
         ScData data;
         std::string error;
         if (qdx_sc_ReadFixture(std::string(QDX_SOURCE_DIR) + "/data/search-fixture", &data, &error) != 0 ||
@@ -208,6 +219,10 @@ int main(int argc, char** argv)
             in.insert(in.end(), f.original[i].begin(), f.original[i].end());
             writeAll(std::string(argv[2]) + "/seed" + std::to_string(i), in.data(), in.size());
         }
+        if (!std::getenv("QDX_SEARCH_FUZZ_DIR")) {
+            std::error_code ec;
+            std::filesystem::remove_all(f.folder, ec);
+        }
         return 0;
     }
     double seconds = argc > 1 ? std::atof(argv[1]) : 20;
@@ -245,6 +260,10 @@ int main(int argc, char** argv)
         runs++;
     }
     std::printf("search fuzz loop: %ld runs in %.0f s, no fault\n", runs, seconds);
+    if (!std::getenv("QDX_SEARCH_FUZZ_DIR")) {
+        std::error_code ec;
+        std::filesystem::remove_all(f.folder, ec);
+    }
     return 0;
 }
 #endif
