@@ -183,7 +183,9 @@ int32_t qdx_gd_RebuildGuidance(int32_t mode)
         for (int32_t a = 0; a < leg; a++)
             if (qdx_rp_LegPassed(&route->legs[a]) == 0) qdx_rp_MarkLegPassed(a);
     } else {
+        // From the leg's start foot: the first link only from there on.
         ahead = (int32_t)qdx_rp_PointLengthMetres(&l->points[0]);
+        if (l->startPart > 0 && l->startPart <= ahead) ahead = l->startPart;
     }
     gd->vehicle = GdRoutePlace{(int16_t)leg, (int16_t)point, ahead};
     int32_t rc = BuildWindow(gd, store, route, leg, point, ahead);

@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -102,6 +103,10 @@ TEST(GdDrive, MonacoDriveCountsDownAndArrives)
     } const cases[] = {
         {"La Condamine to the Casino", At(7.4197, 43.7351), At(7.4282, 43.7394)},
         {"Fontvieille to Monte Carlo", At(7.4210, 43.7310), At(7.4270, 43.7440)},
+        {"La Condamine west to Fontvieille", At(7.4170, 43.7330), At(7.4215, 43.7300)},
+        {"Place d'Armes to the port", At(7.4180, 43.7318), At(7.4230, 43.7340)},
+        {"Fontvieille to La Condamine", At(7.4215, 43.7300), At(7.4190, 43.7360)},
+        {"Portier to Place d'Armes", At(7.4240, 43.7385), At(7.4195, 43.7330)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -123,4 +128,61 @@ TEST(GdDrive, MonacoDriveCountsDownAndArrives)
         EXPECT_EQ(steps.back().out.count, 0) << "arrival clears the window";
         qdx_gd_StopSimulation();
     }
+}
+
+TEST(GdDrive, BadInputKeepsTheOutputAndRefusesBadSteps)
+{
+    Guided g;
+    ASSERT_EQ(qdx_rps_Plan(&g.s, At(7.4197, 43.7351), {At(7.4282, 43.7394)}, 0x8), 0);
+    qdx_gd_UpdateGuidance(1);
+    ASSERT_EQ(qdx_gd_StartSimulation(), 0);
+    int32_t cls = 0;
+    EXPECT_EQ(qdx_gd_StepSimulation(0, &cls), -1);
+    EXPECT_EQ(qdx_gd_StepSimulation(601, &cls), -1);
+    EXPECT_EQ(qdx_gd_StepSimulation(600, &cls), 0) << "600 m is the longest step";
+    ASSERT_EQ(qdx_gd_StepSimulation(20, &cls), 0);
+    GuidanceOutput before = *qdx_gd_Output();
+    ASSERT_GT(before.count, 0);
+
+    // The vehicle on a link that cannot be read: the previous output stays.
+    CurrentPosition saved = g.s.position;
+    g.s.position.link = 60000;
+    g.s.position.x += 200;
+    qdx_gd_UpdateGuidance(0);
+    EXPECT_EQ(std::memcmp(&before, qdx_gd_Output(), sizeof before), 0);
+    g.s.position = saved;
+
+    // A leg whose point count was cut short (as a damaged saved route leaves it): the walk
+    // and the drive stay inside the count.
+    PlannedRoute* r = qdx_rp_Route();
+    int32_t n = qdx_rp_LegPointCount(&r->legs[0]);
+    ASSERT_GT(n, 4);
+    qdx_rp_SetLegPointCount(&r->legs[0], 3);
+    qdx_gd_UpdateGuidance(1);
+    ASSERT_EQ(qdx_gd_StartSimulation(), 0);
+    int32_t rc = 0;
+    for (int i = 0; i < 500 && rc == 0; i++) rc = qdx_gd_StepSimulation(30, &cls);
+    EXPECT_EQ(rc, 1) << "the cut leg ends the drive at its last counted point";
+    qdx_rp_SetLegPointCount(&r->legs[0], 0);
+    qdx_gd_UpdateGuidance(1);
+    EXPECT_EQ(qdx_gd_Output()->count, 0);
+    EXPECT_EQ(qdx_gd_StartSimulation(), 1) << "no point to drive along";
+    qdx_gd_StopSimulation();
+}
+
+TEST(GdDrive, StopPutsTheVehicleBack)
+{
+    Guided g;
+    ASSERT_EQ(qdx_rps_Plan(&g.s, At(7.4197, 43.7351), {At(7.4282, 43.7394)}, 0x8), 0);
+    g.s.position.x = 12345;
+    g.s.position.y = 67890;
+    qdx_gd_UpdateGuidance(1);
+    ASSERT_EQ(qdx_gd_StartSimulation(), 0);
+    int32_t cls = 0;
+    for (int i = 0; i < 10; i++) ASSERT_EQ(qdx_gd_StepSimulation(25, &cls), 0);
+    EXPECT_NE(g.s.position.x, 12345);
+    qdx_gd_StopSimulation();
+    EXPECT_EQ(g.s.position.x, 12345);
+    EXPECT_EQ(g.s.position.y, 67890);
+    EXPECT_EQ(qdx_gd_StepSimulation(25, &cls), 1) << "a stopped drive does not move";
 }
