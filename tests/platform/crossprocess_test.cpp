@@ -139,8 +139,12 @@ TEST_F(CrossProcess, AnotherUserCanNeitherPostNorCopyNorBringToTheFront)
     SKIP_UNLESS_ROOT();
     pid_t parent = ::getpid();
     uint32_t target = id;
+    // Anyone may list the names in /proc/net/unix; they are listed here, before the child
+    // drops to the other user, so that a restricted view of /proc in a build root cannot hide
+    // them from the attack.
+    std::vector<std::string> names = abstractNamesOf(parent);
+    ASSERT_FALSE(names.empty()) << "the window socket of this process is not in /proc/net/unix";
     int rc = runAsOtherUser([&] {
-        std::vector<std::string> names = abstractNamesOf(parent);
         std::string sid = std::to_string(target);
         // The worker command with a made-up record address, a destination, the front request.
         for (const std::string& n : names) {
@@ -149,9 +153,9 @@ TEST_F(CrossProcess, AnotherUserCanNeitherPostNorCopyNorBringToTheFront)
             sendBothWays(n, "copy " + sid + " 1\n(TNC,002,1,stranger)");
             sendBothWays(n, "front " + sid);
         }
-        return names.empty() ? 1 : 0;
+        return 0;
     });
-    ASSERT_EQ(rc, 0) << "the attacker found the window socket of this process";
+    ASSERT_EQ(rc, 0) << "the attack could not run as the other user";
     pump(300);
     EXPECT_TRUE(g_seen.messages.empty()) << "first message that came through: " << g_seen.messages[0];
     EXPECT_TRUE(g_seen.copies.empty());

@@ -9,7 +9,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <functional>
+#include <string>
 
 constexpr uid_t OTHER_USER = 65534;
 
@@ -49,3 +52,25 @@ inline int waitOtherUser(pid_t child)
     }
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
+
+// A folder the other user can reach whatever the folders above the test's working folder
+// allow (a checkout under /root is closed to everybody else): a new folder under the system's
+// temporary folder, open for passing through (0711), removed with the object.
+struct OtherUserReachableDir {
+    std::filesystem::path path;
+    OtherUserReachableDir()
+    {
+        std::string t = (std::filesystem::temp_directory_path() / "qdx-other-XXXXXX").string();
+        if (::mkdtemp(t.data())) path = t;
+        std::filesystem::permissions(path, std::filesystem::perms::owner_all | std::filesystem::perms::group_exec |
+                                               std::filesystem::perms::others_exec,
+                                     std::filesystem::perm_options::replace);
+    }
+    ~OtherUserReachableDir()
+    {
+        std::error_code ec;
+        std::filesystem::remove_all(path, ec);
+    }
+    OtherUserReachableDir(const OtherUserReachableDir&) = delete;
+    OtherUserReachableDir& operator=(const OtherUserReachableDir&) = delete;
+};

@@ -170,7 +170,8 @@ TEST_F(Planted, FramesFolderMustBeOursAndItsSnapshotsReplaceLinks)
         << err;
     if (canBecomeOtherUser()) {
         fs::permissions(top, fs::perms::owner_all | fs::perms::others_exec, fs::perm_options::replace);
-        fs::path shared = top / "shared";
+        OtherUserReachableDir reachable;
+        fs::path shared = reachable.path / "shared";
         fs::create_directories(shared);
         fs::permissions(shared, fs::perms::all | fs::perms::sticky_bit, fs::perm_options::replace);
         ASSERT_EQ(runAsOtherUser([&] { return ::mkdir((shared / "frames").c_str(), 0755) == 0 ? 0 : 1; }), 0);

@@ -75,7 +75,8 @@ TEST_F(RunDir, RunTimeFolderMustBeThisUsersAndPrivate)
 {
     // What another user could have prepared under the folder's name, or an open mode of our own.
     fs::permissions(dir, fs::perms::owner_all | fs::perms::others_exec, fs::perm_options::replace);
-    fs::path shared = dir / "shared";
+    OtherUserReachableDir reachable;
+    fs::path shared = reachable.path / "shared";
     fs::create_directories(shared);
     fs::permissions(shared, fs::perms::all | fs::perms::sticky_bit, fs::perm_options::replace);
     fs::create_directories(dir / "open");
@@ -126,7 +127,8 @@ TEST_F(RunDir, AnotherUserCannotHoldTheLockInAnOpenFolder)
     // Before the mode was checked a stranger could create the lock file in an open folder of
     // ours and hold it: the navigator then took itself for the second instance and ended.
     fs::permissions(dir, fs::perms::owner_all | fs::perms::others_exec, fs::perm_options::replace);
-    fs::path open = dir / "open";
+    OtherUserReachableDir reachable;
+    fs::path open = reachable.path / "open";
     fs::create_directories(open);
     fs::permissions(open, fs::perms::all, fs::perm_options::replace);
     int ready[2];
