@@ -16,6 +16,7 @@
 #include "core/hmi_system.h"
 #include "core/hmi_texts.h"
 #include "guidance/vc.h"
+#include "platform/plat_audio.h"
 #include "platform/qdx_plat.h"
 
 namespace {
@@ -218,7 +219,13 @@ int qdx_hmi_OnCardRemoved()
     qdx_hmi_TerminateSelf();
 }
 
-void qdx_hmi_RestoreWaveVolume() {}
+// Volume mode 2 of the device configuration gives the device back the volume it had when
+// the program started, whatever the driver set meanwhile.
+void qdx_hmi_RestoreWaveVolume()
+{
+    HmiSystem* s = qdx_hmi_System();
+    if (s->startVolumeKept && qdx_hmi_DeviceConfig()->volumeMode == 2) qdx_plat_WaveOutSetVolume(s->startVolume);
+}
 
 void qdx_hmi_TerminateSelf()
 {

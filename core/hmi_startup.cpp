@@ -17,6 +17,7 @@
 #include "core/hmi_system.h"
 #include "core/hmi_texts.h"
 #include "base/qdx_bytes.h"
+#include "platform/plat_audio.h"
 #include "core/widgets/hmi_string.h"
 #include "core/widgets/hmi_widgets.h"
 #include "guidance/gd.h"
@@ -93,6 +94,14 @@ void bindParamFiles(NaviContext* ctx)
     pf->routes = keep(s->routes);
     const MapDataStore* store = s->mapStore;
     if (store && s->mapOpen) qdx_mdb_GetHeaderInts(store, &pf->env.mapStartX, &pf->env.mapStartY);
+    // The settings' links to the rest of the program. The device configuration has no slot
+    // for a start position, a start name, a voice output mode or a settings folder: those
+    // stay empty (the map header's start, the volume of the device, the data folder).
+    pf->env.getWaveVolume = [](void*) { return qdx_plat_WaveOutGetVolume(); };
+    pf->env.setWaveVolume = [](void*, uint32_t volume) { qdx_plat_WaveOutSetVolume(volume); };
+    const char* version = nullptr;
+    if (store && s->mapOpen && qdx_mdb_GetVersionText(s->mapStore, &version) == 0 && version)
+        pf->env.taggedEdition = qdx_hmi_DataVersionMarker(version) != 0;
 }
 
 // The point-of-interest search request of the settings record back to its defaults (it is
@@ -296,6 +305,9 @@ int systemInitSteps()
     if (!qdx_hmi_CheckDataFiles()) return -2;
 
     step("settings files");
+    // The volume the device had, given back at the end in volume mode 2.
+    s->startVolume = qdx_plat_WaveOutGetVolume();
+    s->startVolumeKept = true;
     bindParamFiles(ctx);
     // The defaults the address book starts from when its file holds none of its own.
     qdx_hmi_SetDefaultQuickPlaceLabels(s->book);
@@ -470,6 +482,7 @@ void qdx_hmi_SystemShutdown()
     qdx_hmi_DestroyContext();
     downStep("voice");
     qdx_vc_ReleaseVoiceHook(qdx_vc_CloseWaveOut(1));
+    qdx_hmi_RestoreWaveVolume();
     downStep("resources");
     if (s->resources) qdx_hmi_CloseLayoutResource(s->resources);
     downStep("timers and backlight");

@@ -93,6 +93,8 @@ struct HmiSystem {
     std::vector<std::string> shutdownSteps;
     int32_t footerNotice;  // 1: the map data is a test edition ("T" in its version text); screens draw the footer notice
     std::vector<uint8_t> gpsChunk;  // chunk buffer of GPS read mode 3 (the configuration's work block)
+    bool startVolumeKept;           // the wave-out volume when the settings were loaded
+    uint32_t startVolume;
 
     // Controller.
     GpsFix fix;

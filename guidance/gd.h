@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+#include "base/navi_position.h"
+
 // Bytes of the module's state record; start-up allocates exactly this much, zeroed, and the
 // settings file's size stamp adds it in, so the value stays fixed whatever the record holds.
 uint32_t qdx_gd_GuidanceStateSize();
@@ -67,18 +69,102 @@ struct GuidanceOutput {
     GuidanceEvent event;
 };
 
-// The guidance module's state: one record in the block the engine context allocates for it
-// (ctx->guidance, qdx_gd_GuidanceStateSize bytes); route following fills it in.
-struct GuidanceState {
-    uint32_t updates;  // guidance updates since the initialisation
-    uint32_t reinits;  // those of them with mode 1
-    bool simulating;   // the route demonstration drives
+// Guidance results.
+enum : int32_t {
+    GD_FOLLOWED = 0,
+    GD_NOT_ON_ROUTE = 3,
+    GD_NO_ROUTE = 2,
+    GD_ARRIVED = 8,
+    GD_FAILED = -1,
+    GD_ARRIVAL_METRES = 75,      // the destination counts as reached this close
+    GD_WINDOW = 3,               // maneuvers the window keeps ahead of the vehicle
 };
+
+// Where route following found the vehicle, and the route walk it was built from.
+struct GdRoutePlace {
+    int16_t leg;                 // route leg
+    int16_t point;               // route point index in the leg
+    int32_t metresOnLink;        // metres of that link still ahead of the vehicle
+};
+
+// The route demonstration's drive: where along the route the simulated vehicle is.
+struct GdSimulation {
+    bool running;
+    int16_t leg, point;          // route point driven now
+    int32_t metresIn;            // metres driven into that point's link
+    int32_t steps;
+};
+
+enum { GD_SHAPE_POINTS = 200 };
+
+// One road link as guidance reads it: topology attributes, name and shape (stored order).
+struct GdLink {
+    int32_t tile;
+    int32_t link;
+    uint8_t roadClass;           // 0 motorway .. 7 service
+    uint8_t kind;                // 0 road, 1 ramp, 2 roundabout
+    uint8_t oneway;              // 0 both ways, 1 forward, 2 backward, 3 closed
+    bool fast;
+    uint32_t speedKmh;
+    uint32_t lengthM;
+    int32_t startNode, endNode;
+    uint16_t name[GD_TEXT_CHARS];
+    int32_t pointCount;
+    GdPoint points[GD_SHAPE_POINTS];
+};
+
+// The guidance module's state: one record in the block the engine context allocates for it
+// (ctx->guidance, qdx_gd_GuidanceStateSize bytes).
+struct GuidanceState {
+    GuidanceOutput output;       // published through the engine context
+    int16_t mode;                // argument of the last update (1 = reset)
+    GdPoint lastUpdate;          // vehicle position at the last full update
+    bool haveLastUpdate;
+    GdRoutePlace vehicle;        // last place of the vehicle on the route
+    int32_t publishedDistance;   // remaining distance and time as of the last reset rebuild
+    int32_t publishedTime;
+    uint16_t currentRoad[GD_TEXT_CHARS];
+    uint32_t updates;            // guidance updates since the initialisation
+    uint32_t reinits;            // those of them with mode 1
+    bool simulating;             // the route demonstration drives
+    GdSimulation sim;
+    CurrentPosition savedPosition;  // the position before the simulation started
+    GdLink scratch[4];           // links read by one junction analysis
+};
+
+// ---- road shape geometry (headings clockwise from north, 0..359) ----
+// Metres along points first..last (last < 0: the last point), rounded up from 0.99.
+int32_t qdx_gd_PolylineLength(int32_t count, const GdPoint* points, int32_t first, int32_t last);
+// Douglas-Peucker over [first, last] in place; count is updated.
+void qdx_gd_SimplifyPolyline(double tolerance, int32_t first, int32_t last, GdPoint* points, int32_t* count);
+// The longest segment within `length` coordinate units of one end; returns its start index.
+// (x1, y1) is the end nearer the chosen end of the shape. Needs two points; -1 otherwise.
+int32_t qdx_gd_LocateTailSegment(double length, const GdPoint* points, int32_t count, int32_t fromEnd, int32_t* x1,
+                                 int32_t* y1, int32_t* x2, int32_t* y2);
+// Heading of the vector (dx, dy): 0 north, 90 east.
+int32_t qdx_gd_HeadingOf(double dx, double dy);
+// Heading of a shape leaving one end (fromEnd: the last point), over `length` units.
+int32_t qdx_gd_ShapeHeading(const GdPoint* points, int32_t count, int32_t fromEnd, double length);
+// Turn class of a turn angle 0..360: 0 straight, 6/5/4 slight/normal/sharp right, 1/2/3 left, 7 none.
+int32_t qdx_gd_TurnClass(int32_t angle);
+int32_t qdx_gd_IsSharpOrOpposite(int32_t a, int32_t b);
+// Speed class 1..3 of a link: below 80 km/h, 80..99, from 100 or flagged fast.
+int32_t qdx_gd_LinkSpeedClass(uint32_t speedKmh, bool fast);
 
 // Clears the guidance state and publishes the guidance output in the context.
 void qdx_gd_InitGuidance(NaviContext* ctx);
 // One guidance update; mode 1 re-initialises from the planned route and the position.
-void qdx_gd_UpdateGuidance(int32_t mode);
+int32_t qdx_gd_UpdateGuidance(int32_t mode);
+// Builds or keeps the junction view's next event; 0, -1 none, 3 not on the route.
+int32_t qdx_gd_BuildNextEvent();
+// Rebuilds the window (mode 1 from the start of the first open leg, 0 from the vehicle).
+int32_t qdx_gd_RebuildGuidance(int32_t mode);
+// Places the vehicle on the route and counts the window down; GD_* results.
+int32_t qdx_gd_FollowRoute(int32_t mode);
+// Published (last reset) and tracked remaining distance and time; 0, -1 without state.
+int32_t qdx_gd_GetRemainingDistanceTime(int32_t* metres, int32_t* seconds);
+int32_t qdx_gd_GetTrackedRemainingDistanceTime(int32_t* metres, int32_t* seconds);
+const GuidanceOutput* qdx_gd_Output();
 // Guidance updates run since start (diagnostics and tests), and those with mode 1.
 uint32_t qdx_gd_UpdateCount();
 uint32_t qdx_gd_ReinitCount();

@@ -1,73 +1,137 @@
-// The guidance entry points as far as start-up and the controller need them; route
-// following fills in their bodies and keeps the entry points.
+// The guidance entry points: initialisation, the per-fix update with its policy (reset on
+// a jump, nothing on a tiny step), the next junction event for the junction view.
 //
 // The state is the record in the guidance block of the engine context; before start-up has
 // allocated it, every entry point does nothing.
-#include "guidance/gd.h"
+#include <cstring>
 
 #include "base/navi_context.h"
+#include "guidance/gd_internal.h"
+#include "routing/rp.h"
 
 static_assert(sizeof(GuidanceState) <= GD_STATE_SIZE, "the guidance record must fit its fixed block");
+static_assert(sizeof(GuidanceOutput) <= 2416, "the published output keeps its size");
 
 namespace {
-GuidanceState* State()
+constexpr int32_t kJump = 10500;   // units (about 300 m): farther is a new start
+constexpr int32_t kSmallStep = 50; // units: nearer needs no new walk
+
+// The vehicle's link speed class sets how far ahead the junction view opens.
+int32_t ShowDistance(MapDataStore* store, const CurrentPosition* pos, GdLink* scratch)
+{
+    if (!pos || qdx_gd_ReadLink(store, pos->tile, pos->link, scratch) != 0) return 300;
+    return qdx_gd_LinkSpeedClass(scratch->speedKmh, scratch->fast) == 1 ? 300 : 500;
+}
+}  // namespace
+
+GuidanceState* qdx_gd_State()
 {
     NaviContext* ctx = qdx_md_GetNaviContext();
     return ctx ? ctx->guidance : nullptr;
 }
-}  // namespace
+
+const GuidanceOutput* qdx_gd_Output()
+{
+    const GuidanceState* gd = qdx_gd_State();
+    return gd ? &gd->output : nullptr;
+}
 
 void qdx_gd_InitGuidance(NaviContext* ctx)
 {
-    if (ctx && ctx->guidance) *ctx->guidance = GuidanceState{};
+    if (!ctx || !ctx->guidance) return;
+    GuidanceState* gd = ctx->guidance;
+    // The mode, the published totals and the counters survive a reset.
+    int16_t mode = gd->mode;
+    int32_t dist = gd->publishedDistance, time = gd->publishedTime;
+    uint32_t updates = gd->updates, reinits = gd->reinits;
+    bool simulating = gd->simulating;
+    GdSimulation sim = gd->sim;
+    CurrentPosition saved = gd->savedPosition;
+    std::memset(static_cast<void*>(gd), 0, sizeof *gd);
+    gd->mode = mode;
+    gd->publishedDistance = dist;
+    gd->publishedTime = time;
+    gd->updates = updates;
+    gd->reinits = reinits;
+    gd->simulating = simulating;
+    gd->sim = sim;
+    gd->savedPosition = saved;
+    ctx->guidanceOutput = &gd->output;
+    ctx->guidanceOutputSize = 2416;
 }
 
-void qdx_gd_UpdateGuidance(int32_t mode)
+int32_t qdx_gd_BuildNextEvent()
 {
-    GuidanceState* gd = State();
-    if (!gd) return;
+    GuidanceState* gd = qdx_gd_State();
+    NaviContext* ctx = qdx_md_GetNaviContext();
+    if (!gd || !ctx) return -1;
+    GuidanceOutput& out = gd->output;
+    if (out.count <= 0) return -1;
+    const CurrentPosition* pos = ctx->position;
+    if (!pos || qdx_loc_MatchClass(pos) != LOC_CLASS_MATCHED || qdx_loc_RouteRelation(pos) != 1) return 3;
+    const Maneuver* m = &out.maneuvers[out.count - 1];
+    for (int32_t i = 0; i < out.count; i++)
+        if (out.maneuvers[i].announce && (out.maneuvers[i].type != 13 || (out.maneuvers[i].subType & 0x8000u))) {
+            m = &out.maneuvers[i];
+            break;
+        }
+    if (m->node == -1 && m->type == GD_MANEUVER_ROUTE_POINT) return -1;
+    if (m->distance > ShowDistance(ctx->mapDataStore, pos, &gd->scratch[0])) return -1;
+    if (m->distance > 0 && m->node == out.event.node && m->point.x == out.event.point.x &&
+        m->point.y == out.event.point.y)
+        return 0;
+    out.event = GuidanceEvent{};
+    out.event.node = m->node;
+    out.event.point = m->point;
+    out.event.outgoingLink = m->outgoingLink;
+    std::memcpy(out.event.name, m->junctionName, sizeof out.event.name);
+    // The incoming road's heading at the node, turned round: the view looks along it.
+    GdLink* l = &gd->scratch[0];
+    if (qdx_gd_ReadLink(ctx->mapDataStore, m->incomingTile, m->incomingLink, l) == 0) {
+        const PlannedRoute* route = qdx_rp_Route();
+        bool reversed = false;
+        if (route && m->leg >= 0 && m->leg < route->legCount && m->routePoint >= 0 &&
+            m->routePoint < qdx_rp_LegPointCount(&route->legs[m->leg]) && route->legs[m->leg].points)
+            reversed = qdx_rp_PointReversed(&route->legs[m->leg].points[m->routePoint]);
+        out.event.heading = qdx_gd_HeadingOut(l, !reversed);
+    }
+    return 0;
+}
+
+int32_t qdx_gd_UpdateGuidance(int32_t mode)
+{
+    GuidanceState* gd = qdx_gd_State();
+    NaviContext* ctx = qdx_md_GetNaviContext();
+    if (!gd || !ctx) return 0;
     ++gd->updates;
     if (mode == 1) ++gd->reinits;
+    gd->mode = (int16_t)mode;
+    if (mode != 0) gd->publishedDistance = gd->publishedTime = 0;
+    const CurrentPosition* pos = ctx->position;
+    int32_t x = pos ? pos->x : 0, y = pos ? pos->y : 0;
+    int32_t dx = x - gd->lastUpdate.x, dy = y - gd->lastUpdate.y;
+    if (dx < 0) dx = -dx;
+    if (dy < 0) dy = -dy;
+    if (mode != 0 || dx > kJump || dy > kJump) {
+        qdx_gd_InitGuidance(ctx);
+        gd->mode = (int16_t)mode;
+    }
+    bool small = mode == 0 && gd->haveLastUpdate && dx <= kSmallStep && dy <= kSmallStep;
+    if (!small) {
+        qdx_gd_FollowRoute(mode);
+        gd->lastUpdate = GdPoint{x, y};
+        gd->haveLastUpdate = true;
+    }
+    return qdx_gd_BuildNextEvent() == 0 ? 1 : 0;
 }
 
 uint32_t qdx_gd_UpdateCount()
 {
-    const GuidanceState* gd = State();
+    const GuidanceState* gd = qdx_gd_State();
     return gd ? gd->updates : 0;
 }
 uint32_t qdx_gd_ReinitCount()
 {
-    const GuidanceState* gd = State();
+    const GuidanceState* gd = qdx_gd_State();
     return gd ? gd->reinits : 0;
-}
-
-int32_t qdx_gd_TrackRouteProgress(int32_t distance, int32_t mode, int32_t* x, int32_t* y, int32_t reserved,
-                                  int (*accept)(int32_t kind))
-{
-    (void)distance;
-    (void)mode;
-    (void)x;
-    (void)y;
-    (void)reserved;
-    (void)accept;
-    return 1;
-}
-
-int32_t qdx_gd_StartSimulation()
-{
-    // Without route following there is nothing to drive along: the start fails.
-    return 1;
-}
-
-int32_t qdx_gd_StepSimulation(int32_t speed, int32_t* out)
-{
-    (void)speed;
-    if (out) *out = 0;
-    return 1;  // at the route's end
-}
-
-int32_t qdx_gd_StopSimulation()
-{
-    if (GuidanceState* gd = State()) gd->simulating = false;
-    return 0;
 }

@@ -7,8 +7,11 @@
 #include "base/navi_position.h"
 #include "base/qdx_bytes.h"
 #include "core/files/hmi_params.h"
+#include "core/hmi_devconfig.h"
+#include "core/hmi_system.h"
 #include "core/hmi_state.h"
 #include "mapview/md.h"
+#include "platform/plat_audio.h"
 #include "routing/rp.h"
 #include "tests/core/startup_fixture.h"
 #include "tools/resbuild/resbuild.h"
@@ -63,6 +66,9 @@ TEST_F(Program, SettingsFileIsMadeWithDefaultsAndRestoredOnTheNextRun)
     const uint8_t* rsb = qdx_hmi_Context()->routeState->bytes;
     EXPECT_EQ(qdx_core_GetLeU32(rsb + RSB_STATE_FLAGS) & 0x800u, 0x800u);
     EXPECT_EQ(rsb[126], 70);
+    // The driver turns the volume down (the volume bar sets the device and the record).
+    const uint32_t deviceVolume = qdx_plat_WaveOutGetVolume();
+    qdx_plat_WaveOutSetVolume(77);
     p->volume = 77;
     p->dayStartHour = 6;
     // The vehicle moves and the driver picks other point-of-interest classes: the live
@@ -74,11 +80,14 @@ TEST_F(Program, SettingsFileIsMadeWithDefaultsAndRestoredOnTheNextRun)
     o->classCount = 2;
     o->classCodes[1] = 5301;
     ASSERT_EQ(qdx_hmi_SaveAllParams(qdx_hmi_ParamFilesOfRun()), 0);
+    const bool giveBack = qdx_hmi_DeviceConfig()->volumeMode == 2;
     qdx_hmi_SystemShutdown();
+    EXPECT_EQ(qdx_plat_WaveOutGetVolume(), giveBack ? deviceVolume : 77u) << "volume mode 2 gives the device its volume back";
 
     ASSERT_EQ(start(), 0) << output;
     p = qdx_hmi_Context()->params;
-    EXPECT_EQ(p->volume, 77);
+    // Without a voice output mode the record takes the device's volume.
+    EXPECT_EQ(p->volume, (int32_t)qdx_plat_WaveOutGetVolume());
     EXPECT_EQ(p->dayStartHour, 6);
     EXPECT_EQ(qdx_hmi_Context()->startX, 410000123) << "the start position comes from the saved position";
     EXPECT_EQ(qdx_hmi_Context()->startY, 81000456);
@@ -279,6 +288,28 @@ TEST_F(Program, MapViewIsToldTheScreenOrientation)
     started = false;
     qdx_gfx_PortShutdown();
     qdx_gfx_AttachPort(nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+using startuptest::Program;
+
+// Volume mode 2: the close gives the device the volume it had at start-up; other modes
+// leave what the driver set.
+TEST_F(Program, CloseGivesTheStartVolumeBackInVolumeMode2)
+{
+    for (int32_t mode : {2, 0}) {
+        SCOPED_TRACE(mode);
+        qdx_plat_WaveOutSetVolume(40000);
+        ASSERT_EQ(start(), 0) << output;
+        qdx_hmi_DeviceConfig()->volumeMode = mode;
+        qdx_plat_WaveOutSetVolume(1234);
+        qdx_hmi_SystemShutdown();
+        started = false;
+        EXPECT_EQ(qdx_plat_WaveOutGetVolume(), mode == 2 ? 40000u : 1234u);
+    }
 }
 
 }  // namespace

@@ -1,0 +1,252 @@
+// Route following: places the vehicle on the planned route, builds the window of the next
+// maneuvers ahead of it and counts the remaining distance and time to the destination.
+//
+// The window is rebuilt from the vehicle's place on every followed fix: the route points
+// carry each link's length and time, so a walk to the route end is a sum over at most a few
+// thousand points, and junction analysis runs only until three maneuvers are held. The
+// vehicle's own link is measured along its shape and scaled to the link's stored length,
+// so that the remaining distance falls without a jump where one link hands over to the
+// next. A leg whose point list is shorter than its links (a damaged saved route) is walked
+// only as far as its count says.
+#include <cmath>
+#include <cstring>
+
+#include "base/navi_context.h"
+#include "guidance/gd_internal.h"
+#include "mapdata/geo.h"
+#include "routing/rp.h"
+
+namespace {
+int32_t PointTime(const RoutePoint* p) { return (int32_t)(p->flags & 0xFFFFu); }  // tenths of a second
+
+// Metres of route point i of the leg that the route uses (the first and last links of a
+// leg are used only from the start foot and up to the end foot).
+int32_t UsedMetres(const RouteLeg* leg, int32_t i, int32_t n)
+{
+    int32_t len = (int32_t)qdx_rp_PointLengthMetres(&leg->points[i]);
+    int32_t used = len;
+    if (i == 0 && leg->startPart > 0 && leg->startPart <= len) used = leg->startPart;
+    if (i == n - 1 && leg->endPart > 0 && leg->endPart <= len) used -= len - leg->endPart;
+    return used < 0 ? 0 : used;
+}
+
+void Append(GuidanceOutput* out, const Maneuver& m)
+{
+    if (out->count >= GD_MAX_MANEUVERS) return;
+    Maneuver& slot = out->maneuvers[out->count];
+    slot = m;
+    slot.spacing = out->count > 0 ? m.distance - out->maneuvers[out->count - 1].distance : m.distance;
+    out->count++;
+}
+
+// Builds the output from (leg, point) with `ahead` metres of that link before its end node.
+int32_t BuildWindow(GuidanceState* gd, MapDataStore* store, const PlannedRoute* route, int32_t leg0, int32_t point0,
+                    int32_t ahead)
+{
+    GuidanceOutput& out = gd->output;
+    GuidanceEvent keep = out.event;
+    out = GuidanceOutput{};
+    out.event = keep;
+    double metres = 0, tenths = 0;
+    for (int32_t l = leg0; l < route->legCount && l < (int32_t)RP_MAX_LEGS; l++) {
+        const RouteLeg* leg = &route->legs[l];
+        int32_t n = qdx_rp_LegPointCount(leg);
+        if (!leg->points || n <= 0) continue;
+        for (int32_t i = (l == leg0 ? point0 : 0); i < n; i++) {
+            const RoutePoint* p = &leg->points[i];
+            int32_t len = (int32_t)qdx_rp_PointLengthMetres(p);
+            int32_t used = UsedMetres(leg, i, n);
+            if (l == leg0 && i == point0) {
+                // The vehicle's link: what is left of it, less what lies beyond the leg's end.
+                int32_t cut = (i == n - 1 && leg->endPart > 0 && leg->endPart <= len) ? len - leg->endPart : 0;
+                used = ahead - cut;
+                if (used < 0) used = 0;
+            }
+            metres += used;
+            tenths += len > 0 ? (double)PointTime(p) * used / len : 0;
+            if (i + 1 < n) {
+                if (out.count < GD_WINDOW) {
+                    Maneuver m;
+                    if (qdx_gd_ClassifyJunction(store, route, l, i, &m) == 0) {
+                        m.distance = (int32_t)metres;
+                        m.time = (int16_t)std::min(tenths / 10 + 0.5, 32767.0);
+                        Append(&out, m);
+                    }
+                }
+                continue;
+            }
+            // The leg's end: a via point or the destination.
+            bool last = l == route->legCount - 1;
+            if (out.count < GD_WINDOW || last) {
+                Maneuver m{};
+                m.node = -1;
+                m.type = GD_MANEUVER_ROUTE_POINT;
+                m.subType = (uint16_t)(last ? 0 : l + 1);
+                m.exitClass = m.turnCode = 7;
+                m.point = GdPoint{leg->endFoot.x, leg->endFoot.y};
+                m.incomingLink = m.outgoingLink = p->link;
+                m.incomingTile = m.outgoingTile = p->tile;
+                m.announce = 1;
+                m.leg = (int16_t)l;
+                m.routePoint = (int16_t)i;
+                m.distance = (int32_t)metres;
+                m.time = (int16_t)std::min(tenths / 10 + 0.5, 32767.0);
+                if (out.count < GD_MAX_MANEUVERS) Append(&out, m);
+            }
+        }
+    }
+    out.remainingDistance = (int32_t)metres;
+    out.remainingTime = (int32_t)(tenths / 10 + 0.5);
+    return 0;
+}
+
+// Metres of the vehicle's link ahead of the position, scaled to the link's stored length.
+int32_t AheadOnLink(MapDataStore* store, const CurrentPosition* pos, const RoutePoint* p, GuidanceState* gd)
+{
+    GdLink* l = &gd->scratch[3];
+    if (qdx_gd_ReadLink(store, p->tile, p->link, l) != 0) return -1;
+    int32_t n = l->pointCount;
+    int32_t seg = pos->segment;
+    if (n < 2) return 0;
+    if (seg < 0) seg = 0;
+    if (seg > n - 2) seg = n - 2;
+    double total = 0, ahead = 0;
+    for (int32_t i = 0; i + 1 < n; i++) total += qdx_geo_Distance(l->points[i].x, l->points[i].y, l->points[i + 1].x, l->points[i + 1].y);
+    bool reversed = qdx_rp_PointReversed(p);
+    if (!reversed) {
+        ahead = qdx_geo_Distance(pos->x, pos->y, l->points[seg + 1].x, l->points[seg + 1].y);
+        for (int32_t i = seg + 1; i + 1 < n; i++)
+            ahead += qdx_geo_Distance(l->points[i].x, l->points[i].y, l->points[i + 1].x, l->points[i + 1].y);
+    } else {
+        ahead = qdx_geo_Distance(pos->x, pos->y, l->points[seg].x, l->points[seg].y);
+        for (int32_t i = 0; i < seg; i++)
+            ahead += qdx_geo_Distance(l->points[i].x, l->points[i].y, l->points[i + 1].x, l->points[i + 1].y);
+    }
+    double len = qdx_rp_PointLengthMetres(p);
+    if (total <= 0) return 0;
+    double v = ahead / total * len;
+    if (v > len) v = len;
+    return (int32_t)(v + 0.5);
+}
+
+int32_t FirstOpenLeg(const PlannedRoute* route)
+{
+    for (int32_t l = 0; l < route->legCount && l < (int32_t)RP_MAX_LEGS; l++)
+        if (qdx_rp_LegPassed(&route->legs[l]) == 0) return l;
+    return -1;
+}
+
+void ClearOutput(GuidanceOutput* out)
+{
+    GuidanceEvent keep = out->event;
+    *out = GuidanceOutput{};
+    out->event = keep;
+}
+}  // namespace
+
+int32_t qdx_gd_RebuildGuidance(int32_t mode)
+{
+    GuidanceState* gd = qdx_gd_State();
+    NaviContext* ctx = qdx_md_GetNaviContext();
+    if (!gd || !ctx) return 1;
+    ClearOutput(&gd->output);
+    const PlannedRoute* route = qdx_rp_Route();
+    if (!route || route->present != 1 || route->legCount < 1) return GD_NO_ROUTE;
+    int32_t leg = FirstOpenLeg(route);
+    if (leg < 0) return GD_FAILED;
+    MapDataStore* store = ctx->mapDataStore;
+    int32_t point = 0, ahead = 0;
+    const RouteLeg* l = &route->legs[leg];
+    int32_t n = qdx_rp_LegPointCount(l);
+    if (!l->points || n < 1) return GD_FAILED;
+    if (mode == 0 && ctx->position) {
+        // From the vehicle: its link, from the first open leg on.
+        const CurrentPosition* pos = ctx->position;
+        bool forward = (pos->flags & LOC_POS_FORWARD) != 0;
+        bool found = false;
+        for (int32_t a = leg; a < route->legCount && a < (int32_t)RP_MAX_LEGS && !found; a++) {
+            const RouteLeg* g = &route->legs[a];
+            int32_t c = qdx_rp_LegPointCount(g);
+            for (int32_t i = 0; g->points && i < c; i++) {
+                const RoutePoint* p = &g->points[i];
+                if (p->tile == pos->tile && p->link == pos->link && qdx_rp_PointReversed(p) != forward) {
+                    leg = a;
+                    point = i;
+                    found = true;
+                    break;
+                }
+            }
+        }
+        if (!found) return GD_FAILED;
+        ahead = AheadOnLink(store, pos, &route->legs[leg].points[point], gd);
+        if (ahead < 0) return GD_FAILED;
+        for (int32_t a = 0; a < leg; a++)
+            if (qdx_rp_LegPassed(&route->legs[a]) == 0) qdx_rp_MarkLegPassed(a);
+    } else {
+        // From the leg's start foot: the first link only from there on.
+        ahead = (int32_t)qdx_rp_PointLengthMetres(&l->points[0]);
+        if (l->startPart > 0 && l->startPart <= ahead) ahead = l->startPart;
+    }
+    gd->vehicle = GdRoutePlace{(int16_t)leg, (int16_t)point, ahead};
+    int32_t rc = BuildWindow(gd, store, route, leg, point, ahead);
+    if (rc == 0 && mode != 0) {
+        gd->publishedDistance = gd->output.remainingDistance;
+        gd->publishedTime = gd->output.remainingTime;
+    }
+    return rc;
+}
+
+int32_t qdx_gd_FollowRoute(int32_t mode)
+{
+    GuidanceState* gd = qdx_gd_State();
+    NaviContext* ctx = qdx_md_GetNaviContext();
+    if (!gd || !ctx) return GD_FAILED;
+    if (mode != 0) return qdx_gd_RebuildGuidance(1);
+    const CurrentPosition* pos = ctx->position;
+    if (!pos) return GD_NOT_ON_ROUTE;
+    GuidanceOutput& out = gd->output;
+    bool onRoute = qdx_loc_MatchClass(pos) == LOC_CLASS_MATCHED && qdx_loc_RouteRelation(pos) == 1;
+    if (!onRoute) {
+        if (out.count > 0 && out.maneuvers[0].node == -1 && out.maneuvers[0].type == GD_MANEUVER_ROUTE_POINT &&
+            out.maneuvers[0].subType == 0 && out.maneuvers[0].distance < GD_ARRIVAL_METRES)
+            ClearOutput(&out);
+        return GD_NOT_ON_ROUTE;
+    }
+    if (gd->haveLastUpdate && pos->x == gd->lastUpdate.x && pos->y == gd->lastUpdate.y) return GD_FOLLOWED;
+    // Keep the previous output when the vehicle's link or a junction cannot be read.
+    GuidanceOutput before = out;
+    GdRoutePlace place = gd->vehicle;
+    int32_t rc = qdx_gd_RebuildGuidance(0);
+    if (rc != 0) {
+        out = before;
+        gd->vehicle = place;
+        return rc;
+    }
+    if (out.count > 0 && out.maneuvers[0].type == GD_MANEUVER_ROUTE_POINT) {
+        const Maneuver& m = out.maneuvers[0];
+        if (m.subType != 0 && m.distance < 10) qdx_rp_MarkLegPassed(m.leg);
+        if (m.subType == 0 && m.distance < GD_ARRIVAL_METRES) {
+            ClearOutput(&out);
+            return GD_ARRIVED;
+        }
+    }
+    return GD_FOLLOWED;
+}
+
+int32_t qdx_gd_GetRemainingDistanceTime(int32_t* metres, int32_t* seconds)
+{
+    const GuidanceState* gd = qdx_gd_State();
+    if (!gd) return -1;
+    if (metres) *metres = gd->publishedDistance;
+    if (seconds) *seconds = gd->publishedTime;
+    return 0;
+}
+
+int32_t qdx_gd_GetTrackedRemainingDistanceTime(int32_t* metres, int32_t* seconds)
+{
+    const GuidanceState* gd = qdx_gd_State();
+    if (!gd) return -1;
+    if (metres) *metres = gd->output.remainingDistance;
+    if (seconds) *seconds = gd->output.remainingTime;
+    return 0;
+}

@@ -1,0 +1,23 @@
+// What the guidance files share: one road link as guidance reads it, the junction
+// classifier, and the module state reached through the engine context.
+#pragma once
+
+#include <cstdint>
+
+#include "guidance/gd.h"
+#include "mapdata/mdb.h"
+
+struct NaviContext;
+struct PlannedRoute;
+struct RoutePoint;
+
+GuidanceState* qdx_gd_State();
+// Reads a link of a level-1 tile; 0, or -1 when it cannot be read.
+int32_t qdx_gd_ReadLink(MapDataStore* store, int32_t tile, int32_t link, GdLink* out);
+// Heading of a link leaving the node at its first end (atEnd false) or its second end.
+int32_t qdx_gd_HeadingOut(const GdLink* l, bool atEnd);
+// Classifies the junction where route point `in` is left for route point `out`
+// (both of one route); 0 with *m filled, -1 no maneuver, 9 the route exit is not among the
+// junction's exits.
+int32_t qdx_gd_ClassifyJunction(MapDataStore* store, const PlannedRoute* route, int32_t leg, int32_t point,
+                                Maneuver* m);

@@ -1,0 +1,265 @@
+// Junction analysis and classification: reads the links that meet at a route node, measures
+// each exit's angle against the direction of arrival, and decides whether the route makes a
+// maneuver there and of which type.
+//
+// Angles come from the simplified road shapes (about 30 m from the node), not from the
+// stored end headings: those are taken over the first segment only, which at a junction is
+// often a metre long and points anywhere. Roundabouts (link kind 2) are walked along the
+// ring so that the exit number counts the exits the driver passes, and the exit count the
+// ring's exits in all.
+#include <cstring>
+
+#include "base/navi_context.h"
+#include "guidance/gd_internal.h"
+#include "mapdata/mdb_blocks.h"
+#include "mapdata/mdb_netlink.h"
+#include "mapdata/mdb_topology.h"
+#include "routing/rp.h"
+
+namespace {
+constexpr double kHeadingUnits = 1050.0;  // about 30 m of shape
+constexpr int32_t kMaxExits = 16;
+constexpr int32_t kRingSteps = 40;
+
+struct Exit {
+    int32_t tile, link;
+    int32_t angle;       // relative to the direction of arrival, clockwise
+    bool drivable;
+    uint8_t kind;
+};
+
+int32_t Relative(int32_t heading, int32_t travel) { return ((heading - travel) % 360 + 360) % 360; }
+
+// Travel direction when arriving at the node over route point p.
+int32_t ArrivalHeading(const GdLink* l, const RoutePoint* p)
+{
+    // Driven against the stored order, the link is left at its first end.
+    bool reversed = qdx_rp_PointReversed(p);
+    return (qdx_gd_HeadingOut(l, !reversed) + 180) % 360;
+}
+int32_t DepartureHeading(const GdLink* l, const RoutePoint* p) { return qdx_gd_HeadingOut(l, qdx_rp_PointReversed(p)); }
+
+// The exits at a node, the arriving link among them; count or -1.
+int32_t CollectExits(MapDataStore* store, int32_t tile, int32_t node, int32_t travel, Exit* out, GdLink* scratch)
+{
+    NodeLinkEntry list[kMaxExits];
+    int32_t n = 0;
+    if (qdx_mdb_GetNodeLinks(store, tile, node, kMaxExits, &n, list) != MDB_OK) return -1;
+    int32_t k = 0;
+    for (int32_t i = 0; i < n; i++) {
+        if (qdx_gd_ReadLink(store, list[i].tile, list[i].link, scratch) != 0) return -1;
+        bool atEnd = list[i].entryFlag == 1;
+        Exit& e = out[k++];
+        e.tile = list[i].tile;
+        e.link = list[i].link;
+        e.kind = scratch->kind;
+        e.angle = Relative(qdx_gd_HeadingOut(scratch, atEnd), travel);
+        uint8_t ow = list[i].dirBits;
+        e.drivable = ow == MDB_ONEWAY_BOTH || (atEnd ? ow == MDB_ONEWAY_BACKWARD : ow == MDB_ONEWAY_FORWARD);
+    }
+    return k;
+}
+
+void CopyName(uint16_t* to, const uint16_t* from) { std::memcpy(to, from, sizeof(uint16_t) * GD_TEXT_CHARS); }
+
+// Walks the roundabout from the route point entering it: the exit the route takes (1..),
+// the ring's exits in all (at most 13) and the route point that leaves it.
+bool CountRoundaboutExits(MapDataStore* store, const RouteLeg* leg, int32_t enter, int32_t* number, int32_t* total,
+                          int32_t* leave, GdLink* scratch)
+{
+    int32_t n = qdx_rp_LegPointCount(leg), exits = 0;
+    int32_t j = enter;
+    for (; j < n; j++) {
+        if (qdx_gd_ReadLink(store, leg->points[j].tile, leg->points[j].link, scratch) != 0) return false;
+        if (scratch->kind != 2) break;
+        // Off-ring drivable links at the node where this ring link is left.
+        NodeLinkEntry list[kMaxExits];
+        int32_t c = 0;
+        if (qdx_mdb_GetNodeLinks(store, leg->points[j].tile, leg->points[j].node, kMaxExits, &c, list) != MDB_OK)
+            return false;
+        for (int32_t i = 0; i < c; i++) {
+            if (qdx_gd_ReadLink(store, list[i].tile, list[i].link, scratch) != 0) return false;
+            bool atEnd = list[i].entryFlag == 1;
+            uint8_t ow = list[i].dirBits;
+            bool out = ow == MDB_ONEWAY_BOTH || (atEnd ? ow == MDB_ONEWAY_BACKWARD : ow == MDB_ONEWAY_FORWARD);
+            if (scratch->kind != 2 && out) exits++;
+        }
+    }
+    if (j >= n) return false;  // the leg ends on the ring: no exit to name
+    *number = exits;
+    *leave = j;
+    // On round the rest of the ring back to the entry, over ring links only.
+    int32_t entryNodeTile = enter > 0 ? leg->points[enter - 1].tile : leg->points[enter].tile;
+    int32_t entryNode = enter > 0 ? leg->points[enter - 1].node : -1;
+    int32_t tile = leg->points[j - 1].tile, node = leg->points[j - 1].node;
+    int32_t fromLink = leg->points[j - 1].link, more = 0;
+    for (int32_t step = 0; step < kRingSteps && exits + more < 13; step++) {
+        NodeLinkEntry list[kMaxExits];
+        int32_t c = 0;
+        if (qdx_mdb_GetNodeLinks(store, tile, node, kMaxExits, &c, list) != MDB_OK) break;
+        int32_t next = -1;
+        for (int32_t i = 0; i < c; i++) {
+            if (qdx_gd_ReadLink(store, list[i].tile, list[i].link, scratch) != 0) return false;
+            bool atEnd = list[i].entryFlag == 1;
+            uint8_t ow = list[i].dirBits;
+            bool out = ow == MDB_ONEWAY_BOTH || (atEnd ? ow == MDB_ONEWAY_BACKWARD : ow == MDB_ONEWAY_FORWARD);
+            if (scratch->kind == 2 && out && list[i].link != (uint16_t)fromLink) next = i;
+            if (step > 0 && scratch->kind != 2 && out) more++;
+        }
+        if (next < 0) break;
+        if (qdx_gd_ReadLink(store, list[next].tile, list[next].link, scratch) != 0) return false;
+        fromLink = list[next].link;
+        tile = list[next].tile;
+        node = list[next].entryFlag == 1 ? scratch->startNode : scratch->endNode;
+        if (tile == entryNodeTile && node == entryNode) break;
+    }
+    *total = exits + more;
+    if (*total > 13) *total = 13;
+    return true;
+}
+}  // namespace
+
+int32_t qdx_gd_ReadLink(MapDataStore* store, int32_t tile, int32_t link, GdLink* out)
+{
+    if (!store || !out || link < 1) return -1;
+    MdbNetworkLink info{};
+    int32_t count = GD_SHAPE_POINTS;
+    GeoPoint pts[GD_SHAPE_POINTS];
+    uint16_t name[GD_TEXT_CHARS]{};
+    if (qdx_mdb_ReadNetworkLink(store, tile, link, &info, pts, &count, name, GD_TEXT_CHARS - 1) != 0) return -1;
+    if (count < 1) return -1;
+    TileLayerView v;
+    if (qdx_mdb_LockTileLayer(store, tile, MDB_KIND_TOPOLOGY, &v) != MDB_OK) return -1;
+    RoadTopology topo;
+    TopoLink tl{};
+    bool ok = v.block && qdx_mdb_ReadRoadTopology(&v, tile, &topo) && qdx_mdb_TopoLinkAt(&topo, (uint32_t)link, &tl);
+    qdx_mdb_ReleaseTileLayer(store, &v);
+    if (!ok) return -1;
+    out->tile = tile;
+    out->link = link;
+    out->roadClass = (uint8_t)(tl.attr & 7u);
+    out->kind = (uint8_t)(tl.length & 0xFu);
+    out->fast = (tl.length & 0x10u) != 0 && out->roadClass == MDB_CLASS_MOTORWAY;
+    out->speedKmh = tl.length >> 24;
+    out->lengthM = (tl.length >> 5) & 0x7FFFFu;
+    out->oneway = (uint8_t)(tl.dir & 3u);
+    out->startNode = info.startNode;
+    out->endNode = info.endNode;
+    std::memcpy(out->name, name, sizeof name);
+    out->name[GD_TEXT_CHARS - 1] = 0;
+    out->pointCount = count;
+    for (int32_t i = 0; i < count; i++) out->points[i] = GdPoint{pts[i].x, pts[i].y};
+    return 0;
+}
+
+int32_t qdx_gd_HeadingOut(const GdLink* l, bool atEnd)
+{
+    return qdx_gd_ShapeHeading(l->points, l->pointCount, atEnd ? 1 : 0, kHeadingUnits);
+}
+
+int32_t qdx_gd_ClassifyJunction(MapDataStore* store, const PlannedRoute* route, int32_t legIndex, int32_t point,
+                                Maneuver* m)
+{
+    const RouteLeg* leg = &route->legs[legIndex];
+    if (point + 1 >= qdx_rp_LegPointCount(leg)) return -1;
+    const RoutePoint* in = &leg->points[point];
+    const RoutePoint* out = &leg->points[point + 1];
+    // Three links and a dozen exits' shapes: kept off the stack, they are 1.6 kB each.
+    GuidanceState* gd = qdx_gd_State();
+    if (!gd) return -1;
+    GdLink* a = &gd->scratch[0];
+    GdLink* b = &gd->scratch[1];
+    GdLink* s = &gd->scratch[2];
+    if (qdx_gd_ReadLink(store, in->tile, in->link, a) != 0 || qdx_gd_ReadLink(store, out->tile, out->link, b) != 0)
+        return -1;
+    *m = Maneuver{};
+    m->node = in->node;
+    m->point = GdPoint{in->nodeX, in->nodeY};
+    m->incomingLink = in->link;
+    m->incomingTile = in->tile;
+    m->outgoingLink = out->link;
+    m->outgoingTile = out->tile;
+    m->announce = 1;
+    m->leg = (int16_t)legIndex;
+    m->routePoint = (int16_t)point;
+    CopyName(m->nameBehind, a->name);
+    CopyName(m->nameAhead, b->name);
+    int32_t travel = ArrivalHeading(a, in);
+    int32_t angle = Relative(DepartureHeading(b, out), travel);
+
+    if (a->kind == 2 && b->kind == 2) return -1;  // going round the ring
+    if (b->kind == 2) {
+        int32_t number = 0, total = 0, leave = 0;
+        if (!CountRoundaboutExits(store, leg, point + 1, &number, &total, &leave, s)) return -1;
+        GdLink* after = s;
+        if (qdx_gd_ReadLink(store, leg->points[leave].tile, leg->points[leave].link, after) != 0) return -1;
+        m->type = 4;
+        m->subType = (uint16_t)((((number * 16 + total) & 0xFF) << 8) | 4);
+        int32_t change = Relative(DepartureHeading(after, &leg->points[leave]), travel);
+        m->exitClass = m->turnCode = qdx_gd_TurnClass(change);
+        CopyName(m->nameAhead, after->name);
+        return 0;
+    }
+    if (a->kind == 2) {
+        m->type = 5;
+        m->subType = 4;
+        m->exitClass = m->turnCode = qdx_gd_TurnClass(angle);
+        return 0;
+    }
+    Exit exits[kMaxExits];
+    int32_t n = CollectExits(store, in->tile, in->node, travel, exits, s);
+    if (n < 0) return -1;
+    if (n <= 2) {
+        if (in->link == out->link && in->tile == out->tile && qdx_rp_PointReversed(in) != qdx_rp_PointReversed(out)) {
+            m->type = 0;
+            m->exitClass = m->turnCode = (angle >= 180) ? 3 : 4;
+            return 0;
+        }
+        return -1;
+    }
+    int32_t routeExit = -1, drivable = 0;
+    for (int32_t i = 0; i < n; i++) {
+        bool incoming = exits[i].tile == in->tile && exits[i].link == in->link;
+        if (exits[i].tile == out->tile && exits[i].link == out->link && !(incoming && in->link != out->link))
+            routeExit = i;
+        if (!incoming && exits[i].drivable) drivable++;
+    }
+    if (routeExit < 0) return 9;
+    // The nearest other drivable exit to the route's, in degrees.
+    int32_t nearest = 360, nearestAngle = -1;
+    for (int32_t i = 0; i < n; i++) {
+        if (i == routeExit || !exits[i].drivable) continue;
+        if (exits[i].tile == in->tile && exits[i].link == in->link) continue;
+        int32_t d = exits[i].angle - angle;
+        if (d < 0) d = -d;
+        if (d > 180) d = 360 - d;
+        if (d < nearest) {
+            nearest = d;
+            nearestAngle = exits[i].angle;
+        }
+    }
+    bool straight = angle < 30 || angle > 330;
+    if (drivable <= 1 && straight) return -1;  // nothing to choose and no turn to speak of
+    // Following one named street through a bend or past a side road is no maneuver.
+    bool sameName = a->name[0] != 0 && std::memcmp(a->name, b->name, sizeof a->name) == 0;
+    if (sameName && straight) return -1;
+    if (straight && nearest > 25) {
+        // A fork: the other branch also runs ahead, a little to the other side.
+        bool otherAhead = nearestAngle >= 0 && (nearestAngle < 60 || nearestAngle > 300);
+        if (!otherAhead || nearest > 60) return -1;
+    }
+    bool otherAhead = nearestAngle >= 0 && (nearestAngle < 60 || nearestAngle > 300);
+    if ((angle < 45 || angle > 315) && otherAhead && nearest < 60) {
+        m->type = 2;
+        // Which side the route's branch keeps, against the other branch.
+        int32_t rel = ((angle + 180) % 360) - ((nearestAngle + 180) % 360);
+        m->exitClass = rel < 0 ? 1 : 6;
+        m->turnCode = rel < 0 ? 21 : 20;
+        m->subType = 0;
+        return 0;
+    }
+    m->type = 0;
+    m->subType = (uint16_t)((n << 8) | drivable);
+    m->exitClass = m->turnCode = qdx_gd_TurnClass(angle);
+    return 0;
+}

@@ -1,0 +1,188 @@
+// Guidance on routes our planner plans on the compiled Monaco extract: a simulated drive
+// prints the maneuver window per step (type, sub-type, turn code, distance, road names);
+// the remaining distance and time fall, the destination is reached; bad input keeps the
+// previous output, refuses bad steps and never reads past a leg's point list.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "base/navi_context.h"
+#include "base/qdx_text.h"
+#include "guidance/gd.h"
+#include "tools/mapc/mapc.h"
+#include "tools/routeplan/planner_session.h"
+
+namespace {
+
+int32_t Deg(double d) { return (int32_t)std::lround(d * 3600000.0); }
+RoutePlacePoint At(double lon, double lat) { return RoutePlacePoint{Deg(lon), Deg(lat)}; }
+
+const std::string& MonacoFolder()
+{
+    static std::string folder = [] {
+        MapcStats st{};
+        std::vector<std::string> warnings;
+        std::string error;
+        std::string f = "gd_monaco_map";
+        EXPECT_EQ(qdx_mapc_Compile(std::string(QDX_SOURCE_DIR) + "/data/monaco.osm.pbf", f, &st, &warnings, &error), 0)
+            << error;
+        return f;
+    }();
+    return folder;
+}
+
+// A planner session with the guidance block beside it.
+struct Guided {
+    PlannerSession s;
+    std::vector<uint64_t> block = std::vector<uint64_t>(qdx_gd_GuidanceStateSize() / 8 + 1, 0);
+    Guided()
+    {
+        EXPECT_EQ(qdx_rps_Open(&s, MonacoFolder(), 8u << 20), 0);
+        s.ctx.guidance = reinterpret_cast<GuidanceState*>(block.data());
+        qdx_gd_InitGuidance(&s.ctx);
+    }
+    ~Guided() { qdx_rps_Close(&s); }
+};
+
+std::string Name(const uint16_t* t) { return qdx_base_Utf16ToUtf8(t, GD_TEXT_CHARS); }
+
+struct Step {
+    int32_t remaining, time;
+    GuidanceOutput out;
+};
+
+// Drives the planned route in steps of `metres`, keeping the output after each.
+std::vector<Step> Drive(int32_t metres, int32_t* endResult)
+{
+    std::vector<Step> steps;
+    EXPECT_EQ(qdx_gd_StartSimulation(), 0);
+    for (int i = 0; i < 5000; i++) {
+        int32_t cls = 0;
+        int32_t rc = qdx_gd_StepSimulation(metres, &cls);
+        Step st{};
+        qdx_gd_GetTrackedRemainingDistanceTime(&st.remaining, &st.time);
+        st.out = *qdx_gd_Output();
+        steps.push_back(st);
+        if (rc != 0) {
+            *endResult = rc;
+            break;
+        }
+    }
+    return steps;
+}
+
+void Print(const char* title, const std::vector<Step>& steps)
+{
+    std::printf("%s\n", title);
+    for (size_t i = 0; i < steps.size(); i++) {
+        const GuidanceOutput& o = steps[i].out;
+        std::printf("step %3zu remaining %5d m %4d s:", i, steps[i].remaining, steps[i].time);
+        for (int k = 0; k < o.count; k++) {
+            const Maneuver& m = o.maneuvers[k];
+            std::printf(" [type %d sub 0x%x code %d %d m %s -> %s]", m.type, m.subType, m.turnCode, m.distance,
+                        Name(m.nameBehind).c_str(), Name(m.nameAhead).c_str());
+        }
+        std::printf("\n");
+    }
+}
+
+}  // namespace
+
+TEST(GdDrive, MonacoDriveCountsDownAndArrives)
+{
+    Guided g;
+    struct Case {
+        const char* name;
+        RoutePlacePoint from, to;
+    } const cases[] = {
+        {"La Condamine to the Casino", At(7.4197, 43.7351), At(7.4282, 43.7394)},
+        {"Fontvieille to Monte Carlo", At(7.4210, 43.7310), At(7.4270, 43.7440)},
+        {"La Condamine west to Fontvieille", At(7.4170, 43.7330), At(7.4215, 43.7300)},
+        {"Place d'Armes to the port", At(7.4180, 43.7318), At(7.4230, 43.7340)},
+        {"Fontvieille to La Condamine", At(7.4215, 43.7300), At(7.4190, 43.7360)},
+        {"Portier to Place d'Armes", At(7.4240, 43.7385), At(7.4195, 43.7330)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(qdx_rps_Plan(&g.s, c.from, {c.to}, 0x8), 0);
+        qdx_gd_UpdateGuidance(1);
+        int32_t published = 0, seconds = 0;
+        qdx_gd_GetRemainingDistanceTime(&published, &seconds);
+        double planned = qdx_rps_RouteMetres(qdx_rp_Route());
+        EXPECT_NEAR(published, planned, 2 + planned * 0.01) << "the reset publishes the whole route";
+        int32_t end = 0;
+        std::vector<Step> steps = Drive(20, &end);
+        Print(c.name, steps);
+        EXPECT_EQ(end, 1) << "the drive reaches the route's end";
+        ASSERT_GT(steps.size(), 3u);
+        for (size_t i = 1; i + 1 < steps.size(); i++) {
+            EXPECT_LE(steps[i].remaining, steps[i - 1].remaining) << "step " << i;
+            EXPECT_LE(steps[i].time, steps[i - 1].time) << "step " << i;
+        }
+        EXPECT_EQ(steps.back().out.count, 0) << "arrival clears the window";
+        qdx_gd_StopSimulation();
+    }
+}
+
+TEST(GdDrive, BadInputKeepsTheOutputAndRefusesBadSteps)
+{
+    Guided g;
+    ASSERT_EQ(qdx_rps_Plan(&g.s, At(7.4197, 43.7351), {At(7.4282, 43.7394)}, 0x8), 0);
+    qdx_gd_UpdateGuidance(1);
+    ASSERT_EQ(qdx_gd_StartSimulation(), 0);
+    int32_t cls = 0;
+    EXPECT_EQ(qdx_gd_StepSimulation(0, &cls), -1);
+    EXPECT_EQ(qdx_gd_StepSimulation(601, &cls), -1);
+    EXPECT_EQ(qdx_gd_StepSimulation(600, &cls), 0) << "600 m is the longest step";
+    ASSERT_EQ(qdx_gd_StepSimulation(20, &cls), 0);
+    GuidanceOutput before = *qdx_gd_Output();
+    ASSERT_GT(before.count, 0);
+
+    // The vehicle on a link that cannot be read: the previous output stays.
+    CurrentPosition saved = g.s.position;
+    g.s.position.link = 60000;
+    g.s.position.x += 200;
+    qdx_gd_UpdateGuidance(0);
+    EXPECT_EQ(std::memcmp(&before, qdx_gd_Output(), sizeof before), 0);
+    g.s.position = saved;
+
+    // A leg whose point count was cut short (as a damaged saved route leaves it): the walk
+    // and the drive stay inside the count.
+    PlannedRoute* r = qdx_rp_Route();
+    int32_t n = qdx_rp_LegPointCount(&r->legs[0]);
+    ASSERT_GT(n, 4);
+    qdx_rp_SetLegPointCount(&r->legs[0], 3);
+    qdx_gd_UpdateGuidance(1);
+    ASSERT_EQ(qdx_gd_StartSimulation(), 0);
+    int32_t rc = 0;
+    for (int i = 0; i < 500 && rc == 0; i++) rc = qdx_gd_StepSimulation(30, &cls);
+    EXPECT_EQ(rc, 1) << "the cut leg ends the drive at its last counted point";
+    qdx_rp_SetLegPointCount(&r->legs[0], 0);
+    qdx_gd_UpdateGuidance(1);
+    EXPECT_EQ(qdx_gd_Output()->count, 0);
+    EXPECT_EQ(qdx_gd_StartSimulation(), 1) << "no point to drive along";
+    qdx_gd_StopSimulation();
+}
+
+TEST(GdDrive, StopPutsTheVehicleBack)
+{
+    Guided g;
+    ASSERT_EQ(qdx_rps_Plan(&g.s, At(7.4197, 43.7351), {At(7.4282, 43.7394)}, 0x8), 0);
+    g.s.position.x = 12345;
+    g.s.position.y = 67890;
+    qdx_gd_UpdateGuidance(1);
+    ASSERT_EQ(qdx_gd_StartSimulation(), 0);
+    int32_t cls = 0;
+    for (int i = 0; i < 10; i++) ASSERT_EQ(qdx_gd_StepSimulation(25, &cls), 0);
+    EXPECT_NE(g.s.position.x, 12345);
+    qdx_gd_StopSimulation();
+    EXPECT_EQ(g.s.position.x, 12345);
+    EXPECT_EQ(g.s.position.y, 67890);
+    EXPECT_EQ(qdx_gd_StepSimulation(25, &cls), 1) << "a stopped drive does not move";
+}
