@@ -375,7 +375,15 @@ int systemInitSteps()
     rs->forcedOrientation = cfg->orientation;
     rs->recomputeClass = cfg->autoSize;
     qdx_hmi_ComputeScreenClass(rs, ctx->screenWidth, ctx->screenHeight);
+    // The style sets are searched in the resource folder of the screen size, which the
+    // layout would only set later: name it first.
+    qdx_hmi_ResourceFolder(rs->dataFolder, ctx->screenWidth, ctx->screenHeight, rs->folder, sizeof rs->folder);
     qdx_hmi_LoadColourSchemes(rs, rs->dataFolder);
+    // The map colour set the driver chose, when the folder has style sets.
+    int colourSet = ctx->params->mapColorSet;
+    if (rs->styleSetCount > 0 && colourSet >= 0 && colourSet < STYLE_SET_MAX && rs->styleSets[colourSet].renderPath[0] &&
+        qdx_md_LoadStylesFrom(rs->styleSets[colourSet].symbolPath, rs->styleSets[colourSet].renderPath) != 0)
+        qdx_plat_DebugPrint("start-up: the style files of colour set %d could not be loaded", colourSet);
 
     step("layout");
     bool portrait = false;

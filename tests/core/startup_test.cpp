@@ -1,5 +1,6 @@
 // Start-up in its fixed order with each failure's own text and result, the settings file
 // made on the first run and restored on the next, and shut-down in order.
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 
@@ -11,6 +12,7 @@
 #include "core/hmi_system.h"
 #include "core/hmi_state.h"
 #include "mapview/md.h"
+#include "mapview/md_internal.h"
 #include "platform/plat_audio.h"
 #include "routing/rp.h"
 #include "tests/core/startup_fixture.h"
@@ -310,6 +312,39 @@ TEST_F(Program, CloseGivesTheStartVolumeBackInVolumeMode2)
         started = false;
         EXPECT_EQ(qdx_plat_WaveOutGetVolume(), mode == 2 ? 40000u : 1234u);
     }
+}
+
+}  // namespace
+
+namespace {
+
+using startuptest::Program;
+
+// The map colour set is found in the resource folder, loaded at start-up, and the driver's
+// choice is found back after a restart.
+TEST_F(Program, StartUpLoadsTheChosenMapColourSet)
+{
+    const fs::path res = program / "RES_800x480_C";
+    fs::create_directories(res);
+    std::string cmd = std::string("'") + QDX_STYLEBUILD + "' '" + res.string() + "' > /dev/null";
+    ASSERT_EQ(std::system(cmd.c_str()), 0);
+    ASSERT_EQ(start(), 0) << output;
+    EXPECT_GE(qdx_hmi_System()->resources->styleSetCount, 2) << "the numbered sets are found";
+    const MapViewState* mv = qdx_hmi_Context()->mapView;
+    ASSERT_NE(mv, nullptr);
+    ASSERT_EQ(qdx_hmi_Context()->params->mapColorSet, 1);
+    const uint32_t secondSetWater = mv->styles.dayColours[46];
+    qdx_hmi_Context()->params->mapColorSet = 0;
+    ASSERT_EQ(qdx_hmi_SaveAllParams(qdx_hmi_ParamFilesOfRun()), 0);
+    qdx_hmi_SystemShutdown();
+
+    ASSERT_EQ(start(), 0) << output;
+    EXPECT_EQ(qdx_hmi_Context()->params->mapColorSet, 0);
+    mv = qdx_hmi_Context()->mapView;
+    const uint32_t restartedWater = mv->styles.dayColours[46];
+    EXPECT_NE(restartedWater, secondSetWater) << "the first set's colours are in use";
+    ASSERT_EQ(qdx_md_LoadStylesFrom((res / "wendmarknavisymbol_1.dll").c_str(), (res / "wendmarknavirender_1.dll").c_str()), 0);
+    EXPECT_EQ(mv->styles.dayColours[46], restartedWater);
 }
 
 }  // namespace
