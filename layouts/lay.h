@@ -104,6 +104,14 @@ struct LayoutStore {
     MainMapGeometry mainMap;
 };
 
+// Where the main map's clock is drawn, and so where a tap on it lands: the portrait sets
+// draw the status items `infoBarOffset` lower while the map buttons are hidden, and the
+// clock's pen area moves with it (x, y, width, height).
+struct LayoutRect {
+    int16_t x, y, width, height;
+};
+LayoutRect qdx_lay_MainMapClockRect(bool portrait, bool mapButtonsHidden);
+
 // ---- geometry tables ----
 // One field of the store a table row may name.
 struct LayoutField {

@@ -208,6 +208,23 @@ TEST(LayoutCheck, ASetRunAfterAnotherGivesTheStoreOfAFreshRun)
     EXPECT_EQ(std::memcmp(&landscape, qdx_lay_Store(), sizeof landscape), 0);
 }
 
+TEST(LayoutCheck, TheClockPenAreaIsWhereTheClockIsDrawn)
+{
+    loadSkin(LAYOUT_SET_240x320);
+    qdx_lay_RunSet(LAYOUT_SET_240x320);
+    const MainMapGeometry& m = qdx_lay_Store()->mainMap;
+    LayoutRect shown = qdx_lay_MainMapClockRect(true, false);
+    LayoutRect hidden = qdx_lay_MainMapClockRect(true, true);
+    EXPECT_EQ(shown.y, m.clockY);  // not raised above the drawn clock
+    EXPECT_EQ(hidden.y, m.clockY + m.infoBarOffset);
+    EXPECT_EQ(hidden.x, 169);
+    EXPECT_EQ(hidden.width, 75);
+    EXPECT_LE(hidden.y + hidden.height, 320);
+    loadSkin(LAYOUT_SET_800x480);
+    qdx_lay_RunSet(LAYOUT_SET_800x480);
+    EXPECT_EQ(qdx_lay_MainMapClockRect(false, true).y, 423);  // landscape: never moves
+}
+
 TEST(LayoutCheck, CellsFollowTheNotationAndRefuseWhatItCannotMean)
 {
     loadSkin(LAYOUT_SET_800x480);
