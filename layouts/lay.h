@@ -36,20 +36,6 @@ struct LayoutSources {
     const uint16_t* promptCaptions[VOICE_PROMPT_CHOICE_COUNT];
 };
 
-// Values every screen shares.
-struct CommonGeometry {
-    int16_t screenWidth;
-    int16_t screenHeight;
-    int16_t titleBarWidth;
-    int16_t titleBarHeight;
-};
-
-// The store. The screens' own geometry records join CommonGeometry here as their layouts
-// are written; a value that a set does not write keeps what the store held.
-struct LayoutStore {
-    CommonGeometry common;
-};
-
 // The eleven sets.
 enum LayoutSetId {
     LAYOUT_SET_NONE = -1,
@@ -66,6 +52,103 @@ enum LayoutSetId {
     LAYOUT_SET_800x480,
     LAYOUT_SET_COUNT
 };
+
+// Values every screen shares.
+struct CommonGeometry {
+    int16_t screenWidth;
+    int16_t screenHeight;
+    int16_t titleBarWidth;
+    int16_t titleBarHeight;
+};
+
+// Slots 0..8 of every map screen (volume, view mode, GPS, zoom bar, three zoom presets,
+// zoom in, zoom out).
+struct CommonMapButtonsGeometry {
+    int16_t volumeButtonX, volumeButtonY;
+    int16_t viewModeButtonX, viewModeButtonY;
+    int16_t gpsButtonX, gpsButtonY;
+    int16_t zoomBarButtonX, zoomBarButtonY;
+    int16_t preset1ButtonX, preset2ButtonX, preset3ButtonX;
+    int16_t preset1ButtonY, preset2ButtonY, preset3ButtonY;
+    int16_t zoomInButtonX, zoomInButtonY;
+    int16_t zoomOutButtonX, zoomOutButtonY;
+};
+
+// The main map's own slots (9..15) and the places of the status items it draws.
+// Rectangles given as x, y, width, height except the bottom strip (inclusive edges).
+struct MainMapGeometry {
+    int16_t menuButtonX, menuButtonY;
+    int16_t searchButtonX, searchButtonY;
+    int16_t nearbyButtonX, nearbyButtonY;
+    int16_t navigationMenuButtonX, navigationMenuButtonY;
+    int16_t barToggleX, barToggleY;
+    int16_t cornerIndicatorX, cornerIndicatorY;
+    int16_t repeatPromptButtonX, repeatPromptButtonY;
+    int16_t nextRoadBandX, nextRoadBandY;
+    int16_t infoBarOffset;
+    int16_t volumeBarX, volumeBarY;
+    int16_t distanceDigitsX, distanceDigitsY;
+    int16_t timeDigitsY;
+    int16_t nextTurnDistanceX, nextTurnDistanceY, nextTurnDistanceWidth, nextTurnDistanceHeight;
+    int16_t turnArrowAreaX, turnArrowAreaY;
+    int16_t clockX, clockY, clockWidth, clockHeight;
+    int16_t bottomStripLeft, bottomStripTop, bottomStripRight, bottomStripBottom;
+};
+
+// The store: one record per screen (or shared group), filled row by row from the
+// geometry tables in layouts/tables/. It is cleared before each set runs, so a value a
+// set leaves unset is 0 and never what another orientation wrote.
+struct LayoutStore {
+    CommonGeometry common;
+    CommonMapButtonsGeometry commonMapButtons;
+    MainMapGeometry mainMap;
+};
+
+// Where the main map's clock is drawn, and so where a tap on it lands: the portrait sets
+// draw the status items `infoBarOffset` lower while the map buttons are hidden, and the
+// clock's pen area moves with it (x, y, width, height).
+struct LayoutRect {
+    int16_t x, y, width, height;
+};
+LayoutRect qdx_lay_MainMapClockRect(bool portrait, bool mapButtonsHidden);
+
+// ---- geometry tables ----
+// One field of the store a table row may name.
+struct LayoutField {
+    const char* record;  // "MainMapGeometry"
+    const char* name;    // "menuButtonX"
+    size_t offset;       // within LayoutStore
+    int width;           // bytes: 2 (signed 16-bit), 4 (32-bit colour word) or 1
+};
+extern const LayoutField kLayoutFields[];
+extern const int kLayoutFieldCount;
+const LayoutField* qdx_lay_FindField(const char* record, const char* name, size_t nameLength);
+
+// The checked-in geometry tables as one text (built into the library).
+extern const char* const kLayoutTableText;
+
+enum LayoutTableResult {
+    LAYOUT_TABLE_OK = 0,
+    LAYOUT_TABLE_BAD_SECTION = -1,
+    LAYOUT_TABLE_UNKNOWN_FIELD = -2,
+    LAYOUT_TABLE_BAD_ROW = -3,       // not one cell per set
+    LAYOUT_TABLE_BAD_EXPRESSION = -4,
+    LAYOUT_TABLE_DIVIDE_BY_ZERO = -5,
+    LAYOUT_TABLE_BAD_PICTURE = -6,
+};
+struct LayoutTableError {
+    int result;
+    int line;  // 1-based line of the table text
+};
+// Evaluates one cell for a set against the current sources and store (read-only).
+int qdx_lay_EvaluateCell(const char* cell, size_t length, LayoutSetId set, const char* record,
+                         int32_t* value);
+// Runs the rows of one block of `text` for a set into the store, in table order. Stops
+// at the first faulty row and says where.
+LayoutTableError qdx_lay_RunTableBlock(const char* text, LayoutSetId set, int block);
+// The result of the last table run of qdx_lay_RunSet (LAYOUT_TABLE_OK when every row ran).
+LayoutTableError qdx_lay_LastTableError();
+
 
 struct LayoutSet {
     const char* name;  // "240x320"

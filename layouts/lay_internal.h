@@ -11,8 +11,9 @@ struct LayoutModule {
     LayoutSources sources;
     PostLayoutTables tables;
     int16_t mapPitch3D;
+    LayoutTableError lastTableError;  // first faulty row of the last set run
 };
 LayoutModule* qdx_lay_Module();
 
-// Block 1's base values: W, H and the title band.
-void qdx_lay_WriteCommonGeometry(int16_t width, int16_t height, int16_t titleBarHeight);
+// Runs one block's rows of the built-in tables for a set; keeps the first fault.
+void qdx_lay_RunSetTables(LayoutSetId set, int block);

@@ -1,25 +1,25 @@
-// The 400x240 layout set: block 1 writes the base values (the 3D pitch where this size
-// has its own, the screen size and the title band) that later blocks read; the screens'
-// geometry follows block by block, in the order the set runs them.
+// The 400x240 layout set: each block runs its rows of the geometry tables (layouts/tables/)
+// for this size, in table order; block 1 also sets the 3D pitch where this size has its own.
 #include "layouts/lay_internal.h"
 
 void qdx_lay_Set400x240Block1()
 {
-    qdx_lay_WriteCommonGeometry(400, 240, 40);
+    qdx_lay_RunSetTables(LAYOUT_SET_400x240, 1);
 }
 
 // Settings, status, track, stored-place and message screens.
-void qdx_lay_Set400x240Block2() {}
+void qdx_lay_Set400x240Block2() { qdx_lay_RunSetTables(LAYOUT_SET_400x240, 2); }
 
 // Search field, input panel, port page, place editing, itinerary, name editor.
 void qdx_lay_Set400x240Block3()
 {
+    qdx_lay_RunSetTables(LAYOUT_SET_400x240, 3);
     // The text-entry screens of this size test the mirror word here: with
     // qdx_lay_Sources()->mirrorTextEntry == 1 their two halves change places.
 }
 
 // Help screens, popups, option pages, point-of-interest screens.
-void qdx_lay_Set400x240Block4() {}
+void qdx_lay_Set400x240Block4() { qdx_lay_RunSetTables(LAYOUT_SET_400x240, 4); }
 
 void qdx_lay_Set400x240()
 {

@@ -1,28 +1,28 @@
-// The 480x240 layout set: block 1 writes the base values (the 3D pitch where this size
-// has its own, the screen size and the title band) that later blocks read; the screens'
-// geometry follows block by block, in the order the set runs them.
+// The 480x240 layout set: each block runs its rows of the geometry tables (layouts/tables/)
+// for this size, in table order; block 1 also sets the 3D pitch where this size has its own.
 #include "layouts/lay_internal.h"
 
 void qdx_lay_Set480x240Block1()
 {
-    qdx_lay_WriteCommonGeometry(480, 240, 40);
+    qdx_lay_RunSetTables(LAYOUT_SET_480x240, 1);
 }
 
 // Settings, status, track, stored-place and message screens.
-void qdx_lay_Set480x240Block2() {}
+void qdx_lay_Set480x240Block2() { qdx_lay_RunSetTables(LAYOUT_SET_480x240, 2); }
 
 // Search field, input panel, port page, place editing, itinerary, name editor.
 void qdx_lay_Set480x240Block3()
 {
+    qdx_lay_RunSetTables(LAYOUT_SET_480x240, 3);
     // The text-entry screens of this size test the mirror word here: with
     // qdx_lay_Sources()->mirrorTextEntry == 1 their two halves change places.
 }
 
 // Help screens, popups, option pages, point-of-interest screens.
-void qdx_lay_Set480x240Block4() {}
+void qdx_lay_Set480x240Block4() { qdx_lay_RunSetTables(LAYOUT_SET_480x240, 4); }
 
 // The values block 4 writes in the taller sets, as this short screen needs them.
-void qdx_lay_Set480x240Block5() {}
+void qdx_lay_Set480x240Block5() { qdx_lay_RunSetTables(LAYOUT_SET_480x240, 5); }
 
 void qdx_lay_Set480x240()
 {

@@ -1,26 +1,26 @@
-// The 640x480 layout set: block 1 writes the base values (the 3D pitch where this size
-// has its own, the screen size and the title band) that later blocks read; the screens'
-// geometry follows block by block, in the order the set runs them.
+// The 640x480 layout set: each block runs its rows of the geometry tables (layouts/tables/)
+// for this size, in table order; block 1 also sets the 3D pitch where this size has its own.
 #include "layouts/lay_internal.h"
 
 void qdx_lay_Set640x480Block1()
 {
     qdx_lay_SetMapPitch3D(13);
-    qdx_lay_WriteCommonGeometry(640, 480, 65);
+    qdx_lay_RunSetTables(LAYOUT_SET_640x480, 1);
 }
 
 // Settings, status, track, stored-place and message screens.
-void qdx_lay_Set640x480Block2() {}
+void qdx_lay_Set640x480Block2() { qdx_lay_RunSetTables(LAYOUT_SET_640x480, 2); }
 
 // Search field, input panel, port page, place editing, itinerary, name editor.
 void qdx_lay_Set640x480Block3()
 {
+    qdx_lay_RunSetTables(LAYOUT_SET_640x480, 3);
     // The text-entry screens of this size test the mirror word here: with
     // qdx_lay_Sources()->mirrorTextEntry == 1 their two halves change places.
 }
 
 // Help screens, popups, option pages, point-of-interest screens.
-void qdx_lay_Set640x480Block4() {}
+void qdx_lay_Set640x480Block4() { qdx_lay_RunSetTables(LAYOUT_SET_640x480, 4); }
 
 void qdx_lay_Set640x480()
 {

@@ -10,7 +10,7 @@
 #include "layouts/lay_internal.h"
 
 namespace {
-LayoutModule g_layouts = {.store = {}, .sources = {}, .tables = {}, .mapPitch3D = 20};
+LayoutModule g_layouts = {.store = {}, .sources = {}, .tables = {}, .mapPitch3D = 20, .lastTableError = {}};
 }  // namespace
 
 const LayoutSet kLayoutSets[LAYOUT_SET_COUNT] = {
@@ -33,13 +33,13 @@ LayoutSources* qdx_lay_Sources() { return &g_layouts.sources; }
 int16_t qdx_lay_MapPitch3D() { return g_layouts.mapPitch3D; }
 void qdx_lay_SetMapPitch3D(int16_t pitch) { g_layouts.mapPitch3D = pitch; }
 
-void qdx_lay_WriteCommonGeometry(int16_t width, int16_t height, int16_t titleBarHeight)
+void qdx_lay_RunSetTables(LayoutSetId set, int block)
 {
-    g_layouts.store.common.screenWidth = width;
-    g_layouts.store.common.screenHeight = height;
-    g_layouts.store.common.titleBarWidth = width;
-    g_layouts.store.common.titleBarHeight = titleBarHeight;
+    LayoutTableError e = qdx_lay_RunTableBlock(kLayoutTableText, set, block);
+    if (g_layouts.lastTableError.result == LAYOUT_TABLE_OK) g_layouts.lastTableError = e;
 }
+
+LayoutTableError qdx_lay_LastTableError() { return g_layouts.lastTableError; }
 
 static bool isSize(int w, int h, int a, int b) { return (w == a && h == b) || (w == b && h == a); }
 
@@ -67,6 +67,20 @@ LayoutSetId qdx_lay_ChooseSet(bool portrait, int width, int height, int screenCl
 LayoutSetId qdx_lay_RunSet(LayoutSetId id)
 {
     if (id < 0 || id >= LAYOUT_SET_COUNT) return LAYOUT_SET_NONE;
+    // Start every set from an empty store: a value this set leaves unset must not be the
+    // one the other orientation or skin wrote.
+    g_layouts.store = {};
+    g_layouts.lastTableError = {LAYOUT_TABLE_OK, 0};
     kLayoutSets[id].run();
     return id;
+}
+
+LayoutRect qdx_lay_MainMapClockRect(bool portrait, bool mapButtonsHidden)
+{
+    const MainMapGeometry& m = g_layouts.store.mainMap;
+    LayoutRect r = {m.clockX, m.clockY, m.clockWidth, m.clockHeight};
+    // One rectangle for drawing and for the pen test: a pen area raised while the clock is
+    // drawn in place would answer taps above the clock and miss taps on it.
+    if (portrait && mapButtonsHidden) r.y = int16_t(r.y + m.infoBarOffset);
+    return r;
 }

@@ -39,6 +39,7 @@
 #include "core/files/hmi_params.h"
 #include "core/files/hmi_records.h"
 #include "guidance/gd.h"
+#include "base/qdx_text.h"
 #include "base/navi_context.h"
 #include "mapview/md.h"
 #include "routing/rp.h"
@@ -95,7 +96,7 @@ const char* const HELP =
     "  --fit                  centre and scale that show the whole route [off]\n"
     "  --track                a recorded track beside the route [off]\n"
     "  --places               three stored places along the route [off]\n"
-    "  --markers              the route's next four nodes as guidance markers [off]\n"
+    "  --markers              the route's next four nodes as guidance markers (with --plan: the real guidance window) [off]\n"
     "  --help                 this text\n"
     "\n"
     "exit code: 0, 1 when drawing failed, 2 for bad options.\n";
@@ -135,7 +136,7 @@ int Parse(int argc, char** argv, Options* o)
         }
         static const char* const valued[] = {"--map", "--out", "--centre", "--scale", "--heading", "--view",
                                              "--pitch", "--size", "--style", "--pan", "--times", "--route",
-                                             "--legs", "--vehicle", "--junction"};
+                                             "--legs", "--vehicle", "--junction", "--plan", "--preference"};
         bool known = false;
         for (const char* k : valued) known |= a == k;
         if (!known) return Fail("unknown option '" + a + "'");
@@ -176,6 +177,28 @@ int Parse(int argc, char** argv, Options* o)
             if (!WholeNumber(v, 1, 11, &o->legs)) return bad(v, "1..11");
         } else if (a == "--vehicle") {
             if (!WholeNumber(v, 0, 1000000, &o->vehiclePoint)) return bad(v, "a route point number, 0 or more");
+        } else if (a == "--plan") {
+            // LAT,LON:LAT,LON[:...]: the start, then the targets.
+            o->plan.clear();
+            std::string all = v;
+            size_t at = 0;
+            while (at <= all.size()) {
+                size_t end = all.find(':', at);
+                std::string one = all.substr(at, end == std::string::npos ? std::string::npos : end - at);
+                double lat = 0, lon = 0;
+                char extra = 0;
+                if (std::sscanf(one.c_str(), "%lf,%lf%c", &lat, &lon, &extra) != 2 || lat < -90 || lat > 90 ||
+                    lon < -180 || lon > 180)
+                    return bad(v, "LAT,LON:LAT,LON[:...] in degrees");
+                o->plan.push_back(RoutePlacePoint{(int32_t)std::lround(lon * 3600000.0), (int32_t)std::lround(lat * 3600000.0)});
+                if (end == std::string::npos) break;
+                at = end + 1;
+            }
+            if (o->plan.size() < 2 || o->plan.size() > 12) return bad(v, "a start and 1..11 targets");
+        } else if (a == "--preference") {
+            int32_t pref = 0;
+            if (!WholeNumber(v, 0, 0xFFFF, &pref)) return bad(v, "a whole number");
+            o->preference = (uint32_t)pref;
         } else if (a == "--junction") {
             const char* comma = std::strchr(v, ',');
             std::string point = comma ? std::string(v, comma) : std::string();
@@ -257,6 +280,8 @@ int main(int argc, char** argv)
     static RoutePoint pool[512];
     static CurrentPosition position;
     static RouteRequest request;
+    static GuidanceOutput guidanceAtStart;
+    bool haveGuidance = false;
     if (!o.plan.empty()) {
         // The planner works in an engine context of its own over the same map store.
         static NaviContext ctx{};
@@ -290,6 +315,33 @@ int main(int argc, char** argv)
             std::memcpy(pool + at, r->legs[l].points, (size_t)n * sizeof(RoutePoint));
             route.legs[l].points = pool + at;
             at += n;
+        }
+        if (o.markers) {
+            // Real guidance on the planned route: the window at the start is what the markers
+            // show; a simulated drive lists every maneuver of the route on the way.
+            static std::vector<uint64_t> guidanceBlock(qdx_gd_GuidanceStateSize() / 8 + 1);
+            ctx.guidance = reinterpret_cast<GuidanceState*>(guidanceBlock.data());
+            qdx_gd_InitGuidance(&ctx);
+            qdx_gd_UpdateGuidance(1);
+            guidanceAtStart = *qdx_gd_Output();
+            haveGuidance = true;
+            if (qdx_gd_StartSimulation() == 0) {
+                GdPoint last{0, 0};
+                int32_t cls = 0, rc2 = 0;
+                for (int i = 0; i < 20000 && rc2 == 0; i++) {
+                    rc2 = qdx_gd_StepSimulation(10, &cls);
+                    const GuidanceOutput* g = qdx_gd_Output();
+                    if (g->count < 1) continue;
+                    const Maneuver& m = g->maneuvers[0];
+                    if (m.point.x == last.x && m.point.y == last.y) continue;
+                    last = m.point;
+                    std::printf("maneuver: type %d sub 0x%x code %d at %.5f,%.5f %s -> %s\n", (int)m.type,
+                                (unsigned)m.subType, (int)m.turnCode, m.point.x / 3600000.0, m.point.y / 3600000.0,
+                                qdx_base_Utf16ToUtf8(m.nameBehind, GD_TEXT_CHARS).c_str(),
+                                qdx_base_Utf16ToUtf8(m.nameAhead, GD_TEXT_CHARS).c_str());
+                }
+                qdx_gd_StopSimulation();
+            }
         }
         qdx_rp_FreePointPool(&ctx);
         qdx_md_SetNaviContext(nullptr);
@@ -361,7 +413,11 @@ int main(int argc, char** argv)
         env.records.routeVias = params.viaPoints;
     }
     static GuidanceOutput guidance;
-    if (o.markers && route.legCount > 0) {
+    if (o.markers && haveGuidance) {
+        guidance = guidanceAtStart;
+        env.guidance = &guidance;
+        std::printf("guidance: %d maneuvers marked\n", guidance.count);
+    } else if (o.markers && route.legCount > 0) {
         // The next four nodes of the first leg as a turn, a road entered, a road left and a
         // through junction, the way guidance publishes its window of maneuvers.
         const RouteLeg& leg = route.legs[0];
