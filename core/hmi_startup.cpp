@@ -403,6 +403,8 @@ int systemInitSteps()
     if (int32_t rc = qdx_md_SetViewOrientation(); rc < 0)
         qdx_plat_DebugPrint("start-up: the view orientation gave %d", (int)rc);
     qdx_loc_InitMatching(ctx);
+    // Satellite table mode 5: a satellite missing from the last GSA keeps its signal.
+    qdx_gps_SetSatelliteTableMode(5);
     const char* mapVersion = nullptr;
     if (s->mapOpen && qdx_mdb_GetVersionText(s->mapStore, &mapVersion) == 0)
         s->footerNotice = qdx_hmi_DataVersionMarker(mapVersion);

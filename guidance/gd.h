@@ -113,6 +113,46 @@ struct GdLink {
     GdPoint points[GD_SHAPE_POINTS];
 };
 
+// ---- itinerary: the route as stretches, each ending where it turns onto another road,
+// at a via point or at the destination ----
+enum { GD_ITINERARY_HELD = 24 };
+struct ItineraryManeuver {
+    uint16_t name[GD_TEXT_CHARS];  // road name of the stretch
+    int16_t routePoint;            // n-th via point, 0 the destination; 4 a roundabout, else 0 at a junction
+    int16_t nextRoadKind;          // link kind after the junction
+    GdPoint point;                 // end of the stretch: the junction node or the leg's end foot
+    int32_t time;                  // seconds from the start to the end of the stretch
+    int32_t distance;              // metres from the start
+    int32_t kind;                  // 7 a route point, 0 an ordinary junction, 4 entering a roundabout
+    int32_t turnClass;             // at the junction; 0 for route points
+    int32_t remainingPart;
+};
+struct ItineraryEntry {
+    ItineraryManeuver m;
+    int16_t startLeg, startPoint;  // where the stretch begins
+    int16_t endLeg, endPoint;      // its junction or route point
+};
+struct ItineraryCursor {
+    int32_t distance;
+    GdPoint position;
+    int16_t leg, point;            // start of the itinerary
+    uint8_t active, fromStart;
+    int16_t firstIndex, count;     // entries held: indexes firstIndex .. firstIndex + count - 1
+    ItineraryEntry entries[GD_ITINERARY_HELD];
+    // Where the forward build goes on: the next stretch's first route point and the sums.
+    int16_t nextLeg, nextPoint;
+    int32_t nextMetres, nextTenths;
+    uint8_t done;                  // the destination entry is built
+};
+// 0 with the cursor at the route start (fromStart) or at the vehicle, 2 without a route,
+// -1 when every leg is passed or the start cannot be placed.
+int32_t qdx_gd_BeginItinerary(NaviContext* ctx, int32_t fromStart, ItineraryCursor* cursor);
+// Entry n (from 0) into *m; 0, 4 for the destination entry, -1 inactive cursor, n out of
+// range or the route unreadable. Entries outside the held window are built forward, or
+// again from the start for an index before it.
+int32_t qdx_gd_GetItineraryManeuver(ItineraryCursor* cursor, int32_t n, ItineraryManeuver* m);
+void qdx_gd_ClearItinerary(ItineraryCursor* cursor);
+
 // The guidance module's state: one record in the block the engine context allocates for it
 // (ctx->guidance, qdx_gd_GuidanceStateSize bytes).
 struct GuidanceState {
@@ -129,6 +169,7 @@ struct GuidanceState {
     bool simulating;             // the route demonstration drives
     GdSimulation sim;
     CurrentPosition savedPosition;  // the position before the simulation started
+    ItineraryCursor itinerary;   // the route screens' cursor
     GdLink scratch[4];           // links read by one junction analysis
 };
 

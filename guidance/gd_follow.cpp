@@ -33,6 +33,16 @@ int32_t UsedMetres(const RouteLeg* leg, int32_t i, int32_t n)
 void Append(GuidanceOutput* out, const Maneuver& m)
 {
     if (out->count >= GD_MAX_MANEUVERS) return;
+    // Leaving a roundabout just entered is told by the entry already (its exit number).
+    if (out->count > 0 && m.type == 5 && (m.subType & 0xFu) == 4) {
+        Maneuver& prev = out->maneuvers[out->count - 1];
+        if (prev.type == 4 && (prev.subType & 0xFu) == 4) {
+            prev.outgoingLink = m.outgoingLink;
+            prev.outgoingTile = m.outgoingTile;
+            std::memcpy(prev.nameAhead, m.nameAhead, sizeof prev.nameAhead);
+            return;
+        }
+    }
     Maneuver& slot = out->maneuvers[out->count];
     slot = m;
     slot.spacing = out->count > 0 ? m.distance - out->maneuvers[out->count - 1].distance : m.distance;

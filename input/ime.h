@@ -59,3 +59,36 @@ int qdx_ime_PhraseNextChars(uint16_t ch, int capacity, uint16_t* buffer, int mod
 // Fills the follow-on buffer through a phrase library and returns the count clamped to 0..50,
 // whatever the library claims.
 int qdx_ime_GetFollowOnChars(PhraseLibraryNextChars library, uint16_t ch, uint16_t (&buffer)[IME_FOLLOW_ON_MAX]);
+
+// Handwriting ink: pad client coordinates; (-1, -1) ends a stroke, (-2, -2) ends the ink.
+struct InkPoint {
+    int16_t x, y;
+};
+constexpr int IME_INK_MAX = 1024;           // raw points of one character
+constexpr int IME_INK_RECOGNIZED_MAX = 800;  // raw points the recogniser is given
+constexpr int IME_RECOGNIZER_WORK_SIZE = 50000;
+constexpr int IME_RECOGNIZER_MAX_CANDIDATES = 17;
+
+// Ends the raw ink for recognition after at most limit points: a stroke cut by the limit is
+// ended with (-1, -1) there (taking the place of its last kept point when needed), then
+// (-2, -2). ink must hold count + 2 points. Returns the index of the (-2, -2).
+int qdx_ime_EndInkForRecognition(InkPoint* ink, int count, int limit);
+
+// The handwriting recogniser library: the five entry points the handwriting pads call. The
+// handle is the address of the caller's work buffer of IME_RECOGNIZER_WORK_SIZE bytes (8-byte
+// aligned), which holds all of the recogniser's state.
+struct RecognizerLibrary {
+    // Prepares the recogniser in the work buffer; 0 on success.
+    int (*HWRInitialize)(void* work, int a, int b, int c);
+    void (*HWRRelease)(void* work);
+    int (*GetRAMSize)();
+    // The points of the stroke starting at first, in the recogniser's form, ending with a
+    // point whose x is -1; null without a prepared recogniser or a stroke end within the ink limit.
+    const InkPoint* (*POS)(void* handle, const InkPoint* first);
+    // Recognises ink (strokes ended by (-1, -1), ink by (-2, -2)); returns the candidate count
+    // followed by the candidate codes, best first (at most most candidates, at most 17).
+    const uint16_t* (*SUB)(void* handle, int mode, int most, const InkPoint* ink);
+};
+
+// Zinnia with Debian's simplified-Chinese model.
+extern const RecognizerLibrary IME_ZINNIA_RECOGNIZER;

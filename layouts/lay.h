@@ -95,6 +95,21 @@ struct MainMapGeometry {
     int16_t bottomStripLeft, bottomStripTop, bottomStripRight, bottomStripBottom;
 };
 
+// What every list style takes when the styles are built (colours 0x00BBGGRR).
+struct ListStyleGeometry {
+    uint32_t rowTextColour;
+    int16_t rowTextSize;  // TextSizeCode
+    uint32_t scrollTrackColour;
+    uint32_t scrollThumbColour;
+};
+
+// The text field of the search screens with an input panel, and how far their list
+// moves right in the handwriting mode when the text entry is mirrored.
+struct SearchFieldGeometry {
+    int16_t searchFieldX, searchFieldY, searchFieldWidth, searchFieldHeight;
+    int16_t padListOffset;
+};
+
 // The store: one record per screen (or shared group), filled row by row from the
 // geometry tables in layouts/tables/. It is cleared before each set runs, so a value a
 // set leaves unset is 0 and never what another orientation wrote.
@@ -102,7 +117,17 @@ struct LayoutStore {
     CommonGeometry common;
     CommonMapButtonsGeometry commonMapButtons;
     MainMapGeometry mainMap;
+    ListStyleGeometry listStyle;
+    SearchFieldGeometry searchField;
 };
+
+// Where the main map's clock is drawn, and so where a tap on it lands: the portrait sets
+// draw the status items `infoBarOffset` lower while the map buttons are hidden, and the
+// clock's pen area moves with it (x, y, width, height).
+struct LayoutRect {
+    int16_t x, y, width, height;
+};
+LayoutRect qdx_lay_MainMapClockRect(bool portrait, bool mapButtonsHidden);
 
 // ---- geometry tables ----
 // One field of the store a table row may name.

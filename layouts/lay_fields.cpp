@@ -64,6 +64,15 @@ const LayoutField kLayoutFields[] = {
     {"MainMapGeometry", "bottomStripTop", offsetof(LayoutStore, mainMap.bottomStripTop), 2},
     {"MainMapGeometry", "bottomStripRight", offsetof(LayoutStore, mainMap.bottomStripRight), 2},
     {"MainMapGeometry", "bottomStripBottom", offsetof(LayoutStore, mainMap.bottomStripBottom), 2},
+    {"ListStyleGeometry", "rowTextColour", offsetof(LayoutStore, listStyle.rowTextColour), 4},
+    {"ListStyleGeometry", "rowTextSize", offsetof(LayoutStore, listStyle.rowTextSize), 2},
+    {"ListStyleGeometry", "scrollTrackColour", offsetof(LayoutStore, listStyle.scrollTrackColour), 4},
+    {"ListStyleGeometry", "scrollThumbColour", offsetof(LayoutStore, listStyle.scrollThumbColour), 4},
+    {"SearchFieldGeometry", "searchFieldX", offsetof(LayoutStore, searchField.searchFieldX), 2},
+    {"SearchFieldGeometry", "searchFieldY", offsetof(LayoutStore, searchField.searchFieldY), 2},
+    {"SearchFieldGeometry", "searchFieldWidth", offsetof(LayoutStore, searchField.searchFieldWidth), 2},
+    {"SearchFieldGeometry", "searchFieldHeight", offsetof(LayoutStore, searchField.searchFieldHeight), 2},
+    {"SearchFieldGeometry", "padListOffset", offsetof(LayoutStore, searchField.padListOffset), 2},
 };
 const int kLayoutFieldCount = int(sizeof kLayoutFields / sizeof kLayoutFields[0]);
 

@@ -74,3 +74,13 @@ LayoutSetId qdx_lay_RunSet(LayoutSetId id)
     kLayoutSets[id].run();
     return id;
 }
+
+LayoutRect qdx_lay_MainMapClockRect(bool portrait, bool mapButtonsHidden)
+{
+    const MainMapGeometry& m = g_layouts.store.mainMap;
+    LayoutRect r = {m.clockX, m.clockY, m.clockWidth, m.clockHeight};
+    // One rectangle for drawing and for the pen test: a pen area raised while the clock is
+    // drawn in place would answer taps above the clock and miss taps on it.
+    if (portrait && mapButtonsHidden) r.y = int16_t(r.y + m.infoBarOffset);
+    return r;
+}

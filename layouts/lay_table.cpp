@@ -102,6 +102,8 @@ int32_t parseFactor(Cursor& c)
     const LayoutSet& set = kLayoutSets[c.set];
     if (len == 1 && *start == 'W') return set.width;
     if (len == 1 && *start == 'H') return set.height;
+    // M: 1 while the device configuration mirrors the text-entry screens, else 0.
+    if (len == 1 && *start == 'M') return qdx_lay_Sources()->mirrorTextEntry == 1 ? 1 : 0;
     if (len == 1 && (*start == 'w' || *start == 'h' || *start == 'c') && c.p < c.end &&
         *c.p == '(') {
         ++c.p;

@@ -14,6 +14,7 @@
 #include "mapview/md.h"
 #include "mapview/md_internal.h"
 #include "platform/plat_audio.h"
+#include "positioning/gps.h"
 #include "routing/rp.h"
 #include "tests/core/startup_fixture.h"
 #include "tools/resbuild/resbuild.h"
@@ -28,6 +29,7 @@ namespace fs = std::filesystem;
 
 TEST_F(Program, StartUpRunsItsStepsInOrderAndShutDownInOrder)
 {
+    qdx_gps_SetSatelliteTableMode(3);  // the parser's own mode, until start-up sets its own
     ASSERT_EQ(start(), 0) << output;
     const std::vector<std::string> want = {
         "backlight kept on", "engine context and application buffers", "data root", "device configuration",
@@ -40,6 +42,7 @@ TEST_F(Program, StartUpRunsItsStepsInOrderAndShutDownInOrder)
     EXPECT_EQ(frametest::current(), QDX_SCREEN_STARTUP_NOTICE);
     EXPECT_NE(qdx_hmi_MapStore(), nullptr);
     EXPECT_EQ(qdx_hmi_Context()->plannedRoute, qdx_rp_Route());
+    EXPECT_EQ(qdx_gps_GetSatelliteTableMode(), 5) << "satellites outside the last GSA keep their signal";
 
     qdx_hmi_SystemShutdown();
     started = false;

@@ -186,3 +186,31 @@ TEST(GdDrive, StopPutsTheVehicleBack)
     EXPECT_EQ(g.s.position.y, 67890);
     EXPECT_EQ(qdx_gd_StepSimulation(25, &cls), 1) << "a stopped drive does not move";
 }
+
+TEST(GdItinerary, PagingForwardToTheEndAndBackGivesTheSameEntries)
+{
+    Guided g;
+    ASSERT_EQ(qdx_rps_Plan(&g.s, At(7.4215, 43.7300), {At(7.4190, 43.7360)}, 0x8), 0);
+    qdx_gd_UpdateGuidance(1);
+    ItineraryCursor c;
+    ASSERT_EQ(qdx_gd_BeginItinerary(&g.s.ctx, 1, &c), 0);
+    std::vector<ItineraryManeuver> forward;
+    ItineraryManeuver m;
+    int32_t rc = 0;
+    for (int32_t n = 0; n < 200 && rc == 0; n++) {
+        rc = qdx_gd_GetItineraryManeuver(&c, n, &m);
+        ASSERT_GE(rc, 0) << n;
+        forward.push_back(m);
+        std::printf("itinerary %2d: kind %d point %d turn %d %5d m %s\n", n, m.kind, m.routePoint, m.turnClass,
+                    m.distance, Name(m.name).c_str());
+    }
+    ASSERT_EQ(rc, 4) << "the last entry is the destination";
+    EXPECT_EQ(qdx_gd_GetItineraryManeuver(&c, (int32_t)forward.size(), &m), -1) << "nothing past the end";
+    for (size_t i = 1; i < forward.size(); i++) EXPECT_GE(forward[i].distance, forward[i - 1].distance);
+    for (int32_t n = (int32_t)forward.size() - 1; n >= 0; n--) {
+        ASSERT_GE(qdx_gd_GetItineraryManeuver(&c, n, &m), 0);
+        EXPECT_EQ(std::memcmp(&m, &forward[(size_t)n], sizeof m), 0) << n;
+    }
+    ItineraryCursor idle{};
+    EXPECT_EQ(qdx_gd_GetItineraryManeuver(&idle, 0, &m), -1) << "an inactive cursor";
+}

@@ -208,6 +208,56 @@ TEST(LayoutCheck, ASetRunAfterAnotherGivesTheStoreOfAFreshRun)
     EXPECT_EQ(std::memcmp(&landscape, qdx_lay_Store(), sizeof landscape), 0);
 }
 
+TEST(LayoutCheck, TheClockPenAreaIsWhereTheClockIsDrawn)
+{
+    loadSkin(LAYOUT_SET_240x320);
+    qdx_lay_RunSet(LAYOUT_SET_240x320);
+    const MainMapGeometry& m = qdx_lay_Store()->mainMap;
+    LayoutRect shown = qdx_lay_MainMapClockRect(true, false);
+    LayoutRect hidden = qdx_lay_MainMapClockRect(true, true);
+    EXPECT_EQ(shown.y, m.clockY);  // not raised above the drawn clock
+    EXPECT_EQ(hidden.y, m.clockY + m.infoBarOffset);
+    EXPECT_EQ(hidden.x, 169);
+    EXPECT_EQ(hidden.width, 75);
+    EXPECT_LE(hidden.y + hidden.height, 320);
+    loadSkin(LAYOUT_SET_800x480);
+    qdx_lay_RunSet(LAYOUT_SET_800x480);
+    EXPECT_EQ(qdx_lay_MainMapClockRect(false, true).y, 423);  // landscape: never moves
+}
+
+TEST(LayoutCheck, ListStylesAndTheMirroredSearchField)
+{
+    LayoutSources* src = qdx_lay_Sources();
+    for (int i = 0; i < SCHEME_COLOUR_COUNT; i++) src->colours[i] = 0x010101u * uint32_t(i);
+    struct Row {
+        LayoutSetId set;
+        int16_t mirrored;  // padListOffset with the text entry mirrored
+    } rows[] = {{LAYOUT_SET_800x480, 400}, {LAYOUT_SET_400x240, 225}, {LAYOUT_SET_480x640, 120},
+                {LAYOUT_SET_320x240, 160}, {LAYOUT_SET_240x320, 0}, {LAYOUT_SET_240x400, 0}};
+    for (const Row& r : rows) {
+        SCOPED_TRACE(kLayoutSets[r.set].name);
+        loadSkin(r.set);
+        src->mirrorTextEntry = 0;
+        qdx_lay_RunSet(r.set);
+        ASSERT_EQ(qdx_lay_LastTableError().result, LAYOUT_TABLE_OK);
+        EXPECT_EQ(qdx_lay_Store()->searchField.padListOffset, 0);
+        EXPECT_EQ(qdx_lay_Store()->searchField.searchFieldWidth, kLayoutSets[r.set].width / 2);
+        EXPECT_EQ(qdx_lay_Store()->listStyle.rowTextColour, 0x191919u);  // word 25
+        EXPECT_EQ(qdx_lay_Store()->listStyle.scrollThumbColour, 0x232323u);
+        EXPECT_EQ(qdx_lay_Store()->listStyle.rowTextSize, 3);
+        src->mirrorTextEntry = 1;
+        qdx_lay_RunSet(r.set);
+        EXPECT_EQ(qdx_lay_Store()->searchField.padListOffset, r.mirrored);
+    }
+    src->mirrorTextEntry = 0;
+    loadSkin(LAYOUT_SET_800x480);
+    src->pictures[907].height = 120;
+    qdx_lay_RunSet(LAYOUT_SET_800x480);
+    const SearchFieldGeometry& f = qdx_lay_Store()->searchField;
+    EXPECT_EQ(f.searchFieldX * 1000 + f.searchFieldY, 120);
+    EXPECT_EQ(f.searchFieldHeight, 55);
+}
+
 TEST(LayoutCheck, CellsFollowTheNotationAndRefuseWhatItCannotMean)
 {
     loadSkin(LAYOUT_SET_800x480);

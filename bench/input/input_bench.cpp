@@ -1,0 +1,68 @@
+// Text input speed: recognition of one handwritten character (a 10-stroke character of about
+// 200 points, the size of ink a pad collects), the follow-on lookup after a pick, and a
+// stroke prefix lookup.
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <vector>
+
+#include "input/ime.h"
+
+namespace {
+
+// Ten strokes alternating horizontal and vertical lines over a 256-pixel pad, 20 points each.
+std::vector<InkPoint> SyntheticInk()
+{
+    std::vector<InkPoint> ink;
+    for (int s = 0; s < 10; ++s) {
+        for (int i = 0; i < 20; ++i) {
+            int along = 30 + i * 10, across = 30 + s * 20;
+            ink.push_back(s % 2 ? InkPoint{(int16_t)across, (int16_t)along} : InkPoint{(int16_t)along, (int16_t)across});
+        }
+        ink.push_back(InkPoint{-1, -1});
+    }
+    ink.push_back(InkPoint{-2, -2});
+    return ink;
+}
+
+void BM_RecognizeCharacter(benchmark::State& state)
+{
+    struct alignas(8) Work {
+        unsigned char bytes[IME_RECOGNIZER_WORK_SIZE];
+    };
+    auto work = std::make_unique<Work>();
+    if (IME_ZINNIA_RECOGNIZER.HWRInitialize(work->bytes, 0, 0, 0) != 0) {
+        state.SkipWithError("the zinnia model cannot be opened");
+        return;
+    }
+    std::vector<InkPoint> ink = SyntheticInk();
+    for (auto _ : state) benchmark::DoNotOptimize(IME_ZINNIA_RECOGNIZER.SUB(work->bytes, 511, 17, ink.data()));
+    IME_ZINNIA_RECOGNIZER.HWRRelease(work->bytes);
+}
+BENCHMARK(BM_RecognizeCharacter)->Unit(benchmark::kMillisecond);
+
+void BM_FollowOnLookup(benchmark::State& state)
+{
+    const uint16_t chars[] = {0x4E2D, 0x5927, 0x4EBA, 0x5317, 0x516C, 0x5E02};  // 中 大 人 北 公 市
+    uint16_t buf[IME_FOLLOW_ON_MAX];
+    size_t i = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(qdx_ime_GetFollowOnChars(qdx_ime_PhraseNextChars, chars[i++ % 6], buf));
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_FollowOnLookup);
+
+void BM_StrokeLookup(benchmark::State& state)
+{
+    StrokeTable t = qdx_ime_BuiltinStrokeTable();
+    const char* codes[] = {"h", "ilhi", "jhihl", "kkl", "l"};
+    size_t i = 0;
+    int count = 0;
+    for (auto _ : state) benchmark::DoNotOptimize(qdx_ime_LookupStrokeCandidates(&t, codes[i++ % 5], &count));
+}
+BENCHMARK(BM_StrokeLookup);
+
+}  // namespace
+
+BENCHMARK_MAIN();
