@@ -18,6 +18,14 @@ constexpr uid_t OTHER_USER = 65534;
 
 inline bool canBecomeOtherUser() { return ::geteuid() == 0; }
 
+#define SKIP_UNLESS_STRANGER_CAN_ENTER(reachable)                                          \
+    do {                                                                                   \
+        if (!(reachable).strangerCanEnter()) {                                             \
+            GTEST_SKIP() << "the other user cannot enter " << (reachable).path             \
+                         << ": the folders above it are closed to other users here";       \
+        }                                                                                  \
+    } while (0)
+
 #define SKIP_UNLESS_ROOT()                                                                 \
     do {                                                                                   \
         if (!canBecomeOtherUser()) {                                                       \
@@ -65,6 +73,14 @@ struct OtherUserReachableDir {
         std::filesystem::permissions(path, std::filesystem::perms::owner_all | std::filesystem::perms::group_exec |
                                                std::filesystem::perms::others_exec,
                                      std::filesystem::perm_options::replace);
+    }
+    // Whether the other user can pass into the folder at all. A build root whose own top folder
+    // is closed to other users (a chroot made in a private temporary folder) stops every path
+    // there, so the stranger's side of a test cannot be played in it.
+    bool strangerCanEnter() const
+    {
+        std::string p = path.string();
+        return !path.empty() && waitOtherUser(startAsOtherUser([&] { return ::access(p.c_str(), X_OK) == 0 ? 0 : 1; })) == 0;
     }
     ~OtherUserReachableDir()
     {

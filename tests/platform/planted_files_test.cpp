@@ -168,9 +168,10 @@ TEST_F(Planted, FramesFolderMustBeOursAndItsSnapshotsReplaceLinks)
     EXPECT_EQ(qdx_plat_ConfigureHost(&cfg, err, sizeof err), -1);
     EXPECT_NE(std::string(err).find("frames folder refused: other users may write into the folder"), std::string::npos)
         << err;
-    if (canBecomeOtherUser()) {
+    OtherUserReachableDir reachable;
+    const bool stranger = canBecomeOtherUser() && reachable.strangerCanEnter();
+    if (stranger) {
         fs::permissions(top, fs::perms::owner_all | fs::perms::others_exec, fs::perm_options::replace);
-        OtherUserReachableDir reachable;
         fs::path shared = reachable.path / "shared";
         fs::create_directories(shared);
         fs::permissions(shared, fs::perms::all | fs::perms::sticky_bit, fs::perm_options::replace);
@@ -182,6 +183,7 @@ TEST_F(Planted, FramesFolderMustBeOursAndItsSnapshotsReplaceLinks)
     }
     qdx_plat_SetFramesDir(nullptr);
     qdx_plat_SetScreenSize(800, 480);
+    if (canBecomeOtherUser() && !stranger) GTEST_SKIP() << "the other user's frames folder was not tried: it cannot enter " << reachable.path;
 }
 
 }  // namespace

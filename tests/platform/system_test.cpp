@@ -87,7 +87,8 @@ TEST_F(RunDir, RunTimeFolderMustBeThisUsersAndPrivate)
     fs::create_directories(dir / "private");
     fs::permissions(dir / "private", fs::perms::owner_all, fs::perm_options::replace);
     fs::create_directory_symlink(dir / "private", dir / "link");
-    if (canBecomeOtherUser()) {
+    const bool stranger = canBecomeOtherUser() && reachable.strangerCanEnter();
+    if (stranger) {
         ASSERT_EQ(runAsOtherUser([&] { return ::mkdir((shared / "qdxnavi").c_str(), 0777) == 0 ? 0 : 1; }), 0);
     }
     struct Case {
@@ -102,7 +103,7 @@ TEST_F(RunDir, RunTimeFolderMustBeThisUsersAndPrivate)
         {shared / "qdxnavi", "belongs to user 65534, not to this user"},
     };
     for (const Case& c : cases) {
-        if (!canBecomeOtherUser() && c.folder.parent_path() == shared) continue;
+        if (!stranger && c.folder.parent_path() == shared) continue;
         qdx_plat_SetRuntimeDir(c.folder.c_str());
         char why[400] = "";
         int rc = qdx_plat_CheckRuntimeDir(why, sizeof why);
@@ -119,6 +120,7 @@ TEST_F(RunDir, RunTimeFolderMustBeThisUsersAndPrivate)
         }
         qdx_plat_NamedMutexClose(m);
     }
+    if (canBecomeOtherUser() && !stranger) GTEST_SKIP() << "the other user's folder case was not run: it cannot enter " << reachable.path;
 }
 
 TEST_F(RunDir, AnotherUserCannotHoldTheLockInAnOpenFolder)
@@ -128,6 +130,7 @@ TEST_F(RunDir, AnotherUserCannotHoldTheLockInAnOpenFolder)
     // ours and hold it: the navigator then took itself for the second instance and ended.
     fs::permissions(dir, fs::perms::owner_all | fs::perms::others_exec, fs::perm_options::replace);
     OtherUserReachableDir reachable;
+    SKIP_UNLESS_STRANGER_CAN_ENTER(reachable);
     fs::path open = reachable.path / "open";
     fs::create_directories(open);
     fs::permissions(open, fs::perms::all, fs::perm_options::replace);
