@@ -128,6 +128,27 @@ void qdx_sch_FillResultFromMapItem(const TileLayerView* v, const uint8_t* item, 
     r->kindWord = (int32_t)((uint32_t)(item - v->block) << 4) | SCH_KIND_MAP_OBJECT;
 }
 
+// The search square of a radius in metres around (x, y) and the level-1 tiles under it,
+// nearest first, in a block of the map arena the caller frees: SCH_OK, SCH_NO_MEMORY, or
+// SCH_NOT_FOUND when no tile (or more than the list holds) lies under the square.
+static int32_t collectPoiTiles(MapDataStore* store, int32_t x, int32_t y, int32_t radius, Square* sq,
+                               TileId** tiles, int32_t* n)
+{
+    double mx = 0, my = 0;
+    qdx_geo_MetresPerUnitD(x, y, &mx, &my);
+    *sq = Square{x, y, mx > 0 ? (int32_t)(radius / mx) : 0, my > 0 ? (int32_t)(radius / my) : 0};
+    *tiles = (TileId*)qdx_mdb_Alloc(store, kPoiTiles * sizeof(TileId));
+    if (!*tiles) return SCH_NO_MEMORY;
+    *n = kPoiTiles;
+    qdx_mdb_CollectTilesInRect(store, 2, 1, x - sq->hx, y - sq->hy, x + sq->hx, y + sq->hy, n, *tiles);
+    if (*n <= 0 || *n > kPoiTiles) {
+        qdx_mdb_Free(store, *tiles);
+        return SCH_NOT_FOUND;
+    }
+    qdx_sch_SortTilesByDistance(x, y, *n, *tiles);
+    return SCH_OK;
+}
+
 int32_t qdx_sch_FindPoisNear(MapDataStore* store, int32_t x, int32_t y, int32_t radius, int32_t categoryCount,
                              const int32_t* categories, const void* keyword, int32_t keywordKind, int32_t sort,
                              int32_t* count, SearchResult* results)
@@ -137,20 +158,13 @@ int32_t qdx_sch_FindPoisNear(MapDataStore* store, int32_t x, int32_t y, int32_t 
     if (!poiDataPresent(store)) return SCH_NO_DATA;
     if (radius > SCH_MAX_RADIUS) return SCH_BAD_ARG;
     if (!count || !results || capacity <= 0) return SCH_BAD_ARG;
-    double mx = 0, my = 0;
-    qdx_geo_MetresPerUnitD(x, y, &mx, &my);
-    Square sq{x, y, mx > 0 ? (int32_t)(radius / mx) : 0, my > 0 ? (int32_t)(radius / my) : 0};
-    TileId* tiles = (TileId*)qdx_mdb_Alloc(store, kPoiTiles * sizeof(TileId));
-    if (!tiles) return SCH_NO_MEMORY;
-    int32_t n = kPoiTiles;
-    qdx_mdb_CollectTilesInRect(store, 2, 1, x - sq.hx, y - sq.hy, x + sq.hx, y + sq.hy, &n, tiles);
-    if (n <= 0 || n > kPoiTiles) {
-        qdx_mdb_Free(store, tiles);
-        return SCH_NOT_FOUND;
-    }
+    Square sq;
+    TileId* tiles = nullptr;
+    int32_t n = 0;
+    int32_t rc0 = collectPoiTiles(store, x, y, radius, &sq, &tiles, &n);
+    if (rc0 != SCH_OK) return rc0;
     int32_t sx, sy;
     qdx_sch_ScaleFactors(x, y, &sx, &sy);
-    qdx_sch_SortTilesByDistance(x, y, n, tiles);
 
     // The keyword folded once for Hong Kong and Macau names.
     uint16_t foldedKey[SCH_NAME_CHARS] = {0};
@@ -231,20 +245,13 @@ int32_t qdx_sch_FindCategoriesNear(MapDataStore* store, int32_t x, int32_t y, in
     if (!poiDataPresent(store)) return SCH_NO_DATA;
     if (radius > SCH_MAX_RADIUS) return SCH_BAD_ARG;
     if (!count || !codes) return SCH_BAD_ARG;
-    double mx = 0, my = 0;
-    qdx_geo_MetresPerUnitD(x, y, &mx, &my);
-    Square sq{x, y, mx > 0 ? (int32_t)(radius / mx) : 0, my > 0 ? (int32_t)(radius / my) : 0};
-    TileId* tiles = (TileId*)qdx_mdb_Alloc(store, kPoiTiles * sizeof(TileId));
-    if (!tiles) return SCH_NO_MEMORY;
-    int32_t n = kPoiTiles;
-    qdx_mdb_CollectTilesInRect(store, 2, 1, x - sq.hx, y - sq.hy, x + sq.hx, y + sq.hy, &n, tiles);
-    if (n <= 0 || n > kPoiTiles) {
-        qdx_mdb_Free(store, tiles);
-        return SCH_NOT_FOUND;
-    }
+    Square sq;
+    TileId* tiles = nullptr;
+    int32_t n = 0;
+    int32_t rc0 = collectPoiTiles(store, x, y, radius, &sq, &tiles, &n);
+    if (rc0 != SCH_OK) return rc0;
     int32_t sx, sy;
     qdx_sch_ScaleFactors(x, y, &sx, &sy);
-    qdx_sch_SortTilesByDistance(x, y, n, tiles);
     int32_t rc = SCH_OK;
     for (int32_t t = 0; t < n && rc == SCH_OK; t++) {
         TileLayerView v;
