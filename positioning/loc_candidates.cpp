@@ -104,19 +104,6 @@ int32_t junctionHeadingFit(const MatchState* m, int32_t heading, const LinkPiece
     return -1;
 }
 
-MatchCandidate candidateOf(int32_t piece, int32_t diff, const LinkProjection& lp, int32_t dir, int16_t routeCode)
-{
-    MatchCandidate c{};
-    c.piece = (int16_t)piece;
-    c.headingDiff = (int16_t)diff;
-    c.foot = lp.foot;
-    c.vertex = (int16_t)lp.vertex;
-    c.side = (int16_t)lp.side;
-    c.distance = lp.distance;
-    c.direction = (int16_t)dir;
-    c.routeCode = routeCode;
-    return c;
-}
 
 bool hasTrackPiece(const MatchState* m) { return m->source == FIX_SOURCE_GPS ? m->gpsFit.hasPiece : m->drFit.hasPiece; }
 
@@ -131,6 +118,20 @@ bool pointNamesLink(const RoutePoint& rp, const LinkGeometry& g)
 }
 
 }  // namespace
+
+MatchCandidate qdx_loc_MakeCandidate(int32_t piece, int32_t diff, const LinkProjection& lp, int32_t dir, int16_t routeCode)
+{
+    MatchCandidate c{};
+    c.piece = (int16_t)piece;
+    c.headingDiff = (int16_t)diff;
+    c.foot = lp.foot;
+    c.vertex = (int16_t)lp.vertex;
+    c.side = (int16_t)lp.side;
+    c.distance = lp.distance;
+    c.direction = (int16_t)dir;
+    c.routeCode = routeCode;
+    return c;
+}
 
 GeoRect qdx_loc_SquareAround(int32_t x, int32_t y, int32_t half)
 {
@@ -217,7 +218,7 @@ void qdx_loc_CollectSearchCandidates(MatchState* m, int32_t heading, int32_t x, 
         if (n <= 0 || !qdx_loc_NearestPointOnLink(n, m->shape, piece.first, piece.last, p, &lp)) continue;
         if (lp.distance > m->p.candidateDistance) continue;
         LinkSlot copy = *s;
-        qdx_loc_AddMatchCandidate(m, candidateOf(i, diff, lp, dir, routeCodeOf(m, copy, dir)));
+        qdx_loc_AddMatchCandidate(m, qdx_loc_MakeCandidate(i, diff, lp, dir, routeCodeOf(m, copy, dir)));
     }
 }
 
@@ -242,7 +243,7 @@ void qdx_loc_CollectOnLinkCandidates(MatchState* m, int32_t heading, int32_t x, 
         if (!qdx_loc_NearestPointOnLink(n, m->shape, piece.first, piece.last, p, &lp)) continue;
         if (!sameLink(slot, m->current)) {
             if (lp.distance <= m->p.candidateDistance)
-                qdx_loc_AddMatchCandidate(m, candidateOf(i, diff, lp, dir, routeCodeOf(m, slot, dir)));
+                qdx_loc_AddMatchCandidate(m, qdx_loc_MakeCandidate(i, diff, lp, dir, routeCodeOf(m, slot, dir)));
             continue;
         }
         bool otherMatched = m->matchedLink != m->current.link || m->matchedTile != m->current.tile;
@@ -250,7 +251,7 @@ void qdx_loc_CollectOnLinkCandidates(MatchState* m, int32_t heading, int32_t x, 
         double limit = m->p.candidateDistance;
         if (m->source == FIX_SOURCE_DR && !lp.inside) limit = m->drStep / 2;
         if (lp.distance > limit) continue;
-        if (qdx_loc_AddMatchCandidate(m, candidateOf(i, diff, lp, dir, routeCodeOf(m, slot, dir))) >= 0) *found = 1;
+        if (qdx_loc_AddMatchCandidate(m, qdx_loc_MakeCandidate(i, diff, lp, dir, routeCodeOf(m, slot, dir))) >= 0) *found = 1;
     }
 }
 
@@ -275,7 +276,7 @@ void qdx_loc_CollectJunctionCandidates(MatchState* m, int32_t x, int32_t y, int3
         LinkProjection lp;
         if (!qdx_loc_NearestPointOnLink(n, m->shape, piece.first, piece.last, p, &lp)) continue;
         if (lp.distance > m->p.candidateDistance) continue;
-        qdx_loc_AddMatchCandidate(m, candidateOf(i, diff, lp, dir, routeCodeOf(m, slot, dir)));
+        qdx_loc_AddMatchCandidate(m, qdx_loc_MakeCandidate(i, diff, lp, dir, routeCodeOf(m, slot, dir)));
     }
 }
 

@@ -320,6 +320,10 @@ void qdx_loc_RefreshCandidates(MatchState* m, const GeoRect& square);
 void qdx_loc_SetCurrentLink(MatchState* m, const LinkSlot& slot);
 int32_t qdx_loc_CandidateHeadingFit(const MatchState* m, int32_t fixHeading, const LinkPiece& piece, int32_t oneway,
                                     int32_t* diff);
+// The candidate of a piece from its heading difference, its foot on the link, the direction
+// it is driven in and its relation to the route.
+MatchCandidate qdx_loc_MakeCandidate(int32_t piece, int32_t diff, const LinkProjection& lp, int32_t dir,
+                                     int16_t routeCode);
 void qdx_loc_CollectSearchCandidates(MatchState* m, int32_t heading, int32_t x, int32_t y);
 void qdx_loc_CollectOnLinkCandidates(MatchState* m, int32_t heading, int32_t x, int32_t y, const GeoRect& square,
                                      int32_t* found);

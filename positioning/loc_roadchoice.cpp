@@ -76,16 +76,8 @@ int32_t qdx_loc_ScoreRoadCandidates(MatchState* m, int32_t heading, int32_t x, i
         LinkProjection lp;
         if (!qdx_loc_NearestPointOnLink(n, pts, piece.first, piece.last, p, &lp)) continue;
         if (lp.distance > m->p.candidateDistance) continue;
-        MatchCandidate c{};
-        c.piece = (int16_t)i;
-        c.headingDiff = (int16_t)diff;
-        c.foot = lp.foot;
-        c.vertex = (int16_t)lp.vertex;
-        c.side = (int16_t)lp.side;
-        c.distance = lp.distance;
-        c.direction = (int16_t)dir;
-        c.routeCode = (int16_t)qdx_loc_LinkOnRoute(m, g, dir);
-        int32_t index = qdx_loc_AddMatchCandidate(m, c);
+        int32_t index =
+            qdx_loc_AddMatchCandidate(m, qdx_loc_MakeCandidate(i, diff, lp, dir, (int16_t)qdx_loc_LinkOnRoute(m, g, dir)));
         int32_t cls = roadClassBits(g.attributes);
         if (cls == 3 || cls == 4 || cls == 5) continue;  // roads without a name to tell apart
         RoadChoiceEntry e{};
