@@ -20,6 +20,7 @@ echo "normal build:    $(grep -E 'tests passed|tests failed' build/ctest.log | t
 echo "sanitizer build: $(grep -E 'tests passed|tests failed' build-asan/ctest.log | tail -1)"
 # A test program with a skipped case is listed by CTest as not run; name them here too.
 for log in build/ctest.log build-asan/ctest.log; do
-  skipped=$(grep -E '\(Skipped\)' "$log" | sed -E 's/^[[:space:]]*[0-9]+ - //; s/ \(Skipped\)//' | tr '\n' ' ')
+  # grep finds nothing on a run without skips; that is not a failure of the run.
+  skipped=$( (grep -E '\(Skipped\)' "$log" || true) | sed -E 's/^[[:space:]]*[0-9]+ - //; s/ \(Skipped\)//' | tr '\n' ' ')
   [ -z "$skipped" ] || echo "skipped in $(dirname "$log"): $skipped"
 done
