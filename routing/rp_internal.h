@@ -270,6 +270,9 @@ int32_t qdx_rp_RelaxLink(SearchRun* run, int32_t cache, uint32_t entry, uint32_t
                          uint32_t node, const TopoEntry* arrived, uint32_t given);
 int32_t qdx_rp_ExpandNodeLinks(SearchRun* run, int32_t cache, uint32_t node, uint32_t predPair, int32_t predCache,
                                const TopoEntry* arrived, uint32_t given);
+int32_t qdx_rp_ExpandAcrossBorder(SearchRun* run, int32_t cache, uint32_t node, uint32_t predPair, uint32_t given);
+// Seeds every link at a node, on both sides of the tile edge when it is a boundary node.
+int32_t qdx_rp_SeedNodeLinks(SearchRun* run, int32_t cache, uint32_t node, const TopoEntry* arrived, uint32_t given);
 int32_t qdx_rp_SeedSearch(SearchRun* run, SearchEnd* start, SearchEnd* end);
 int32_t qdx_rp_CheckEndReached(SearchRun* run, int32_t cache, uint32_t node, const TopoEntry* popped, uint32_t pair,
                                uint32_t cost, SearchEnd* start, SearchEnd* end, bool* refuse);

@@ -87,7 +87,7 @@ int32_t qdx_rp_RelaxLink(SearchRun* run, int32_t cache, uint32_t entry, uint32_t
 }
 
 // Crosses a boundary node into its twin and relaxes every entry there.
-static int32_t ExpandAcrossBorder(SearchRun* run, int32_t cache, uint32_t node, uint32_t predPair, uint32_t given)
+int32_t qdx_rp_ExpandAcrossBorder(SearchRun* run, int32_t cache, uint32_t node, uint32_t predPair, uint32_t given)
 {
     TileId tile;
     int32_t twin;
@@ -108,10 +108,25 @@ int32_t qdx_rp_ExpandNodeLinks(SearchRun* run, int32_t cache, uint32_t node, uin
 {
     TopoNode n;
     if (!qdx_mdb_TopoNodeAt(&run->tiles[cache].topo, node, &n)) return RP_ERR_NO_TOPOLOGY;
-    if (n.flags & MDB_NF_BOUNDARY) return ExpandAcrossBorder(run, cache, node, predPair, given);
+    if (n.flags & MDB_NF_BOUNDARY) return qdx_rp_ExpandAcrossBorder(run, cache, node, predPair, given);
     uint32_t count = (n.flags >> MDB_NF_LINKS_SHIFT) & 0x1Fu;
     for (uint32_t k = 0; k < count; k++)
         qdx_rp_RelaxLink(run, cache, (uint32_t)n.firstEntry + k, predPair, predCache, node, arrived, given);
+    return 0;
+}
+
+// A search that starts at a node may drive every link there. At a boundary node these are
+// the links on both sides of the tile edge: the node's own entries in this tile and those
+// of its twin. (The search itself, arriving at a boundary node from inside the tile, only
+// crosses: the entries on this side lead back where it came from.)
+int32_t qdx_rp_SeedNodeLinks(SearchRun* run, int32_t cache, uint32_t node, const TopoEntry* arrived, uint32_t given)
+{
+    TopoNode n;
+    if (!qdx_mdb_TopoNodeAt(&run->tiles[cache].topo, node, &n)) return RP_ERR_NO_TOPOLOGY;
+    uint32_t count = (n.flags >> MDB_NF_LINKS_SHIFT) & 0x1Fu;
+    for (uint32_t k = 0; k < count; k++)
+        qdx_rp_RelaxLink(run, cache, (uint32_t)n.firstEntry + k, 0, -1, node, arrived, given);
+    if (n.flags & MDB_NF_BOUNDARY) qdx_rp_ExpandAcrossBorder(run, cache, node, 0, given);
     return 0;
 }
 
@@ -171,7 +186,7 @@ int32_t qdx_rp_SearchLevel(NaviContext* ctx, int32_t level, SearchEnd* start, Se
         if (r == 1 || r == 2) break;
         if (r == 3) continue;
         if (n.flags & MDB_NF_BOUNDARY) {
-            ExpandAcrossBorder(&run, item.cache, e.toNode, item.state, rp_StateCost(w));
+            qdx_rp_ExpandAcrossBorder(&run, item.cache, e.toNode, item.state, rp_StateCost(w));
         } else {
             uint32_t count = (n.flags >> MDB_NF_LINKS_SHIFT) & 0x1Fu;
             for (uint32_t k = 0; k < count; k++)
