@@ -304,7 +304,6 @@ int systemInitSteps()
         return -2;
     }
 
-    step("route planner");
     if (plannerResult != 0) {
         qdx_plat_DebugPrint("start-up: the route planner could not start (%d)", (int)plannerResult);
         failBox("The route planner could not start: the map memory is too small.");
