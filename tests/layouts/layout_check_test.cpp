@@ -4,6 +4,7 @@
 // set run after another gives the store a fresh run gives.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -303,6 +304,55 @@ TEST(LayoutCheck, CellsFollowTheNotationAndRefuseWhatItCannotMean)
     EXPECT_EQ(e.line, 3);
     EXPECT_EQ(qdx_lay_RunTableBlock("[MainMapGeometry block]\n", LAYOUT_SET_800x480, 1).result,
               LAYOUT_TABLE_BAD_SECTION);
+}
+
+TEST(LayoutCheck, EveryFieldOfTheStoreHasItsLineInTheFieldList)
+{
+    // A record field without a line cannot be named by a table row and so stays 0 in every
+    // set: walking the fields in offset order, each must follow the one before but for
+    // alignment, and the last must end the store.
+    std::vector<const LayoutField*> fields;
+    for (int i = 0; i < kLayoutFieldCount; i++) fields.push_back(&kLayoutFields[i]);
+    std::sort(fields.begin(), fields.end(), [](auto* a, auto* b) { return a->offset < b->offset; });
+    auto alignUp = [](size_t v, size_t a) { return (v + a - 1) / a * a; };
+    size_t end = 0;
+    for (const LayoutField* f : fields) {
+        bool follows = f->offset == alignUp(end, size_t(f->width)) ||
+                       (f->offset == alignUp(end, 4) && (end % 4) != 0);
+        EXPECT_TRUE(follows) << f->record << "." << f->name << " at " << f->offset << " after " << end;
+        end = f->offset + size_t(f->width);
+    }
+    EXPECT_EQ(alignUp(end, 4), sizeof(LayoutStore));
+}
+
+TEST(LayoutCheck, TheVolumeKnobClimbsItsTrackAndABarWithoutScaleKeepsItStill)
+{
+    struct Case {
+        int16_t zero, full;
+        int32_t volume;
+        int result;
+        int16_t y;
+    } cases[] = {
+        {200, 100, 0, 0, 200},          {200, 100, 65535, 0, 100},
+        {200, 100, 655 * 50, 0, 150},  // step 655 volume units a pixel
+        {200, 100, -5, 0, 200},         {200, 100, 70000, 0, 100},
+        {100, 100, 30000, LAYOUT_VOLUME_BAR_NO_SCALE, 100},  // zero span
+        {90, 100, 30000, LAYOUT_VOLUME_BAR_NO_SCALE, 90},    // upside down
+    };
+    for (const Case& k : cases) {
+        qdx_lay_Store()->volumeBar.volumeKnobZeroY = k.zero;
+        qdx_lay_Store()->volumeBar.volumeKnobFullY = k.full;
+        int16_t y = -1;
+        EXPECT_EQ(qdx_lay_VolumeKnobY(k.volume, &y), k.result) << k.zero << "/" << k.full;
+        EXPECT_EQ(y, k.y) << k.zero << "/" << k.full << " volume " << k.volume;
+    }
+    // A small skin's pictures can make the 240x320 bar's span zero: h(1347) of 84.
+    loadSkin(LAYOUT_SET_240x320);
+    qdx_lay_Sources()->pictures[1347].height = 84;
+    qdx_lay_RunSet(LAYOUT_SET_240x320);
+    int16_t y = 0;
+    EXPECT_EQ(qdx_lay_VolumeKnobY(40000, &y), LAYOUT_VOLUME_BAR_NO_SCALE);
+    EXPECT_EQ(y, qdx_lay_Store()->volumeBar.volumeKnobZeroY);
 }
 
 }  // namespace
