@@ -1,25 +1,78 @@
-// Text input. So far: the input-method dictionary ("tatotblx.pak" in the program folder),
-// opened when the main window is made and closed when it closes (its contents are read by the
-// name input of this module; until that comes the file is only held open and its size known);
-// the five-stroke table of the stroke keyboard; and the follow-on characters of the phrase
-// library. Both tables are generated at build time from Debian's rime data and are read-only.
+// Text input. So far: the region name dictionary ("tatotblx.pak" in the program folder), open
+// from start-up to shut-down, with its district selection and follower lookup; the five-stroke
+// table of the stroke keyboard; and the follow-on characters of the phrase library. Both
+// tables are generated at build time from Debian's rime data and are read-only.
+//
+// The module's state is one record, InputState, in the block the engine context allocates
+// for it (NaviContext::input, qdx_ime_InputStateSize bytes, zeroed).
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 
-struct QdxFile;
+#include "input/ime_dict_format.h"
 
-struct ImeDictionary {
-    QdxFile* file;  // open while the main window is up
-    int64_t size;
+struct QdxFile;
+struct NaviContext;
+
+struct ImeFollower {
+    uint16_t c, n;  // character, frequency
 };
 
-// Opens the dictionary at a program path; 1 when it is open, 0 when it is missing or empty.
-// An already open dictionary is closed first.
+// The region name dictionary: the open file, its index, the selected district's character
+// table and one first character's data. Every offset and count read from the file is checked
+// against the file's size and these buffers before it is used.
+struct ImeDictionary {
+    QdxFile* file;   // open from start-up to shut-down; closed early by a damaged block
+    int64_t size;
+    uint8_t* index;  // indexCount entries of IME_DICT_INDEX_ENTRY_SIZE bytes (page allocation)
+    int32_t indexCount;
+    int32_t selection;     // -1 no district selected, 0 selected
+    int32_t selectedEntry;
+    uint32_t blockOffset;
+    uint32_t dataArea;     // absolute offset of the selected block's data area
+    uint32_t charCount;    // character entries held in charTable
+    uint16_t cachedChar;   // 0 after a selection
+    int32_t cachedEntry;   // -1 after a selection
+    uint32_t cachedBytes;  // bytes of charData that came from the file
+    uint8_t blockHeader[IME_DICT_BLOCK_HEADER_SIZE];
+    uint8_t charTable[IME_DICT_CHAR_TABLE_MAX];
+    uint8_t charData[IME_DICT_CHAR_DATA_MAX];
+    ImeFollower distinct[IME_DICT_DISTINCT_MAX];  // the one-character lookup's distinct followers
+};
+
+// Everything of the text input, one record in the engine context's input block.
+struct InputState {
+    ImeDictionary dict;
+};
+
+// The bytes of the context's input block; a build error when InputState outgrows it.
+size_t qdx_ime_InputStateSize();
+// The input state of the current engine context, or null before the context is built.
+InputState* qdx_ime_State();
+
+// Result codes of opening the dictionary.
+enum : int {
+    IME_DICT_OK = 0,
+    IME_DICT_CANNOT_OPEN = -1,
+    IME_DICT_NO_MEMORY = -2,  // the index memory (or the input block) cannot be had
+    IME_DICT_BAD_HEADER = -3, // not "MKFPV1", or an index that does not fit the file
+};
+
+// Opens the dictionary at a program path (an open one is closed first); one of the codes above.
 int qdx_ime_OpenNameDictionary(const char* path);
 void qdx_ime_CloseNameDictionary();
+// The dictionary state; a closed, empty one before the context is built.
 const ImeDictionary* qdx_ime_Dictionary();
+// Selects a district for the lookups: the address of its index entry's region field, or null
+// when no dictionary is open, the code is not in the index or its block cannot be read. A block
+// whose header is not "MKFTL2" closes the dictionary until it is opened again.
+const uint8_t* qdx_ime_SelectDictionaryRegion(int32_t districtCode);
+// The characters that follow text (1 to 3 characters) in the selected district: at most
+// capacity - 1 of them written to out and terminated; *count gets how many were found (it may
+// pass capacity - 1). Returns min(found, capacity - 1); 0 with nothing found, no district
+// selected, capacity below 2 or a text of another length.
+int qdx_ime_GetNextCharCandidates(const uint16_t* text, int capacity, uint16_t* out, int* count);
 
 // Five-stroke table. Codes are 'h' horizontal, 'i' vertical, 'j' left-falling, 'k' dot,
 // 'l' turning. Layout: u32 entry count, u32 character count, then per entry 6 bytes of code
