@@ -13,9 +13,9 @@
 #include "base/navi_context.h"
 #include "base/qdx_bytes.h"
 #include "input/ime.h"
+#include "input/ime_internal.h"
 #include "platform/qdx_plat.h"
 
-static_assert(sizeof(InputState) <= (size_t)2 * 1024 * 1024, "the input state outgrows its block");
 
 namespace {
 
@@ -71,14 +71,6 @@ bool loadChar(ImeDictionary* d, int e, uint16_t c)
 uint16_t dataU16(const ImeDictionary* d, size_t byte) { return qdx_core_GetLeU16(d->charData + byte); }
 
 }  // namespace
-
-size_t qdx_ime_InputStateSize() { return 2 * 1024 * 1024; }
-
-InputState* qdx_ime_State()
-{
-    NaviContext* ctx = qdx_md_GetNaviContext();
-    return ctx ? ctx->input : nullptr;
-}
 
 const ImeDictionary* qdx_ime_Dictionary()
 {
