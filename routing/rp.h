@@ -154,6 +154,10 @@ void qdx_rp_FreePointPool(NaviContext* ctx);
 int32_t qdx_rp_ClearRoute(NaviContext* ctx);
 int32_t qdx_rp_MarkLegPassed(int32_t leg);
 int32_t qdx_rp_SetTurnCostMode(NaviContext* ctx, int16_t mode);
+// The turn-cost mode for route points in these districts (a code below 0: not known): 1 when
+// all lie in Hong Kong or Macau (852xxx, 853xxx; left-hand traffic), 3 when only some do,
+// else 0. qdx_rp_PlanRoute sets it from the request's points when the map has districts.
+int32_t qdx_rp_TurnCostModeOfDistricts(const int32_t* codes, int32_t count);
 // Builds an avoid item for a road link of a level-1 or level-2 tile; 0 or -1.
 int32_t qdx_rp_DescribeLink(TileId tile, int32_t link, RouteAvoidItem* item);
 

@@ -341,6 +341,21 @@ TEST(PlanArithmetic, TurnCostsByAngleAndMode)
 }
 
 // A full open list refuses the new item; the caller counts the refusal.
+// Left-hand traffic in Hong Kong and Macau mirrors the side band; a route between the
+// driving sides has no turn costs; anywhere else the normal band.
+TEST(PlanArithmetic, TurnCostModeByTheDistrictsOfTheRoutePoints)
+{
+    struct Case {
+        std::vector<int32_t> codes;
+        int32_t mode;
+    } const cases[] = {
+        {{852002, 853001}, 1}, {{852000}, 1},          {{852002, 990800}, 3}, {{990800, 853001, 990800}, 3},
+        {{990800, 990800}, 0}, {{852002, -1}, 3},      {{110101}, 0},         {{851999, 854000}, 0},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(qdx_rp_TurnCostModeOfDistricts(c.codes.data(), (int32_t)c.codes.size()), c.mode) << c.codes[0];
+}
+
 TEST(PlanArithmetic, FullHeapRefusesThePush)
 {
     static RouteHeap h;
