@@ -63,7 +63,7 @@ struct NaviContext {
     uint16_t value4;                         // 4
     PlannedRoute* plannedRoute;              // published by the route planner
     uint32_t plannedRouteSize;
-    CurrentPosition* position;               // the static position and fix record
+    CurrentPosition* position;               // the published position and fix record (a block of its own)
     GuidanceOutput* guidanceOutput;          // published by guidance
     uint32_t guidanceOutputSize;
     int16_t startHeading;

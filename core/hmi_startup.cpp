@@ -119,7 +119,7 @@ void resetPoiSearchRequest(uint8_t* request)
 void restoreStartPosition(NaviContext* ctx)
 {
     const uint8_t* b = ctx->routeState->bytes + RSB_CURRENT_POSITION;
-    CurrentPosition* p = qdx_loc_Position();
+    CurrentPosition* p = ctx->position;
     p->x = (int32_t)qdx_core_GetLeU32(b + 0);
     p->y = (int32_t)qdx_core_GetLeU32(b + 4);
     p->heading = (int16_t)qdx_core_GetLeU16(b + 18);
@@ -200,7 +200,6 @@ int systemInitSteps()
     s->pendingClose = 0;
     if (qdx_hmi_CreateContext() != 0 || qdx_hmi_AllocAppBuffers() != 0) return -1;
     NaviContext* ctx = qdx_hmi_Context();
-    ctx->position = qdx_loc_Position();
     *ctx->position = CurrentPosition{};
     st->routeRequest = RouteRequest{};
     st->displayOptions = MapDisplayOptions{};

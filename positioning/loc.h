@@ -22,7 +22,8 @@ uint32_t qdx_loc_MatchStateSize();
 struct GpsFix;
 struct NaviContext;
 
-// The process-wide position record (the engine context points at it).
+// The published position of the current engine context (a block the context allocates
+// beside matching's state), null without a context.
 CurrentPosition* qdx_loc_Position();
 // Clears the matching state of the context and sets its defaults; 0, or -1 when the context
 // or its matching block is missing. Start-up calls it, and so does the end of a demonstration.

@@ -47,6 +47,12 @@ TEST_F(Plan, RoutesEqualTheHandSolvedLists)
         {"straight on at N11 is forbidden: round by row 0", N(1, 0), N(1, 2), 0x8,
          {N(1, 1), N(0, 1), EdgeOnRow(0), N(0, 2), N(1, 2)}, {0, 1, 0, 0, 0}},
         {"preference 0x20 passes the restriction", N(1, 0), N(1, 2), 0x20, {N(1, 1), EdgeOnRow(1), N(1, 2)}, {0, 0, 0}},
+        // A start or destination at the node where a road meets the tile edge has links on
+        // both sides of the edge.
+        {"from the edge node westwards", EdgeOnRow(0), N(0, 0), 0x8, {N(0, 1), N(0, 0)}, {1, 1}},
+        {"from the edge node eastwards", EdgeOnRow(0), N(0, 2), 0x8, {N(0, 2)}, {0}},
+        {"to the edge node from the west", N(2, 0), EdgeOnRow(2), 0x8, {N(2, 1), EdgeOnRow(2)}, {0, 0}},
+        {"to the edge node from the east", N(2, 2), EdgeOnRow(2), 0x8, {EdgeOnRow(2)}, {1}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
