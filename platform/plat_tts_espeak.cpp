@@ -127,7 +127,7 @@ std::string qdx_plat_TtsRewriteMarkup(const char16_t* text, bool pinyinVoice)
         if (c == '[') {
             size_t close = i + 1;
             while (close < cps.size() && cps[close] != ']') close++;
-            if (close >= cps.size()) continue;  // an unclosed bracket is dropped
+            if (close >= cps.size()) break;  // markup that never closes ends the text
             bool reading = close > i + 1 && cps[i + 1] == '=';
             if (!reading) {
                 for (size_t k = i + 1; k < close; k++) AppendUtf8(&out, cps[k]);
