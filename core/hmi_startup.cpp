@@ -278,7 +278,10 @@ int systemInitSteps()
     s->mapOpen = s->mapOpenResult == MDB_OK;
     ctx->mapDataStore = s->mapStore;
     ctx->mapDataStoreSize = (uint32_t)s->mapBlockBytes;
-    qdx_rp_Init(ctx);
+    // The planner's point pool comes from the map data arena: without an open map it cannot
+    // be had, which the map data check below reports; with one, a planner that did not
+    // start stops the start-up (a navigator that can never plan must not look ready).
+    const int32_t plannerResult = qdx_rp_Init(ctx);
     ctx->plannedRoute = qdx_rp_Route();
     ctx->plannedRouteSize = sizeof(PlannedRoute);
     qdx_gd_InitGuidance(ctx);
@@ -298,6 +301,12 @@ int systemInitSteps()
         qdx_plat_MessageBox(qdx_hmi_GetMainWindow(), "Invalid Program(1)!", "", QDX_MB_OK);
         qdx_plat_Sleep(2000);
         return -2;
+    }
+
+    if (plannerResult != 0) {
+        qdx_plat_DebugPrint("start-up: the route planner could not start (%d)", (int)plannerResult);
+        failBox("The route planner could not start: the map memory is too small.");
+        return -1;
     }
 
     step("data files");
