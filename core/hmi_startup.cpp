@@ -60,7 +60,15 @@ template <class T> T* keep(T*& slot)
 }
 
 // The GPS input's view of the application.
-int sendWorkerCommandThunk(int code, void* record) { return (int)qdx_hmi_SendWorkerCommand(code, record); }
+// A worker's command waits as long as the window takes, but a stop of the worker ends the
+// wait (the message dropped unrun): the window's thread may be the one waiting for it.
+int sendWorkerCommandThunk(int code, void* record)
+{
+    intptr_t result = 0;
+    qdx_plat_SendMessageTimeoutUnless(qdx_hmi_GetMainWindow(), QDX_HMI_WORKER_COMMAND, (uintptr_t)code,
+                                      (intptr_t)record, QDX_INFINITE, qdx_gps_IsStopAskedOfCaller, &result);
+    return (int)result;
+}
 const GpsHostServices kGpsServices = {
     .sendFixToUi = qdx_hmi_SendGpsFixToUi,
     .notifyMainWindow = qdx_hmi_SendGpsFixToUi,
@@ -457,6 +465,7 @@ int systemInitSteps()
     step("GPS reader");
     // The reader writes the settings record's GPS source state word itself.
     qdx_gps_SetHostServices(&kGpsServices);
+    qdx_loc_SetDemoDriveServices(qdx_hmi_DemoDriveServices());
     GpsDeviceConfig gpsConfig;
     qdx_hmi_GpsConfigFromDevice(cfg, &gpsConfig);
     qdx_gps_SetDeviceConfig(&gpsConfig);
@@ -504,6 +513,8 @@ void qdx_hmi_SystemShutdown()
 {
     HmiSystem* s = &g_system;
     s->shutdownSteps.clear();
+    // The demonstration drive steps through the engine context: it ends before any of it goes.
+    qdx_loc_EndDemoDriveThread();
     downStep("transit data");
     qdx_hmi_UnloadTransitData();
     downStep("map data");
