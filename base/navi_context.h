@@ -32,6 +32,7 @@ struct MapDataStore;
 struct RouteRequest;
 struct MapDisplayOptions;
 struct VoiceState;
+struct InputState;
 
 enum {
     QDX_CTX_DATA_PATH_BYTES = 128,
@@ -94,6 +95,8 @@ struct NaviContext {
     void* mapViewScratch;
     // The voice output's record (qdx_vc_VoiceStateSize bytes).
     VoiceState* voice;
+    // The text input's state (qdx_ime_InputStateSize bytes): the region name dictionary.
+    InputState* input;
 };
 
 enum : int32_t {
