@@ -179,6 +179,21 @@ struct GuidanceState {
     GdLink scratch[4];           // links read by one junction analysis
 };
 
+// ---- a road or place name cut for the guidance panel ----
+// "main(part,part)...;tail*": the main name before the first "(", up to five parts between
+// "(" and ")" separated by ",", and the tail after the first ";" that follows, up to "*".
+// Each text is cut at 19 characters and ends with a zero.
+enum { GD_NAME_PARTS = 5, GD_NAME_PART_CHARS = 20 };
+struct NameParts {
+    uint16_t main[GD_NAME_PART_CHARS];
+    int16_t count;
+    uint16_t parts[GD_NAME_PARTS][GD_NAME_PART_CHARS];
+    uint16_t tail[GD_NAME_PART_CHARS];
+};
+// 0, or -1 (nothing written) for an empty or missing name or when the map's texts are not
+// UTF-16. `name` ends with a zero character or after chars characters.
+int32_t qdx_gd_CutNameAtSeparator(const uint16_t* name, int32_t chars, NameParts* parts);
+
 // ---- road shape geometry (headings clockwise from north, 0..359) ----
 // Metres along points first..last (last < 0: the last point), rounded up from 0.99.
 int32_t qdx_gd_PolylineLength(int32_t count, const GdPoint* points, int32_t first, int32_t last);
