@@ -11,6 +11,7 @@
 #include "core/hmi_devconfig.h"
 #include "core/hmi_state.h"
 #include "core/hmi_system.h"
+#include "core/widgets/hmi_focus.h"
 #include "platform/qdx_plat.h"
 
 namespace {
@@ -121,6 +122,7 @@ void qdx_hmi_RedrawCurrentScreen()
         }
         if (row->draw) row->draw(row);
         qdx_hmi_ScreenDraw()->fullRedrawPending = false;
+        qdx_hmi_HideBusy();  // a draw that took long showed it
     }
     if (!nests) --s->redrawNesting;
 }
