@@ -60,7 +60,15 @@ template <class T> T* keep(T*& slot)
 }
 
 // The GPS input's view of the application.
-int sendWorkerCommandThunk(int code, void* record) { return (int)qdx_hmi_SendWorkerCommand(code, record); }
+// A worker's command waits as long as the window takes, but a stop of the worker ends the
+// wait (the message dropped unrun): the window's thread may be the one waiting for it.
+int sendWorkerCommandThunk(int code, void* record)
+{
+    intptr_t result = 0;
+    qdx_plat_SendMessageTimeoutUnless(qdx_hmi_GetMainWindow(), QDX_HMI_WORKER_COMMAND, (uintptr_t)code,
+                                      (intptr_t)record, QDX_INFINITE, qdx_gps_IsStopAskedOfCaller, &result);
+    return (int)result;
+}
 const GpsHostServices kGpsServices = {
     .sendFixToUi = qdx_hmi_SendGpsFixToUi,
     .notifyMainWindow = qdx_hmi_SendGpsFixToUi,
@@ -278,7 +286,10 @@ int systemInitSteps()
     s->mapOpen = s->mapOpenResult == MDB_OK;
     ctx->mapDataStore = s->mapStore;
     ctx->mapDataStoreSize = (uint32_t)s->mapBlockBytes;
-    qdx_rp_Init(ctx);
+    // The planner's point pool comes from the map data arena: without an open map it cannot
+    // be had, which the map data check below reports; with one, a planner that did not
+    // start stops the start-up (a navigator that can never plan must not look ready).
+    const int32_t plannerResult = qdx_rp_Init(ctx);
     ctx->plannedRoute = qdx_rp_Route();
     ctx->plannedRouteSize = sizeof(PlannedRoute);
     qdx_gd_InitGuidance(ctx);
@@ -298,6 +309,12 @@ int systemInitSteps()
         qdx_plat_MessageBox(qdx_hmi_GetMainWindow(), "Invalid Program(1)!", "", QDX_MB_OK);
         qdx_plat_Sleep(2000);
         return -2;
+    }
+
+    if (plannerResult != 0) {
+        qdx_plat_DebugPrint("start-up: the route planner could not start (%d)", (int)plannerResult);
+        failBox("The route planner could not start: the map memory is too small.");
+        return -1;
     }
 
     step("data files");
@@ -431,6 +448,7 @@ int systemInitSteps()
     step("GPS reader");
     // The reader writes the settings record's GPS source state word itself.
     qdx_gps_SetHostServices(&kGpsServices);
+    qdx_loc_SetDemoDriveServices(qdx_hmi_DemoDriveServices());
     GpsDeviceConfig gpsConfig;
     qdx_hmi_GpsConfigFromDevice(cfg, &gpsConfig);
     qdx_gps_SetDeviceConfig(&gpsConfig);
@@ -478,6 +496,8 @@ void qdx_hmi_SystemShutdown()
 {
     HmiSystem* s = &g_system;
     s->shutdownSteps.clear();
+    // The demonstration drive steps through the engine context: it ends before any of it goes.
+    qdx_loc_EndDemoDriveThread();
     downStep("transit data");
     qdx_hmi_UnloadTransitData();
     downStep("map data");

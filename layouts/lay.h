@@ -144,6 +144,9 @@ struct LayoutStore {
     RerouteMessageGeometry rerouteMessage;
     HintLineGeometry hintLine;
     DistrictTitleGeometry districtTitle;
+    MessageBoxGeometry messageBox;
+    ImportConflictPopupGeometry importConflictPopup;
+    RouteModePopupGeometry routeModePopup;
 };
 
 // Where the main map's clock is drawn, and so where a tap on it lands: the portrait sets

@@ -344,3 +344,85 @@ struct HintLineGeometry {
 struct DistrictTitleGeometry {
     int16_t districtTitleMaxChars;
 };
+
+// The message box and the road-choice prompt: box, title and message areas, icon, answers.
+struct MessageBoxGeometry {
+    int16_t boxX;
+    int16_t boxY;
+    int16_t boxWidth;
+    int16_t boxHeight;
+    int16_t titleX;
+    int16_t titleY;
+    int16_t titleWidth;
+    int16_t titleHeight;
+    int16_t messageX;
+    int16_t messageY;
+    int16_t messageWidth;
+    int16_t messageHeight;
+    int16_t okButtonX;
+    int16_t okButtonY;
+    int16_t cancelButtonX;
+    int16_t cancelButtonY;
+    int16_t iconX;
+    int16_t iconY;
+    uint32_t titleTextColour;
+    int16_t titleTextSize;
+    uint32_t messageTextColour;
+    int16_t messageTextSize;
+    int16_t singleButtonX;
+    uint32_t cancelBackdropColour;
+};
+
+// The popup asking what to do with an imported record whose name exists.
+struct ImportConflictPopupGeometry {
+    int16_t popupX;
+    int16_t popupY;
+    int16_t conflictIconX;
+    int16_t conflictIconY;
+    int16_t overwriteButtonX;
+    int16_t overwriteButtonY;
+    int16_t skipButtonX;
+    int16_t skipButtonY;
+    int16_t overwriteAllButtonX;
+    int16_t overwriteAllButtonY;
+    int16_t stopButtonX;
+    int16_t stopButtonY;
+    int16_t conflictTitleX;
+    int16_t conflictTitleY;
+    int16_t conflictTitleWidth;
+    int16_t conflictTitleHeight;
+    int16_t conflictMessageX;
+    int16_t conflictMessageY;
+    int16_t conflictMessageWidth;
+    int16_t conflictMessageHeight;
+};
+
+// The route preference popup: panel, options, their marks, OK and cancel.
+struct RouteModePopupGeometry {
+    int16_t panelX;
+    int16_t panelY;
+    int16_t mode1ButtonX;
+    int16_t mode1ButtonY;
+    int16_t mode8ButtonX;
+    int16_t mode8ButtonY;
+    int16_t extraFlagButtonX;
+    int16_t extraFlagButtonY;
+    int16_t mode2ButtonX;
+    int16_t mode2ButtonY;
+    int16_t switchButtonX;
+    int16_t switchButtonY;
+    int16_t okButtonX;
+    int16_t okButtonY;
+    int16_t cancelButtonX;
+    int16_t cancelButtonY;
+    int16_t mode1MarkX;
+    int16_t mode1MarkY;
+    int16_t mode8MarkX;
+    int16_t mode8MarkY;
+    int16_t mode2MarkX;
+    int16_t mode2MarkY;
+    int16_t extraFlagMarkX;
+    int16_t extraFlagMarkY;
+    int16_t switchMarkX;
+    int16_t switchMarkY;
+};

@@ -149,7 +149,7 @@ struct RoutePlannerState {
     RouteHeap heap;
     WindowSlot windows[RP_WINDOW_SLOTS];
     void (*exploredHook)(int32_t x, int32_t y, int32_t zero, int32_t direction);
-    void (*searchProgressHook)(int32_t limit, int32_t loaded, int32_t nodes, int32_t entry);
+    RpSearchProgressHook searchProgressHook;
     RpProgressHook progressHook;
     int32_t routeCost;
     int16_t startFromMatchedRoad;
@@ -218,6 +218,7 @@ struct SearchRun {
     int32_t type;
     int32_t limit;           // topology cache limit of the type
     int32_t newlyLoaded;
+    int32_t firstEntry;      // cache entry of the first tile loaded in the run (-1 none)
     LoadedTile* tiles;       // by cache entry
 };
 

@@ -157,7 +157,11 @@ int32_t qdx_rp_SearchLevel(NaviContext* ctx, int32_t level, SearchEnd* start, Se
     qdx_rp_SetupSearchWindow(ctx, 1, run.type, start, end);
     run.limit = qdx_rp_TopologyCacheLimit(st, run.type);
 
+    run.firstEntry = -1;
     int32_t rc = qdx_rp_SeedSearch(&run, start, end);
+    int32_t current = run.firstEntry;
+    if (rc == 0 && st->searchProgressHook && current >= 0)
+        st->searchProgressHook(run.limit, 0, (int32_t)tiles[current].topo.nodeCount + 1, current);
     bool refusedOnce = false;
     while (rc == 0) {
         HeapItem item;
@@ -175,6 +179,13 @@ int32_t qdx_rp_SearchLevel(NaviContext* ctx, int32_t level, SearchEnd* start, Se
         uint32_t own = rp_StateOwn(w);
         if (!own || item.cache < 0 || !tiles[item.cache].locked) continue;
         const RoadTopology* topo = &tiles[item.cache].topo;
+        // Every tile of the run stays locked, so moving to another tile's items loads nothing
+        // more; the hook still hears of the move.
+        if (item.cache != current) {
+            current = item.cache;
+            if (st->searchProgressHook)
+                st->searchProgressHook(run.limit, run.newlyLoaded, (int32_t)topo->nodeCount + 1, current);
+        }
         TopoEntry e;
         TopoNode n;
         if (!qdx_mdb_TopoEntryAt(topo, own, &e) || !qdx_mdb_TopoNodeAt(topo, e.toNode, &n)) continue;

@@ -380,7 +380,8 @@ TEST(LayoutCheck, The800x480MapScreenOverlayAndMenuValuesAreTheirRules)
     // picture shows.
     const int named[] = {170, 166, 167, 209, 212, 265, 269, 273, 277, 281, 285, 289, 293, 297, 318, 322, 330,
                          334, 860, 864, 868, 887, 891, 895, 899, 903, 907, 1315, 1319, 1323, 1331, 1335, 1339,
-                         1347, 1348, 1352, 1356, 1460, 1741, 1742, 1746, 1750, 1754, 1758, 1942, 1957, 1679};
+                         1347, 1348, 1352, 1356, 1460, 1741, 1742, 1746, 1750, 1754, 1758, 1942, 1957, 1679,
+                         1763, 315, 1737, 1764, 1835, 1477, 1481, 1836, 737, 738, 1727, 1731, 1829, 1735};
     for (size_t i = 0; i < std::size(named); i++) {
         src->pictures[named[i]].width = int16_t(20 + 3 * i);
         src->pictures[named[i]].height = int16_t(10 + 2 * i);
@@ -537,6 +538,45 @@ TEST(LayoutCheck, The800x480MapScreenOverlayAndMenuValuesAreTheirRules)
         {"StartupNoticeGeometry", "declineButtonY", 480 - h(1319)},
         {"StoredPlacesGeometry", "mapButtonX", 800 - w(903)},
         {"StoredPlacesGeometry", "backButtonY", 0},
+        {"MessageBoxGeometry", "boxX", (800 - w(1763)) / 2},
+        {"MessageBoxGeometry", "boxY", (480 - h(1763)) / 2},
+        {"MessageBoxGeometry", "titleY", (480 - h(1763)) / 2 + 10},
+        {"MessageBoxGeometry", "titleWidth", w(1763)},
+        {"MessageBoxGeometry", "messageX", (800 - w(1763)) / 2 + w(315) + 4},
+        {"MessageBoxGeometry", "messageY", (480 - h(1763)) / 2 + h(1763) / 2 - 50},
+        {"MessageBoxGeometry", "messageWidth", w(1763) - w(315) - 10},
+        {"MessageBoxGeometry", "messageHeight", 80},
+        {"MessageBoxGeometry", "okButtonX", 260},
+        {"MessageBoxGeometry", "okButtonY", 350 - h(1737)},
+        {"MessageBoxGeometry", "cancelButtonX", 420},
+        {"MessageBoxGeometry", "cancelButtonY", 350 - h(1737)},
+        {"MessageBoxGeometry", "iconX", (800 - w(1763)) / 2},
+        {"MessageBoxGeometry", "iconY", (480 - h(1763)) / 2 + (h(1763) - h(315)) / 2 - 20},
+        {"MessageBoxGeometry", "messageTextSize", 2},
+        {"MessageBoxGeometry", "singleButtonX", 340},
+        {"MessageBoxGeometry", "cancelBackdropColour", c(33)},
+        {"ImportConflictPopupGeometry", "popupX", (800 - w(1835)) / 2},
+        {"ImportConflictPopupGeometry", "popupY", (480 - h(1835)) / 2},
+        {"ImportConflictPopupGeometry", "conflictIconY", 250 - h(315)},
+        {"ImportConflictPopupGeometry", "overwriteButtonY", 322 - h(1477)},
+        {"ImportConflictPopupGeometry", "skipButtonY", 322 - h(1481)},
+        {"ImportConflictPopupGeometry", "overwriteAllButtonY", 379 - h(1836)},
+        {"ImportConflictPopupGeometry", "stopButtonX", 420},
+        {"ImportConflictPopupGeometry", "stopButtonY", 379 - h(1764)},
+        {"ImportConflictPopupGeometry", "conflictTitleX", (800 - w(1835)) / 2 + 80},
+        {"ImportConflictPopupGeometry", "conflictTitleY", (480 - h(1835)) / 2 + 10},
+        {"ImportConflictPopupGeometry", "conflictMessageX", (800 - w(1835)) / 2 + w(315) + 5},
+        {"ImportConflictPopupGeometry", "conflictMessageY", 253 - h(315)},
+        {"ImportConflictPopupGeometry", "conflictMessageWidth", 271},
+        {"RouteModePopupGeometry", "panelY", 410 - h(737)},
+        {"RouteModePopupGeometry", "mode8ButtonX", w(738) + 137},
+        {"RouteModePopupGeometry", "mode1ButtonY", 480 - h(737)},
+        {"RouteModePopupGeometry", "mode2ButtonY", 480 - h(737) + h(1829) + 10},
+        {"RouteModePopupGeometry", "switchButtonY", 480 - h(737) + 2 * h(1829) + 20},
+        {"RouteModePopupGeometry", "okButtonX", 220},
+        {"RouteModePopupGeometry", "okButtonY", 392 - h(1727)},
+        {"RouteModePopupGeometry", "cancelButtonY", 392 - h(1731)},
+        {"RouteModePopupGeometry", "switchMarkY", 480 - h(737) + 2 * h(1829) + 20},
     };
     for (const Row& r : rows) EXPECT_EQ(field(r.record, r.name), r.want) << r.record << "." << r.name;
 }

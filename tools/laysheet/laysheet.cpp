@@ -166,6 +166,45 @@ const SheetItem kStartupNotice[] = {
     {1, "declineButtonX", "declineButtonY", nullptr, nullptr, 1319, SHEET_BUTTON},
 };
 
+const SheetItem kMessageBox[] = {
+    {2, "boxX", "boxY", "boxWidth", "boxHeight", 1763, SHEET_AREA},
+    {0, "titleX", "titleY", "titleWidth", "titleHeight", -1, SHEET_AREA},
+    {1, "messageX", "messageY", "messageWidth", "messageHeight", -1, SHEET_AREA},
+    {5, "iconX", "iconY", "w(315)", "h(315)", 316, SHEET_AREA},
+    {3, "okButtonX", "okButtonY", nullptr, nullptr, 1737, SHEET_BUTTON},
+    {4, "cancelButtonX", "cancelButtonY", nullptr, nullptr, 1764, SHEET_BUTTON},
+    // With one button the OK button moves here and the cancel button is not enabled.
+    {3, "singleButtonX", "okButtonY", nullptr, nullptr, 1737, SHEET_ALTERNATIVE},
+};
+
+const SheetItem kImportConflictPopup[] = {
+    {0, "popupX", "popupY", nullptr, nullptr, 1835, SHEET_AREA},
+    {1, "conflictIconX", "conflictIconY", "w(315)", "h(315)", 316, SHEET_AREA},
+    {-1, "conflictTitleX", "conflictTitleY", "conflictTitleWidth", "conflictTitleHeight", -1, SHEET_AREA},
+    {-1, "conflictMessageX", "conflictMessageY", "conflictMessageWidth", "conflictMessageHeight", -1, SHEET_AREA},
+    {2, "overwriteButtonX", "overwriteButtonY", nullptr, nullptr, 1477, SHEET_BUTTON},
+    {3, "skipButtonX", "skipButtonY", nullptr, nullptr, 1481, SHEET_BUTTON},
+    {4, "overwriteAllButtonX", "overwriteAllButtonY", nullptr, nullptr, 1836, SHEET_BUTTON},
+    {5, "stopButtonX", "stopButtonY", nullptr, nullptr, 1764, SHEET_BUTTON},
+};
+
+// The marks stand on their options, drawn disabled: they take no pen input.
+const SheetItem kRouteModePopup[] = {
+    {-1, "panelX", "panelY", nullptr, nullptr, 737, SHEET_AREA},
+    {0, "mode1ButtonX", "mode1ButtonY", nullptr, nullptr, 738, SHEET_BUTTON},
+    {1, "mode8ButtonX", "mode8ButtonY", nullptr, nullptr, 742, SHEET_BUTTON},
+    {2, "mode2ButtonX", "mode2ButtonY", nullptr, nullptr, 746, SHEET_BUTTON},
+    {3, "extraFlagButtonX", "extraFlagButtonY", nullptr, nullptr, 1502, SHEET_BUTTON},
+    {4, "switchButtonX", "switchButtonY", nullptr, nullptr, 750, SHEET_BUTTON},
+    {5, "okButtonX", "okButtonY", nullptr, nullptr, 1727, SHEET_BUTTON},
+    {6, "cancelButtonX", "cancelButtonY", nullptr, nullptr, 1731, SHEET_BUTTON},
+    {7, "mode1MarkX", "mode1MarkY", "w(1829)", "h(1829)", 1829, SHEET_INACTIVE},
+    {8, "mode8MarkX", "mode8MarkY", "w(1829)", "h(1829)", 1830, SHEET_INACTIVE},
+    {9, "mode2MarkX", "mode2MarkY", "w(1829)", "h(1829)", 1830, SHEET_INACTIVE},
+    {10, "extraFlagMarkX", "extraFlagMarkY", "w(1829)", "h(1829)", 1830, SHEET_INACTIVE},
+    {11, "switchMarkX", "switchMarkY", "w(1735)", "h(1735)", 1735, SHEET_INACTIVE},
+};
+
 template <size_t N>
 constexpr int count(const SheetItem (&)[N])
 {
@@ -191,6 +230,10 @@ const SheetScreen kSheetScreens[] = {
     {"navigationMenu", "NavigationMenuGeometry", -1, kNavigationMenu, count(kNavigationMenu), nullptr, 0},
     {"routeMenu", "RouteMenuGeometry", -1, kRouteMenu, count(kRouteMenu), nullptr, 0},
     {"startupNotice", "StartupNoticeGeometry", -1, kStartupNotice, count(kStartupNotice), nullptr, 0},
+    {"messageBox", "MessageBoxGeometry", -1, kMessageBox, count(kMessageBox), nullptr, 0},
+    {"importConflictPopup", "ImportConflictPopupGeometry", -1, kImportConflictPopup, count(kImportConflictPopup),
+     nullptr, 0},
+    {"routeModePopup", "RouteModePopupGeometry", -1, kRouteModePopup, count(kRouteModePopup), nullptr, 0},
 };
 const int kSheetScreenCount = int(sizeof kSheetScreens / sizeof kSheetScreens[0]);
 
