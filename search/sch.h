@@ -384,8 +384,8 @@ int32_t qdx_sch_PoiPackGaussKrugerDistance(int32_t x1, int32_t y1, int32_t x2, i
 
 // ---- the point-of-interest package ("POI_DATA": "NSI.POC", "*.POI"; "POICAT.TLF") ----
 // A self-contained reader of a separate package; layouts in search/sch_poipack_format.h.
-// The caller owns the work record (qdx_sch_PoiPackWorkSize bytes, a few megabytes) and
-// passes it to every call. Every count, offset and length read from the package is checked
+// The caller owns the work record (qdx_sch_PoiPackWorkSize bytes, a few megabytes, zero-
+// filled when new) and passes it to every call; opening again closes what was open. Every count, offset and length read from the package is checked
 // against its file and the work record's areas before it is used.
 enum : int32_t {
     SCH_PP_MAX_ENTRIES = 60,

@@ -154,7 +154,9 @@ void qdx_sch_PoiPackClose(PoiPackWork* w)
 
 int32_t qdx_sch_PoiPackOpen(PoiPackWork* w, const char* dataFolder)
 {
-    if (!w || !dataFolder || std::strlen(dataFolder) >= sizeof w->folder) return -1;
+    if (!w) return -1;
+    qdx_sch_PoiPackClose(w);  // a package opened before; a new work record is zero-filled
+    if (!dataFolder || std::strlen(dataFolder) >= sizeof w->folder) return -1;
     std::memset(w, 0, sizeof *w);
     w->openFile = -1;
     w->cellEntry = -1;

@@ -216,6 +216,7 @@ TEST(PoiPack, Utf8NamesAndLatinSearch)
     ASSERT_EQ(1, n);
     // Cut to 39 bytes at a character boundary: "è" does not fit whole and is dropped.
     EXPECT_STREQ("Café de Paris Monte-Carlo, au bord tr", r[0].name);
+    qdx_sch_PoiPackClose(w.get());
 }
 
 // A damaged file gives a code, never a crash or a read past a buffer.
@@ -309,6 +310,7 @@ TEST(PoiPack, OverlongIndexEntryIsRefusedAndTheSearchGoesOn)
     EXPECT_EQ(SCH_OK, qdx_sch_PoiPackFindByName(w.get(), W(u"北京"), r, SCH_PP_MAX_HITS, &n));
     EXPECT_EQ(4, n);  // the four real entries
     EXPECT_EQ(1, w->refusedEntries);
+    qdx_sch_PoiPackClose(w.get());
 }
 
 }  // namespace
