@@ -22,6 +22,7 @@
 #include "core/widgets/hmi_widgets.h"
 #include "guidance/gd.h"
 #include "guidance/vc.h"
+#include "input/ime.h"
 #include "mapdata/mdb.h"
 #include "mapview/md.h"
 #include "platform/qdx_plat.h"
@@ -213,6 +214,9 @@ int systemInitSteps()
     st->displayOptions = MapDisplayOptions{};
     ctx->routeRequest = &st->routeRequest;
     ctx->displayOptions = &st->displayOptions;
+    // The region name dictionary lives in the context's input block; a missing one only
+    // means no follow-on characters on the keyword search.
+    qdx_ime_OpenNameDictionary("\\tatotblx.pak");
 
     step("data root");
     const char* dir = qdx_hmi_GetModuleDir();
@@ -508,6 +512,7 @@ void qdx_hmi_SystemShutdown()
     downStep("route planner");
     qdx_rp_FreePointPool(qdx_hmi_Context());
     downStep("engine context");
+    qdx_ime_CloseNameDictionary();
     qdx_hmi_DestroyContext();
     downStep("voice");
     qdx_vc_ReleaseVoiceHook(qdx_vc_CloseWaveOut(1));
