@@ -43,15 +43,7 @@ void flushPointerMessages(QdxWindow* w)
     }
 }
 
-bool isMapViewScreen(int32_t id)
-{
-    // The screens where the map follows the pen (dragging needs every move); the map
-    // screens may narrow this down with a test of their own.
-    switch (id) {
-    case 650100: case 650200: case 650500: case 650600: case 660001: return true;
-    default: return false;
-    }
-}
+bool isMapViewScreen(int32_t id) { return qdx_hmi_IsMapViewScreenId(id); }
 
 void penEvent(HmiState* s, int16_t kind, intptr_t lparam)
 {
@@ -123,6 +115,16 @@ int qdx_hmi_DispatchPenDownHook(InputEvent* event) { return runPenHook(event, 1)
 int qdx_hmi_DispatchPenUpHook(InputEvent* event) { return runPenHook(event, 2); }
 int qdx_hmi_DispatchPenMoveHook(InputEvent* event) { return runPenHook(event, 3); }
 
+bool qdx_hmi_IsMapViewScreenId(int32_t id)
+{
+    // The screens where the map follows the pen (dragging needs every move); the map
+    // screens may narrow this down with a test of their own.
+    switch (id) {
+    case 650100: case 650200: case 650500: case 650600: case 660001: return true;
+    default: return false;
+    }
+}
+
 int qdx_hmi_DispatchInput(InputEvent* event)
 {
     if (!event) return 0;
@@ -131,19 +133,25 @@ int qdx_hmi_DispatchInput(InputEvent* event)
     if (event->kind == QDX_INPUT_PEN_DOWN && qdx_hmi_DispatchPenDownHook(event) != 0) return 0;
     // The keys every screen shares are handled before the screen sees them, then the map's
     // global hot areas.
+    // Whatever an event started, the busy indicator is gone once it has been handled.
     if (qdx_hmi_PreDispatchKey(event) == 1 || qdx_hmi_HandleMapHotAreas(event)) {
         qdx_hmi_RedrawCurrentScreen();
+        qdx_hmi_HideBusy();
         return 0;
     }
     const ScreenEntry* row = qdx_hmi_FindScreen(qdx_hmi_GetCurrentScreenId());
     if (row && row->input) {
         int32_t next = row->input(event);
-        if (next == QDX_SCREEN_QUIT) return 1;
+        if (next == QDX_SCREEN_QUIT) {
+            qdx_hmi_HideBusy();
+            return 1;
+        }
         // A handler that switched by itself has made its target current already.
         int32_t now = qdx_hmi_GetCurrentScreenId();
         if (next != now) qdx_hmi_SwitchScreen(now, next);
     }
     qdx_hmi_RedrawCurrentScreen();
+    qdx_hmi_HideBusy();
     return 0;
 }
 
