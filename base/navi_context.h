@@ -31,6 +31,7 @@ struct GuidanceOutput;
 struct MapDataStore;
 struct RouteRequest;
 struct MapDisplayOptions;
+struct InputState;
 
 enum {
     QDX_CTX_DATA_PATH_BYTES = 128,
@@ -62,7 +63,7 @@ struct NaviContext {
     uint16_t value4;                         // 4
     PlannedRoute* plannedRoute;              // published by the route planner
     uint32_t plannedRouteSize;
-    CurrentPosition* position;               // the static position and fix record
+    CurrentPosition* position;               // the published position and fix record (a block of its own)
     GuidanceOutput* guidanceOutput;          // published by guidance
     uint32_t guidanceOutputSize;
     int16_t startHeading;
@@ -91,6 +92,8 @@ struct NaviContext {
     // The map view's working buffers (qdx_md_GetMapViewScratchSize bytes), a block of its own
     // beside the fixed map view record.
     void* mapViewScratch;
+    // The text input's state (qdx_ime_InputStateSize bytes): the region name dictionary.
+    InputState* input;
 };
 
 enum : int32_t {

@@ -203,7 +203,7 @@ struct HmiScreenDrawServices {
 
 // The volume bar of the map screens: the bar's top and bottom ends (0xFFFF at the top),
 // its left edge and width, and the mute area below it (inclusive rectangle).
-struct VolumeBarGeometry {
+struct VolumeBarArea {
     int16_t left, width;
     int16_t top, bottom;
     int16_t muteLeft, muteTop, muteRight, muteBottom;
@@ -223,7 +223,7 @@ struct HmiScreenDrawState {
     bool fullRedrawPending;  // the current screen is drawn whole (set when it first draws)
     bool bottomBarOn = true; // the bar switch: off, the bar shows only on the menu screens
     bool volumeBarShown;
-    VolumeBarGeometry volumeBar;  // all zero: computed from the screen and the bar picture
+    VolumeBarArea volumeBar;  // all zero: computed from the screen and the bar picture
     bool popupShown;              // transient popup, cleared by a pen-down outside 14 and 15
     bool panelShown;              // cleared by a pen-down outside areas 1, 4, 5 and 7
     bool zoomBarShown;            // cleared on the return to the map
@@ -246,7 +246,7 @@ int32_t qdx_hmi_DrawBottomBar();                           // 0 drawn, else QDX_
 void qdx_hmi_DrawBottomTextLine(const uint16_t* text);     // centred in the bottom band
 void qdx_hmi_DrawMarkerPicture(int surface, int32_t x, int32_t y, int32_t type);
 // The volume bar in effect (the set geometry, else the computed one).
-VolumeBarGeometry qdx_hmi_VolumeBarGeometry();
+VolumeBarArea qdx_hmi_VolumeBarGeometry();
 // 650100 after leaving for the main map.
 int32_t qdx_hmi_ReturnToMap();
 void qdx_hmi_ResetStatusBar(int32_t reserved, int32_t argument);

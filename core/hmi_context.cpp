@@ -11,6 +11,7 @@
 #include "core/files/hmi_params.h"
 #include "core/hmi_state.h"
 #include "guidance/gd.h"
+#include "input/ime.h"
 #include "mapdata/pt.h"
 #include "mapview/md.h"
 #include "positioning/loc.h"
@@ -54,6 +55,8 @@ int qdx_hmi_CreateContext()
     if (!ctx->routePlanner) return -1;
     ctx->matching = static_cast<MatchState*>(zeroBlock(qdx_loc_MatchStateSize()));
     if (!ctx->matching) return -1;
+    ctx->position = static_cast<CurrentPosition*>(zeroBlock(sizeof(CurrentPosition)));
+    if (!ctx->position) return -1;
     size_t paramBytes = std::max<size_t>(qdx_hmi_ParamRecordSize(), sizeof(NaviParamRecord));
     void* params = zeroBlock(paramBytes);
     if (!params) return -1;
@@ -63,6 +66,8 @@ int qdx_hmi_CreateContext()
     if (!ctx->guidance) return -1;
     ctx->transit = static_cast<TransitPointDb*>(zeroBlock(std::max<size_t>(qdx_pt_StateSize(), sizeof(TransitPointDb))));
     if (!ctx->transit) return -1;
+    ctx->input = static_cast<InputState*>(zeroBlock(qdx_ime_InputStateSize()));
+    if (!ctx->input) return -1;
     return 0;
 }
 
@@ -71,7 +76,8 @@ void qdx_hmi_DestroyContext()
     NaviContext* ctx = qdx_hmi_Context();
     void** blocks[] = {reinterpret_cast<void**>(&ctx->transit),      reinterpret_cast<void**>(&ctx->mapView),
                        reinterpret_cast<void**>(&ctx->routePlanner), reinterpret_cast<void**>(&ctx->matching),
-                       reinterpret_cast<void**>(&ctx->guidance),     &ctx->extraBlock, &ctx->mapViewScratch};
+                       reinterpret_cast<void**>(&ctx->guidance),     &ctx->extraBlock, &ctx->mapViewScratch,
+                       reinterpret_cast<void**>(&ctx->position), reinterpret_cast<void**>(&ctx->input)};
     for (void** b : blocks) {
         if (!*b) continue;
         qdx_hmi_BigFree(*b);

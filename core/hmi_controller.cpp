@@ -19,6 +19,7 @@
 #include "guidance/gd.h"
 #include "guidance/vc.h"
 #include "mapdata/geo.h"
+#include "mapdata/mdb.h"
 #include "mapview/md.h"
 #include "platform/qdx_plat.h"
 #include "positioning/loc.h"
@@ -165,9 +166,35 @@ int32_t qdx_hmi_ConvertFix(GpsFix* fix)
     return rc;
 }
 
+// A fix is plausible where the loaded map has roads: matching and guidance have nothing to
+// work on elsewhere, and a receiver's garbage position lands far outside. The extent is
+// taken once per map (level-2 tiles, some kilometres wide); without a map, or when its
+// index cannot tell, the designed box of the region the navigator is made for holds.
 bool qdx_hmi_InPlausibilityBox(int32_t x, int32_t y)
 {
-    return x >= QDX_BOX_MIN_X && x <= QDX_BOX_MAX_X && y >= QDX_BOX_MIN_Y && y <= QDX_BOX_MAX_Y;
+    HmiSystem* s = qdx_hmi_System();
+    MapDataStore* store = qdx_hmi_Context()->mapDataStore;
+    const void* file = store ? (const void*)store->mainFile : nullptr;
+    if (!s->box.taken || s->box.store != store || s->box.file != file) {
+        s->box.taken = true;
+        s->box.store = store;
+        s->box.file = file;
+        s->box.x0 = QDX_BOX_MIN_X;
+        s->box.y0 = QDX_BOX_MIN_Y;
+        s->box.x1 = QDX_BOX_MAX_X;
+        s->box.y1 = QDX_BOX_MAX_Y;
+        int32_t x0, y0, x1, y1;
+        int32_t rc = store ? qdx_mdb_GetRoadDataExtent(store, &x0, &y0, &x1, &y1) : MDB_ERR_NOT_FOUND;
+        if (rc == MDB_OK) {
+            s->box.x0 = x0;
+            s->box.y0 = y0;
+            s->box.x1 = x1;
+            s->box.y1 = y1;
+        }
+        // A map held busy by another thread is asked again at the next fix.
+        if (rc == MDB_ERR_LOCK_TIMEOUT) s->box.taken = false;
+    }
+    return x >= s->box.x0 && x <= s->box.x1 && y >= s->box.y0 && y <= s->box.y1;
 }
 
 int qdx_hmi_NotOnRouteDemoScreen() { return qdx_hmi_GetCurrentScreenId() != QDX_SCREEN_ROUTE_DEMO; }
@@ -180,6 +207,61 @@ void qdx_hmi_ClearRoutePointFlags()
     for (int i = 0; i < r->legCount && i < (int)RP_MAX_LEGS; ++i) r->legs[i].word &= ~(3u << RP_LEG_PASSED_SHIFT);
     if (NaviParamRecord* p = qdx_hmi_Context()->params) p->mapRedraw = 1;
 }
+
+// ---- the demonstration drive's view of the application
+
+namespace {
+uint32_t demoInterval()
+{
+    const NaviParamRecord* p = qdx_hmi_Context()->params;
+    return p && p->demoStepInterval > 0 ? (uint32_t)p->demoStepInterval : 200;
+}
+bool demoRepeat()
+{
+    const NaviParamRecord* p = qdx_hmi_Context()->params;
+    return p && p->demoLoop != 0;
+}
+// Read on the drive's thread: two flags and the current screen id, each one word.
+bool demoHold() { return qdx_hmi_System()->demoPaused || qdx_hmi_State()->routeDemoPaused || qdx_hmi_NotOnRouteDemoScreen(); }
+void demoSave(int32_t heading, int32_t x, int32_t y)
+{
+    NaviParamRecord* p = qdx_hmi_Context()->params;
+    if (!p) return;
+    p->demoSavedPositionWord = heading;
+    p->demoSavedX = x;
+    p->demoSavedY = y;
+}
+void demoSaved(int32_t* heading, int32_t* x, int32_t* y)
+{
+    const NaviParamRecord* p = qdx_hmi_Context()->params;
+    if (!p) return;
+    *heading = p->demoSavedPositionWord;
+    *x = p->demoSavedX;
+    *y = p->demoSavedY;
+}
+void demoStarted()
+{
+    qdx_hmi_LeaveDeadReckoning();
+    if (Screens().clearZoomFlag) Screens().clearZoomFlag();
+}
+void demoStopped(bool keepStatus)
+{
+    if (!keepStatus && Screens().restoreUserZoom) Screens().restoreUserZoom();
+    qdx_hmi_ClearRoutePointFlags();
+    if (Screens().resetWarningPoints) Screens().resetWarningPoints();
+}
+const DemoDriveServices kDemoDriveServices = {
+    .stepIntervalMs = demoInterval,
+    .repeatDrive = demoRepeat,
+    .holdSteps = demoHold,
+    .saveVehicle = demoSave,
+    .savedVehicle = demoSaved,
+    .started = demoStarted,
+    .stopped = demoStopped,
+};
+}  // namespace
+
+const DemoDriveServices* qdx_hmi_DemoDriveServices() { return &kDemoDriveServices; }
 
 // ---- GPS fix
 
@@ -476,6 +558,7 @@ intptr_t qdx_hmi_OnWorkerCommand(uint32_t code, intptr_t record)
         qdx_rp_Route()->present = 1;
         ctx->params->mapRedraw = 1;
         qdx_hmi_SetCurrentScreenId(QDX_SCREEN_MAIN_MAP);
+        qdx_loc_StopDemoDrive();
         qdx_gd_UpdateGuidance(1);
         ctx->params->gpsState = 1;
         s->fix.satellites = 0;

@@ -13,7 +13,6 @@
 #include "base/qdx_text.h"
 #include "core/hmi_devconfig.h"
 #include "core/hmi_state.h"
-#include "input/ime.h"
 #include "positioning/gps.h"
 #include "platform/qdx_plat.h"
 
@@ -192,8 +191,6 @@ int qdx_hmi_CreateWindowAndRun(void* instance, void* previous, const void* comma
     s->port.windowOps = GfxWindowOps{gfxLock, gfxUnlock};
     qdx_gfx_SetScreen(width, height, w);
     s->port.fonts.preloadCount = qdx_hmi_GetFontIndexEntries();
-    // The input-method dictionary is the text input's; a missing one is no failure.
-    qdx_ime_OpenNameDictionary("\\tatotblx.pak");
     qdx_gfx_PortInit();  // a missing font leaves text undrawn, not the program stopped
     qdx_gfx_RotateSurfaces(qdx_hmi_LandscapeWanted() != 0);
 

@@ -80,7 +80,7 @@ bool contains(const int32_t* ids, size_t n, int32_t id)
 int32_t currentId() { return qdx_hmi_GetCurrentScreenId(); }
 
 // The knob's top row for a volume: the knob's centre sits at the volume's height.
-int knobTop(const VolumeBarGeometry& g, int32_t volume, int knobHeight)
+int knobTop(const VolumeBarArea& g, int32_t volume, int knobHeight)
 {
     int span = g.bottom - g.top;
     if (volume < 0) volume = 0;
@@ -99,7 +99,7 @@ void volumeBarPen(const InputEvent* e)
 {
     NaviParamRecord* params = qdx_hmi_GetParamRecord();
     if (!params) return;
-    VolumeBarGeometry g = qdx_hmi_VolumeBarGeometry();
+    VolumeBarArea g = qdx_hmi_VolumeBarGeometry();
     int x = e->x, y = e->y;
     if (x >= g.muteLeft && x <= g.muteRight && y >= g.muteTop && y <= g.muteBottom) {
         params->muted = params->muted ? 0 : 1;
@@ -170,12 +170,12 @@ void qdx_hmi_DrawMarkerPicture(int surface, int32_t x, int32_t y, int32_t type)
     drawPicture(p, x - p->width / 2, y - p->height + 1, surface);
 }
 
-VolumeBarGeometry qdx_hmi_VolumeBarGeometry()
+VolumeBarArea qdx_hmi_VolumeBarGeometry()
 {
-    const VolumeBarGeometry& set = Draw().volumeBar;
+    const VolumeBarArea& set = Draw().volumeBar;
     if (set.bottom > set.top) return set;
     // At the right edge, centred in height, the mute picture just below.
-    VolumeBarGeometry g{};
+    VolumeBarArea g{};
     const SkinPicture* bar = picture(PIC_VOLUME_BAR);
     const SkinPicture* mute = picture(PIC_MUTE);
     int bw = bar ? bar->width : 40, bh = bar ? bar->height : 160;
@@ -232,7 +232,7 @@ void qdx_hmi_DrawMapStatus(int32_t, int32_t argument, uint32_t flags)
     }
     if (!Draw().volumeBarShown) return;
     int surface = screenSurface();
-    VolumeBarGeometry g = qdx_hmi_VolumeBarGeometry();
+    VolumeBarArea g = qdx_hmi_VolumeBarGeometry();
     drawPicture(picture(PIC_VOLUME_BAR), g.left, g.top, surface);
     const NaviParamRecord* params = qdx_hmi_GetParamRecord();
     if (const SkinPicture* knob = picture(PIC_VOLUME_KNOB)) {

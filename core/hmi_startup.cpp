@@ -22,6 +22,7 @@
 #include "core/widgets/hmi_widgets.h"
 #include "guidance/gd.h"
 #include "guidance/vc.h"
+#include "input/ime.h"
 #include "mapdata/mdb.h"
 #include "mapview/md.h"
 #include "platform/qdx_plat.h"
@@ -60,7 +61,15 @@ template <class T> T* keep(T*& slot)
 }
 
 // The GPS input's view of the application.
-int sendWorkerCommandThunk(int code, void* record) { return (int)qdx_hmi_SendWorkerCommand(code, record); }
+// A worker's command waits as long as the window takes, but a stop of the worker ends the
+// wait (the message dropped unrun): the window's thread may be the one waiting for it.
+int sendWorkerCommandThunk(int code, void* record)
+{
+    intptr_t result = 0;
+    qdx_plat_SendMessageTimeoutUnless(qdx_hmi_GetMainWindow(), QDX_HMI_WORKER_COMMAND, (uintptr_t)code,
+                                      (intptr_t)record, QDX_INFINITE, qdx_gps_IsStopAskedOfCaller, &result);
+    return (int)result;
+}
 const GpsHostServices kGpsServices = {
     .sendFixToUi = qdx_hmi_SendGpsFixToUi,
     .notifyMainWindow = qdx_hmi_SendGpsFixToUi,
@@ -119,7 +128,7 @@ void resetPoiSearchRequest(uint8_t* request)
 void restoreStartPosition(NaviContext* ctx)
 {
     const uint8_t* b = ctx->routeState->bytes + RSB_CURRENT_POSITION;
-    CurrentPosition* p = qdx_loc_Position();
+    CurrentPosition* p = ctx->position;
     p->x = (int32_t)qdx_core_GetLeU32(b + 0);
     p->y = (int32_t)qdx_core_GetLeU32(b + 4);
     p->heading = (int16_t)qdx_core_GetLeU16(b + 18);
@@ -200,12 +209,14 @@ int systemInitSteps()
     s->pendingClose = 0;
     if (qdx_hmi_CreateContext() != 0 || qdx_hmi_AllocAppBuffers() != 0) return -1;
     NaviContext* ctx = qdx_hmi_Context();
-    ctx->position = qdx_loc_Position();
     *ctx->position = CurrentPosition{};
     st->routeRequest = RouteRequest{};
     st->displayOptions = MapDisplayOptions{};
     ctx->routeRequest = &st->routeRequest;
     ctx->displayOptions = &st->displayOptions;
+    // The region name dictionary lives in the context's input block; a missing one only
+    // means no follow-on characters on the keyword search.
+    qdx_ime_OpenNameDictionary("\\tatotblx.pak");
 
     step("data root");
     const char* dir = qdx_hmi_GetModuleDir();
@@ -279,7 +290,10 @@ int systemInitSteps()
     s->mapOpen = s->mapOpenResult == MDB_OK;
     ctx->mapDataStore = s->mapStore;
     ctx->mapDataStoreSize = (uint32_t)s->mapBlockBytes;
-    qdx_rp_Init(ctx);
+    // The planner's point pool comes from the map data arena: without an open map it cannot
+    // be had, which the map data check below reports; with one, a planner that did not
+    // start stops the start-up (a navigator that can never plan must not look ready).
+    const int32_t plannerResult = qdx_rp_Init(ctx);
     ctx->plannedRoute = qdx_rp_Route();
     ctx->plannedRouteSize = sizeof(PlannedRoute);
     qdx_gd_InitGuidance(ctx);
@@ -299,6 +313,12 @@ int systemInitSteps()
         qdx_plat_MessageBox(qdx_hmi_GetMainWindow(), "Invalid Program(1)!", "", QDX_MB_OK);
         qdx_plat_Sleep(2000);
         return -2;
+    }
+
+    if (plannerResult != 0) {
+        qdx_plat_DebugPrint("start-up: the route planner could not start (%d)", (int)plannerResult);
+        failBox("The route planner could not start: the map memory is too small.");
+        return -1;
     }
 
     step("data files");
@@ -432,6 +452,7 @@ int systemInitSteps()
     step("GPS reader");
     // The reader writes the settings record's GPS source state word itself.
     qdx_gps_SetHostServices(&kGpsServices);
+    qdx_loc_SetDemoDriveServices(qdx_hmi_DemoDriveServices());
     GpsDeviceConfig gpsConfig;
     qdx_hmi_GpsConfigFromDevice(cfg, &gpsConfig);
     qdx_gps_SetDeviceConfig(&gpsConfig);
@@ -480,6 +501,8 @@ void qdx_hmi_SystemShutdown()
 {
     HmiSystem* s = &g_system;
     s->shutdownSteps.clear();
+    // The demonstration drive steps through the engine context: it ends before any of it goes.
+    qdx_loc_EndDemoDriveThread();
     downStep("transit data");
     qdx_hmi_UnloadTransitData();
     downStep("map data");
@@ -490,6 +513,7 @@ void qdx_hmi_SystemShutdown()
     downStep("route planner");
     qdx_rp_FreePointPool(qdx_hmi_Context());
     downStep("engine context");
+    qdx_ime_CloseNameDictionary();
     qdx_hmi_DestroyContext();
     downStep("voice");
     qdx_vc_ReleaseVoiceHook(qdx_vc_CloseWaveOut(1));

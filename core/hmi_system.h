@@ -16,6 +16,7 @@
 #include "core/hmi.h"
 #include "core/hmi_resources.h"
 #include "positioning/gps.h"
+#include "positioning/loc.h"
 
 struct QdxThread;
 struct MapDataStore;
@@ -23,9 +24,7 @@ struct MapDataStore;
 // ---- controller records
 
 // A worker thread's command record; the sender owns it and reads the result after the send.
-struct WorkerCommandRecord {
-    int32_t x, y, word3, result;
-};
+using WorkerCommandRecord = DemoCommandRecord;
 
 // The track being recorded.
 enum { QDX_TRACK_RECORDING_POINTS = 1000 };
@@ -62,6 +61,11 @@ struct HmiMapScreenServices {
     void (*requestFullRedraw)(int32_t flag);
     void (*warnOffTrack)();
     int32_t (*openMapBrowse)(int32_t callerId, intptr_t argument);  // the next screen id
+    // Around the demonstration drive: its start clears the map screens' zoom flag, its end
+    // gives the user's zoom back and resets the warning point ahead.
+    void (*clearZoomFlag)();
+    void (*restoreUserZoom)();
+    void (*resetWarningPoints)();
 };
 void qdx_hmi_SetMapScreenServices(const HmiMapScreenServices* services);
 const HmiMapScreenServices* qdx_hmi_MapScreenServices();
@@ -120,6 +124,13 @@ struct HmiSystem {
     TrackRecording recording;
     uint32_t fixesHandled;  // 777 handlers run (diagnostics and tests)
     bool demoFastest, demoPaused;
+    // The plausibility box of the fixes: the road extent of the map it was taken from.
+    struct {
+        bool taken;
+        const void* store;  // the map data store and its main file the box belongs to
+        const void* file;
+        int32_t x0, y0, x1, y1;
+    } box;
 
     // System services.
     int32_t savedRotation;  // -1 none
@@ -193,6 +204,8 @@ int32_t qdx_hmi_ConvertFix(GpsFix* fix);
 int qdx_hmi_NotOnRouteDemoScreen();
 int qdx_hmi_NotOnScreen650600();
 void qdx_hmi_ClearRoutePointFlags();
+// The demonstration drive's view of the application (installed at start-up).
+const DemoDriveServices* qdx_hmi_DemoDriveServices();
 // The fix record the GPS reader fills and its status word.
 GpsFix* qdx_hmi_Fix();
 int16_t* qdx_hmi_GpsStatusWord();

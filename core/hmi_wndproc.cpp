@@ -11,7 +11,6 @@
 #include "core/hmi_devconfig.h"
 #include "core/widgets/hmi_focus.h"
 #include "core/hmi_state.h"
-#include "input/ime.h"
 #include "core/hmi_system.h"
 #include "platform/qdx_plat.h"
 
@@ -177,7 +176,6 @@ intptr_t qdx_hmi_MainWndProc(QdxWindow* window, uint32_t message, uintptr_t wpar
     case WM_CLOSE:
         qdx_hmi_SystemShutdown();
         qdx_gfx_PortShutdown();
-        qdx_ime_CloseNameDictionary();
         qdx_plat_PostQuitMessage(0);
         return qdx_plat_DefWindowProc(window, message, wparam, lparam);
     case WM_WININICHANGE: qdx_hmi_OnWorkerCommand(12290, lparam); return 0;  // orientation change

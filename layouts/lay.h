@@ -12,6 +12,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "layouts/lay_screens.h"
+
 constexpr int SKIN_PICTURE_COUNT = 2030;
 constexpr int SCHEME_COLOUR_COUNT = 75;
 constexpr int VOICE_PROMPT_CHOICE_COUNT = 16;
@@ -119,6 +121,32 @@ struct LayoutStore {
     MainMapGeometry mainMap;
     ListStyleGeometry listStyle;
     SearchFieldGeometry searchField;
+    TrackFollowMapGeometry trackFollowMap;
+    RouteDemoGeometry routeDemo;
+    MapBrowseGeometry mapBrowse;
+    ResultsOnMapGeometry resultsOnMap;
+    PointOnMapGeometry pointOnMap;
+    WarningPointGeometry warningPoint;
+    PointIconGeometry pointIcon;
+    MainMenuGeometry mainMenu;
+    NavigationMenuGeometry navigationMenu;
+    RouteMenuGeometry routeMenu;
+    StartupNoticeGeometry startupNotice;
+    StoredPlacesGeometry storedPlaces;
+    GuidancePanelGeometry guidancePanel;
+    VolumeBarGeometry volumeBar;
+    SatelliteCountGeometry satelliteCount;
+    RemainingDistanceGeometry remainingDistance;
+    RoadNameBarGeometry roadNameBar;
+    NextRoadLineGeometry nextRoadLine;
+    JunctionViewGeometry junctionView;
+    PlaceLabelGeometry placeLabel;
+    RerouteMessageGeometry rerouteMessage;
+    HintLineGeometry hintLine;
+    DistrictTitleGeometry districtTitle;
+    MessageBoxGeometry messageBox;
+    ImportConflictPopupGeometry importConflictPopup;
+    RouteModePopupGeometry routeModePopup;
 };
 
 // Where the main map's clock is drawn, and so where a tap on it lands: the portrait sets
@@ -128,6 +156,14 @@ struct LayoutRect {
     int16_t x, y, width, height;
 };
 LayoutRect qdx_lay_MainMapClockRect(bool portrait, bool mapButtonsHidden);
+
+// The y of the volume bar's knob for a volume 0..65535 (clamped): it climbs from
+// `volumeKnobZeroY` to `volumeKnobFullY` in steps of 65535 / (zero - full). A skin whose
+// pictures put the zero position at or above the full one, or so far below it that a step
+// is under one volume unit, gives a bar without a scale: LAYOUT_VOLUME_BAR_NO_SCALE and
+// the knob stays at its zero position.
+constexpr int LAYOUT_VOLUME_BAR_NO_SCALE = -1;
+int qdx_lay_VolumeKnobY(int32_t volume, int16_t* y);
 
 // ---- geometry tables ----
 // One field of the store a table row may name.

@@ -84,3 +84,19 @@ LayoutRect qdx_lay_MainMapClockRect(bool portrait, bool mapButtonsHidden)
     if (portrait && mapButtonsHidden) r.y = int16_t(r.y + m.infoBarOffset);
     return r;
 }
+
+int qdx_lay_VolumeKnobY(int32_t volume, int16_t* y)
+{
+    const VolumeBarGeometry& g = g_layouts.store.volumeBar;
+    *y = g.volumeKnobZeroY;
+    int32_t span = int32_t(g.volumeKnobZeroY) - g.volumeKnobFullY;
+    // The step is volume units per pixel: a span of zero or less would divide by zero or
+    // run the knob the wrong way, one above 65535 makes the step itself zero.
+    if (span <= 0 || span > 65535) return LAYOUT_VOLUME_BAR_NO_SCALE;
+    if (volume < 0) volume = 0;
+    if (volume > 65535) volume = 65535;
+    int32_t knob = g.volumeKnobZeroY - volume / (65535 / span);
+    if (knob < g.volumeKnobFullY) knob = g.volumeKnobFullY;
+    *y = int16_t(knob);
+    return 0;
+}

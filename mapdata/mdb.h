@@ -339,6 +339,10 @@ int32_t qdx_mdb_GetItemPoints(const TileLayerView* view, int32_t* count, GeoPoin
 int32_t qdx_mdb_CollectTilesInRect(MapDataStore* store, int32_t category, int32_t level, int32_t x0, int32_t y0,
                                    int32_t x1, int32_t y1, int32_t* count, TileId* tiles);
 int32_t qdx_mdb_AddUniqueTile(TileId tile, int32_t capacity, int32_t* count, TileId* tiles);
+// The rectangle of the level-2 tiles that hold road data (level index 1): where the map has
+// roads. MDB_ERR_NOT_FOUND without a road index or road tiles; a damaged index gives its
+// code. The index's cached tables are read again by the next lookup.
+int32_t qdx_mdb_GetRoadDataExtent(MapDataStore* store, int32_t* x0, int32_t* y0, int32_t* x1, int32_t* y1);
 // The summed inflated bytes of the road data (level index 1) of the tiles of a level (1, 2, 4
 // or 5) that cover a rectangle, at most 256 tiles, and how many of them have data; 210 for
 // another level, 211 when the rectangle covers no tile.

@@ -8,6 +8,8 @@
 //
 // Each page read is skipped when the cached key already matches. Every length and count
 // from the file is checked against the table it fills before it is used.
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 #include "base/qdx_bytes.h"
@@ -193,5 +195,67 @@ int32_t qdx_mdb_FindBlockPlace(MapDataStore* s, TileId tile, int32_t type, MdbBl
     place->stored = storedOf(pair + slot * MDB_PAIR_SIZE);
     place->inflated = qdx_core_GetLeU32(pair + slot * MDB_PAIR_SIZE + 4);
     if (place->stored == 0 || place->inflated == 0) return MDB_ERR_NOT_FOUND;
+    return MDB_OK;
+}
+
+int32_t qdx_mdb_GetRoadDataExtent(MapDataStore* s, int32_t* x0, int32_t* y0, int32_t* x1, int32_t* y1)
+{
+    if (!s || !x0 || !y0 || !x1 || !y1) return MDB_ERR_BAD_ARG;
+    LevelIndexTable* t = &s->index[MDB_INDEX_OF_TYPE(2)];
+    if (!t->loaded || !t->file) return MDB_ERR_NOT_FOUND;
+    int32_t rc = qdx_mdb_Lock(s);
+    if (rc != MDB_OK) return rc;
+    // The walk reads every table of level key 2 into the index's caches; their keys are
+    // cleared before and after, so no lookup takes a table for one it does not hold.
+    qdx_mdb_ResetIndexKeys(t);
+    const uint8_t* dir = nullptr;
+    for (uint32_t i = 0; i < t->dirCount; i++)
+        if (qdx_core_GetLeU16(t->page + 4 + MDB_DIR_ENTRY_SIZE * i + MDB_DIR_LEVEL_KEY) == 2)
+            dir = t->page + 4 + MDB_DIR_ENTRY_SIZE * i;
+    const MdbLevelGrid& g = MDB_LEVEL_GRID(2);
+    int64_t ex0 = INT64_MAX, ey0 = INT64_MAX, ex1 = INT64_MIN, ey1 = INT64_MIN;
+    rc = dir ? readPage(t, dir + MDB_DIR_OFFSET, dir + MDB_DIR_LENGTH, t->stage2, MDB_DIR_PAGE_MAX, &t->stage2Length)
+             : MDB_ERR_NOT_FOUND;
+    for (uint32_t a = 0; rc == MDB_OK && a + MDB_STAGE2_ENTRY_SIZE <= t->stage2Length; a += MDB_STAGE2_ENTRY_SIZE) {
+        const uint8_t* top = t->stage2 + a;
+        rc = readPage(t, top + MDB_STAGE2_OFFSET, top + MDB_STAGE2_LENGTH, t->cells, MDB_CELL_TABLE_MAX,
+                      &t->cellsLength);
+        for (uint32_t b = 0; rc == MDB_OK && b + MDB_CELL_ENTRY_SIZE <= t->cellsLength; b += MDB_CELL_ENTRY_SIZE) {
+            const uint8_t* cell = t->cells + b;
+            int32_t cx0 = qdx_core_GetLeS32(cell + MDB_CELL_X0), cy0 = qdx_core_GetLeS32(cell + MDB_CELL_Y0);
+            int32_t cols = qdx_core_GetLeU16(cell + MDB_CELL_COLUMNS), rows = qdx_core_GetLeU16(cell + MDB_CELL_ROWS);
+            int32_t bpt = (int8_t)cell[MDB_CELL_BLOCKS_PER_TILE];
+            if (bpt < 1 || bpt > 3) {
+                rc = MDB_ERR_BAD_INDEX;
+                break;
+            }
+            rc = readPage(t, cell + MDB_CELL_OFFSET, cell + MDB_CELL_LENGTH, t->blocks, MDB_BLOCK_TABLE_MAX,
+                          &t->blocksLength);
+            uint64_t rowPairs = 1 + (uint64_t)cols * bpt;
+            if (rc == MDB_OK && (uint64_t)rows * rowPairs * MDB_PAIR_SIZE > t->blocksLength) rc = MDB_ERR_BAD_INDEX;
+            // A tile counts when any of its pairs names stored bytes (a subdivided tile's
+            // last pair names its sub-tiles' blocks).
+            for (int32_t r = 0; rc == MDB_OK && r < rows; r++)
+                for (int32_t c = 0; c < cols; c++) {
+                    const uint8_t* own = t->blocks + (r * rowPairs + 1 + (uint64_t)c * bpt) * MDB_PAIR_SIZE;
+                    bool data = false;
+                    for (int32_t k = 0; k < bpt; k++) data = data || storedOf(own + k * MDB_PAIR_SIZE) != 0;
+                    if (!data) continue;
+                    int64_t tx = (int64_t)cx0 + (int64_t)c * g.tileWidth, ty = (int64_t)cy0 + (int64_t)r * g.tileHeight;
+                    if (tx < ex0) ex0 = tx;
+                    if (ty < ey0) ey0 = ty;
+                    if (tx + g.tileWidth > ex1) ex1 = tx + g.tileWidth;
+                    if (ty + g.tileHeight > ey1) ey1 = ty + g.tileHeight;
+                }
+        }
+    }
+    qdx_mdb_ResetIndexKeys(t);
+    qdx_mdb_Unlock(s);
+    if (rc != MDB_OK) return rc;
+    if (ex0 > ex1 || ey0 > ey1) return MDB_ERR_NOT_FOUND;
+    *x0 = (int32_t)std::max<int64_t>(ex0, MDB_WORLD_X0);
+    *y0 = (int32_t)std::max<int64_t>(ey0, MDB_WORLD_Y0);
+    *x1 = (int32_t)std::min<int64_t>(ex1, MDB_WORLD_X1);
+    *y1 = (int32_t)std::min<int64_t>(ey1, MDB_WORLD_Y1);
     return MDB_OK;
 }

@@ -22,6 +22,7 @@
 
 struct QdxSerial {
     int fd;
+    char path[256];  // the device, for the line observer
     int cancelPipe[2];
     int wakePipe[2];
     std::atomic<bool> cancelled;
@@ -41,6 +42,7 @@ struct PortMapEntry {
 
 std::mutex g_mapLock;
 PortMapEntry g_map[MAX_MAPPED];
+std::atomic<QdxSerialLineObserver> g_lineObserver{nullptr};
 
 // "com3:" -> "COM3"; false for anything but letters and digits with one optional ':'.
 bool NormaliseName(const char* portName, char* out)
@@ -200,6 +202,8 @@ int qdx_plat_SerialResolvePort(const char* portName, char* out, size_t cap)
     return -1;
 }
 
+void qdx_plat_SerialSetLineObserver(QdxSerialLineObserver observer) { g_lineObserver = observer; }
+
 QdxSerial* qdx_plat_SerialOpen(const char* portName)
 {
     char path[PATH_MAX_LEN];
@@ -212,6 +216,8 @@ QdxSerial* qdx_plat_SerialOpen(const char* portName)
     }
     QdxSerial* s = new QdxSerial;
     s->fd = fd;
+    static_assert(sizeof s->path == PATH_MAX_LEN);
+    std::memcpy(s->path, path, sizeof s->path);
     s->cancelPipe[0] = s->cancelPipe[1] = s->wakePipe[0] = s->wakePipe[1] = -1;
     s->cancelled = false;
     s->eventMask = 0;
@@ -246,6 +252,7 @@ int qdx_plat_SerialConfigure(QdxSerial* s, const QdxSerialSettings* st)
     cfsetispeed(&t, sp);
     cfsetospeed(&t, sp);
     if (tcsetattr(s->fd, TCSANOW, &t) != 0) return -1;
+    if (QdxSerialLineObserver observer = g_lineObserver.load()) observer(s->path, st->baudRate);
     // Modem lines: a pseudo-terminal has none, which is no error for the caller.
     int lines = (st->dtr ? TIOCM_DTR : 0) | (st->rts ? TIOCM_RTS : 0);
     if (lines) ioctl(s->fd, TIOCMBIS, &lines);

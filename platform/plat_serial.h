@@ -41,6 +41,13 @@ int qdx_plat_SerialResolvePort(const char* portName, char* out, size_t cap);
 QdxSerial* qdx_plat_SerialOpen(const char* portName);
 // Line settings in raw (binary) mode; 0 on success, -1 when the device refuses them.
 int qdx_plat_SerialConfigure(QdxSerial* s, const QdxSerialSettings* settings);
+// A stand-in device (a pseudo-terminal playing a receiver) follows the line rate as a UART
+// would through this observer: qdx_plat_SerialConfigure calls it, once the new settings are in
+// force and before it returns, with the device path and the rate asked for. So what the
+// device sends after the call is decided at the new rate, never by how threads happen to run.
+// Null removes it. A real port has no observer.
+using QdxSerialLineObserver = void (*)(const char* devicePath, uint32_t baudRate);
+void qdx_plat_SerialSetLineObserver(QdxSerialLineObserver observer);
 // Reads what is waiting, up to n bytes, waiting at most timeoutMs for the first byte.
 // Bytes read, 0 when none came, -1 when the port failed, went away or was cancelled.
 int32_t qdx_plat_SerialRead(QdxSerial* s, void* buf, uint32_t n, uint32_t timeoutMs);

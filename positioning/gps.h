@@ -293,9 +293,9 @@ const GpsSourceOps* qdx_gps_FindSource(const char* name);
 bool qdx_gps_StartSource(const GpsSourceOps* source, GpsFix* fix, int16_t* status);
 // Stops the source that runs; harmless when none does.
 void qdx_gps_StopSource();
-// True on a GPS worker thread (serial reader, receiver, port scan) that has been asked to
-// stop: its blocking notification of the main window gives up then, since the stopping
-// thread may be the main window's, waiting for the worker to end.
+// True on a GPS worker thread (serial reader, receiver, port scan, demonstration drive)
+// that has been asked to stop: its blocking notification of the main window gives up then,
+// since the stopping thread may be the main window's, waiting for the worker to end.
 bool qdx_gps_IsStopAskedOfCaller();
 // The source started last and not stopped since, or null.
 const GpsSourceOps* qdx_gps_GetActiveSource();

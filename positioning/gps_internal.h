@@ -8,6 +8,7 @@
 #pragma once
 
 #include "positioning/gps.h"
+#include "positioning/loc.h"
 
 #include "platform/plat_thread.h"
 
@@ -111,6 +112,19 @@ struct GpsScanState {
 // a stop never waits for a reader's long pause to run out.
 void qdx_gps_PauseUnlessStopped(uint32_t ms, const std::atomic<int16_t>* stop);
 
+// The demonstration drive's thread and what it shares with the user-interface thread.
+struct GpsDemoDriveState {
+    QdxThread* thread;
+    std::atomic<uint32_t> threadId;
+    std::atomic<int16_t> stop;
+    bool started;                         // a drive was started and not yet stopped
+    uint8_t kind;                         // the drive by the other commands; never set here
+    const GpsSourceOps* stoppedSource;    // the source the start stopped, started again at the end
+    int32_t heading, x, y;                // the vehicle's place at the start
+    DemoCommandRecord record;
+    DemoDriveServices services;
+};
+
 struct GpsModule {
     GpsHostServices host;
     GpsDeviceConfig config;
@@ -126,6 +140,7 @@ struct GpsModule {
     GpsReceiverState receiver;
     GpsStreamFeed feed;
     GpsScanState scan;
+    GpsDemoDriveState demo;
 };
 
 GpsModule* qdx_gps_Module();

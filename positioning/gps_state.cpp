@@ -66,6 +66,7 @@ bool qdx_gps_IsStopAskedOfCaller()
     if (g_gps.reader.threadId.load() == me) return g_gps.reader.stop.load() != 0;
     if (g_gps.receiver.threadId.load() == me) return g_gps.receiver.stop.load() != 0;
     if (g_gps.scan.scanThreadId.load() == me) return g_gps.scan.stop.load() != 0;
+    if (g_gps.demo.threadId.load() == me) return g_gps.demo.stop.load() != 0;
     return false;
 }
 

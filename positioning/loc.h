@@ -22,7 +22,8 @@ uint32_t qdx_loc_MatchStateSize();
 struct GpsFix;
 struct NaviContext;
 
-// The process-wide position record (the engine context points at it).
+// The published position of the current engine context (a block the context allocates
+// beside matching's state), null without a context.
 CurrentPosition* qdx_loc_Position();
 // Clears the matching state of the context and sets its defaults; 0, or -1 when the context
 // or its matching block is missing. Start-up calls it, and so does the end of a demonstration.
@@ -35,6 +36,59 @@ int32_t qdx_loc_MatchFix(const GpsFix* fix);
 bool qdx_loc_IsOnRoute(const NaviContext* ctx);
 // Matching steps run since the last initialisation (diagnostics and tests).
 uint32_t qdx_loc_MatchCount();
+
+// ---- the demonstration drive ----
+// The vehicle drives the planned route by itself while the route demonstration is shown: a
+// thread of its own paces the route simulation, which runs on the user-interface thread
+// through the application's worker commands (synchronous sends; the thread sleeps between
+// them). Starting saves the vehicle's place and stops the GPS source; stopping puts the
+// place back, re-initialises matching and starts the source that was stopped.
+enum : int32_t {
+    LOC_DEMO_START = 2025,          // reset guidance and start the simulation; result 0 when started
+    LOC_DEMO_STEP = 2026,           // one step; result 0 moved, 1 the route end, any other value: stop
+    LOC_DEMO_END = 4025,            // end the demonstration (its handler calls qdx_loc_StopDemoDrive)
+    LOC_DEMO_BEFORE_REPEAT = 4030,  // stop the simulation before the drive starts again
+    LOC_DEMO_REPEAT_PAUSE_MS = 2000,
+    LOC_DEMO_RUNNING = 2,           // the display options' demonstration state while it runs
+    LOC_DEMO_FAILED = 255,          // ... when the simulation did not start
+};
+// The record the thread and the worker-command handler share; the handler writes result.
+// It lives in the module's state, never on the thread's stack: a stop may end a send while
+// the handler still runs.
+struct DemoCommandRecord {
+    int32_t x, y, word3, result;
+};
+// What the drive needs of the application; any slot may be null.
+struct DemoDriveServices {
+    uint32_t (*stepIntervalMs)();
+    bool (*repeatDrive)();  // drive the route again after its end
+    bool (*holdSteps)();    // the pause flag is set or another screen covers the demonstration
+    // The vehicle's heading and position kept in the application record over the drive.
+    void (*saveVehicle)(int32_t heading, int32_t x, int32_t y);
+    void (*savedVehicle)(int32_t* heading, int32_t* x, int32_t* y);
+    // The application's part of a start: the position continuation ends, the map screens'
+    // zoom flag is cleared.
+    void (*started)();
+    // ... of a stop: the user's zoom back (unless keepStatus), the route points' flags
+    // cleared, the warning point ahead reset.
+    void (*stopped)(bool keepStatus);
+};
+void qdx_loc_SetDemoDriveServices(const DemoDriveServices* services);
+// 0 when the thread runs (a drive that runs is stopped first), -1 when it cannot be made.
+int32_t qdx_loc_StartDemoDrive();
+// Ends the drive: GPS status 1 and no satellites, the thread stopped and joined, the saved
+// place back in the start position and the published position, matching re-initialised,
+// the stopped GPS source started again. Harmless when no drive was started.
+void qdx_loc_StopDemoDrive();
+// The same without the zoom, the GPS status and the satellites.
+void qdx_loc_StopDemoDriveKeepStatus();
+// Only stops and joins the thread (shut-down).
+void qdx_loc_EndDemoDriveThread();
+// The thread routine (started by qdx_loc_StartDemoDrive).
+uint32_t qdx_loc_DemoDriveThread(void* arg);
+bool qdx_loc_IsDemoDriveRunning();
+// The command record of the drive (the handler's tests).
+DemoCommandRecord* qdx_loc_DemoCommandRecord();
 
 // ---- one road link of the road network ----
 enum : int32_t { LOC_NAME_BYTES = 38 };

@@ -3,17 +3,15 @@
 // the planned route, the published position and the demonstration state from the context
 // afresh, so a map opened or a route planned after initialisation is what the step sees.
 //
-// The published position is the process-wide position record the engine context points at.
+// The published position is a block of the engine context of its own (ctx->position), so a
+// restart of the engine starts from a cleared record like every other module's state.
 #include <new>
 
-#include "base/navi_context.h"
 #include "base/navi_context.h"
 #include "base/navi_display.h"  // MapDisplayOptions (its demonstration byte)
 #include "positioning/loc_internal.h"
 
 namespace {
-
-CurrentPosition g_position;
 
 void refreshEnv(MatchState* m, const NaviContext* ctx)
 {
@@ -35,7 +33,11 @@ MatchState* stateOfContext()
 
 }  // namespace
 
-CurrentPosition* qdx_loc_Position() { return &g_position; }
+CurrentPosition* qdx_loc_Position()
+{
+    NaviContext* ctx = qdx_md_GetNaviContext();
+    return ctx ? ctx->position : nullptr;
+}
 
 MatchState* qdx_loc_State()
 {
@@ -60,7 +62,8 @@ int32_t qdx_loc_ResetMatching()
 {
     NaviContext* ctx = qdx_md_GetNaviContext();
     if (ctx && ctx->matching) ctx->matching->state = MATCH_LOST;
-    CurrentPosition* p = ctx && ctx->position ? ctx->position : &g_position;
+    CurrentPosition* p = ctx ? ctx->position : nullptr;
+    if (!p) return 1;
     p->offRouteDistance = 0;
     p->flags &= ~(LOC_POS_UNCERTAIN | (3u << LOC_POS_ROUTE_SHIFT) | (3u << LOC_POS_CLASS_SHIFT));
     p->flags |= (2u << LOC_POS_ROUTE_SHIFT) | ((uint32_t)LOC_CLASS_LOST << LOC_POS_CLASS_SHIFT);

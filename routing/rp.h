@@ -172,6 +172,11 @@ void qdx_rp_RequestCancel(NaviContext* ctx);
 void qdx_rp_StartFromMatchedRoad(NaviContext* ctx, int16_t on);
 typedef void (*RpProgressHook)(int32_t code);
 void qdx_rp_SetProgressHook(NaviContext* ctx, RpProgressHook hook);
+// Told by every search run when it starts on its first tile (loaded 0) and whenever it moves
+// on to the items of another tile: the run's topology cache limit, the tiles loaded so far in
+// the run, that tile's node count + 1 and its cache entry. Empty unless a caller sets it.
+typedef void (*RpSearchProgressHook)(int32_t limit, int32_t loaded, int32_t nodes, int32_t entry);
+void qdx_rp_SetSearchProgressHook(NaviContext* ctx, RpSearchProgressHook hook);
 
 // What the last plan cost: the open list refuses entries when full (the search goes on
 // without them, so a route may be missed or a worse one found); those drops are counted

@@ -115,6 +115,14 @@ struct WindowSlot {
     int32_t type, halfWidth, halfHeight;
 };
 
+// Level-1 links (tile, link pairs) that a probe found cut off from the network; the ends of
+// a leg are snapped to other roads. The pairs live in a block of the map data arena.
+struct CutOffLinks {
+    int32_t count;
+    int32_t capacity;
+    int32_t* pairs;          // tile, link, tile, link, ...
+};
+
 struct RoutePlannerState {
     uint8_t ready;
     uint8_t memoryMode;
@@ -141,7 +149,7 @@ struct RoutePlannerState {
     RouteHeap heap;
     WindowSlot windows[RP_WINDOW_SLOTS];
     void (*exploredHook)(int32_t x, int32_t y, int32_t zero, int32_t direction);
-    void (*searchProgressHook)(int32_t limit, int32_t loaded, int32_t nodes, int32_t entry);
+    RpSearchProgressHook searchProgressHook;
     RpProgressHook progressHook;
     int32_t routeCost;
     int16_t startFromMatchedRoad;
@@ -154,6 +162,10 @@ struct RoutePlannerState {
     RoutePlanStats stats;
     uint32_t planCount;
     int32_t heapLimit;       // open-list capacity of the next runs; 0: the full 2000 (tests lower it)
+    TileId snapTile[2];      // the level-1 road each end of the leg snapped to (start, destination)
+    int32_t snapLink[2];
+    int16_t snapFree[2];     // 1: that end was snapped by distance (not given by the position or leg)
+    CutOffLinks* cutOff[2];  // roads not to snap that end to (none: null)
     NaviContext* ctx;
 };
 
@@ -206,6 +218,7 @@ struct SearchRun {
     int32_t type;
     int32_t limit;           // topology cache limit of the type
     int32_t newlyLoaded;
+    int32_t firstEntry;      // cache entry of the first tile loaded in the run (-1 none)
     LoadedTile* tiles;       // by cache entry
 };
 
@@ -270,6 +283,16 @@ int32_t qdx_rp_RelaxLink(SearchRun* run, int32_t cache, uint32_t entry, uint32_t
                          uint32_t node, const TopoEntry* arrived, uint32_t given);
 int32_t qdx_rp_ExpandNodeLinks(SearchRun* run, int32_t cache, uint32_t node, uint32_t predPair, int32_t predCache,
                                const TopoEntry* arrived, uint32_t given);
+int32_t qdx_rp_ExpandAcrossBorder(SearchRun* run, int32_t cache, uint32_t node, uint32_t predPair, uint32_t given);
+// Walks the level-1 network from a link (forwards from a start, backwards to a destination)
+// and gathers the links it drives into set. 1 when the walk ran out within bound entries (the
+// link lies in a small piece of road cut off from the network in that direction), 0 when it
+// went on (or could not tell), or an error.
+int32_t qdx_rp_ProbeCutOff(NaviContext* ctx, TileId tile, int32_t link, int32_t forward, int32_t bound,
+                           CutOffLinks* set);
+bool rp_CutOffHas(const CutOffLinks* set, TileId tile, int32_t link);
+// Seeds every link at a node, on both sides of the tile edge when it is a boundary node.
+int32_t qdx_rp_SeedNodeLinks(SearchRun* run, int32_t cache, uint32_t node, const TopoEntry* arrived, uint32_t given);
 int32_t qdx_rp_SeedSearch(SearchRun* run, SearchEnd* start, SearchEnd* end);
 int32_t qdx_rp_CheckEndReached(SearchRun* run, int32_t cache, uint32_t node, const TopoEntry* popped, uint32_t pair,
                                uint32_t cost, SearchEnd* start, SearchEnd* end, bool* refuse);

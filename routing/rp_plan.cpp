@@ -70,7 +70,8 @@ bool FindLinkEnds(MapDataStore* store, TileId tile, int32_t link, int32_t ends[2
 // growing squares r/32 .. r, the nearest by its shape in the first square that holds any.
 // (The map matcher's nearest-road query also reports footways near the point, which the
 // planner cannot drive.) MDB_QUERY_NOT_FOUND when there is none.
-int32_t NearestCarRoad(NaviContext* ctx, int32_t x, int32_t y, int32_t radius, int32_t* link, TileId* tile)
+int32_t NearestCarRoad(NaviContext* ctx, int32_t x, int32_t y, int32_t radius, const CutOffLinks* skip, int32_t* link,
+                       TileId* tile)
 {
     MapDataStore* store = ctx->mapDataStore;
     enum { CAP = 128 };
@@ -83,7 +84,7 @@ int32_t NearestCarRoad(NaviContext* ctx, int32_t x, int32_t y, int32_t radius, i
         if (qdx_mdb_RoadsInRadius(store, x, y, half, CAP, &count, list) != 0) continue;
         double best = 0;
         for (int32_t i = 0; i < count; i++) {
-            if (list[i].dirBits == MDB_ONEWAY_CLOSED) continue;
+            if (list[i].dirBits == MDB_ONEWAY_CLOSED || rp_CutOffHas(skip, list[i].tile, list[i].link)) continue;
             int32_t n = RP_SHAPE_MAX;
             n = qdx_mdb_GetRoadShape(store, list[i].tile, list[i].link, &n, pts);
             if (n < 1) continue;
@@ -131,9 +132,10 @@ static int32_t SnapEndpoints(NaviContext* ctx, bool keep)
 
     int32_t road = -1;
     TileId tile = -1;
-    int32_t rc = NearestCarRoad(ctx, D.x, D.y, SNAP_RADIUS, &road, &tile);
+    int32_t rc = NearestCarRoad(ctx, D.x, D.y, SNAP_RADIUS, st->cutOff[1], &road, &tile);
     if (rc == MDB_QUERY_NOT_FOUND) return RP_ERR_NO_ROAD_AT_DESTINATION;
     if (rc != 0) return rc;
+    st->snapTile[1] = tile, st->snapLink[1] = road, st->snapFree[1] = 1;
     TileId upTile;
     int32_t upLink;
     if (!keep && UpperRef(store, tile, road, &upTile, &upLink)) tile = upTile, road = upLink;
@@ -143,6 +145,7 @@ static int32_t SnapEndpoints(NaviContext* ctx, bool keep)
     int32_t sLink = -1;
     const PlannedRoute& route = st->route;
     const bool matched = st->replanMode == 1 || (S.leg == 0 && st->startFromMatchedRoad);
+    st->snapFree[0] = 0;
     if (matched && st->startTile > 0 && st->startLink > 0) {
         sTile = st->startTile, sLink = st->startLink;
         if (!keep && UpperRef(store, sTile, sLink, &upTile, &upLink)) sTile = upTile, sLink = upLink;
@@ -153,9 +156,10 @@ static int32_t SnapEndpoints(NaviContext* ctx, bool keep)
             const RoutePoint& last = prev.points[qdx_rp_LegPointCount(&prev) - 1];
             sTile = last.tile, sLink = last.link;
         } else {
-            rc = NearestCarRoad(ctx, S.x, S.y, SNAP_RADIUS, &sLink, &sTile);
+            rc = NearestCarRoad(ctx, S.x, S.y, SNAP_RADIUS, st->cutOff[0], &sLink, &sTile);
             if (rc == MDB_QUERY_NOT_FOUND) return RP_ERR_NO_ROAD_AT_START;
             if (rc != 0) return rc;
+            st->snapTile[0] = sTile, st->snapLink[0] = sLink, st->snapFree[0] = 1;
             if (!keep && UpperRef(store, sTile, sLink, &upTile, &upLink)) sTile = upTile, sLink = upLink;
         }
         int32_t fx, fy, seg, rem;
@@ -356,6 +360,68 @@ static int32_t PlanHierarchical(NaviContext* ctx, const RouteRequest* req, int32
     return rc;
 }
 
+// One leg by its strategy with the fallbacks: the two-level plan, then the hierarchy through
+// level 4, then level 5. An end without a road, a full memory or a cancel ends it at once.
+static int32_t PlanLegStrategies(NaviContext* ctx, const RouteRequest* request, int32_t strategy)
+{
+    auto final = [](int32_t r) {
+        return r == 0 || r == RP_CANCELLED || r == RP_ERR_NO_ROAD_AT_START || r == RP_ERR_NO_ROAD_AT_DESTINATION ||
+               r == RP_ERR_NO_MEMORY;
+    };
+    int32_t rc = strategy == 2 ? PlanTwoLevel(ctx, request) : PlanHierarchical(ctx, request, strategy);
+    if (!final(rc) && strategy == 2) rc = PlanHierarchical(ctx, request, 4);
+    if (!final(rc) && strategy <= 4) rc = PlanHierarchical(ctx, request, 5);
+    return rc;
+}
+
+namespace {
+
+enum : int32_t { CUTOFF_BOUND = 600, CUTOFF_PAIRS = 4096, CUTOFF_ROUNDS = 3 };
+
+// When a leg finds no route, the road an end snapped to may be cut off from the network
+// (a one-way trap, a yard behind a gate): each end that was snapped by distance is probed,
+// and the roads of a cut-off piece are left out when that end is snapped again, so that it
+// lands on the nearest road that reaches the network, as a user expects. An end the caller
+// gave (the matched road, the previous leg's last link) stays.
+int32_t PlanLegAvoidingCutOffEnds(NaviContext* ctx, const RouteRequest* request, int32_t strategy, int32_t rc)
+{
+    RoutePlannerState* st = rp_State(ctx);
+    MapDataStore* store = ctx->mapDataStore;
+    CutOffLinks sets[2] = {};
+    for (CutOffLinks& c : sets) {
+        c.capacity = CUTOFF_PAIRS;
+        c.pairs = static_cast<int32_t*>(qdx_mdb_Alloc(store, CUTOFF_PAIRS * 2 * sizeof(int32_t)));
+    }
+    const SearchEnd keepStart = st->start, keepEnd = st->end;
+    for (int32_t round = 0; round < CUTOFF_ROUNDS && sets[0].pairs && sets[1].pairs; round++) {
+        if (rc != RP_ERR_NO_ROUTE && rc != RP_ERR_FEW_EXITS) break;
+        bool moved = false;
+        for (int side = 0; side < 2; side++) {
+            if (!st->snapFree[side]) continue;
+            CutOffLinks probe = sets[side];
+            int32_t p = qdx_rp_ProbeCutOff(ctx, st->snapTile[side], st->snapLink[side], side == 0, CUTOFF_BOUND, &probe);
+            if (p == 1) {
+                sets[side].count = probe.count;
+                st->cutOff[side] = &sets[side];
+                moved = true;
+            }
+        }
+        if (!moved) break;
+        for (CandidateList& l : st->lists) l.count = l.reached = l.atNode = 0;
+        st->start = keepStart, st->end = keepEnd;
+        int32_t again = PlanLegStrategies(ctx, request, strategy);
+        // No other road near an end: the first answer stands.
+        if (again == RP_ERR_NO_ROAD_AT_START || again == RP_ERR_NO_ROAD_AT_DESTINATION) break;
+        rc = again;
+    }
+    st->cutOff[0] = st->cutOff[1] = nullptr;
+    for (CutOffLinks& c : sets)
+        if (c.pairs) qdx_mdb_Free(store, c.pairs);
+    return rc;
+}
+
+}  // namespace
+
 int32_t qdx_rp_PlanLeg(NaviContext* ctx, const RouteRequest* request, int32_t leg, RoutePlacePoint from,
                        RoutePlacePoint to)
 {
@@ -369,15 +435,9 @@ int32_t qdx_rp_PlanLeg(NaviContext* ctx, const RouteRequest* request, int32_t le
     ctx->routeRequest = const_cast<RouteRequest*>(request);
     const int32_t d = qdx_geo_PlanarDistance(from.x, from.y, to.x, to.y);
     const int32_t strategy = qdx_rp_ChooseStrategy(ctx, d);
-    // Fallbacks: the two-level plan, then the hierarchy through level 4, then level 5. An
-    // end without a road, a full memory or a cancel ends the leg at once.
-    auto final = [](int32_t r) {
-        return r == 0 || r == RP_CANCELLED || r == RP_ERR_NO_ROAD_AT_START || r == RP_ERR_NO_ROAD_AT_DESTINATION ||
-               r == RP_ERR_NO_MEMORY;
-    };
-    int32_t rc = strategy == 2 ? PlanTwoLevel(ctx, request) : PlanHierarchical(ctx, request, strategy);
-    if (!final(rc) && strategy == 2) rc = PlanHierarchical(ctx, request, 4);
-    if (!final(rc) && strategy <= 4) rc = PlanHierarchical(ctx, request, 5);
+    st->snapFree[0] = st->snapFree[1] = 0;
+    int32_t rc = PlanLegStrategies(ctx, request, strategy);
+    if (rc == RP_ERR_NO_ROUTE || rc == RP_ERR_FEW_EXITS) rc = PlanLegAvoidingCutOffEnds(ctx, request, strategy, rc);
     ctx->routeRequest = keep;
     rp_Progress(st, rc == RP_CANCELLED ? 10 : 4);
     return rc;

@@ -87,7 +87,7 @@ int32_t qdx_rp_RelaxLink(SearchRun* run, int32_t cache, uint32_t entry, uint32_t
 }
 
 // Crosses a boundary node into its twin and relaxes every entry there.
-static int32_t ExpandAcrossBorder(SearchRun* run, int32_t cache, uint32_t node, uint32_t predPair, uint32_t given)
+int32_t qdx_rp_ExpandAcrossBorder(SearchRun* run, int32_t cache, uint32_t node, uint32_t predPair, uint32_t given)
 {
     TileId tile;
     int32_t twin;
@@ -108,10 +108,25 @@ int32_t qdx_rp_ExpandNodeLinks(SearchRun* run, int32_t cache, uint32_t node, uin
 {
     TopoNode n;
     if (!qdx_mdb_TopoNodeAt(&run->tiles[cache].topo, node, &n)) return RP_ERR_NO_TOPOLOGY;
-    if (n.flags & MDB_NF_BOUNDARY) return ExpandAcrossBorder(run, cache, node, predPair, given);
+    if (n.flags & MDB_NF_BOUNDARY) return qdx_rp_ExpandAcrossBorder(run, cache, node, predPair, given);
     uint32_t count = (n.flags >> MDB_NF_LINKS_SHIFT) & 0x1Fu;
     for (uint32_t k = 0; k < count; k++)
         qdx_rp_RelaxLink(run, cache, (uint32_t)n.firstEntry + k, predPair, predCache, node, arrived, given);
+    return 0;
+}
+
+// A search that starts at a node may drive every link there. At a boundary node these are
+// the links on both sides of the tile edge: the node's own entries in this tile and those
+// of its twin. (The search itself, arriving at a boundary node from inside the tile, only
+// crosses: the entries on this side lead back where it came from.)
+int32_t qdx_rp_SeedNodeLinks(SearchRun* run, int32_t cache, uint32_t node, const TopoEntry* arrived, uint32_t given)
+{
+    TopoNode n;
+    if (!qdx_mdb_TopoNodeAt(&run->tiles[cache].topo, node, &n)) return RP_ERR_NO_TOPOLOGY;
+    uint32_t count = (n.flags >> MDB_NF_LINKS_SHIFT) & 0x1Fu;
+    for (uint32_t k = 0; k < count; k++)
+        qdx_rp_RelaxLink(run, cache, (uint32_t)n.firstEntry + k, 0, -1, node, arrived, given);
+    if (n.flags & MDB_NF_BOUNDARY) qdx_rp_ExpandAcrossBorder(run, cache, node, 0, given);
     return 0;
 }
 
@@ -142,7 +157,11 @@ int32_t qdx_rp_SearchLevel(NaviContext* ctx, int32_t level, SearchEnd* start, Se
     qdx_rp_SetupSearchWindow(ctx, 1, run.type, start, end);
     run.limit = qdx_rp_TopologyCacheLimit(st, run.type);
 
+    run.firstEntry = -1;
     int32_t rc = qdx_rp_SeedSearch(&run, start, end);
+    int32_t current = run.firstEntry;
+    if (rc == 0 && st->searchProgressHook && current >= 0)
+        st->searchProgressHook(run.limit, 0, (int32_t)tiles[current].topo.nodeCount + 1, current);
     bool refusedOnce = false;
     while (rc == 0) {
         HeapItem item;
@@ -160,6 +179,13 @@ int32_t qdx_rp_SearchLevel(NaviContext* ctx, int32_t level, SearchEnd* start, Se
         uint32_t own = rp_StateOwn(w);
         if (!own || item.cache < 0 || !tiles[item.cache].locked) continue;
         const RoadTopology* topo = &tiles[item.cache].topo;
+        // Every tile of the run stays locked, so moving to another tile's items loads nothing
+        // more; the hook still hears of the move.
+        if (item.cache != current) {
+            current = item.cache;
+            if (st->searchProgressHook)
+                st->searchProgressHook(run.limit, run.newlyLoaded, (int32_t)topo->nodeCount + 1, current);
+        }
         TopoEntry e;
         TopoNode n;
         if (!qdx_mdb_TopoEntryAt(topo, own, &e) || !qdx_mdb_TopoNodeAt(topo, e.toNode, &n)) continue;
@@ -171,7 +197,7 @@ int32_t qdx_rp_SearchLevel(NaviContext* ctx, int32_t level, SearchEnd* start, Se
         if (r == 1 || r == 2) break;
         if (r == 3) continue;
         if (n.flags & MDB_NF_BOUNDARY) {
-            ExpandAcrossBorder(&run, item.cache, e.toNode, item.state, rp_StateCost(w));
+            qdx_rp_ExpandAcrossBorder(&run, item.cache, e.toNode, item.state, rp_StateCost(w));
         } else {
             uint32_t count = (n.flags >> MDB_NF_LINKS_SHIFT) & 0x1Fu;
             for (uint32_t k = 0; k < count; k++)
@@ -195,4 +221,99 @@ int32_t qdx_rp_SearchLevel(NaviContext* ctx, int32_t level, SearchEnd* start, Se
     }
     rp_ReleaseRunTiles(&run);
     return rc;
+}
+
+// ---- probing whether a leg end is cut off ----
+//
+// A road can be a trap: a one-way street into a quay that has no way out, a private yard
+// whose only gate is the other way round. A start or destination snapped onto it gives no
+// route although a road of the network lies a few metres away. The probe is a plain
+// Dijkstra on level 1 from the end's link, without window or end test; a walk that runs out
+// after a few hundred entries has found the whole piece it can reach.
+
+bool rp_CutOffHas(const CutOffLinks* set, TileId tile, int32_t link)
+{
+    if (!set) return false;
+    for (int32_t i = 0; i < set->count; i++)
+        if (set->pairs[2 * i] == tile && set->pairs[2 * i + 1] == link) return true;
+    return false;
+}
+
+static void CutOffAdd(CutOffLinks* set, TileId tile, int32_t link)
+{
+    if (rp_CutOffHas(set, tile, link) || set->count >= set->capacity) return;
+    set->pairs[2 * set->count] = tile;
+    set->pairs[2 * set->count + 1] = link;
+    set->count++;
+}
+
+int32_t qdx_rp_ProbeCutOff(NaviContext* ctx, TileId tile, int32_t link, int32_t forward, int32_t bound,
+                           CutOffLinks* set)
+{
+    RoutePlannerState* st = rp_State(ctx);
+    if (!st || !ctx->mapDataStore || !st->work || !set || link <= 0) return RP_ERR_ARG;
+    LoadedTile tiles[RP_CACHE_ENTRIES];
+    std::memset(static_cast<void*>(tiles), 0, sizeof tiles);
+    SearchRun run{};
+    run.ctx = ctx;
+    run.st = st;
+    run.store = ctx->mapDataStore;
+    run.request = rp_Request(ctx);
+    run.tiles = tiles;
+    run.type = forward ? 7 : 8;
+    qdx_rp_ResetSearch(ctx);
+    const RouteRequest* req = run.request;
+    run.params.preference = req ? req->preference : 0;
+    run.params.exclusion = req ? req->exclusion : 0;
+    run.params.hookArgument = req ? req->hookArgument : 0;
+    run.params.direction = forward ? 1 : 0;
+    run.params.level = 1;
+    run.limit = RP_CACHE_SLOTS;
+    const uint32_t dropsBefore = st->stats.heapDrops;
+
+    int32_t cache = -1;
+    int32_t rc = qdx_rp_GetTileTopology(&run, tile, &cache);
+    bool small = false;
+    if (rc == 0) {
+        const RoadTopology* t = &tiles[cache].topo;
+        for (uint32_t i = 1; i <= t->listCount; i++) {
+            TopoEntry e;
+            if (qdx_mdb_TopoEntryAt(t, i, &e) && e.link == (uint32_t)link)
+                qdx_rp_RelaxLink(&run, cache, i, 0, -1, e.fromNode, nullptr, 0);
+        }
+        CutOffAdd(set, tile, link);
+        int32_t popped = 0;
+        HeapItem item;
+        small = true;
+        while (qdx_rp_HeapPopMin(&st->heap, &item) == 0) {
+            if (++popped > bound) {
+                small = false;
+                break;
+            }
+            uint32_t* w = rp_Words(st, item.state);
+            w[0] = (w[0] & ~3u) | RP_S_CLOSED;
+            uint32_t own = rp_StateOwn(w);
+            if (!own || item.cache < 0 || !tiles[item.cache].locked) continue;
+            const RoadTopology* topo = &tiles[item.cache].topo;
+            TopoEntry e;
+            TopoNode n;
+            if (!qdx_mdb_TopoEntryAt(topo, own, &e) || !qdx_mdb_TopoNodeAt(topo, e.toNode, &n)) continue;
+            CutOffAdd(set, topo->tile, e.link);
+            int32_t r = 0;
+            if (n.flags & MDB_NF_BOUNDARY) {
+                r = qdx_rp_ExpandAcrossBorder(&run, item.cache, e.toNode, item.state, rp_StateCost(w));
+            } else {
+                uint32_t count = (n.flags >> MDB_NF_LINKS_SHIFT) & 0x1Fu;
+                for (uint32_t k = 0; k < count; k++)
+                    qdx_rp_RelaxLink(&run, item.cache, (uint32_t)n.firstEntry + k, item.state, item.cache, e.toNode, &e, 0);
+            }
+            // A tile that could not be had, or a full open list, leaves the walk unfinished.
+            if (r != 0 && r != -1) small = false;
+        }
+        if (st->stats.heapDrops != dropsBefore) small = false;
+        st->stats.heapDrops = dropsBefore;
+    }
+    rp_ReleaseRunTiles(&run);
+    if (rc != 0) return rc;
+    return small ? 1 : 0;
 }

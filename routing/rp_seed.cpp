@@ -54,7 +54,7 @@ bool ExpandAtPosition(SearchRun* run, TileId tile, int32_t x, int32_t y, uint32_
     int32_t node = qdx_mdb_TopoNodeAtPoint(&run->tiles[cache].topo, x, y);
     if (node < 0) return false;
     if (nodeOut) *nodeOut = (int16_t)node;
-    qdx_rp_ExpandNodeLinks(run, cache, (uint32_t)node, 0, -1, nullptr, given);
+    qdx_rp_SeedNodeLinks(run, cache, (uint32_t)node, nullptr, given);
     return true;
 }
 
@@ -156,7 +156,7 @@ static int32_t SeedStartLink(SearchRun* run, SearchEnd* start)
                     arrived = &arrivedEntry;
             }
         }
-        return qdx_rp_ExpandNodeLinks(run, cache, (uint32_t)atNode, 0, -1, arrived, 0);
+        return qdx_rp_SeedNodeLinks(run, cache, (uint32_t)atNode, arrived, 0);
     }
     if (seedAB) qdx_rp_RelaxLink(run, cache, ab, 0, -1, a, nullptr, 0);
     if (seedBA && ba) qdx_rp_RelaxLink(run, cache, ba, 0, -1, b, nullptr, 0);
@@ -177,7 +177,7 @@ int32_t qdx_rp_SeedSearch(SearchRun* run, SearchEnd* start, SearchEnd* end)
         if (list && list->atNode && list->count > 0) {
             int32_t node = qdx_mdb_TopoNodeAtPoint(t, list->items[0].x, list->items[0].y);
             if (node < 0) return RP_ERR_NO_TOPOLOGY;
-            return qdx_rp_ExpandNodeLinks(run, cache, (uint32_t)node, 0, -1, nullptr, 0);
+            return qdx_rp_SeedNodeLinks(run, cache, (uint32_t)node, nullptr, 0);
         }
         uint32_t ab, ba, a = 0, b = 0;
         if (end->link <= 0 || !FindLinkEntries(t, (uint32_t)end->link, &ab, &ba, &a, &b)) return RP_ERR_NO_TOPOLOGY;
@@ -226,7 +226,8 @@ int32_t qdx_rp_CheckEndReached(SearchRun* run, int32_t cache, uint32_t node, con
     if (!qdx_mdb_TopoNodeAt(topo, node, &n)) return 0;
     const int32_t type = end->type;
     if (((type == 0 || type == 4) && !end->level1) || type == 9) {
-        if (topo->tile != end->tile && !(list->count > 0 && list->items[0].tile == topo->tile)) return 0;
+        // A destination at a node is reached at that position in whichever tile: at a
+        // boundary node the search may arrive from the far side of the tile edge.
         if (list->atNode) {
             if (list->count < 1 || n.x != list->items[0].x || n.y != list->items[0].y) return 0;
             EndCandidate& c = list->items[0];
@@ -237,6 +238,7 @@ int32_t qdx_rp_CheckEndReached(SearchRun* run, int32_t cache, uint32_t node, con
             list->reached = 1;
             return 1;
         }
+        if (topo->tile != end->tile && !(list->count > 0 && list->items[0].tile == topo->tile)) return 0;
         if (list->count < 2 || popped->link != (uint16_t)end->link) return 0;
         TopoNode m{};
         qdx_mdb_TopoNodeAt(topo, popped->fromNode, &m);

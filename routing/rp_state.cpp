@@ -159,6 +159,11 @@ void qdx_rp_SetProgressHook(NaviContext* ctx, RpProgressHook hook)
     if (RoutePlannerState* st = rp_State(ctx)) st->progressHook = hook;
 }
 
+void qdx_rp_SetSearchProgressHook(NaviContext* ctx, RpSearchProgressHook hook)
+{
+    if (RoutePlannerState* st = rp_State(ctx)) st->searchProgressHook = hook;
+}
+
 void rp_Progress(RoutePlannerState* st, int32_t code)
 {
     if (st && st->progressHook) st->progressHook(code);
@@ -349,6 +354,7 @@ int32_t qdx_rp_GetTileTopology(SearchRun* run, TileId tile, int32_t* entry)
     }
     lt.locked = true;
     run->tiles[at] = lt;
+    if (run->newlyLoaded == 0) run->firstEntry = at;
     run->newlyLoaded++;
     st->stats.tilesLoaded++;
     if (added) qdx_rp_MarkAvoidedLinks(run->ctx, &run->tiles[at].topo, at, run->params.level);

@@ -20,6 +20,7 @@
 #include <cstdint>
 
 #include "mapdata/mdb.h"
+#include "mapdata/pt.h"
 
 // ---- result codes ----
 enum : int32_t {
@@ -269,3 +270,113 @@ int32_t qdx_sch_GetCrossingItem(MapDataStore* store, int32_t n, SearchResult* ou
 int32_t qdx_sch_GetResultDetailSize(MapDataStore* store, const SearchResult* result);
 int32_t qdx_sch_GetResultDetail(MapDataStore* store, const SearchResult* result, ResultDetail* out,
                                 uint8_t* buffer);
+
+// ---- narrowing lists by typed text, nearby category lists ----
+enum : int32_t {
+    SCH_INITIALS_MAX = 8,          // distinct initials of one character
+    SCH_MATCH_NAME_CHARS = 64,     // characters of a name the initials matcher reads
+    SCH_PLACE_ROWS = 2000,
+    SCH_CATEGORY_ROWS = 200,
+    SCH_CATEGORY_NAME_CHARS = 20,  // 19 characters and a terminator
+    SCH_TYPED_CHARS = 20,          // the typed text of a list: 19 characters and a terminator
+    SCH_NEARBY_RESULTS = 200,
+    SCH_TRANSIT_STOPS = 40,
+};
+
+// Codes the nearby lists treat apart.
+enum : int32_t {
+    SCH_CODE_FUEL = 1201,          // searched together with SCH_CODE_GAS
+    SCH_CODE_GAS = 1210,
+    SCH_CODE_FAST_FOOD = 1105,
+    SCH_CODE_SUBWAY = 1905,
+    SCH_CODE_BUS = 1919,
+    SCH_CODE_TOILET = 2407,
+};
+
+// One row of the nearby category list (44 bytes on the device).
+struct SchCategoryRow {
+    uint16_t name[SCH_CATEGORY_NAME_CHARS];
+    int32_t code;
+};
+
+// The list screens' narrowing state and the nearby category list with the inputs of its
+// searches. One record, kept by whoever runs those screens and passed to every call.
+struct SchListState {
+    SchCategoryRow categories[SCH_CATEGORY_ROWS];
+    int32_t categoryCount;
+    int16_t placeRows[SCH_PLACE_ROWS];        // row to stored-place index, -1 unused
+    int32_t placeGroup;
+    int16_t categoryRows[SCH_CATEGORY_ROWS];  // row to category row, -1 unused
+    // Inputs of the category searches.
+    int32_t category;                         // the code searched
+    int32_t centreX, centreY;                 // the vehicle or the chosen point
+    int32_t radius;                           // metres
+    int32_t toiletGroup;                      // 1: every search is the toilet group search
+    uint16_t typed[SCH_TYPED_CHARS];
+    // Where the searches put their hits, and the sorting scratch (one element more: the
+    // heap sort's swap room is element 0).
+    SearchResult scratch[SCH_NEARBY_RESULTS + 1];
+    TransitStopGroup stops[SCH_TRANSIT_STOPS];
+};
+
+// The stored places as the filter reads them, without this module knowing their record.
+struct SchPlaceListView {
+    const void* owner;
+    int32_t count;
+    const uint16_t* (*name)(const void* owner, int32_t i);
+    int32_t (*group)(const void* owner, int32_t i);
+};
+
+// out holds SCH_INITIALS_MAX + 1 bytes; the distinct initials of the character's readings
+// in reading order, zero-ended; the count.
+int32_t qdx_sch_GetPinyinInitials(uint16_t character, char* out);
+int32_t qdx_sch_MatchPinyinInitials(const uint16_t* name, const uint16_t* typed);
+int32_t qdx_sch_InitialsMatchAt(const uint8_t* groups, const uint8_t* typed, int32_t length);
+int32_t qdx_sch_NameMatchesTyped(const uint16_t* name, const uint16_t* typed);
+int32_t qdx_sch_FilterStoredPlaces(SchListState* state, const SchPlaceListView* places, int32_t group,
+                                   const uint16_t* typed);
+int32_t qdx_sch_FilteredPlaceIndex(const SchListState* state, int32_t row);
+int32_t qdx_sch_FilterCategories(SchListState* state, const uint16_t* typed);
+int32_t qdx_sch_FilteredCategoryIndex(const SchListState* state, int32_t row);
+int32_t qdx_sch_FilterResultsByName(const uint16_t* typed, SearchResult* results, int32_t count);
+
+// The preferred category of the device configuration, put first in the list.
+struct SchPreferredCategory {
+    int32_t flag;                                  // 1: in force
+    int32_t code;
+    uint16_t name[SCH_CATEGORY_NAME_CHARS];        // empty: the category table's name
+};
+
+enum : int32_t { SCH_TOILET_GROUPS = 5 };
+
+// The nearby category list around a point, preferred category first; the row count (0
+// when the arena has no room for the codes).
+int32_t qdx_sch_BuildNearbyCategoryList(SchListState* st, MapDataStore* store, int32_t x, int32_t y, int32_t radius,
+                                        const SchPreferredCategory* preferred);
+int32_t qdx_sch_CategoryInsertPos(const SchListState* st, int32_t code);
+// Rows for bus stops and subway stations found in the transit data within st->radius.
+void qdx_sch_AddTransitCategories(SchListState* st, MapDataStore* store, TransitPointDb* db, int32_t x, int32_t y);
+void qdx_sch_AddToiletCategory(SchListState* st);
+int32_t qdx_sch_TransitStopsPresent(SchListState* st, MapDataStore* store, TransitPointDb* db, int32_t x, int32_t y,
+                                    int32_t code);
+// Selects the transit data set of the city (or district) of the point: its index, or -1.
+int32_t qdx_sch_LoadTransitCity(MapDataStore* store, TransitPointDb* db, int32_t x, int32_t y);
+// The row of the first toilet-group code in the list, -1 when that is the toilet row
+// itself, -2 when none is there.
+int32_t qdx_sch_FindToiletGroupCode(const SchListState* st);
+// The searches of st->category around st->centre within st->radius; each fills results
+// (at most capacity, at most SCH_NEARBY_RESULTS) nearest first and returns the count.
+int32_t qdx_sch_RunNearbyCategorySearch(SchListState* st, MapDataStore* store, TransitPointDb* db,
+                                        const uint16_t* typed, SearchResult* results, int32_t capacity);
+int32_t qdx_sch_FindTransitPointsNear(SchListState* st, MapDataStore* store, TransitPointDb* db, int32_t x, int32_t y,
+                                      const uint16_t* typed, SearchResult* results, int32_t capacity);
+int32_t qdx_sch_RunToiletGroupSearch(SchListState* st, MapDataStore* store, const uint16_t* typed,
+                                     SearchResult* results, int32_t capacity);
+// 1: out is an 8-bit initials text, letters in the lower case of the map's initials
+// texts; 0: out is the UTF-16 text as typed. out holds
+// 2 x SCH_TYPED_CHARS bytes; the typed text is read to 19 characters.
+int32_t qdx_sch_PrepareKeyword(const uint16_t* typed, uint8_t* out);
+// Heap sort by distance of array[1..n]; array[0] is the swap room.
+void qdx_sch_SortResultsByDistance(SearchResult* array, int32_t n);
+const uint16_t* qdx_sch_GetCategoryName(const SchListState* st, int32_t row);
+int32_t qdx_sch_PoiPackGaussKrugerDistance(int32_t x1, int32_t y1, int32_t x2, int32_t y2);

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <thread>
 
+#include "core/hmi_context.h"
 #include "core/hmi_controller.h"
 #include "core/hmi_devconfig.h"
 #include "core/hmi_state.h"
@@ -54,11 +55,15 @@ TEST_F(Controller, FirstFixOnlyRedrawsThenFixesInsideTheBoxAreMatchedAndGuided)
         int32_t x, y;
         bool matched;
     };
+    // Without a map the designed box holds, edges included.
     const Case cases[] = {
         {216000000, IN_Y, true},  {561600000, IN_Y, true},  {215999999, IN_Y, false}, {561600001, IN_Y, false},
         {IN_X, 4800000, true},    {IN_X, 235200000, true},  {IN_X, 4799999, false},   {IN_X, 235200001, false},
         {26000000, 157000000, false},  // a fix in Europe lies outside the box
     };
+    NaviContext* ctx = qdx_hmi_Context();
+    MapDataStore* store = ctx->mapDataStore;
+    ctx->mapDataStore = nullptr;
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.x) + "," + std::to_string(c.y));
         matched = qdx_loc_MatchCount();
@@ -71,6 +76,20 @@ TEST_F(Controller, FirstFixOnlyRedrawsThenFixesInsideTheBoxAreMatchedAndGuided)
             EXPECT_EQ(qdx_loc_State()->lastFix.x, c.x);
         }
         EXPECT_NE(qdx_hmi_System()->speeds.samples[4], -1) << "a fix with a position is a speed sample";
+    }
+    // With the map the box is where its roads are (here from Monaco to Beijing, from the
+    // grid at 22.49 N northward).
+    ctx->mapDataStore = store;
+    const Case onMap[] = {
+        {IN_X, IN_Y, true},
+        {561600000, IN_Y, false},  // on the designed box's edge, east of the map's roads
+        {IN_X, 4800000, false},
+    };
+    for (const Case& c : onMap) {
+        SCOPED_TRACE("with the map: " + std::to_string(c.x) + "," + std::to_string(c.y));
+        matched = qdx_loc_MatchCount();
+        fix(c.x, c.y);
+        EXPECT_EQ(qdx_loc_MatchCount() - matched, c.matched ? 1u : 0u);
     }
     // A fix without a fix mode is not handled: nothing is matched and the speed sample is -1.
     matched = qdx_loc_MatchCount();

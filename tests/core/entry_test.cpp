@@ -254,8 +254,12 @@ TEST_F(Frame, HeadlessRunDeliversScriptedInputSwitchesScreensAndEndsOnMinusOne)
     std::string error;
     ASSERT_TRUE(qdx_test_WriteProgramFolder(program.string(), {{480, 272}}, &error)) << error;
     qdx_hmi_SetStartGpsReader(false);
-    // The window's creation opens the input-method dictionary, its closing closes it again.
-    { std::ofstream(program / "TATOTBLX.PAK", std::ios::binary) << "dictionary"; }
+    // Start-up opens the region name dictionary (here one with an empty index), shut-down
+    // closes it again.
+    {
+        char header[32] = "MKFPV1";
+        std::ofstream(program / "TATOTBLX.PAK", std::ios::binary).write(header, sizeof header);
+    }
     static bool dictionaryOpen;
     dictionaryOpen = false;
     struct Screens {

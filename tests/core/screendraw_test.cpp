@@ -248,7 +248,7 @@ TEST_F(ScreenDraw, MapStatusPanelsFollowFlagsScreenAndRoute)
     p->muted = 1;
     qdx_hmi_ScreenDraw()->volumeBarShown = true;
     qdx_hmi_DrawMapStatus(0, 0, 0);
-    VolumeBarGeometry g = qdx_hmi_VolumeBarGeometry();
+    VolumeBarArea g = qdx_hmi_VolumeBarGeometry();
     const SkinPicture& knob = qdx_lay_Sources()->pictures[885];
     EXPECT_TRUE(pictureAt(1735, g.muteLeft, g.muteTop));
     EXPECT_TRUE(pictureAt(885, g.left + (g.width - knob.width) / 2, g.top - knob.height / 2)) << "full volume: top end";
@@ -319,7 +319,7 @@ TEST_F(ScreenDraw, VolumeBarSetsTheVolumeDragsTheKnobAndToggleMute)
     NaviParamRecord* p = qdx_hmi_GetParamRecord();
     ASSERT_NE(p, nullptr);
     g_area = 15;
-    VolumeBarGeometry g = qdx_hmi_VolumeBarGeometry();
+    VolumeBarArea g = qdx_hmi_VolumeBarGeometry();
     ASSERT_GT(g.bottom, g.top);
     int x = g.left + g.width / 2;
     p->volume = 0x8000;  // knob in the middle
@@ -345,7 +345,7 @@ TEST_F(ScreenDraw, VolumeBarSetsTheVolumeDragsTheKnobAndToggleMute)
     EXPECT_EQ(p->muted, 0);
 
     // A bar set without height has no scale: the press is taken and the volume stays.
-    qdx_hmi_ScreenDraw()->volumeBar = VolumeBarGeometry{700, 40, 100, 100, 0, 0, 0, 0};
+    qdx_hmi_ScreenDraw()->volumeBar = VolumeBarArea{700, 40, 100, 100, 0, 0, 0, 0};
     calls().clear();
     InputEvent flat = pen(QDX_INPUT_PEN_DOWN, 710, 100);
     EXPECT_TRUE(qdx_hmi_HandleMapHotAreas(&flat));

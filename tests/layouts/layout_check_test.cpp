@@ -4,6 +4,7 @@
 // set run after another gives the store a fresh run gives.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -303,6 +304,307 @@ TEST(LayoutCheck, CellsFollowTheNotationAndRefuseWhatItCannotMean)
     EXPECT_EQ(e.line, 3);
     EXPECT_EQ(qdx_lay_RunTableBlock("[MainMapGeometry block]\n", LAYOUT_SET_800x480, 1).result,
               LAYOUT_TABLE_BAD_SECTION);
+}
+
+TEST(LayoutCheck, EveryFieldOfTheStoreHasItsLineInTheFieldList)
+{
+    // A record field without a line cannot be named by a table row and so stays 0 in every
+    // set: walking the fields in offset order, each must follow the one before but for
+    // alignment, and the last must end the store.
+    std::vector<const LayoutField*> fields;
+    for (int i = 0; i < kLayoutFieldCount; i++) fields.push_back(&kLayoutFields[i]);
+    std::sort(fields.begin(), fields.end(), [](auto* a, auto* b) { return a->offset < b->offset; });
+    auto alignUp = [](size_t v, size_t a) { return (v + a - 1) / a * a; };
+    size_t end = 0;
+    for (const LayoutField* f : fields) {
+        bool follows = f->offset == alignUp(end, size_t(f->width)) ||
+                       (f->offset == alignUp(end, 4) && (end % 4) != 0);
+        EXPECT_TRUE(follows) << f->record << "." << f->name << " at " << f->offset << " after " << end;
+        end = f->offset + size_t(f->width);
+    }
+    EXPECT_EQ(alignUp(end, 4), sizeof(LayoutStore));
+}
+
+TEST(LayoutCheck, TheVolumeKnobClimbsItsTrackAndABarWithoutScaleKeepsItStill)
+{
+    struct Case {
+        int16_t zero, full;
+        int32_t volume;
+        int result;
+        int16_t y;
+    } cases[] = {
+        {200, 100, 0, 0, 200},          {200, 100, 65535, 0, 100},
+        {200, 100, 655 * 50, 0, 150},  // step 655 volume units a pixel
+        {200, 100, -5, 0, 200},         {200, 100, 70000, 0, 100},
+        {100, 100, 30000, LAYOUT_VOLUME_BAR_NO_SCALE, 100},  // zero span
+        {90, 100, 30000, LAYOUT_VOLUME_BAR_NO_SCALE, 90},    // upside down
+    };
+    for (const Case& k : cases) {
+        qdx_lay_Store()->volumeBar.volumeKnobZeroY = k.zero;
+        qdx_lay_Store()->volumeBar.volumeKnobFullY = k.full;
+        int16_t y = -1;
+        EXPECT_EQ(qdx_lay_VolumeKnobY(k.volume, &y), k.result) << k.zero << "/" << k.full;
+        EXPECT_EQ(y, k.y) << k.zero << "/" << k.full << " volume " << k.volume;
+    }
+    // A small skin's pictures can make the 240x320 bar's span zero: h(1347) of 84.
+    loadSkin(LAYOUT_SET_240x320);
+    qdx_lay_Sources()->pictures[1347].height = 84;
+    qdx_lay_RunSet(LAYOUT_SET_240x320);
+    int16_t y = 0;
+    EXPECT_EQ(qdx_lay_VolumeKnobY(40000, &y), LAYOUT_VOLUME_BAR_NO_SCALE);
+    EXPECT_EQ(y, qdx_lay_Store()->volumeBar.volumeKnobZeroY);
+}
+
+// A value of the store by record and field name, as the tables name it.
+int32_t field(const char* record, const char* name)
+{
+    const LayoutField* f = qdx_lay_FindField(record, name, std::strlen(name));
+    EXPECT_NE(f, nullptr) << record << "." << name;
+    if (!f) return INT32_MIN;
+    const unsigned char* p = reinterpret_cast<const unsigned char*>(qdx_lay_Store()) + f->offset;
+    if (f->width == 4) {
+        int32_t v;
+        std::memcpy(&v, p, 4);
+        return v;
+    }
+    int16_t v;
+    std::memcpy(&v, p, 2);
+    return v;
+}
+
+TEST(LayoutCheck, The800x480MapScreenOverlayAndMenuValuesAreTheirRules)
+{
+    loadSkin(LAYOUT_SET_800x480);
+    LayoutSources* src = qdx_lay_Sources();
+    // Every picture the rules name gets a size of its own, so a cell naming the wrong
+    // picture shows.
+    const int named[] = {170, 166, 167, 209, 212, 265, 269, 273, 277, 281, 285, 289, 293, 297, 318, 322, 330,
+                         334, 860, 864, 868, 887, 891, 895, 899, 903, 907, 1315, 1319, 1323, 1331, 1335, 1339,
+                         1347, 1348, 1352, 1356, 1460, 1741, 1742, 1746, 1750, 1754, 1758, 1942, 1957, 1679,
+                         1763, 315, 1737, 1764, 1835, 1477, 1481, 1836, 737, 738, 1727, 1731, 1829, 1735};
+    for (size_t i = 0; i < std::size(named); i++) {
+        src->pictures[named[i]].width = int16_t(20 + 3 * i);
+        src->pictures[named[i]].height = int16_t(10 + 2 * i);
+    }
+    for (int i = 0; i < SCHEME_COLOUR_COUNT; i++) src->colours[i] = 0x010203u * uint32_t(i + 1);
+    qdx_lay_RunSet(LAYOUT_SET_800x480);
+    ASSERT_EQ(qdx_lay_LastTableError().result, LAYOUT_TABLE_OK);
+    auto c = [&](int n) { return int32_t(src->colours[n]); };
+    struct Row {
+        const char* record;
+        const char* name;
+        int32_t want;
+    } rows[] = {
+        {"TrackFollowMapGeometry", "trackListButtonX", w(860)},
+        {"TrackFollowMapGeometry", "trackListButtonY", 480 - h(891)},
+        {"TrackFollowMapGeometry", "nearbyButtonX", w(860) + w(891)},
+        {"TrackFollowMapGeometry", "navigationMenuButtonX", w(860) + w(868) + w(891)},
+        {"TrackFollowMapGeometry", "navigationMenuButtonY", 480 - h(297)},
+        {"RouteDemoGeometry", "settingsButtonX", 430},
+        {"RouteDemoGeometry", "settingsButtonY", 480 - h(265)},
+        {"RouteDemoGeometry", "stopButtonX", 102},
+        {"RouteDemoGeometry", "stopButtonY", 480 - h(1460)},
+        {"RouteDemoGeometry", "pauseButtonY", 480 - h(887)},
+        {"RouteDemoGeometry", "slowerButtonX", 204},
+        {"RouteDemoGeometry", "fasterButtonX", 306},
+        {"RouteDemoGeometry", "fasterButtonY", 480 - h(1348)},
+        {"RouteDemoGeometry", "barToggleX", 400},
+        {"RouteDemoGeometry", "barToggleY", 260},
+        {"RouteDemoGeometry", "speedLevelX", 408},
+        {"RouteDemoGeometry", "speedLevelY", 480 - h(1356)},
+        {"MapBrowseGeometry", "searchButtonX", w(860)},
+        {"MapBrowseGeometry", "navigationMenuButtonX", w(860) + w(864) + w(868)},
+        {"MapBrowseGeometry", "barToggleX", 800 - w(836)},
+        {"MapBrowseGeometry", "barToggleY", 480 - h(836)},
+        {"MapBrowseGeometry", "destinationButtonY", 120 - h(269)},
+        {"MapBrowseGeometry", "startButtonY", 180 - h(273)},
+        {"MapBrowseGeometry", "storedPlaceButtonY", 240 - h(277)},
+        {"ResultsOnMapGeometry", "previousButtonX", w(293)},
+        {"ResultsOnMapGeometry", "previousButtonY", 480 - h(285)},
+        {"ResultsOnMapGeometry", "nextButtonX", 2 * w(293)},
+        {"ResultsOnMapGeometry", "nextButtonY", 480 - h(289)},
+        {"ResultsOnMapGeometry", "navigationMenuButtonX", 3 * w(293)},
+        {"ResultsOnMapGeometry", "mapButtonY", 480 - h(293)},
+        {"ResultsOnMapGeometry", "backButtonX", 800 - w(855)},
+        {"ResultsOnMapGeometry", "backButtonY", 4 * h(851) + h(855) + 10},
+        {"ResultsOnMapGeometry", "storedPlaceButtonY", 240 - h(277)},
+        {"ResultsOnMapGeometry", "resultLabelTextSize", 3},
+        {"ResultsOnMapGeometry", "resultLabelColour", c(45)},
+        {"ResultsOnMapGeometry", "infoBoxX", 220},
+        {"ResultsOnMapGeometry", "infoBoxY", 7},
+        {"ResultsOnMapGeometry", "infoBoxWidth", 360},
+        {"ResultsOnMapGeometry", "infoBoxFillColour", c(27)},
+        {"ResultsOnMapGeometry", "infoTextColour", 0xFFFFFF},
+        {"ResultsOnMapGeometry", "infoTextMaxLength", 40},
+        {"PointOnMapGeometry", "nearbyButtonX", 390},
+        {"PointOnMapGeometry", "backButtonY", 4 * h(851) + h(855) + 10},
+        {"PointOnMapGeometry", "storedPlaceButtonY", 240 - h(277)},
+        {"PointOnMapGeometry", "handBackButtonY", 180 - h(281)},
+        {"PointOnMapGeometry", "labelTextSize", 2},
+        {"PointOnMapGeometry", "labelFillColour", c(72)},
+        {"WarningPointGeometry", "warningIconX", 615},
+        {"WarningPointGeometry", "warningIconY", 205 - h(1942)},
+        {"WarningPointGeometry", "approachBarX", 621},
+        {"WarningPointGeometry", "approachBarY", 189 - h(1957)},
+        {"WarningPointGeometry", "approachBarSegments", 25},
+        {"PointIconGeometry", "numberColour", c(12)},
+        {"GuidancePanelGeometry", "row1PictureY", 270 - h(170)},
+        {"GuidancePanelGeometry", "row2PictureY", 195 - h(166)},
+        {"GuidancePanelGeometry", "row3PictureY", 120 - h(167)},
+        {"GuidancePanelGeometry", "row1NameY", 282 - h(170)},
+        {"GuidancePanelGeometry", "row1DistanceY", 311 - h(170)},
+        {"GuidancePanelGeometry", "row2NameY", 207 - h(166)},
+        {"GuidancePanelGeometry", "row2DistanceY", 236 - h(166)},
+        {"GuidancePanelGeometry", "row3NameY", 132 - h(167)},
+        {"GuidancePanelGeometry", "row3DistanceY", 161 - h(167)},
+        {"GuidancePanelGeometry", "row1NameWidth", 210},
+        {"GuidancePanelGeometry", "row2DistanceWidth", 175},
+        {"GuidancePanelGeometry", "row3NameWidth", 135},
+        {"GuidancePanelGeometry", "row3DistanceX", 45},
+        {"GuidancePanelGeometry", "row3DistanceHeight", 20},
+        {"GuidancePanelGeometry", "nameTextColour", c(39)},
+        {"GuidancePanelGeometry", "distanceTextSize", 2},
+        {"VolumeBarGeometry", "volumeKnobX", 790 - w(851) - w(886) + w(886) / 2 - w(1347) / 2},
+        {"VolumeBarGeometry", "volumeKnobZeroY", h(842) + h(1347) + 170},
+        {"VolumeBarGeometry", "volumeKnobFullY", h(842) + 65},
+        {"SatelliteCountGeometry", "satelliteCountX", 800 - w(851)},
+        {"SatelliteCountGeometry", "satelliteCountY", h(851) + 10},
+        {"SatelliteCountGeometry", "satelliteCountWidth", 35},
+        {"SatelliteCountGeometry", "satelliteCountTextSize", 3},
+        {"RemainingDistanceGeometry", "distanceFieldWidth", 230},
+        {"RemainingDistanceGeometry", "browseDistanceY", 443},
+        {"RemainingDistanceGeometry", "timeDigitsX", 608},
+        {"RoadNameBarGeometry", "cursorRoadBarX", 15},
+        {"RoadNameBarGeometry", "vehicleRoadBarX", 25},
+        {"RoadNameBarGeometry", "roadBarY", 415 - h(899)},
+        {"RoadNameBarGeometry", "roadBarTextColour", c(0)},
+        {"NextRoadLineGeometry", "nextRoadNameX", 340},
+        {"NextRoadLineGeometry", "nextRoadNameY", 15},
+        {"NextRoadLineGeometry", "nextRoadNameHeight", 28},
+        {"NextRoadLineGeometry", "nextRoadNameTextSize", 3},
+        {"NextRoadLineGeometry", "turnPictureY", 0},
+        {"JunctionViewGeometry", "turnInfoX", 28},
+        {"JunctionViewGeometry", "turnInfoWidth", 300},
+        {"JunctionViewGeometry", "turnInfoHeight", 40},
+        {"JunctionViewGeometry", "turnInfoBorderColour", c(74)},
+        {"JunctionViewGeometry", "turnInfoTextColour", c(37)},
+        {"JunctionViewGeometry", "separatorWidth", 3},
+        {"JunctionViewGeometry", "junctionPictureWidth", w(212)},
+        {"JunctionViewGeometry", "leftNameY", 20},
+        {"JunctionViewGeometry", "rightNameX", w(212) / 2},
+        {"JunctionViewGeometry", "junctionNameHeight", 40},
+        {"PlaceLabelGeometry", "placeLabelBorderColour", c(69)},
+        {"RerouteMessageGeometry", "rerouteBoxX", 230},
+        {"RerouteMessageGeometry", "rerouteBoxY", 225},
+        {"RerouteMessageGeometry", "rerouteFillColour", 0xFFFFFF},
+        {"RerouteMessageGeometry", "rerouteTextSize", 2},
+        {"HintLineGeometry", "hintLineHeight", 65},
+        {"HintLineGeometry", "hintLineWidth", 800},
+        {"HintLineGeometry", "hintTextSize", 3},
+        {"DistrictTitleGeometry", "districtTitleMaxChars", 9},
+        {"MainMenuGeometry", "mapButtonX", 800 - w(903)},
+        {"MainMenuGeometry", "mapButtonY", 0},
+        {"MainMenuGeometry", "routePlanButtonX", 1},
+        {"MainMenuGeometry", "routePlanButtonY", h(1679)},
+        {"MainMenuGeometry", "placeGroupsButtonX", w(318) + 1},
+        {"MainMenuGeometry", "tracksButtonX", w(318) + w(322) + 1},
+        {"MainMenuGeometry", "settingsButtonY", h(1679) + h(318)},
+        {"MainMenuGeometry", "helpButtonX", w(330) + 1},
+        {"MainMenuGeometry", "exitButtonX", w(330) + w(334) + 1},
+        {"MainMenuGeometry", "exitButtonY", h(1679) + h(318)},
+        {"NavigationMenuGeometry", "simulateButtonY", h(907)},
+        {"NavigationMenuGeometry", "cancelRouteButtonX", w(1323) + w(1339) + 1},
+        {"NavigationMenuGeometry", "quickPlacesButtonX", w(1335) + 1},
+        {"NavigationMenuGeometry", "quickPlacesButtonY", h(907) + h(1323)},
+        {"NavigationMenuGeometry", "trackRecordButtonX", 1},
+        {"NavigationMenuGeometry", "itineraryButtonX", w(1323) + 1},
+        {"NavigationMenuGeometry", "swapEndsButtonX", w(1331) + w(1335) + 1},
+        {"RouteMenuGeometry", "panelX", 105},
+        {"RouteMenuGeometry", "panelY", 410 - h(1741)},
+        {"RouteMenuGeometry", "cancelRouteButtonX", 140},
+        {"RouteMenuGeometry", "wholeRouteButtonX", 420},
+        {"RouteMenuGeometry", "backButtonX", 420},
+        {"RouteMenuGeometry", "mapButtonY", 220 - h(1742)},
+        {"RouteMenuGeometry", "simulateButtonY", 220 - h(1746)},
+        {"RouteMenuGeometry", "itineraryButtonY", 300 - h(1750)},
+        {"RouteMenuGeometry", "wholeRouteButtonY", 300 - h(1754)},
+        {"RouteMenuGeometry", "cancelRouteButtonY", 380 - h(1758)},
+        {"RouteMenuGeometry", "backButtonY", 380 - h(1758)},
+        {"RouteMenuGeometry", "closeButtonX", 612},
+        {"RouteMenuGeometry", "closeButtonY", 410 - h(1741)},
+        {"StartupNoticeGeometry", "acceptButtonX", 530},
+        {"StartupNoticeGeometry", "acceptButtonY", 480 - h(1315)},
+        {"StartupNoticeGeometry", "declineButtonX", 665},
+        {"StartupNoticeGeometry", "declineButtonY", 480 - h(1319)},
+        {"StoredPlacesGeometry", "mapButtonX", 800 - w(903)},
+        {"StoredPlacesGeometry", "backButtonY", 0},
+        {"MessageBoxGeometry", "boxX", (800 - w(1763)) / 2},
+        {"MessageBoxGeometry", "boxY", (480 - h(1763)) / 2},
+        {"MessageBoxGeometry", "titleY", (480 - h(1763)) / 2 + 10},
+        {"MessageBoxGeometry", "titleWidth", w(1763)},
+        {"MessageBoxGeometry", "messageX", (800 - w(1763)) / 2 + w(315) + 4},
+        {"MessageBoxGeometry", "messageY", (480 - h(1763)) / 2 + h(1763) / 2 - 50},
+        {"MessageBoxGeometry", "messageWidth", w(1763) - w(315) - 10},
+        {"MessageBoxGeometry", "messageHeight", 80},
+        {"MessageBoxGeometry", "okButtonX", 260},
+        {"MessageBoxGeometry", "okButtonY", 350 - h(1737)},
+        {"MessageBoxGeometry", "cancelButtonX", 420},
+        {"MessageBoxGeometry", "cancelButtonY", 350 - h(1737)},
+        {"MessageBoxGeometry", "iconX", (800 - w(1763)) / 2},
+        {"MessageBoxGeometry", "iconY", (480 - h(1763)) / 2 + (h(1763) - h(315)) / 2 - 20},
+        {"MessageBoxGeometry", "messageTextSize", 2},
+        {"MessageBoxGeometry", "singleButtonX", 340},
+        {"MessageBoxGeometry", "cancelBackdropColour", c(33)},
+        {"ImportConflictPopupGeometry", "popupX", (800 - w(1835)) / 2},
+        {"ImportConflictPopupGeometry", "popupY", (480 - h(1835)) / 2},
+        {"ImportConflictPopupGeometry", "conflictIconY", 250 - h(315)},
+        {"ImportConflictPopupGeometry", "overwriteButtonY", 322 - h(1477)},
+        {"ImportConflictPopupGeometry", "skipButtonY", 322 - h(1481)},
+        {"ImportConflictPopupGeometry", "overwriteAllButtonY", 379 - h(1836)},
+        {"ImportConflictPopupGeometry", "stopButtonX", 420},
+        {"ImportConflictPopupGeometry", "stopButtonY", 379 - h(1764)},
+        {"ImportConflictPopupGeometry", "conflictTitleX", (800 - w(1835)) / 2 + 80},
+        {"ImportConflictPopupGeometry", "conflictTitleY", (480 - h(1835)) / 2 + 10},
+        {"ImportConflictPopupGeometry", "conflictMessageX", (800 - w(1835)) / 2 + w(315) + 5},
+        {"ImportConflictPopupGeometry", "conflictMessageY", 253 - h(315)},
+        {"ImportConflictPopupGeometry", "conflictMessageWidth", 271},
+        {"RouteModePopupGeometry", "panelY", 410 - h(737)},
+        {"RouteModePopupGeometry", "mode8ButtonX", w(738) + 137},
+        {"RouteModePopupGeometry", "mode1ButtonY", 480 - h(737)},
+        {"RouteModePopupGeometry", "mode2ButtonY", 480 - h(737) + h(1829) + 10},
+        {"RouteModePopupGeometry", "switchButtonY", 480 - h(737) + 2 * h(1829) + 20},
+        {"RouteModePopupGeometry", "okButtonX", 220},
+        {"RouteModePopupGeometry", "okButtonY", 392 - h(1727)},
+        {"RouteModePopupGeometry", "cancelButtonY", 392 - h(1731)},
+        {"RouteModePopupGeometry", "switchMarkY", 480 - h(737) + 2 * h(1829) + 20},
+    };
+    for (const Row& r : rows) EXPECT_EQ(field(r.record, r.name), r.want) << r.record << "." << r.name;
+}
+
+TEST(LayoutCheck, ShortSetsTakeTheRouteDemonstrationBarFromTheirFifthBlock)
+{
+    struct Case {
+        LayoutSetId set;
+        int16_t stopX, slowerX, fasterX, speedX, toggleX, toggleY;
+        bool atBottom;  // else at y 205
+    } cases[] = {
+        {LAYOUT_SET_320x240, 40, 80, 120, 160, 159, 130, true},
+        {LAYOUT_SET_480x272, 66, 132, 198, 264, 240, 165, true},
+        {LAYOUT_SET_400x240, 56, 112, 168, 224, 200, 151, false},
+        {LAYOUT_SET_640x480, 78, 156, 234, 312, 320, 259, true},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(kLayoutSets[k.set].name);
+        loadSkin(k.set);
+        qdx_lay_RunSet(k.set);
+        const RouteDemoGeometry& d = qdx_lay_Store()->routeDemo;
+        EXPECT_EQ(d.stopButtonX, k.stopX);
+        EXPECT_EQ(d.slowerButtonX, k.slowerX);
+        EXPECT_EQ(d.fasterButtonX, k.fasterX);
+        EXPECT_EQ(d.speedLevelX, k.speedX);
+        EXPECT_EQ(d.barToggleX * 1000 + d.barToggleY, k.toggleX * 1000 + k.toggleY);
+        EXPECT_EQ(d.pauseButtonY, k.atBottom ? kLayoutSets[k.set].height - h(887) : 205);
+    }
 }
 
 }  // namespace

@@ -181,19 +181,31 @@ TEST_F(CrossProcess, SenderGivesNothingToASocketHeldByAnotherUser)
         len = abstractAddress("qdxnavi-0-" + p + "-squatted", &a);
         if (::bind(s, (sockaddr*)&a, len) != 0 || ::listen(s, 8) != 0) return 3;
         ::write(ready[1], "r", 1);
+        // Until the test's end mark has come through both sockets: each socket hands over what
+        // reached it in order, so everything the sender could have given comes before the marks.
         char buf[70000];
-        for (;;) {
+        bool datagramsEnded = false, connectionsEnded = false;
+        while (!datagramsEnded || !connectionsEnded) {
             pollfd fds[2] = {{d, POLLIN, 0}, {s, POLLIN, 0}};
-            if (::poll(fds, 2, 5000) <= 0) return 0;
-            ssize_t n = 0;
-            if (fds[0].revents) n = ::recv(d, buf, sizeof buf, 0);
+            if (::poll(fds, 2, 20000) <= 0) return 4;
+            if (fds[0].revents) {
+                ssize_t n = ::recv(d, buf, sizeof buf, 0);
+                if (n == 3 && std::memcmp(buf, "end", 3) == 0)
+                    datagramsEnded = true;
+                else if (n > 0)
+                    ::write(counts[1], buf, (size_t)n);
+            }
             if (fds[1].revents) {
                 int c = ::accept(s, nullptr, nullptr);
-                n = ::recv(c, buf, sizeof buf, 0);
+                ssize_t n = ::recv(c, buf, sizeof buf, 0);
                 ::close(c);
+                if (n == 3 && std::memcmp(buf, "end", 3) == 0)
+                    connectionsEnded = true;
+                else if (n > 0)
+                    ::write(counts[1], buf, (size_t)n);
             }
-            if (n > 0) ::write(counts[1], buf, (size_t)n);
         }
+        return 0;
     });
     ::close(ready[1]);
     char r = 0;
@@ -209,9 +221,19 @@ TEST_F(CrossProcess, SenderGivesNothingToASocketHeldByAnotherUser)
     EXPECT_EQ(qdx_plat_SendCopyData(&ref, 1, "destination", 11), -1);
     EXPECT_EQ(qdx_plat_SetForegroundWindow(&ref), -1);
     EXPECT_EQ(qdx_plat_PostToWindowRef(&ref, 3001, 10, 10), -1);
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    ::kill(squatter, SIGKILL);
-    waitOtherUser(squatter);
+    {
+        sockaddr_un a;
+        int e = ::socket(AF_UNIX, SOCK_DGRAM, 0);
+        socklen_t len = abstractAddress("qdxnavi-window-" + std::to_string(squatter), &a);
+        EXPECT_EQ(::sendto(e, "end", 3, 0, (sockaddr*)&a, len), 3);
+        ::close(e);
+        e = ::socket(AF_UNIX, SOCK_SEQPACKET, 0);
+        len = abstractAddress("qdxnavi-0-" + std::to_string(squatter) + "-squatted", &a);
+        EXPECT_EQ(::connect(e, (sockaddr*)&a, len), 0);
+        EXPECT_EQ(::send(e, "end", 3, MSG_NOSIGNAL), 3);
+        ::close(e);
+    }
+    EXPECT_EQ(waitOtherUser(squatter), 0) << "the stranger did not see the end marks";
     ::close(counts[1]);
     std::string got;
     char buf[256];

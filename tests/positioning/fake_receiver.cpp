@@ -1,14 +1,19 @@
 // Pseudo-terminal receiver for the serial tests (see fake_receiver.h).
 #include "tests/positioning/fake_receiver.h"
 
+#include "platform/plat_serial.h"
+
+#include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstring>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 #include <fcntl.h>
-#include <poll.h>
 #include <pty.h>
+#include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -19,24 +24,30 @@ struct FakeReceiver {
     uint32_t baud;
     std::thread talker;
     std::atomic<bool> talking;
+    // Held while a send decides between text and noise and writes, and by the line observer
+    // while it takes a new rate: the two never interleave.
     std::mutex lock;
+    uint32_t lineRate = 0;
+    uint32_t lineChanges = 0;
     std::string received;
 };
 
 namespace {
 
-uint32_t RateOf(speed_t s)
+std::mutex g_registryLock;
+std::vector<FakeReceiver*> g_receivers;
+
+// Called inside the program's configure: the new rate holds from here on, and what was sent
+// at the old one and not yet read is gone, as a UART's receive buffer is lost to a rate change.
+void OnLineSet(const char* devicePath, uint32_t baudRate)
 {
-    switch (s) {
-    case B4800: return 4800;
-    case B9600: return 9600;
-    case B19200: return 19200;
-    case B38400: return 38400;
-    case B57600: return 57600;
-    case B115200: return 115200;
-    case B2400: return 2400;
-    case B1200: return 1200;
-    default: return 0;
+    std::lock_guard<std::mutex> registry(g_registryLock);
+    for (FakeReceiver* r : g_receivers) {
+        if (std::strcmp(r->path, devicePath) != 0) continue;
+        std::lock_guard<std::mutex> g(r->lock);
+        r->lineRate = baudRate;
+        r->lineChanges++;
+        tcflush(r->slave, TCIFLUSH);
     }
 }
 
@@ -69,6 +80,9 @@ FakeReceiver* FakeReceiverCreate(uint32_t baudRate)
     snprintf(r->path, sizeof r->path, "%s", name);
     r->baud = baudRate;
     r->talking = false;
+    qdx_plat_SerialSetLineObserver(OnLineSet);
+    std::lock_guard<std::mutex> registry(g_registryLock);
+    g_receivers.push_back(r);
     return r;
 }
 
@@ -76,24 +90,40 @@ const char* FakeReceiverPath(FakeReceiver* r) { return r->path; }
 
 uint32_t FakeReceiverLineRate(FakeReceiver* r)
 {
-    struct termios t;
-    if (tcgetattr(r->master, &t) != 0) return 0;
-    return RateOf(cfgetospeed(&t));
+    std::lock_guard<std::mutex> g(r->lock);
+    return r->lineRate;
+}
+
+uint32_t FakeReceiverLineChanges(FakeReceiver* r)
+{
+    std::lock_guard<std::mutex> g(r->lock);
+    return r->lineChanges;
 }
 
 bool FakeReceiverSend(FakeReceiver* r, const std::string& text)
 {
     Drain(r);
-    std::string out = text;
-    if (r->baud && FakeReceiverLineRate(r) != r->baud)
-        for (size_t i = 0; i < out.size(); ++i) out[i] = (char)(0x80 | ((i * 37) & 0x7F));  // framing noise
     size_t done = 0;
+    bool started = false;
+    uint32_t changes = 0;
     auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
-    while (done < out.size()) {
-        ssize_t n = write(r->master, out.data() + done, out.size() - done);
-        if (n > 0) {
-            done += (size_t)n;
-            continue;
+    while (done < text.size()) {
+        {
+            std::lock_guard<std::mutex> g(r->lock);
+            if (!started) {
+                changes = r->lineChanges;
+                started = true;
+            } else if (r->lineChanges != changes) {
+                return true;  // the line was set anew in mid-text: the rest is lost with the old rate
+            }
+            std::string out = text.substr(done);
+            if (r->baud && r->lineRate != r->baud)
+                for (size_t i = 0; i < out.size(); ++i) out[i] = (char)(0x80 | (((done + i) * 37) & 0x7F));  // framing noise
+            ssize_t n = write(r->master, out.data(), out.size());
+            if (n > 0) {
+                done += (size_t)n;
+                continue;
+            }
         }
         if (std::chrono::steady_clock::now() > deadline) return false;
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
@@ -119,6 +149,12 @@ void FakeReceiverStartTalking(FakeReceiver* r, const std::string& lines, uint32_
     });
 }
 
+int FakeReceiverUnread(FakeReceiver* r)
+{
+    int n = 0;
+    return ioctl(r->slave, FIONREAD, &n) == 0 ? n : -1;
+}
+
 std::string FakeReceiverReceived(FakeReceiver* r)
 {
     Drain(r);
@@ -131,6 +167,10 @@ void FakeReceiverDestroy(FakeReceiver* r)
     if (!r) return;
     r->talking = false;
     if (r->talker.joinable()) r->talker.join();
+    {
+        std::lock_guard<std::mutex> registry(g_registryLock);
+        g_receivers.erase(std::remove(g_receivers.begin(), g_receivers.end(), r), g_receivers.end());
+    }
     close(r->slave);
     close(r->master);
     delete r;

@@ -1,7 +1,13 @@
 // A fake GPS receiver on a pseudo-terminal: the port the program opens is the terminal's
 // slave side, and the test writes NMEA text into the master side. It talks only when the
-// program has set the line to the receiver's baud rate; at any other rate it sends noise,
-// as a real receiver does when the rates disagree.
+// program has set the line to the receiver's baud rate; at any other rate, and before the
+// program has set any, it sends noise, as a real receiver does when the rates disagree.
+//
+// The rate is followed through the serial layer's line observer, which runs inside the
+// program's configure call: the receiver takes the new rate and drops what is still queued
+// for the program, under the same lock it holds while it decides and writes. So text that
+// reaches the program after a configure was always decided at that configure's rate, however
+// the threads are scheduled.
 #pragma once
 
 #include <cstdint>
@@ -18,9 +24,13 @@ const char* FakeReceiverPath(FakeReceiver* r);
 bool FakeReceiverSend(FakeReceiver* r, const std::string& text);
 // Sends lines continuously from a background thread, one every intervalMs, until stopped.
 void FakeReceiverStartTalking(FakeReceiver* r, const std::string& lines, uint32_t intervalMs);
+// Bytes sent that the program has not read yet.
+int FakeReceiverUnread(FakeReceiver* r);
 // Everything the program wrote to the receiver so far.
 std::string FakeReceiverReceived(FakeReceiver* r);
-// The line rate the program set on the port (0 when unknown).
+// The line rate the program last set on the port (0 before it set any).
 uint32_t FakeReceiverLineRate(FakeReceiver* r);
+// How many times the program has set the line so far.
+uint32_t FakeReceiverLineChanges(FakeReceiver* r);
 // Pulls the receiver away: the master side closes and the slave path disappears.
 void FakeReceiverDestroy(FakeReceiver* r);

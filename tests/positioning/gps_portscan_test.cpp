@@ -77,6 +77,7 @@ protected:
     void TearDown() override
     {
         qdx_gps_StopPortScan();
+        qdx_plat_ClockUseReal();
         for (FakeReceiver* r : receivers) FakeReceiverDestroy(r);
         for (int i = 1; i <= 9; ++i) qdx_plat_SerialSetPortPath(("COM" + std::to_string(i) + ":").c_str(), nullptr);
         qdx_gps_SetHostServices(nullptr);
@@ -123,10 +124,10 @@ TEST_F(GpsPortScan, ProbeFindsSirfTextAndAMatchAtTheFirstByte)
 TEST_F(GpsPortScan, ProbeGivesUpOnTextThatIsNotNmea)
 {
     if (!Plug(7, 0, std::string(80, 'z') + "\r\n")) GTEST_SKIP() << "no pseudo-terminal";
-    auto t0 = std::chrono::steady_clock::now();
-    EXPECT_EQ(qdx_gps_ProbePort("COM7:", 4800), GPS_PROBE_NO_NMEA);
-    // 1024 bytes of other text end the probe before its 4000 ms wait.
-    EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::milliseconds(3500));
+    // 1024 bytes of other text end the probe; its 4000 ms wait never runs out.
+    int result = -1;
+    EXPECT_TRUE(GpsTestEndsBeforeAnyTimeOut([&] { result = qdx_gps_ProbePort("COM7:", 4800); }));
+    EXPECT_EQ(result, GPS_PROBE_NO_NMEA);
 }
 
 // COM3: at 38400 is found after the 4800 and 9600 passes over all nine ports and the 38400
@@ -196,16 +197,13 @@ TEST_F(GpsPortScan, ResultReachesThePortRecordWithoutAPage)
 // and a new scan can start right after.
 TEST_F(GpsPortScan, StopDuringAProbeEndsTheScan)
 {
-    if (!Plug(1, 0, "")) GTEST_SKIP() << "no pseudo-terminal";
+    FakeReceiver* silent = Plug(1, 0, "");
+    if (!silent) GTEST_SKIP() << "no pseudo-terminal";
+    qdx_plat_ClockUseDriven(1000);  // the probe's 4000 ms wait cannot run out by itself
     ASSERT_EQ(qdx_gps_StartPortScan(), 1);
-    ASSERT_TRUE(GpsTestWaitFor([this] {
-        std::lock_guard<std::mutex> g(page.lock);
-        return !page.status.empty();
-    }));
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    auto t0 = std::chrono::steady_clock::now();
-    qdx_gps_StopPortScan();
-    EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::milliseconds(2000));
+    // The probe has set the line: from here on it only waits.
+    ASSERT_TRUE(GpsTestWaitFor([silent] { return FakeReceiverLineChanges(silent) >= 1; }));
+    EXPECT_TRUE(GpsTestEndsBeforeAnyTimeOut([] { qdx_gps_StopPortScan(); }));
     EXPECT_FALSE(qdx_gps_IsPortScanRunning());
     ASSERT_EQ(qdx_gps_StartPortScan(), 1);
     qdx_gps_StopPortScan();

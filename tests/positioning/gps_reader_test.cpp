@@ -252,11 +252,17 @@ TEST_F(GpsReaderPty, EventModeDropsTheUnfinishedLastLine)
     ASSERT_TRUE(qdx_gps_StartSerialReader(&g_sink.fix, &g_sink.status));
     ASSERT_TRUE(GpsTestWaitFor([] { return g_sink.fix.flags & GPS_FIX_SOURCE_OPEN; }));
     std::string whole = "$GPRMC,030719.000,A,3747.0873,S,17518.8938,E,0.69,181.39,311214,,,A*7D\r\n";
-    ASSERT_TRUE(FakeReceiverSend(rx, whole + "$GPRMC,030720.000,A,3747.08"));
+    std::string cut = GpsWithChecksum("$GPRMC,030720.000,A,3747.0873,S,17518.8938,E,0.69,181.39,311214,,,A") + "\r\n";
+    ASSERT_TRUE(FakeReceiverSend(rx, whole + cut.substr(0, 27)));
     ASSERT_TRUE(GpsTestWaitFor([] { return g_fixes.load() >= 1; }));
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    EXPECT_EQ(g_fixes.load(), 1);
-    EXPECT_EQ(g_sink.fix.time, 30719);
+    // The rest of the cut sentence would make it whole again had the reader kept its start;
+    // once the reader has taken it, a last sentence shows that it was parsed and refused.
+    ASSERT_TRUE(FakeReceiverSend(rx, cut.substr(27)));
+    ASSERT_TRUE(GpsTestWaitFor([&] { return FakeReceiverUnread(rx) == 0; }));
+    ASSERT_TRUE(FakeReceiverSend(rx, GpsWithChecksum("$GPRMC,030721.000,A,3747.0873,S,17518.8938,E,0.69,181.39,311214,,,A") + "\r\n"));
+    ASSERT_TRUE(GpsTestWaitFor([] { return g_fixes.load() >= 2; }));
+    EXPECT_EQ(g_fixes.load(), 2);
+    EXPECT_EQ(g_sink.fix.time, 30721);
 }
 
 // A stop while the reader waits on a silent port ends it at once, in every read mode

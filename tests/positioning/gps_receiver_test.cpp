@@ -57,8 +57,10 @@ TEST_F(GpsReceiver, ReplayFileInBlocksGivesEveryFix)
     EXPECT_EQ(g_sink.fix.time, 30749);
     EXPECT_EQ(g_sink.status, GPS_STATUS_FIX);
     EXPECT_EQ(g_ended.load(), 1);  // the first block ended the external source's "no data"
-    // At the end of the file the thread idles until it is stopped.
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    // At the end of the file the thread idles until it is stopped: its pauses between reads
+    // move the driven clock, so ten seconds of them mean ten seconds of reads that found nothing.
+    uint32_t atEnd = qdx_plat_GetTickCount();
+    ASSERT_TRUE(GpsTestWaitFor([atEnd] { return qdx_plat_GetTickCount() - atEnd >= 10000; }));
     EXPECT_TRUE(qdx_gps_IsReceiverThreadRunning());
     EXPECT_EQ(g_fixes.load(), 40);
     qdx_gps_StopReceiverThread();

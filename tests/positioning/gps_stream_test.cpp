@@ -85,7 +85,8 @@ TEST(GpsStreamFeed, NoiseAndOversizedBlocksLoseNoSentence)
 
 TEST(GpsStreamFeed, FirstBlockEndsTheExternalSourceOnce)
 {
-    static int ended = 0;
+    static int ended;
+    ended = 0;
     ResetFeed();
     GpsHostServices host{};
     host.markExternalSourceEnded = [] { ++ended; };

@@ -2,7 +2,10 @@
 // for what a reader thread does.
 #pragma once
 
+#include "platform/plat_time.h"
 #include "positioning/gps.h"
+
+#include <atomic>
 
 #include <chrono>
 #include <cstring>
@@ -64,4 +67,27 @@ inline bool GpsTestWaitFor(const std::function<bool()>& cond, int ms = 20000)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     return cond();
+}
+
+// Runs body on a thread with the program's clock driven and held still, and waits for it
+// (in real time, generously). True when it ended with the clock unmoved: no timed wait of the
+// program ran out on the way, so what ended it was the event under test. Otherwise the clock
+// is moved on until the body ends, and the answer is false. The clock is driven afterwards.
+inline bool GpsTestEndsBeforeAnyTimeOut(const std::function<void()>& body, int ms = 20000)
+{
+    if (!qdx_plat_ClockIsDriven()) qdx_plat_ClockUseDriven(1000);
+    uint32_t start = qdx_plat_GetTickCount();
+    std::atomic<bool> ended{false};
+    std::thread runner([&] {
+        body();
+        ended = true;
+    });
+    bool inTime = GpsTestWaitFor([&] { return ended.load(); }, ms);
+    bool unmoved = qdx_plat_GetTickCount() == start;
+    while (!ended.load()) {
+        qdx_plat_ClockAdvance(100);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    runner.join();
+    return inTime && unmoved;
 }

@@ -4,6 +4,8 @@
 // and travel times that must saturate instead of wrapping.
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "routing/rp_internal.h"
 #include "tests/routing/route_fixture.h"
 
@@ -47,6 +49,12 @@ TEST_F(Plan, RoutesEqualTheHandSolvedLists)
         {"straight on at N11 is forbidden: round by row 0", N(1, 0), N(1, 2), 0x8,
          {N(1, 1), N(0, 1), EdgeOnRow(0), N(0, 2), N(1, 2)}, {0, 1, 0, 0, 0}},
         {"preference 0x20 passes the restriction", N(1, 0), N(1, 2), 0x20, {N(1, 1), EdgeOnRow(1), N(1, 2)}, {0, 0, 0}},
+        // A start or destination at the node where a road meets the tile edge has links on
+        // both sides of the edge.
+        {"from the edge node westwards", EdgeOnRow(0), N(0, 0), 0x8, {N(0, 1), N(0, 0)}, {1, 1}},
+        {"from the edge node eastwards", EdgeOnRow(0), N(0, 2), 0x8, {N(0, 2)}, {0}},
+        {"to the edge node from the west", N(2, 0), EdgeOnRow(2), 0x8, {N(2, 1), EdgeOnRow(2)}, {0, 0}},
+        {"to the edge node from the east", N(2, 2), EdgeOnRow(2), 0x8, {EdgeOnRow(2)}, {1}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -104,6 +112,38 @@ TEST_F(Plan, AvoidLevelsMultiplyTheLinkCostAndSevenClosesIt)
     p.request.avoidCount = 0;
 }
 
+// An avoid item made from a road link the user picked (level 1 or 2) closes that road: the
+// route goes round as with a hand-made item. The level-2 link describes the same road.
+TEST_F(Plan, DescribeLinkMakesAnAvoidItemForThePickedRoad)
+{
+    ASSERT_EQ(p.Plan(N(0, 1), {N(0, 2)}), 0);
+    const RoutePoint west = route()->legs[0].points[0];
+    RouteAvoidItem item;
+    ASSERT_EQ(qdx_rp_DescribeLink(west.tile, west.link, &item), 0);
+    EXPECT_EQ(item.tile[0], west.tile);
+    EXPECT_EQ(item.link[0], (int16_t)west.link);
+    EXPECT_EQ(qdx_mdb_TileLevelOfId(item.tile[1]), 2);
+    EXPECT_GT(item.link[1], 0) << "a residential street is on level 2";
+    RouteAvoidItem upper;
+    ASSERT_EQ(qdx_rp_DescribeLink(item.tile[1], item.link[1], &upper), 0);
+    EXPECT_EQ(upper.tile[0], west.tile);
+    EXPECT_EQ(upper.link[0], item.link[0]);
+    EXPECT_EQ(upper.link[1], item.link[1]);
+
+    item.avoidLevel = 7;
+    item.direction = 2;
+    p.avoid[0] = item;
+    p.request.avoidCount = 1;
+    ASSERT_EQ(p.Plan(N(0, 1), {N(0, 2)}), 0);
+    p.request.avoidCount = 0;
+    EXPECT_TRUE(RouteNodes(route()) == (std::vector<RoutePlacePoint>{N(1, 1), EdgeOnRow(1), N(1, 2), N(0, 2)}));
+
+    RouteAvoidItem none;
+    EXPECT_EQ(qdx_rp_DescribeLink(item.tile[2], 1, &none), -1) << "a level-4 tile";
+    EXPECT_EQ(qdx_rp_DescribeLink(west.tile, 30000, &none), -1) << "no such link";
+    EXPECT_EQ(qdx_rp_DescribeLink(west.tile, west.link, nullptr), -1);
+}
+
 TEST_F(Plan, EndsWithoutARoadAndRefusedRequests)
 {
     const RoutePlacePoint far{Deg(8.5), Deg(44.5)};
@@ -136,6 +176,35 @@ TEST_F(Plan, TheProgressHookCanCancelAPlan)
     EXPECT_EQ(codes.back(), 10);
     qdx_rp_SetProgressHook(&p.ctx, nullptr);
     EXPECT_EQ(p.Plan(N(0, 0), {N(0, 2)}), 0);
+}
+
+// The search-progress hook hears of each run's first tile (nothing loaded yet counted) and
+// of every move to another tile's items: the run across the tile edge tells of both tiles.
+TEST_F(Plan, TheSearchProgressHookHearsOfEveryTileOfARun)
+{
+    struct Call {
+        int32_t limit, loaded, nodes, entry;
+    };
+    static std::vector<Call> calls;
+    calls.clear();
+    qdx_rp_SetSearchProgressHook(&p.ctx, [](int32_t limit, int32_t loaded, int32_t nodes, int32_t entry) {
+        calls.push_back(Call{limit, loaded, nodes, entry});
+    });
+    ASSERT_EQ(p.Plan(N(0, 0), {N(0, 2)}), 0);
+    qdx_rp_SetSearchProgressHook(&p.ctx, nullptr);
+    ASSERT_GE(calls.size(), 2u);
+    EXPECT_EQ(calls[0].loaded, 0) << "the run's start";
+    std::set<int32_t> entries;
+    for (const Call& c : calls) {
+        EXPECT_EQ(c.limit, 16) << "the one level-1 run (type 9) keeps 16 tiles";
+        EXPECT_GT(c.nodes, 1);
+        entries.insert(c.entry);
+    }
+    EXPECT_EQ(entries.size(), 2u) << "both tiles of the grid";
+    EXPECT_EQ(calls.back().loaded, 2);
+    const size_t heard = calls.size();
+    ASSERT_EQ(p.Plan(N(0, 0), {N(0, 2)}), 0);
+    EXPECT_EQ(calls.size(), heard) << "cleared: no more calls";
 }
 
 TEST_F(Plan, MarkLegPassedOnlyForLegsOfTheRoute)

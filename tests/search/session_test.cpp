@@ -336,7 +336,7 @@ TEST(SearchSession, DamagedFilesGiveCodesNeverAReadPastABuffer)
         // The damaged block is passed over; the others still answer.
         int32_t n = qdx_sch_PoiSearchStep(m.store, "", 1, 0, nullptr, 0, nullptr);
         EXPECT_GT(n, 0) << d.what;
-        EXPECT_EQ(d.losesNames, n < 16) << d.what;
+        EXPECT_EQ(d.losesNames, n < 19) << d.what;  // 19 points of interest in province 11
         for (int32_t i = 0; i < n; i++) {
             SearchResult r;
             EXPECT_EQ(SCH_OK, qdx_sch_GetPoiResult(m.store, i, &r)) << d.what;

@@ -1,0 +1,428 @@
+// The geometry records of the map screens, the overlays drawn over the map and the menus:
+// one record per screen or shared item, a field per value the screen reads. Part of the
+// layout store (lay.h); the values come from the tables in layouts/tables/. Positions are
+// top-left corners in pixels; colours are 0x00BBGGRR words; text sizes are the text size
+// codes of the drawing layer.
+#pragma once
+
+#include <cstdint>
+
+// The track-follow map's bottom bar (slots 9..12).
+struct TrackFollowMapGeometry {
+    int16_t menuButtonX;
+    int16_t menuButtonY;
+    int16_t trackListButtonX;
+    int16_t trackListButtonY;
+    int16_t nearbyButtonX;
+    int16_t nearbyButtonY;
+    int16_t navigationMenuButtonX;
+    int16_t navigationMenuButtonY;
+};
+
+// The route demonstration's bar: settings (slot 9), pause, stop, slower, faster, the
+// bar toggle and the speed level indicator (slots 10..15).
+struct RouteDemoGeometry {
+    int16_t settingsButtonX;
+    int16_t settingsButtonY;
+    int16_t stopButtonX;
+    int16_t stopButtonY;
+    int16_t pauseButtonX;
+    int16_t pauseButtonY;
+    int16_t slowerButtonX;
+    int16_t slowerButtonY;
+    int16_t fasterButtonX;
+    int16_t fasterButtonY;
+    int16_t barToggleX;
+    int16_t barToggleY;
+    int16_t speedLevelX;
+    int16_t speedLevelY;
+};
+
+// Map browsing: the bottom bar, the bar toggle of the cursor screens and the left column.
+struct MapBrowseGeometry {
+    int16_t menuButtonX;
+    int16_t menuButtonY;
+    int16_t searchButtonX;
+    int16_t searchButtonY;
+    int16_t nearbyButtonX;
+    int16_t nearbyButtonY;
+    int16_t navigationMenuButtonX;
+    int16_t navigationMenuButtonY;
+    int16_t barToggleX;
+    int16_t barToggleY;
+    int16_t destinationButtonX;
+    int16_t destinationButtonY;
+    int16_t startButtonX;
+    int16_t startButtonY;
+    int16_t storedPlaceButtonX;
+    int16_t storedPlaceButtonY;
+};
+
+// Search results on the map and the itinerary-point map: bar, left column, label and info box.
+struct ResultsOnMapGeometry {
+    int16_t mapButtonX;
+    int16_t mapButtonY;
+    int16_t previousButtonX;
+    int16_t previousButtonY;
+    int16_t nextButtonX;
+    int16_t nextButtonY;
+    int16_t barToggleX;
+    int16_t barToggleY;
+    int16_t navigationMenuButtonX;
+    int16_t navigationMenuButtonY;
+    int16_t backButtonX;
+    int16_t backButtonY;
+    int16_t destinationButtonX;
+    int16_t destinationButtonY;
+    int16_t startButtonX;
+    int16_t startButtonY;
+    int16_t storedPlaceButtonX;
+    int16_t storedPlaceButtonY;
+    int16_t resultLabelTextSize;
+    uint32_t resultLabelColour;
+    int16_t infoBoxX;
+    int16_t infoBoxY;
+    int16_t infoBoxWidth;
+    int16_t infoBoxHeight;
+    uint32_t infoBoxFillColour;
+    uint32_t infoTextColour;
+    int16_t infoTextSize;
+    int16_t infoTextMaxLength;
+};
+
+// The chosen point on the map: its buttons and the callout label of the point's name.
+struct PointOnMapGeometry {
+    int16_t nearbyButtonX;
+    int16_t nearbyButtonY;
+    int16_t mapButtonX;
+    int16_t mapButtonY;
+    int16_t backButtonX;
+    int16_t backButtonY;
+    int16_t destinationButtonX;
+    int16_t destinationButtonY;
+    int16_t startButtonX;
+    int16_t startButtonY;
+    int16_t storedPlaceButtonX;
+    int16_t storedPlaceButtonY;
+    int16_t handBackButtonX;
+    int16_t handBackButtonY;
+    uint32_t labelTextColour;
+    int16_t labelTextSize;
+    uint32_t labelFrameColour;
+    uint32_t labelFillColour;
+    int16_t labelFrameWidth;
+};
+
+// The warning point ahead: its picture and the approach bar.
+struct WarningPointGeometry {
+    int16_t warningIconX;
+    int16_t warningIconY;
+    int16_t approachBarX;
+    int16_t approachBarY;
+    int16_t approachBarSegments;
+};
+
+// The number printed on a numbered point marker.
+struct PointIconGeometry {
+    uint32_t numberColour;
+    int16_t numberTextSize;
+};
+
+// The main menu: map and back buttons and the grid of six items.
+struct MainMenuGeometry {
+    int16_t mapButtonX;
+    int16_t mapButtonY;
+    int16_t backButtonX;
+    int16_t backButtonY;
+    int16_t routePlanButtonX;
+    int16_t routePlanButtonY;
+    int16_t placeGroupsButtonX;
+    int16_t placeGroupsButtonY;
+    int16_t tracksButtonX;
+    int16_t tracksButtonY;
+    int16_t settingsButtonX;
+    int16_t settingsButtonY;
+    int16_t helpButtonX;
+    int16_t helpButtonY;
+    int16_t exitButtonX;
+    int16_t exitButtonY;
+};
+
+// The navigation menu's six items (its map and back buttons are StoredPlacesGeometry's).
+struct NavigationMenuGeometry {
+    int16_t simulateButtonX;
+    int16_t simulateButtonY;
+    int16_t cancelRouteButtonX;
+    int16_t cancelRouteButtonY;
+    int16_t quickPlacesButtonX;
+    int16_t quickPlacesButtonY;
+    int16_t trackRecordButtonX;
+    int16_t trackRecordButtonY;
+    int16_t itineraryButtonX;
+    int16_t itineraryButtonY;
+    int16_t swapEndsButtonX;
+    int16_t swapEndsButtonY;
+};
+
+// The route menu: the panel picture and its seven buttons.
+struct RouteMenuGeometry {
+    int16_t panelX;
+    int16_t panelY;
+    int16_t mapButtonX;
+    int16_t itineraryButtonX;
+    int16_t cancelRouteButtonX;
+    int16_t simulateButtonX;
+    int16_t wholeRouteButtonX;
+    int16_t backButtonX;
+    int16_t mapButtonY;
+    int16_t simulateButtonY;
+    int16_t itineraryButtonY;
+    int16_t wholeRouteButtonY;
+    int16_t cancelRouteButtonY;
+    int16_t backButtonY;
+    int16_t closeButtonX;
+    int16_t closeButtonY;
+};
+
+// The start-up notice's accept and decline buttons.
+struct StartupNoticeGeometry {
+    int16_t acceptButtonX;
+    int16_t acceptButtonY;
+    int16_t declineButtonX;
+    int16_t declineButtonY;
+};
+
+// The stored places list (so far the back and map buttons the navigation menu shares).
+struct StoredPlacesGeometry {
+    int16_t backButtonX;
+    int16_t backButtonY;
+    int16_t mapButtonX;
+    int16_t mapButtonY;
+};
+
+// The guidance panel: three rows of picture, name and distance at the left edge (text
+// rectangles x, y, width, height).
+struct GuidancePanelGeometry {
+    int16_t row1PictureX;
+    int16_t row2PictureX;
+    int16_t row3PictureX;
+    int16_t row1PictureY;
+    int16_t row2PictureY;
+    int16_t row3PictureY;
+    int16_t row1NameX;
+    int16_t row1NameY;
+    int16_t row1NameWidth;
+    int16_t row1NameHeight;
+    int16_t row1DistanceX;
+    int16_t row1DistanceY;
+    int16_t row1DistanceWidth;
+    int16_t row1DistanceHeight;
+    int16_t row2NameX;
+    int16_t row2NameY;
+    int16_t row2NameWidth;
+    int16_t row2NameHeight;
+    int16_t row2DistanceX;
+    int16_t row2DistanceY;
+    int16_t row2DistanceWidth;
+    int16_t row2DistanceHeight;
+    int16_t row3NameX;
+    int16_t row3NameY;
+    int16_t row3NameWidth;
+    int16_t row3NameHeight;
+    int16_t row3DistanceX;
+    int16_t row3DistanceY;
+    int16_t row3DistanceWidth;
+    int16_t row3DistanceHeight;
+    uint32_t nameTextColour;
+    int16_t nameTextSize;
+    uint32_t distanceTextColour;
+    int16_t distanceTextSize;
+};
+
+// The volume bar's knob: x, and y at volume 0 and at full volume.
+struct VolumeBarGeometry {
+    int16_t volumeKnobX;
+    int16_t volumeKnobZeroY;
+    int16_t volumeKnobFullY;
+};
+
+// The satellite count beside the GPS button.
+struct SatelliteCountGeometry {
+    int16_t satelliteCountX;
+    int16_t satelliteCountY;
+    int16_t satelliteCountWidth;
+    int16_t satelliteCountHeight;
+    uint32_t satelliteCountColour;
+    int16_t satelliteCountTextSize;
+};
+
+// Remaining distance and time digits beyond the main map's places.
+struct RemainingDistanceGeometry {
+    int16_t distanceFieldWidth;
+    int16_t browseDistanceX;
+    int16_t browseDistanceY;
+    int16_t browseDistanceWidth;
+    int16_t timeDigitsX;
+};
+
+// The road-name bar under the map, for a point and for the vehicle.
+struct RoadNameBarGeometry {
+    int16_t cursorRoadBarX;
+    int16_t vehicleRoadBarX;
+    int16_t roadBarY;
+    uint32_t roadBarTextColour;
+    int16_t roadBarTextSize;
+};
+
+// The next maneuver line at the top of the map: road name and turn picture.
+struct NextRoadLineGeometry {
+    int16_t nextRoadNameX;
+    int16_t nextRoadNameY;
+    int16_t nextRoadNameWidth;
+    int16_t nextRoadNameHeight;
+    uint32_t nextRoadNameColour;
+    int16_t nextRoadNameTextSize;
+    int16_t turnPictureX;
+    int16_t turnPictureY;
+};
+
+// The junction view: turn-info box, separators, trail, junction picture and its names.
+struct JunctionViewGeometry {
+    int16_t turnInfoX;
+    int16_t turnInfoY;
+    int16_t turnInfoWidth;
+    int16_t turnInfoHeight;
+    uint32_t turnInfoBorderColour;
+    uint32_t turnInfoFillColour;
+    uint32_t turnInfoTextColour;
+    int16_t turnInfoTextSize;
+    uint32_t separatorColour;
+    int16_t separatorWidth;
+    uint32_t trailColour;
+    int16_t trailWidth;
+    int16_t junctionPictureX;
+    int16_t junctionPictureY;
+    int16_t junctionPictureWidth;
+    int16_t junctionPictureHeight;
+    int16_t leftNameX;
+    int16_t leftNameY;
+    int16_t rightNameX;
+    int16_t rightNameY;
+    int16_t junctionNameHeight;
+    uint32_t junctionNameColour;
+};
+
+// The callout label of the selected stored place.
+struct PlaceLabelGeometry {
+    uint32_t placeLabelTextColour;
+    int16_t placeLabelTextSize;
+    uint32_t placeLabelFillColour;
+    uint32_t placeLabelBorderColour;
+    int16_t placeLabelBorderWidth;
+};
+
+// The box shown while the route is planned again.
+struct RerouteMessageGeometry {
+    int16_t rerouteBoxWidth;
+    int16_t rerouteBoxHeight;
+    int16_t rerouteBoxX;
+    int16_t rerouteBoxY;
+    uint32_t rerouteTextColour;
+    uint32_t rerouteFillColour;
+    int16_t rerouteTextSize;
+};
+
+// The hint line at the bottom of the menu screens.
+struct HintLineGeometry {
+    int16_t hintLineHeight;
+    int16_t hintLineWidth;
+    uint32_t hintTextColour;
+    int16_t hintTextSize;
+};
+
+// How many characters of the search district title are kept.
+struct DistrictTitleGeometry {
+    int16_t districtTitleMaxChars;
+};
+
+// The message box and the road-choice prompt: box, title and message areas, icon, answers.
+struct MessageBoxGeometry {
+    int16_t boxX;
+    int16_t boxY;
+    int16_t boxWidth;
+    int16_t boxHeight;
+    int16_t titleX;
+    int16_t titleY;
+    int16_t titleWidth;
+    int16_t titleHeight;
+    int16_t messageX;
+    int16_t messageY;
+    int16_t messageWidth;
+    int16_t messageHeight;
+    int16_t okButtonX;
+    int16_t okButtonY;
+    int16_t cancelButtonX;
+    int16_t cancelButtonY;
+    int16_t iconX;
+    int16_t iconY;
+    uint32_t titleTextColour;
+    int16_t titleTextSize;
+    uint32_t messageTextColour;
+    int16_t messageTextSize;
+    int16_t singleButtonX;
+    uint32_t cancelBackdropColour;
+};
+
+// The popup asking what to do with an imported record whose name exists.
+struct ImportConflictPopupGeometry {
+    int16_t popupX;
+    int16_t popupY;
+    int16_t conflictIconX;
+    int16_t conflictIconY;
+    int16_t overwriteButtonX;
+    int16_t overwriteButtonY;
+    int16_t skipButtonX;
+    int16_t skipButtonY;
+    int16_t overwriteAllButtonX;
+    int16_t overwriteAllButtonY;
+    int16_t stopButtonX;
+    int16_t stopButtonY;
+    int16_t conflictTitleX;
+    int16_t conflictTitleY;
+    int16_t conflictTitleWidth;
+    int16_t conflictTitleHeight;
+    int16_t conflictMessageX;
+    int16_t conflictMessageY;
+    int16_t conflictMessageWidth;
+    int16_t conflictMessageHeight;
+};
+
+// The route preference popup: panel, options, their marks, OK and cancel.
+struct RouteModePopupGeometry {
+    int16_t panelX;
+    int16_t panelY;
+    int16_t mode1ButtonX;
+    int16_t mode1ButtonY;
+    int16_t mode8ButtonX;
+    int16_t mode8ButtonY;
+    int16_t extraFlagButtonX;
+    int16_t extraFlagButtonY;
+    int16_t mode2ButtonX;
+    int16_t mode2ButtonY;
+    int16_t switchButtonX;
+    int16_t switchButtonY;
+    int16_t okButtonX;
+    int16_t okButtonY;
+    int16_t cancelButtonX;
+    int16_t cancelButtonY;
+    int16_t mode1MarkX;
+    int16_t mode1MarkY;
+    int16_t mode8MarkX;
+    int16_t mode8MarkY;
+    int16_t mode2MarkX;
+    int16_t mode2MarkY;
+    int16_t extraFlagMarkX;
+    int16_t extraFlagMarkY;
+    int16_t switchMarkX;
+    int16_t switchMarkY;
+};

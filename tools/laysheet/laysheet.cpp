@@ -1,0 +1,305 @@
+// The screens' item lists and their evaluation over the layout store. Slot numbers and
+// pictures are those the screens place; a slot that takes its size from another picture
+// than the one it shows (the view-mode button, the corner indicator, the speed level)
+// says so in its w and h.
+#include "tools/laysheet/laysheet.h"
+
+#include <cstring>
+
+namespace {
+
+const SheetItem kCommonMapButtons[] = {
+    {0, "volumeButtonX", "volumeButtonY", nullptr, nullptr, 845, SHEET_BUTTON},
+    {1, "viewModeButtonX", "viewModeButtonY", "w(1140)", "h(1140)", 1140, SHEET_BUTTON},
+    {2, "gpsButtonX", "gpsButtonY", nullptr, nullptr, 1781, SHEET_BUTTON},
+    {3, "zoomBarButtonX", "zoomBarButtonY", nullptr, nullptr, 1113, SHEET_BUTTON},
+    {4, "preset1ButtonX", "preset1ButtonY", nullptr, nullptr, 1691, SHEET_BUTTON},
+    {5, "preset2ButtonX", "preset2ButtonY", nullptr, nullptr, 1695, SHEET_BUTTON},
+    {6, "preset3ButtonX", "preset3ButtonY", nullptr, nullptr, 1699, SHEET_BUTTON},
+    {7, "zoomInButtonX", "zoomInButtonY", nullptr, nullptr, 851, SHEET_BUTTON},
+    {8, "zoomOutButtonX", "zoomOutButtonY", nullptr, nullptr, 855, SHEET_BUTTON},
+};
+
+const SheetItem kMainMap[] = {
+    {9, "menuButtonX", "menuButtonY", nullptr, nullptr, 860, SHEET_BUTTON},
+    {10, "searchButtonX", "searchButtonY", nullptr, nullptr, 864, SHEET_BUTTON},
+    {11, "nearbyButtonX", "nearbyButtonY", nullptr, nullptr, 868, SHEET_BUTTON},
+    {12, "navigationMenuButtonX", "navigationMenuButtonY", nullptr, nullptr, 297, SHEET_BUTTON},
+    {13, "barToggleX", "barToggleY", "w(255)", "h(255)", 255, SHEET_BUTTON},
+    {14, "cornerIndicatorX", "cornerIndicatorY", "w(836)", "h(836)", 840, SHEET_INACTIVE},
+    {15, "repeatPromptButtonX", "repeatPromptButtonY", nullptr, nullptr, 1773, SHEET_BUTTON},
+    {-1, "volumeBarX", "volumeBarY", nullptr, nullptr, 886, SHEET_AREA},
+    // The clock's box runs past the right edge in several sets; its text starts at its x.
+    {-1, "clockX", "clockY", "clockWidth", "clockHeight", -1, SHEET_AREA | SHEET_OVERHANG},
+    {-1, "distanceDigitsX", "timeDigitsY", "w(899)", "distanceDigitsY+h(899)-timeDigitsY", -1, SHEET_AREA},
+    {-1, "nextTurnDistanceX", "nextTurnDistanceY", "nextTurnDistanceWidth", "nextTurnDistanceHeight", -1, SHEET_AREA},
+    {-1, "WarningPointGeometry.warningIconX", "WarningPointGeometry.warningIconY", "w(1942)", "h(1942)", 1942,
+     SHEET_AREA},
+    {-1, "bottomStripLeft", "bottomStripTop", "bottomStripRight-bottomStripLeft", "bottomStripBottom-bottomStripTop", 391,
+     SHEET_AREA},
+};
+
+const SheetItem kTrackFollowMap[] = {
+    {9, "menuButtonX", "menuButtonY", nullptr, nullptr, 860, SHEET_BUTTON},
+    {10, "trackListButtonX", "trackListButtonY", nullptr, nullptr, 891, SHEET_BUTTON},
+    {11, "nearbyButtonX", "nearbyButtonY", nullptr, nullptr, 868, SHEET_BUTTON},
+    {12, "navigationMenuButtonX", "navigationMenuButtonY", nullptr, nullptr, 297, SHEET_BUTTON},
+    {13, "MainMapGeometry.repeatPromptButtonX", "MainMapGeometry.repeatPromptButtonY", "w(895)", "h(895)", 1773,
+     SHEET_BUTTON},
+    {14, "MainMapGeometry.cornerIndicatorX", "MainMapGeometry.cornerIndicatorY", "w(836)", "h(836)", 840,
+     SHEET_INACTIVE},
+};
+
+const SheetItem kRouteDemo[] = {
+    {9, "settingsButtonX", "settingsButtonY", nullptr, nullptr, 265, SHEET_BUTTON},
+    {10, "stopButtonX", "stopButtonY", nullptr, nullptr, 1460, SHEET_BUTTON},
+    {11, "pauseButtonX", "pauseButtonY", nullptr, nullptr, 887, SHEET_BUTTON},
+    {12, "slowerButtonX", "slowerButtonY", nullptr, nullptr, 1352, SHEET_BUTTON},
+    {13, "fasterButtonX", "fasterButtonY", nullptr, nullptr, 1348, SHEET_BUTTON},
+    {14, "barToggleX", "barToggleY", "w(255)", "h(255)", 255, SHEET_BUTTON},
+    {15, "speedLevelX", "speedLevelY", "w(1961)", "h(1961)", 1961, SHEET_BUTTON},
+    {16, "MainMapGeometry.cornerIndicatorX", "MainMapGeometry.cornerIndicatorY", "w(836)", "h(836)", 840,
+     SHEET_INACTIVE},
+    {17, "MainMapGeometry.repeatPromptButtonX", "MainMapGeometry.repeatPromptButtonY", nullptr, nullptr, 1773,
+     SHEET_BUTTON},
+    {-1, "GuidancePanelGeometry.row1PictureX", "GuidancePanelGeometry.row1PictureY", nullptr, nullptr, 170,
+     SHEET_AREA},
+};
+// The settings button is active only while the demonstration is paused and shares its
+// place with the speed level in the small landscape sets.
+const int kRouteDemoOverlaps[][2] = {{9, 15}};
+
+const SheetItem kMapBrowse[] = {
+    {9, "menuButtonX", "menuButtonY", nullptr, nullptr, 860, SHEET_BUTTON},
+    {10, "searchButtonX", "searchButtonY", nullptr, nullptr, 864, SHEET_BUTTON},
+    {11, "nearbyButtonX", "nearbyButtonY", nullptr, nullptr, 868, SHEET_BUTTON},
+    {12, "navigationMenuButtonX", "navigationMenuButtonY", nullptr, nullptr, 297, SHEET_BUTTON},
+    {13, "barToggleX", "barToggleY", "w(836)", "h(836)", 1923, SHEET_BUTTON},
+    {14, "MainMapGeometry.repeatPromptButtonX", "MainMapGeometry.repeatPromptButtonY", nullptr, nullptr, 895,
+     SHEET_BUTTON},
+    {15, "destinationButtonX", "destinationButtonY", nullptr, nullptr, 269, SHEET_BUTTON},
+    {16, "startButtonX", "startButtonY", nullptr, nullptr, 273, SHEET_BUTTON},
+    {17, "storedPlaceButtonX", "storedPlaceButtonY", nullptr, nullptr, 277, SHEET_BUTTON},
+};
+
+const SheetItem kResultsOnMap[] = {
+    {9, "mapButtonX", "mapButtonY", nullptr, nullptr, 293, SHEET_BUTTON},
+    {10, "previousButtonX", "previousButtonY", nullptr, nullptr, 285, SHEET_BUTTON},
+    {11, "nextButtonX", "nextButtonY", nullptr, nullptr, 289, SHEET_BUTTON},
+    {12, "navigationMenuButtonX", "navigationMenuButtonY", nullptr, nullptr, 297, SHEET_BUTTON},
+    {13, "barToggleX", "barToggleY", "w(836)", "h(836)", 1923, SHEET_BUTTON},
+    {14, "backButtonX", "backButtonY", "w(895)", "h(895)", 895, SHEET_BUTTON},
+    {15, "destinationButtonX", "destinationButtonY", nullptr, nullptr, 269, SHEET_BUTTON},
+    {16, "startButtonX", "startButtonY", nullptr, nullptr, 273, SHEET_BUTTON},
+    {17, "storedPlaceButtonX", "storedPlaceButtonY", nullptr, nullptr, 277, SHEET_BUTTON},
+    {-1, "infoBoxX", "infoBoxY", "infoBoxWidth", "infoBoxHeight", -1, SHEET_AREA},
+};
+
+const SheetItem kPointOnMap[] = {
+    {0, "nearbyButtonX", "nearbyButtonY", nullptr, nullptr, 868, SHEET_BUTTON},
+    {1, "mapButtonX", "mapButtonY", nullptr, nullptr, 293, SHEET_BUTTON},
+    {2, "ResultsOnMapGeometry.previousButtonX", "ResultsOnMapGeometry.previousButtonY", nullptr, nullptr, 285,
+     SHEET_BUTTON},
+    {3, "ResultsOnMapGeometry.nextButtonX", "ResultsOnMapGeometry.nextButtonY", nullptr, nullptr, 289, SHEET_BUTTON},
+    {4, "backButtonX", "backButtonY", "w(895)", "h(895)", 895, SHEET_BUTTON},
+    {5, "MapBrowseGeometry.barToggleX", "MapBrowseGeometry.barToggleY", "w(836)", "h(836)", 1923, SHEET_BUTTON},
+    {6, "destinationButtonX", "destinationButtonY", nullptr, nullptr, 269, SHEET_BUTTON},
+    {7, "startButtonX", "startButtonY", nullptr, nullptr, 273, SHEET_BUTTON},
+    {8, "storedPlaceButtonX", "storedPlaceButtonY", nullptr, nullptr, 277, SHEET_BUTTON},
+    // Only when the screen hands the point back to route editing, with slots 6..8 empty.
+    {9, "handBackButtonX", "handBackButtonY", nullptr, nullptr, 281, SHEET_ALTERNATIVE},
+};
+
+const SheetItem kGuidancePanel[] = {
+    {-1, "row1PictureX", "row1PictureY", nullptr, nullptr, 170, SHEET_AREA},
+    {-1, "row2PictureX", "row2PictureY", nullptr, nullptr, 169, SHEET_AREA},
+    {-1, "row3PictureX", "row3PictureY", nullptr, nullptr, 168, SHEET_AREA},
+    {-1, "row1NameX", "row1NameY", "row1NameWidth", "row1NameHeight", -1, SHEET_AREA},
+    {-1, "row1DistanceX", "row1DistanceY", "row1DistanceWidth", "row1DistanceHeight", -1, SHEET_AREA},
+    {-1, "row2NameX", "row2NameY", "row2NameWidth", "row2NameHeight", -1, SHEET_AREA},
+    {-1, "row2DistanceX", "row2DistanceY", "row2DistanceWidth", "row2DistanceHeight", -1, SHEET_AREA},
+    {-1, "row3NameX", "row3NameY", "row3NameWidth", "row3NameHeight", -1, SHEET_AREA},
+    {-1, "row3DistanceX", "row3DistanceY", "row3DistanceWidth", "row3DistanceHeight", -1, SHEET_AREA},
+};
+
+const SheetItem kMainMenu[] = {
+    {-1, "0", "0", "CommonGeometry.titleBarWidth", "CommonGeometry.titleBarHeight", 1679, SHEET_AREA},
+    {0, "mapButtonX", "mapButtonY", nullptr, nullptr, 903, SHEET_BUTTON},
+    {1, "backButtonX", "backButtonY", nullptr, nullptr, 907, SHEET_BUTTON},
+    {2, "routePlanButtonX", "routePlanButtonY", nullptr, nullptr, 318, SHEET_BUTTON},
+    {3, "placeGroupsButtonX", "placeGroupsButtonY", nullptr, nullptr, 322, SHEET_BUTTON},
+    {4, "tracksButtonX", "tracksButtonY", nullptr, nullptr, 326, SHEET_BUTTON},
+    {5, "settingsButtonX", "settingsButtonY", nullptr, nullptr, 330, SHEET_BUTTON},
+    {6, "helpButtonX", "helpButtonY", nullptr, nullptr, 334, SHEET_BUTTON},
+    {7, "exitButtonX", "exitButtonY", nullptr, nullptr, 338, SHEET_BUTTON},
+    {-1, "0", "H-HintLineGeometry.hintLineHeight", "HintLineGeometry.hintLineWidth", "HintLineGeometry.hintLineHeight",
+     -1, SHEET_AREA},
+};
+
+const SheetItem kNavigationMenu[] = {
+    {-1, "0", "0", "CommonGeometry.titleBarWidth", "CommonGeometry.titleBarHeight", 1684, SHEET_AREA},
+    {0, "simulateButtonX", "simulateButtonY", nullptr, nullptr, 1323, SHEET_BUTTON},
+    {1, "cancelRouteButtonX", "cancelRouteButtonY", nullptr, nullptr, 1327, SHEET_BUTTON},
+    {2, "quickPlacesButtonX", "quickPlacesButtonY", nullptr, nullptr, 1331, SHEET_BUTTON},
+    {3, "trackRecordButtonX", "trackRecordButtonY", nullptr, nullptr, 1335, SHEET_BUTTON},
+    {4, "itineraryButtonX", "itineraryButtonY", nullptr, nullptr, 1339, SHEET_BUTTON},
+    {5, "swapEndsButtonX", "swapEndsButtonY", nullptr, nullptr, 1343, SHEET_BUTTON},
+    {6, "StoredPlacesGeometry.mapButtonX", "StoredPlacesGeometry.mapButtonY", nullptr, nullptr, 903, SHEET_BUTTON},
+    {7, "StoredPlacesGeometry.backButtonX", "StoredPlacesGeometry.backButtonY", nullptr, nullptr, 907, SHEET_BUTTON},
+    {-1, "0", "H-HintLineGeometry.hintLineHeight", "HintLineGeometry.hintLineWidth", "HintLineGeometry.hintLineHeight",
+     -1, SHEET_AREA},
+};
+
+const SheetItem kRouteMenu[] = {
+    {-1, "panelX", "panelY", nullptr, nullptr, 1741, SHEET_AREA},
+    {0, "cancelRouteButtonX", "cancelRouteButtonY", nullptr, nullptr, 1758, SHEET_BUTTON},
+    {1, "mapButtonX", "mapButtonY", nullptr, nullptr, 1742, SHEET_BUTTON},
+    {2, "simulateButtonX", "simulateButtonY", nullptr, nullptr, 1746, SHEET_BUTTON},
+    {3, "itineraryButtonX", "itineraryButtonY", nullptr, nullptr, 1750, SHEET_BUTTON},
+    {4, "wholeRouteButtonX", "wholeRouteButtonY", nullptr, nullptr, 1754, SHEET_BUTTON},
+    {5, "backButtonX", "backButtonY", nullptr, nullptr, 1963, SHEET_BUTTON},
+    {6, "closeButtonX", "closeButtonY", nullptr, nullptr, 1967, SHEET_BUTTON},
+};
+
+const SheetItem kStartupNotice[] = {
+    {0, "acceptButtonX", "acceptButtonY", nullptr, nullptr, 1315, SHEET_BUTTON},
+    {1, "declineButtonX", "declineButtonY", nullptr, nullptr, 1319, SHEET_BUTTON},
+};
+
+const SheetItem kMessageBox[] = {
+    {2, "boxX", "boxY", "boxWidth", "boxHeight", 1763, SHEET_AREA},
+    {0, "titleX", "titleY", "titleWidth", "titleHeight", -1, SHEET_AREA},
+    {1, "messageX", "messageY", "messageWidth", "messageHeight", -1, SHEET_AREA},
+    {5, "iconX", "iconY", "w(315)", "h(315)", 316, SHEET_AREA},
+    {3, "okButtonX", "okButtonY", nullptr, nullptr, 1737, SHEET_BUTTON},
+    {4, "cancelButtonX", "cancelButtonY", nullptr, nullptr, 1764, SHEET_BUTTON},
+    // With one button the OK button moves here and the cancel button is not enabled.
+    {3, "singleButtonX", "okButtonY", nullptr, nullptr, 1737, SHEET_ALTERNATIVE},
+};
+
+const SheetItem kImportConflictPopup[] = {
+    {0, "popupX", "popupY", nullptr, nullptr, 1835, SHEET_AREA},
+    {1, "conflictIconX", "conflictIconY", "w(315)", "h(315)", 316, SHEET_AREA},
+    {-1, "conflictTitleX", "conflictTitleY", "conflictTitleWidth", "conflictTitleHeight", -1, SHEET_AREA},
+    {-1, "conflictMessageX", "conflictMessageY", "conflictMessageWidth", "conflictMessageHeight", -1, SHEET_AREA},
+    {2, "overwriteButtonX", "overwriteButtonY", nullptr, nullptr, 1477, SHEET_BUTTON},
+    {3, "skipButtonX", "skipButtonY", nullptr, nullptr, 1481, SHEET_BUTTON},
+    {4, "overwriteAllButtonX", "overwriteAllButtonY", nullptr, nullptr, 1836, SHEET_BUTTON},
+    {5, "stopButtonX", "stopButtonY", nullptr, nullptr, 1764, SHEET_BUTTON},
+};
+
+// The marks stand on their options, drawn disabled: they take no pen input.
+const SheetItem kRouteModePopup[] = {
+    {-1, "panelX", "panelY", nullptr, nullptr, 737, SHEET_AREA},
+    {0, "mode1ButtonX", "mode1ButtonY", nullptr, nullptr, 738, SHEET_BUTTON},
+    {1, "mode8ButtonX", "mode8ButtonY", nullptr, nullptr, 742, SHEET_BUTTON},
+    {2, "mode2ButtonX", "mode2ButtonY", nullptr, nullptr, 746, SHEET_BUTTON},
+    {3, "extraFlagButtonX", "extraFlagButtonY", nullptr, nullptr, 1502, SHEET_BUTTON},
+    {4, "switchButtonX", "switchButtonY", nullptr, nullptr, 750, SHEET_BUTTON},
+    {5, "okButtonX", "okButtonY", nullptr, nullptr, 1727, SHEET_BUTTON},
+    {6, "cancelButtonX", "cancelButtonY", nullptr, nullptr, 1731, SHEET_BUTTON},
+    {7, "mode1MarkX", "mode1MarkY", "w(1829)", "h(1829)", 1829, SHEET_INACTIVE},
+    {8, "mode8MarkX", "mode8MarkY", "w(1829)", "h(1829)", 1830, SHEET_INACTIVE},
+    {9, "mode2MarkX", "mode2MarkY", "w(1829)", "h(1829)", 1830, SHEET_INACTIVE},
+    {10, "extraFlagMarkX", "extraFlagMarkY", "w(1829)", "h(1829)", 1830, SHEET_INACTIVE},
+    {11, "switchMarkX", "switchMarkY", "w(1735)", "h(1735)", 1735, SHEET_INACTIVE},
+};
+
+template <size_t N>
+constexpr int count(const SheetItem (&)[N])
+{
+    return int(N);
+}
+template <size_t N>
+constexpr int pairs(const int (&)[N][2])
+{
+    return int(N);
+}
+
+}  // namespace
+
+const SheetScreen kSheetScreens[] = {
+    {"mainMap", "MainMapGeometry", 0, kMainMap, count(kMainMap), nullptr, 0},
+    {"trackFollowMap", "TrackFollowMapGeometry", 0, kTrackFollowMap, count(kTrackFollowMap), nullptr, 0},
+    {"routeDemo", "RouteDemoGeometry", 0, kRouteDemo, count(kRouteDemo), kRouteDemoOverlaps, pairs(kRouteDemoOverlaps)},
+    {"mapBrowse", "MapBrowseGeometry", 0, kMapBrowse, count(kMapBrowse), nullptr, 0},
+    {"resultsOnMap", "ResultsOnMapGeometry", 0, kResultsOnMap, count(kResultsOnMap), nullptr, 0},
+    {"pointOnMap", "PointOnMapGeometry", 10, kPointOnMap, count(kPointOnMap), nullptr, 0},
+    {"guidancePanel", "GuidancePanelGeometry", -1, kGuidancePanel, count(kGuidancePanel), nullptr, 0},
+    {"mainMenu", "MainMenuGeometry", -1, kMainMenu, count(kMainMenu), nullptr, 0},
+    {"navigationMenu", "NavigationMenuGeometry", -1, kNavigationMenu, count(kNavigationMenu), nullptr, 0},
+    {"routeMenu", "RouteMenuGeometry", -1, kRouteMenu, count(kRouteMenu), nullptr, 0},
+    {"startupNotice", "StartupNoticeGeometry", -1, kStartupNotice, count(kStartupNotice), nullptr, 0},
+    {"messageBox", "MessageBoxGeometry", -1, kMessageBox, count(kMessageBox), nullptr, 0},
+    {"importConflictPopup", "ImportConflictPopupGeometry", -1, kImportConflictPopup, count(kImportConflictPopup),
+     nullptr, 0},
+    {"routeModePopup", "RouteModePopupGeometry", -1, kRouteModePopup, count(kRouteModePopup), nullptr, 0},
+};
+const int kSheetScreenCount = int(sizeof kSheetScreens / sizeof kSheetScreens[0]);
+
+const SheetScreen* qdx_sheet_FindScreen(const char* name)
+{
+    for (const SheetScreen& s : kSheetScreens)
+        if (std::strcmp(s.name, name) == 0) return &s;
+    return nullptr;
+}
+
+static bool evaluate(const char* cell, LayoutSetId set, const char* record, int* out, std::string* error)
+{
+    int32_t v = 0;
+    if (qdx_lay_EvaluateCell(cell, std::strlen(cell), set, record, &v) != LAYOUT_TABLE_OK) {
+        *error = std::string(record) + ": cannot evaluate \"" + cell + "\"";
+        return false;
+    }
+    *out = v;
+    return true;
+}
+
+static bool addItem(const SheetItem& it, int slotShift, const char* record, LayoutSetId set,
+                    std::vector<SheetRect>* out, std::string* error)
+{
+    SheetRect r = {it.slot < 0 ? -1 : it.slot + slotShift, 0, 0, 0, 0, it.picture, it.flags};
+    const SkinPicture* pics = qdx_lay_Sources()->pictures;
+    if (!evaluate(it.x, set, record, &r.x, error) || !evaluate(it.y, set, record, &r.y, error)) return false;
+    if (it.w) {
+        if (!evaluate(it.w, set, record, &r.w, error) || !evaluate(it.h, set, record, &r.h, error)) return false;
+    } else if (it.picture >= 0) {
+        r.w = pics[it.picture].width;
+        r.h = pics[it.picture].height;
+    }
+    out->push_back(r);
+    return true;
+}
+
+bool qdx_sheet_ScreenRects(const SheetScreen& screen, LayoutSetId set, std::vector<SheetRect>* out,
+                           std::string* error)
+{
+    out->clear();
+    if (screen.commonFirstSlot >= 0)
+        for (const SheetItem& it : kCommonMapButtons)
+            if (!addItem(it, screen.commonFirstSlot, "CommonMapButtonsGeometry", set, out, error)) return false;
+    for (int i = 0; i < screen.itemCount; i++)
+        if (!addItem(screen.items[i], 0, screen.record, set, out, error)) return false;
+    return true;
+}
+
+void qdx_sheet_LoadPictureSizes(const PictureTable& table, LayoutSetId set)
+{
+    LayoutSources* src = qdx_lay_Sources();
+    const LayoutSet& s = kLayoutSets[set];
+    for (int i = 0; i < SKIN_PICTURE_COUNT; i++) {
+        int w = 0, h = 0;
+        if (!qdx_res_PictureSize(table, i, s.width, s.height, &w, &h)) w = h = 0;
+        src->pictures[i].width = int16_t(w);
+        src->pictures[i].height = int16_t(h);
+    }
+}
+
+bool qdx_sheet_OverlapAllowed(const SheetScreen& screen, int a, int b)
+{
+    for (int i = 0; i < screen.overlapCount; i++) {
+        const int* p = screen.overlaps[i];
+        if ((p[0] == a && p[1] == b) || (p[0] == b && p[1] == a)) return true;
+    }
+    return false;
+}
