@@ -28,8 +28,9 @@ namespace {
 
 constexpr int32_t MAX_PICTURE_SIDE = 4096;
 // The largest image buffer a container may ask for (pixels of all its pictures): the
-// 800x480 skins need about two million, so a table asking for more is damaged.
-constexpr uint64_t MAX_IMAGE_PIXELS = 8ull << 20;
+// 800x480 skins with the menu and help pictures need about eleven million, so a table
+// asking for more than sixteen is damaged.
+constexpr uint64_t MAX_IMAGE_PIXELS = 16ull << 20;
 // The first picture group's declared size: the largest container's is far below this.
 constexpr uint32_t RES_GROUP_MAX_BYTES = 16u << 20;
 

@@ -9,7 +9,7 @@
 #include "core/widgets/hmi_textdraw.h"
 #include "gfx/gfx.h"
 #include "screens/scr.h"
-#include "screens/scr_geometry.h"
+#include "layouts/lay.h"
 
 namespace {
 
@@ -44,14 +44,13 @@ bool qdx_scr_DialogTwoButtons(const DialogBox* box)
 
 void qdx_scr_DialogLayout(const DialogBox* box, bool setFocus)
 {
-    const standin::MessageBoxGeometry& g = qdx_scr_Geometry()->messageBox;
+    const MessageBoxGeometry& g = qdx_lay_Store()->messageBox;
     int style = request().buttonStyle == 1 ? 1 : 0;
     qdx_hmi_ClearButtonStore();
-    qdx_scr_PlaceArea(DIALOG_TITLE, g.titleRect.x, g.titleRect.y, g.titleRect.x + g.titleRect.width,
-                      g.titleRect.y + g.titleRect.height, true)
+    qdx_scr_PlaceArea(DIALOG_TITLE, g.titleX, g.titleY, g.titleX + g.titleWidth, g.titleY + g.titleHeight, true)
         ->enabled = 0;
-    qdx_scr_PlaceArea(DIALOG_TEXT, g.messageRect.x, g.messageRect.y, g.messageRect.x + g.messageRect.width,
-                      g.messageRect.y + g.messageRect.height, true)
+    qdx_scr_PlaceArea(DIALOG_TEXT, g.messageX, g.messageY, g.messageX + g.messageWidth, g.messageY + g.messageHeight,
+                      true)
         ->enabled = 0;
     qdx_scr_PlaceStill(DIALOG_FRAME, g.boxX, g.boxY, FRAME_PICTURE);
     qdx_scr_PlaceFamily(DIALOG_OK, g.okButtonX, g.okButtonY, OK_FAMILY[style]);
@@ -118,7 +117,7 @@ int32_t qdx_scr_DialogInput(const DialogBox* box, const InputEvent* event)
 
 int32_t qdx_scr_DialogDraw(const DialogBox* box)
 {
-    const standin::MessageBoxGeometry& g = qdx_scr_Geometry()->messageBox;
+    const MessageBoxGeometry& g = qdx_lay_Store()->messageBox;
     ScreenState* s = &box->state->screen;
     int surface = qdx_scr_Surface();
     if (box->kind == DIALOG_CONFIRM) {

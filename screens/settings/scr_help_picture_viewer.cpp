@@ -63,14 +63,18 @@ int16_t qdx_scr_HelpPictureViewerLayout()
     qdx_scr_PlaceFamily3(BACK, g.exitButtonX, g.exitButtonY, 1534);
     if (t == 3) {
         // The main menu's own places: map, back, the five items, the exit item as area 6.
-        const standin::MainMenuGeometry& m = qdx_scr_Geometry()->mainMenu;
+        const MainMenuGeometry& m = qdx_lay_Store()->mainMenu;
         struct Place {
             int x, y, family;
         };
-        const Place places[8] = {{m.mapButtonX, m.mapButtonY, 903}, {m.backButtonX, m.backButtonY, 907},
-                                 {m.itemX[0], m.itemY[0], 318},     {m.itemX[1], m.itemY[1], 322},
-                                 {m.itemX[2], m.itemY[2], 326},     {m.itemX[5], m.itemY[5], 338},
-                                 {m.itemX[3], m.itemY[3], 330},     {m.itemX[4], m.itemY[4], 334}};
+        const Place places[8] = {{m.mapButtonX, m.mapButtonY, 903},
+                                 {m.backButtonX, m.backButtonY, 907},
+                                 {m.routePlanButtonX, m.routePlanButtonY, 318},
+                                 {m.placeGroupsButtonX, m.placeGroupsButtonY, 322},
+                                 {m.tracksButtonX, m.tracksButtonY, 326},
+                                 {m.exitButtonX, m.exitButtonY, 338},
+                                 {m.settingsButtonX, m.settingsButtonY, 330},
+                                 {m.helpButtonX, m.helpButtonY, 334}};
         for (int k = 0; k < 8; ++k) {
             int w = qdx_scr_PictureWidth(places[k].family), h = qdx_scr_PictureHeight(places[k].family);
             qdx_scr_PlaceArea(1 + k, places[k].x, places[k].y, places[k].x + w - 1, places[k].y + h - 1, true);

@@ -6,7 +6,7 @@
 #include "core/widgets/hmi_textdraw.h"
 #include "gfx/gfx.h"
 #include "screens/scr.h"
-#include "screens/scr_geometry.h"
+#include "layouts/lay.h"
 #include "screens/scr_state.h"
 
 namespace {
@@ -17,7 +17,7 @@ ScreenState& state() { return qdx_scr_State()->importConflictPopup; }
 
 int16_t qdx_scr_ImportConflictPopupLayout()
 {
-    const standin::ImportConflictPopupGeometry& g = qdx_scr_Geometry()->importConflict;
+    const ImportConflictPopupGeometry& g = qdx_lay_Store()->importConflictPopup;
     qdx_hmi_ClearButtonStore();
     qdx_scr_PlaceStill(FRAME, g.popupX, g.popupY, 1835);
     qdx_scr_PlaceStill(ICON, g.conflictIconX, g.conflictIconY, 316);
@@ -43,15 +43,15 @@ int32_t qdx_scr_ImportConflictPopupAction(int16_t index)
 
 void drawTexts()
 {
-    const standin::ImportConflictPopupGeometry& g = qdx_scr_Geometry()->importConflict;
-    const standin::MessageBoxGeometry& m = qdx_scr_Geometry()->messageBox;
+    const ImportConflictPopupGeometry& g = qdx_lay_Store()->importConflictPopup;
+    const MessageBoxGeometry& m = qdx_lay_Store()->messageBox;
     const ImportConflictRequest& r = qdx_scr_State()->importConflict;
-    const standin::Rect16& t = g.conflictTitleRect;
-    const standin::Rect16& x = g.conflictMessageRect;
-    qdx_hmi_DrawTextInRect(TEXT_CENTRE_H | TEXT_CENTRE_V, t.x, t.y, t.x + t.width, t.y + t.height, r.title,
+    qdx_hmi_DrawTextInRect(TEXT_CENTRE_H | TEXT_CENTRE_V, g.conflictTitleX, g.conflictTitleY,
+                           g.conflictTitleX + g.conflictTitleWidth, g.conflictTitleY + g.conflictTitleHeight, r.title,
                            (int32_t)m.titleTextColour, -1, m.titleTextSize, qdx_scr_Surface());
-    qdx_hmi_DrawWrappedText(qdx_scr_Surface(), r.text, m.messageTextSize, (int32_t)m.messageTextColour, -1, 0, x.x,
-                            x.y, x.x + x.width, x.y + x.height);
+    qdx_hmi_DrawWrappedText(qdx_scr_Surface(), r.text, m.messageTextSize, (int32_t)m.messageTextColour, -1, 0,
+                            g.conflictMessageX, g.conflictMessageY, g.conflictMessageX + g.conflictMessageWidth,
+                            g.conflictMessageY + g.conflictMessageHeight);
 }
 
 const ScreenTemplate kPopup = {

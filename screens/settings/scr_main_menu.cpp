@@ -11,7 +11,7 @@
 #include "core/hmi_texts.h"
 #include "core/widgets/hmi_string.h"
 #include "screens/scr.h"
-#include "screens/scr_geometry.h"
+#include "layouts/lay.h"
 #include "screens/scr_state.h"
 
 namespace {
@@ -27,13 +27,17 @@ extern const ScreenTemplate kMainMenu;
 
 int16_t qdx_scr_MainMenuLayout()
 {
-    const standin::MainMenuGeometry& g = qdx_scr_Geometry()->mainMenu;
+    const MainMenuGeometry& g = qdx_lay_Store()->mainMenu;
+    const int16_t x[6] = {g.routePlanButtonX, g.placeGroupsButtonX, g.tracksButtonX,
+                          g.settingsButtonX,  g.helpButtonX,        g.exitButtonX};
+    const int16_t y[6] = {g.routePlanButtonY, g.placeGroupsButtonY, g.tracksButtonY,
+                          g.settingsButtonY,  g.helpButtonY,        g.exitButtonY};
     qdx_hmi_ClearButtonStore();
     qdx_scr_PlaceFamily(MAP, g.mapButtonX, g.mapButtonY, 903);
     qdx_scr_PlaceFamily(BACK, g.backButtonX, g.backButtonY, 907);
-    for (int k = 0; k < 6; ++k) qdx_scr_PlaceFamily(ROUTE_PLAN + k, g.itemX[k], g.itemY[k], FAMILIES[k]);
+    for (int k = 0; k < 6; ++k) qdx_scr_PlaceFamily(ROUTE_PLAN + k, x[k], y[k], FAMILIES[k]);
     // A device that may not be left shows an empty slot where the exit item would be.
-    if (qdx_hmi_DeviceConfig()->exitButtonSwitch == 0) qdx_scr_PlaceStill(EXIT, g.itemX[5], g.itemY[5], PIC_EMPTY_SLOT);
+    if (qdx_hmi_DeviceConfig()->exitButtonSwitch == 0) qdx_scr_PlaceStill(EXIT, x[5], y[5], PIC_EMPTY_SLOT);
     return 8;
 }
 

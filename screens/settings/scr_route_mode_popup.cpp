@@ -13,7 +13,7 @@
 #include "core/hmi_system.h"
 #include "core/widgets/hmi_button.h"
 #include "screens/scr.h"
-#include "screens/scr_geometry.h"
+#include "layouts/lay.h"
 #include "screens/scr_state.h"
 
 namespace {
@@ -47,13 +47,18 @@ uint8_t* routeState()
 
 int16_t qdx_scr_RouteModePopupLayout()
 {
-    const standin::RouteModePopupGeometry& g = qdx_scr_Geometry()->routeMode;
+    const RouteModePopupGeometry& g = qdx_lay_Store()->routeModePopup;
+    // Rows and marks in slot order: codes 1, 8, 2, 16 and the ask switch.
+    const int16_t rowX[5] = {g.mode1ButtonX, g.mode8ButtonX, g.mode2ButtonX, g.extraFlagButtonX, g.switchButtonX};
+    const int16_t rowY[5] = {g.mode1ButtonY, g.mode8ButtonY, g.mode2ButtonY, g.extraFlagButtonY, g.switchButtonY};
+    const int16_t markX[5] = {g.mode1MarkX, g.mode8MarkX, g.mode2MarkX, g.extraFlagMarkX, g.switchMarkX};
+    const int16_t markY[5] = {g.mode1MarkY, g.mode8MarkY, g.mode2MarkY, g.extraFlagMarkY, g.switchMarkY};
     qdx_hmi_ClearButtonStore();
-    for (int k = 0; k < 5; ++k) qdx_scr_PlaceFamily(k, g.rowX[k], g.rowY[k], ROW_FAMILY[k]);
+    for (int k = 0; k < 5; ++k) qdx_scr_PlaceFamily(k, rowX[k], rowY[k], ROW_FAMILY[k]);
     qdx_scr_PlaceFamily(OK, g.okButtonX, g.okButtonY, 1727);
     qdx_scr_PlaceFamily(CANCEL, g.cancelButtonX, g.cancelButtonY, 1731);
-    for (int k = 0; k < 4; ++k) qdx_scr_PlaceStill(MARK_FIRST + k, g.markX[k], g.markY[k], 1830);
-    qdx_scr_PlaceStill(MARK_ASK, g.markX[4], g.markY[4], 1736);
+    for (int k = 0; k < 4; ++k) qdx_scr_PlaceStill(MARK_FIRST + k, markX[k], markY[k], 1830);
+    qdx_scr_PlaceStill(MARK_ASK, markX[4], markY[4], 1736);
     return BUTTONS;
 }
 
@@ -142,7 +147,7 @@ void marks()
     PictureRef check = qdx_scr_Picture(m.ask == 0 ? 1735 : 1736);
     qdx_hmi_SetButtonPictures(&state().buttons.buttons[MARK_ASK], check, check, check, check);
     if (qdx_hmi_ScreenDraw()->fullRedrawPending) {
-        const standin::RouteModePopupGeometry& g = qdx_scr_Geometry()->routeMode;
+        const RouteModePopupGeometry& g = qdx_lay_Store()->routeModePopup;
         qdx_scr_DrawPicture(PANEL_PICTURE, g.panelX, g.panelY, qdx_scr_Surface());
     }
 }

@@ -18,7 +18,7 @@
 #include "core/widgets/hmi_string.h"
 #include "gfx/gfx.h"
 #include "screens/scr.h"
-#include "screens/scr_geometry.h"
+#include "layouts/lay.h"
 #include "screens/scr_state.h"
 
 namespace {
@@ -31,7 +31,7 @@ const DeviceConfig* config() { return qdx_hmi_DeviceConfig(); }
 
 int16_t qdx_scr_StartupNoticeLayout()
 {
-    const standin::StartupNoticeGeometry& g = qdx_scr_Geometry()->startupNotice;
+    const StartupNoticeGeometry& g = qdx_lay_Store()->startupNotice;
     qdx_hmi_ClearButtonStore();
     if (config()->noticeDeclineMode == DECLINE_NONE) {
         // Accept alone, where Decline would stand; Decline neither drawn nor hit.
