@@ -4,6 +4,8 @@
 #   engine modules (gfx mapdata mapview positioning routing guidance search input layouts)
 #              never include core/ or screens/: the application stands above them
 #   core/      never includes screens/: the screens stand above the core
+#   no two engine modules include each other, in any of their files: one of them must
+#              stand above the other
 # Run as a script: cmake -DQDX_ROOT=<source tree> -P check_layers.cmake. It lists every
 # include that breaks the rule and fails when there is one.
 cmake_minimum_required(VERSION 3.25)
@@ -26,6 +28,7 @@ foreach(m ${engine})
 endforeach()
 
 set(broken "")
+set(edges "")  # "from>to" for each engine module that includes another one
 foreach(dir platform base core ${engine})
   if(NOT IS_DIRECTORY "${QDX_ROOT}/${dir}")
     continue()
@@ -41,8 +44,23 @@ foreach(dir platform base core ${engine})
       if(top AND top IN_LIST forbid_${dir})
         string(APPEND broken "  ${f}: #include \"${inc}\" (${dir}/ may not include ${top}/)\n")
       endif()
+      if(top AND NOT top STREQUAL dir AND dir IN_LIST engine AND top IN_LIST engine)
+        if(NOT "${dir}>${top}" IN_LIST edges)
+          list(APPEND edges "${dir}>${top}")
+          set(first_${dir}_${top} "${f}: #include \"${inc}\"")
+        endif()
+      endif()
     endforeach()
   endforeach()
+endforeach()
+
+foreach(edge ${edges})
+  string(REPLACE ">" ";" pair "${edge}")
+  list(GET pair 0 a)
+  list(GET pair 1 b)
+  if("${b}>${a}" IN_LIST edges AND a STRLESS b)
+    string(APPEND broken "  ${a}/ and ${b}/ include each other: ${first_${a}_${b}}; ${first_${b}_${a}}\n")
+  endif()
 endforeach()
 
 if(broken)

@@ -74,6 +74,9 @@ int qdx_hmi_SendGpsFixToUi();
 // The same notification as the receiver thread sends it: at most 1500 ms, no pause after a
 // failure; non-zero when it was handled.
 int qdx_hmi_NotifyMainWindow();
+// The same notification under the drawing port's name (the GPS stop flags it checks are
+// above the drawing layer, so it lives here); no result.
+void qdx_gfx_NotifyMainWindow();
 enum : uint32_t {
     QDX_HMI_GPS_FIX_COMMAND = 777,
     QDX_HMI_GPS_SEND_TIMEOUT_MS = 3500,

@@ -248,6 +248,8 @@ int qdx_hmi_NotifyMainWindow()
                                              qdx_gps_IsStopAskedOfCaller, &result) > 0;
 }
 
+void qdx_gfx_NotifyMainWindow() { qdx_hmi_NotifyMainWindow(); }
+
 void qdx_hmi_RequestClose(QdxWindow* window)
 {
     // The wave-out volume goes back to its start-up value (volume mode 2) in the voice

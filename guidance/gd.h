@@ -87,12 +87,17 @@ struct GdRoutePlace {
     int32_t metresOnLink;        // metres of that link still ahead of the vehicle
 };
 
-// The route demonstration's drive: where along the route the simulated vehicle is.
+// The simulated vehicle: where along the route it is, and how it moves.
+enum : int32_t { GD_SIM_JUMP = 3 };  // speed class of steps from 100 m: itinerary point to point
 struct GdSimulation {
     bool running;
+    int32_t speedClass;          // -1 none yet, 0..2 walking along the links, GD_SIM_JUMP
     int16_t leg, point;          // route point driven now
     int32_t metresIn;            // metres driven into that point's link
     int32_t steps;
+    int32_t itineraryIndex;      // the itinerary entry the vehicle is in (the next jump's target)
+    bool seated;                 // seated on the route for the position continuation
+    bool accepted;               // the continuation's road test accepted a link since seating
 };
 
 enum { GD_SHAPE_POINTS = 200 };
@@ -105,6 +110,7 @@ struct GdLink {
     uint8_t kind;                // 0 road, 1 ramp, 2 roundabout
     uint8_t oneway;              // 0 both ways, 1 forward, 2 backward, 3 closed
     bool fast;
+    uint8_t classNibble;         // the road class nibble of the network record
     uint32_t speedKmh;
     uint32_t lengthM;
     int32_t startNode, endNode;
@@ -173,6 +179,21 @@ struct GuidanceState {
     GdLink scratch[4];           // links read by one junction analysis
 };
 
+// ---- a road or place name cut for the guidance panel ----
+// "main(part,part)...;tail*": the main name before the first "(", up to five parts between
+// "(" and ")" separated by ",", and the tail after the first ";" that follows, up to "*".
+// Each text is cut at 19 characters and ends with a zero.
+enum { GD_NAME_PARTS = 5, GD_NAME_PART_CHARS = 20 };
+struct NameParts {
+    uint16_t main[GD_NAME_PART_CHARS];
+    int16_t count;
+    uint16_t parts[GD_NAME_PARTS][GD_NAME_PART_CHARS];
+    uint16_t tail[GD_NAME_PART_CHARS];
+};
+// 0, or -1 (nothing written) for an empty or missing name or when the map's texts are not
+// UTF-16. `name` ends with a zero character or after chars characters.
+int32_t qdx_gd_CutNameAtSeparator(const uint16_t* name, int32_t chars, NameParts* parts);
+
 // ---- road shape geometry (headings clockwise from north, 0..359) ----
 // Metres along points first..last (last < 0: the last point), rounded up from 0.99.
 int32_t qdx_gd_PolylineLength(int32_t count, const GdPoint* points, int32_t first, int32_t last);
@@ -209,12 +230,29 @@ const GuidanceOutput* qdx_gd_Output();
 // Guidance updates run since start (diagnostics and tests), and those with mode 1.
 uint32_t qdx_gd_UpdateCount();
 uint32_t qdx_gd_ReinitCount();
-// Route progress for the position continuation: mode 1 locates (x, y) on the route within
-// the distance, mode 0 advances it by the distance. 0 done, 1 no route guidance data, -1
-// not on the route or at its end. Until route following comes there is no guidance data.
+// Route progress for the position continuation after a GPS loss. Mode 1 seats the
+// simulation on the matched link of the published position and walks on along the route
+// (at most `distance` metres) to the first link the road test accepts (it gets the link's
+// road class nibble; null accepts every link). Mode 0 advances the seated place by
+// `distance` metres; a link the road test refuses after one it accepted ends it (1), so
+// does the destination coming nearer than the step (1, *x, *y its end foot). Each result 0
+// publishes the position (speed 60) and hands it back in *x, *y. 1 also without a route,
+// -1 when the vehicle is not on the route, nothing is accepted within the distance, or the
+// route ends before the step does.
 int32_t qdx_gd_TrackRouteProgress(int32_t distance, int32_t mode, int32_t* x, int32_t* y, int32_t reserved,
                                   int (*accept)(int32_t kind));
-// Simulated driving along the planned route (the route demonstration).
+// Simulated driving along the planned route (the route demonstration). A step of d metres
+// (1..600) walks the links for d below 100 and jumps to the next itinerary point from 100 on;
+// *speedClass (may be null) gets the step's class. 0 moved, 1 the route end was reached (the
+// drive ends there), -1 a bad step or unreadable route data (the position stays).
 int32_t qdx_gd_StartSimulation();
-int32_t qdx_gd_StepSimulation(int32_t speed, int32_t* out);
+int32_t qdx_gd_StepSimulation(int32_t distance, int32_t* speedClass);
 int32_t qdx_gd_StopSimulation();
+// The speed class of a step: below 30 m 0, below 50 1, below 100 2, else GD_SIM_JUMP; -1
+// outside 1..600.
+int32_t qdx_gd_StepSpeedClass(int32_t distance);
+// Where the simulated vehicle is (for the route overlay); 0, -1 for a missing argument.
+int32_t qdx_gd_GetSimulationState(const NaviContext* ctx, int32_t* speedClass, int32_t* leg, int32_t* point);
+// Publishes (x, y) as the vehicle position with heading (compass degrees) and speed (km/h):
+// on the route while one is guided. 0, 1 without an engine context.
+int32_t qdx_gd_InjectPosition(int32_t x, int32_t y, int32_t heading, int32_t speed);

@@ -12,6 +12,7 @@
 #include <cstring>
 
 #include "base/navi_context.h"
+#include "base/navi_display.h"
 #include "guidance/gd_internal.h"
 #include "mapdata/geo.h"
 #include "routing/rp.h"
@@ -237,6 +238,10 @@ int32_t qdx_gd_FollowRoute(int32_t mode)
         if (m.subType != 0 && m.distance < 10) qdx_rp_MarkLegPassed(m.leg);
         if (m.subType == 0 && m.distance < GD_ARRIVAL_METRES) {
             ClearOutput(&out);
+            // The route is finished, except for the demonstration drive, which may repeat it.
+            PlannedRoute* r = qdx_rp_Route();
+            bool demo = ctx->displayOptions && ctx->displayOptions->demoState == 2;
+            if (r && !demo) r->present = 0;
             return GD_ARRIVED;
         }
     }

@@ -140,6 +140,7 @@ int32_t qdx_gd_ReadLink(MapDataStore* store, int32_t tile, int32_t link, GdLink*
     out->roadClass = (uint8_t)(tl.attr & 7u);
     out->kind = (uint8_t)(tl.length & 0xFu);
     out->fast = (tl.length & 0x10u) != 0 && out->roadClass == MDB_CLASS_MOTORWAY;
+    out->classNibble = (uint8_t)(info.extraFlags & 0xFu);
     out->speedKmh = tl.length >> 24;
     out->lengthM = (tl.length >> 5) & 0x7FFFFu;
     out->oneway = (uint8_t)(tl.dir & 3u);

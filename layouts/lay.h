@@ -147,6 +147,8 @@ struct LayoutStore {
     MessageBoxGeometry messageBox;
     ImportConflictPopupGeometry importConflictPopup;
     RouteModePopupGeometry routeModePopup;
+    SettingsMenuGeometry settingsMenu;
+    AboutGeometry about;
 };
 
 // Where the main map's clock is drawn, and so where a tap on it lands: the portrait sets

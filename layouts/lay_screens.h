@@ -426,3 +426,62 @@ struct RouteModePopupGeometry {
     int16_t switchMarkX;
     int16_t switchMarkY;
 };
+
+// The settings menu: map and back buttons and the items of its three pages.
+struct SettingsMenuGeometry {
+    int16_t mapButtonX;
+    int16_t mapButtonY;
+    int16_t backButtonX;
+    int16_t backButtonY;
+    int16_t displayItemX;
+    int16_t displayItemY;
+    int16_t routePreferenceItemX;
+    int16_t routePreferenceItemY;
+    int16_t soundItemX;
+    int16_t soundItemY;
+    int16_t voiceDialectItemX;
+    int16_t voiceDialectItemY;
+    int16_t skinItemX;
+    int16_t skinItemY;
+    int16_t nextPageItemX;
+    int16_t nextPageItemY;
+    int16_t navigationOptionsItemX;
+    int16_t navigationOptionsItemY;
+    int16_t searchOptionsItemX;
+    int16_t searchOptionsItemY;
+    int16_t speedAlertItemX;
+    int16_t speedAlertItemY;
+    int16_t addressVoiceItemX;
+    int16_t addressVoiceItemY;
+    int16_t poiClassesItemX;
+    int16_t poiClassesItemY;
+    int16_t receiverItemX;
+    int16_t receiverItemY;
+    int16_t guidePromptItemX;
+    int16_t guidePromptItemY;
+    int16_t restoreDefaultsItemX;
+    int16_t restoreDefaultsItemY;
+    int16_t orientationSlotX;
+    int16_t orientationSlotY;
+    int16_t emptySlotX;
+    int16_t emptySlotY;
+    int16_t firstPageItemX;
+    int16_t firstPageItemY;
+};
+
+// The about page: top bar buttons and the boxes of its text lines.
+struct AboutGeometry {
+    int16_t backButtonX;
+    int16_t backButtonY;
+    int16_t mapButtonX;
+    int16_t mapButtonY;
+    int16_t lineWidth;
+    int16_t lineHeight;
+    int16_t lineTextSize;
+    uint32_t lineTextColour;
+    int16_t productLineX;
+    int16_t editionLineX;
+    int16_t versionLineX;
+    int16_t infoLineX;
+    int16_t contactLinesX;
+};

@@ -449,6 +449,16 @@ struct JunctionViewInput {
 int32_t qdx_md_DrawJunctionView(const JunctionViewInput* in, const ViewportRecord* vp, int force, int surface);
 
 // ---------------------------------------------------------------------------------------
+// The fix conversion and the calendar under their names of the map view. The conversion's
+// work and its mode byte belong to positioning (qdx_gps_ConvertFixByHost), the month rule to
+// base/ (qdx_base_DaysInMonth); these answer as those do, except that a month outside 1..12
+// has 31 days here.
+struct GpsHostFix;
+int32_t qdx_md_ConvertFixByHost(int enabled, GpsHostFix* fix);
+int32_t qdx_md_GpsWeekOfDate(int32_t year, int32_t month, int32_t day);
+int32_t qdx_md_DaysInMonth(int32_t year, int32_t month);
+
+// ---------------------------------------------------------------------------------------
 // Map overlays drawn from the program's own records, and the zoom to fit of a route.
 // The centre and the scale denominator that show the whole planned route on the map's
 // screen; 1, or 0 without a route or a point in it.

@@ -1,13 +1,16 @@
 // Small services of the map view: dashed and patterned lines, the fixed-record ring buffer,
-// the busy word and rectangle helpers.
+// the busy word and rectangle helpers, and the fix conversion and calendar calls that other
+// modules carry out.
 #include <cmath>
 #include <cstring>
 
 #include "base/navi_context.h"
+#include "base/qdx_calendar.h"
 #include "gfx/gfx.h"
 #include "mapdata/geo.h"
 #include "mapdata/mdb.h"
 #include "mapview/md_internal.h"
+#include "positioning/gps.h"
 
 namespace {
 
@@ -162,4 +165,13 @@ int32_t qdx_md_GetObjectLabelRect(const TileLayerView* layer, GeoPoint* points, 
     if (!qdx_mdb_GetPartBox(layer, &rect->left, &rect->top, &rect->right, &rect->bottom))
         *rect = MdRect{points[0].x, points[0].y, points[0].x, points[0].y};
     return n;
+}
+
+int32_t qdx_md_ConvertFixByHost(int enabled, GpsHostFix* fix) { return qdx_gps_ConvertFixByHost(enabled, fix); }
+int32_t qdx_md_GpsWeekOfDate(int32_t year, int32_t month, int32_t day) { return qdx_gps_WeekOfDate(year, month, day); }
+// The map view's rule gives a month outside 1..12 31 days.
+int32_t qdx_md_DaysInMonth(int32_t year, int32_t month)
+{
+    int32_t days = qdx_base_DaysInMonth(year, month);
+    return days ? days : 31;
 }

@@ -300,6 +300,18 @@ bool qdx_gps_IsStopAskedOfCaller();
 // The source started last and not stopped since, or null.
 const GpsSourceOps* qdx_gps_GetActiveSource();
 
+// The worker start and stop under the names the drawing port gave them: one worker handle
+// serves the receiver thread and the demonstration drive, and each start stops what ran.
+// Start: the receiver thread on the Bluetooth receiver. StartDemoOrReceiver: the
+// demonstration drive when demo is set, else the receiver thread on the replay file of the
+// port record. Stop: the receiver thread, waiting for it. Kill: demo set, the demonstration
+// drive, else the receiver thread; threads are never killed here, so this is a stop that
+// waits for the worker to see its flag.
+bool qdx_gfx_StartReceiverThread(GpsFix* fix, int16_t* status);
+bool qdx_gfx_StartDemoOrReceiverThread(GpsFix* fix, int16_t* status, int demo);
+void qdx_gfx_StopReceiverThread();
+void qdx_gfx_KillReceiverThread(int demo);
+
 // The demonstration drive's worker, installed by its owner; null slots: the demonstration
 // source does not start.
 struct GpsDemoDriveOps {

@@ -1,4 +1,5 @@
-// The list of GPS sources and the one running source.
+// The list of GPS sources and the one running source, and the worker start and stop under
+// the names the drawing port gave them.
 //
 // The device configuration chooses the source once, at start-up; the screens that offer a
 // replay or the demonstration drive start those through the same calls, and whichever ran
@@ -43,3 +44,40 @@ void qdx_gps_StopSource()
 }
 
 const GpsSourceOps* qdx_gps_GetActiveSource() { return qdx_gps_Module()->activeSource; }
+
+namespace {
+
+// Stops the worker of source a (b: another source on the same worker, or null): through the
+// running-source record when it is the one that runs, else its stop call directly, which
+// is harmless when that worker does not run.
+void StopWorker(const GpsSourceOps* a, const GpsSourceOps* b)
+{
+    GpsModule* m = qdx_gps_Module();
+    if (m->activeSource && (m->activeSource == a || m->activeSource == b))
+        qdx_gps_StopSource();
+    else
+        a->stop();
+}
+
+}  // namespace
+
+bool qdx_gfx_StartReceiverThread(GpsFix* fix, int16_t* status)
+{
+    return qdx_gps_StartSource(&GPS_SOURCE_RECEIVER, fix, status);
+}
+
+bool qdx_gfx_StartDemoOrReceiverThread(GpsFix* fix, int16_t* status, int demo)
+{
+    return qdx_gps_StartSource(demo ? &GPS_SOURCE_DEMONSTRATION : &GPS_SOURCE_STREAM, fix, status);
+}
+
+// Only the named worker is stopped; a serial reader that runs is left alone.
+void qdx_gfx_StopReceiverThread() { StopWorker(&GPS_SOURCE_RECEIVER, &GPS_SOURCE_STREAM); }
+
+void qdx_gfx_KillReceiverThread(int demo)
+{
+    if (demo)
+        StopWorker(&GPS_SOURCE_DEMONSTRATION, nullptr);
+    else
+        StopWorker(&GPS_SOURCE_RECEIVER, &GPS_SOURCE_STREAM);
+}

@@ -4,6 +4,7 @@
 // previous output, refuses bad steps and never reads past a leg's point list.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -15,6 +16,7 @@
 #include "base/navi_context.h"
 #include "base/qdx_text.h"
 #include "guidance/gd.h"
+#include "mapdata/geo.h"
 #include "tools/mapc/mapc.h"
 #include "tools/routeplan/planner_session.h"
 
@@ -213,4 +215,109 @@ TEST(GdItinerary, PagingForwardToTheEndAndBackGivesTheSameEntries)
     }
     ItineraryCursor idle{};
     EXPECT_EQ(qdx_gd_GetItineraryManeuver(&idle, 0, &m), -1) << "an inactive cursor";
+}
+
+TEST(GdDrive, StepsFrom100MetresJumpFromItineraryPointToItineraryPoint)
+{
+    const struct {
+        int32_t metres, cls;
+    } classes[] = {{1, 0}, {29, 0}, {30, 1}, {49, 1}, {50, 2}, {99, 2}, {100, 3}, {600, 3}, {0, -1}, {601, -1}};
+    for (const auto& c : classes) EXPECT_EQ(qdx_gd_StepSpeedClass(c.metres), c.cls) << c.metres;
+
+    Guided g;
+    ASSERT_EQ(qdx_rps_Plan(&g.s, At(7.4215, 43.7300), {At(7.4190, 43.7360)}, 0x8), 0);
+    qdx_gd_UpdateGuidance(1);
+    ItineraryCursor c;
+    ASSERT_EQ(qdx_gd_BeginItinerary(&g.s.ctx, 1, &c), 0);
+    std::vector<ItineraryManeuver> stops;
+    ItineraryManeuver m;
+    for (int32_t n = 0, rc = 0; n < 200 && rc == 0; n++) {
+        rc = qdx_gd_GetItineraryManeuver(&c, n, &m);
+        ASSERT_GE(rc, 0);
+        stops.push_back(m);
+    }
+    ASSERT_GE(stops.size(), 3u);
+    ASSERT_EQ(qdx_gd_StartSimulation(), 0);
+    int32_t cls = -1, rc = 0;
+    size_t jumps = 0;
+    for (; jumps < stops.size() + 2 && rc == 0; jumps++) {
+        rc = qdx_gd_StepSimulation(160, &cls);
+        ASSERT_GE(rc, 0);
+        EXPECT_EQ(cls, GD_SIM_JUMP);
+        const ItineraryManeuver& at = stops[std::min(jumps, stops.size() - 1)];
+        double off = qdx_geo_Distance(g.s.position.x, g.s.position.y, at.point.x, at.point.y);
+        EXPECT_LT(off, 15.0) << "jump " << jumps << " lands on itinerary point " << jumps;
+        EXPECT_EQ(qdx_loc_MatchClass(&g.s.position), LOC_CLASS_LOST) << "a jump's place is not matched";
+    }
+    EXPECT_EQ(rc, 1) << "the last jump reaches the destination";
+    EXPECT_EQ(jumps, stops.size()) << "one jump per itinerary point";
+
+    // A walking step after a jump goes on from where the jump landed, on the route again.
+    ASSERT_EQ(qdx_gd_StartSimulation(), 0);
+    ASSERT_EQ(qdx_gd_StepSimulation(160, &cls), 0);
+    ASSERT_EQ(qdx_gd_StepSimulation(160, &cls), 0);
+    GdPoint landed{g.s.position.x, g.s.position.y};
+    ASSERT_EQ(qdx_gd_StepSimulation(20, &cls), 0);
+    EXPECT_EQ(cls, 0);
+    double moved = qdx_geo_Distance(landed.x, landed.y, g.s.position.x, g.s.position.y);
+    EXPECT_GT(moved, 5.0);
+    EXPECT_LT(moved, 25.0);
+    EXPECT_EQ(qdx_loc_MatchClass(&g.s.position), LOC_CLASS_MATCHED);
+    EXPECT_EQ(qdx_loc_RouteRelation(&g.s.position), 1);
+    int32_t metres = 0, seconds = 0;
+    qdx_gd_GetTrackedRemainingDistanceTime(&metres, &seconds);
+    EXPECT_NEAR(metres, stops.back().distance - stops[1].distance - 20, 30) << "guided from the landing place";
+    qdx_gd_StopSimulation();
+}
+
+TEST(GdDrive, PositionContinuationCarriesThePositionOnAlongTheRoute)
+{
+    Guided g;
+    ASSERT_EQ(qdx_rps_Plan(&g.s, At(7.4215, 43.7300), {At(7.4190, 43.7360)}, 0x8), 0);
+    qdx_gd_UpdateGuidance(1);
+    int32_t x = g.s.position.x, y = g.s.position.y;
+    EXPECT_EQ(qdx_gd_TrackRouteProgress(630, 0, &x, &y, 821218, nullptr), -1) << "not seated yet";
+    // The vehicle on the route a few hundred metres in, as matching publishes it.
+    ASSERT_EQ(qdx_gd_StartSimulation(), 0);
+    int32_t cls = 0;
+    for (int i = 0; i < 20; i++) ASSERT_EQ(qdx_gd_StepSimulation(20, &cls), 0);
+    CurrentPosition matched = g.s.position;
+    qdx_gd_StopSimulation();
+    g.s.position = matched;  // guidance followed the vehicle up to here
+    int32_t seconds = 0;
+
+    // Nothing accepted within the distance: no continuation.
+    x = matched.x, y = matched.y;
+    EXPECT_EQ(qdx_gd_TrackRouteProgress(7000, 1, &x, &y, 0, [](int32_t) { return 0; }), -1);
+    // Off the route: no continuation.
+    g.s.position.link = 60000;
+    EXPECT_EQ(qdx_gd_TrackRouteProgress(7000, 1, &x, &y, 0, nullptr), -1);
+    g.s.position = matched;
+
+    ASSERT_EQ(qdx_gd_TrackRouteProgress(7000, 1, &x, &y, 0, nullptr), 0);
+    EXPECT_LT(qdx_geo_Distance(x, y, matched.x, matched.y), 3.0) << "seated where the vehicle is";
+    int32_t before = 0;
+    qdx_gd_GetTrackedRemainingDistanceTime(&before, &seconds);
+    EXPECT_GT(before, 1000) << "guided from the seat";
+    int32_t last = before, steps = 0, rc = 0;
+    GdPoint at{x, y};
+    while (steps < 100) {
+        rc = qdx_gd_TrackRouteProgress(100, 0, &x, &y, 821218, nullptr);
+        if (rc != 0) break;
+        steps++;
+        int32_t metres = 0;
+        qdx_gd_GetTrackedRemainingDistanceTime(&metres, &seconds);
+        if (metres == 0) break;  // arrived: guidance has finished the route
+        EXPECT_NEAR(last - metres, 100, 12) << "step " << steps << " carries the vehicle 100 m on";
+        EXPECT_EQ(qdx_loc_RouteRelation(&g.s.position), 1);
+        EXPECT_EQ(g.s.position.speed, 60);
+        EXPECT_GT(qdx_geo_Distance(x, y, at.x, at.y), 10.0) << "the position moves (bends make it less than 100 m)";
+        at = GdPoint{x, y};
+        last = metres;
+    }
+    EXPECT_NEAR(steps, before / 100, 1);
+    const RouteLeg& leg = qdx_rp_Route()->legs[qdx_rp_Route()->legCount - 1];
+    EXPECT_LT(qdx_geo_Distance(x, y, leg.endFoot.x, leg.endFoot.y), (double)GD_ARRIVAL_METRES + 5.0);
+    EXPECT_EQ(qdx_rp_Route()->present, 0) << "arrival finished the route";
+    EXPECT_EQ(qdx_gd_TrackRouteProgress(100, 0, &x, &y, 821218, nullptr), 1) << "no route to go on along";
 }

@@ -1,6 +1,7 @@
 // Road shape geometry and the turn classes guidance builds its maneuvers from.
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "guidance/gd.h"
@@ -80,4 +81,44 @@ TEST(GdGeometry, SpeedClasses)
     EXPECT_EQ(qdx_gd_LinkSpeedClass(99, false), 2);
     EXPECT_EQ(qdx_gd_LinkSpeedClass(100, false), 3);
     EXPECT_EQ(qdx_gd_LinkSpeedClass(30, true), 3);
+}
+
+TEST(GdNames, NamesAreCutIntoMainPartsAndTail)
+{
+    auto text = [](const uint16_t* t) { return std::u16string(reinterpret_cast<const char16_t*>(t)); };
+    const struct {
+        std::u16string name;
+        std::u16string main;
+        std::vector<std::u16string> parts;
+        std::u16string tail;
+    } cases[] = {
+        {u"深南大道(东段,西段);福田*", u"深南大道", {u"东段", u"西段"}, u"福田"},
+        {u"Avenue du Port", u"Avenue du Port", {}, u""},
+        {u"(Quai Antoine 1er)", u"", {u"Quai Antoine 1er"}, u""},
+        {u"A(1,2,3,4,5,6,7)", u"A", {u"1", u"2", u"3", u"4", u"5"}, u""},  // five parts at most
+        {u"Boulevard Albert Premier Nord", u"Boulevard Albert Pr", {}, u""},  // 19 characters
+        {u"B;no star", u"B;no star", {}, u""},                              // a tail only after a bracket
+        {u"C();T", u"C", {}, u"T"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.name.begin(), c.name.end()));
+        NameParts p;
+        ASSERT_EQ(qdx_gd_CutNameAtSeparator(reinterpret_cast<const uint16_t*>(c.name.c_str()),
+                                            (int32_t)c.name.size() + 1, &p),
+                  0);
+        EXPECT_TRUE(text(p.main) == c.main);
+        ASSERT_EQ(p.count, (int16_t)c.parts.size());
+        for (size_t i = 0; i < c.parts.size(); i++) EXPECT_TRUE(text(p.parts[i]) == c.parts[i]) << i;
+        EXPECT_TRUE(text(p.tail) == c.tail);
+    }
+    NameParts p;
+    const uint16_t empty[1] = {0};
+    EXPECT_EQ(qdx_gd_CutNameAtSeparator(empty, 1, &p), -1);
+    EXPECT_EQ(qdx_gd_CutNameAtSeparator(nullptr, 5, &p), -1);
+    // A name field without its zero is read only as far as its length.
+    const uint16_t field[4] = {u'X', u'(', u'Y', u'Z'};
+    ASSERT_EQ(qdx_gd_CutNameAtSeparator(field, 4, &p), 0);
+    EXPECT_TRUE(text(p.main) == u"X");
+    ASSERT_EQ(p.count, 1);
+    EXPECT_TRUE(text(p.parts[0]) == u"YZ");
 }

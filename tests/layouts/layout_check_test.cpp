@@ -607,4 +607,43 @@ TEST(LayoutCheck, ShortSetsTakeTheRouteDemonstrationBarFromTheirFifthBlock)
     }
 }
 
+TEST(LayoutCheck, SettingsMenuPagesTileFromTheTopBarOrStandOnTheirLines)
+{
+    // Item pictures of 250 x 200 under top-bar pictures 65 high tile into a regular grid
+    // at 800x480; at 240x320 the rows end on fixed lines whatever the pictures' heights.
+    LayoutSources* src = qdx_lay_Sources();
+    for (auto& p : src->pictures) p = {};
+    for (int n = 342; n < 390; n += 4) src->pictures[n] = {250, 200, 0, nullptr};
+    for (int n : {1469, 1473, 1489, 1904}) src->pictures[n] = {250, 200, 0, nullptr};
+    src->pictures[903] = {96, 65, 0, nullptr};
+    src->pictures[907] = {96, 65, 0, nullptr};
+    qdx_lay_RunSet(LAYOUT_SET_800x480);
+    ASSERT_EQ(qdx_lay_LastTableError().result, LAYOUT_TABLE_OK);
+    const SettingsMenuGeometry& m = qdx_lay_Store()->settingsMenu;
+    EXPECT_EQ(m.displayItemX * 1000 + m.displayItemY, 65);
+    EXPECT_EQ(m.routePreferenceItemX * 1000 + m.routePreferenceItemY, 250 * 1000 + 65);
+    EXPECT_EQ(m.soundItemX * 1000 + m.soundItemY, 500 * 1000 + 65);
+    EXPECT_EQ(m.voiceDialectItemY, 265);
+    EXPECT_EQ(m.nextPageItemX * 1000 + m.nextPageItemY, 500 * 1000 + 265);
+    EXPECT_EQ(m.firstPageItemX * 1000 + m.firstPageItemY, 500 * 1000 + 265);
+    EXPECT_EQ(m.restoreDefaultsItemX * 1000 + m.restoreDefaultsItemY, 500 * 1000 + 65);
+    EXPECT_EQ(m.mapButtonX, 800 - 96);
+    const AboutGeometry& a = qdx_lay_Store()->about;
+    EXPECT_EQ(a.lineWidth, 460);
+    EXPECT_EQ(a.productLineX, 170);
+    EXPECT_EQ(a.contactLinesX, 170);
+    EXPECT_EQ(a.backButtonY * 1000 + a.mapButtonX, 800 - 96);
+
+    for (int n = 342; n < 390; n += 4) src->pictures[n] = {100, int16_t(40 + n % 7), 0, nullptr};
+    qdx_lay_RunSet(LAYOUT_SET_240x320);
+    const SettingsMenuGeometry& p = qdx_lay_Store()->settingsMenu;
+    // Last rows 123, 205 and 287; page 2's slots 3 and 4 swapped in this size.
+    EXPECT_EQ(p.displayItemY + src->pictures[342].height - 1, 123);
+    EXPECT_EQ(p.voiceDialectItemY + src->pictures[378].height - 1, 205);
+    EXPECT_EQ(p.nextPageItemY + src->pictures[362].height - 1, 287);
+    EXPECT_EQ(p.addressVoiceItemX, 0);
+    EXPECT_EQ(p.speedAlertItemX, 120);
+    EXPECT_EQ(p.mapButtonY + src->pictures[903].height, 40);
+}
+
 }  // namespace

@@ -1,6 +1,7 @@
 // The host's position conversion of a fix (the mode the host is asked in, the units both
 // ways, the received position kept) and the GPS week of the fix date.
 #include "base/navi_context.h"
+#include "mapview/md.h"
 #include "positioning/gps.h"
 
 #include <gtest/gtest.h>
@@ -15,7 +16,15 @@ TEST(GpsWeekOfDate, CountsFromTheSixthOfJanuary1980AndRefusesDatesThatAreNotReal
                  {2000, 2, 30, 0}, {2023, 4, 31, 0}, {2023, 13, 1, 0}, {2023, 0, 1, 0}, {2023, 1, 0, 0}, {2023, 1, 32, 0},
                  // 22 August 1999 began the GPS week 1024 (zero-based), i.e. the 1025th.
                  {1999, 8, 22, 1025}, {1999, 8, 21, 1024}};
-    for (const auto& w : weeks) EXPECT_EQ(qdx_gps_WeekOfDate(w.y, w.m, w.d), w.week) << w.y << "-" << w.m << "-" << w.d;
+    for (const auto& w : weeks) {
+        EXPECT_EQ(qdx_gps_WeekOfDate(w.y, w.m, w.d), w.week) << w.y << "-" << w.m << "-" << w.d;
+        EXPECT_EQ(qdx_md_GpsWeekOfDate(w.y, w.m, w.d), w.week) << "the map view's name, " << w.y << "-" << w.m;
+    }
+    // The month rule under the map view's name: months outside 1..12 have 31 days.
+    struct {
+        int y, m, days;
+    } months[] = {{1900, 2, 28}, {2000, 2, 29}, {2023, 7, 31}, {2023, 8, 31}, {2023, 9, 30}, {2023, 13, 31}};
+    for (const auto& c : months) EXPECT_EQ(qdx_md_DaysInMonth(c.y, c.m), c.days) << c.y << "-" << c.m;
 }
 
 namespace {
@@ -72,7 +81,7 @@ TEST_F(GpsHostConversion, FailuresKeepTheReceivedPositionAndReturnToModeZero)
 {
     g_host.results = {1, 1};  // both mode-0 calls fail
     GpsHostFix f = Fix();
-    EXPECT_EQ(qdx_gps_ConvertFixByHost(1, &f), -1);
+    EXPECT_EQ(qdx_md_ConvertFixByHost(1, &f), -1);
     EXPECT_EQ(g_host.modes, (std::vector<int>{0, 0}));
     EXPECT_EQ(f.x, 1000);
     g_host = HostLog{};

@@ -90,4 +90,44 @@ TEST(GpsSources, OneSourceAtATimeDemonstrationOrReplay)
     qdx_gps_BindPortRecord(nullptr);
 }
 
+// The drawing port's names for the worker: the flag picks the demonstration drive or the
+// replay receiver, the stop ends only the receiver, the kill only what its flag names.
+TEST(GpsSources, TheReceiverThreadCallsOfTheDrawingPortStartAndStopTheirOwnWorker)
+{
+    GpsTestReset();
+    GpsPortRecord port{};
+    qdx_gps_BindPortRecord(&port);
+    DemoRecorder rec;
+    GpsDemoDriveOps demo{
+        [](void* u) { return ++static_cast<DemoRecorder*>(u)->starts, true; },
+        [](void* u) { ++static_cast<DemoRecorder*>(u)->stops; },
+        &rec,
+    };
+    qdx_gps_SetDemoDrive(&demo);
+
+    ASSERT_TRUE(qdx_gfx_StartDemoOrReceiverThread(&g_sink.fix, &g_sink.status, 1));
+    EXPECT_EQ(qdx_gps_GetActiveSource(), &GPS_SOURCE_DEMONSTRATION);
+    qdx_gfx_StopReceiverThread();  // not the demonstration's stop
+    EXPECT_EQ(rec.stops, 0);
+    qdx_gfx_KillReceiverThread(1);
+    EXPECT_EQ(rec.stops, 1);
+    EXPECT_EQ(qdx_gps_GetActiveSource(), nullptr);
+
+    ASSERT_TRUE(qdx_gfx_StartDemoOrReceiverThread(&g_sink.fix, &g_sink.status, 0));
+    EXPECT_EQ(qdx_gps_GetActiveSource(), &GPS_SOURCE_STREAM);
+    EXPECT_TRUE(qdx_gps_IsReceiverThreadRunning());
+    qdx_gfx_KillReceiverThread(1);  // names the demonstration: the receiver runs on
+    EXPECT_TRUE(qdx_gps_IsReceiverThreadRunning());
+    qdx_gfx_StopReceiverThread();
+    EXPECT_FALSE(qdx_gps_IsReceiverThreadRunning());
+
+    ASSERT_TRUE(qdx_gfx_StartReceiverThread(&g_sink.fix, &g_sink.status));
+    EXPECT_EQ(qdx_gps_GetActiveSource(), &GPS_SOURCE_RECEIVER);
+    qdx_gfx_KillReceiverThread(0);
+    EXPECT_FALSE(qdx_gps_IsReceiverThreadRunning());
+    EXPECT_EQ(qdx_gps_GetActiveSource(), nullptr);
+    qdx_gps_SetDemoDrive(nullptr);
+    qdx_gps_BindPortRecord(nullptr);
+}
+
 }  // namespace

@@ -205,6 +205,54 @@ const SheetItem kRouteModePopup[] = {
     {11, "switchMarkX", "switchMarkY", "w(1735)", "h(1735)", 1735, SHEET_INACTIVE},
 };
 
+const SheetItem kSettingsPage1[] = {
+    {0, "mapButtonX", "mapButtonY", nullptr, nullptr, 903, SHEET_BUTTON},
+    {1, "backButtonX", "backButtonY", nullptr, nullptr, 907, SHEET_BUTTON},
+    {2, "displayItemX", "displayItemY", nullptr, nullptr, 342, SHEET_BUTTON},
+    {3, "routePreferenceItemX", "routePreferenceItemY", nullptr, nullptr, 350, SHEET_BUTTON},
+    {4, "soundItemX", "soundItemY", nullptr, nullptr, 346, SHEET_BUTTON},
+    {5, "voiceDialectItemX", "voiceDialectItemY", nullptr, nullptr, 378, SHEET_BUTTON},
+    {6, "skinItemX", "skinItemY", nullptr, nullptr, 358, SHEET_BUTTON},
+    {7, "nextPageItemX", "nextPageItemY", nullptr, nullptr, 362, SHEET_BUTTON},
+};
+const SheetItem kSettingsPage2[] = {
+    {0, "mapButtonX", "mapButtonY", nullptr, nullptr, 903, SHEET_BUTTON},
+    {1, "backButtonX", "backButtonY", nullptr, nullptr, 907, SHEET_BUTTON},
+    {2, "navigationOptionsItemX", "navigationOptionsItemY", nullptr, nullptr, 1469, SHEET_BUTTON},
+    {3, "searchOptionsItemX", "searchOptionsItemY", nullptr, nullptr, 382, SHEET_BUTTON},
+    {4, "speedAlertItemX", "speedAlertItemY", nullptr, nullptr, 370, SHEET_BUTTON},
+    {5, "addressVoiceItemX", "addressVoiceItemY", nullptr, nullptr, 1489, SHEET_BUTTON},
+    {6, "poiClassesItemX", "poiClassesItemY", nullptr, nullptr, 374, SHEET_BUTTON},
+    {7, "nextPageItemX", "nextPageItemY", nullptr, nullptr, 362, SHEET_BUTTON},
+};
+const SheetItem kSettingsPage3[] = {
+    {0, "mapButtonX", "mapButtonY", nullptr, nullptr, 903, SHEET_BUTTON},
+    {1, "backButtonX", "backButtonY", nullptr, nullptr, 907, SHEET_BUTTON},
+    {2, "receiverItemX", "receiverItemY", nullptr, nullptr, 354, SHEET_BUTTON},
+    {3, "guidePromptItemX", "guidePromptItemY", nullptr, nullptr, 1473, SHEET_BUTTON},
+    {4, "restoreDefaultsItemX", "restoreDefaultsItemY", nullptr, nullptr, 386, SHEET_BUTTON},
+    {5, "orientationSlotX", "orientationSlotY", nullptr, nullptr, 1904, SHEET_INACTIVE},
+    {6, "emptySlotX", "emptySlotY", nullptr, nullptr, 1904, SHEET_INACTIVE},
+    {7, "firstPageItemX", "firstPageItemY", nullptr, nullptr, 366, SHEET_BUTTON},
+};
+
+// The line boxes at the page's own spacing: pitch (H - title bar - line height - 40) / 4
+// from 15 below the title bar, without the edition line.
+const SheetItem kAbout[] = {
+    {-1, "0", "0", "CommonGeometry.titleBarWidth", "CommonGeometry.titleBarHeight", 1650, SHEET_AREA},
+    {0, "backButtonX", "backButtonY", nullptr, nullptr, 907, SHEET_BUTTON},
+    {1, "mapButtonX", "mapButtonY", nullptr, nullptr, 903, SHEET_BUTTON},
+    {-1, "productLineX", "CommonGeometry.titleBarHeight+15", "lineWidth", "lineHeight", -1, SHEET_AREA},
+    {-1, "versionLineX", "CommonGeometry.titleBarHeight+15+(H-CommonGeometry.titleBarHeight-lineHeight-40)/4",
+     "lineWidth", "lineHeight", -1, SHEET_AREA},
+    {-1, "infoLineX", "CommonGeometry.titleBarHeight+15+2*((H-CommonGeometry.titleBarHeight-lineHeight-40)/4)",
+     "lineWidth", "lineHeight", -1, SHEET_AREA},
+    {-1, "contactLinesX", "CommonGeometry.titleBarHeight+15+3*((H-CommonGeometry.titleBarHeight-lineHeight-40)/4)",
+     "lineWidth", "lineHeight", -1, SHEET_AREA},
+    {-1, "contactLinesX", "CommonGeometry.titleBarHeight+15+4*((H-CommonGeometry.titleBarHeight-lineHeight-40)/4)",
+     "lineWidth", "lineHeight", -1, SHEET_AREA},
+};
+
 template <size_t N>
 constexpr int count(const SheetItem (&)[N])
 {
@@ -233,6 +281,10 @@ const SheetScreen kSheetScreens[] = {
     {"messageBox", "MessageBoxGeometry", -1, kMessageBox, count(kMessageBox), nullptr, 0},
     {"importConflictPopup", "ImportConflictPopupGeometry", -1, kImportConflictPopup, count(kImportConflictPopup),
      nullptr, 0},
+    {"settingsMenu1", "SettingsMenuGeometry", -1, kSettingsPage1, count(kSettingsPage1), nullptr, 0},
+    {"settingsMenu2", "SettingsMenuGeometry", -1, kSettingsPage2, count(kSettingsPage2), nullptr, 0},
+    {"settingsMenu3", "SettingsMenuGeometry", -1, kSettingsPage3, count(kSettingsPage3), nullptr, 0},
+    {"about", "AboutGeometry", -1, kAbout, count(kAbout), nullptr, 0},
     {"routeModePopup", "RouteModePopupGeometry", -1, kRouteModePopup, count(kRouteModePopup), nullptr, 0},
 };
 const int kSheetScreenCount = int(sizeof kSheetScreens / sizeof kSheetScreens[0]);
