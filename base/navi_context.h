@@ -31,6 +31,7 @@ struct GuidanceOutput;
 struct MapDataStore;
 struct RouteRequest;
 struct MapDisplayOptions;
+struct VoiceState;
 struct InputState;
 
 enum {
@@ -92,6 +93,8 @@ struct NaviContext {
     // The map view's working buffers (qdx_md_GetMapViewScratchSize bytes), a block of its own
     // beside the fixed map view record.
     void* mapViewScratch;
+    // The voice output's record (qdx_vc_VoiceStateSize bytes).
+    VoiceState* voice;
     // The text input's state (qdx_ime_InputStateSize bytes): the region name dictionary.
     InputState* input;
 };

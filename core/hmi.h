@@ -29,10 +29,12 @@ struct HostStartInfo {
     uint8_t reserved[36];          // never read
     int16_t* pcmBuffer1;           // host-owned sound buffers that the voice output fills in turn
     int16_t* pcmBuffer2;
+    uint32_t pcmBufferBytes;       // bytes of each (0: QDX_HOST_PCM_SAMPLES samples)
 };
 
 // Samples in each of the host's PCM buffers (qdxhost allocates this many).
-enum { QDX_HOST_PCM_SAMPLES = 16384 };
+// A prompt buffer holds 0x60000 bytes: a prompt of about 12 s at 16 kHz.
+enum { QDX_HOST_PCM_SAMPLES = 0x30000 };
 
 extern "C" int QDX_DLL_MAIN(HostStartInfo* info);
 // The host program: the export's type, for dlsym.

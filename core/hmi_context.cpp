@@ -11,6 +11,7 @@
 #include "core/files/hmi_params.h"
 #include "core/hmi_state.h"
 #include "guidance/gd.h"
+#include "guidance/vc.h"
 #include "input/ime.h"
 #include "mapdata/pt.h"
 #include "mapview/md.h"
@@ -64,6 +65,8 @@ int qdx_hmi_CreateContext()
     s->params = ctx->params;
     ctx->guidance = static_cast<GuidanceState*>(zeroBlock(qdx_gd_GuidanceStateSize()));
     if (!ctx->guidance) return -1;
+    ctx->voice = static_cast<VoiceState*>(zeroBlock(qdx_vc_VoiceStateSize()));
+    if (!ctx->voice) return -1;
     ctx->transit = static_cast<TransitPointDb*>(zeroBlock(std::max<size_t>(qdx_pt_StateSize(), sizeof(TransitPointDb))));
     if (!ctx->transit) return -1;
     ctx->input = static_cast<InputState*>(zeroBlock(qdx_ime_InputStateSize()));
@@ -77,7 +80,8 @@ void qdx_hmi_DestroyContext()
     void** blocks[] = {reinterpret_cast<void**>(&ctx->transit),      reinterpret_cast<void**>(&ctx->mapView),
                        reinterpret_cast<void**>(&ctx->routePlanner), reinterpret_cast<void**>(&ctx->matching),
                        reinterpret_cast<void**>(&ctx->guidance),     &ctx->extraBlock, &ctx->mapViewScratch,
-                       reinterpret_cast<void**>(&ctx->position), reinterpret_cast<void**>(&ctx->input)};
+                       reinterpret_cast<void**>(&ctx->position), reinterpret_cast<void**>(&ctx->input),
+                       reinterpret_cast<void**>(&ctx->voice)};
     for (void** b : blocks) {
         if (!*b) continue;
         qdx_hmi_BigFree(*b);

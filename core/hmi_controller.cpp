@@ -49,7 +49,7 @@ void speakPrompt(int32_t id)
 {
     const NaviParamRecord* p = qdx_hmi_Context()->params;
     if (p && p->muted != 0) return;
-    VoicePromptItem item = qdx_vc_GetPromptText(id);
+    VoiceValue item = qdx_vc_GetPromptText(id);
     qdx_vc_SpeakPrompt(1, &item);
 }
 int acceptKindOne(int32_t kind) { return kind == 1; }

@@ -41,6 +41,7 @@ extern "C" __attribute__((visibility("default"))) int QDX_DLL_MAIN(HostStartInfo
     s->hostCallback = info->hostCallback;
     s->pcmBuffer1 = info->pcmBuffer1;
     s->pcmBuffer2 = info->pcmBuffer2;
+    s->pcmBufferBytes = info->pcmBufferBytes ? info->pcmBufferBytes : QDX_HOST_PCM_SAMPLES * 2u;
     return qdx_hmi_CreateWindowAndRun(info->instance, info->previousInstance, info->commandLine, info->showFlag);
 }
 

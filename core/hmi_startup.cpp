@@ -353,6 +353,23 @@ int systemInitSteps()
     if (!cfg->routeResume) ctx->params->routePresent = 0;
 
     step("voice");
+    {
+        // What the voice reads of the application. The device configuration has no slots for
+        // the speech engine switch, the output path or the lead-in: an engine is present,
+        // prompts play from memory, without a lead-in.
+        VoiceHostView view{};
+        view.muted = &ctx->params->muted;
+        view.dialect = &ctx->params->dialect;
+        view.warningAnnounce = &ctx->params->warningPointAnnounce;
+        view.enginePresent = 1;
+        view.outputMode = 0;
+        view.leadInMode = 0;
+        view.pcmBuffers[0] = reinterpret_cast<uint8_t*>(st->pcmBuffer1);
+        view.pcmBuffers[1] = reinterpret_cast<uint8_t*>(st->pcmBuffer2);
+        view.pcmBufferBytes = st->pcmBuffer1 && st->pcmBuffer2 ? st->pcmBufferBytes : 0;
+        view.promptStarted = qdx_hmi_NotePromptStart;
+        qdx_vc_SetHost(ctx, &view);
+    }
     qdx_vc_OpenTts(ctx->params->dialect);
 
     ctx->hostCallback = st->hostCallback;

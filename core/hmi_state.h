@@ -24,6 +24,7 @@ struct HmiState {
     QdxHostCallback hostCallback;
     int16_t* pcmBuffer1;
     int16_t* pcmBuffer2;
+    uint32_t pcmBufferBytes;
     void* instance;
     // The window.
     std::atomic<QdxWindow*> mainWindow;  // also read by the GPS reader thread

@@ -187,6 +187,7 @@ int main(int argc, char** argv)
     info.showFlag = 5;  // shown
     info.pcmBuffer1 = pcm1.data();
     info.pcmBuffer2 = pcm2.data();
+    info.pcmBufferBytes = QDX_HOST_PCM_SAMPLES * 2u;
     int rc = dllMain(&info);
     std::fprintf(stderr, "qdxhost: navigator returned %d\n", rc);
     return rc == 0 ? 0 : 1;

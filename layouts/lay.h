@@ -149,6 +149,9 @@ struct LayoutStore {
     RouteModePopupGeometry routeModePopup;
     SettingsMenuGeometry settingsMenu;
     AboutGeometry about;
+    BluetoothDeviceGeometry bluetoothDevice;
+    DistrictBrowseGeometry districtBrowse;
+    RoutePlanGeometry routePlan;
 };
 
 // Where the main map's clock is drawn, and so where a tap on it lands: the portrait sets

@@ -485,3 +485,85 @@ struct AboutGeometry {
     int16_t infoLineX;
     int16_t contactLinesX;
 };
+
+// The Bluetooth receiver list: rows, the found-text and the page buttons' starting places.
+struct BluetoothDeviceGeometry {
+    int16_t rowsPerPage;
+    uint8_t firstRowSlot;
+    int16_t rowX;
+    int16_t firstRowY;
+    int16_t rowGap;
+    int16_t foundTextX;
+    int16_t foundTextY;
+    int16_t foundTextWidth;
+    int16_t foundTextHeight;
+    uint32_t listTextColour;
+    int16_t listTextSize;
+    uint32_t scrollTrackColour;
+    uint32_t scrollThumbColour;
+    int16_t prevPageButtonX;
+    int16_t prevPageButtonY;
+    int16_t nextPageButtonX;
+    int16_t nextPageButtonY;
+    int16_t scrollBarX;
+    int16_t scrollBarWidth;
+};
+
+// The district browse and region choice screens: buttons, list and its row counts by panel mode.
+struct DistrictBrowseGeometry {
+    int16_t backButtonX;
+    int16_t backButtonY;
+    int16_t mapButtonX;
+    int16_t mapButtonY;
+    int16_t upLevelButtonX;
+    int16_t upLevelButtonY;
+    int16_t chooseButtonX;
+    int16_t chooseButtonY;
+    int16_t listX;
+    int16_t listY;
+    int16_t rowsPerPage;
+    int16_t listWidth;
+    int16_t listHeight;
+    int16_t rowsPanelHidden;
+    int16_t rowsWithKeyboard;
+    int16_t padListWidth;
+    int16_t padListHeight;
+    int16_t rowsBesidePad;
+};
+
+// The route planning screen: markers, point rows, action buttons and the preference button.
+struct RoutePlanGeometry {
+    int16_t backButtonX;
+    int16_t backButtonY;
+    int16_t mapButtonX;
+    int16_t mapButtonY;
+    int16_t startMarkerX;
+    int16_t viaMarkerX;
+    int16_t avoidMarkerX;
+    int16_t destinationMarkerX;
+    int16_t startRowX;
+    int16_t viaRowX;
+    int16_t avoidRowX;
+    int16_t destinationRowX;
+    int16_t startMarkerY;
+    int16_t startRowY;
+    int16_t viaMarkerY;
+    int16_t viaRowY;
+    int16_t avoidMarkerY;
+    int16_t avoidRowY;
+    int16_t destinationMarkerY;
+    int16_t destinationRowY;
+    int16_t calculateButtonX;
+    int16_t calculateButtonY;
+    int16_t deletePointButtonX;
+    int16_t deletePointButtonY;
+    int16_t saveRouteButtonX;
+    int16_t saveRouteButtonY;
+    int16_t routeListButtonX;
+    int16_t routeListButtonY;
+    int16_t preferenceButtonX;
+    int16_t preferenceButtonY;
+    uint32_t pointNameColour;
+    uint32_t preferenceTextColour;
+    int16_t textSize;
+};

@@ -8,4 +8,5 @@
 #include "platform/plat_serial.h"
 #include "platform/plat_thread.h"
 #include "platform/plat_time.h"
+#include "platform/plat_tts.h"
 #include "platform/plat_window.h"

@@ -1,5 +1,5 @@
 # Start-up checks that every data file of the program is there before it runs. Some of them
-# have no writer yet (the voice pack, the handwriting and phrase libraries): until their
+# have no writer yet (the handwriting and phrase libraries): until their
 # tools add their own steps, an empty file stands in for each one that is still missing, so
 # that the program starts on the demo data. Nothing reads them yet. The search data
 # (NAVIPOI.TLF, NAVIDIST.TLF, NAVICODE.TLF, POI99.TLF, RDCRS99.TLF) comes from the map step.
@@ -12,7 +12,7 @@ for name in NAVICODE.TLF NAVIDIST.TLF NAVIPOI.TLF; do
     exit 1
   fi
 done
-for name in VOICEWAVE.VPK WendMarkRWRS.dll Resource4_8.irf Phrase2.dll; do
+for name in WendMarkRWRS.dll Phrase2.dll; do
   if [ ! -e "$out/$name" ]; then
     : > "$out/$name"
     echo "placeholder $name (no writer yet)"

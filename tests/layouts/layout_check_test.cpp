@@ -381,7 +381,8 @@ TEST(LayoutCheck, The800x480MapScreenOverlayAndMenuValuesAreTheirRules)
     const int named[] = {170, 166, 167, 209, 212, 265, 269, 273, 277, 281, 285, 289, 293, 297, 318, 322, 330,
                          334, 860, 864, 868, 887, 891, 895, 899, 903, 907, 1315, 1319, 1323, 1331, 1335, 1339,
                          1347, 1348, 1352, 1356, 1460, 1741, 1742, 1746, 1750, 1754, 1758, 1942, 1957, 1679,
-                         1763, 315, 1737, 1764, 1835, 1477, 1481, 1836, 737, 738, 1727, 1731, 1829, 1735};
+                         1763, 315, 1737, 1764, 1835, 1477, 1481, 1836, 737, 738, 1727, 1731, 1829, 1735,
+                         695, 484, 488, 1022, 1012, 1107, 1379, 502, 506, 510, 530, 526, 518, 1280};
     for (size_t i = 0; i < std::size(named); i++) {
         src->pictures[named[i]].width = int16_t(20 + 3 * i);
         src->pictures[named[i]].height = int16_t(10 + 2 * i);
@@ -577,6 +578,36 @@ TEST(LayoutCheck, The800x480MapScreenOverlayAndMenuValuesAreTheirRules)
         {"RouteModePopupGeometry", "okButtonY", 392 - h(1727)},
         {"RouteModePopupGeometry", "cancelButtonY", 392 - h(1731)},
         {"RouteModePopupGeometry", "switchMarkY", 480 - h(737) + 2 * h(1829) + 20},
+        {"BluetoothDeviceGeometry", "firstRowSlot", 5},
+        {"BluetoothDeviceGeometry", "rowX", 52},
+        {"BluetoothDeviceGeometry", "firstRowY", 328},
+        {"BluetoothDeviceGeometry", "foundTextY", 279},
+        {"BluetoothDeviceGeometry", "listTextSize", 3},
+        {"BluetoothDeviceGeometry", "scrollThumbColour", c(35)},
+        {"DistrictBrowseGeometry", "mapButtonX", 800 - w(903)},
+        {"DistrictBrowseGeometry", "upLevelButtonX", 400},
+        {"DistrictBrowseGeometry", "upLevelButtonY", h(903)},
+        {"DistrictBrowseGeometry", "chooseButtonX", 600},
+        {"DistrictBrowseGeometry", "listY", h(903) + h(1022) + 1},
+        {"DistrictBrowseGeometry", "listWidth", 800},
+        {"DistrictBrowseGeometry", "listHeight", 5 * h(1012)},
+        {"DistrictBrowseGeometry", "rowsWithKeyboard", 2},
+        {"DistrictBrowseGeometry", "padListWidth", 400},
+        {"DistrictBrowseGeometry", "padListHeight", 5 * h(1012)},
+        {"DistrictBrowseGeometry", "rowsBesidePad", 5},
+        {"RoutePlanGeometry", "avoidMarkerX", 6},
+        {"RoutePlanGeometry", "destinationRowX", w(502) + 12},
+        {"RoutePlanGeometry", "startRowY", h(907) + 6},
+        {"RoutePlanGeometry", "viaMarkerY", h(907) + h(502) + 12},
+        {"RoutePlanGeometry", "avoidRowY", h(907) + h(502) + h(506) + 18},
+        {"RoutePlanGeometry", "destinationMarkerY", h(907) + h(502) + h(506) + h(510) + 24},
+        {"RoutePlanGeometry", "calculateButtonX", 608},
+        {"RoutePlanGeometry", "deletePointButtonY", h(907) + h(530) + 12},
+        {"RoutePlanGeometry", "saveRouteButtonY", h(907) + h(530) + h(526) + 18},
+        {"RoutePlanGeometry", "routeListButtonY", h(907) + h(530) + h(526) + h(518) + 24},
+        {"RoutePlanGeometry", "preferenceButtonY", 480 - h(1280)},
+        {"RoutePlanGeometry", "preferenceTextColour", c(65)},
+        {"RoutePlanGeometry", "textSize", 3},
     };
     for (const Row& r : rows) EXPECT_EQ(field(r.record, r.name), r.want) << r.record << "." << r.name;
 }

@@ -253,6 +253,49 @@ const SheetItem kAbout[] = {
      "lineWidth", "lineHeight", -1, SHEET_AREA},
 };
 
+// Rows and page buttons where the screen computes them at layout, from the first row.
+const SheetItem kBluetoothDevice[] = {
+    {-1, "foundTextX", "foundTextY", "foundTextWidth", "foundTextHeight", -1, SHEET_AREA | SHEET_OVERHANG},
+    {5, "rowX", "firstRowY", nullptr, nullptr, 695, SHEET_BUTTON},
+    {6, "rowX", "firstRowY+(h(695)+rowGap)", nullptr, nullptr, 695, SHEET_BUTTON},
+    {7, "rowX", "firstRowY+2*(h(695)+rowGap)", nullptr, nullptr, 695, SHEET_BUTTON},
+    {8, "rowX", "firstRowY+3*(h(695)+rowGap)", nullptr, nullptr, 695, SHEET_BUTTON},
+    {9, "rowX", "firstRowY+4*(h(695)+rowGap)", nullptr, nullptr, 695, SHEET_BUTTON},
+    {3, "rowX+w(695)+1", "firstRowY", nullptr, nullptr, 484, SHEET_BUTTON},
+    {4, "rowX+w(695)+1", "firstRowY+4*(h(695)+rowGap)+h(695)-h(488)", nullptr, nullptr, 488, SHEET_BUTTON},
+};
+
+// The list as the list widget lays it out with the panel hidden, and beside the
+// handwriting pad (moved by the mirror offset).
+const SheetItem kDistrictBrowse[] = {
+    {0, "backButtonX", "backButtonY", nullptr, nullptr, 907, SHEET_BUTTON},
+    {1, "mapButtonX", "mapButtonY", nullptr, nullptr, 903, SHEET_BUTTON},
+    {3, "upLevelButtonX", "upLevelButtonY", nullptr, nullptr, 1379, SHEET_BUTTON},
+    {4, "chooseButtonX", "chooseButtonY", nullptr, nullptr, 1383, SHEET_BUTTON},
+    {-1, "listX", "listY", "listWidth", "listHeight", -1, SHEET_AREA},
+    {-1, "listX+SearchFieldGeometry.padListOffset", "listY", "padListWidth", "padListHeight", -1, SHEET_AREA},
+    {-1, "SearchFieldGeometry.searchFieldX", "SearchFieldGeometry.searchFieldY", "SearchFieldGeometry.searchFieldWidth",
+     "SearchFieldGeometry.searchFieldHeight", -1, SHEET_AREA},
+};
+
+const SheetItem kRoutePlan[] = {
+    {0, "calculateButtonX", "calculateButtonY", nullptr, nullptr, 530, SHEET_BUTTON},
+    {1, "deletePointButtonX", "deletePointButtonY", nullptr, nullptr, 526, SHEET_BUTTON},
+    {2, "backButtonX", "backButtonY", nullptr, nullptr, 907, SHEET_BUTTON},
+    {3, "mapButtonX", "mapButtonY", nullptr, nullptr, 903, SHEET_BUTTON},
+    {4, "startRowX", "startRowY", nullptr, nullptr, 1708, SHEET_BUTTON},
+    {5, "viaRowX", "viaRowY", nullptr, nullptr, 1708, SHEET_BUTTON},
+    {7, "avoidRowX", "avoidRowY", nullptr, nullptr, 1708, SHEET_BUTTON},
+    {8, "destinationRowX", "destinationRowY", nullptr, nullptr, 1708, SHEET_BUTTON},
+    {9, "viaMarkerX", "viaMarkerY", nullptr, nullptr, 506, SHEET_BUTTON},
+    {11, "destinationMarkerX", "destinationMarkerY", nullptr, nullptr, 514, SHEET_INACTIVE},
+    {12, "avoidMarkerX", "avoidMarkerY", nullptr, nullptr, 510, SHEET_BUTTON},
+    {13, "startMarkerX", "startMarkerY", nullptr, nullptr, 502, SHEET_INACTIVE},
+    {14, "saveRouteButtonX", "saveRouteButtonY", nullptr, nullptr, 518, SHEET_BUTTON},
+    {15, "routeListButtonX", "routeListButtonY", nullptr, nullptr, 522, SHEET_BUTTON},
+    {16, "preferenceButtonX", "preferenceButtonY", nullptr, nullptr, 1926, SHEET_BUTTON},
+};
+
 template <size_t N>
 constexpr int count(const SheetItem (&)[N])
 {
@@ -285,6 +328,9 @@ const SheetScreen kSheetScreens[] = {
     {"settingsMenu2", "SettingsMenuGeometry", -1, kSettingsPage2, count(kSettingsPage2), nullptr, 0},
     {"settingsMenu3", "SettingsMenuGeometry", -1, kSettingsPage3, count(kSettingsPage3), nullptr, 0},
     {"about", "AboutGeometry", -1, kAbout, count(kAbout), nullptr, 0},
+    {"bluetoothDevice", "BluetoothDeviceGeometry", -1, kBluetoothDevice, count(kBluetoothDevice), nullptr, 0},
+    {"districtBrowse", "DistrictBrowseGeometry", -1, kDistrictBrowse, count(kDistrictBrowse), nullptr, 0},
+    {"routePlan", "RoutePlanGeometry", -1, kRoutePlan, count(kRoutePlan), nullptr, 0},
     {"routeModePopup", "RouteModePopupGeometry", -1, kRouteModePopup, count(kRouteModePopup), nullptr, 0},
 };
 const int kSheetScreenCount = int(sizeof kSheetScreens / sizeof kSheetScreens[0]);

@@ -1,0 +1,290 @@
+// The voice pack and prompt playback: a pack written by qdx-voicepack loads each voice and
+// speaks clips joined into one wave image; damaged packs (sizes, counts and offsets that
+// pass the file, a cut file) load as no pack and stay silent without a read past a buffer;
+// a clip that does not fit the host's buffer is left out; the lead-in silence stays inside
+// the buffer; priorities decide which prompt may cut in; wave files are read by their chunks.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+
+#include "guidance/vc.h"
+#include "platform/qdx_plat.h"
+#include "search/sch.h"
+#include "tests/guidance/voice_fixture.h"
+
+using namespace voicetest;
+
+namespace {
+
+// The program folder our builder writes (once per test program).
+const std::string& BuiltFolder()
+{
+    static std::string folder = [] {
+        std::string f = std::filesystem::absolute("voice_built").string();
+        std::string cmd = std::string(QDX_VOICEPACK) + " --table '" + QDX_SOURCE_DIR + "/data/voice/prompts.txt' --out '" +
+                          f + "' > voice_built.log 2>&1";
+        EXPECT_EQ(std::system(cmd.c_str()), 0) << "see voice_built.log";
+        return f;
+    }();
+    return folder;
+}
+
+std::u16string Text(VoiceValue v) { return qdx_vc_IsText(v) ? std::u16string(qdx_vc_ValueText(v)) : u"<id>"; }
+
+// Root mean square of 16-bit samples.
+double Level(const std::vector<uint8_t>& img)
+{
+    int64_t n = DataBytes(img) / 2;
+    double sum = 0;
+    for (int64_t i = 0; i < n; i++) {
+        double s = qdx_core_GetLeS16(&img[44 + 2 * i]);
+        sum += s * s;
+    }
+    return n ? std::sqrt(sum / (double)n) : 0;
+}
+
+}  // namespace
+
+TEST(VoicePack, BuiltPackLoadsEachVoiceAndSpeaksItsClipsAsOneImage)
+{
+    Rig r(BuiltFolder());
+    ASSERT_EQ(qdx_vc_LoadVoicePack(&r.ctx, VPK_VOICE_MANDARIN), 1);
+    EXPECT_EQ(qdx_vc_GetPromptText(244), VC_EMPTY);
+    EXPECT_EQ(qdx_vc_GetPromptText(-1), VC_EMPTY);
+    EXPECT_EQ(qdx_vc_GetPromptText(136), 136) << "a clip record gives its id in clip mode";
+    EXPECT_EQ(Text(qdx_vc_GetPromptText(11)), u"进入") << "a text record gives its text";
+    EXPECT_EQ(qdx_vc_GetPromptText(1), 1) << "an empty record gives its id in clip mode";
+    r.speechMode(true);
+    EXPECT_EQ(qdx_vc_GetPromptText(136), 136) << "clips stay clips in speech mode";
+    EXPECT_EQ(Text(qdx_vc_GetPromptText(1)), u"") << "an empty record gives its empty text in speech mode";
+    r.speechMode(false);
+
+    int64_t single[2];
+    const VoiceValue ids[2] = {136, 96};
+    for (int i = 0; i < 2; i++) {
+        qdx_vc_SpeakPrompt(1, &ids[i]);
+        ASSERT_EQ(r.played.size(), (size_t)i + 1);
+        single[i] = DataBytes(r.played.back().image);
+        EXPECT_GT(single[i], 16000) << "more than half a second of speech";
+    }
+    qdx_vc_SpeakPrompt(2, ids);
+    ASSERT_EQ(r.played.size(), 3u);
+    const std::vector<uint8_t>& both = r.played.back().image;
+    EXPECT_EQ(DataBytes(both), single[0] + single[1]);
+    EXPECT_EQ(both.size(), (size_t)DataBytes(both) + 44);
+    EXPECT_EQ(qdx_core_GetLeU32(&both[WAV_RIFF_SIZE]), DataBytes(both) + 36);
+    EXPECT_EQ(qdx_core_GetLeU32(&both[WAV_SAMPLE_RATE]), 16000u);
+    EXPECT_GT(Level(both), 500) << "speech, not silence";
+
+    const VoiceValue texts[2] = {qdx_vc_TextValue(u"左转"), VC_EMPTY};
+    qdx_vc_SpeakPrompt(2, texts);
+    EXPECT_EQ(r.played.size(), 3u) << "clip mode plays no texts";
+
+    ASSERT_EQ(qdx_vc_LoadVoicePack(&r.ctx, VPK_VOICE_ENGLISH), 1);
+    EXPECT_EQ(Text(qdx_vc_GetPromptText(11)), u"onto ");
+    ASSERT_EQ(qdx_vc_LoadVoicePack(&r.ctx, VPK_VOICE_CANTONESE), 1);
+    EXPECT_EQ(qdx_vc_LoadVoicePack(&r.ctx, 9), 0) << "no such voice";
+    EXPECT_EQ(qdx_vc_GetPromptText(136), 136);
+    qdx_vc_SpeakPrompt(1, &ids[0]);
+    EXPECT_EQ(r.played.size(), 3u) << "after a failed load the table is empty";
+}
+
+TEST(VoicePack, DamagedPacksLoadAsNoPackAndStaySilent)
+{
+    const std::vector<PackRecord> recs = {{5, VPK_KIND_CLIP, ToneImage(800), u"五"},
+                                          {6, VPK_KIND_CLIP, ToneImage(600, 660), u"六"}};
+    const std::vector<uint8_t> good = MakePack(1, recs);
+    const uint32_t recordsAt = VPK_DIRECTORY_OFFSET + VPK_ENTRY_BYTES;
+    const uint32_t rec5 = recordsAt + 5 * VPK_RECORD_BYTES, entry = VPK_DIRECTORY_OFFSET;
+    struct Case {
+        const char* name;
+        std::function<void(std::vector<uint8_t>&)> damage;
+        int32_t loads;
+    } const cases[] = {
+        {"sound", [](std::vector<uint8_t>&) {}, 1},
+        {"flag word 0", [](std::vector<uint8_t>& p) { qdx_core_PutLeS32(&p[VPK_FLAG_OFFSET], 0); }, 0},
+        {"no entries", [](std::vector<uint8_t>& p) { qdx_core_PutLeS32(&p[VPK_COUNT_OFFSET], 0); }, 0},
+        {"huge entry count", [](std::vector<uint8_t>& p) { qdx_core_PutLeS32(&p[VPK_COUNT_OFFSET], 0x7FFFFFFF); }, 0},
+        {"records past the end", [&](std::vector<uint8_t>& p) { qdx_core_PutLeU32(&p[entry + VPK_ENTRY_OFFSET], 0xFFFFFFF0u); }, 0},
+        {"records inside the header", [&](std::vector<uint8_t>& p) { qdx_core_PutLeU32(&p[entry + VPK_ENTRY_OFFSET], 8); }, 0},
+        {"huge record count", [&](std::vector<uint8_t>& p) { qdx_core_PutLeS32(&p[entry + VPK_ENTRY_COUNT], 0x7FFFFFFF); }, 0},
+        {"no records", [&](std::vector<uint8_t>& p) { qdx_core_PutLeS32(&p[entry + VPK_ENTRY_COUNT], 0); }, 0},
+        {"clip past the end", [&](std::vector<uint8_t>& p) { qdx_core_PutLeU32(&p[rec5 + VPK_RECORD_CLIP_OFFSET], (uint32_t)p.size() - 100); }, 0},
+        {"huge clip", [&](std::vector<uint8_t>& p) { qdx_core_PutLeU32(&p[rec5 + VPK_RECORD_CLIP_SIZE], 0xFFFFFFFFu); }, 0},
+        {"clip shorter than a header", [&](std::vector<uint8_t>& p) { qdx_core_PutLeU32(&p[rec5 + VPK_RECORD_CLIP_SIZE], 20); }, 0},
+        {"cut in the header", [](std::vector<uint8_t>& p) { p.resize(30); }, 0},
+        {"cut in the directory", [](std::vector<uint8_t>& p) { p.resize(VPK_DIRECTORY_OFFSET + 10); }, 0},
+        {"cut in the records", [&](std::vector<uint8_t>& p) { p.resize(rec5 + 10); }, 0},
+        {"cut in the last clip", [](std::vector<uint8_t>& p) { p.resize(p.size() - 1); }, 0},
+        {"empty file", [](std::vector<uint8_t>& p) { p.clear(); }, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<uint8_t> pack = good;
+        c.damage(pack);
+        Rig r("voice_damaged");
+        WriteBytes(r.folder + "/VOICEWAVE.VPK", pack);
+        EXPECT_EQ(qdx_vc_LoadVoicePack(&r.ctx, 1), c.loads);
+        const VoiceValue ids[2] = {5, 6};
+        qdx_vc_SpeakPrompt(2, ids);
+        EXPECT_EQ(r.played.size(), (size_t)c.loads);
+        if (c.loads) {
+            EXPECT_EQ(DataBytes(r.played[0].image), 2800);
+        }
+    }
+}
+
+TEST(VoicePack, ClipsWhoseOwnHeaderLiesOrWhoseFormatDiffersAreLeftOut)
+{
+    std::vector<uint8_t> lying = ToneImage(400);
+    qdx_core_PutLeU32(&lying[WAV_DATA_SIZE], 0x7FFFFFF0u);  // more samples than the clip holds
+    std::vector<uint8_t> notWave = ToneImage(400);
+    std::memcpy(&notWave[0], "JUNK", 4);
+    const std::vector<PackRecord> recs = {{5, VPK_KIND_CLIP, ToneImage(800), u""},
+                                          {6, VPK_KIND_CLIP, lying, u""},
+                                          {7, VPK_KIND_CLIP, ToneImage(500, 440, 8000), u""},
+                                          {8, VPK_KIND_CLIP, notWave, u""},
+                                          {9, VPK_KIND_CLIP, ToneImage(300), u""}};
+    Rig r("voice_lying");
+    WriteBytes(r.folder + "/VOICEWAVE.VPK", MakePack(1, recs));
+    ASSERT_EQ(qdx_vc_LoadVoicePack(&r.ctx, 1), 1);
+    const VoiceValue ids[5] = {5, 6, 7, 8, 9};
+    qdx_vc_SpeakPrompt(5, ids);
+    ASSERT_EQ(r.played.size(), 1u);
+    EXPECT_EQ(DataBytes(r.played[0].image), (800 + 300) * 2) << "only the sound clips of the first one's format";
+    const VoiceValue first[1] = {6};
+    qdx_vc_SpeakPrompt(1, first);
+    EXPECT_EQ(r.played.size(), 1u) << "a lying first clip plays nothing";
+}
+
+TEST(VoicePack, HostBufferSizeBoundsTheClipsAndTheLeadInSilence)
+{
+    const std::vector<PackRecord> recs = {{5, VPK_KIND_CLIP, ToneImage(1000), u""},
+                                          {6, VPK_KIND_CLIP, ToneImage(1000, 660), u""}};
+    struct Case {
+        uint32_t bufferBytes;
+        int32_t outputMode, leadIn;
+        int64_t data;
+    } const cases[] = {
+        {VC_PROMPT_BUFFER_BYTES, 3, 0, 4000},
+        {4080, 3, 0, 2000},                          // the second clip does not fit: left out
+        {1000, 3, 0, -1},                            // no clip fits: nothing plays
+        {VC_PROMPT_BUFFER_BYTES, 1, 2, 4000 + 20480},
+        {VC_PROMPT_BUFFER_BYTES, 2, 2, 4000 + 5120},
+        {4044 + 3000, 1, 2, 4000 + 3000},            // the silence gets the room that is left
+        {4090, 1, 2, 4000 + 44},                     // whole frames of silence in the last bytes
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.bufferBytes << " bytes, output " << c.outputMode << ", lead-in " << c.leadIn);
+        Rig r("voice_bounds", c.bufferBytes, c.outputMode, c.leadIn);
+        qdx_plat_AudioSelectSink(QDX_AUDIO_SINK_NULL, nullptr);
+        WriteBytes(r.folder + "/VOICEWAVE.VPK", MakePack(1, recs));
+        ASSERT_EQ(qdx_vc_LoadVoicePack(&r.ctx, 1), 1);
+        const VoiceValue ids[2] = {5, 6};
+        qdx_vc_SpeakPrompt(2, ids);
+        if (c.data < 0) {
+            EXPECT_TRUE(r.played.empty());
+            continue;
+        }
+        ASSERT_EQ(r.played.size(), 1u);
+        EXPECT_EQ(DataBytes(r.played[0].image), c.data);
+        EXPECT_LE(r.played[0].image.size(), c.bufferBytes);
+        qdx_plat_AudioSelectSink(QDX_AUDIO_SINK_AUTO, nullptr);
+    }
+}
+
+TEST(VoicePlay, PrioritiesDecideWhoMayCutIn)
+{
+    Rig r("voice_priority");
+    WriteBytes(r.folder + "/VOICEWAVE.VPK", MakePack(1, {{5, VPK_KIND_CLIP, ToneImage(16000), u""},
+                                                         {162, VPK_KIND_CLIP, ToneImage(800), u""},
+                                                         {184, VPK_KIND_CLIP, ToneImage(800), u""}}));
+    ASSERT_EQ(qdx_vc_LoadVoicePack(&r.ctx, 1), 1);
+    const VoiceValue far[1] = {184}, speed[1] = {162}, guide[2] = {5, VC_EMPTY};
+    const VoiceValue next1[1] = {qdx_vc_TextValue(u"请听到下一条语音提示后")};
+    const VoiceValue next2[2] = {next1[0], VC_EMPTY};
+    const VoiceValue over[1] = {qdx_vc_TextValue(u"您已严重超速")};
+    EXPECT_EQ(qdx_vc_RatePromptPriority(1, far), 7);
+    EXPECT_EQ(qdx_vc_RatePromptPriority(1, speed), 4);
+    EXPECT_EQ(qdx_vc_RatePromptPriority(2, guide), 1);
+    EXPECT_EQ(qdx_vc_RatePromptPriority(1, next1), 7);
+    EXPECT_EQ(qdx_vc_RatePromptPriority(2, next2), 1) << "a text is looked at only alone";
+    EXPECT_EQ(qdx_vc_RatePromptPriority(1, over), 4);
+    qdx_vc_SetPromptKind(1);
+    EXPECT_EQ(qdx_vc_RatePromptPriority(1, far), 5);
+    EXPECT_EQ(qdx_vc_GetPromptKind(), 0);
+
+    qdx_plat_ClockUseDriven(1000);
+    qdx_vc_SpeakPrompt(2, guide);  // one second of sound at level 1
+    ASSERT_EQ(r.played.size(), 1u);
+    EXPECT_EQ(qdx_vc_IsPromptPlaying(), 1);
+    qdx_vc_SpeakPrompt(1, speed);
+    EXPECT_EQ(r.played.size(), 1u) << "an over-speed warning waits for a guidance prompt";
+    qdx_vc_SpeakPrompt(2, guide);
+    EXPECT_EQ(r.played.size(), 2u) << "a guidance prompt cuts a guidance prompt";
+    qdx_plat_ClockAdvance(1001);
+    EXPECT_EQ(qdx_vc_IsPromptPlaying(), 0);
+    qdx_vc_SpeakPrompt(1, far);
+    ASSERT_EQ(r.played.size(), 3u);
+    EXPECT_EQ(r.played.back().level, 7);
+    qdx_vc_SpeakPrompt(1, speed);
+    EXPECT_EQ(r.played.size(), 4u) << "an over-speed warning cuts the far announcement";
+    int16_t before = 0;
+    (void)before;
+    qdx_plat_ClockUseReal();
+}
+
+TEST(VoicePlay, WaveFilesAreReadByTheirChunks)
+{
+    Rig r("voice_wavefiles");
+    std::vector<uint8_t> canonical = ToneImage(500);
+    // An 18-byte fmt chunk and a LIST chunk before the samples.
+    std::vector<uint8_t> extended;
+    auto append = [&](const uint8_t* p, size_t n) {
+        for (size_t i = 0; i < n; i++) extended.push_back(p[i]);
+    };
+    append(canonical.data(), 36);
+    qdx_core_PutLeU32(&extended[16], 18);
+    const uint8_t pad[2] = {0, 0};
+    append(pad, 2);
+    const uint8_t list[14] = {'L', 'I', 'S', 'T', 6, 0, 0, 0, 'a', 'b', 'c', 'd', 'e', 'f'};
+    append(list, 14);
+    append(canonical.data() + 36, canonical.size() - 36);
+    std::vector<uint8_t> hugeFmt = canonical;
+    qdx_core_PutLeU32(&hugeFmt[16], 0xFFFFFFF0u);
+    std::vector<uint8_t> dataFirst = canonical;
+    std::memcpy(&dataFirst[12], "data", 4);
+    std::vector<uint8_t> cut = canonical;
+    cut.resize(44 + 300);
+    std::vector<uint8_t> other = ToneImage(500, 440, 22050);
+    struct Case {
+        const char* name;
+        const std::vector<uint8_t>* file;
+        uint32_t alone, behind;  // data bytes read on their own, and behind a canonical file
+    } const cases[] = {
+        {"canonical", &canonical, 1000, 1000},
+        {"extended fmt and a LIST chunk", &extended, 1000, 1000},
+        {"fmt chunk passing the file", &hugeFmt, 0, 0},
+        {"data before fmt", &dataFirst, 0, 0},
+        {"cut in the samples", &cut, 300, 300},
+        {"another sample rate", &other, 1000, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteBytes(r.folder + "/w.wav", *c.file);
+        WriteBytes(r.folder + "/base.wav", canonical);
+        std::string path = r.folder + "/w.wav", base = r.folder + "/base.wav";
+        qdx_vc_SwapPromptBuffer();
+        uint32_t alone = qdx_vc_AppendWaveFile(path.c_str(), 0);
+        EXPECT_EQ(alone, c.alone ? c.alone + 44 : 0);
+        qdx_vc_SwapPromptBuffer();
+        uint32_t u = qdx_vc_AppendWaveFile(base.c_str(), 0);
+        ASSERT_EQ(u, 1044u);
+        uint32_t both = qdx_vc_AppendWaveFile(path.c_str(), u);
+        EXPECT_EQ(both, u + c.behind);
+        EXPECT_EQ(qdx_core_GetLeU32(qdx_vc_CurrentPromptBuffer() + WAV_DATA_SIZE), 1000 + c.behind);
+    }
+    EXPECT_EQ(qdx_vc_AppendWaveFile((r.folder + "/missing.wav").c_str(), 0), 0u);
+}
