@@ -4,6 +4,7 @@
 // alert, the average speed, re-planning after the vehicle left the route, and the track
 // recording. All of it runs on the user-interface thread.
 #include "core/hmi_controller.h"
+#include "input/ime.h"
 
 #include <cmath>
 #include <cstdio>
@@ -617,6 +618,10 @@ void qdx_hmi_OnTimer(uint32_t timerId, intptr_t lparam)
     // The window procedure hands over the low 16 bits of the timer id.
     if (timerId == SCROLL_TIMER_ID || timerId == (SCROLL_TIMER_ID & 0xFFFF)) {
         qdx_hmi_OnScrollTimer();
+        return;
+    }
+    if (timerId == IME_WRITING_TIMER) {  // the handwriting pads' writing delay
+        qdx_ime_OnWritingTimer();
         return;
     }
     if (timerId != QDX_APP_TIMER_ID) {

@@ -10,6 +10,7 @@
 #include "core/files/hmi_params.h"
 #include "core/hmi_devconfig.h"
 #include "core/hmi_state.h"
+#include "input/ime.h"
 #include "core/hmi_system.h"
 #include "platform/qdx_plat.h"
 
@@ -122,6 +123,8 @@ void qdx_hmi_RedrawCurrentScreen()
                 ms->requestFullRedraw(1);
         }
         if (row->draw) row->draw(row);
+        // The writing pads of a search screen's handwriting panel lie over its drawing.
+        qdx_ime_ShowHandwriting();
         qdx_hmi_ScreenDraw()->fullRedrawPending = false;
     }
     if (!nests) --s->redrawNesting;

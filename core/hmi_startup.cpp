@@ -19,6 +19,7 @@
 #include "base/qdx_bytes.h"
 #include "platform/plat_audio.h"
 #include "core/widgets/hmi_string.h"
+#include "core/widgets/hmi_imeport.h"
 #include "core/widgets/hmi_widgets.h"
 #include "guidance/gd.h"
 #include "guidance/vc.h"
@@ -258,6 +259,7 @@ int systemInitSteps()
     qdx_hmi_InitMessageTexts();
     qdx_hmi_ResetPathTexts();
     qdx_hmi_SyncWidgetConfig();
+    qdx_hmi_InstallTextInputPort();
 
     ctx->plannedRoute = nullptr;
     ctx->plannedRouteSize = 0;

@@ -13,6 +13,7 @@
 #include "core/hmi_context.h"
 #include "core/hmi_devconfig.h"
 #include "core/hmi_system.h"
+#include "core/widgets/hmi_edit.h"
 #include "gfx/gfx.h"
 #include "mapview/md.h"
 #include "routing/rp.h"
@@ -72,6 +73,8 @@ struct HmiState {
     NaviParamRecord* params;
     RouteRequest routeRequest;
     MapDisplayOptions displayOptions;
+    // The search screens' text field, the edit line the text input types into.
+    EditLine imeField;
 
     // Start-up switches and the controller's links to the map screens.
     bool gpsReaderOff;             // tests on the driven clock: no GPS reader thread

@@ -116,6 +116,8 @@ uint32_t qdx_vc_ComposeWarningPrompt(const WarningPointResult* warning);
 uint32_t qdx_vc_AppendWaveFile(const char* path, uint32_t used);
 
 // ---- diagnostics (tests, the demonstration tool) ----
+// The text of a prompt record (an empty text for an id outside the table).
+const char16_t* qdx_vc_PromptRecordText(int32_t id);
 // What was spoken last (first value of the list, 0 after a text) and how many lists.
 int32_t qdx_vc_LastPrompt();
 uint32_t qdx_vc_SpokenCount();

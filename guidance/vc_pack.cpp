@@ -116,6 +116,13 @@ VoiceValue qdx_vc_GetPromptText(int32_t id)
     return r.kind == VPK_KIND_TEXT ? qdx_vc_TextValue(r.text) : id;
 }
 
+const char16_t* qdx_vc_PromptRecordText(int32_t id)
+{
+    VoiceState* v = qdx_vc_State();
+    if (!v || id < 0 || id >= (int32_t)VPK_PROMPTS) return u"";
+    return v->prompts[id].text;
+}
+
 uint32_t qdx_vc_AppendVoiceClip(int32_t id, uint32_t used)
 {
     VoiceState* v = qdx_vc_State();

@@ -181,7 +181,8 @@ int32_t qdx_gd_SchedulePrompts(NaviContext* ctx, VoiceItem* items, int32_t capac
     PromptState* p = &v->prompt;
     const CurrentPosition* pos = ctx->position;
     if (qdx_loc_MatchClass(pos) != 2 || qdx_loc_RouteRelation(pos) != 1) return 0;
-    int32_t speed = pos->speed / 1000;  // km/h (the simulation's step distance x 3.6 while it drives)
+    // km/h; while the demonstration drives, its step distance x 3.6, as the simulation sets it.
+    int32_t speed = DemoRunning(ctx) ? pos->speed : pos->speed / 1000;
     if (DemoRunning(ctx) && speed >= 360) return 0;
     int32_t textMode = qdx_vc_UsesTtsVoice() == 1 ? 1 : 0;
     p->slotIndex = 0;

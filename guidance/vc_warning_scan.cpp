@@ -150,14 +150,17 @@ int32_t qdx_gd_ScanRouteWarnings(NaviContext* ctx, WarningPointResult* out)
         s->pendingDistance = (int32_t)(units * MetresPerUnit(pos->x, pos->y));
     }
     if (s->reached) {
-        if (!s->passed) out->distance = s->pendingDistance;
-        if (InSquare(s->pending.x, s->pending.y, kPassedSquare, pos->x, pos->y)) return -1;
+        if (InSquare(s->pending.x, s->pending.y, kPassedSquare, pos->x, pos->y)) {
+            out->distance = s->pendingDistance;
+            return -1;
+        }
+        *out = s->pending;
+        out->distance = s->pendingDistance;
         s->passed = 1;
         s->reached = 0;
         s->havePending = false;
         s->pendingDistance = kNone;
         s->announced = 0;
-        *out = s->pending;
         return 1;
     }
     if (s->havePending && InSquare(pos->x, pos->y, h, s->pending.x, s->pending.y)) {

@@ -100,7 +100,12 @@ struct Reader : osmium::handler::Handler {
             ScWarning w{};
             w.kind = kind;
             w.p = p;
-            if (const char* max = t.get_value_by_key("maxspeed")) w.attribute1 = (int16_t)std::atoi(max);
+            // The first attribute is the direction the point faces (degrees clockwise from
+            // north, -1 any), the second the speed limit in km/h: what the warning scan and
+            // the warning prompts read.
+            const char* dir = t.get_value_by_key("direction");
+            w.attribute1 = dir && *dir >= '0' && *dir <= '9' ? (int16_t)(std::atoi(dir) % 360) : (int16_t)-1;
+            if (const char* max = t.get_value_by_key("maxspeed")) w.attribute2 = (int16_t)std::atoi(max);
             w.name = nameOf(t);
             data->warnings.push_back(w);
         }

@@ -52,7 +52,7 @@ struct ScRoad {
 struct ScWarning {
     uint32_t kind;         // 1 speed camera, 2 traffic signals, 3 level crossing
     ScPoint p;
-    int16_t attribute1, attribute2;  // e.g. the camera's limit in km/h
+    int16_t attribute1, attribute2;  // facing direction (-1 any) and the limit in km/h (OSM); fixture: as written
     std::u16string name;
 };
 
