@@ -152,6 +152,9 @@ struct LayoutStore {
     BluetoothDeviceGeometry bluetoothDevice;
     DistrictBrowseGeometry districtBrowse;
     RoutePlanGeometry routePlan;
+    RouteListGeometry routeList;
+    RouteImportGeometry routeImport;
+    RouteExportGeometry routeExport;
 };
 
 // Where the main map's clock is drawn, and so where a tap on it lands: the portrait sets

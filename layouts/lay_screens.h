@@ -567,3 +567,88 @@ struct RoutePlanGeometry {
     uint32_t preferenceTextColour;
     int16_t textSize;
 };
+
+// The saved route list: top bar, the list's actions, import and export, and the list.
+struct RouteListGeometry {
+    int16_t backButtonX;
+    int16_t backButtonY;
+    int16_t mapButtonX;
+    int16_t mapButtonY;
+    int16_t loadButtonX;
+    int16_t loadButtonY;
+    int16_t deleteButtonX;
+    int16_t deleteButtonY;
+    int16_t renameButtonX;
+    int16_t renameButtonY;
+    int16_t deleteAllButtonX;
+    int16_t deleteAllButtonY;
+    int16_t importButtonX;
+    int16_t importButtonY;
+    int16_t exportButtonX;
+    int16_t exportButtonY;
+    int16_t listX;
+    int16_t listY;
+    int16_t listWidth;
+    int16_t listHeight;
+    int16_t rowsPerPage;
+};
+
+// The route import screen: transfer and select-all buttons, the list and its check boxes.
+struct RouteImportGeometry {
+    int16_t transferButtonX;
+    int16_t transferButtonY;
+    int16_t selectAllButtonX;
+    int16_t selectAllButtonY;
+    int16_t backButtonX;
+    int16_t backButtonY;
+    int16_t mapButtonX;
+    int16_t mapButtonY;
+    int16_t listX;
+    int16_t listY;
+    int16_t listWidth;
+    int16_t listHeight;
+    int16_t rowsPerPage;
+    int16_t rowTextIndent;
+    int16_t checkBox1X;
+    int16_t checkBox1Y;
+    int16_t checkBox2X;
+    int16_t checkBox2Y;
+    int16_t checkBox3X;
+    int16_t checkBox3Y;
+    int16_t checkBox4X;
+    int16_t checkBox4Y;
+    int16_t checkBox5X;
+    int16_t checkBox5Y;
+    int16_t checkBox6X;
+    int16_t checkBox6Y;
+};
+
+// The route export screen, the import screen's twin.
+struct RouteExportGeometry {
+    int16_t transferButtonX;
+    int16_t transferButtonY;
+    int16_t selectAllButtonX;
+    int16_t selectAllButtonY;
+    int16_t backButtonX;
+    int16_t backButtonY;
+    int16_t mapButtonX;
+    int16_t mapButtonY;
+    int16_t listX;
+    int16_t listY;
+    int16_t listWidth;
+    int16_t listHeight;
+    int16_t rowsPerPage;
+    int16_t rowTextIndent;
+    int16_t checkBox1X;
+    int16_t checkBox1Y;
+    int16_t checkBox2X;
+    int16_t checkBox2Y;
+    int16_t checkBox3X;
+    int16_t checkBox3Y;
+    int16_t checkBox4X;
+    int16_t checkBox4Y;
+    int16_t checkBox5X;
+    int16_t checkBox5Y;
+    int16_t checkBox6X;
+    int16_t checkBox6Y;
+};

@@ -382,7 +382,8 @@ TEST(LayoutCheck, The800x480MapScreenOverlayAndMenuValuesAreTheirRules)
                          334, 860, 864, 868, 887, 891, 895, 899, 903, 907, 1315, 1319, 1323, 1331, 1335, 1339,
                          1347, 1348, 1352, 1356, 1460, 1741, 1742, 1746, 1750, 1754, 1758, 1942, 1957, 1679,
                          1763, 315, 1737, 1764, 1835, 1477, 1481, 1836, 737, 738, 1727, 1731, 1829, 1735,
-                         695, 484, 488, 1022, 1012, 1107, 1379, 502, 506, 510, 530, 526, 518, 1280};
+                         695, 484, 488, 1022, 1012, 1107, 1379, 502, 506, 510, 530, 526, 518, 1280,
+                         498, 468, 472, 564, 476, 480, 546, 542, 492, 552, 556, 560, 1287, 1659};
     for (size_t i = 0; i < std::size(named); i++) {
         src->pictures[named[i]].width = int16_t(20 + 3 * i);
         src->pictures[named[i]].height = int16_t(10 + 2 * i);
@@ -608,6 +609,31 @@ TEST(LayoutCheck, The800x480MapScreenOverlayAndMenuValuesAreTheirRules)
         {"RoutePlanGeometry", "preferenceButtonY", 480 - h(1280)},
         {"RoutePlanGeometry", "preferenceTextColour", c(65)},
         {"RoutePlanGeometry", "textSize", 3},
+        {"RouteListGeometry", "loadButtonY", 151 - h(498)},
+        {"RouteListGeometry", "deleteButtonY", 237 - h(468)},
+        {"RouteListGeometry", "renameButtonY", 323 - h(472)},
+        {"RouteListGeometry", "deleteAllButtonX", 608},
+        {"RouteListGeometry", "deleteAllButtonY", 409 - h(564)},
+        {"RouteListGeometry", "importButtonX", 800 - w(476) - w(480)},
+        {"RouteListGeometry", "exportButtonY", 480 - h(480)},
+        {"RouteListGeometry", "listX", 4},
+        {"RouteListGeometry", "listY", h(907) + 5},
+        {"RouteListGeometry", "listWidth", w(484) + w(546) - 5},
+        {"RouteListGeometry", "listHeight", 4 * h(546) + 18},
+        {"RouteListGeometry", "rowsPerPage", 4},
+        {"RouteImportGeometry", "transferButtonY", 409 - h(552)},
+        {"RouteImportGeometry", "selectAllButtonY", 323 - h(560)},
+        {"RouteExportGeometry", "transferButtonY", h(1659) + h(492) + h(556) + h(560) + 23},
+        {"RouteExportGeometry", "selectAllButtonY", h(1659) + h(492) + h(556) + 17},
+        {"RouteExportGeometry", "listX", 0},
+        {"RouteExportGeometry", "listY", h(1659) + 5},
+        {"RouteExportGeometry", "listWidth", w(484) + w(492) - 6},
+        {"RouteImportGeometry", "listHeight", 4 * h(492) + 18},
+        {"RouteExportGeometry", "rowTextIndent", 90},
+        {"RouteImportGeometry", "checkBox1X", 4},
+        {"RouteImportGeometry", "checkBox2Y", h(1659) + 11 + h(1287)},
+        {"RouteExportGeometry", "checkBox4Y", h(1659) + 23 + 3 * h(1287)},
+        {"RouteExportGeometry", "checkBox5Y", 0},
     };
     for (const Row& r : rows) EXPECT_EQ(field(r.record, r.name), r.want) << r.record << "." << r.name;
 }

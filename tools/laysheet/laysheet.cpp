@@ -296,6 +296,38 @@ const SheetItem kRoutePlan[] = {
     {16, "preferenceButtonX", "preferenceButtonY", nullptr, nullptr, 1926, SHEET_BUTTON},
 };
 
+// The list rectangle with its page buttons at its right edge, as the list widget lays it.
+const SheetItem kRouteList[] = {
+    {0, "backButtonX", "backButtonY", nullptr, nullptr, 907, SHEET_BUTTON},
+    {1, "mapButtonX", "mapButtonY", nullptr, nullptr, 903, SHEET_BUTTON},
+    {2, "loadButtonX", "loadButtonY", nullptr, nullptr, 498, SHEET_BUTTON},
+    {3, "deleteButtonX", "deleteButtonY", nullptr, nullptr, 468, SHEET_BUTTON},
+    {4, "renameButtonX", "renameButtonY", nullptr, nullptr, 472, SHEET_BUTTON},
+    {5, "importButtonX", "importButtonY", nullptr, nullptr, 476, SHEET_BUTTON},
+    {6, "exportButtonX", "exportButtonY", nullptr, nullptr, 480, SHEET_BUTTON},
+    {7, "deleteAllButtonX", "deleteAllButtonY", nullptr, nullptr, 564, SHEET_BUTTON},
+    {-1, "listX", "listY", "listWidth", "listHeight", -1, SHEET_AREA},
+    {8, "listX+listWidth-w(484)", "listY", nullptr, nullptr, 484, SHEET_BUTTON},
+    {9, "listX+listWidth-w(488)", "listY+listHeight-h(488)", nullptr, nullptr, 488, SHEET_BUTTON},
+    // First and last row, up to the page buttons.
+    {10, "listX", "listY", "listWidth-w(484)", "h(546)", 546, SHEET_BUTTON},
+    {11, "listX", "listY+listHeight-h(546)", "listWidth-w(484)", "h(546)", 546, SHEET_BUTTON},
+};
+
+const SheetItem kRouteExchange[] = {
+    {0, "transferButtonX", "transferButtonY", nullptr, nullptr, 552, SHEET_BUTTON},
+    {2, "backButtonX", "backButtonY", nullptr, nullptr, 907, SHEET_BUTTON},
+    {3, "mapButtonX", "mapButtonY", nullptr, nullptr, 903, SHEET_BUTTON},
+    {4, "selectAllButtonX", "selectAllButtonY", "w(560)", "h(560)", 560, SHEET_BUTTON},
+    {-1, "listX", "listY", "listWidth", "listHeight", -1, SHEET_AREA},
+    {5, "listX+listWidth-w(484)", "listY", nullptr, nullptr, 484, SHEET_BUTTON},
+    {6, "listX+listWidth-w(488)", "listY+listHeight-h(488)", nullptr, nullptr, 488, SHEET_BUTTON},
+    {-1, "checkBox1X", "checkBox1Y", nullptr, nullptr, 1287, SHEET_AREA},
+    {-1, "checkBox2X", "checkBox2Y", nullptr, nullptr, 1287, SHEET_AREA},
+    {-1, "checkBox3X", "checkBox3Y", nullptr, nullptr, 1287, SHEET_AREA},
+    {-1, "checkBox4X", "checkBox4Y", nullptr, nullptr, 1287, SHEET_AREA},
+};
+
 template <size_t N>
 constexpr int count(const SheetItem (&)[N])
 {
@@ -331,6 +363,9 @@ const SheetScreen kSheetScreens[] = {
     {"bluetoothDevice", "BluetoothDeviceGeometry", -1, kBluetoothDevice, count(kBluetoothDevice), nullptr, 0},
     {"districtBrowse", "DistrictBrowseGeometry", -1, kDistrictBrowse, count(kDistrictBrowse), nullptr, 0},
     {"routePlan", "RoutePlanGeometry", -1, kRoutePlan, count(kRoutePlan), nullptr, 0},
+    {"routeList", "RouteListGeometry", -1, kRouteList, count(kRouteList), nullptr, 0},
+    {"routeImport", "RouteImportGeometry", -1, kRouteExchange, count(kRouteExchange), nullptr, 0},
+    {"routeExport", "RouteExportGeometry", -1, kRouteExchange, count(kRouteExchange), nullptr, 0},
     {"routeModePopup", "RouteModePopupGeometry", -1, kRouteModePopup, count(kRouteModePopup), nullptr, 0},
 };
 const int kSheetScreenCount = int(sizeof kSheetScreens / sizeof kSheetScreens[0]);
