@@ -154,6 +154,10 @@ void qdx_rp_FreePointPool(NaviContext* ctx);
 int32_t qdx_rp_ClearRoute(NaviContext* ctx);
 int32_t qdx_rp_MarkLegPassed(int32_t leg);
 int32_t qdx_rp_SetTurnCostMode(NaviContext* ctx, int16_t mode);
+// The turn-cost mode for route points in these districts (a code below 0: not known): 1 when
+// all lie in Hong Kong or Macau (852xxx, 853xxx; left-hand traffic), 3 when only some do,
+// else 0. qdx_rp_PlanRoute sets it from the request's points when the map has districts.
+int32_t qdx_rp_TurnCostModeOfDistricts(const int32_t* codes, int32_t count);
 // Builds an avoid item for a road link of a level-1 or level-2 tile; 0 or -1.
 int32_t qdx_rp_DescribeLink(TileId tile, int32_t link, RouteAvoidItem* item);
 
@@ -198,6 +202,18 @@ uint32_t qdx_rp_RouteSaveSize(NaviContext* ctx);
 int32_t qdx_rp_WriteRouteBuffer(NaviContext* ctx, uint8_t* buffer, uint32_t size, uint32_t* bytes);
 // Reads a saved route; on any failure the route in memory stays as it was.
 int32_t qdx_rp_ReadRouteBuffer(NaviContext* ctx, int32_t keepLeg, const uint8_t* buffer, uint32_t size, uint32_t* bytes);
+// Stream forms, at the file's current position: the same results; a short read is refused
+// like a damaged count (RP_ERR_NO_ROOM) and the route stays.
+struct QdxFile;
+int32_t qdx_rp_WriteRouteStream(NaviContext* ctx, QdxFile* file, uint32_t* bytes);
+int32_t qdx_rp_ReadRouteStream(NaviContext* ctx, int32_t keepLeg, QdxFile* file, uint32_t* bytes);
+// Either form by the stream flag (non-zero: fileOrBuffer is an open file, size unused).
+int32_t qdx_rp_WriteRoute(NaviContext* ctx, int32_t stream, void* fileOrBuffer, uint32_t size, uint32_t* bytes);
+int32_t qdx_rp_ReadRoute(NaviContext* ctx, int32_t stream, int32_t keepLeg, void* fileOrBuffer, uint32_t size,
+                         uint32_t* bytes);
+// The current context's route to or from an open file: bytes written or read, 0 on failure.
+uint32_t qdx_rp_SaveRoute(QdxFile* file);
+uint32_t qdx_rp_LoadRoute(QdxFile* file);
 // The settings file's hooks: bytes written or read, 0 on failure.
 uint32_t qdx_rp_SaveRouteToBuffer(void* user, uint8_t* out, uint32_t cap);
 uint32_t qdx_rp_LoadRouteFromBuffer(void* user, const uint8_t* data, uint32_t n);

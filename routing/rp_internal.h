@@ -315,3 +315,8 @@ void rp_Progress(RoutePlannerState* st, int32_t code);
 // Save and load.
 int32_t rp_ReadRouteInto(NaviContext* ctx, int32_t keepLeg, const uint8_t* buffer, uint32_t size, uint32_t* bytes);
 int32_t qdx_rp_RestoreRouteLegs(NaviContext* ctx, int32_t leg, int32_t point, const uint8_t* buffer, uint32_t size);
+// Re-planning: the rejoin distance of the memory mode (planar units), and the rejoin point
+// of a leg: from its last point back, the first whose node lies within the distance.
+int32_t qdx_rp_RejoinDistance(const NaviContext* ctx);
+int32_t qdx_rp_FindRejoinPoint(const RouteLeg* leg, int32_t x, int32_t y, int32_t distance, int32_t* index);
+int32_t qdx_rp_RestoreRouteLegsStream(NaviContext* ctx, int32_t leg, int32_t point, QdxFile* file);

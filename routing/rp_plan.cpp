@@ -17,6 +17,7 @@
 #include "mapdata/mdb_roadnet.h"
 #include "base/navi_position.h"
 #include "routing/rp_internal.h"
+#include "search/sch.h"
 
 namespace {
 
@@ -443,6 +444,34 @@ int32_t qdx_rp_PlanLeg(NaviContext* ctx, const RouteRequest* request, int32_t le
     return rc;
 }
 
+int32_t qdx_rp_TurnCostModeOfDistricts(const int32_t* codes, int32_t count)
+{
+    int32_t inside = 0;
+    for (int32_t i = 0; i < count; i++) {
+        const int32_t province = codes[i] < 0 ? -1 : codes[i] / 1000 * 1000;
+        if (province == 852000 || province == 853000) inside++;
+    }
+    return inside == 0 ? 0 : inside == count ? 1 : 3;
+}
+
+// Hong Kong (852) and Macau (853) drive on the left, so the turns across the oncoming
+// traffic are the right turns there: a route wholly inside them takes the mirrored side
+// band; one that crosses between the driving sides takes no turn costs at all. A map
+// without district data leaves the mode as the caller set it.
+static void SetTurnCostModeByDistrict(NaviContext* ctx, const RouteRequest* req)
+{
+    int32_t codes[RP_MAX_TARGETS + 1];
+    int32_t count = 0, known = 0;
+    const int32_t targets = std::min<int32_t>(req->targetCount, RP_MAX_TARGETS);
+    for (int32_t i = -1; i < targets; i++) {
+        const RoutePlacePoint p = i < 0 ? req->start : req->targets[i];
+        int32_t code = -1;
+        if (qdx_sch_FindDistrictAtPoint(ctx->mapDataStore, p.x, p.y, &code) == SCH_OK && code >= 0) known++;
+        codes[count++] = code;
+    }
+    if (known > 0) qdx_rp_SetTurnCostMode(ctx, (int16_t)qdx_rp_TurnCostModeOfDistricts(codes, count));
+}
+
 int32_t qdx_rp_PlanRoute(const RouteRequest* request)
 {
     NaviContext* ctx = rp_Context();
@@ -454,6 +483,7 @@ int32_t qdx_rp_PlanRoute(const RouteRequest* request)
         return RP_ERR_NO_REQUEST;
     }
     if (request->targetCount > (int32_t)RP_MAX_TARGETS) return RP_ERR_ARG;
+    SetTurnCostModeByDistrict(ctx, request);
     qdx_rp_ClearRoute(ctx);
     st->stats = RoutePlanStats{};
     rp_Progress(st, 1);

@@ -15,6 +15,7 @@
 #include "mapdata/geo.h"
 #include "mapdata/mdb_roadnet.h"
 #include "base/navi_position.h"
+#include "platform/plat_file.h"
 #include "routing/rp_internal.h"
 
 namespace {
@@ -44,10 +45,21 @@ struct Swap {
     uint32_t bytes = 0;
 };
 
-// Writes the route into the swap store; false when it cannot be had.
+// Writes the route into the swap store; false when it cannot be had. In mode 2 the route
+// goes straight to the swap file, so the arena holds nothing of it meanwhile.
 bool OpenSwap(NaviContext* ctx, Swap* sw)
 {
     RoutePlannerState* st = rp_State(ctx);
+    if (st->memoryMode == 2) {
+        char path[QDX_CTX_DATA_PATH_BYTES + 16];
+        std::snprintf(path, sizeof path, "%s%sBkRoute.tlf", ctx->dataPath, "\\");
+        sw->file = qdx_plat_FileOpen(path, QDX_FILE_READ | QDX_FILE_WRITE);
+        if (!sw->file) sw->file = qdx_plat_FileOpen(path, QDX_FILE_READ | QDX_FILE_WRITE | QDX_FILE_CREATE);
+        bool ok = sw->file && qdx_plat_FileSeek(sw->file, 0, QDX_SEEK_SET) == 0 &&
+                  qdx_rp_WriteRouteStream(ctx, sw->file, &sw->bytes) == 0 && qdx_plat_FileFlush(sw->file) == 0;
+        if (!ok && sw->file) qdx_plat_FileClose(sw->file), sw->file = nullptr;
+        return ok;
+    }
     uint32_t size = qdx_rp_RouteSaveSize(ctx);
     sw->block = static_cast<uint8_t*>(qdx_mdb_Alloc(ctx->mapDataStore, size));
     if (!sw->block || qdx_rp_WriteRouteBuffer(ctx, sw->block, size, &sw->bytes) != 0) {
@@ -55,30 +67,24 @@ bool OpenSwap(NaviContext* ctx, Swap* sw)
         sw->block = nullptr;
         return false;
     }
-    if (st->memoryMode != 2) return true;
-    char path[QDX_CTX_DATA_PATH_BYTES + 16];
-    std::snprintf(path, sizeof path, "%s%sBkRoute.tlf", ctx->dataPath, "\\");
-    sw->file = qdx_plat_FileOpen(path, QDX_FILE_READ | QDX_FILE_WRITE);
-    if (!sw->file) sw->file = qdx_plat_FileOpen(path, QDX_FILE_READ | QDX_FILE_WRITE | QDX_FILE_CREATE);
-    bool ok = sw->file && qdx_plat_FileSeek(sw->file, 0, QDX_SEEK_SET) == 0 &&
-              qdx_plat_FileWrite(sw->file, sw->block, sw->bytes) == (int32_t)sw->bytes && qdx_plat_FileFlush(sw->file) == 0;
-    qdx_mdb_Free(ctx->mapDataStore, sw->block);
-    sw->block = nullptr;
-    if (!ok && sw->file) qdx_plat_FileClose(sw->file), sw->file = nullptr;
-    return ok;
+    return true;
 }
 
-// The saved route back in a block (read from the swap file in mode 2); null when not had.
-const uint8_t* SwapBytes(NaviContext* ctx, Swap* sw)
+// The saved route back from the swap store: the whole route (keep -1), the new leg 0 kept
+// before the old later legs (keep 0), or the old leg's tail after a rejoin point.
+int32_t SwapReadRoute(NaviContext* ctx, Swap* sw, int32_t keep)
 {
-    if (sw->block || !sw->file) return sw->block;
-    sw->block = static_cast<uint8_t*>(qdx_mdb_Alloc(ctx->mapDataStore, sw->bytes));
-    if (sw->block && (qdx_plat_FileSeek(sw->file, 0, QDX_SEEK_SET) != 0 ||
-                      qdx_plat_FileRead(sw->file, sw->block, sw->bytes) != (int32_t)sw->bytes)) {
-        qdx_mdb_Free(ctx->mapDataStore, sw->block);
-        sw->block = nullptr;
-    }
-    return sw->block;
+    uint32_t n = 0;
+    if (sw->block) return qdx_rp_ReadRouteBuffer(ctx, keep, sw->block, sw->bytes, &n);
+    if (!sw->file || qdx_plat_FileSeek(sw->file, 0, QDX_SEEK_SET) != 0) return RP_ERR_NO_MEMORY;
+    return qdx_rp_ReadRouteStream(ctx, keep, sw->file, &n);
+}
+
+int32_t SwapRestoreTail(NaviContext* ctx, Swap* sw, int32_t point)
+{
+    if (sw->block) return qdx_rp_RestoreRouteLegs(ctx, 0, point, sw->block, sw->bytes);
+    if (!sw->file || qdx_plat_FileSeek(sw->file, 0, QDX_SEEK_SET) != 0) return RP_ERR_NO_MEMORY;
+    return qdx_rp_RestoreRouteLegsStream(ctx, 0, point, sw->file);
 }
 
 void CloseSwap(NaviContext* ctx, Swap* sw)
@@ -94,6 +100,12 @@ bool OnRoute(const NaviContext* ctx)
 }
 
 }  // namespace
+
+int32_t qdx_rp_RejoinDistance(const NaviContext* ctx)
+{
+    const RoutePlannerState* st = ctx ? ctx->routePlanner : nullptr;
+    return st ? RejoinDistance(st) : 0;
+}
 
 int32_t qdx_rp_FindRejoinPoint(const RouteLeg* leg, int32_t x, int32_t y, int32_t distance, int32_t* index)
 {
@@ -167,21 +179,14 @@ int32_t qdx_rp_Replan(int32_t mode)
         rc = qdx_rp_PlanLeg(ctx, req, 0, from, to);
         // The work memory goes before the old route comes back from the swap store.
         rp_FreeWorkMemory(ctx);
-        const uint8_t* saved = rc == 0 && (mode == 2 || oldLegs >= 2) ? SwapBytes(ctx, &swap) : nullptr;
-        if (rc == 0 && (mode == 2 || oldLegs >= 2) && !saved) rc = RP_ERR_NO_MEMORY;
-        if (rc == 0 && mode == 2) rc = qdx_rp_RestoreRouteLegs(ctx, 0, rejoin, saved, swap.bytes);
+        if (rc == 0 && mode == 2) rc = SwapRestoreTail(ctx, &swap, rejoin);
         if (rc == 0 && oldLegs >= 2) {
-            uint32_t n = 0;
-            rc = qdx_rp_ReadRouteBuffer(ctx, 0, saved, swap.bytes, &n);
+            rc = SwapReadRoute(ctx, &swap, 0);
             if (rc == 0) st->route.legs[0].start = from;
         }
     }
     rp_FreeWorkMemory(ctx);
-    if (rc != 0) {
-        uint32_t n = 0;
-        const uint8_t* saved = SwapBytes(ctx, &swap);
-        if (saved) qdx_rp_ReadRouteBuffer(ctx, -1, saved, swap.bytes, &n);
-    }
+    if (rc != 0) SwapReadRoute(ctx, &swap, -1);
     req->preference = keepPreference;
     st->replanMode = 0;
     CloseSwap(ctx, &swap);

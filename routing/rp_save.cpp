@@ -5,10 +5,16 @@
 // Reading checks the whole saved route before it touches the route in memory: the leg count,
 // every leg's point count against its leg word, the sum against the pool and the bytes
 // against the buffer. A damaged or short saved route is refused and the old route stays.
+//
+// The stream forms work at the file's current position. Writing goes out part by part;
+// reading takes the saved route into a block of the map data arena first (its size is known
+// only as the counts are read, each checked against the pool before its points are read),
+// so that a short read or a damaged count is refused by the same checks as a buffer.
 #include <cstring>
 
 #include "base/navi_context.h"
 #include "base/qdx_bytes.h"
+#include "platform/plat_file.h"
 #include "routing/rp_internal.h"
 
 namespace {
@@ -219,4 +225,125 @@ uint32_t qdx_rp_LoadRouteFromBuffer(void* user, const uint8_t* data, uint32_t si
     NaviContext* ctx = user ? static_cast<NaviContext*>(user) : rp_Context();
     uint32_t n = 0;
     return qdx_rp_ReadRouteBuffer(ctx, -1, data, size, &n) == 0 ? n : 0;
+}
+
+// ---- stream forms ----
+
+int32_t qdx_rp_WriteRouteStream(NaviContext* ctx, QdxFile* file, uint32_t* bytes)
+{
+    RoutePlannerState* st = rp_State(ctx);
+    if (bytes) *bytes = 0;
+    if (!st || !file || st->route.present != 1) return RP_ERR_ARG;
+    const PlannedRoute& r = st->route;
+    uint8_t head[HEAD] = {};
+    qdx_core_PutLeS32(head, r.legCount);
+    qdx_core_PutLeU32(head + 4, r.preference);
+    for (uint32_t i = 0; i < RP_MAX_LEGS; i++) PutLeg(head + 8 + LEG_BYTES * i, r.legs[i]);
+    if (qdx_plat_FileWrite(file, head, HEAD) != (int32_t)HEAD) return RP_ERR_ARG;
+    uint32_t at = HEAD;
+    for (int32_t i = 0; i < r.legCount; i++) {
+        uint32_t c = (uint32_t)qdx_rp_LegPointCount(&r.legs[i]);
+        uint8_t word[4];
+        qdx_core_PutLeU32(word, c);
+        if (qdx_plat_FileWrite(file, word, 4) != 4) return RP_ERR_ARG;
+        at += 4;
+        for (uint32_t k = 0; k < c; k++, at += POINT_BYTES) {
+            uint8_t p[POINT_BYTES];
+            PutPoint(p, r.legs[i].points[k]);
+            if (qdx_plat_FileWrite(file, p, POINT_BYTES) != (int32_t)POINT_BYTES) return RP_ERR_ARG;
+        }
+    }
+    if (bytes) *bytes = at;
+    return 0;
+}
+
+// Reads one saved route from the stream into a block of the map data arena (the caller
+// frees it); its counts are checked as they come, so a damaged count never sizes a read.
+static int32_t ReadSavedBlock(NaviContext* ctx, QdxFile* file, uint8_t** block, uint32_t* size)
+{
+    RoutePlannerState* st = rp_State(ctx);
+    *block = nullptr;
+    *size = 0;
+    if (!st || !file || !ctx->mapDataStore) return RP_ERR_ARG;
+    const uint32_t cap = HEAD + 4 * RP_MAX_LEGS + POINT_BYTES * (uint32_t)st->poolCapacity;
+    uint8_t* b = static_cast<uint8_t*>(qdx_mdb_Alloc(ctx->mapDataStore, cap));
+    if (!b) return RP_ERR_NO_MEMORY;
+    int32_t rc = 0;
+    uint32_t at = 0;
+    if (qdx_plat_FileRead(file, b, HEAD) != (int32_t)HEAD) rc = RP_ERR_NO_ROOM;
+    int32_t legs = rc == 0 ? qdx_core_GetLeS32(b) : 0;
+    if (rc == 0 && (legs < 1 || legs > (int32_t)RP_MAX_LEGS)) rc = RP_ERR_ARG;
+    at = HEAD;
+    uint64_t points = 0;
+    for (int32_t i = 0; rc == 0 && i < legs; i++) {
+        if (qdx_plat_FileRead(file, b + at, 4) != 4) {
+            rc = RP_ERR_NO_ROOM;
+            break;
+        }
+        uint32_t c = qdx_core_GetLeU32(b + at);
+        at += 4;
+        points += c;
+        if (c > 0x3FFFu || points > (uint64_t)st->poolCapacity) {
+            rc = RP_ERR_NO_ROOM;
+            break;
+        }
+        if (c && qdx_plat_FileRead(file, b + at, c * POINT_BYTES) != (int32_t)(c * POINT_BYTES)) rc = RP_ERR_NO_ROOM;
+        at += c * POINT_BYTES;
+    }
+    if (rc != 0) {
+        qdx_mdb_Free(ctx->mapDataStore, b);
+        return rc;
+    }
+    *block = b;
+    *size = at;
+    return 0;
+}
+
+int32_t qdx_rp_ReadRouteStream(NaviContext* ctx, int32_t keepLeg, QdxFile* file, uint32_t* bytes)
+{
+    if (bytes) *bytes = 0;
+    uint8_t* b = nullptr;
+    uint32_t size = 0;
+    int32_t rc = ReadSavedBlock(ctx, file, &b, &size);
+    if (rc != 0) return rc;
+    rc = qdx_rp_ReadRouteBuffer(ctx, keepLeg, b, size, bytes);
+    qdx_mdb_Free(ctx->mapDataStore, b);
+    return rc;
+}
+
+int32_t qdx_rp_RestoreRouteLegsStream(NaviContext* ctx, int32_t leg, int32_t point, QdxFile* file)
+{
+    if (leg == -1 || point < 0) return file ? 0 : RP_ERR_ARG;
+    uint8_t* b = nullptr;
+    uint32_t size = 0;
+    int32_t rc = ReadSavedBlock(ctx, file, &b, &size);
+    if (rc != 0) return rc;
+    rc = qdx_rp_RestoreRouteLegs(ctx, leg, point, b, size);
+    qdx_mdb_Free(ctx->mapDataStore, b);
+    return rc;
+}
+
+int32_t qdx_rp_WriteRoute(NaviContext* ctx, int32_t stream, void* fileOrBuffer, uint32_t size, uint32_t* bytes)
+{
+    if (stream) return qdx_rp_WriteRouteStream(ctx, static_cast<QdxFile*>(fileOrBuffer), bytes);
+    return qdx_rp_WriteRouteBuffer(ctx, static_cast<uint8_t*>(fileOrBuffer), size, bytes);
+}
+
+int32_t qdx_rp_ReadRoute(NaviContext* ctx, int32_t stream, int32_t keepLeg, void* fileOrBuffer, uint32_t size,
+                         uint32_t* bytes)
+{
+    if (stream) return qdx_rp_ReadRouteStream(ctx, keepLeg, static_cast<QdxFile*>(fileOrBuffer), bytes);
+    return qdx_rp_ReadRouteBuffer(ctx, keepLeg, static_cast<const uint8_t*>(fileOrBuffer), size, bytes);
+}
+
+uint32_t qdx_rp_SaveRoute(QdxFile* file)
+{
+    uint32_t n = 0;
+    return qdx_rp_WriteRouteStream(rp_Context(), file, &n) == 0 ? n : 0;
+}
+
+uint32_t qdx_rp_LoadRoute(QdxFile* file)
+{
+    uint32_t n = 0;
+    return qdx_rp_ReadRouteStream(rp_Context(), -1, file, &n) == 0 ? n : 0;
 }

@@ -6,6 +6,7 @@
 
 #include <cstring>
 
+#include "routing/rp_internal.h"
 #include "tools/routeplan/planner_session.h"
 #include "tools/synthnet/synthnet.h"
 
@@ -98,5 +99,50 @@ TEST(LongRoutes, RejoiningReplanKeepsTheTailOfTheOldLeg)
     const double metres = qdx_rps_RouteMetres(r);
     EXPECT_GT(metres, oldMetres);
     EXPECT_LT(metres, oldMetres + 2000) << "about the way back to the route";
+    qdx_rps_Close(&s);
+}
+
+// A vehicle 300 m off the route near its start: the rejoining re-plan plans only to the
+// rejoin point (the farthest point of the old leg within the rejoin distance of the vehicle)
+// and keeps the old leg's points after it, which the old leg's own points show: the new
+// part ends at the rejoin point's node and every point after it is the old one.
+TEST(LongRoutes, AReplanAfterA300MetreDeviationRejoinsAtTheRejoinPoint)
+{
+    const SynthNetwork& syn = Province();
+    const int n = syn.townsPerRow;
+    const int32_t m300 = (int32_t)(0.3 / 111.2 * 3600000.0);
+    struct Case {
+        const char* what;
+        int32_t dx, dy;
+    } const cases[] = {{"300 m south", 0, -m300}, {"300 m west", -(int32_t)(m300 * 1.4), 0}};
+    PlannerSession s;
+    ASSERT_EQ(qdx_rps_Open(&s, "province_map", 16u << 20), 0);
+    MapcPoint a = syn.towns[0], b = syn.towns[(size_t)9 * n + 9];
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_EQ(qdx_rps_Plan(&s, RoutePlacePoint{a.x, a.y}, {RoutePlacePoint{b.x, b.y}}, 0x8), 0);
+        const PlannedRoute* r = qdx_rp_Route();
+        std::vector<RoutePoint> old(r->legs[0].points, r->legs[0].points + qdx_rp_LegPointCount(&r->legs[0]));
+        s.position = CurrentPosition{};
+        s.position.x = a.x + c.dx;
+        s.position.y = a.y + c.dy;
+        s.position.flags = 3u << LOC_POS_ROUTE_SHIFT;
+        int32_t join = -1;
+        ASSERT_EQ(qdx_rp_FindRejoinPoint(&r->legs[0], s.position.x, s.position.y, qdx_rp_RejoinDistance(&s.ctx), &join), 0);
+        ASSERT_LT(join + 1, (int32_t)old.size()) << "the rejoin point lies before the end";
+        ASSERT_EQ(qdx_rp_ReplanRejoin(), 0);
+        ASSERT_EQ(r->legCount, 1);
+        const int32_t count = qdx_rp_LegPointCount(&r->legs[0]);
+        const int32_t tail = (int32_t)old.size() - join - 1;
+        ASSERT_GT(count, tail);
+        const RoutePoint& last = r->legs[0].points[count - tail - 1];
+        EXPECT_EQ(last.nodeX, old[(size_t)join].nodeX) << "the new part ends at the rejoin point";
+        EXPECT_EQ(last.nodeY, old[(size_t)join].nodeY);
+        EXPECT_EQ(std::memcmp(r->legs[0].points + count - tail, old.data() + join + 1, sizeof(RoutePoint) * (size_t)tail), 0)
+            << "the old leg from the rejoin point on";
+        EXPECT_EQ(qdx_rp_RoutePointCount(nullptr), count);
+        EXPECT_EQ(r->legs[0].start.x, s.position.x);
+        EXPECT_EQ(r->legs[0].end.x, b.x);
+    }
     qdx_rps_Close(&s);
 }

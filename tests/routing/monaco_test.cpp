@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "mapdata/geo.h"
+#include "routing/rp_internal.h"
 #include "tools/mapc/mapc.h"
 #include "tools/routeplan/planner_session.h"
 
@@ -63,5 +64,17 @@ TEST(MonacoRoutes, PairsThatMustRoute)
         EXPECT_LE(end, c.endWithin);
         EXPECT_GT(qdx_rps_RouteMetres(r), Metres(leg.startFoot, leg.endFoot) * 0.99);
     }
+    qdx_rps_Close(&s);
+}
+
+// With the map's districts, planning sets the turn-cost mode from the route points:
+// Monaco drives on the right, so a mode left over from elsewhere goes back to 0.
+TEST(MonacoRoutes, PlanningSetsTheTurnCostModeFromTheDistricts)
+{
+    PlannerSession s;
+    ASSERT_EQ(qdx_rps_Open(&s, MonacoFolder(), 8u << 20), 0);
+    qdx_rp_SetTurnCostMode(&s.ctx, 1);
+    ASSERT_EQ(qdx_rps_Plan(&s, At(43.7312, 7.4190), {At(43.7480, 7.4330)}, 0x8), 0);
+    EXPECT_EQ(s.ctx.routePlanner->turnCostMode, 0);
     qdx_rps_Close(&s);
 }

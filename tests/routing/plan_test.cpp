@@ -207,6 +207,44 @@ TEST_F(Plan, TheSearchProgressHookHearsOfEveryTileOfARun)
     EXPECT_EQ(calls.size(), heard) << "cleared: no more calls";
 }
 
+// The grid's turn restriction (no straight on from H10 into H11 at N11) is written on every
+// level the planner searches, not only on level 1: each level's topology has it at N11, from
+// the link back to N10 into the link that goes on east along row 1.
+TEST_F(Plan, TheTurnRestrictionIsOnEveryLevelOfTheNetwork)
+{
+    const RoutePlacePoint via = N(1, 1), from = N(1, 0);
+    for (int32_t level : {1, 2, 4, 5}) {
+        SCOPED_TRACE(level);
+        const TileId tile = qdx_mdb_TileIdAtPoint(level, via.x, via.y, nullptr);
+        TileLayerView v;
+        ASSERT_EQ(qdx_mdb_LockTileLayer(p.store, tile, MDB_KIND_TOPOLOGY, &v), MDB_OK);
+        RoadTopology t;
+        ASSERT_TRUE(qdx_mdb_ReadRoadTopology(&v, tile, &t));
+        const int32_t node = qdx_mdb_TopoNodeAtPoint(&t, via.x, via.y);
+        ASSERT_GE(node, 0);
+        TopoNode n;
+        ASSERT_TRUE(qdx_mdb_TopoNodeAt(&t, (uint32_t)node, &n));
+        ASSERT_EQ((n.flags >> MDB_NF_TURNS_SHIFT) & 0x1Fu, 1u);
+        TopoTurn tr;
+        ASSERT_TRUE(qdx_mdb_TopoTurnAt(&t, n.firstTurn, &tr));
+        // The far ends of the two links, through the node's own entries.
+        auto farEnd = [&](uint16_t link) {
+            for (uint32_t k = 0; k < ((n.flags >> MDB_NF_LINKS_SHIFT) & 0x1Fu); k++) {
+                TopoEntry e;
+                TopoNode far;
+                if (qdx_mdb_TopoEntryAt(&t, n.firstEntry + k, &e) && e.link == link && qdx_mdb_TopoNodeAt(&t, e.toNode, &far))
+                    return RoutePlacePoint{far.x, far.y};
+            }
+            return RoutePlacePoint{0, 0};
+        };
+        EXPECT_TRUE(farEnd(tr.fromLink) == from);
+        const RoutePlacePoint to = farEnd(tr.toLink);
+        EXPECT_EQ(to.y, via.y);
+        EXPECT_GT(to.x, via.x);
+        qdx_mdb_ReleaseTileLayer(p.store, &v);
+    }
+}
+
 TEST_F(Plan, MarkLegPassedOnlyForLegsOfTheRoute)
 {
     ASSERT_EQ(p.Plan(N(0, 0), {N(0, 2), N(1, 2)}), 0);
@@ -303,6 +341,21 @@ TEST(PlanArithmetic, TurnCostsByAngleAndMode)
 }
 
 // A full open list refuses the new item; the caller counts the refusal.
+// Left-hand traffic in Hong Kong and Macau mirrors the side band; a route between the
+// driving sides has no turn costs; anywhere else the normal band.
+TEST(PlanArithmetic, TurnCostModeByTheDistrictsOfTheRoutePoints)
+{
+    struct Case {
+        std::vector<int32_t> codes;
+        int32_t mode;
+    } const cases[] = {
+        {{852002, 853001}, 1}, {{852000}, 1},          {{852002, 990800}, 3}, {{990800, 853001, 990800}, 3},
+        {{990800, 990800}, 0}, {{852002, -1}, 3},      {{110101}, 0},         {{851999, 854000}, 0},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(qdx_rp_TurnCostModeOfDistricts(c.codes.data(), (int32_t)c.codes.size()), c.mode) << c.codes[0];
+}
+
 TEST(PlanArithmetic, FullHeapRefusesThePush)
 {
     static RouteHeap h;

@@ -3,6 +3,10 @@
 // and a re-plan that fails gives the old route back.
 #include <gtest/gtest.h>
 
+#include <fstream>
+
+#include "platform/plat_file.h"
+
 #include "routing/rp_internal.h"
 #include "tests/routing/route_fixture.h"
 
@@ -17,6 +21,18 @@ struct Saved : ::testing::Test {
         static const std::string error = WriteGridMap("grid_map_save");
         ASSERT_EQ(error, "");
         ASSERT_EQ(p.Open("grid_map_save"), 0);
+    }
+    // A file with these bytes, opened for reading and writing (the program's path form).
+    static QdxFile* FileWith(const std::vector<uint8_t>& bytes)
+    {
+        std::ofstream("rp_stream.tlf", std::ios::binary | std::ios::trunc)
+            .write(reinterpret_cast<const char*>(bytes.data()), (std::streamsize)bytes.size());
+        return qdx_plat_FileOpen("\\rp_stream.tlf", QDX_FILE_READ | QDX_FILE_WRITE);
+    }
+    static std::vector<uint8_t> FileBytes()
+    {
+        std::ifstream in("rp_stream.tlf", std::ios::binary);
+        return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
     }
     std::vector<uint8_t> Save()
     {
@@ -47,6 +63,28 @@ TEST_F(Saved, RoundTripIsByteIdentical)
     EXPECT_EQ(first, second);
     EXPECT_EQ(qdx_rp_SaveRouteToBuffer(&p.ctx, second.data(), (uint32_t)second.size() - 1), 0u)
         << "a buffer one byte short is refused before anything is written";
+
+    // The stream forms work at the file's position: written after 10 bytes of something
+    // else, the same bytes as the buffer form; read back from there, the same route.
+    QdxFile* f = FileWith(std::vector<uint8_t>(10, 0xEE));
+    ASSERT_NE(f, nullptr);
+    ASSERT_EQ(qdx_plat_FileSeek(f, 10, QDX_SEEK_SET), 0);
+    EXPECT_EQ(qdx_rp_SaveRoute(f), first.size());
+    qdx_plat_FileClose(f);
+    std::vector<uint8_t> file = FileBytes();
+    ASSERT_EQ(file.size(), 10 + first.size());
+    EXPECT_TRUE(std::equal(first.begin(), first.end(), file.begin() + 10));
+    qdx_rp_ClearRoute(&p.ctx);
+    f = FileWith(file);
+    ASSERT_EQ(qdx_plat_FileSeek(f, 10, QDX_SEEK_SET), 0);
+    EXPECT_EQ(qdx_rp_LoadRoute(f), first.size());
+    EXPECT_EQ(qdx_plat_FileTell(f), (int64_t)file.size()) << "left after the route";
+    qdx_plat_FileClose(f);
+    EXPECT_EQ(Save(), first);
+    qdx_rp_ClearRoute(&p.ctx);
+    uint32_t n = 0;
+    EXPECT_EQ(qdx_rp_WriteRoute(&p.ctx, 1, f = FileWith({}), 0, &n), RP_ERR_ARG) << "no route to write";
+    qdx_plat_FileClose(f);
 }
 
 TEST_F(Saved, DamagedOrShortSavedRoutesAreRefusedAndTheRouteStays)
@@ -79,6 +117,13 @@ TEST_F(Saved, DamagedOrShortSavedRoutesAreRefusedAndTheRouteStays)
         EXPECT_EQ(qdx_rp_LoadRouteFromBuffer(&p.ctx, c.bytes.data(), (uint32_t)c.bytes.size()), 0u);
         EXPECT_EQ(qdx_rp_Route()->present, 1);
         EXPECT_EQ(Save(), current);
+        // The same bytes from a file: a short read is refused like a short buffer.
+        QdxFile* f = FileWith(c.bytes);
+        ASSERT_NE(f, nullptr);
+        EXPECT_EQ(qdx_rp_LoadRoute(f), 0u);
+        qdx_plat_FileClose(f);
+        EXPECT_EQ(qdx_rp_Route()->present, 1);
+        EXPECT_EQ(Save(), current);
     }
     // More points than the pool holds.
     std::vector<uint8_t> big(756 + 4 + 24 * 2049, 0);
@@ -87,6 +132,10 @@ TEST_F(Saved, DamagedOrShortSavedRoutesAreRefusedAndTheRouteStays)
     qdx_core_PutLeU32(big.data() + 756, 2049);
     uint32_t n = 0;
     EXPECT_EQ(qdx_rp_ReadRouteBuffer(&p.ctx, -1, big.data(), (uint32_t)big.size(), &n), RP_ERR_NO_ROOM);
+    EXPECT_EQ(Save(), current);
+    QdxFile* f = FileWith(big);
+    EXPECT_EQ(qdx_rp_ReadRoute(&p.ctx, 1, -1, f, 0, &n), RP_ERR_NO_ROOM);
+    qdx_plat_FileClose(f);
     EXPECT_EQ(Save(), current);
 }
 

@@ -760,12 +760,16 @@ std::vector<uint8_t> EncodeConnect(const MapcNetwork& net, int level, const Mapc
     return o.b;
 }
 
-// Turn restrictions of level 1 by tile and via node.
+// Turn restrictions of one level by tile and via node. Every level's links lie on one road
+// each, so a restriction's ways are found on the upper levels as on level 1; there it holds
+// wherever both ways are on the level and meet at the via node (a via node inside an upper
+// link is no junction there). Only level 1 warns about what it cannot place.
 std::map<int32_t, std::map<uint16_t, std::vector<TurnBan>>> ResolveTurns(const MapcModel& model, const MapcNetwork& net,
-                                                                         std::vector<std::string>* warnings)
+                                                                         int level, std::vector<std::string>* warnings)
 {
     std::map<int32_t, std::map<uint16_t, std::vector<TurnBan>>> out;
-    const MapcLevelNet& L = net.levels[1];
+    const MapcLevelNet& L = net.levels[level];
+    const bool warn = level == 1;
     std::unordered_map<int64_t, uint32_t> vertOfOsm;
     for (uint32_t v = 0; v < net.vertOsm.size(); v++)
         if (net.vertOsm[v]) vertOfOsm[net.vertOsm[v]] = v;
@@ -779,7 +783,7 @@ std::map<int32_t, std::map<uint16_t, std::vector<TurnBan>>> ResolveTurns(const M
     for (const MapcRestriction& r : model.restrictions) {
         auto vi = vertOfOsm.find(r.viaNode);
         if (vi == vertOfOsm.end() || !at.count(vi->second)) {
-            warnings->push_back("restriction " + std::to_string(r.osmId) + ": via node is not on a road; left out");
+            if (warn) warnings->push_back("restriction " + std::to_string(r.osmId) + ": via node is not on a road; left out");
             continue;
         }
         const std::vector<uint32_t>& links = at[vi->second];
@@ -790,7 +794,8 @@ std::map<int32_t, std::map<uint16_t, std::vector<TurnBan>>> ResolveTurns(const M
             if (way == r.toWay && (toLink < 0 || (int64_t)i != fromLink)) toLink = i;
         }
         if (fromLink < 0 || toLink < 0) {
-            warnings->push_back("restriction " + std::to_string(r.osmId) + ": ways do not meet at the via node; left out");
+            if (warn)
+                warnings->push_back("restriction " + std::to_string(r.osmId) + ": ways do not meet at the via node; left out");
             continue;
         }
         const MapcLink& fl = L.links[fromLink];
@@ -817,9 +822,10 @@ std::map<int32_t, std::map<uint16_t, std::vector<TurnBan>>> ResolveTurns(const M
 int qdx_mapc_EncodeTiles(const MapcModel& model, const MapcNetwork& net, std::vector<MapcBlock>* blocks,
                          std::vector<std::string>* warnings, std::string* error)
 {
-    auto turns = ResolveTurns(model, net, warnings);
     for (int level = 1; level <= 5; level++) {
         const MapcLevelNet& L = net.levels[level];
+        std::map<int32_t, std::map<uint16_t, std::vector<TurnBan>>> turns;
+        if (level != 3) turns = ResolveTurns(model, net, level, warnings);
         for (const auto& kv : L.tiles) {
             TileFrame f = FrameOf(kv.first);
             if (f.level != level) {
@@ -832,7 +838,7 @@ int qdx_mapc_EncodeTiles(const MapcModel& model, const MapcNetwork& net, std::ve
             if (level != 3) {
                 static const std::map<uint16_t, std::vector<TurnBan>> kNone;
                 auto ti = turns.find(kv.first);
-                const auto& bans = (level == 1 && ti != turns.end()) ? ti->second : kNone;
+                const auto& bans = ti != turns.end() ? ti->second : kNone;
                 blocks->push_back(MapcBlock{kv.first, MDB_BLOCK_TOPOLOGY,
                                             EncodeTopology(model, net, L, kv.first, kv.second, f, bans)});
             }
