@@ -1,6 +1,10 @@
 // Route following: places the vehicle on the planned route, builds the window of the next
 // maneuvers ahead of it and counts the remaining distance and time to the destination.
 //
+// Two turns close together (a turn over a dual carriageway's two junctions) merge into one;
+// since the window starts again at the vehicle, the junction just passed is classified too,
+// so that the second half of a turn made is not told as a turn of its own.
+//
 // The window is rebuilt from the vehicle's place on every followed fix: the route points
 // carry each link's length and time, so a walk to the route end is a sum over at most a few
 // thousand points, and junction analysis runs only until three maneuvers are held. The
@@ -31,9 +35,16 @@ int32_t UsedMetres(const RouteLeg* leg, int32_t i, int32_t n)
     return used < 0 ? 0 : used;
 }
 
-void Append(GuidanceOutput* out, const Maneuver& m)
+// `behind` is the maneuver at the junction the vehicle passed last (its distance negative),
+// or null: a maneuver that merges into it is part of the turn already made.
+void Append(MapDataStore* store, const PlannedRoute* route, GuidanceOutput* out, const Maneuver& m, Maneuver* behind,
+            bool onRing)
 {
     if (out->count >= GD_MAX_MANEUVERS) return;
+    if (out->count > 0 && qdx_gd_MergeCloseManeuvers(store, route, &out->maneuvers[out->count - 1], &m)) return;
+    if (out->count == 0 && behind && qdx_gd_MergeCloseManeuvers(store, route, behind, &m)) return;
+    // On the ring: its exit was told with the entry (its number), not again.
+    if (out->count == 0 && onRing && m.type == 5 && (m.subType & 0xFu) == 4) return;
     // Leaving a roundabout just entered is told by the entry already (its exit number).
     if (out->count > 0 && m.type == 5 && (m.subType & 0xFu) == 4) {
         Maneuver& prev = out->maneuvers[out->count - 1];
@@ -59,6 +70,19 @@ int32_t BuildWindow(GuidanceState* gd, MapDataStore* store, const PlannedRoute* 
     out = GuidanceOutput{};
     out.event = keep;
     double metres = 0, tenths = 0;
+    // The junction just behind the vehicle, for the merging of the first maneuver ahead.
+    Maneuver behind{};
+    bool haveBehind = point0 > 0 && qdx_gd_ClassifyJunction(store, route, leg0, point0 - 1, &behind) == 0;
+    bool onRing = false;
+    if (const RouteLeg* g = &route->legs[leg0]; g->points && point0 < qdx_rp_LegPointCount(g)) {
+        GdLink* l = &gd->scratch[3];
+        onRing = qdx_gd_ReadLink(store, g->points[point0].tile, g->points[point0].link, l) == 0 && l->kind == 2;
+    }
+    if (haveBehind) {
+        const RouteLeg* g = &route->legs[leg0];
+        int32_t len = (int32_t)qdx_rp_PointLengthMetres(&g->points[point0]);
+        behind.distance = ahead - len;
+    }
     for (int32_t l = leg0; l < route->legCount && l < (int32_t)RP_MAX_LEGS; l++) {
         const RouteLeg* leg = &route->legs[l];
         int32_t n = qdx_rp_LegPointCount(leg);
@@ -81,7 +105,7 @@ int32_t BuildWindow(GuidanceState* gd, MapDataStore* store, const PlannedRoute* 
                     if (qdx_gd_ClassifyJunction(store, route, l, i, &m) == 0) {
                         m.distance = (int32_t)metres;
                         m.time = (int16_t)std::min(tenths / 10 + 0.5, 32767.0);
-                        Append(&out, m);
+                        Append(store, route, &out, m, haveBehind ? &behind : nullptr, onRing);
                     }
                 }
                 continue;
@@ -102,7 +126,7 @@ int32_t BuildWindow(GuidanceState* gd, MapDataStore* store, const PlannedRoute* 
                 m.routePoint = (int16_t)i;
                 m.distance = (int32_t)metres;
                 m.time = (int16_t)std::min(tenths / 10 + 0.5, 32767.0);
-                if (out.count < GD_MAX_MANEUVERS) Append(&out, m);
+                if (out.count < GD_MAX_MANEUVERS) Append(store, route, &out, m, haveBehind ? &behind : nullptr, onRing);
             }
         }
     }

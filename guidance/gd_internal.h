@@ -21,3 +21,7 @@ int32_t qdx_gd_HeadingOut(const GdLink* l, bool atEnd);
 // junction's exits.
 int32_t qdx_gd_ClassifyJunction(MapDataStore* store, const PlannedRoute* route, int32_t leg, int32_t point,
                                 Maneuver* m);
+// Merges `next` into `prev` when it follows within GD_MERGE_METRES and the two turns read as
+// one (a turn spread over a dual carriageway's two junctions); 1 when merged.
+enum : int32_t { GD_MERGE_METRES = 60 };
+int32_t qdx_gd_MergeCloseManeuvers(MapDataStore* store, const PlannedRoute* route, Maneuver* prev, const Maneuver* next);

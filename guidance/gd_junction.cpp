@@ -264,3 +264,60 @@ int32_t qdx_gd_ClassifyJunction(MapDataStore* store, const PlannedRoute* route, 
     m->exitClass = m->turnCode = qdx_gd_TurnClass(angle);
     return 0;
 }
+
+int32_t qdx_gd_MergeCloseManeuvers(MapDataStore* store, const PlannedRoute* route, Maneuver* prev, const Maneuver* next)
+{
+    if (!store || !route || !prev || !next) return 0;
+    if (next->distance - prev->distance >= GD_MERGE_METRES) return 0;
+    uint32_t low = next->subType & 0xFu;
+    bool flagged = (next->subType & 0x8000u) != 0;
+    if (next->type == 5 && low == 0) return 0;
+    if (flagged && (low == 3 || low == 5)) return 0;
+    if (next->type == 0 && flagged && next->forkNames > 0) return 0;
+    if ((prev->type == 4 && (prev->subType & 0xFu) == 3) || (next->type == 4 && low == 3)) return 0;
+    // The two turns as one: from the previous maneuver's way in to the next one's way out.
+    auto pointOf = [&](int32_t leg, int32_t point) -> const RoutePoint* {
+        if (leg < 0 || leg >= route->legCount || leg >= (int32_t)RP_MAX_LEGS || !route->legs[leg].points) return nullptr;
+        if (point < 0 || point >= qdx_rp_LegPointCount(&route->legs[leg])) return nullptr;
+        return &route->legs[leg].points[point];
+    };
+    const RoutePoint* in = pointOf(prev->leg, prev->routePoint);
+    const RoutePoint* nextIn = pointOf(next->leg, next->routePoint);
+    const RoutePoint* out = pointOf(next->leg, next->routePoint + 1);
+    GuidanceState* gd = qdx_gd_State();
+    if (!in || !out || !nextIn || !gd) return 0;
+    GdLink* a = &gd->scratch[0];
+    GdLink* b = &gd->scratch[1];
+    GdLink* mid = &gd->scratch[2];
+    if (qdx_gd_ReadLink(store, in->tile, in->link, a) != 0 || qdx_gd_ReadLink(store, out->tile, out->link, b) != 0 ||
+        qdx_gd_ReadLink(store, nextIn->tile, nextIn->link, mid) != 0)
+        return 0;
+    int32_t c = qdx_gd_TurnClass(Relative(DepartureHeading(b, out), ArrivalHeading(a, in)));
+    int32_t cls = prev->exitClass;
+    if (c == 4) {
+        if (a->name[0] == 0 || std::memcmp(a->name, b->name, sizeof a->name) != 0) return 0;
+        cls = 4;
+    } else {
+        if (next->subType != 0x301 && mid->kind != 4) return 0;
+        switch (prev->exitClass) {
+        case 0: cls = c; break;
+        case 1:
+        case 6:
+            if (c >= 2 && c <= 5) cls = c;
+            break;
+        case 2:
+        case 5:
+            if (c == 3 || c == 4) cls = c;
+            break;
+        case 3:
+        case 4: break;
+        default: return 0;
+        }
+    }
+    prev->exitClass = prev->turnCode = cls;
+    prev->outgoingLink = next->outgoingLink;
+    prev->outgoingTile = next->outgoingTile;
+    prev->carried = next->carried;
+    std::memcpy(prev->nameAhead, next->nameAhead, sizeof prev->nameAhead);
+    return 1;
+}

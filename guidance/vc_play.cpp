@@ -21,8 +21,8 @@ namespace {
 
 bool Contains(const char16_t* t, const char16_t* part)
 {
-    size_t n = qdx_gd_WideLength(part);
-    for (size_t i = 0; t[i]; i++)
+    size_t n = qdx_gd_WideLength(part), len = qdx_gd_WideLength(t);
+    for (size_t i = 0; i + n <= len; i++)
         if (std::memcmp(t + i, part, n * sizeof(char16_t)) == 0) return true;
     return false;
 }

@@ -1,7 +1,8 @@
 // The text-to-speech engine over espeak-ng. espeak-ng keeps its state in the library, so
-// there is one engine per process, created and destroyed with the library's set-up and
-// clean-up. It synthesises at its own rate (22,050 Hz); the samples are resampled here to
-// 16 kHz so that spoken prompts share one format with the voice pack's clips.
+// there is one engine per process; the library is set up with the first engine and kept
+// until the process ends. It synthesises at its own rate (22,050 Hz); the samples are
+// resampled here to 16 kHz so that spoken prompts share one format with the voice pack's
+// clips.
 //
 // Mandarin is read by espeak-ng's "cmn-latn-pinyin" voice, which reads Chinese characters
 // and also pinyin syllables with tone digits; that is what the "[=pinyin]" markup becomes.
@@ -48,6 +49,7 @@ namespace {
 
 std::mutex g_ttsLock;
 QdxTtsEngine* g_engine = nullptr;  // espeak-ng is one per process
+bool g_espeakReady = false;
 
 int OnSynth(short* wav, int count, espeak_EVENT* events)
 {
@@ -170,17 +172,22 @@ QdxTtsEngine* qdx_plat_TtsCreate(const char* resourcePath, int* result)
         *result = QDX_TTS_ERR_RESOURCE;
         return nullptr;
     }
-    espeak_ng_InitializePath(nullptr);
-    espeak_ng_ERROR_CONTEXT context = nullptr;
-    if (espeak_ng_Initialize(&context) != ENS_OK ||
-        espeak_ng_InitializeOutput(ENOUTPUT_MODE_SYNCHRONOUS, 0, nullptr) != ENS_OK) {
-        espeak_ng_ClearErrorContext(&context);
-        qdx_plat_DebugPrint("text-to-speech: espeak-ng could not be initialised (is espeak-ng-data installed?)");
-        delete e;
-        *result = QDX_TTS_ERR_ENGINE;
-        return nullptr;
+    // espeak-ng is set up once per process and kept: after its clean-up a second set-up
+    // leaves the next clean-up waiting for a thread that never ends.
+    if (!g_espeakReady) {
+        espeak_ng_InitializePath(nullptr);
+        espeak_ng_ERROR_CONTEXT context = nullptr;
+        if (espeak_ng_Initialize(&context) != ENS_OK ||
+            espeak_ng_InitializeOutput(ENOUTPUT_MODE_SYNCHRONOUS, 0, nullptr) != ENS_OK) {
+            espeak_ng_ClearErrorContext(&context);
+            qdx_plat_DebugPrint("text-to-speech: espeak-ng could not be initialised (is espeak-ng-data installed?)");
+            delete e;
+            *result = QDX_TTS_ERR_ENGINE;
+            return nullptr;
+        }
+        espeak_SetSynthCallback(OnSynth);
+        g_espeakReady = true;
     }
-    espeak_SetSynthCallback(OnSynth);
     e->engineRate = espeak_ng_GetSampleRate();
     e->speaker = e->voices[0].speaker;
     g_engine = e;
@@ -252,9 +259,6 @@ void qdx_plat_TtsDestroy(QdxTtsEngine* e)
 {
     if (!e) return;
     std::lock_guard<std::mutex> g(g_ttsLock);
-    if (g_engine == e) {
-        espeak_ng_Terminate();
-        g_engine = nullptr;
-    }
+    if (g_engine == e) g_engine = nullptr;
     delete e;
 }

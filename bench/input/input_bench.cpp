@@ -1,12 +1,21 @@
 // Text input speed: recognition of one handwritten character (a 10-stroke character of about
 // 200 points, the size of ink a pad collects), the follow-on lookup after a pick, and a
-// stroke prefix lookup.
+// stroke prefix lookup, and the region name dictionary's followers (the whole country's
+// division names in one file, the followers of one character read from the cache and of a
+// character whose data is read from the file).
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <memory>
+#include <string>
 #include <vector>
 
+#include "base/navi_context.h"
 #include "input/ime.h"
+#include "platform/qdx_plat.h"
+#include "tools/namedict/namedict.h"
 
 namespace {
 
@@ -62,6 +71,50 @@ void BM_StrokeLookup(benchmark::State& state)
     for (auto _ : state) benchmark::DoNotOptimize(qdx_ime_LookupStrokeCandidates(&t, codes[i++ % 5], &count));
 }
 BENCHMARK(BM_StrokeLookup);
+
+// The dictionary of the national divisions, open with Guangdong selected.
+struct DictionaryFixture {
+    NaviContext ctx{};
+    std::filesystem::path root;
+    DictionaryFixture()
+    {
+        ctx.input = static_cast<InputState*>(std::calloc(1, qdx_ime_InputStateSize()));
+        qdx_md_SetNaviContext(&ctx);
+        ScData data;
+        std::string error;
+        std::vector<uint8_t> bytes;
+        qdx_nd_ReadDivisions(std::string(QDX_SOURCE_DIR) + "/data/districts", &data, &error);
+        qdx_nd_Encode(qdx_nd_CollectNames(data), &bytes, &error);
+        root = std::filesystem::temp_directory_path() / "qdx-ime-bench";
+        std::filesystem::create_directories(root);
+        std::ofstream(root / "tatotblx.pak", std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), (std::streamsize)bytes.size());
+        qdx_plat_SetFileRoot(root.c_str());
+        qdx_ime_OpenNameDictionary("\\tatotblx.pak");
+        qdx_ime_SelectDictionaryRegion(440000);
+    }
+    ~DictionaryFixture()
+    {
+        qdx_ime_CloseNameDictionary();
+        qdx_plat_SetFileRoot(nullptr);
+        qdx_md_SetNaviContext(nullptr);
+        std::free(ctx.input);
+        std::filesystem::remove_all(root);
+    }
+};
+
+void BM_DictionaryFollowers(benchmark::State& state)
+{
+    DictionaryFixture fx;
+    // Alternating first characters (0) make every lookup read the character's data; the same
+    // one (1) is served from the cache.
+    const uint16_t texts[2][2] = {{u'广', 0}, {u'东', 0}};
+    uint16_t out[IME_FOLLOW_ON_MAX];
+    int count = 0;
+    size_t i = 0;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(qdx_ime_GetNextCharCandidates(texts[state.range(0) ? 0 : i++ % 2], IME_FOLLOW_ON_MAX, out, &count));
+}
+BENCHMARK(BM_DictionaryFollowers)->Arg(0)->Arg(1);
 
 }  // namespace
 

@@ -16,6 +16,7 @@
 #include "base/navi_context.h"
 #include "base/qdx_text.h"
 #include "guidance/gd.h"
+#include "guidance/gd_internal.h"
 #include "mapdata/geo.h"
 #include "tools/mapc/mapc.h"
 #include "tools/routeplan/planner_session.h"
@@ -320,4 +321,56 @@ TEST(GdDrive, PositionContinuationCarriesThePositionOnAlongTheRoute)
     EXPECT_LT(qdx_geo_Distance(x, y, leg.endFoot.x, leg.endFoot.y), (double)GD_ARRIVAL_METRES + 5.0);
     EXPECT_EQ(qdx_rp_Route()->present, 0) << "arrival finished the route";
     EXPECT_EQ(qdx_gd_TrackRouteProgress(100, 0, &x, &y, 821218, nullptr), 1) << "no route to go on along";
+}
+
+TEST(GdDrive, CloseManeuversMergeBelowSixtyMetres)
+{
+    // Quai Albert 1er: a left and, 20 m on, a right at a junction with no other way on,
+    // which together keep the driver on the quay.
+    Guided g;
+    ASSERT_EQ(qdx_rps_Plan(&g.s, At(7.4207, 43.7343), {At(7.4240, 43.7280)}, 0x8), 0);
+    const PlannedRoute* r = qdx_rp_Route();
+    std::vector<Maneuver> made;
+    for (int32_t i = 0; i + 1 < qdx_rp_LegPointCount(&r->legs[0]); i++) {
+        Maneuver m;
+        if (qdx_gd_ClassifyJunction(g.s.ctx.mapDataStore, r, 0, i, &m) == 0) made.push_back(m);
+    }
+    size_t pair = 0;
+    for (size_t i = 1; i < made.size() && !pair; i++)
+        if (made[i].subType == 0x301 && made[i - 1].type == 0 && made[i - 1].turnCode == 2) pair = i;
+    ASSERT_GT(pair, 0u);
+    Maneuver prev = made[pair - 1], next = made[pair];
+    const struct {
+        int32_t apart;
+        int32_t merged;
+    } cases[] = {{0, 1}, {59, 1}, {60, 0}, {400, 0}};
+    for (const auto& c : cases) {
+        Maneuver p = prev, n = next;
+        p.distance = 100;
+        n.distance = 100 + c.apart;
+        EXPECT_EQ(qdx_gd_MergeCloseManeuvers(g.s.ctx.mapDataStore, r, &p, &n), c.merged) << c.apart;
+        EXPECT_EQ(p.outgoingLink, c.merged ? next.outgoingLink : prev.outgoingLink);
+        EXPECT_EQ(std::memcmp(p.nameAhead, c.merged ? next.nameAhead : prev.nameAhead, sizeof p.nameAhead), 0);
+    }
+    // A route point is never merged into a turn.
+    Maneuver p = prev, end{};
+    end.type = GD_MANEUVER_ROUTE_POINT;
+    end.leg = 0;
+    end.routePoint = (int16_t)(qdx_rp_LegPointCount(&r->legs[0]) - 1);
+    end.distance = p.distance + 10;
+    EXPECT_EQ(qdx_gd_MergeCloseManeuvers(g.s.ctx.mapDataStore, r, &p, &end), 0);
+
+    // Driven, the merged right never shows as a maneuver of its own.
+    qdx_gd_UpdateGuidance(1);
+    ASSERT_EQ(qdx_gd_StartSimulation(), 0);
+    int32_t cls = 0, rc = 0;
+    for (int i = 0; i < 2000 && rc == 0; i++) {
+        rc = qdx_gd_StepSimulation(10, &cls);
+        const GuidanceOutput* o = qdx_gd_Output();
+        for (int32_t k = 0; k < o->count; k++)
+            EXPECT_FALSE(o->maneuvers[k].node == next.node && o->maneuvers[k].point.x == next.point.x &&
+                         o->maneuvers[k].point.y == next.point.y)
+                << "step " << i;
+    }
+    qdx_gd_StopSimulation();
 }

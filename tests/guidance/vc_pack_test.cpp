@@ -91,6 +91,52 @@ TEST(VoicePack, BuiltPackLoadsEachVoiceAndSpeaksItsClipsAsOneImage)
     EXPECT_EQ(r.played.size(), 3u) << "after a failed load the table is empty";
 }
 
+TEST(VoiceSpeech, TextsAndClipsJoinInOneImageAndTheEngineOpensAgain)
+{
+    Rig r(BuiltFolder());
+    ASSERT_EQ(qdx_vc_LoadVoicePack(&r.ctx, VPK_VOICE_MANDARIN), 1);
+    r.speechMode(true);
+    for (int round = 0; round < 3; round++) {
+        SCOPED_TRACE(round);
+        qdx_vc_OpenTts(0);
+        qdx_vc_SwapPromptBuffer();
+        uint32_t bytes = qdx_vc_SynthesizeIntoBuffer(u"前方三百米左转");
+        ASSERT_GT(bytes, 44u + 32000u) << "more than a second of speech";
+        EXPECT_EQ(qdx_core_GetLeU32(qdx_vc_CurrentPromptBuffer() + WAV_SAMPLE_RATE), 16000u);
+        qdx_vc_CloseWaveOut(1);  // releases the engine; the next round opens it again
+    }
+    qdx_vc_OpenTts(0);
+    const VoiceValue clip[1] = {96};
+    qdx_vc_SpeakPrompt(1, clip);
+    ASSERT_EQ(r.played.size(), 1u);
+    int64_t clipBytes = DataBytes(r.played[0].image);
+    const VoiceValue mixed[3] = {qdx_vc_TextValue(u"前方"), 96, qdx_vc_TextValue(u"进入林荫大道")};
+    qdx_vc_SpeakPrompt(3, mixed);
+    ASSERT_EQ(r.played.size(), 2u) << "one prompt, one image";
+    EXPECT_GT(DataBytes(r.played[1].image), clipBytes + 32000);
+    EXPECT_GT(Level(r.played[1].image), 500);
+    r.muted = 1;
+    qdx_vc_SwapPromptBuffer();
+    EXPECT_EQ(qdx_vc_SynthesizeIntoBuffer(u"前方"), 0u) << "muted";
+}
+
+TEST(VoiceSpeech, AMissingVoiceLeavesSpeechSilent)
+{
+    {
+        Rig r("voice_missing");
+        WriteBytes(r.folder + "/Resource4_8.irf", {'3', ' ', 'x', 'x', '-', 'n', 'o', 'n', 'e', '\n'});
+        r.speechMode(true);
+        qdx_vc_OpenTts(0);
+        qdx_vc_SwapPromptBuffer();
+        EXPECT_EQ(qdx_vc_SynthesizeIntoBuffer(u"前方"), 0u);
+    }
+    Rig none("voice_no_resource");
+    none.speechMode(true);
+    qdx_vc_OpenTts(0);
+    qdx_vc_SwapPromptBuffer();
+    EXPECT_EQ(qdx_vc_SynthesizeIntoBuffer(u"前方"), 0u);
+}
+
 TEST(VoicePack, DamagedPacksLoadAsNoPackAndStaySilent)
 {
     const std::vector<PackRecord> recs = {{5, VPK_KIND_CLIP, ToneImage(800), u"五"},

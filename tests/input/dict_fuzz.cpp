@@ -51,23 +51,6 @@ void lookup(std::initializer_list<uint16_t> chars)
         if (out[i] == 0) __builtin_trap();
 }
 
-std::vector<uint8_t> fixtureDictionary()
-{
-    ScData data;
-    std::string error;
-    std::string src = QDX_SOURCE_DIR;
-    if (qdx_sc_ReadFixture(src + "/data/search-fixture", &data, &error) != 0) {
-        std::fprintf(stderr, "input_dict_fuzz: %s\n", error.c_str());
-        std::abort();
-    }
-    std::vector<uint8_t> b;
-    if (qdx_nd_Encode(qdx_nd_CollectNames(data), &b, &error) != 0) {
-        std::fprintf(stderr, "input_dict_fuzz: %s\n", error.c_str());
-        std::abort();
-    }
-    return b;
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -120,6 +103,23 @@ uint32_t next()
     g_rng ^= g_rng >> 7;
     g_rng ^= g_rng << 17;
     return (uint32_t)g_rng;
+}
+
+std::vector<uint8_t> fixtureDictionary()
+{
+    ScData data;
+    std::string error;
+    std::string src = QDX_SOURCE_DIR;
+    if (qdx_sc_ReadFixture(src + "/data/search-fixture", &data, &error) != 0) {
+        std::fprintf(stderr, "input_dict_fuzz: %s\n", error.c_str());
+        std::abort();
+    }
+    std::vector<uint8_t> b;
+    if (qdx_nd_Encode(qdx_nd_CollectNames(data), &b, &error) != 0) {
+        std::fprintf(stderr, "input_dict_fuzz: %s\n", error.c_str());
+        std::abort();
+    }
+    return b;
 }
 
 // Byte flips, 16- and 32-bit overwrites with edge values, cuts and splices.

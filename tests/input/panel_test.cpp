@@ -206,6 +206,48 @@ TEST_F(Panel, TheGeometryFollowsTheGridOrder)
     EXPECT_EQ(t.panelType, PANEL_LETTERS);
 }
 
+TEST_F(Panel, EachPanelTypeShowsItsOwnKeys)
+{
+    layout_.candidateCells = 7;  // a 480-wide landscape layout with seven cells
+    layout_.strokePageSize = 18;
+    install(PANEL_LETTERS);
+    auto on = [&](int rel) { return buttons_[kFirst + rel].enabled != 0; };
+    struct Case {
+        int hidden, type;
+        bool background, letters, digits, firstCell, seventhCell, eighthCell, strokes, lastStrokeCandidate, search;
+    } cases[] = {
+        {1, PANEL_HANDWRITING, false, false, false, false, false, false, false, false, true},
+        {0, PANEL_HANDWRITING, false, false, false, true, true, false, false, false, true},
+        {0, PANEL_LETTERS, true, true, false, false, false, false, false, false, false},
+        {0, PANEL_DIGITS, true, false, true, false, false, false, false, false, false},
+        {0, PANEL_STROKES, false, false, false, false, false, false, true, true, false},
+        {1, PANEL_STROKES, false, false, false, false, false, false, false, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "hidden " << c.hidden << " type " << c.type);
+        qdx_ime_LayoutSoftKeyboard(buttons_, c.hidden, c.type, kFirst);
+        EXPECT_EQ(on(IME_REL_BACKGROUND), c.background);
+        EXPECT_EQ(on(IME_REL_LETTERS + 25), c.letters);
+        EXPECT_EQ(on(IME_REL_DIGITS), c.digits);
+        EXPECT_EQ(on(IME_REL_PUNCT + 15), c.digits);
+        EXPECT_EQ(on(IME_REL_CELLS), c.firstCell);
+        EXPECT_EQ(on(IME_REL_CELLS + 6), c.seventhCell);
+        EXPECT_EQ(on(IME_REL_CELLS + 7), c.eighthCell);
+        EXPECT_EQ(on(IME_REL_STROKES), c.strokes);
+        EXPECT_EQ(on(IME_REL_STROKE_CANDIDATES + 17), c.lastStrokeCandidate);
+        EXPECT_FALSE(on(IME_REL_STROKE_CANDIDATES + 18));  // past the page of 18
+        EXPECT_FALSE(on(IME_REL_STROKES + 5));
+        EXPECT_EQ(on(IME_REL_FUNCTION + 6), c.search);
+    }
+    // The search key stays disabled until the field holds two characters.
+    qdx_ime_SetFieldTextLength(1);
+    qdx_ime_LayoutSoftKeyboard(buttons_, 0, PANEL_HANDWRITING, kFirst);
+    EXPECT_EQ(buttons_[kFirst + IME_REL_FUNCTION + 6].state, BUTTON_DISABLED);
+    qdx_ime_SetFieldTextLength(2);
+    qdx_ime_LayoutSoftKeyboard(buttons_, 0, PANEL_HANDWRITING, kFirst);
+    EXPECT_EQ(buttons_[kFirst + IME_REL_FUNCTION + 6].state, BUTTON_NORMAL);
+}
+
 TEST_F(Panel, SoftKeysTypeLettersDigitsAndPunctuationAndTellTheScreen)
 {
     install(PANEL_LETTERS);
