@@ -126,6 +126,8 @@ void qdx_hmi_TranslateMultiPress(InputEvent* event);
 int qdx_hmi_DispatchInput(InputEvent* event);
 struct ScreenEntry;
 int qdx_hmi_DispatchPenDownHook(InputEvent* event);
+// The screens on which the map view follows the pen (and the shared map keys work).
+bool qdx_hmi_IsMapViewScreenId(int32_t id);
 int qdx_hmi_DispatchPenUpHook(InputEvent* event);
 int qdx_hmi_DispatchPenMoveHook(InputEvent* event);
 // Tick of the last key or pen input.

@@ -12,6 +12,7 @@
 #include "core/hmi_state.h"
 #include "input/ime.h"
 #include "core/hmi_system.h"
+#include "core/widgets/hmi_focus.h"
 #include "platform/qdx_plat.h"
 
 namespace {
@@ -126,6 +127,7 @@ void qdx_hmi_RedrawCurrentScreen()
         // The writing pads of a search screen's handwriting panel lie over its drawing.
         qdx_ime_ShowHandwriting();
         qdx_hmi_ScreenDraw()->fullRedrawPending = false;
+        qdx_hmi_HideBusy();  // a draw that took long showed it
     }
     if (!nests) --s->redrawNesting;
 }

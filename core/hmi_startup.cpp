@@ -15,6 +15,7 @@
 #include "core/files/hmi_params.h"
 #include "core/hmi_state.h"
 #include "core/hmi_system.h"
+#include "core/widgets/hmi_focus.h"
 #include "core/hmi_texts.h"
 #include "base/qdx_bytes.h"
 #include "platform/plat_audio.h"
@@ -486,6 +487,7 @@ int systemInitSteps()
         s->gpsStarted = qdx_gps_StartSource(qdx_gps_ChooseSource(&gpsConfig), &s->fix, &ctx->params->gpsState);
 
     step("first screen");
+    qdx_hmi_SetKeyServices(qdx_hmi_CoreKeyServices());
     qdx_hmi_InstallScreenServices();
     qdx_hmi_SetCurrentScreenId(QDX_SCREEN_STARTUP_NOTICE);
     if (const ScreenEntry* first = qdx_hmi_FindScreen(QDX_SCREEN_STARTUP_NOTICE); first && first->enter) first->enter();

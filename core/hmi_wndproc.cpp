@@ -43,15 +43,7 @@ void flushPointerMessages(QdxWindow* w)
     }
 }
 
-bool isMapViewScreen(int32_t id)
-{
-    // The screens where the map follows the pen (dragging needs every move); the map
-    // screens may narrow this down with a test of their own.
-    switch (id) {
-    case 650100: case 650200: case 650500: case 650600: case 660001: return true;
-    default: return false;
-    }
-}
+bool isMapViewScreen(int32_t id) { return qdx_hmi_IsMapViewScreenId(id); }
 
 void penEvent(HmiState* s, int16_t kind, intptr_t lparam)
 {
@@ -123,6 +115,16 @@ int qdx_hmi_DispatchPenDownHook(InputEvent* event) { return runPenHook(event, 1)
 int qdx_hmi_DispatchPenUpHook(InputEvent* event) { return runPenHook(event, 2); }
 int qdx_hmi_DispatchPenMoveHook(InputEvent* event) { return runPenHook(event, 3); }
 
+bool qdx_hmi_IsMapViewScreenId(int32_t id)
+{
+    // The screens where the map follows the pen (dragging needs every move); the map
+    // screens may narrow this down with a test of their own.
+    switch (id) {
+    case 650100: case 650200: case 650500: case 650600: case 660001: return true;
+    default: return false;
+    }
+}
+
 int qdx_hmi_DispatchInput(InputEvent* event)
 {
     if (!event) return 0;
@@ -131,14 +133,19 @@ int qdx_hmi_DispatchInput(InputEvent* event)
     if (event->kind == QDX_INPUT_PEN_DOWN && qdx_hmi_DispatchPenDownHook(event) != 0) return 0;
     // The keys every screen shares are handled before the screen sees them, then the map's
     // global hot areas.
+    // Whatever an event started, the busy indicator is gone once it has been handled.
     if (qdx_hmi_PreDispatchKey(event) == 1 || qdx_hmi_HandleMapHotAreas(event)) {
         qdx_hmi_RedrawCurrentScreen();
+        qdx_hmi_HideBusy();
         return 0;
     }
     const ScreenEntry* row = qdx_hmi_FindScreen(qdx_hmi_GetCurrentScreenId());
     if (row && row->input) {
         int32_t next = row->input(event);
-        if (next == QDX_SCREEN_QUIT) return 1;
+        if (next == QDX_SCREEN_QUIT) {
+            qdx_hmi_HideBusy();
+            return 1;
+        }
         // The answer becomes the current screen as it is: a screen that leads to another
         // has already run that screen's open handler (forward) or qdx_hmi_SwitchScreen
         // (back), so running a handler here would run it twice. An id without a row would
@@ -146,6 +153,7 @@ int qdx_hmi_DispatchInput(InputEvent* event)
         if (next != qdx_hmi_GetCurrentScreenId() && qdx_hmi_FindScreen(next)) qdx_hmi_SetCurrentScreenId(next);
     }
     qdx_hmi_RedrawCurrentScreen();
+    qdx_hmi_HideBusy();
     return 0;
 }
 

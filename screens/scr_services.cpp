@@ -15,8 +15,6 @@ ScreensState g_screens;
 
 void openMainMenu(int caller, int argument) { qdx_scr_MainMenuOpen(caller, argument); }
 
-bool isMapViewScreen() { return qdx_hmi_IsMapScreen(); }
-
 // The core's message box helpers: one button or a question whose OK runs the callback;
 // either way back to the screen that asked.
 int showMessageBox(int twoButtons, const uint16_t* title, const uint16_t* text, void (*callback)(int), int value,
@@ -33,29 +31,6 @@ int showMessageBox(int twoButtons, const uint16_t* title, const uint16_t* text, 
     return qdx_scr_MessageBoxShow(caller, twoButtons ? 2 : 1);
 }
 
-const HmiKeyServices kKeyServices = {
-    .panMapByDirection = nullptr,
-    .routeDemoRunning = nullptr,
-    .stopRouteDemo = nullptr,
-    .searchCloseDatabases = nullptr,
-    .mainMenuOpen = openMainMenu,
-    .zoomStep = nullptr,
-    .setSearchContext = nullptr,
-    .keywordSearchOpen = nullptr,
-    .isMapViewScreen = isMapViewScreen,
-    .cycleMapViewMode = nullptr,
-    .settingsMenuOpen = nullptr,
-    .touchVolumeBar = nullptr,
-    .toggleColourScheme = nullptr,
-    .closeTextField = nullptr,
-    .returnToMap = qdx_hmi_ReturnToMap,
-    .toggleMute = nullptr,
-    .soundSetMuteCopy = nullptr,
-    .mapDisplayMode = nullptr,
-    .searchCentre = nullptr,
-    .nearbyPoiResultsOpen = nullptr,
-    .setCurrentScreenId = qdx_hmi_SetCurrentScreenId,
-};
 
 int32_t openMainMap(int32_t caller, intptr_t argument) { return qdx_scr_MainMapOpen(caller, argument); }
 
@@ -93,6 +68,11 @@ void qdx_hmi_InstallScreenServices()
     s->hooks.messageBoxShow = showMessageBox;
     s->hooks.mainMapOpen = mainMapOpenHook;
     qdx_hmi_SetScreenHooks(&s->hooks);
-    qdx_hmi_SetKeyServices(&kKeyServices);
+    // The shared keys: the application's own services, and the screens' openers.
+    s->keys = *qdx_hmi_CoreKeyServices();
+    s->keys.mainMenuOpen = openMainMenu;
+    s->keys.returnToMap = qdx_hmi_ReturnToMap;
+    s->keys.setCurrentScreenId = qdx_hmi_SetCurrentScreenId;
+    qdx_hmi_SetKeyServices(&s->keys);
     qdx_hmi_SetScreenDrawServices(&kDrawServices);
 }

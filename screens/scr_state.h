@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "core/widgets/hmi_focus.h"
 #include "core/widgets/hmi_widgets.h"
 #include "screens/scr_template.h"
 
@@ -84,6 +85,7 @@ struct ScreensState {
     ScreenState helpViewer;
     ScreenState about;
     HmiScreenHooks hooks;  // the framework's hooks with the screens' message box
+    HmiKeyServices keys;   // the shared keys' services with the screens' openers
 };
 
 ScreensState* qdx_scr_State();

@@ -21,6 +21,7 @@
 
 #include "mapdata/mdb.h"
 #include "mapdata/pt.h"
+#include "platform/plat_file.h"
 
 // ---- result codes ----
 enum : int32_t {
@@ -380,3 +381,83 @@ int32_t qdx_sch_PrepareKeyword(const uint16_t* typed, uint8_t* out);
 void qdx_sch_SortResultsByDistance(SearchResult* array, int32_t n);
 const uint16_t* qdx_sch_GetCategoryName(const SchListState* st, int32_t row);
 int32_t qdx_sch_PoiPackGaussKrugerDistance(int32_t x1, int32_t y1, int32_t x2, int32_t y2);
+
+// ---- the point-of-interest package ("POI_DATA": "NSI.POC", "*.POI"; "POICAT.TLF") ----
+// A self-contained reader of a separate package; layouts in search/sch_poipack_format.h.
+// The caller owns the work record (qdx_sch_PoiPackWorkSize bytes, a few megabytes, zero-
+// filled when new) and passes it to every call; opening again closes what was open. Every count, offset and length read from the package is checked
+// against its file and the work record's areas before it is used.
+enum : int32_t {
+    SCH_PP_MAX_ENTRIES = 60,
+    SCH_PP_MAX_FILES = 400,
+    SCH_PP_MAX_CATEGORIES = 5000,
+    SCH_PP_MAX_RESULTS = 200,
+    SCH_PP_MAX_HITS = 800,
+    SCH_PP_DATA_BYTES = 4 << 20,
+    SCH_PP_DEFAULT_RADIUS = 2000,
+};
+
+struct PoiPackResult {
+    int32_t x, y;          // GeoPoint units
+    char name[40];         // as stored (GBK, or UTF-8 when the file says so), at most 39 bytes
+    int32_t code;          // category code of the record
+    int32_t distance;      // metres (nearby search)
+    int32_t value;         // the NSI.POC entry's value (nearby search)
+};
+
+struct PoiPackWork {
+    int16_t indexKind;                 // 0 none, 1 name index, 2 category lists
+    uint8_t poiHeader[104];
+    uint8_t nsiHeader[96];
+    uint8_t data[SCH_PP_DATA_BYTES];   // the name index or the items of a nearby search
+    uint32_t dataLength;
+    int32_t fileCount;
+    QdxFile* poiFile;
+    QdxFile* nsiFile;
+    int32_t openFile;                  // index of the open .POI file, -1 none
+    uint8_t files[SCH_PP_MAX_FILES][292];
+    int32_t hits[SCH_PP_MAX_HITS];
+    int32_t hitCount;
+    uint8_t records[SCH_PP_MAX_HITS][56];
+    int64_t poiSize, poiRecordsAt, poiIndexAt, poiItemsAt;
+    uint32_t poiRecordSize;
+    int32_t poiScramble, poiTextFlag;
+    int16_t cellCounts[36864];
+    int32_t cellEntry;                 // entry whose cell table is loaded, -1 none
+    int64_t nsiSize, nsiRecordsAt, nsiItemsAt;
+    uint32_t nsiRecordSize;
+    int32_t nsiScramble, nsiTextFlag;
+    int64_t entryItemsAt[SCH_PP_MAX_ENTRIES];
+    uint8_t entries[SCH_PP_MAX_ENTRIES][40];
+    int32_t entryCount;
+    uint8_t categories[SCH_PP_MAX_CATEGORIES][40];
+    int32_t categoryCount;
+    int32_t radius;                    // metres of the nearby search
+    char folder[260];                  // the data folder
+    int32_t refusedEntries;            // name index entries refused by the last name search
+};
+uint32_t qdx_sch_PoiPackWorkSize();
+
+// 0, or -1 when "POI_DATA/NSI.POC" is missing or damaged. The file list is "POICAT.TLF" of
+// the data folder when present, else the "*.POI" files of "POI_DATA".
+int32_t qdx_sch_PoiPackOpen(PoiPackWork* w, const char* dataFolder);
+void qdx_sch_PoiPackClose(PoiPackWork* w);
+// The grid cell of a point, or -1 outside the grid.
+int32_t qdx_sch_PoiPackGridCell(int32_t x, int32_t y);
+// Points of one NSI.POC entry in the 3 x 3 cells around the point within w->radius,
+// nearest first, at most capacity (and SCH_PP_MAX_RESULTS).
+int32_t qdx_sch_PoiPackFindNear(PoiPackWork* w, int32_t entry, int32_t x, int32_t y, PoiPackResult* results,
+                                int32_t capacity, int32_t* count);
+// Opens record file i of the list (reads its header and category list).
+int32_t qdx_sch_PoiPackOpenFile(PoiPackWork* w, int32_t i);
+// Names of the open record file containing the text (ASCII upper-cased, at least two bytes
+// in the file's encoding), in index order, at most capacity (and SCH_PP_MAX_HITS).
+int32_t qdx_sch_PoiPackFindByName(PoiPackWork* w, const uint16_t* text, PoiPackResult* results, int32_t capacity,
+                                  int32_t* count);
+int32_t qdx_sch_PoiPackEntryCount(const PoiPackWork* w);
+const char* qdx_sch_PoiPackEntryName(const PoiPackWork* w, int32_t i);      // "UNKNOWN" when none
+int32_t qdx_sch_PoiPackFileCount(const PoiPackWork* w);
+const char* qdx_sch_PoiPackFileName(const PoiPackWork* w, int32_t i);       // display name or "UNKNOWN"
+int32_t qdx_sch_PoiPackCategoryCount(const PoiPackWork* w);
+int32_t qdx_sch_PoiPackCategoryCode(const PoiPackWork* w, int32_t i);       // -1 when none
+const char* qdx_sch_PoiPackCategoryName(const PoiPackWork* w, int32_t code); // "UNKNOWN" when not listed

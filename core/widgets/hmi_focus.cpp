@@ -323,7 +323,7 @@ int qdx_hmi_ScrollBarDrag(int* focus, int firstRow, const InputEvent* down, cons
     bool arrow = false, repeated = false, thumb = part == SCROLL_PART_THUMB;
     int32_t base = *first;
     uint16_t penX = down->x, penY = (uint16_t)down->y;
-    int baseY = penY;
+    const int baseY = penY;
     for (;;) {
         if (!p || !p->pollInput || qdx_hmi_DrainPenInput(&penX, &penY)) break;
         if (Ticks(p) - t0 < SCROLL_REPEAT_DELAY_MS) {
@@ -331,10 +331,11 @@ int qdx_hmi_ScrollBarDrag(int* focus, int firstRow, const InputEvent* down, cons
             continue;
         }
         int now = qdx_hmi_ScrollBarHitTest(penX, penY, g);
+        // A pen that moves onto the thumb drags it from there on; the drag still counts
+        // from where the pen went down.
         if (now == SCROLL_PART_THUMB && !thumb) {
             thumb = true;
             base = *first;
-            baseY = penY;
         }
         if (thumb) {
             int span = g->bottom - g->top;

@@ -80,8 +80,8 @@ void qdx_hmi_ShowBusy();
 void qdx_hmi_HideBusy();
 
 // ---- Keys every screen shares --------------------------------------------------------------
-// What the shared keys reach of the screens, the map view and the settings. Filled in by the
-// screens at start-up; a null slot makes its key do nothing.
+// What the shared keys reach of the screens, the map view and the settings. Start-up installs
+// the application's own table (qdx_hmi_CoreKeyServices); a null slot makes its key do nothing.
 struct HmiKeyServices {
     void (*panMapByDirection)(uint16_t dir, void (*redraw)());
     bool (*routeDemoRunning)();
@@ -118,6 +118,10 @@ constexpr int SETTINGS_MENU_SCREEN = 770700;
 constexpr int NEARBY_RESULTS_SCREEN = 776655;
 
 void qdx_hmi_SetKeyServices(const HmiKeyServices* services);
+// The table the application fills itself (core/hmi_keyservices.cpp): the map view mode,
+// the colour scheme, the mute switch and the map view screen test. Start-up installs it;
+// the screens start their own table from a copy of it.
+const HmiKeyServices* qdx_hmi_CoreKeyServices();
 int qdx_hmi_CommonKeyHandler(int screen, int arg, int keyOp, void (*redraw)());
 // 1 when the event was handled here and the screen must not see it.
 int qdx_hmi_PreDispatchKey(const InputEvent* event);

@@ -245,6 +245,20 @@ TEST_F(ScrollBar, ThumbDragMovesByWholePagesAndDropsARowFocus)
     EXPECT_EQ(first, 40);
 }
 
+// A press on the track whose pen then slides onto the thumb drags the thumb by the whole
+// way from the press: 50 of the track's 300 pixels over 100 items are 16 items, rounded
+// up to two pages.
+TEST_F(ScrollBar, ThumbDragReachedFromTheTrackCountsFromThePenDown)
+{
+    Fake().input.push_back({390, {3, 0, 710, 170}});
+    Fake().input.push_back({1000, {2, 0, 710, 170}});
+    int focus = -1;
+    int32_t first = 40;
+    InputEvent down{1, 0, 710, 120};
+    EXPECT_EQ(qdx_hmi_ScrollBarDrag(&focus, 0, &down, &g, 10, 100, &first, nullptr), 0);
+    EXPECT_EQ(first, 60);
+}
+
 TEST(BusyIndicator, CursorOrDrawnPicture)
 {
     InstallFakes();

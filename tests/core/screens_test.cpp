@@ -2,6 +2,8 @@
 // row, handlers that switch on by themselves, opening with an argument, ending with -1,
 // and the redraw rules.
 #include "core/hmi_state.h"
+#include "core/widgets/hmi_focus.h"
+#include "core/widgets/hmi_widgets.h"
 #include "tests/core/frame_fixture.h"
 
 using namespace frametest;
@@ -120,6 +122,48 @@ TEST_F(Frame, ARedrawFromInsideADrawIsSkippedExceptOnTheOverlayScreens)
     depth = draws = 0;
     qdx_hmi_RedrawCurrentScreen();
     EXPECT_EQ(draws, 3);
+}
+
+// A handler or a draw that shows the busy indicator leaves it hidden: the redraw hides it
+// after the draw, the dispatch after every event, the one that ends the program too.
+TEST_F(Frame, TheBusyIndicatorIsHiddenAfterEveryDrawAndEveryEvent)
+{
+    static int shown;
+    shown = 0;
+    struct Busy {
+        static int32_t draw(const ScreenEntry*)
+        {
+            qdx_hmi_ShowBusy();
+            shown += qdx_hmi_Widgets()->busyMark;
+            return 0;
+        }
+        static int32_t input(const InputEvent* e)
+        {
+            qdx_hmi_ShowBusy();
+            shown += qdx_hmi_Widgets()->busyMark;
+            return e->keyCode == 1 ? -1 : 600;
+        }
+    };
+    HmiWidgetConfig c = qdx_hmi_Widgets()->config;
+    c.drawnBusyIndicator = 0;  // the wait cursor, whose mark says whether it shows
+    qdx_hmi_SetWidgetConfig(&c);
+    static const ScreenEntry rows[] = {
+        {500, Busy::draw, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr},
+        {600, nullptr, Busy::input, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr},
+        {-1, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr},
+    };
+    qdx_hmi_UseScreenTable(rows);
+    qdx_hmi_SetCurrentScreenId(500);
+    qdx_hmi_RedrawCurrentScreen();
+    EXPECT_EQ(qdx_hmi_Widgets()->busyMark, 0) << "after the draw";
+    qdx_hmi_SetCurrentScreenId(600);
+    for (uint16_t key : {2, 1}) {
+        SCOPED_TRACE(key);
+        InputEvent e{QDX_INPUT_KEY, key, 0, 0};
+        EXPECT_EQ(qdx_hmi_DispatchInput(&e), key == 1 ? 1 : 0);
+        EXPECT_EQ(qdx_hmi_Widgets()->busyMark, 0);
+    }
+    EXPECT_EQ(shown, 3);
 }
 
 TEST_F(Frame, EveryDrawOfTheCurrentScreenCostsTwoHundredMilliseconds)

@@ -11,6 +11,7 @@
 #include "core/hmi_devconfig.h"
 #include "core/hmi_system.h"
 #include "core/hmi_state.h"
+#include "core/widgets/hmi_focus.h"
 #include "mapview/md.h"
 #include "mapview/md_internal.h"
 #include "platform/plat_audio.h"
@@ -348,6 +349,46 @@ TEST_F(Program, StartUpLoadsTheChosenMapColourSet)
     EXPECT_NE(restartedWater, secondSetWater) << "the first set's colours are in use";
     ASSERT_EQ(qdx_md_LoadStylesFrom((res / "wendmarknavisymbol_1.dll").c_str(), (res / "wendmarknavirender_1.dll").c_str()), 0);
     EXPECT_EQ(mv->styles.dayColours[46], restartedWater);
+}
+
+}  // namespace
+
+namespace {
+
+using startuptest::Program;
+
+// After start-up the shared keys reach the settings: key 10 steps the map view mode on a map
+// view screen only, with the 3D scale table in mode 2; key 14 toggles the colour scheme and
+// key 58 the mute switch.
+TEST_F(Program, TheSharedKeysOfTheMapViewModeColourSchemeAndMuteWorkAfterStartUp)
+{
+    ASSERT_EQ(start(), 0) << output;
+    NaviContext* ctx = qdx_hmi_Context();
+    NaviParamRecord* p = ctx->params;
+    p->viewMode = 0;
+    qdx_hmi_SetCurrentScreenId(870000);  // not a map view screen
+    EXPECT_EQ(qdx_hmi_CommonKeyHandler(870000, 0, 10, nullptr), 870000);
+    EXPECT_EQ(p->viewMode, 0);
+    qdx_hmi_SetCurrentScreenId(650100);
+    std::vector<int32_t> flat(ctx->scaleLevels, ctx->scaleLevels + QDX_CTX_SCALE_LEVELS);
+    std::vector<int16_t> modes;
+    std::vector<bool> sameAsFlat;
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(qdx_hmi_CommonKeyHandler(650100, 0, 10, nullptr), 650100);
+        modes.push_back(p->viewMode);
+        EXPECT_EQ(ctx->scaleLevelCount, 12);
+        sameAsFlat.push_back(std::equal(flat.begin(), flat.end(), ctx->scaleLevels));
+    }
+    EXPECT_EQ(modes, (std::vector<int16_t>{1, 2, 0}));
+    EXPECT_EQ(sameAsFlat, (std::vector<bool>{true, false, true}));
+
+    uint8_t scheme = p->colorScheme;
+    qdx_hmi_CommonKeyHandler(650100, 0, 14, nullptr);
+    EXPECT_EQ(p->colorScheme, scheme ? 0 : 1);
+    uint8_t muted = p->muted;
+    InputEvent mute{QDX_INPUT_KEY, 58, 0, 0};
+    EXPECT_EQ(qdx_hmi_PreDispatchKey(&mute), 1);
+    EXPECT_EQ(p->muted, muted ? 0 : 1);
 }
 
 }  // namespace

@@ -1,9 +1,11 @@
 // Fuzz target of the search engine's file readers: the point-of-interest file (with its
-// name index), the road-crossing file, the district table and the category table. The
+// name index), the road-crossing file, the district table, the category table and the
+// three files of the point-of-interest package (index, record file, file list). The
 // first input byte picks the file, the rest replaces it in the fixture map (the map's check
 // value of a data file is updated so that the damaged file is read, not refused), and then
 // every reader runs over it: sessions with and without the index, steps, hits, details,
-// crossings, table lookups and the district at points.
+// crossings, table lookups, the district at points, and the package's nearby, name and
+// category reading.
 //
 // Built with libFuzzer (QDX_LIBFUZZER) by scripts/fuzz.d/search.sh, or as a mutation loop:
 //   fuzz_search_loop SECONDS [SEED]     fuzz_search_loop --seeds DIR
@@ -21,15 +23,18 @@
 #include "mapdata/mdb.h"
 #include "mapdata/mdb_format.h"
 #include "search/sch.h"
+#include "tools/poipack/poipack.h"
 #include "tools/searchc/searchc.h"
 
 namespace {
 
-const char* kFiles[4] = {"POI11.TLF", "RDCRS11.TLF", "NAVIDIST.TLF", "NAVICODE.TLF"};
+const int kFileCount = 7;
+const char* kFiles[kFileCount] = {"POI11.TLF", "RDCRS11.TLF", "NAVIDIST.TLF", "NAVICODE.TLF",
+                                  "POI_DATA/NSI.POC", "POI_DATA/P11.POI", "POICAT.TLF"};
 
 struct Fixture {
     std::string folder;
-    std::vector<uint8_t> original[4];
+    std::vector<uint8_t> original[kFileCount];
     std::vector<uint8_t> mainFile;
 };
 
@@ -73,12 +78,15 @@ Fixture& fixture()
 
         ScData data;
         std::string error;
+        std::vector<PpFile> package;
         if (qdx_sc_ReadFixture(std::string(QDX_SOURCE_DIR) + "/data/search-fixture", &data, &error) != 0 ||
-            qdx_sc_WriteSearchMap(data, ScFileOptions{}, f.folder, nullptr, &error) != 0) {
+            qdx_sc_WriteSearchMap(data, ScFileOptions{}, f.folder, nullptr, &error) != 0 ||
+            qdx_pp_EncodePackage(data, PpOptions{}, &package, &error) != 0 ||
+            qdx_pp_WritePackage(package, f.folder, &error) != 0) {
             std::fprintf(stderr, "fuzz_search: cannot build the fixture map: %s\n", error.c_str());
             std::abort();
         }
-        for (int i = 0; i < 4; i++) f.original[i] = readAll(f.folder + "/" + kFiles[i]);
+        for (int i = 0; i < kFileCount; i++) f.original[i] = readAll(f.folder + "/" + kFiles[i]);
         f.mainFile = readAll(f.folder + "/NAVIMAP.TLF");
         return f;
     }();
@@ -179,6 +187,28 @@ void exercise(MapDataStore* s)
     qdx_sch_FindDistrictAtPoint(s, 407761200, 83260800, &code);
 }
 
+void exercisePackage(const std::string& folder)
+{
+    static PoiPackWork w;
+    static PoiPackResult r[SCH_PP_MAX_HITS];
+    if (qdx_sch_PoiPackOpen(&w, folder.c_str()) != 0) return;
+    w.radius = 20000;
+    int32_t n;
+    for (int32_t e = 0; e < qdx_sch_PoiPackEntryCount(&w); e++) {
+        qdx_sch_PoiPackEntryName(&w, e);
+        qdx_sch_PoiPackFindNear(&w, e, 419097600, 143740800, r, SCH_PP_MAX_RESULTS, &n);
+    }
+    for (int32_t i = 0; i < qdx_sch_PoiPackFileCount(&w); i++) {
+        qdx_sch_PoiPackFileName(&w, i);
+        if (qdx_sch_PoiPackOpenFile(&w, i) != SCH_OK) continue;
+        for (int32_t k = 0; k < qdx_sch_PoiPackCategoryCount(&w); k++)
+            qdx_sch_PoiPackCategoryName(&w, qdx_sch_PoiPackCategoryCode(&w, k));
+        qdx_sch_PoiPackFindByName(&w, reinterpret_cast<const uint16_t*>(u"北京"), r, SCH_PP_MAX_HITS, &n);
+        qdx_sch_PoiPackFindByName(&w, reinterpret_cast<const uint16_t*>(u"ab"), r, SCH_PP_MAX_HITS, &n);
+    }
+    qdx_sch_PoiPackClose(&w);
+}
+
 std::vector<uint64_t>& storeMemory()
 {
     static std::vector<uint64_t> memory((qdx_mdb_StoreFixedSize() + (8u << 20)) / 8);
@@ -191,13 +221,15 @@ int qdx_fuzz_Search(const uint8_t* data, size_t size)
 {
     if (size < 1) return 0;
     Fixture& f = fixture();
-    int which = data[0] % 4;
+    int which = data[0] % kFileCount;
     std::vector<uint8_t> bytes(data + 1, data + size);
     writeAll(f.folder + "/" + kFiles[which], bytes.data(), bytes.size());
     if (which < 2) updateEntry(f, kFiles[which], bytes);
     MapDataStore* s = nullptr;
     std::vector<uint64_t>& memory = storeMemory();
-    if (qdx_mdb_OpenMapData(memory.data(), memory.size() * 8, f.folder.c_str(), MDB_CHECK_NONE, &s) == MDB_OK) {
+    if (which >= 4) {
+        exercisePackage(f.folder);
+    } else if (qdx_mdb_OpenMapData(memory.data(), memory.size() * 8, f.folder.c_str(), MDB_CHECK_NONE, &s) == MDB_OK) {
         qdx_mdb_LoadSearchTables(s, f.folder.c_str());
         exercise(s);
     }
@@ -214,7 +246,7 @@ int main(int argc, char** argv)
 {
     Fixture& f = fixture();
     if (argc > 2 && std::strcmp(argv[1], "--seeds") == 0) {
-        for (int i = 0; i < 4; i++) {
+        for (int i = 0; i < kFileCount; i++) {
             std::vector<uint8_t> in{(uint8_t)i};
             in.insert(in.end(), f.original[i].begin(), f.original[i].end());
             writeAll(std::string(argv[2]) + "/seed" + std::to_string(i), in.data(), in.size());
@@ -232,7 +264,7 @@ int main(int argc, char** argv)
     auto start = std::chrono::steady_clock::now();
     long runs = 0;
     while (std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() < seconds) {
-        int which = (int)(rng() % 4);
+        int which = (int)(rng() % kFileCount);
         std::vector<uint8_t> in{(uint8_t)which};
         const std::vector<uint8_t>& seed = f.original[which];
         // Most damage goes into the headers and tables at the front, where the sizes are.

@@ -4,10 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "search/sch.h"
+#include "tools/searchc/searchc.h"
 
 namespace {
 
@@ -157,6 +159,35 @@ TEST(PinyinFilters, CategoriesAndResults)
     for (uint16_t& c : full.name) c = u'北';
     EXPECT_EQ(qdx_sch_FilterResultsByName(W(std::u16string(31, u'B')), &full, 1), 1);
     EXPECT_EQ(qdx_sch_FilterResultsByName(W(std::u16string(32, u'B')), &full, 1), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// The fixture's own reading table (data/search-fixture/pinyin.txt, extracted separately by
+// the search data builder) names each character's initials; the generated table must hold
+// every one of them.
+TEST(PinyinInitials, AgreesWithTheFixtureReadings)
+{
+    std::ifstream in(std::string(QDX_SOURCE_DIR) + "/data/search-fixture/pinyin.txt");
+    ASSERT_TRUE(in);
+    std::string line;
+    int checked = 0;
+    while (std::getline(in, line)) {
+        if (line.empty() || line[0] == '#') continue;
+        size_t tab = line.find('\t');
+        ASSERT_NE(tab, std::string::npos) << line;
+        std::u16string c = qdx_sc_Utf16(line.substr(0, tab));
+        ASSERT_EQ(c.size(), 1u) << line;
+        std::string ours = Initials(c[0]);
+        for (char letter : line.substr(tab + 1)) {
+            char upper = (char)(letter >= 'a' && letter <= 'z' ? letter - 32 : letter);
+            EXPECT_NE(ours.find(upper), std::string::npos) << line << " ours: " << ours;
+        }
+        checked++;
+    }
+    EXPECT_GT(checked, 100);
 }
 
 }  // namespace

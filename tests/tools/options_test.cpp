@@ -49,6 +49,8 @@ TEST(ToolOptions, HelpListsTheOptionsAndBadValuesNameThemselves)
         {QDX_TOOL_DEST, {"code MAP_FOLDER LONGITUDE LATITUDE", "send CLASS TITLE TEXT", "file FOLDER TEXT [LENGTH]",
                          "[the length of TEXT]"},
          "code m 7.4 north", "bad value for LATITUDE: 'north'"},
+        {QDX_TOOL_POIPACK, {"--osm PATH", "--fixture DIR", "--out DIR", "--utf8", "(default: GBK)", "--radius M", "(default 2000)"},
+         "--read d near 0 7.4 43.7 --radius wide", "bad value for --radius: 'wide'"},
     };
     for (const Tool& t : tools) {
         SCOPED_TRACE(t.path);

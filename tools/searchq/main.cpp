@@ -8,6 +8,11 @@
 //   qdx-search MAPDIR warnings LON LAT RADIUS
 //   qdx-search MAPDIR crossings ROAD [--district CODE]
 //   qdx-search MAPDIR district LON LAT
+//   qdx-search MAPDIR nearby-lists LON LAT RADIUS [--preferred CODE]
+//                                                   the nearby category list (transit and
+//                                                   toilet rows included) and each row's search
+//   qdx-search MAPDIR filter TYPED... [--district CODE]
+//                                                   the province's names narrowed by typed text
 //   qdx-search MAPDIR check-all [--district CODE]      every point of interest by a prefix of its
 //                                                      name and by its category near its place
 #include <cmath>
@@ -29,6 +34,7 @@ struct Options {
     std::vector<int32_t> regions, categories;
     bool index = false, initials = false;
     std::string keyword;
+    int32_t preferred = -1;
 };
 
 std::string utf8(const uint16_t* s)
@@ -140,6 +146,57 @@ int checkAll(MapDataStore* s, const Options& o)
     return byPrefix == (int)all.size() && byCategory == (int)all.size() ? 0 : 1;
 }
 
+int nearbyLists(MapDataStore* s, const std::string& folder, int32_t x, int32_t y, int32_t radius, const Options& o)
+{
+    static SchListState st;
+    static SearchResult results[SCH_NEARBY_RESULTS];
+    static TransitPointDb db;
+    std::memset(&db, 0, sizeof db);
+    bool transit = qdx_pt_Init(&db, s, (folder + "/PT_DATA").c_str()) == 0;
+    st.radius = radius;
+    st.centreX = x;
+    st.centreY = y;
+    SchPreferredCategory pref = {o.preferred >= 0 ? 1 : 0, o.preferred, {}};
+    int32_t n = qdx_sch_BuildNearbyCategoryList(&st, s, x, y, radius, &pref);
+    qdx_sch_AddTransitCategories(&st, s, transit ? &db : nullptr, x, y);
+    qdx_sch_AddToiletCategory(&st);
+    std::printf("nearby categories within %d m of (%.6f, %.6f): %d from the map, %d with transit and toilet rows%s\n",
+                (int)radius, deg(x), deg(y), (int)n, (int)st.categoryCount, transit ? "" : " (no transit data)");
+    for (int32_t row = 0; row < st.categoryCount; row++) {
+        st.category = st.categories[row].code;
+        st.toiletGroup = 0;
+        int32_t hits = qdx_sch_RunNearbyCategorySearch(&st, s, transit ? &db : nullptr, nullptr, results, SCH_NEARBY_RESULTS);
+        std::printf("  %2d. %4d %-12s %3d results", (int)row, (int)st.category, utf8(qdx_sch_GetCategoryName(&st, row)).c_str(),
+                    (int)hits);
+        for (int32_t i = 0; i < hits && i < 4; i++) std::printf("%s %s %d m", i ? "," : ":", utf8(results[i].name).c_str(), (int)results[i].distance);
+        std::printf("%s\n", hits > 4 ? ", ..." : "");
+    }
+    if (transit) qdx_pt_Close(&db);
+    return 0;
+}
+
+int filterNames(MapDataStore* s, const Options& o, const std::vector<std::string>& typed)
+{
+    SearchSessionParams p;
+    qdx_sch_SetDefaultParams(&p);
+    p.district = o.district;
+    p.slots = 2000;
+    if (qdx_sch_OpenPoiSession(s, &p) != SCH_OK) return 1;
+    int32_t n = qdx_sch_PoiSearchStep(s, u"", 0, 0, nullptr, 0, nullptr);
+    std::vector<SearchResult> all((size_t)(n > 0 ? n : 0));
+    for (int32_t i = 0; i < n; i++) qdx_sch_GetPoiResult(s, i, &all[(size_t)i]);
+    std::printf("%d names of district %d\n", (int)n, (int)o.district);
+    for (const std::string& t : typed) {
+        std::vector<SearchResult> kept = all;
+        std::u16string key = qdx_sc_Utf16(t);
+        int32_t k = qdx_sch_FilterResultsByName(reinterpret_cast<const uint16_t*>(key.c_str()), kept.data(), (int32_t)kept.size());
+        std::printf("  typed %-8s -> %2d:", ("\"" + t + "\"").c_str(), (int)k);
+        for (int32_t i = 0; i < k; i++) std::printf(" %s", utf8(kept[(size_t)i].name).c_str());
+        std::printf("\n");
+    }
+    return 0;
+}
+
 int usage(int rc)
 {
     std::fprintf(rc ? stderr : stdout,
@@ -150,6 +207,8 @@ int usage(int rc)
                  "       qdx-search MAPDIR crossings ROAD [--district CODE]\n"
                  "       qdx-search MAPDIR district LON LAT\n"
                  "       qdx-search MAPDIR check-all [--district CODE]\n"
+                 "       qdx-search MAPDIR nearby-lists LON LAT RADIUS [--preferred CODE]\n"
+                 "       qdx-search MAPDIR filter TYPED... [--district CODE]\n"
                  "Runs the search engine on a compiled map folder (default district 990000, the\n"
                  "province of an OpenStreetMap extract).\n");
     return rc;
@@ -173,6 +232,7 @@ int main(int argc, char** argv)
         else if (a == "--index") o.index = true;
         else if (a == "--initials") o.initials = true;
         else if (a == "--keyword" && i + 1 < argc) o.keyword = argv[++i];
+        else if (a == "--preferred") o.preferred = next();
         else args.push_back(a);
     }
     std::vector<uint64_t> memory((qdx_mdb_StoreFixedSize() + (32u << 20)) / 8);
@@ -243,6 +303,10 @@ int main(int argc, char** argv)
             if (up >= 0) last = up;
         }
         std::printf("\n");
+    } else if (cmd == "nearby-lists" && args.size() == 3) {
+        result = nearbyLists(s, folder, units(args[0].c_str()), units(args[1].c_str()), std::atoi(args[2].c_str()), o);
+    } else if (cmd == "filter" && !args.empty()) {
+        result = filterNames(s, o, args);
     } else if (cmd == "check-all") {
         result = checkAll(s, o);
     } else {
