@@ -51,6 +51,23 @@ TEST(ToolOptions, HelpListsTheOptionsAndBadValuesNameThemselves)
          "code m 7.4 north", "bad value for LATITUDE: 'north'"},
         {QDX_TOOL_POIPACK, {"--osm PATH", "--fixture DIR", "--out DIR", "--utf8", "(default: GBK)", "--radius M", "(default 2000)"},
          "--read d near 0 7.4 43.7 --radius wide", "bad value for --radius: 'wide'"},
+        {QDX_TOOL_DRIVEGEN, {"--map FOLDER", "--start LON,LAT", "--out FILE", "--length M", "[2000]", "--speed MPS", "[12]",
+                             "--noise M", "--gap AT,S", "--drift AT,S,M", "--uturn AT", "--stop AT,S", "--seed N", "[1]",
+                             "--truth FILE"},
+         "--map m --start 7.4,43.7 --out o --speed fast", "bad value for --speed: 'fast'"},
+        {QDX_TOOL_DRIVEGEN, {}, "--map m --start 7.4 --out o", "bad value for --start: '7.4'"},
+        {QDX_TOOL_ROUTEPLAN, {"MAP_FOLDER", "FROM TO [VIA...]", "--preference N", "[8]", "--arena-mb N", "[6]", "--pairs FILE",
+                              "--list"},
+         "m --arena-mb 99 43.7,7.4 43.8,7.5", "bad value for --arena-mb: '99'"},
+        {QDX_TOOL_ROUTEPLAN, {}, "m 43.7,7.4 43.8,east", "bad value for TO: '43.8,east'"},
+        {QDX_TOOL_SEARCH, {"MAPDIR", "near LON LAT RADIUS", "--district CODE", "[990000", "--region CODE", "--category CODE",
+                           "--keyword TEXT", "--index", "--initials"},
+         "m near 7.42 43.73 far", "bad value for RADIUS: 'far'"},
+        {QDX_TOOL_SEARCH, {}, "m poi x --district north", "bad value for --district: 'north'"},
+        {QDX_TOOL_SYNTHNET, {"OUTPUT_FOLDER", "SIZE_KM", "[600]"}, "out 5", "bad value for SIZE_KM: '5'"},
+        {QDX_TOOL_SEARCHC, {"--fixture DIR", "--out MAPDIR", "--extract-pinyin DICT", "--synthetic N", "--pinyin DICT",
+                            "--no-index"},
+         "--synthetic many --pinyin p --out o", "bad value for --synthetic: 'many'"},
     };
     for (const Tool& t : tools) {
         SCOPED_TRACE(t.path);

@@ -38,3 +38,29 @@ inline bool qdx_tools_Number(const char* v, long long lo, long long hi, long lon
     *out = n;
     return true;
 }
+
+// A decimal number in [lo, hi], the whole text.
+inline bool qdx_tools_Decimal(const char* v, double lo, double hi, double* out)
+{
+    errno = 0;
+    char* end = nullptr;
+    double d = std::strtod(v, &end);
+    if (!*v || *end || errno || !(d >= lo && d <= hi)) return false;
+    *out = d;
+    return true;
+}
+
+// Exactly n decimal numbers separated by commas ("7.42,43.73"), each in [lo, hi].
+inline bool qdx_tools_DecimalList(const char* v, int n, double lo, double hi, double* out)
+{
+    std::string s = v;
+    size_t at = 0;
+    for (int i = 0; i < n; ++i) {
+        size_t comma = i + 1 < n ? s.find(',', at) : std::string::npos;
+        if (i + 1 < n && comma == std::string::npos) return false;
+        std::string part = s.substr(at, comma == std::string::npos ? std::string::npos : comma - at);
+        if (!qdx_tools_Decimal(part.c_str(), lo, hi, &out[i])) return false;
+        at = comma + 1;
+    }
+    return true;
+}

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "tools/common/tool_options.h"
 #include "tools/drivegen/drivegen.h"
 
 namespace {
@@ -17,59 +18,85 @@ void Usage(FILE* f)
                  "usage: qdx-drivegen --map FOLDER --start LON,LAT --out FILE [options]\n"
                  "  writes $GPGGA/$GPRMC at one fix a second along a chain of roads of the compiled\n"
                  "  map in FOLDER (\"NAVIMAP.TLF\"), starting at the car road nearest to LON,LAT\n"
-                 "  --length M          metres of road to drive (default 2000)\n"
-                 "  --speed MPS         metres per second (default 12)\n"
-                 "  --noise M           position noise, standard deviation in metres\n"
-                 "  --gap AT,S          void fixes for S seconds from second AT (a tunnel)\n"
-                 "  --drift AT,S,M      positions M metres left of the road for S seconds from AT\n"
-                 "  --uturn AT          turn at second AT and drive back\n"
-                 "  --stop AT,S         stand still for S seconds from second AT (a light)\n"
-                 "  --seed N            choice of ways at nodes and the noise (default 1)\n"
-                 "  --truth FILE        per fix: time of day, true x, y, tile, link, flags\n");
+                 "  --map FOLDER        the compiled map (required)\n"
+                 "  --start LON,LAT     degrees (required)\n"
+                 "  --out FILE          the NMEA text written (required)\n"
+                 "  --length M          metres of road to drive, 1..1000000 [2000]\n"
+                 "  --speed MPS         metres per second, 0.1..100 [12]\n"
+                 "  --noise M           position noise, standard deviation in metres, 0..1000 [0]\n"
+                 "  --gap AT,S          void fixes for S seconds from second AT, a tunnel [none]\n"
+                 "  --drift AT,S,M      positions M metres left of the road for S seconds from AT [none]\n"
+                 "  --uturn AT          turn at second AT and drive back [none]\n"
+                 "  --stop AT,S         stand still for S seconds from second AT, a light [none]\n"
+                 "  --seed N            choice of ways at nodes and the noise [1]\n"
+                 "  --truth FILE        per fix: time of day, true x, y, tile, link, flags [none]\n");
 }
+
+constexpr const char* TOOL = "qdx-drivegen";
+constexpr double MAX_SECONDS = 86400;
 
 }  // namespace
 
 int main(int argc, char** argv)
 {
+    if (qdx_tools_HelpAsked(argc, argv)) {
+        Usage(stdout);
+        return 0;
+    }
     std::string map, out, truthPath;
-    double lon = 0, lat = 0, length = 2000;
+    double lonLat[2] = {0, 0}, length = 2000;
     bool haveStart = false;
     DriveOptions o;
     for (int i = 1; i < argc; i++) {
         std::string a = argv[i];
-        auto value = [&]() -> const char* {
-            if (i + 1 >= argc) {
-                std::fprintf(stderr, "qdx-drivegen: %s needs a value\n", a.c_str());
-                std::exit(2);
-            }
-            return argv[++i];
-        };
-        if (a == "--help" || a == "-h") {
-            Usage(stdout);
-            return 0;
-        } else if (a == "--map") map = value();
-        else if (a == "--out") out = value();
-        else if (a == "--truth") truthPath = value();
-        else if (a == "--start") haveStart = std::sscanf(value(), "%lf,%lf", &lon, &lat) == 2;
-        else if (a == "--length") length = std::atof(value());
-        else if (a == "--speed") o.speedMps = std::atof(value());
-        else if (a == "--noise") o.noiseM = std::atof(value());
-        else if (a == "--gap") std::sscanf(value(), "%d,%d", &o.gapAt, &o.gapSeconds);
-        else if (a == "--drift") std::sscanf(value(), "%d,%d,%lf", &o.driftAt, &o.driftSeconds, &o.driftM);
-        else if (a == "--uturn") o.uturnAt = std::atoi(value());
-        else if (a == "--stop") std::sscanf(value(), "%d,%d", &o.stopAt, &o.stopSeconds);
-        else if (a == "--seed") o.seed = (uint32_t)std::strtoul(value(), nullptr, 10);
-        else {
-            std::fprintf(stderr, "qdx-drivegen: unknown option %s\n", a.c_str());
-            Usage(stderr);
-            return 2;
+        if (a.rfind("--", 0) != 0) return qdx_tools_Fail(TOOL, "unexpected argument '" + a + "'");
+        if (i + 1 >= argc) return qdx_tools_Fail(TOOL, a + " needs a value");
+        const char* v = argv[++i];
+        double d[3];
+        long long n = 0;
+        bool ok = true;
+        const char* expected = "";
+        if (a == "--map") map = v;
+        else if (a == "--out") out = v;
+        else if (a == "--truth") truthPath = v;
+        else if (a == "--start") {
+            expected = "LON,LAT in degrees";
+            ok = haveStart = qdx_tools_DecimalList(v, 2, -180, 180, lonLat) && lonLat[1] >= -90 && lonLat[1] <= 90;
+        } else if (a == "--length") {
+            expected = "metres, 1..1000000";
+            ok = qdx_tools_Decimal(v, 1, 1e6, &length);
+        } else if (a == "--speed") {
+            expected = "metres per second, 0.1..100";
+            ok = qdx_tools_Decimal(v, 0.1, 100, &o.speedMps);
+        } else if (a == "--noise") {
+            expected = "metres, 0..1000";
+            ok = qdx_tools_Decimal(v, 0, 1000, &o.noiseM);
+        } else if (a == "--gap" || a == "--stop") {
+            expected = "AT,S in whole seconds";
+            ok = qdx_tools_DecimalList(v, 2, 0, MAX_SECONDS, d) && d[0] == (int32_t)d[0] && d[1] == (int32_t)d[1];
+            (a == "--gap" ? o.gapAt : o.stopAt) = (int32_t)d[0];
+            (a == "--gap" ? o.gapSeconds : o.stopSeconds) = (int32_t)d[1];
+        } else if (a == "--drift") {
+            expected = "AT,S in whole seconds and M metres";
+            ok = qdx_tools_DecimalList(v, 3, -MAX_SECONDS, MAX_SECONDS, d) && d[0] >= 0 && d[1] >= 0 &&
+                 d[0] == (int32_t)d[0] && d[1] == (int32_t)d[1] && d[2] >= -1000 && d[2] <= 1000;
+            o.driftAt = (int32_t)d[0], o.driftSeconds = (int32_t)d[1], o.driftM = d[2];
+        } else if (a == "--uturn") {
+            expected = "a second of the drive";
+            ok = qdx_tools_Number(v, 0, (long long)MAX_SECONDS, &n);
+            o.uturnAt = (int32_t)n;
+        } else if (a == "--seed") {
+            expected = "0..4294967295";
+            ok = qdx_tools_Number(v, 0, 4294967295LL, &n);
+            o.seed = (uint32_t)n;
+        } else {
+            return qdx_tools_Fail(TOOL, "unknown option " + a);
         }
+        if (!ok) return qdx_tools_BadValue(TOOL, a, v, expected);
     }
-    if (map.empty() || out.empty() || !haveStart || o.speedMps <= 0) {
-        Usage(stderr);
-        return 2;
-    }
+    if (map.empty() || out.empty() || !haveStart)
+        return qdx_tools_Fail(TOOL, "expected --map FOLDER, --start LON,LAT and --out FILE");
+    double lon = lonLat[0], lat = lonLat[1];
     std::vector<uint64_t> memory((qdx_mdb_StoreFixedSize() + (8u << 20)) / 8);
     MapDataStore* store = nullptr;
     std::string abs = std::filesystem::absolute(map).string();

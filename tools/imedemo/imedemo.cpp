@@ -195,6 +195,9 @@ void drawFrame(Demo* d)
 {
     qdx_gfx_FillSurface(255, 255, 255, 0);
     qdx_ime_UpdateCandidatePageKeys();
+    // The panel sets its cells' states as it draws them: once before the keys, so that the
+    // keys show this frame's states (its texts are drawn over again after the keys).
+    qdx_ime_DrawPanel();
     const ScreenButton* b = d->buttons + d->first;
     if (b[IME_REL_BACKGROUND].enabled)
         qdx_gfx_DrawRect(b[0].x1, b[0].y1, b[0].x2, b[0].y2, 0, 0, 0xF0F0F0, 0);

@@ -17,34 +17,42 @@
 #include <vector>
 
 #include "mapdata/mdb_query.h"
+#include "tools/common/tool_options.h"
 #include "tools/routeplan/planner_session.h"
 
 namespace {
 
 bool ParsePoint(const std::string& s, RoutePlacePoint* p)
 {
-    double lat, lon;
-    char comma;
-    std::istringstream in(s);
-    if (!(in >> lat >> comma >> lon) || comma != ',') return false;
+    double d[2];
+    if (!qdx_tools_DecimalList(s.c_str(), 2, -180, 180, d) || d[0] < -90 || d[0] > 90) return false;
+    double lat = d[0], lon = d[1];
     *p = RoutePlacePoint{(int32_t)(lon * 3600000.0 + (lon < 0 ? -0.5 : 0.5)), (int32_t)(lat * 3600000.0 + (lat < 0 ? -0.5 : 0.5))};
     return true;
 }
 
-int Usage()
+constexpr const char* TOOL = "qdx-routeplan";
+
+int Usage(FILE* f, int rc)
 {
-    std::fprintf(stderr,
-                 "usage: qdx-routeplan MAP_FOLDER [--preference N] [--arena-mb N] FROM TO [VIA...]\n"
-                 "       qdx-routeplan MAP_FOLDER [--preference N] [--arena-mb N] --pairs FILE\n"
-                 "points are lat,lon in degrees; preference 8 shortest (default), 1 fastest; --list prints the points\n");
-    return 2;
+    std::fprintf(f,
+                 "usage: qdx-routeplan MAP_FOLDER [options] FROM TO [VIA...]\n"
+                 "       qdx-routeplan MAP_FOLDER [options] --pairs FILE\n"
+                 "  plans a route on the compiled map in MAP_FOLDER and prints its length, points,\n"
+                 "  driving time and the planner's statistics; points are lat,lon in degrees\n"
+                 "  --preference N      route preference bits: 8 shortest, 1 fastest [8]\n"
+                 "  --arena-mb N        megabytes of map memory, 1..64 [6]\n"
+                 "  --pairs FILE        one route a line: NAME FROM TO [VIA...], # starts a comment [none]\n"
+                 "  --list              also print the points of each route [off]\n");
+    return rc;
 }
 
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    if (argc < 2 || !std::strcmp(argv[1], "--help")) return argc < 2 ? Usage() : (Usage(), 0);
+    if (qdx_tools_HelpAsked(argc, argv)) return Usage(stdout, 0);
+    if (argc < 2) return qdx_tools_Fail(TOOL, "expected MAP_FOLDER");
     std::string folder = argv[1];
     uint32_t preference = 0x8, arenaMb = 6;
     std::string pairsFile;
@@ -53,12 +61,26 @@ int main(int argc, char** argv)
     std::vector<std::string> loose;
     for (int i = 2; i < argc; i++) {
         std::string a = argv[i];
-        if (a == "--preference" && i + 1 < argc) preference = (uint32_t)std::strtoul(argv[++i], nullptr, 0);
-        else if (a == "--arena-mb" && i + 1 < argc) arenaMb = (uint32_t)std::strtoul(argv[++i], nullptr, 0);
-        else if (a == "--pairs" && i + 1 < argc) pairsFile = argv[++i];
-        else if (a == "--list") listPoints = true;
-        else if (a.rfind("--", 0) == 0) return Usage();
-        else loose.push_back(a);
+        long long n = 0;
+        if (a == "--preference" || a == "--arena-mb" || a == "--pairs") {
+            if (i + 1 >= argc) return qdx_tools_Fail(TOOL, a + " needs a value");
+            const char* v = argv[++i];
+            if (a == "--pairs") {
+                pairsFile = v;
+            } else if (a == "--preference") {
+                if (!qdx_tools_Number(v, 1, 0xFFFF, &n)) return qdx_tools_BadValue(TOOL, a, v, "bits of 1..0xFFFF");
+                preference = (uint32_t)n;
+            } else {
+                if (!qdx_tools_Number(v, 1, 64, &n)) return qdx_tools_BadValue(TOOL, a, v, "megabytes, 1..64");
+                arenaMb = (uint32_t)n;
+            }
+        } else if (a == "--list") {
+            listPoints = true;
+        } else if (a.rfind("--", 0) == 0) {
+            return qdx_tools_Fail(TOOL, "unknown option " + a);
+        } else {
+            loose.push_back(a);
+        }
     }
     if (!pairsFile.empty()) {
         std::ifstream in(pairsFile);
@@ -79,7 +101,14 @@ int main(int argc, char** argv)
     } else {
         routes.push_back({"route", loose});
     }
-    if (arenaMb < 1 || arenaMb > 64) return Usage();
+    // Every point is checked before the map is opened.
+    for (const auto& [name, pts] : routes) {
+        if (pts.size() < 2) return qdx_tools_Fail(TOOL, name + ": expected FROM and TO as lat,lon");
+        RoutePlacePoint p;
+        for (size_t i = 0; i < pts.size(); i++)
+            if (!ParsePoint(pts[i], &p))
+                return qdx_tools_BadValue(TOOL, i == 0 ? "FROM" : i == 1 ? "TO" : "VIA", pts[i].c_str(), "lat,lon in degrees");
+    }
     PlannerSession s;
     int32_t rc = qdx_rps_Open(&s, folder, arenaMb << 20);
     if (rc != 0) {
@@ -90,13 +119,7 @@ int main(int argc, char** argv)
     std::printf("%-10s %8s %10s %7s %9s %9s\n", "route", "result", "metres", "points", "drive s", "plan ms");
     for (const auto& [name, pts] : routes) {
         std::vector<RoutePlacePoint> p(pts.size());
-        bool ok = pts.size() >= 2;
-        for (size_t i = 0; ok && i < pts.size(); i++) ok = ParsePoint(pts[i], &p[i]);
-        if (!ok) {
-            std::fprintf(stderr, "qdx-routeplan: %s: give at least two points as lat,lon\n", name.c_str());
-            qdx_rps_Close(&s);
-            return 2;
-        }
+        for (size_t i = 0; i < pts.size(); i++) ParsePoint(pts[i], &p[i]);  // checked above
         auto t0 = std::chrono::steady_clock::now();
         rc = qdx_rps_Plan(&s, p[0], std::vector<RoutePlacePoint>(p.begin() + 1, p.end()), preference);
         double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();

@@ -12,6 +12,7 @@
 #include <sstream>
 #include <string>
 
+#include "tools/common/tool_options.h"
 #include "tools/searchc/searchc.h"
 
 namespace {
@@ -23,9 +24,17 @@ int usage(int rc)
                  "       qdx-searchc --fixture DIR --extract-pinyin DICT\n"
                  "       qdx-searchc --synthetic N --pinyin DICT --out MAPDIR [--no-index]\n"
                  "Writes the search data (point-of-interest and road-crossing files, district and\n"
-                 "category tables, tile layers) of a fixture folder or of a synthetic province.\n");
+                 "category tables, tile layers) of a fixture folder or of a synthetic province.\n"
+                 "  --fixture DIR          the fixture folder (fixture.txt, districts/, pinyin.txt) [none]\n"
+                 "  --out MAPDIR           the map folder the search files are written to [none]\n"
+                 "  --extract-pinyin DICT  writes the fixture's pinyin.txt from a rime dictionary [none]\n"
+                 "  --synthetic N          points of interest of a synthetic province, 1..5000000 [none]\n"
+                 "  --pinyin DICT          the rime dictionary the synthetic names take initials from [none]\n"
+                 "  --no-index             leaves the name index out [written]\n");
     return rc;
 }
+
+constexpr const char* TOOL = "qdx-searchc";
 
 std::string slurp(const std::string& path)
 {
@@ -42,17 +51,24 @@ int main(int argc, char** argv)
     std::string fixture, out, dict, pinyin;
     int32_t synthetic = 0;
     ScFileOptions options;
+    if (qdx_tools_HelpAsked(argc, argv)) return usage(0);
     for (int i = 1; i < argc; i++) {
         std::string a = argv[i];
-        auto value = [&]() -> std::string { return i + 1 < argc ? argv[++i] : ""; };
-        if (a == "--help" || a == "-h") return usage(0);
-        if (a == "--fixture") fixture = value();
-        else if (a == "--out") out = value();
-        else if (a == "--extract-pinyin") dict = value();
-        else if (a == "--pinyin") pinyin = value();
-        else if (a == "--synthetic") synthetic = std::atoi(value().c_str());
-        else if (a == "--no-index") options.nameIndex = false;
-        else return usage(2);
+        if (a == "--no-index") {
+            options.nameIndex = false;
+            continue;
+        }
+        if (a != "--fixture" && a != "--out" && a != "--extract-pinyin" && a != "--pinyin" && a != "--synthetic")
+            return qdx_tools_Fail(TOOL, a.rfind("--", 0) == 0 ? "unknown option " + a : "unexpected argument '" + a + "'");
+        if (i + 1 >= argc) return qdx_tools_Fail(TOOL, a + " needs a value");
+        const char* v = argv[++i];
+        long long n = 0;
+        if (a == "--fixture") fixture = v;
+        else if (a == "--out") out = v;
+        else if (a == "--extract-pinyin") dict = v;
+        else if (a == "--pinyin") pinyin = v;
+        else if (!qdx_tools_Number(v, 1, 5000000, &n)) return qdx_tools_BadValue(TOOL, a, v, "a count, 1..5000000");
+        else synthetic = (int32_t)n;
     }
     std::string error;
     if (!fixture.empty() && !dict.empty()) {
@@ -91,7 +107,7 @@ int main(int argc, char** argv)
         }
         qdx_sc_MakeSynthetic(synthetic, table, 7, &data);
     } else {
-        return usage(2);
+        return qdx_tools_Fail(TOOL, "expected --fixture with --out or --extract-pinyin, or --synthetic with --pinyin and --out");
     }
     std::vector<std::string> notes;
     if (qdx_sc_WriteSearchMap(data, options, out, &notes, &error) != 0) {

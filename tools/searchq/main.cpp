@@ -25,6 +25,7 @@
 
 #include "mapdata/mdb.h"
 #include "search/sch.h"
+#include "tools/common/tool_options.h"
 #include "tools/searchc/searchc.h"
 
 namespace {
@@ -207,33 +208,73 @@ int usage(int rc)
                  "       qdx-search MAPDIR crossings ROAD [--district CODE]\n"
                  "       qdx-search MAPDIR district LON LAT\n"
                  "       qdx-search MAPDIR check-all [--district CODE]\n"
-                 "       qdx-search MAPDIR nearby-lists LON LAT RADIUS [--preferred CODE]\n"
-                 "       qdx-search MAPDIR filter TYPED... [--district CODE]\n"
-                 "Runs the search engine on a compiled map folder (default district 990000, the\n"
-                 "province of an OpenStreetMap extract).\n");
+                 "Runs the search engine on a compiled map folder.\n"
+                 "  LON LAT             degrees; RADIUS metres, 1..1000000\n"
+                 "  --district CODE     the district searched [990000, the province of an extract]\n"
+                 "  --region CODE       keep results of this district, repeatable [all]\n"
+                 "  --category CODE     keep results of this category, repeatable [all]\n"
+                 "  --keyword TEXT      near: only names holding the text [none]\n"
+                 "  --index             poi: search through the name index [off: block scan]\n"
+                 "  --initials          poi: the keyword is pinyin initials [off: characters]\n");
     return rc;
 }
+
+constexpr const char* TOOL = "qdx-search";
 
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    if (argc >= 2 && (!std::strcmp(argv[1], "--help") || !std::strcmp(argv[1], "-h"))) return usage(0);
-    if (argc < 3) return usage(2);
+    if (qdx_tools_HelpAsked(argc, argv)) return usage(0);
+    if (argc < 3) return qdx_tools_Fail(TOOL, "expected MAPDIR and a command");
     std::string folder = argv[1], cmd = argv[2];
     std::vector<std::string> args;
     Options o;
     for (int i = 3; i < argc; i++) {
         std::string a = argv[i];
-        auto next = [&]() { return i + 1 < argc ? std::atoi(argv[++i]) : 0; };
-        if (a == "--district") o.district = next();
-        else if (a == "--region") o.regions.push_back(next());
-        else if (a == "--category") o.categories.push_back(next());
-        else if (a == "--index") o.index = true;
-        else if (a == "--initials") o.initials = true;
-        else if (a == "--keyword" && i + 1 < argc) o.keyword = argv[++i];
-        else if (a == "--preferred") o.preferred = next();
-        else args.push_back(a);
+        if (a == "--district" || a == "--region" || a == "--category" || a == "--keyword") {
+            if (i + 1 >= argc) return qdx_tools_Fail(TOOL, a + " needs a value");
+            const char* v = argv[++i];
+            long long n = 0;
+            if (a == "--keyword") {
+                o.keyword = v;
+                continue;
+            }
+            if (!qdx_tools_Number(v, 0, 999999999, &n)) return qdx_tools_BadValue(TOOL, a, v, "a code, 0..999999999");
+            if (a == "--district") o.district = (int32_t)n;
+            else (a == "--region" ? o.regions : o.categories).push_back((int32_t)n);
+        } else if (a == "--index") {
+            o.index = true;
+        } else if (a == "--initials") {
+            o.initials = true;
+        } else if (a.rfind("--", 0) == 0) {
+            return qdx_tools_Fail(TOOL, "unknown option " + a);
+        } else {
+            args.push_back(a);
+        }
+    }
+    // The command and its places are checked before the map is opened.
+    struct Command {
+        const char* name;
+        size_t args;
+        const char* expected;
+    } const commands[] = {{"poi", 1, "KEYWORD"},          {"type", 1, "KEYWORD"},           {"near", 3, "LON LAT RADIUS"},
+                          {"categories", 3, "LON LAT RADIUS"}, {"warnings", 3, "LON LAT RADIUS"}, {"crossings", 1, "ROAD"},
+                          {"district", 2, "LON LAT"},        {"check-all", 0, "nothing more"}};
+    const Command* c = nullptr;
+    for (const Command& k : commands)
+        if (cmd == k.name) c = &k;
+    if (!c) return qdx_tools_Fail(TOOL, "unknown command '" + cmd + "'");
+    if (args.size() != c->args) return qdx_tools_Fail(TOOL, cmd + ": expected " + c->expected);
+    if (c->args >= 2) {
+        double d = 0;
+        long long radius = 0;
+        if (!qdx_tools_Decimal(args[0].c_str(), -180, 180, &d))
+            return qdx_tools_BadValue(TOOL, "LON", args[0].c_str(), "degrees, -180..180");
+        if (!qdx_tools_Decimal(args[1].c_str(), -90, 90, &d))
+            return qdx_tools_BadValue(TOOL, "LAT", args[1].c_str(), "degrees, -90..90");
+        if (c->args == 3 && !qdx_tools_Number(args[2].c_str(), 1, 1000000, &radius))
+            return qdx_tools_BadValue(TOOL, "RADIUS", args[2].c_str(), "metres, 1..1000000");
     }
     std::vector<uint64_t> memory((qdx_mdb_StoreFixedSize() + (32u << 20)) / 8);
     MapDataStore* s = nullptr;

@@ -5,20 +5,26 @@
 #include <cstdlib>
 #include <string>
 
+#include "tools/common/tool_options.h"
 #include "tools/synthnet/synthnet.h"
 
 int main(int argc, char** argv)
 {
-    if (argc < 2 || argc > 3 || std::string(argv[1]) == "--help") {
-        std::fprintf(stderr, "usage: qdx-synthnet OUTPUT_FOLDER [SIZE_KM]\n");
-        return argc < 2 || argc > 3 ? 2 : 0;
-    }
+    const char* tool = "qdx-synthnet";
     SynthParams p;
-    if (argc == 3) p.sizeKm = std::atoi(argv[2]);
-    if (p.sizeKm < 20 || p.sizeKm > 1000) {
-        std::fprintf(stderr, "qdx-synthnet: SIZE_KM is 20..1000\n");
-        return 2;
+    if (qdx_tools_HelpAsked(argc, argv)) {
+        std::printf("usage: qdx-synthnet OUTPUT_FOLDER [SIZE_KM]\n"
+                    "  writes a synthetic province road network (towns on a grid, motorways, trunk,\n"
+                    "  primary and local roads) through the map writer into OUTPUT_FOLDER\n"
+                    "  SIZE_KM             the side of the square province, 20..1000 [%d]\n",
+                    (int)p.sizeKm);
+        return 0;
     }
+    if (argc < 2 || argc > 3) return qdx_tools_Fail(tool, "expected OUTPUT_FOLDER [SIZE_KM]");
+    long long km = p.sizeKm;
+    if (argc == 3 && !qdx_tools_Number(argv[2], 20, 1000, &km))
+        return qdx_tools_BadValue(tool, "SIZE_KM", argv[2], "kilometres, 20..1000");
+    p.sizeKm = (int32_t)km;
     SynthNetwork s;
     std::string error;
     if (qdx_syn_Build(p, &s, &error) != 0 || qdx_syn_WriteMap(s, argv[1], &error) != 0) {
