@@ -195,6 +195,9 @@ int32_t qdx_mdb_FindBlockPlace(MapDataStore* s, TileId tile, int32_t type, MdbBl
     place->stored = storedOf(pair + slot * MDB_PAIR_SIZE);
     place->inflated = qdx_core_GetLeU32(pair + slot * MDB_PAIR_SIZE + 4);
     if (place->stored == 0 || place->inflated == 0) return MDB_ERR_NOT_FOUND;
+    // Types 4 and 5 share the third pair; on a level-2 tile a pair whose stored and inflated
+    // sizes are equal holds no road network block (type 4 is refused below level 3 above).
+    if (type == 5 && level == 2 && place->stored == place->inflated) return MDB_ERR_NOT_FOUND;
     return MDB_OK;
 }
 

@@ -7,7 +7,9 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
 
 #include "guidance/vc.h"
 #include "platform/qdx_plat.h"
@@ -239,6 +241,26 @@ TEST(VoicePack, HostBufferSizeBoundsTheClipsAndTheLeadInSilence)
         EXPECT_LE(r.played[0].image.size(), c.bufferBytes);
         qdx_plat_AudioSelectSink(QDX_AUDIO_SINK_AUTO, nullptr);
     }
+}
+
+TEST(VoicePlay, TheKeptOpenDeviceGetsEachPromptForItsOwnLength)
+{
+    std::string wav = std::filesystem::absolute("voice_double.wav").string();
+    std::filesystem::remove(wav);
+    {
+        Rig r("voice_double", VC_PROMPT_BUFFER_BYTES, 2, 0);
+        qdx_plat_AudioSelectSink(QDX_AUDIO_SINK_FILE, wav.c_str());
+        WriteBytes(r.folder + "/VOICEWAVE.VPK", MakePack(1, {{5, VPK_KIND_CLIP, ToneImage(1600), u""}}));
+        ASSERT_EQ(qdx_vc_LoadVoicePack(&r.ctx, 1), 1);
+        const VoiceValue ids[1] = {5};
+        qdx_vc_SpeakPrompt(1, ids);
+        qdx_vc_CloseWaveOut(1);  // the device writes out what it was given
+    }
+    qdx_plat_AudioSelectSink(QDX_AUDIO_SINK_AUTO, nullptr);
+    std::ifstream f(wav, std::ios::binary);
+    std::vector<uint8_t> b((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+    ASSERT_GE(b.size(), 44u);
+    EXPECT_EQ(DataBytes(b), 3200) << "the prompt's samples, not a whole buffer of them and silence";
 }
 
 TEST(VoicePlay, PrioritiesDecideWhoMayCutIn)

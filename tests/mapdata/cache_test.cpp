@@ -306,6 +306,51 @@ TEST(BlockCache, DamagedIndexPagesGive211)
     }
 }
 
+// A level-2 tile whose third pair gives equal stored and inflated sizes has no road network
+// block: type 5 is not found (rather than read and failed in the inflate), while the level-1
+// tiles under the subdivided tile, whose pairs live in its sub-tile record, keep theirs.
+TEST(BlockCache, LevelTwoNetworkPairOfEqualSizesHoldsNoBlock)
+{
+    MapFixture fx = qdx_test_WriteSmallMap("equal_pair");
+    std::vector<uint8_t> f = qdx_test_ReadFile(fx.folder + "/NAVIROAD.TLF");
+    // Level 2 is reached through a page of second-stage lists, each naming a cell table.
+    int patched = 0;
+    for (uint32_t i = 0; i < qdx_core_GetLeU32(f.data()); i++) {
+        const uint8_t* d = f.data() + 4 + 32 * i;
+        if (qdx_core_GetLeU16(d) != 2) continue;
+        uint32_t page = qdx_core_GetLeU32(d + MDB_DIR_OFFSET), pageLen = qdx_core_GetLeU32(d + MDB_DIR_LENGTH);
+        for (uint32_t st = page; st + MDB_STAGE2_ENTRY_SIZE <= page + pageLen; st += MDB_STAGE2_ENTRY_SIZE) {
+            uint32_t off = qdx_core_GetLeU32(f.data() + st + MDB_STAGE2_OFFSET);
+            uint32_t len = qdx_core_GetLeU32(f.data() + st + MDB_STAGE2_LENGTH);
+            for (uint32_t at = off; at + MDB_CELL_ENTRY_SIZE <= off + len && at + MDB_CELL_ENTRY_SIZE <= f.size();
+                 at += MDB_CELL_ENTRY_SIZE) {
+                const uint8_t* cell = f.data() + at;
+                uint32_t cols = qdx_core_GetLeU16(cell + MDB_CELL_COLUMNS), rows = qdx_core_GetLeU16(cell + MDB_CELL_ROWS);
+                uint32_t bpt = (uint32_t)(int8_t)cell[MDB_CELL_BLOCKS_PER_TILE];
+                uint32_t table = qdx_core_GetLeU32(cell + MDB_CELL_OFFSET);
+                if (bpt != 3) continue;
+                for (uint32_t r = 0; r < rows; r++)
+                    for (uint32_t c = 0; c < cols; c++) {
+                        size_t third = table + (size_t)(r * (1 + cols * 3) + 1 + c * 3 + 2) * MDB_PAIR_SIZE;
+                        if (third + MDB_PAIR_SIZE > f.size()) continue;
+                        uint32_t stored = qdx_core_GetLeU32(f.data() + third);
+                        if (!stored || (stored & MDB_PAIR_SUBDIVIDED)) continue;
+                        qdx_core_PutLeU32(f.data() + third + 4, stored);
+                        patched++;
+                    }
+            }
+        }
+    }
+    ASSERT_GT(patched, 0);
+    qdx_test_WriteFile(fx.folder + "/NAVIROAD.TLF", f);
+    StoreBlock sb(fx.folder, 4 << 20, 0);
+    ASSERT_EQ(sb.rc, MDB_OK);
+    CacheEntry* e = nullptr;
+    EXPECT_EQ(qdx_mdb_CacheGetBlock(sb.store, fx.plainTile, 5, &e), MDB_ERR_NOT_FOUND);
+    EXPECT_EQ(expectBlock(sb.store, *findBlock(fx, fx.plainTile, 2)), MDB_OK);  // its other pairs stand
+    EXPECT_EQ(expectBlock(sb.store, *findBlock(fx, fx.level1Tiles[0], 5)), MDB_OK);
+}
+
 TEST(BlockCache, NoRoomGives208)
 {
     MapFixture fx = qdx_test_WriteSmallMap("no_room", 8);
