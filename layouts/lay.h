@@ -155,6 +155,9 @@ struct LayoutStore {
     RouteListGeometry routeList;
     RouteImportGeometry routeImport;
     RouteExportGeometry routeExport;
+    SearchMenuGeometry searchMenu;
+    QuickNearbyGeometry quickNearby;
+    PageIndicatorGeometry pageIndicator;
 };
 
 // Where the main map's clock is drawn, and so where a tap on it lands: the portrait sets

@@ -652,3 +652,81 @@ struct RouteExportGeometry {
     int16_t checkBox6X;
     int16_t checkBox6Y;
 };
+
+// The search menu: top bar and the items of its two pages.
+struct SearchMenuGeometry {
+    int16_t backButtonX;
+    int16_t backButtonY;
+    int16_t mapButtonX;
+    int16_t mapButtonY;
+    int16_t categoryItemX;
+    int16_t categoryItemY;
+    int16_t crossingItemX;
+    int16_t crossingItemY;
+    int16_t recentItemX;
+    int16_t recentItemY;
+    int16_t pointOnMapItemX;
+    int16_t pointOnMapItemY;
+    int16_t districtItemX;
+    int16_t districtItemY;
+    int16_t nextPageItemX;
+    int16_t nextPageItemY;
+    int16_t quickPlacesItemX;
+    int16_t quickPlacesItemY;
+    int16_t storedPlaceItemX;
+    int16_t storedPlaceItemY;
+    int16_t nameSearchItemX;
+    int16_t nameSearchItemY;
+    int16_t cityKeywordItemX;
+    int16_t cityKeywordItemY;
+    int16_t previousPageItemX;
+    int16_t previousPageItemY;
+    int16_t emptySlotX;
+    int16_t emptySlotY;
+    int16_t transitItemX;
+    int16_t transitItemY;
+};
+
+// The quick nearby menu: top bar, the radius button and the items of its two pages.
+struct QuickNearbyGeometry {
+    int16_t mapButtonX;
+    int16_t mapButtonY;
+    int16_t backButtonX;
+    int16_t backButtonY;
+    int16_t radiusButtonX;
+    int16_t radiusButtonY;
+    int16_t item1X;
+    int16_t item1Y;
+    int16_t item2X;
+    int16_t item2Y;
+    int16_t item3X;
+    int16_t item3Y;
+    int16_t item4X;
+    int16_t item4Y;
+    int16_t item5X;
+    int16_t item5Y;
+    int16_t nextPageItemX;
+    int16_t nextPageItemY;
+    int16_t item6X;
+    int16_t item6Y;
+    int16_t item7X;
+    int16_t item7Y;
+    int16_t item8X;
+    int16_t item8Y;
+    int16_t item9X;
+    int16_t item9Y;
+    int16_t item10X;
+    int16_t item10Y;
+    int16_t previousPageItemX;
+    int16_t previousPageItemY;
+};
+
+// The page indicator of the two-page and three-page menus, and the radius label's text.
+struct PageIndicatorGeometry {
+    int16_t x;
+    int16_t y;
+    int16_t width;
+    int16_t height;
+    uint32_t textColour;
+    int16_t textSize;
+};

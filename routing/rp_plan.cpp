@@ -384,7 +384,8 @@ enum : int32_t { CUTOFF_BOUND = 600, CUTOFF_PAIRS = 4096, CUTOFF_ROUNDS = 3 };
 // and the roads of a cut-off piece are left out when that end is snapped again, so that it
 // lands on the nearest road that reaches the network, as a user expects. An end the caller
 // gave (the matched road, the previous leg's last link) stays.
-int32_t PlanLegAvoidingCutOffEnds(NaviContext* ctx, const RouteRequest* request, int32_t strategy, int32_t rc)
+int32_t PlanLegAvoidingCutOffEnds(NaviContext* ctx, const RouteRequest* request, int32_t strategy, int32_t rc,
+                                  const SearchEnd& keepStart, const SearchEnd& keepEnd)
 {
     RoutePlannerState* st = rp_State(ctx);
     MapDataStore* store = ctx->mapDataStore;
@@ -393,7 +394,6 @@ int32_t PlanLegAvoidingCutOffEnds(NaviContext* ctx, const RouteRequest* request,
         c.capacity = CUTOFF_PAIRS;
         c.pairs = static_cast<int32_t*>(qdx_mdb_Alloc(store, CUTOFF_PAIRS * 2 * sizeof(int32_t)));
     }
-    const SearchEnd keepStart = st->start, keepEnd = st->end;
     for (int32_t round = 0; round < CUTOFF_ROUNDS && sets[0].pairs && sets[1].pairs; round++) {
         if (rc != RP_ERR_NO_ROUTE && rc != RP_ERR_FEW_EXITS) break;
         bool moved = false;
@@ -437,8 +437,11 @@ int32_t qdx_rp_PlanLeg(NaviContext* ctx, const RouteRequest* request, int32_t le
     const int32_t d = qdx_geo_PlanarDistance(from.x, from.y, to.x, to.y);
     const int32_t strategy = qdx_rp_ChooseStrategy(ctx, d);
     st->snapFree[0] = st->snapFree[1] = 0;
+    // The leg's two sides as the strategies start from them, for a second attempt.
+    const SearchEnd startSide = st->start, endSide = st->end;
     int32_t rc = PlanLegStrategies(ctx, request, strategy);
-    if (rc == RP_ERR_NO_ROUTE || rc == RP_ERR_FEW_EXITS) rc = PlanLegAvoidingCutOffEnds(ctx, request, strategy, rc);
+    if (rc == RP_ERR_NO_ROUTE || rc == RP_ERR_FEW_EXITS)
+        rc = PlanLegAvoidingCutOffEnds(ctx, request, strategy, rc, startSide, endSide);
     ctx->routeRequest = keep;
     rp_Progress(st, rc == RP_CANCELLED ? 10 : 4);
     return rc;

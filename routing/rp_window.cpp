@@ -114,8 +114,11 @@ int32_t qdx_rp_CollectWindowExits(NaviContext* ctx, int32_t level, int32_t type,
         rc = CollectBorderLinks(ctx, w, type, tiles, count, list);
     }
     if (grown) {
+        // A window grown on a small map can reach the whole coordinate range: its size is
+        // taken in 64 bits and kept at the largest int.
+        auto span = [](int32_t a, int32_t b) { return (int32_t)std::min<int64_t>((int64_t)b - a, INT32_MAX); };
         for (WindowSlot& s : st->windows)
-            if (s.type == type) s.halfWidth = w.x1 - w.x0, s.halfHeight = w.y1 - w.y0;
+            if (s.type == type) s.halfWidth = span(w.x0, w.x1), s.halfHeight = span(w.y0, w.y1);
     }
     if (rc != 0 || type == 3 || type == 5) return rc;
     // Entries are reached from above and left below: each takes the tile of the level below

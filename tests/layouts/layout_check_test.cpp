@@ -383,7 +383,8 @@ TEST(LayoutCheck, The800x480MapScreenOverlayAndMenuValuesAreTheirRules)
                          1347, 1348, 1352, 1356, 1460, 1741, 1742, 1746, 1750, 1754, 1758, 1942, 1957, 1679,
                          1763, 315, 1737, 1764, 1835, 1477, 1481, 1836, 737, 738, 1727, 1731, 1829, 1735,
                          695, 484, 488, 1022, 1012, 1107, 1379, 502, 506, 510, 530, 526, 518, 1280,
-                         498, 468, 472, 564, 476, 480, 546, 542, 492, 552, 556, 560, 1287, 1659};
+                         498, 468, 472, 564, 476, 480, 546, 542, 492, 552, 556, 560, 1287, 1659,
+                         412, 1652, 1894, 424, 428, 436, 440, 444, 448, 456, 460, 391};
     for (size_t i = 0; i < std::size(named); i++) {
         src->pictures[named[i]].width = int16_t(20 + 3 * i);
         src->pictures[named[i]].height = int16_t(10 + 2 * i);
@@ -634,6 +635,31 @@ TEST(LayoutCheck, The800x480MapScreenOverlayAndMenuValuesAreTheirRules)
         {"RouteImportGeometry", "checkBox2Y", h(1659) + 11 + h(1287)},
         {"RouteExportGeometry", "checkBox4Y", h(1659) + 23 + 3 * h(1287)},
         {"RouteExportGeometry", "checkBox5Y", 0},
+        {"SearchMenuGeometry", "categoryItemX", 1},
+        {"SearchMenuGeometry", "categoryItemY", h(1652)},
+        {"SearchMenuGeometry", "recentItemX", 2 * w(412) + 1},
+        {"SearchMenuGeometry", "pointOnMapItemY", h(1652) + h(412)},
+        {"SearchMenuGeometry", "nameSearchItemX", 1},
+        {"SearchMenuGeometry", "nameSearchItemY", h(1652) + h(412)},
+        {"SearchMenuGeometry", "cityKeywordItemX", 2 * w(412) + 1},
+        {"SearchMenuGeometry", "cityKeywordItemY", h(1652)},
+        {"SearchMenuGeometry", "transitItemX", 267},
+        {"SearchMenuGeometry", "emptySlotX", 267},
+        {"SearchMenuGeometry", "transitItemY", h(1652) + h(412)},
+        {"SearchMenuGeometry", "previousPageItemX", 2 * w(412) + 1},
+        {"QuickNearbyGeometry", "radiusButtonY", 480 - h(1280)},
+        {"QuickNearbyGeometry", "item2X", w(424)},
+        {"QuickNearbyGeometry", "item3X", w(424) + w(428)},
+        {"QuickNearbyGeometry", "item5X", w(436)},
+        {"QuickNearbyGeometry", "item4Y", h(903) + h(424)},
+        {"QuickNearbyGeometry", "nextPageItemX", w(436) + w(440)},
+        {"QuickNearbyGeometry", "item8X", w(444) + w(448)},
+        {"QuickNearbyGeometry", "item9Y", h(903) + h(444)},
+        {"QuickNearbyGeometry", "previousPageItemX", w(456) + w(460)},
+        {"PageIndicatorGeometry", "x", 670},
+        {"PageIndicatorGeometry", "y", 504 - h(391)},
+        {"PageIndicatorGeometry", "width", 80},
+        {"PageIndicatorGeometry", "textColour", c(66)},
     };
     for (const Row& r : rows) EXPECT_EQ(field(r.record, r.name), r.want) << r.record << "." << r.name;
 }

@@ -328,6 +328,54 @@ const SheetItem kRouteExchange[] = {
     {-1, "checkBox4X", "checkBox4Y", nullptr, nullptr, 1287, SHEET_AREA},
 };
 
+const SheetItem kSearchMenu1[] = {
+    {0, "backButtonX", "backButtonY", nullptr, nullptr, 907, SHEET_BUTTON},
+    {1, "mapButtonX", "mapButtonY", nullptr, nullptr, 903, SHEET_BUTTON},
+    {3, "nextPageItemX", "nextPageItemY", nullptr, nullptr, 362, SHEET_BUTTON},
+    {5, "crossingItemX", "crossingItemY", nullptr, nullptr, 396, SHEET_BUTTON},
+    {6, "recentItemX", "recentItemY", nullptr, nullptr, 400, SHEET_BUTTON},
+    {7, "pointOnMapItemX", "pointOnMapItemY", nullptr, nullptr, 404, SHEET_BUTTON},
+    {9, "categoryItemX", "categoryItemY", nullptr, nullptr, 412, SHEET_BUTTON},
+    {10, "districtItemX", "districtItemY", nullptr, nullptr, 416, SHEET_BUTTON},
+    // 480x640's box runs past the right edge.
+    {-1, "PageIndicatorGeometry.x", "PageIndicatorGeometry.y", "PageIndicatorGeometry.width",
+     "PageIndicatorGeometry.height", -1, SHEET_AREA | SHEET_OVERHANG},
+};
+// The transit item is drawn over the empty slot, which stays disabled.
+const SheetItem kSearchMenu2[] = {
+    {0, "backButtonX", "backButtonY", nullptr, nullptr, 907, SHEET_BUTTON},
+    {1, "mapButtonX", "mapButtonY", nullptr, nullptr, 903, SHEET_BUTTON},
+    {2, "previousPageItemX", "previousPageItemY", nullptr, nullptr, 366, SHEET_BUTTON},
+    {4, "quickPlacesItemX", "quickPlacesItemY", nullptr, nullptr, 392, SHEET_BUTTON},
+    {8, "storedPlaceItemX", "storedPlaceItemY", nullptr, nullptr, 408, SHEET_BUTTON},
+    {11, "nameSearchItemX", "nameSearchItemY", nullptr, nullptr, 420, SHEET_BUTTON},
+    {12, "cityKeywordItemX", "cityKeywordItemY", nullptr, nullptr, 1894, SHEET_BUTTON},
+    {13, "emptySlotX", "emptySlotY", nullptr, nullptr, 1904, SHEET_INACTIVE},
+    {14, "transitItemX", "transitItemY", nullptr, nullptr, 1976, SHEET_BUTTON},
+};
+const SheetItem kQuickNearby1[] = {
+    {0, "mapButtonX", "mapButtonY", nullptr, nullptr, 903, SHEET_BUTTON},
+    {1, "backButtonX", "backButtonY", nullptr, nullptr, 907, SHEET_BUTTON},
+    {2, "radiusButtonX", "radiusButtonY", nullptr, nullptr, 1280, SHEET_BUTTON},
+    {3, "item1X", "item1Y", nullptr, nullptr, 424, SHEET_BUTTON},
+    {4, "item2X", "item2Y", nullptr, nullptr, 428, SHEET_BUTTON},
+    {5, "item3X", "item3Y", nullptr, nullptr, 432, SHEET_BUTTON},
+    {6, "item4X", "item4Y", nullptr, nullptr, 436, SHEET_BUTTON},
+    {7, "item5X", "item5Y", nullptr, nullptr, 440, SHEET_BUTTON},
+    {8, "nextPageItemX", "nextPageItemY", nullptr, nullptr, 362, SHEET_BUTTON},
+};
+const SheetItem kQuickNearby2[] = {
+    {0, "mapButtonX", "mapButtonY", nullptr, nullptr, 903, SHEET_BUTTON},
+    {1, "backButtonX", "backButtonY", nullptr, nullptr, 907, SHEET_BUTTON},
+    {2, "radiusButtonX", "radiusButtonY", nullptr, nullptr, 1280, SHEET_BUTTON},
+    {9, "item6X", "item6Y", nullptr, nullptr, 444, SHEET_BUTTON},
+    {10, "item7X", "item7Y", nullptr, nullptr, 448, SHEET_BUTTON},
+    {11, "item8X", "item8Y", nullptr, nullptr, 452, SHEET_BUTTON},
+    {12, "item9X", "item9Y", nullptr, nullptr, 456, SHEET_BUTTON},
+    {13, "item10X", "item10Y", nullptr, nullptr, 460, SHEET_BUTTON},
+    {14, "previousPageItemX", "previousPageItemY", nullptr, nullptr, 366, SHEET_BUTTON},
+};
+
 template <size_t N>
 constexpr int count(const SheetItem (&)[N])
 {
@@ -366,6 +414,10 @@ const SheetScreen kSheetScreens[] = {
     {"routeList", "RouteListGeometry", -1, kRouteList, count(kRouteList), nullptr, 0},
     {"routeImport", "RouteImportGeometry", -1, kRouteExchange, count(kRouteExchange), nullptr, 0},
     {"routeExport", "RouteExportGeometry", -1, kRouteExchange, count(kRouteExchange), nullptr, 0},
+    {"searchMenu1", "SearchMenuGeometry", -1, kSearchMenu1, count(kSearchMenu1), nullptr, 0},
+    {"searchMenu2", "SearchMenuGeometry", -1, kSearchMenu2, count(kSearchMenu2), nullptr, 0},
+    {"quickNearby1", "QuickNearbyGeometry", -1, kQuickNearby1, count(kQuickNearby1), nullptr, 0},
+    {"quickNearby2", "QuickNearbyGeometry", -1, kQuickNearby2, count(kQuickNearby2), nullptr, 0},
     {"routeModePopup", "RouteModePopupGeometry", -1, kRouteModePopup, count(kRouteModePopup), nullptr, 0},
 };
 const int kSheetScreenCount = int(sizeof kSheetScreens / sizeof kSheetScreens[0]);
