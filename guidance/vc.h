@@ -113,6 +113,9 @@ void qdx_vc_TtsWriteWaveHeader(uint8_t* buffer, uint32_t sampleBytes, uint16_t f
 // ---- warning-point prompts ----
 void qdx_vc_AnnounceWarningPoint(const WarningPointResult* warning, int32_t state);
 uint32_t qdx_vc_ComposeWarningPrompt(const WarningPointResult* warning);
+// The speech-mode text of a warning (with the speed limit of the camera types that carry
+// one), from the loaded voice's text records, else in Mandarin; false for a type not spoken.
+bool qdx_vc_WarningSpeechText(const WarningPointResult* warning, char16_t* out, size_t capacity);
 uint32_t qdx_vc_AppendWaveFile(const char* path, uint32_t used);
 
 // ---- diagnostics (tests, the demonstration tool) ----

@@ -1,7 +1,8 @@
 // The announcement of a warning point (speed camera and the like): in clip mode from the
 // numbered wave files of the "Voice" folder, with the speed limit for camera types that
-// carry one; in speech mode as a text. After an announced warning is passed a chime plays;
-// while a guidance prompt plays, a new warning sounds only a short alert.
+// carry one; in speech mode as a text in the loaded voice's language. After an announced
+// warning is passed a chime plays; while a guidance prompt plays, a new warning sounds only
+// a short alert.
 //
 // A wave file is read by walking its chunks: the fmt chunk may be longer than 16 bytes and
 // other chunks may stand before the samples; its sizes are checked against the file and the
@@ -16,24 +17,41 @@
 
 namespace {
 
-const char16_t* SpeechText(uint32_t type)
+// The spoken warning of a type: the voice pack's text record (in the loaded voice's
+// language), else the Mandarin text built in here.
+constexpr int32_t kWarningTextId = 185;  // one text per group of types, by WarningTextIndex
+constexpr int32_t kLimitTextId = 192;    // 40..160 km/h by tens
+
+int32_t WarningTextIndex(uint32_t type)
 {
     switch (type) {
-    case 1: case 4: case 5: case 6: case 8: case 9: return u"接近测速照相区";
-    case 2: return u"前方有监控[w]请遵守交通规则";
-    case 3: return u"前方有变道压线照相[w]请谨慎驾驶";
-    case 10: return u"前方有闯红灯照相";
-    case 11: return u"前方有固定测速照相";
-    case 12: return u"前方有监控,请遵守交通规则";
-    case 13: return u"前方有雷达测速照相,请小心驾驶";
-    default: return nullptr;
+    case 1: case 4: case 5: case 6: case 8: case 9: return 0;
+    case 2: return 1;
+    case 3: return 2;
+    case 10: return 3;
+    case 11: return 4;
+    case 12: return 5;
+    case 13: return 6;
+    default: return -1;
     }
 }
+
+const char16_t* const kWarningTexts[7] = {u"接近测速照相区",     u"前方有监控[w]请遵守交通规则",
+                                          u"前方有变道压线照相[w]请谨慎驾驶", u"前方有闯红灯照相",
+                                          u"前方有固定测速照相", u"前方有监控,请遵守交通规则",
+                                          u"前方有雷达测速照相,请小心驾驶"};
 
 const char16_t* const kLimitTexts[13] = {
     u",限速, 四十公里", u",限速, 五十公里", u",限速, 六十公里", u",限速, 七十公里", u",限速, 八十公里",
     u",限速, 九十公里", u",限速, 一百公里", u",限速, 一百一十公里", u",限速, 一百二十公里", u",限速, 一百三十公里",
     u",限速, 一百四十公里", u",限速, 一百五十公里", u",限速, 一百六十公里"};
+
+const char16_t* PackTextOr(const VoiceState* v, int32_t id, const char16_t* fallback)
+{
+    if (id < v->promptCount && v->prompts[id].kind == VPK_KIND_TEXT && v->prompts[id].text[0])
+        return v->prompts[id].text;
+    return fallback;
+}
 
 bool VoicePath(const NaviContext* ctx, const char* name, char* out, size_t cap)
 {
@@ -112,6 +130,25 @@ uint32_t qdx_vc_AppendWaveFile(const char* path, uint32_t used)
     return result == used && used == 0 ? 0 : result;
 }
 
+bool qdx_vc_WarningSpeechText(const WarningPointResult* w, char16_t* out, size_t capacity)
+{
+    VoiceState* v = qdx_vc_State();
+    if (!v || !w || !out || capacity == 0) return false;
+    out[0] = 0;
+    uint32_t type = TypeOf(w);
+    int32_t i = WarningTextIndex(type);
+    if (i < 0) return false;
+    qdx_gd_WideCopy(out, capacity < 40 ? capacity : 40, PackTextOr(v, kWarningTextId + i, kWarningTexts[i]));
+    int32_t limit = LimitOf(w);
+    if ((type == 10 || type == 11) && limit >= 40 && limit <= 169) {
+        int32_t d = limit / 10 * 10;
+        if (d > 160) d = 160;
+        int32_t k = (d - 40) / 10;
+        qdx_gd_WideAppend(out, capacity, PackTextOr(v, kLimitTextId + k, kLimitTexts[k]));
+    }
+    return true;
+}
+
 uint32_t qdx_vc_ComposeWarningPrompt(const WarningPointResult* w)
 {
     VoiceState* v = qdx_vc_State();
@@ -122,9 +159,7 @@ uint32_t qdx_vc_ComposeWarningPrompt(const WarningPointResult* w)
     char16_t text[64];
     uint32_t used = 0;
     if (speech) {
-        const char16_t* t = type == 7 ? nullptr : SpeechText(type);
-        if (!t) return 0;
-        qdx_gd_WideCopy(text, 40, t);
+        if (!qdx_vc_WarningSpeechText(w, text, sizeof text / sizeof text[0])) return 0;
     } else {
         char name[16], path[300];
         std::snprintf(name, sizeof name, "T%02u.WAV", (unsigned)type);
@@ -137,9 +172,7 @@ uint32_t qdx_vc_ComposeWarningPrompt(const WarningPointResult* w)
     if ((type == 10 || type == 11) && limit >= 40 && limit <= 169) {
         int32_t d = limit / 10 * 10;
         if (d > 160) d = 160;
-        if (speech) {
-            qdx_gd_WideAppend(text, sizeof text / sizeof text[0], kLimitTexts[(d - 40) / 10]);
-        } else {
+        if (!speech) {
             char name[16], path[300];
             uint32_t u = 0;
             if (VoicePath(v->ctx, "LIMITSPEED.WAV", path, sizeof path) && (u = qdx_vc_AppendWaveFile(path, used)) > used) {

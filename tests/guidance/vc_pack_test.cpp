@@ -2,7 +2,8 @@
 // speaks clips joined into one wave image; damaged packs (sizes, counts and offsets that
 // pass the file, a cut file) load as no pack and stay silent without a read past a buffer;
 // a clip that does not fit the host's buffer is left out; the lead-in silence stays inside
-// the buffer; priorities decide which prompt may cut in; wave files are read by their chunks.
+// the buffer; warnings are spoken in the loaded voice's language; priorities decide which
+// prompt may cut in; wave files are read by their chunks.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -120,6 +121,67 @@ TEST(VoiceSpeech, TextsAndClipsJoinInOneImageAndTheEngineOpensAgain)
     r.muted = 1;
     qdx_vc_SwapPromptBuffer();
     EXPECT_EQ(qdx_vc_SynthesizeIntoBuffer(u"前方"), 0u) << "muted";
+}
+
+// Speech mode reads a warning in the loaded voice's language: English from the English
+// voice's text records, Cantonese and Mandarin in Chinese; without a pack, in Mandarin.
+TEST(VoiceSpeech, WarningTextsFollowTheVoicesLanguage)
+{
+    struct Case {
+        uint32_t type;
+        int32_t limit;
+        int32_t voice;  // 0: no pack
+        int16_t dialect;
+        std::u16string text;  // empty: not spoken
+    };
+    const Case cases[] = {
+        {1, 0, VPK_VOICE_ENGLISH, 2, u"approaching a speed camera zone"},
+        {9, 0, VPK_VOICE_ENGLISH, 2, u"approaching a speed camera zone"},
+        {2, 0, VPK_VOICE_ENGLISH, 2, u"camera ahead, obey the rules"},
+        {3, 0, VPK_VOICE_ENGLISH, 2, u"lane change camera ahead"},
+        {10, 65, VPK_VOICE_ENGLISH, 2, u"red light camera ahead, speed limit 60 kilometres"},
+        {11, 169, VPK_VOICE_ENGLISH, 2, u"fixed speed camera ahead, speed limit 160 kilometres"},
+        {11, 39, VPK_VOICE_ENGLISH, 2, u"fixed speed camera ahead"},
+        {12, 0, VPK_VOICE_ENGLISH, 2, u"camera ahead, obey the rules"},
+        {13, 80, VPK_VOICE_ENGLISH, 2, u"radar speed camera ahead"},
+        {7, 0, VPK_VOICE_ENGLISH, 2, u""},
+        {14, 0, VPK_VOICE_ENGLISH, 2, u""},
+        {10, 40, VPK_VOICE_CANTONESE, 1, u"前方有闯红灯照相,限速, 四十公里"},
+        {2, 0, VPK_VOICE_CANTONESE, 1, u"前方有监控[w]请遵守交通规则"},
+        {13, 0, VPK_VOICE_MANDARIN, 0, u"前方有雷达测速照相,请小心驾驶"},
+        {11, 100, VPK_VOICE_MANDARIN, 0, u"前方有固定测速照相,限速, 一百公里"},
+        {3, 0, 0, 2, u"前方有变道压线照相[w]请谨慎驾驶"},
+        {10, 150, 0, 2, u"前方有闯红灯照相,限速, 一百五十公里"},
+    };
+    Rig r(BuiltFolder());
+    r.speechMode(true);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "type " << c.type << " limit " << c.limit << " voice " << c.voice);
+        if (c.voice) {
+            ASSERT_EQ(qdx_vc_LoadVoicePack(&r.ctx, c.voice), 1);
+        } else {
+            EXPECT_EQ(qdx_vc_LoadVoicePack(&r.ctx, 9), 0);  // no such voice: an empty table
+        }
+        r.dialect = c.dialect;
+        WarningPointResult w{};
+        w.kindWord = c.type;
+        w.attribute2 = c.limit;
+        char16_t text[64];
+        bool spoken = qdx_vc_WarningSpeechText(&w, text, 64);
+        EXPECT_EQ(spoken, !c.text.empty());
+        if (spoken) {
+            EXPECT_EQ(std::u16string(text), c.text);
+        }
+    }
+
+    ASSERT_EQ(qdx_vc_LoadVoicePack(&r.ctx, VPK_VOICE_ENGLISH), 1);
+    r.dialect = 2;
+    qdx_vc_OpenTts(2);
+    qdx_vc_SwapPromptBuffer();
+    WarningPointResult w{};
+    w.kindWord = 11;
+    w.attribute2 = 80;
+    EXPECT_GT(qdx_vc_ComposeWarningPrompt(&w), 44u + 16000u) << "the English voice speaks it";
 }
 
 TEST(VoiceSpeech, AMissingVoiceLeavesSpeechSilent)
