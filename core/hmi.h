@@ -159,6 +159,10 @@ enum : int32_t {
 // the screens (screens/scr_list.cpp), which stand above the core: the core never includes
 // them, it only calls this.
 const ScreenEntry* qdx_hmi_ScreenTable();
+// Hands the core the services the screens offer it (the keys every screen shares, the
+// main map's opener, the message boxes); also defined with the screens. Start-up calls it
+// before the first screen is entered.
+void qdx_hmi_InstallScreenServices();
 // Replaces the table the framework searches (null: the program's own). For tests and tools
 // that run the framework on screens of their own.
 void qdx_hmi_UseScreenTable(const ScreenEntry* rows);

@@ -111,6 +111,9 @@ void qdx_hmi_InitDeviceConfig(DeviceConfig* cfg)
     cfg->orientation = 2;
     cfg->screenClass = -1;
     cfg->loadResult = QDX_DEVCONFIG_MISSING;
+    cfg->exitButtonSwitch = 1;
+    cfg->noticeDeclineMode = 1;
+    cfg->externalDestSwitch = 1;
     ClearValues(cfg);
 }
 

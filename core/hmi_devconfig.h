@@ -109,6 +109,12 @@ struct DeviceConfig {
     int32_t periodMs;               // [60] 0 or less gives 200
     int32_t keyTable[QDX_DEVCONFIG_KEY_ROWS];  // [67..129]
     bool hasKeyTable;
+    // Switches of the main menu and the start-up notice, kept apart from the container's
+    // slots (loading the container leaves them as they are).
+    int32_t exitButtonSwitch;      // 1; 0 hides the main menu's exit item
+    int32_t noticeDeclineMode;     // 1 Decline ends the program; 0 no Decline; 2 it shows a message
+    int32_t externalDestSwitch;    // 1: destinations from other programs run once the notice is accepted
+    int32_t busyIndicatorSetting;  // last decimal digit 1: Accept shows the busy indicator
 
     // ---- results of the screen size choice
     int screenWidth, screenHeight;

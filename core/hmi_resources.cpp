@@ -27,10 +27,11 @@
 namespace {
 
 constexpr int32_t MAX_PICTURE_SIDE = 4096;
-// The largest image buffer a container may ask for (pixels of all its pictures): the
-// builder's 800x480 skins, whose menu pictures fill their grid cells, need about ten
-// million, so a table asking for more than sixteen is damaged.
-constexpr uint64_t MAX_IMAGE_PIXELS = 16ull << 20;
+// The largest image buffer a container may ask for (pixels of all its pictures): every
+// picture of a skin is decoded at load, and the builder's 800x480 skins with the menu, list
+// and help pictures need about nineteen million, so a table asking for more than
+// thirty-two is damaged.
+constexpr uint64_t MAX_IMAGE_PIXELS = 32ull << 20;
 // The first picture group's declared size: the largest container's is far below this.
 constexpr uint32_t RES_GROUP_MAX_BYTES = 16u << 20;
 

@@ -137,7 +137,8 @@ void qdx_hmi_ResetScreenDraw()
 void qdx_hmi_DrawScreenBackground()
 {
     if (!Draw().fullRedrawPending) return;
-    drawPicture(picture(PIC_BACKGROUND), 0, 0, screenSurface());
+    // Below the title band: the background picture is the screen less the band.
+    drawPicture(picture(PIC_BACKGROUND), 0, qdx_lay_Store()->common.titleBarHeight, screenSurface());
 }
 
 void qdx_hmi_DrawTitlePicture(int32_t index, int surface) { drawPicture(picture(index), 0, 0, surface); }

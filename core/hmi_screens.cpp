@@ -60,6 +60,8 @@ int32_t qdx_hmi_SwitchScreen(int32_t currentId, int32_t targetId)
         if (p && p->panelType != 0) s->pointOnMapPending = true;
     }
     if (targetId == 0) return 0;
+    // -1 is the end of the program, not a screen: the caller hands it on to the dispatcher.
+    if (targetId == QDX_SCREEN_QUIT) return QDX_SCREEN_QUIT;
     const ScreenEntry* row = qdx_hmi_FindScreen(targetId);
     if (!row) return s->currentScreenId;
     qdx_hmi_SetCurrentScreenId(targetId);

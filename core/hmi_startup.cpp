@@ -488,6 +488,7 @@ int systemInitSteps()
 
     step("first screen");
     qdx_hmi_SetKeyServices(qdx_hmi_CoreKeyServices());
+    qdx_hmi_InstallScreenServices();
     qdx_hmi_SetCurrentScreenId(QDX_SCREEN_STARTUP_NOTICE);
     if (const ScreenEntry* first = qdx_hmi_FindScreen(QDX_SCREEN_STARTUP_NOTICE); first && first->enter) first->enter();
     qdx_hmi_SaveParams(&s->files, PARAMS_PART_ROUTE_STATE);
@@ -566,8 +567,10 @@ void qdx_hmi_SystemShutdown()
 void qdx_hmi_PrepareExit()
 {
     HmiSystem* s = &g_system;
+    s->exiting = true;
     // Every settings section reaches the disk before anything is taken down.
-    if (s->files.params) qdx_hmi_SaveAllParams(&s->files);
+    // Unless the user declined the start-up notice: then nothing of this run is kept.
+    if (s->files.params && s->saveParamsAtExit) qdx_hmi_SaveAllParams(&s->files);
     qdx_hmi_CloseParamFiles(&s->files);
     qdx_hmi_RestoreDisplayRotation();
     qdx_vc_CloseWaveOut(1);

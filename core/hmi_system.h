@@ -148,6 +148,11 @@ struct HmiSystem {
     bool destPending;
     char16_t destText[QDX_HMI_DEST_BUFFER_BYTES / 2];
     bool startupAccepted;
+    // Leaving the program writes every settings file; declining the start-up notice
+    // clears this, so a declined run leaves the files as they were.
+    bool saveParamsAtExit = true;
+    // A screen has ended the program: the settings are written and the window is closing.
+    bool exiting;
 };
 
 HmiSystem* qdx_hmi_System();

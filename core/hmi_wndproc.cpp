@@ -146,9 +146,11 @@ int qdx_hmi_DispatchInput(InputEvent* event)
             qdx_hmi_HideBusy();
             return 1;
         }
-        // A handler that switched by itself has made its target current already.
-        int32_t now = qdx_hmi_GetCurrentScreenId();
-        if (next != now) qdx_hmi_SwitchScreen(now, next);
+        // The answer becomes the current screen as it is: a screen that leads to another
+        // has already run that screen's open handler (forward) or qdx_hmi_SwitchScreen
+        // (back), so running a handler here would run it twice. An id without a row would
+        // leave no screen to draw or to take input, so the current one stays.
+        if (next != qdx_hmi_GetCurrentScreenId() && qdx_hmi_FindScreen(next)) qdx_hmi_SetCurrentScreenId(next);
     }
     qdx_hmi_RedrawCurrentScreen();
     qdx_hmi_HideBusy();

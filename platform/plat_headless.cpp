@@ -10,6 +10,9 @@
 //   wait MS             nothing happens for MS milliseconds of the program clock
 //   snapshot NAME       writes NAME.png into the frames folder (NAME: letters, digits, '_', '-', '.')
 //   close               asks the program to close (WM_CLOSE)
+//   call TEXT           hands TEXT to the script callback (qdx_plat_SetScriptCallback) on
+//                       the window's thread; a test checks the program's state there, or
+//                       posts input it could only work out at that moment
 // The next line runs only when everything the previous one caused has been handled. The
 // end of the script closes the program as "close" does. A script is checked whole before
 // it runs: an unknown command or key name, a missing or bad number or name gives an error
@@ -28,7 +31,7 @@
 
 namespace {
 
-enum class Cmd { Key, PenDown, PenMove, PenUp, Wait, Snapshot, Close };
+enum class Cmd { Key, PenDown, PenMove, PenUp, Wait, Snapshot, Close, Call };
 
 struct ScriptLine {
     Cmd cmd;
@@ -49,6 +52,8 @@ std::mutex g_cfgLock;
 std::vector<ScriptLine> g_script;
 bool g_haveScript = false;
 std::string g_framesDir;
+QdxScriptCallback g_callback = nullptr;
+void* g_callbackUser = nullptr;
 
 struct KeyName {
     const char* name;
@@ -153,6 +158,10 @@ int parseScript(const std::string& text, const char* file, std::vector<ScriptLin
                 return fail("expected: snapshot NAME (letters, digits, '_', '-', '.')");
             s.cmd = Cmd::Snapshot;
             s.name = w[1];
+        } else if (c == "call") {
+            if (w.size() < 2) return fail("expected: call TEXT");
+            s.cmd = Cmd::Call;
+            for (size_t i = 1; i < w.size(); ++i) s.name += (i > 1 ? " " : "") + w[i];
         } else if (c == "close") {
             if (w.size() != 1) return fail("expected: close");
             s.cmd = Cmd::Close;
@@ -235,6 +244,18 @@ bool headlessPump(QdxWindow* w, uint32_t* deadline, bool* hasDeadline, uint32_t*
             st->closed = true;
             qdx_plat_PostMessage(w, WM_CLOSE, 0, 0);
             return true;
+        case Cmd::Call: {
+            QdxScriptCallback fn;
+            void* user;
+            {
+                std::lock_guard<std::mutex> g(g_cfgLock);
+                fn = g_callback;
+                user = g_callbackUser;
+            }
+            if (fn) fn(s.lineNo, s.name.c_str(), user);
+            // What the callback posted is handled before the next line.
+            return true;
+        }
         }
     }
 }
@@ -286,6 +307,13 @@ int qdx_plat_LoadInputScript(const char* path, char* err, size_t errCap)
     g_script = lines;
     g_haveScript = true;
     return 0;
+}
+
+void qdx_plat_SetScriptCallback(QdxScriptCallback fn, void* user)
+{
+    std::lock_guard<std::mutex> g(g_cfgLock);
+    g_callback = fn;
+    g_callbackUser = user;
 }
 
 void qdx_plat_SetFramesDir(const char* hostFolder)

@@ -96,6 +96,11 @@ int qdx_plat_LoadInputScript(const char* path, char* err, size_t errCap);
 // The same from a text (messages name nameForMessages as the file); null text: no script.
 int qdx_plat_SetInputScriptText(const char* text, const char* nameForMessages, char* err, size_t errCap);
 void qdx_plat_SetFramesDir(const char* hostFolder);
+// Headless: what a script line "call TEXT" runs, on the window's thread, once everything the
+// lines before it caused has been handled (line: its line number in the script). Messages it
+// posts to the window are handled before the next line. Null: such lines do nothing.
+typedef void (*QdxScriptCallback)(int line, const char* text, void* user);
+void qdx_plat_SetScriptCallback(QdxScriptCallback fn, void* user);
 // The last error of window creation (for example a script that could not be run), or "".
 const char* qdx_plat_GetWindowError();
 

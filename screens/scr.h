@@ -4,6 +4,9 @@
 // in its row's handlers where the row is; scr_blank.cpp is the skeleton to start from.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
+
 #include "core/hmi.h"
 
 // Map screens (screens/map/).
@@ -104,3 +107,53 @@ extern const ScreenEntry qdx_scr_ImportConflictPopupScreen;
 
 // The blank screen of scr_blank.cpp: not in the program's table, a skeleton to copy.
 extern const ScreenEntry qdx_scr_BlankScreen;
+
+// ---- what screens call of each other (each opener stores the caller and the argument and
+// enters the screen; the caller then returns the screen's id)
+int32_t qdx_scr_MainMapOpen(int32_t callerId, intptr_t argument);
+int32_t qdx_scr_MainMenuOpen(int32_t callerId, intptr_t argument);
+int32_t qdx_scr_StartupNoticeEnter();
+int32_t qdx_scr_HelpMenuOpen(int32_t callerId, intptr_t argument);
+int32_t qdx_scr_HelpPagesOpen(int32_t callerId, intptr_t argument);
+int32_t qdx_scr_HelpTopicListOpen(int32_t callerId, intptr_t argument);
+int32_t qdx_scr_HelpTopicPageOpen(int32_t callerId, intptr_t question);
+int32_t qdx_scr_HelpWalkthroughOpen(int32_t callerId, intptr_t argument);
+int32_t qdx_scr_HelpTopicsOpen(int32_t callerId, intptr_t argument);
+int32_t qdx_scr_HelpPictureViewerOpen(int32_t callerId, intptr_t topic);
+int32_t qdx_scr_AboutOpen(int32_t callerId, intptr_t argument);
+// The map-data version text (7 characters of the map header's version, empty without a map).
+void qdx_scr_AboutFormatDataVersion(uint16_t* out, size_t units);
+// Sets the footer-notice flag when the map-data version text holds "T" or "t".
+void qdx_scr_AboutCheckVersionMarker();
+// The message boxes: the opener fills qdx_scr_State()->dialog first; buttons 1 or 2.
+int32_t qdx_scr_MessageBoxShow(int32_t openerId, int32_t buttons);
+int32_t qdx_scr_ConfirmBoxShow(int32_t openerId, int32_t buttons);
+int32_t qdx_scr_ActionConfirmBoxShow(int32_t openerId, int32_t followUp);
+// The popups; the opener returns the popup's id afterwards.
+int32_t qdx_scr_ImportConflictPopupOpen(int32_t callerId, intptr_t argument);
+int32_t qdx_scr_RouteModePopupOpen(int32_t callerId, intptr_t argument);
+int32_t qdx_scr_SearchTogglePopupOpen(int32_t callerId, intptr_t argument);
+
+// Screen ids the screens name.
+enum : int32_t {
+    SCREEN_MAIN_MAP = 650100,
+    SCREEN_ROUTE_DEMO = 650500,
+    SCREEN_MAIN_MENU = 770000,
+    SCREEN_STARTUP_NOTICE = 870000,
+    SCREEN_MESSAGE_BOX = 800002,
+    SCREEN_CONFIRM_BOX = 800001,
+    SCREEN_ACTION_CONFIRM_BOX = 800011,
+    SCREEN_PLACE_EDIT = 680003,
+    SCREEN_HELP_MENU = 99999906,
+    SCREEN_HELP_PAGES = 881104,
+    SCREEN_HELP_TOPIC_LIST = 881105,
+    SCREEN_HELP_TOPIC_PAGE = 881106,
+    SCREEN_HELP_WALKTHROUGH = 881103,
+    SCREEN_HELP_TOPICS = 99999907,
+    SCREEN_HELP_VIEWER = 99999908,
+    SCREEN_ABOUT = 770605,
+    SCREEN_IMPORT_CONFLICT = 99999910,
+    SCREEN_ROUTE_MODE = 99999905,
+    SCREEN_SEARCH_TOGGLE = 99999902,
+    SCREEN_KEYWORD_SEARCH = 770016,
+};

@@ -27,7 +27,9 @@ qdx_fuzz() {
   local fuzzBuild=$qdx_fuzz_root/build-fuzz
   local out=$fuzzBuild/runs/$name
   local loop
-  loop=$(find "$qdx_fuzz_root/$loopBuild/tests" -type f -name "${name}_loop" 2>/dev/null | head -n 1)
+  # The loop build may not exist (a clang machine needs it only for its seeds): an empty
+  # answer, not a failed pipeline that would end the script without a word.
+  loop=$( (find "$qdx_fuzz_root/$loopBuild/tests" -type f -name "${name}_loop" 2>/dev/null || true) | head -n 1)
 
   if ! command -v clang++ >/dev/null 2>&1; then
     echo "$name: no clang on this machine, so no libFuzzer: running the mutation loop for $secs s"

@@ -53,6 +53,8 @@ void BM_GuidanceUpdatePerFix(benchmark::State& state)
     int32_t cls = 0;
     while (fixes.size() < 10000 && qdx_gd_StepSimulation(20, &cls) == 0) fixes.push_back(s.position);
     qdx_gd_StopSimulation();
+    // Arrival finishes the route; each replay drives it again from the start.
+    qdx_rp_Route()->present = 1;
     if (fixes.size() < 2) {
         state.SkipWithError("no drive");
         return;
@@ -68,6 +70,7 @@ void BM_GuidanceUpdatePerFix(benchmark::State& state)
         times.push_back(std::chrono::duration<double, std::micro>(t1 - t0).count());
         if (++i == fixes.size()) {
             i = 0;
+            qdx_rp_Route()->present = 1;
             qdx_gd_UpdateGuidance(1);
         }
     }

@@ -1,6 +1,101 @@
-// The help menu (screen 99999906): its row of the screen table.
-// Its handlers come with the screen; until then the row makes the id known, and a
-// switch to it draws nothing.
+// The help menu (screen 99999906): back, map, and the five help screens as a grid of
+// picture items under the title (walkthrough, button guides, version information, common
+// questions, introduction), with an empty slot that takes no input. The hint line of the
+// focused item sits on the bottom bar, which is painted on every redraw to wipe the old one.
+#include "core/hmi_texts.h"
+#include "core/widgets/hmi_button.h"
 #include "screens/scr.h"
+#include "screens/scr_geometry.h"
+#include "screens/scr_state.h"
 
-const ScreenEntry qdx_scr_HelpMenuScreen = {.id = 99999906};
+namespace {
+
+enum : int16_t { BACK = 0, MAP = 1, WALKTHROUGH = 2, TOPICS = 3, ABOUT = 4, QUESTIONS = 5, INTRODUCTION = 6, EMPTY = 7 };
+constexpr int32_t TITLE_PICTURE = 1677;
+constexpr int32_t PANEL_PICTURE = 1468;
+
+// Grid places (reading order) of the items: introduction, walkthrough, guides / about,
+// questions, empty.
+struct Item {
+    int16_t slot;
+    int grid;
+    int32_t family;
+};
+constexpr Item ITEMS[] = {{WALKTHROUGH, 1, 1547}, {TOPICS, 2, 1522}, {ABOUT, 3, 1526},
+                          {QUESTIONS, 4, 1530}, {INTRODUCTION, 0, 1840}};
+
+int16_t qdx_scr_HelpMenuLayout()
+{
+    const standin::HelpMenuGeometry& g = qdx_scr_Geometry()->helpMenu;
+    qdx_hmi_ClearButtonStore();
+    qdx_scr_PlaceFamily(BACK, g.backButtonX, g.backButtonY, 907);
+    qdx_scr_PlaceFamily(MAP, g.mapButtonX, g.mapButtonY, 903);
+    for (const Item& it : ITEMS) qdx_scr_PlaceFamily(it.slot, g.itemX[it.grid], g.itemY[it.grid], it.family);
+    qdx_scr_PlaceEmptySlot(EMPTY, g.itemX[5], g.itemY[5], 1904);
+    return 8;
+}
+
+int32_t qdx_scr_HelpMenuAction(int16_t index)
+{
+    ScreenState& s = qdx_scr_State()->helpMenu;
+    switch (index) {
+    case BACK: return qdx_hmi_SwitchScreen(SCREEN_HELP_MENU, s.callerId);
+    case MAP: return qdx_hmi_ReturnToMap();
+    case WALKTHROUGH: qdx_scr_HelpWalkthroughOpen(SCREEN_HELP_MENU, 0); return SCREEN_HELP_WALKTHROUGH;
+    case TOPICS: qdx_scr_HelpTopicsOpen(SCREEN_HELP_MENU, 0); return SCREEN_HELP_TOPICS;
+    case ABOUT: qdx_scr_AboutOpen(SCREEN_HELP_MENU, 0); return SCREEN_ABOUT;
+    case QUESTIONS: qdx_scr_HelpTopicListOpen(SCREEN_HELP_MENU, 0); return SCREEN_HELP_TOPIC_LIST;
+    case INTRODUCTION: qdx_scr_HelpPagesOpen(SCREEN_HELP_MENU, 0); return SCREEN_HELP_PAGES;
+    default: return SCREEN_HELP_MENU;
+    }
+}
+
+const uint16_t* hint(int focus)
+{
+    // The text table holds the hints in the order introduction, walkthrough, guides,
+    // version, questions.
+    static constexpr int ROW[8] = {-1, -1, 1, 2, 3, 4, 0, -1};
+    if (focus < 0 || focus > 7 || ROW[focus] < 0) return nullptr;
+    return qdx_hmi_TextW(&qdx_hmi_MessageTexts()->helpMenuHint[ROW[focus]]);
+}
+
+const ScreenTemplate kHelpMenu = {
+    .id = SCREEN_HELP_MENU,
+    .state = &qdx_scr_State()->helpMenu,
+    .layout = qdx_scr_HelpMenuLayout,
+    .action = qdx_scr_HelpMenuAction,
+    .initialFocus = BACK,
+    .defaultOkIndex = BACK,
+    .backIndex = BACK,
+    .okNeedsEnabled = true,
+    .commonKeys = COMMON_KEYS_MENU,
+    .background = true,
+    .panelPicture = PANEL_PICTURE,
+    .titlePicture = TITLE_PICTURE,
+    .bottomBar = BOTTOM_BAR_EVERY_REDRAW,
+    .updateButtons = nullptr,
+    .hintText = hint,
+    .drawContent = nullptr,
+};
+
+int32_t enter() { return qdx_scr_TemplateEnter(&kHelpMenu); }
+int32_t open(int32_t caller, intptr_t argument) { return qdx_scr_HelpMenuOpen(caller, argument); }
+int32_t relayout(int32_t previous) { return qdx_scr_TemplateRelayout(&kHelpMenu, previous); }
+int32_t input(const InputEvent* event) { return qdx_scr_TemplateInput(&kHelpMenu, event); }
+int32_t draw(const ScreenEntry*) { return qdx_scr_TemplateDraw(&kHelpMenu); }
+
+}  // namespace
+
+int32_t qdx_scr_HelpMenuOpen(int32_t callerId, intptr_t argument)
+{
+    return qdx_scr_TemplateOpen(&kHelpMenu, callerId, argument);
+}
+
+const ScreenEntry qdx_scr_HelpMenuScreen = {
+    .id = SCREEN_HELP_MENU,
+    .draw = draw,
+    .input = input,
+    .enter = enter,
+    .open = open,
+    .relayout = relayout,
+};

@@ -1,6 +1,50 @@
-// A help topic page (screen 881106): its row of the screen table.
-// Its handlers come with the screen; until then the row makes the id known, and a
-// switch to it draws nothing.
+// The answer to one common question (screen 881106), opened with the question number
+// 1..8: question 1 has two pages, the others one each, and then neither page button is
+// usable.
 #include "screens/scr.h"
+#include "screens/settings/scr_help_paged.h"
 
-const ScreenEntry qdx_scr_HelpTopicPageScreen = {.id = 881106};
+namespace {
+
+const HelpPaged kPaged = {SCREEN_HELP_TOPIC_PAGE, HELP_ANSWER, &qdx_scr_State()->helpTopicPage, 1690};
+
+int16_t layout() { return qdx_scr_HelpPagedLayout(&kPaged); }
+int32_t action(int16_t index) { return qdx_scr_HelpPagedAction(&kPaged, index); }
+void update() { qdx_scr_HelpPagedUpdate(&kPaged); }
+
+const ScreenTemplate kTemplate = qdx_scr_HelpPagedTemplate(&kPaged, layout, action, update);
+
+int32_t enter()
+{
+    qdx_scr_TemplateEnter(&kTemplate);
+    kPaged.state->page = 1;
+    update();
+    return 0;
+}
+int32_t open(int32_t caller, intptr_t argument) { return qdx_scr_HelpTopicPageOpen(caller, argument); }
+int32_t relayout(int32_t previous)
+{
+    qdx_scr_TemplateRelayout(&kTemplate, previous);
+    update();
+    return 0;
+}
+int32_t input(const InputEvent* event) { return qdx_scr_TemplateInput(&kTemplate, event); }
+int32_t draw(const ScreenEntry*) { return qdx_scr_TemplateDraw(&kTemplate); }
+
+}  // namespace
+
+int32_t qdx_scr_HelpTopicPageOpen(int32_t callerId, intptr_t argument)
+{
+    kPaged.state->screen.callerId = callerId;
+    kPaged.state->screen.argument = argument;
+    return enter();
+}
+
+const ScreenEntry qdx_scr_HelpTopicPageScreen = {
+    .id = SCREEN_HELP_TOPIC_PAGE,
+    .draw = draw,
+    .input = input,
+    .enter = enter,
+    .open = open,
+    .relayout = relayout,
+};

@@ -240,7 +240,7 @@ TEST_F(Frame, HeadlessRunDeliversScriptedInputSwitchesScreensAndEndsOnMinusOne)
         "pen down 100 200\n"
         "pen move 101 202\n"
         "pen up 102 204\n"
-        "key ENTER\n"      // 870000 -> 100 (relayout with 870000)
+        "key ENTER\n"      // 870000 -> 100 (made current; no handler of 100 runs)
         "snapshot second\n"
         "key ESCAPE\n"     // 100 opens 200 with argument 42
         "snapshot third\n"
@@ -307,7 +307,7 @@ TEST_F(Frame, HeadlessRunDeliversScriptedInputSwitchesScreensAndEndsOnMinusOne)
     std::vector<Call> switches;
     for (const Call& c : log())
         if (c.what == "enter" || c.what == "relayout" || c.what == "open") switches.push_back(c);
-    EXPECT_EQ(switches, (std::vector<Call>{{"enter", 870000}, {"relayout", 100, 870000}, {"open", 200, 100, 42}}));
+    EXPECT_EQ(switches, (std::vector<Call>{{"enter", 870000}, {"open", 200, 100, 42}}));
     EXPECT_EQ(firstPixel565(root / "start.png"), 0xF800);
     EXPECT_EQ(firstPixel565(root / "second.png"), 0x07E0);
     EXPECT_EQ(firstPixel565(root / "third.png"), 0x001F);

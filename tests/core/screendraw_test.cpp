@@ -161,7 +161,7 @@ TEST_F(ScreenDraw, PicturesLandWhereTheScreensExpectThem)
     EXPECT_TRUE(untouched(0, 0, W - 1, H - 1)) << "no background without a full redraw";
     qdx_hmi_ScreenDraw()->fullRedrawPending = true;
     qdx_hmi_DrawScreenBackground();
-    EXPECT_TRUE(pictureAt(1300, 0, 0));
+    EXPECT_TRUE(pictureAt(1300, 0, qdx_lay_Store()->common.titleBarHeight)) << "the background starts below the title";
 
     clear(0x1234);
     qdx_hmi_DrawTitlePicture(150, SURFACE);

@@ -29,21 +29,32 @@ TEST(ScreenTable, HoldsEveryScreenOnceAndEndsWithMinusOne)
     }
 }
 
-TEST_F(Frame, ChangeOfScreenRunsRelayoutWithThePreviousIdElseEnter)
+TEST_F(Frame, TheIdAnInputHandlerReturnsBecomesCurrentWithoutRunningItsHandlers)
 {
-    plan().onEnterKey = 100;   // 870000 -> 100: has relayout
+    // A screen that leads on has already run the target's open handler (or the switch
+    // back, which runs the caller's relayout): the dispatcher must not run one again.
+    plan().onEnterKey = 100;   // 870000 -> 100, which has a relayout
     key(13);
-    plan().onEnterKey = 200;   // 100 -> 200: enter only (its open handler is for opening)
+    plan().onEnterKey = 200;   // 100 -> 200, which has enter and open
     key(13);
-    plan().onEnterKey = 200;   // staying: no handler
+    plan().onEnterKey = 200;   // staying
     key(13);
     std::vector<Call> switches;
     for (const Call& c : log())
         if (c.what == "enter" || c.what == "relayout" || c.what == "open") switches.push_back(c);
-    EXPECT_EQ(switches, (std::vector<Call>{{"relayout", 100, 870000}, {"enter", 200}}));
+    EXPECT_TRUE(switches.empty()) << switches.size() << " handlers ran";
     EXPECT_EQ(current(), 200);
     // The redraw after the input draws the new screen.
     EXPECT_EQ(only("draw").back(), (Call{"draw", 200, 200}));
+}
+
+TEST_F(Frame, SwitchingBackRunsRelayoutWithThePreviousIdElseEnter)
+{
+    EXPECT_EQ(qdx_hmi_SwitchScreen(870000, 100), 100);
+    EXPECT_EQ(qdx_hmi_SwitchScreen(100, 200), 200);
+    EXPECT_EQ(log(), (std::vector<Call>{{"relayout", 100, 870000}, {"enter", 200}}));
+    EXPECT_EQ(qdx_hmi_SwitchScreen(200, -1), -1) << "the end of the program is handed on";
+    EXPECT_EQ(current(), 200);
 }
 
 TEST_F(Frame, SwitchingToAnIdWithoutARowChangesNothing)

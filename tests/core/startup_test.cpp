@@ -392,3 +392,23 @@ TEST_F(Program, TheSharedKeysOfTheMapViewModeColourSchemeAndMuteWorkAfterStartUp
 }
 
 }  // namespace
+
+namespace {
+
+using startuptest::Program;
+
+// Start-up begins from a cleared receiver port record: a record left from an earlier run of
+// the process never stands in for the port of this one, which (with no settings file yet)
+// is the device configuration's.
+TEST_F(Program, StartUpClearsTheReceiverPortRecordOfAnEarlierRun)
+{
+    qdx_gps_SetPort(&qdx_hmi_System()->port, "COM9:", 1200);
+    ASSERT_EQ(start(), 0) << output;
+    char name[8];
+    qdx_gps_GetPortName(&qdx_hmi_System()->port, name);
+    EXPECT_STRNE(name, "COM9:");
+    EXPECT_STREQ(name, qdx_hmi_DeviceConfig()->gpsPort);
+    EXPECT_NE(qdx_gps_GetPortBaud(&qdx_hmi_System()->port), 1200);
+}
+
+}  // namespace

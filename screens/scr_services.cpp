@@ -1,0 +1,78 @@
+// The screens' one state record and what the screens hand the core at start-up: the keys
+// every screen shares reach the main menu and the map through the screens' own openers, the
+// core's message box helpers open the screens' message box, and the return to the map runs
+// the main map's opener.
+#include <cstring>
+
+#include "core/widgets/hmi_focus.h"
+#include "core/widgets/hmi_string.h"
+#include "screens/scr.h"
+#include "screens/scr_state.h"
+
+namespace {
+
+ScreensState g_screens;
+
+void openMainMenu(int caller, int argument) { qdx_scr_MainMenuOpen(caller, argument); }
+
+// The core's message box helpers: one button or a question whose OK runs the callback;
+// either way back to the screen that asked.
+int showMessageBox(int twoButtons, const uint16_t* title, const uint16_t* text, void (*callback)(int), int value,
+                   int caller)
+{
+    DialogRequest* d = &qdx_scr_State()->dialog;
+    *d = DialogRequest{};
+    qdx_hmi_WideCopy(d->title, DIALOG_TEXT_UNITS, title);
+    qdx_hmi_WideCopy(d->text, DIALOG_TEXT_UNITS, text);
+    d->returnScreen = caller;
+    d->icon = twoButtons ? 1 : 0;
+    d->okArg = (int16_t)value;
+    d->onOk = twoButtons ? callback : nullptr;
+    return qdx_scr_MessageBoxShow(caller, twoButtons ? 2 : 1);
+}
+
+
+int32_t openMainMap(int32_t caller, intptr_t argument) { return qdx_scr_MainMapOpen(caller, argument); }
+
+const HmiScreenDrawServices kDrawServices = {
+    .mapPenHitArea = nullptr,
+    .itineraryOpen = nullptr,
+    .itineraryCloseRows = nullptr,
+    .mainMapOpen = openMainMap,
+    .routePlanned = nullptr,
+    .distancePanelRequested = nullptr,
+    .drawGuidancePanel = nullptr,
+    .drawDistancePanel = nullptr,
+    .drawSmallStatusPanel = nullptr,
+    .statusRecordEnabled = nullptr,
+    .drawStatusRecord = nullptr,
+    .applyWaveVolume = nullptr,
+    .soundSaveAndPlaySample = nullptr,
+    .soundDragVolume = nullptr,
+};
+
+int mainMapOpenHook(int caller, int argument) { return qdx_scr_MainMapOpen(caller, argument); }
+
+}  // namespace
+
+ScreensState* qdx_scr_State() { return &g_screens; }
+
+void qdx_hmi_InstallScreenServices()
+{
+    ScreensState* s = qdx_scr_State();
+    // A run starts with every screen as new: nothing focused, no caller, no box open.
+    *s = ScreensState{};
+    s->startupNotice.focus = -1;
+    s->startupNotice.penDown = -1;
+    s->hooks = *qdx_hmi_FrameworkHooks();
+    s->hooks.messageBoxShow = showMessageBox;
+    s->hooks.mainMapOpen = mainMapOpenHook;
+    qdx_hmi_SetScreenHooks(&s->hooks);
+    // The shared keys: the application's own services, and the screens' openers.
+    s->keys = *qdx_hmi_CoreKeyServices();
+    s->keys.mainMenuOpen = openMainMenu;
+    s->keys.returnToMap = qdx_hmi_ReturnToMap;
+    s->keys.setCurrentScreenId = qdx_hmi_SetCurrentScreenId;
+    qdx_hmi_SetKeyServices(&s->keys);
+    qdx_hmi_SetScreenDrawServices(&kDrawServices);
+}

@@ -1,0 +1,126 @@
+#include "tests/screens/screen_harness.h"
+
+#include <cstdlib>
+#include <sstream>
+
+#include "core/hmi_system.h"
+#include "core/widgets/hmi_button.h"
+#include "tests/core/program_fixture.h"
+
+namespace screentest {
+
+namespace {
+
+struct Live {
+    const std::vector<Step>* steps;
+    RunResult* run;
+};
+
+void post(uint32_t message, int slot)
+{
+    const ScreenButton& b = button(slot);
+    int x = (b.x1 + b.x2) / 2, y = (b.y1 + b.y2) / 2;
+    qdx_plat_PostMessage(qdx_hmi_GetMainWindow(), message, message == WM_LBUTTONDOWN ? 1 : 0,
+                         qdx_plat_MakeLParam(x, y));
+}
+
+// "down 3", "up 3": the pen on slot 3, posted now and handled before the next line.
+// "check 5": step 5 is over.
+void onCall(int line, const char* text, void* user)
+{
+    Live* live = static_cast<Live*>(user);
+    std::istringstream in(text);
+    std::string what;
+    int n = -1;
+    in >> what >> n;
+    if (what == "down") {
+        post(WM_LBUTTONDOWN, n);
+    } else if (what == "up") {
+        post(WM_LBUTTONUP, n);
+    } else if (what == "check" && n >= 0 && n < (int)live->steps->size()) {
+        const Step& step = (*live->steps)[n];
+        // Lines may still run while the program closes (its last waiting input is drained
+        // through the same queue that plays the script).
+        bool ended = !qdx_hmi_System()->uiReady || qdx_hmi_System()->exiting;
+        int32_t shown = ended ? QDX_SCREEN_QUIT : qdx_hmi_GetCurrentScreenId();
+        live->run->shown[n] = shown;
+        if (step.screen != 0 && shown != step.screen) {
+            std::ostringstream f;
+            f << "step " << n << " '" << step.input << "': screen " << shown << ", expected " << step.screen;
+            live->run->failures.push_back(f.str());
+        }
+        if (step.check && !ended) step.check();
+    }
+    (void)line;
+}
+
+}  // namespace
+
+const ScreenButton& button(int slot)
+{
+    static const ScreenButton none{};
+    if (slot < 0 || slot >= MAX_SCREEN_BUTTONS) return none;
+    return qdx_hmi_ButtonStore()[slot];
+}
+
+void ScreenRun::SetUp()
+{
+    Frame::SetUp();
+    qdx_hmi_UseScreenTable(nullptr);
+    qdx_hmi_SetStartGpsReader(false);
+}
+
+RunResult ScreenRun::run(const std::vector<Step>& steps, int w, int h)
+{
+    RunResult result;
+    result.shown.assign(steps.size(), -2);
+    std::string error;
+    if (!qdx_test_WriteProgramFolder(program.string(), {{w, h}}, &error)) {
+        result.failures.push_back("program folder: " + error);
+        return result;
+    }
+    if (const char* keep = std::getenv("QDX_TEST_FRAMES"); keep && *keep) {
+        frametest::fs::create_directories(keep);
+        qdx_plat_SetFramesDir(keep);
+    }
+    std::ostringstream script;
+    for (size_t i = 0; i < steps.size(); ++i) {
+        std::istringstream in(steps[i].input);
+        std::string first;
+        in >> first;
+        int slot = -1;
+        in >> slot;
+        // A tap is a press and a release, each handled before the next line runs.
+        if (first == "tap") script << "call down " << slot << "\ncall up " << slot << "\n";
+        else if (first == "down" || first == "up") script << "call " << steps[i].input << "\n";
+        else if (!first.empty()) script << steps[i].input << "\n";
+        script << "call check " << i << "\n";
+    }
+    char err[256] = "";
+    if (qdx_plat_SetInputScriptText(script.str().c_str(), "steps", err, sizeof err) != 0) {
+        result.failures.push_back(std::string("script: ") + err);
+        return result;
+    }
+    // The single-instance lock of a run stays with the process: every run gets a run-time
+    // folder of its own, as a new process would find it.
+    static int runs = 0;
+    frametest::fs::path runtimeDir = runtime / ("run" + std::to_string(++runs));
+    frametest::fs::create_directories(runtimeDir);
+    frametest::fs::permissions(runtimeDir, frametest::fs::perms::owner_all, frametest::fs::perm_options::replace);
+    qdx_plat_SetRuntimeDir(runtimeDir.c_str());
+    qdx_plat_SetDisplayBackend("headless");
+    qdx_plat_SetScreenSize(w, h);
+    Live live{&steps, &result};
+    qdx_plat_SetScriptCallback(onCall, &live);
+    HostStartInfo info{};
+    info.showFlag = QDX_SW_SHOW;
+    result.exitCode = QDX_DLL_MAIN(&info);
+    qdx_plat_SetScriptCallback(nullptr, nullptr);
+    for (size_t i = 0; i < steps.size(); ++i)
+        if (result.shown[i] == -2 && steps[i].screen != 0 && steps[i].screen != QDX_SCREEN_QUIT)
+            result.failures.push_back("step " + std::to_string(i) + " '" + steps[i].input +
+                                      "': never reached (the program ended before it)");
+    return result;
+}
+
+}  // namespace screentest

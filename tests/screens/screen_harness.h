@@ -1,0 +1,51 @@
+// The harness every screen test uses: the real program started headless on a program
+// folder of one screen size, driven by a table of steps. A step is what the user does, a
+// line of the headless script ("key ENTER", "pen down 10 20", "wait 3000", "snapshot
+// name") or one of the harness's own that finds a button by its slot on the screen shown
+// at that moment ("tap SLOT": pen down and up on its centre; "down SLOT", "up SLOT" one
+// of the two), followed by the screen that must be shown then and, when given, a check
+// run at that moment on the program's own thread (settings fields, screen state, files).
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "core/widgets/hmi_widgets.h"
+#include "tests/core/frame_fixture.h"
+
+namespace screentest {
+
+struct Step {
+    std::string input;
+    int32_t screen = 0;             // the screen shown after the input; 0: not checked; -1: the program ended
+    std::function<void()> check{};  // run after the input, before the next step
+};
+
+struct RunResult {
+    int exitCode = -99;
+    std::vector<int32_t> shown;         // per step, the screen shown after it (-2: never reached)
+    std::vector<std::string> failures;  // the steps whose screen was not the expected one
+};
+
+// A fresh frame (folders, driven clock, default device configuration) on the program's own
+// screen table; the program folder is written for the size of each run.
+struct ScreenRun : frametest::Frame {
+    void SetUp() override;
+    // Starts the program at w x h, plays the steps and returns when it ended. Snapshots go
+    // to the frames folder: $QDX_TEST_FRAMES when set (to look at), else the case's own.
+    RunResult run(const std::vector<Step>& steps, int w = 800, int h = 480);
+    // The settings file of the program folder.
+    frametest::fs::path settingsFile() const { return program / "NaviParams.tlf"; }
+};
+
+// The shared store's button `slot` as the screen shown has laid it out.
+const ScreenButton& button(int slot);
+
+}  // namespace screentest
+
+// Reports every step whose screen was not the expected one, and the program's exit code.
+#define EXPECT_RUN_OK(run)                                                     \
+    do {                                                                       \
+        for (const std::string& f : (run).failures) ADD_FAILURE() << f;        \
+    } while (0)

@@ -1,0 +1,149 @@
+// The program as a user goes through it: from the start-up notice to the map, the main
+// menu, every help screen and the about page and out through the main menu's exit, at the
+// largest and the smallest screen; and the ways the notice can be declined.
+#include <sys/stat.h>
+
+#include "core/files/hmi_params.h"
+#include "core/hmi_context.h"
+#include "core/hmi_devconfig.h"
+#include "screens/scr.h"
+#include "screens/scr_state.h"
+#include "tests/screens/screen_harness.h"
+
+using namespace screentest;
+
+namespace {
+
+// The settings file as it stands: its inode changes with every save (saves replace it).
+struct FileMark {
+    bool exists = false;
+    ino_t inode = 0;
+    bool operator==(const FileMark&) const = default;
+};
+FileMark mark(const frametest::fs::path& p)
+{
+    struct stat st {};
+    if (::stat(p.c_str(), &st) != 0) return {};
+    return {true, st.st_ino};
+}
+
+TEST_F(ScreenRun, FromTheNoticeThroughHelpAndAboutToTheExitWhichSavesTheSettings)
+{
+    for (auto [w, h] : {std::pair{800, 480}, std::pair{240, 320}}) {
+        SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+        std::string size = std::to_string(w) + "x" + std::to_string(h);
+        FileMark atStart;
+        auto page = [](int16_t want) {
+            return [want] { EXPECT_EQ(qdx_scr_State()->helpPages.page, want); };
+        };
+        std::vector<Step> steps = {
+            {"snapshot notice-" + size, SCREEN_STARTUP_NOTICE, [&] { atStart = mark(settingsFile()); }},
+            {"tap 0", SCREEN_MAIN_MAP},  // accept
+            {"snapshot map-" + size},
+            {"tap 9", SCREEN_MAIN_MENU},
+            {"key DOWN"},
+            {"snapshot menu-" + size},
+            {"tap 6", SCREEN_HELP_MENU},
+            {"snapshot help-" + size},
+            {"tap 6", SCREEN_HELP_PAGES, page(1)},  // the introduction
+            {"snapshot intro1-" + size},
+            {"tap 3", SCREEN_HELP_PAGES, page(2)},
+            {"snapshot intro2-" + size},
+            {"tap 3", SCREEN_HELP_PAGES, page(2)},  // next is disabled on the last page
+            {"key ESCAPE", SCREEN_HELP_MENU},
+            {"tap 5", SCREEN_HELP_TOPIC_LIST},  // common questions
+            {"snapshot questions-" + size},
+            {"tap 4", SCREEN_HELP_TOPIC_PAGE, [] { EXPECT_EQ(qdx_scr_State()->helpTopicPage.screen.argument, 1); }},
+            {"snapshot answer-" + size},
+            {"key ESCAPE", SCREEN_HELP_TOPIC_LIST},
+            {"key ESCAPE", SCREEN_HELP_MENU},
+            {"tap 2", SCREEN_HELP_WALKTHROUGH},
+            {"snapshot walk1-" + size},
+            {"tap 1", SCREEN_HELP_WALKTHROUGH, [] { EXPECT_EQ(qdx_scr_State()->walkthrough.step, 2); }},
+            {"snapshot walk2-" + size},
+            {"tap 5", SCREEN_HELP_WALKTHROUGH, [] { EXPECT_EQ(qdx_scr_State()->walkthrough.step, 2); }},
+            {"key ESCAPE", SCREEN_HELP_MENU},
+            {"tap 3", SCREEN_HELP_TOPICS},
+            {"snapshot guides-" + size},
+            {"tap 4", SCREEN_HELP_VIEWER, [] { EXPECT_EQ(qdx_scr_State()->helpViewer.argument, 3); }},
+            {"tap 3", SCREEN_HELP_VIEWER, [] { EXPECT_EQ(qdx_scr_State()->helpViewer.focus, 3); }},
+            {"snapshot viewer-" + size},
+            {"key ESCAPE", SCREEN_HELP_TOPICS},
+            {"key ESCAPE", SCREEN_HELP_MENU},
+            {"tap 4", SCREEN_ABOUT},
+            {"snapshot about-" + size},
+            {"key ESCAPE", SCREEN_HELP_MENU},
+            {"key ESCAPE", SCREEN_MAIN_MENU},
+            {"tap 7", SCREEN_MESSAGE_BOX},
+            {"snapshot exit-" + size},
+            {"key ESCAPE", SCREEN_MAIN_MENU, [] { EXPECT_EQ(qdx_scr_State()->mainMenu.focus, 7); }},
+            {"tap 7", SCREEN_MESSAGE_BOX},
+            {"tap 3", QDX_SCREEN_QUIT},  // OK: the program ends
+        };
+        RunResult r = run(steps, w, h);
+        EXPECT_RUN_OK(r);
+        EXPECT_EQ(r.exitCode, 0);
+        EXPECT_TRUE(atStart.exists);
+        EXPECT_NE(mark(settingsFile()), atStart) << "leaving did not write the settings";
+    }
+}
+
+TEST_F(ScreenRun, DecliningTheNoticeEndsWithoutWritingTheSettings)
+{
+    FileMark atStart;
+    RunResult r = run({{"key DOWN", SCREEN_STARTUP_NOTICE, [&] { atStart = mark(settingsFile()); }},
+                 {"tap 1", QDX_SCREEN_QUIT}});
+    EXPECT_RUN_OK(r);
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_TRUE(atStart.exists);
+    EXPECT_EQ(mark(settingsFile()), atStart);
+}
+
+TEST_F(ScreenRun, TheDeclineModesOfTheNotice)
+{
+    auto focusIs = [](int want) { return [want] { EXPECT_EQ(qdx_scr_State()->startupNotice.focus, want); }; };
+    struct Case {
+        int mode;
+        std::vector<Step> steps;
+    } cases[] = {
+        // No Decline: Escape does nothing, the first OK focuses Accept, the second accepts.
+        {0,
+         {{"key ESCAPE", SCREEN_STARTUP_NOTICE},
+          {"key ENTER", SCREEN_STARTUP_NOTICE, focusIs(0)},
+          {"key ENTER", SCREEN_MAIN_MAP}}},
+        // Decline shows a message; the notice is back once it is closed.
+        {2,
+         {{"key ESCAPE", SCREEN_MESSAGE_BOX},
+          {"key ENTER", SCREEN_STARTUP_NOTICE},
+          {"tap 1", SCREEN_MESSAGE_BOX},
+          {"snapshot decline-message"},
+          {"tap 3", SCREEN_STARTUP_NOTICE}}},
+        // The first OK focuses Decline, not Accept; the second ends the program.
+        {1, {{"key ENTER", SCREEN_STARTUP_NOTICE, focusIs(1)}, {"key ENTER", QDX_SCREEN_QUIT}}},
+    };
+    for (Case& c : cases) {
+        SCOPED_TRACE("decline mode " + std::to_string(c.mode));
+        qdx_hmi_InitDeviceConfig(qdx_hmi_DeviceConfig());
+        qdx_hmi_DeviceConfig()->noticeDeclineMode = c.mode;
+        RunResult r = run(c.steps);
+        EXPECT_RUN_OK(r);
+    }
+    qdx_hmi_InitDeviceConfig(qdx_hmi_DeviceConfig());
+}
+
+TEST_F(ScreenRun, WithoutTheExitSwitchTheMainMenuCannotBeLeftThroughItsExitItem)
+{
+    qdx_hmi_DeviceConfig()->exitButtonSwitch = 0;
+    auto focusIs = [](int want) { return [want] { EXPECT_EQ(qdx_scr_State()->mainMenu.focus, want); }; };
+    RunResult r = run({{"tap 0", SCREEN_MAIN_MAP},
+                 {"tap 9", SCREEN_MAIN_MENU},
+                 {"tap 7", SCREEN_MAIN_MENU, focusIs(1)},  // not hit: the focus stays on back
+                 {"tap 6", SCREEN_HELP_MENU},
+                 {"key ESCAPE", SCREEN_MAIN_MENU, focusIs(6)},
+                 {"key RIGHT", SCREEN_MAIN_MENU, focusIs(1)},  // nothing right of it: wraps to the top row
+                 {"close", QDX_SCREEN_QUIT}});
+    EXPECT_RUN_OK(r);
+    qdx_hmi_DeviceConfig()->exitButtonSwitch = 1;
+}
+
+}  // namespace
