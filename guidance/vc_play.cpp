@@ -103,13 +103,13 @@ void PlayMemory(VoiceState* v, const uint8_t* b, uint32_t length, uint32_t data)
     if (!qdx_gfx_PlayWaveMemory(b, length)) WaveOutOnce(v, b, data);
 }
 
-void PlayLeadInFile(VoiceState* v)
+// Plays the program folder's wave file NAME through its own wave-out device and returns when
+// it has played out, reading at most CAPACITY bytes of it into IMAGE.
+void PlayDataWaveNow(VoiceState* v, const char* name, uint8_t* image, size_t capacity)
 {
     char path[300];
-    if (!qdx_vc_DataPath(v->ctx, "empty.wav", path, sizeof path)) return;
-    static_assert(sizeof(VoiceState::waveFile) >= 4096, "room for the lead-in file");
-    uint8_t image[4096];
-    int64_t n = qdx_plat_ReadFileBytes(path, image, sizeof image);
+    if (!qdx_vc_DataPath(v->ctx, name, path, sizeof path)) return;
+    int64_t n = qdx_plat_ReadFileBytes(path, image, capacity);
     if (n < (int64_t)WAV_HEADER_BYTES) return;
     int64_t data = qdx_vc_CheckWaveHeader(image, (uint32_t)n);
     if (data <= 0) return;
@@ -118,7 +118,14 @@ void PlayLeadInFile(VoiceState* v)
     QdxWaveOut* out = qdx_plat_WaveOutOpen(&f, &rc);
     if (!out) return;
     qdx_plat_WaveOutWrite(out, image + WAV_HEADER_BYTES, (size_t)data);
-    qdx_plat_WaveOutClose(out);  // plays it out first: the lead-in is synchronous
+    qdx_plat_WaveOutClose(out);  // plays it out first
+}
+
+void PlayLeadInFile(VoiceState* v)
+{
+    static_assert(sizeof(VoiceState::waveFile) >= 4096, "room for the lead-in file");
+    uint8_t image[4096];
+    PlayDataWaveNow(v, "empty.wav", image, sizeof image);  // synchronous: the lead-in ends first
 }
 
 }  // namespace
@@ -393,18 +400,8 @@ void qdx_vc_PlayStartupSound()
 {
     VoiceState* v = qdx_vc_State();
     if (!v) return;
-    char path[300];
-    if (!qdx_vc_DataPath(v->ctx, "wav\\dcv1001.wav", path, sizeof path)) return;
     uint8_t image[WAV_HEADER_BYTES + 65536];
-    int64_t n = qdx_plat_ReadFileBytes(path, image, sizeof image);
-    int64_t data = n >= (int64_t)WAV_HEADER_BYTES ? qdx_vc_CheckWaveHeader(image, (uint32_t)n) : -1;
-    if (data <= 0) return;
-    QdxWaveFormat f = FormatOf(image);
-    int rc = 0;
-    QdxWaveOut* out = qdx_plat_WaveOutOpen(&f, &rc);
-    if (!out) return;
-    qdx_plat_WaveOutWrite(out, image + WAV_HEADER_BYTES, (size_t)data);
-    qdx_plat_WaveOutClose(out);
+    PlayDataWaveNow(v, "wav\\dcv1001.wav", image, sizeof image);
 }
 
 int32_t qdx_vc_CloseWaveOut(int32_t full)

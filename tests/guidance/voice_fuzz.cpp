@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/qdx_plat.h"
+#include "tests/fuzz_files.h"
 #include "tests/guidance/voice_fixture.h"
 
 namespace {
@@ -122,14 +123,6 @@ void FuzzOne(const uint8_t* data, size_t size)
     }
 }
 
-[[maybe_unused]] std::vector<uint8_t> WithKind(int kind, const std::vector<uint8_t>& body)
-{
-    std::vector<uint8_t> v(1 + body.size());
-    v[0] = (uint8_t)kind;
-    std::copy(body.begin(), body.end(), v.begin() + 1);
-    return v;
-}
-
 }  // namespace
 
 #ifdef QDX_LIBFUZZER
@@ -146,11 +139,8 @@ int main(int argc, char** argv)
     if (argc == 3 && std::strcmp(argv[1], "--seeds") == 0) {
         std::filesystem::create_directories(argv[2]);
         for (int k = 0; k < INPUT_KINDS; ++k) {
-            std::vector<uint8_t> in = WithKind(k, seeds[k]);
-            FILE* f = std::fopen((std::filesystem::path(argv[2]) / ("seed" + std::to_string(k))).c_str(), "wb");
-            if (!f) return 1;
-            std::fwrite(in.data(), 1, in.size(), f);
-            std::fclose(f);
+            std::filesystem::path seed = std::filesystem::path(argv[2]) / ("seed" + std::to_string(k));
+            if (!qdx_fuzz_WriteFile(seed.string(), qdx_fuzz_WithKind(k, seeds[k]))) return 1;
         }
         return 0;
     }
@@ -162,7 +152,7 @@ int main(int argc, char** argv)
         int kind = (int)(rng() % INPUT_KINDS);
         std::vector<uint8_t> body = seeds[kind];
         Mutate(body, rng);
-        std::vector<uint8_t> in = WithKind(kind | (int)((rng() % 64) << 1), body);
+        std::vector<uint8_t> in = qdx_fuzz_WithKind(kind | (int)((rng() % 64) << 1), body);
         in[0] = (uint8_t)((in[0] & ~1u) | (uint8_t)kind);
         FuzzOne(in.data(), in.size());
         ++rounds;

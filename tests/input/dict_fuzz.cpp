@@ -17,6 +17,7 @@
 #include "base/qdx_bytes.h"
 #include "input/ime.h"
 #include "platform/qdx_plat.h"
+#include "tests/fuzz_files.h"
 #include "tools/namedict/namedict.h"
 
 namespace {
@@ -58,10 +59,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     Harness& h = harness();
     qdx_md_SetNaviContext(&h.ctx);
     qdx_plat_SetFileRoot(h.folder.c_str());
-    FILE* f = std::fopen((h.folder + "/TATOTBLX.PAK").c_str(), "wb");
-    if (!f) return 0;
-    if (size) std::fwrite(data, 1, size, f);
-    std::fclose(f);
+    if (!qdx_fuzz_WriteFile(h.folder + "/TATOTBLX.PAK", data, size)) return 0;
     if (qdx_ime_OpenNameDictionary("\\tatotblx.pak") == IME_DICT_OK) {
         const ImeDictionary* d = qdx_ime_Dictionary();
         int districts = d->indexCount < 16 ? d->indexCount : 16;
@@ -148,9 +146,7 @@ std::vector<uint8_t> mutate(const std::vector<std::vector<uint8_t>>& seeds)
 int main(int argc, char** argv)
 {
     if (argc == 3 && std::strcmp(argv[1], "--seeds") == 0) {
-        std::vector<uint8_t> b = fixtureDictionary();
-        std::ofstream(std::string(argv[2]) + "/fixture.pak", std::ios::binary)
-            .write(reinterpret_cast<const char*>(b.data()), (std::streamsize)b.size());
+        qdx_fuzz_WriteFile(std::string(argv[2]) + "/fixture.pak", fixtureDictionary());
         std::printf("input_dict_fuzz: 1 seed written\n");
         return 0;
     }

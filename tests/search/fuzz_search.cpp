@@ -23,6 +23,7 @@
 #include "mapdata/mdb.h"
 #include "mapdata/mdb_format.h"
 #include "search/sch.h"
+#include "tests/fuzz_files.h"
 #include "tools/poipack/poipack.h"
 #include "tools/searchc/searchc.h"
 
@@ -48,14 +49,6 @@ std::vector<uint8_t> readAll(const std::string& p)
     while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) b.insert(b.end(), buf, buf + n);
     std::fclose(f);
     return b;
-}
-
-void writeAll(const std::string& p, const uint8_t* d, size_t n)
-{
-    FILE* f = std::fopen(p.c_str(), "wb");
-    if (!f) return;
-    if (n) std::fwrite(d, 1, n, f);
-    std::fclose(f);
 }
 
 Fixture& fixture()
@@ -119,7 +112,7 @@ void updateEntry(Fixture& f, const char* name, const std::vector<uint8_t>& bytes
         qdx_core_PutLeU16(e + MDB_ENTRY_CHECK, checkValue(bytes));
         qdx_core_PutLeU32(e + MDB_ENTRY_LENGTH, (uint32_t)bytes.size());
     }
-    writeAll(f.folder + "/NAVIMAP.TLF", m.data(), m.size());
+    qdx_fuzz_WriteFile(f.folder + "/NAVIMAP.TLF", m.data(), m.size());
 }
 
 void exercise(MapDataStore* s)
@@ -223,7 +216,7 @@ int qdx_fuzz_Search(const uint8_t* data, size_t size)
     Fixture& f = fixture();
     int which = data[0] % kFileCount;
     std::vector<uint8_t> bytes(data + 1, data + size);
-    writeAll(f.folder + "/" + kFiles[which], bytes.data(), bytes.size());
+    qdx_fuzz_WriteFile(f.folder + "/" + kFiles[which], bytes.data(), bytes.size());
     if (which < 2) updateEntry(f, kFiles[which], bytes);
     MapDataStore* s = nullptr;
     std::vector<uint64_t>& memory = storeMemory();
@@ -234,8 +227,8 @@ int qdx_fuzz_Search(const uint8_t* data, size_t size)
         exercise(s);
     }
     if (s) qdx_mdb_CloseMapData(s);
-    writeAll(f.folder + "/" + kFiles[which], f.original[which].data(), f.original[which].size());
-    if (which < 2) writeAll(f.folder + "/NAVIMAP.TLF", f.mainFile.data(), f.mainFile.size());
+    qdx_fuzz_WriteFile(f.folder + "/" + kFiles[which], f.original[which].data(), f.original[which].size());
+    if (which < 2) qdx_fuzz_WriteFile(f.folder + "/NAVIMAP.TLF", f.mainFile.data(), f.mainFile.size());
     return 0;
 }
 
@@ -247,9 +240,7 @@ int main(int argc, char** argv)
     Fixture& f = fixture();
     if (argc > 2 && std::strcmp(argv[1], "--seeds") == 0) {
         for (int i = 0; i < kFileCount; i++) {
-            std::vector<uint8_t> in{(uint8_t)i};
-            in.insert(in.end(), f.original[i].begin(), f.original[i].end());
-            writeAll(std::string(argv[2]) + "/seed" + std::to_string(i), in.data(), in.size());
+            qdx_fuzz_WriteFile(std::string(argv[2]) + "/seed" + std::to_string(i), qdx_fuzz_WithKind(i, f.original[i]));
         }
         if (!std::getenv("QDX_SEARCH_FUZZ_DIR")) {
             std::error_code ec;

@@ -26,6 +26,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "tools/common/rime_rows.h"
+
 namespace {
 
 constexpr size_t kMaxFollowers = 50;
@@ -47,24 +49,6 @@ std::vector<uint16_t> DecodeUtf8(const std::string& s)
         i += n;
     }
     return out;
-}
-
-// The tab-separated rows of a rime dictionary body (after its "..." line).
-template <class F>
-bool ForEachRow(const char* path, F&& row)
-{
-    std::ifstream in(path);
-    if (!in) return false;
-    std::string line;
-    bool body = false;
-    while (std::getline(in, line)) {
-        if (!body) {
-            body = line == "...";
-            continue;
-        }
-        row(line);
-    }
-    return body;
 }
 
 std::vector<std::string> Split(const std::string& line)
@@ -107,7 +91,7 @@ struct Frequencies {
 
 bool ReadFrequencies(const char* path, Frequencies* f)
 {
-    return ForEachRow(path, [&](const std::string& line) {
+    return qdx_tools_ForEachRimeRow(path, [&](const std::string& line) {
         if (line.empty() || line[0] == '#') return;
         std::vector<std::string> col = Split(line);
         if (col.size() < 2) return;
@@ -142,7 +126,7 @@ int WriteStrokes(const char* strokePath, const char* pinyinPath, const char* out
 {
     std::unordered_map<uint16_t, std::string> taiwan, mainland;
     bool second = false, bad = false;
-    bool ok = ForEachRow(strokePath, [&](const std::string& line) {
+    bool ok = qdx_tools_ForEachRimeRow(strokePath, [&](const std::string& line) {
         if (line.rfind("#The above entries derived", 0) == 0) second = true;
         if (line.empty() || line[0] == '#') return;
         std::vector<std::string> col = Split(line);

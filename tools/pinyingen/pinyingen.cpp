@@ -24,6 +24,8 @@
 #include <string>
 #include <vector>
 
+#include "tools/common/rime_rows.h"
+
 namespace {
 
 constexpr size_t kMaxReadings = 8;
@@ -64,25 +66,21 @@ std::string Syllable(std::string s)
 // Adds the readings of one dictionary's single-character rows (the body after "...").
 bool ReadDictionary(const char* path, std::map<uint32_t, std::set<std::string>>* readings)
 {
-    std::ifstream in(path);
-    if (!in) return false;
-    std::string line;
-    bool body = false;
-    while (std::getline(in, line)) {
-        if (!body) {
-            body = line == "...";
-            continue;
-        }
-        if (line.empty() || line[0] == '#') continue;
-        size_t t1 = line.find('\t');
-        if (t1 == std::string::npos) continue;
-        size_t t2 = line.find('\t', t1 + 1);
-        std::string text = line.substr(0, t1);
-        std::string code = Syllable(line.substr(t1 + 1, t2 == std::string::npos ? std::string::npos : t2 - t1 - 1));
-        uint32_t cp = SingleCharacter(text);
-        if (Wanted(cp) && !code.empty()) (*readings)[cp].insert(code);
-    }
-    return true;
+    bool opened = false;
+    qdx_tools_ForEachRimeRow(
+        path,
+        [&](const std::string& line) {
+            if (line.empty() || line[0] == '#') return;
+            size_t t1 = line.find('\t');
+            if (t1 == std::string::npos) return;
+            size_t t2 = line.find('\t', t1 + 1);
+            std::string text = line.substr(0, t1);
+            std::string code = Syllable(line.substr(t1 + 1, t2 == std::string::npos ? std::string::npos : t2 - t1 - 1));
+            uint32_t cp = SingleCharacter(text);
+            if (Wanted(cp) && !code.empty()) (*readings)[cp].insert(code);
+        },
+        &opened);
+    return opened;
 }
 
 }  // namespace
