@@ -157,3 +157,25 @@ ScreenTemplate qdx_scr_HelpPagedTemplate(const HelpPaged* p, int16_t (*layout)()
     t.updateButtons = update;
     return t;
 }
+
+int32_t qdx_scr_HelpPagedEnter(const HelpPaged* p, const ScreenTemplate* t)
+{
+    qdx_scr_TemplateEnter(t);
+    p->state->page = 1;
+    qdx_scr_HelpPagedUpdate(p);
+    return 0;
+}
+
+int32_t qdx_scr_HelpPagedRelayout(const HelpPaged* p, const ScreenTemplate* t, int32_t previous)
+{
+    qdx_scr_TemplateRelayout(t, previous);
+    qdx_scr_HelpPagedUpdate(p);
+    return 0;
+}
+
+int32_t qdx_scr_HelpPagedOpen(const HelpPaged* p, const ScreenTemplate* t, int32_t callerId, intptr_t argument)
+{
+    p->state->screen.callerId = callerId;
+    p->state->screen.argument = argument;
+    return qdx_scr_HelpPagedEnter(p, t);
+}

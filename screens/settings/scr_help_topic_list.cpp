@@ -13,20 +13,9 @@ void update() { qdx_scr_HelpPagedUpdate(&kPaged); }
 
 const ScreenTemplate kTemplate = qdx_scr_HelpPagedTemplate(&kPaged, layout, action, update);
 
-int32_t enter()
-{
-    qdx_scr_TemplateEnter(&kTemplate);
-    kPaged.state->page = 1;
-    update();
-    return 0;
-}
+int32_t enter() { return qdx_scr_HelpPagedEnter(&kPaged, &kTemplate); }
 int32_t open(int32_t caller, intptr_t argument) { return qdx_scr_HelpTopicListOpen(caller, argument); }
-int32_t relayout(int32_t previous)
-{
-    qdx_scr_TemplateRelayout(&kTemplate, previous);
-    update();
-    return 0;
-}
+int32_t relayout(int32_t previous) { return qdx_scr_HelpPagedRelayout(&kPaged, &kTemplate, previous); }
 int32_t input(const InputEvent* event) { return qdx_scr_TemplateInput(&kTemplate, event); }
 int32_t draw(const ScreenEntry*) { return qdx_scr_TemplateDraw(&kTemplate); }
 
@@ -34,9 +23,7 @@ int32_t draw(const ScreenEntry*) { return qdx_scr_TemplateDraw(&kTemplate); }
 
 int32_t qdx_scr_HelpTopicListOpen(int32_t callerId, intptr_t argument)
 {
-    kPaged.state->screen.callerId = callerId;
-    kPaged.state->screen.argument = argument;
-    return enter();
+    return qdx_scr_HelpPagedOpen(&kPaged, &kTemplate, callerId, argument);
 }
 
 const ScreenEntry qdx_scr_HelpTopicListScreen = {
