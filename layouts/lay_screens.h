@@ -623,35 +623,8 @@ struct RouteImportGeometry {
     int16_t checkBox6Y;
 };
 
-// The route export screen, the import screen's twin.
-struct RouteExportGeometry {
-    int16_t transferButtonX;
-    int16_t transferButtonY;
-    int16_t selectAllButtonX;
-    int16_t selectAllButtonY;
-    int16_t backButtonX;
-    int16_t backButtonY;
-    int16_t mapButtonX;
-    int16_t mapButtonY;
-    int16_t listX;
-    int16_t listY;
-    int16_t listWidth;
-    int16_t listHeight;
-    int16_t rowsPerPage;
-    int16_t rowTextIndent;
-    int16_t checkBox1X;
-    int16_t checkBox1Y;
-    int16_t checkBox2X;
-    int16_t checkBox2Y;
-    int16_t checkBox3X;
-    int16_t checkBox3Y;
-    int16_t checkBox4X;
-    int16_t checkBox4Y;
-    int16_t checkBox5X;
-    int16_t checkBox5Y;
-    int16_t checkBox6X;
-    int16_t checkBox6Y;
-};
+// The route export screen, the import screen's twin: the same places.
+using RouteExportGeometry = RouteImportGeometry;
 
 // The search menu: top bar and the items of its two pages.
 struct SearchMenuGeometry {
