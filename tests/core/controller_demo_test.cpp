@@ -10,7 +10,6 @@
 #include <filesystem>
 #include <functional>
 #include <mutex>
-#include <sstream>
 #include <thread>
 
 #include "base/navi_display.h"
@@ -21,6 +20,7 @@
 #include "platform/plat_window.h"
 #include "positioning/gps.h"
 #include "positioning/loc.h"
+#include "tests/positioning/gps_test_util.h"
 #include "routing/rp.h"
 #include "tests/core/startup_fixture.h"
 #include "tools/drivegen/drivegen.h"
@@ -231,12 +231,7 @@ TEST_F(DemoMapProgram, FixesOnTheDemoMapAreMatchedAndGuidedThroughTheFixHandler)
     };
     qdx_gps_SetHostServices(&host);
     uint32_t matched = qdx_loc_MatchCount(), guided = qdx_gd_UpdateCount();
-    std::istringstream in(nmea);
-    std::string line;
-    while (std::getline(in, line)) {
-        while (!line.empty() && (line.back() == '\r' || line.back() == '\n')) line.pop_back();
-        qdx_gps_ParseNmeaSentence(line.c_str(), (int32_t)line.size());
-    }
+    GpsTestFeedLines(nmea);
     ASSERT_EQ(published.size(), truth.size());
     EXPECT_EQ(qdx_loc_MatchCount() - matched, truth.size() - 1) << "every fix but the first, which only redraws";
     EXPECT_EQ(qdx_gd_UpdateCount() - guided, truth.size() - 1);

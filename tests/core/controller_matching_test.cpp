@@ -5,7 +5,6 @@
 // outside it), and they cross level-1 tile edges.
 #include <cstdio>
 #include <filesystem>
-#include <sstream>
 
 #include "core/hmi_controller.h"
 #include "core/hmi_state.h"
@@ -13,6 +12,7 @@
 #include "mapview/md.h"
 #include "positioning/gps.h"
 #include "positioning/loc.h"
+#include "tests/positioning/gps_test_util.h"
 #include "positioning/loc_internal.h"
 #include "tests/core/startup_fixture.h"
 #include "tools/drivegen/drivegen.h"
@@ -82,12 +82,7 @@ TEST_F(ControllerMatching, FixesThroughTheParserAndTheFixHandlerAreMatchedToTheR
     };
     qdx_gps_SetHostServices(&host);
     uint32_t matched = qdx_loc_MatchCount(), guided = qdx_gd_UpdateCount();
-    std::istringstream in(nmea);
-    std::string line;
-    while (std::getline(in, line)) {
-        while (!line.empty() && (line.back() == '\r' || line.back() == '\n')) line.pop_back();
-        qdx_gps_ParseNmeaSentence(line.c_str(), (int32_t)line.size());
-    }
+    GpsTestFeedLines(nmea);
     ASSERT_EQ(published.size(), truth.size());
     EXPECT_EQ(qdx_loc_MatchCount() - matched, truth.size() - 1) << "every fix but the first, which only redraws";
     EXPECT_EQ(qdx_gd_UpdateCount() - guided, truth.size() - 1);

@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cstring>
 #include <functional>
+#include <sstream>
 #include <string>
 #include <thread>
 
@@ -90,4 +91,17 @@ inline bool GpsTestEndsBeforeAnyTimeOut(const std::function<void()>& body, int m
     }
     runner.join();
     return inTime && unmoved;
+}
+
+// Hands NMEA text to the parser a sentence at a time, as the reader does: line ends
+// stripped; empty lines and '#' comment lines are not sentences.
+inline void GpsTestFeedLines(const std::string& text)
+{
+    std::istringstream in(text);
+    std::string line;
+    while (std::getline(in, line)) {
+        while (!line.empty() && (line.back() == '\r' || line.back() == '\n')) line.pop_back();
+        if (line.empty() || line[0] == '#') continue;
+        qdx_gps_ParseNmeaSentence(line.c_str(), (int32_t)line.size());
+    }
 }

@@ -17,6 +17,7 @@
 
 #include "base/navi_context.h"
 #include "routing/rp.h"
+#include "tests/positioning/gps_test_util.h"
 #include "tests/positioning/loc_fixture.h"
 #include "tools/drivegen/drivegen.h"
 
@@ -92,16 +93,7 @@ struct Replay {
         route.legs[0].startFoot = RoutePlacePoint{chain[first].points[0].x, chain[first].points[0].y};
         qdx_rp_SetLegPointCount(&route.legs[0], (int32_t)points.size());
     }
-    void Feed(const std::string& text)
-    {
-        std::istringstream in(text);
-        std::string line;
-        while (std::getline(in, line)) {
-            while (!line.empty() && (line.back() == '\r' || line.back() == '\n')) line.pop_back();
-            if (line.empty() || line[0] == '#') continue;
-            qdx_gps_ParseNmeaSentence(line.c_str(), (int32_t)line.size());
-        }
-    }
+    void Feed(const std::string& text) { GpsTestFeedLines(text); }
 };
 Replay* Replay::current = nullptr;
 
