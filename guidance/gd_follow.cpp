@@ -24,17 +24,6 @@
 namespace {
 int32_t PointTime(const RoutePoint* p) { return (int32_t)(p->flags & 0xFFFFu); }  // tenths of a second
 
-// Metres of route point i of the leg that the route uses (the first and last links of a
-// leg are used only from the start foot and up to the end foot).
-int32_t UsedMetres(const RouteLeg* leg, int32_t i, int32_t n)
-{
-    int32_t len = (int32_t)qdx_rp_PointLengthMetres(&leg->points[i]);
-    int32_t used = len;
-    if (i == 0 && leg->startPart > 0 && leg->startPart <= len) used = leg->startPart;
-    if (i == n - 1 && leg->endPart > 0 && leg->endPart <= len) used -= len - leg->endPart;
-    return used < 0 ? 0 : used;
-}
-
 // `behind` is the maneuver at the junction the vehicle passed last (its distance negative),
 // or null: a maneuver that merges into it is part of the turn already made.
 void Append(MapDataStore* store, const PlannedRoute* route, GuidanceOutput* out, const Maneuver& m, Maneuver* behind,
@@ -90,7 +79,7 @@ int32_t BuildWindow(GuidanceState* gd, MapDataStore* store, const PlannedRoute* 
         for (int32_t i = (l == leg0 ? point0 : 0); i < n; i++) {
             const RoutePoint* p = &leg->points[i];
             int32_t len = (int32_t)qdx_rp_PointLengthMetres(p);
-            int32_t used = UsedMetres(leg, i, n);
+            int32_t used = qdx_gd_LegPointUsedMetres(leg, i, n);
             if (l == leg0 && i == point0) {
                 // The vehicle's link: what is left of it, less what lies beyond the leg's end.
                 int32_t cut = (i == n - 1 && leg->endPart > 0 && leg->endPart <= len) ? len - leg->endPart : 0;
@@ -288,4 +277,13 @@ int32_t qdx_gd_GetTrackedRemainingDistanceTime(int32_t* metres, int32_t* seconds
     if (metres) *metres = gd->output.remainingDistance;
     if (seconds) *seconds = gd->output.remainingTime;
     return 0;
+}
+
+int32_t qdx_gd_LegPointUsedMetres(const RouteLeg* leg, int32_t i, int32_t n)
+{
+    int32_t len = (int32_t)qdx_rp_PointLengthMetres(&leg->points[i]);
+    int32_t used = len;
+    if (i == 0 && leg->startPart > 0 && leg->startPart <= len) used = leg->startPart;
+    if (i == n - 1 && leg->endPart > 0 && leg->endPart <= len) used -= len - leg->endPart;
+    return used < 0 ? 0 : used;
 }

@@ -25,3 +25,8 @@ int32_t qdx_gd_ClassifyJunction(MapDataStore* store, const PlannedRoute* route, 
 // one (a turn spread over a dual carriageway's two junctions); 1 when merged.
 enum : int32_t { GD_MERGE_METRES = 60 };
 int32_t qdx_gd_MergeCloseManeuvers(MapDataStore* store, const PlannedRoute* route, Maneuver* prev, const Maneuver* next);
+
+// Metres of route point i (of n) of a leg that the route uses: the first and last links of
+// a leg are used only from the start foot and up to the end foot.
+struct RouteLeg;
+int32_t qdx_gd_LegPointUsedMetres(const RouteLeg* leg, int32_t i, int32_t n);

@@ -13,14 +13,6 @@
 #include "routing/rp.h"
 
 namespace {
-int32_t UsedMetres(const RouteLeg* leg, int32_t i, int32_t n)
-{
-    int32_t len = (int32_t)qdx_rp_PointLengthMetres(&leg->points[i]);
-    int32_t used = len;
-    if (i == 0 && leg->startPart > 0 && leg->startPart <= len) used = leg->startPart;
-    if (i == n - 1 && leg->endPart > 0 && leg->endPart <= len) used -= len - leg->endPart;
-    return used < 0 ? 0 : used;
-}
 
 void Restart(ItineraryCursor* c)
 {
@@ -51,7 +43,7 @@ int32_t BuildNext(ItineraryCursor* c, ItineraryEntry* e)
         int32_t n = qdx_rp_LegPointCount(leg);
         for (int32_t i = (l == c->nextLeg ? c->nextPoint : 0); leg->points && i < n; i++) {
             const RoutePoint* p = &leg->points[i];
-            int32_t used = UsedMetres(leg, i, n);
+            int32_t used = qdx_gd_LegPointUsedMetres(leg, i, n);
             int32_t len = (int32_t)qdx_rp_PointLengthMetres(p);
             c->nextMetres += used;
             c->nextTenths += len > 0 ? (int32_t)((int64_t)(p->flags & 0xFFFFu) * used / len) : 0;
