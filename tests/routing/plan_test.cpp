@@ -556,3 +556,55 @@ TEST_F(RestrictedWindows, AnEntryIsLeftOnlyByTurnsAllowedFromItsRoad)
         << "reached over a turn allowed from H10, not straight on";
     EXPECT_GT(entries.items[atN11].entryAtNode, 0) << "the entry's arrival at N11 was found";
 }
+
+// One street, from a dead end west of the level-1 tile [7.4375, 7.46875] E to a dead end
+// east of it, with a bend inside the tile but no junction: the tile's network is only crossed,
+// its two nodes are on its edges. The compiler marks such a tile, the path store keeps only the
+// crossing's entry for it, and the route still drives that link, in both directions.
+TEST(PlanThroughACrossedTile, TheCompilerMarksItAndTheRouteKeepsItsLink)
+{
+    const int32_t y = Deg(43.735);
+    const RoutePlacePoint a{Deg(7.436), y}, b{Deg(7.470), y};
+    const RoutePlacePoint west{Deg(7.4375), 0}, east{Deg(7.46875), 0};
+    MapcModel m;
+    for (MapcPoint q : {MapcPoint{a.x, a.y}, MapcPoint{Deg(7.452), Deg(43.736)}, MapcPoint{b.x, b.y}}) {
+        m.nodes.push_back(q);
+        m.nodeOsmIds.push_back((int64_t)m.nodes.size());
+    }
+    MapcRoad rd{};
+    rd.osmId = 1;
+    rd.nodes = {0, 1, 2};
+    rd.roadClass = MDB_CLASS_RESIDENTIAL;
+    rd.classK = 57;
+    rd.oneway = MDB_ONEWAY_BOTH;
+    m.roads.push_back(rd);
+    ASSERT_EQ(WriteModelMap(m, "crossed_map"), "");
+    PlannerContext p;
+    ASSERT_EQ(p.Open("crossed_map"), 0);
+    struct TileCase {
+        double x;
+        bool crossingOnly;
+    } tiles[] = {{7.436, false}, {7.452, true}, {7.470, false}};
+    for (const TileCase& c : tiles) {
+        SCOPED_TRACE(c.x);
+        const TileId tile = qdx_mdb_TileIdAtPoint(1, Deg(c.x), y, nullptr);
+        TileLayerView v;
+        ASSERT_EQ(qdx_mdb_LockTileLayer(p.store, tile, MDB_KIND_TOPOLOGY, &v), MDB_OK);
+        RoadTopology t;
+        ASSERT_TRUE(qdx_mdb_ReadRoadTopology(&v, tile, &t));
+        EXPECT_EQ((t.flags & MDB_TOPO_CROSSING_ONLY) != 0, c.crossingOnly);
+        qdx_mdb_ReleaseTileLayer(p.store, &v);
+    }
+    // The edge nodes lie where the bent street crosses the edges: compared by x.
+    auto xs = [](const std::vector<RoutePlacePoint>& v) {
+        std::vector<int32_t> out;
+        for (RoutePlacePoint q : v) out.push_back(q.x);
+        return out;
+    };
+    ASSERT_EQ(p.Plan(a, {b}), 0);
+    EXPECT_EQ(xs(RouteNodes(qdx_rp_Route())), (std::vector<int32_t>{west.x, east.x, b.x}));
+    EXPECT_TRUE(RouteNodes(qdx_rp_Route()).back() == b);
+    ASSERT_EQ(p.Plan(b, {a}), 0);
+    EXPECT_EQ(xs(RouteNodes(qdx_rp_Route())), (std::vector<int32_t>{east.x, west.x, a.x}));
+    EXPECT_TRUE(RouteNodes(qdx_rp_Route()).back() == a);
+}
