@@ -16,6 +16,15 @@ ScreensState g_screens;
 
 void openMainMenu(int caller, int argument) { qdx_scr_MainMenuOpen(caller, argument); }
 
+void openKeywordSearch(int caller, int argument) { qdx_scr_KeywordSearchOpen(caller, argument); }
+
+void closeSearchDatabases(int bits) { qdx_scr_SearchCloseDatabases((uint32_t)bits); }
+
+void closeTextField()
+{
+    if (const TextFieldScreen* t = qdx_scr_SearchState()->current) qdx_scr_TextFieldClose(t);
+}
+
 // The core's message box helpers: one button or a question whose OK runs the callback;
 // either way back to the screen that asked.
 int showMessageBox(int twoButtons, const uint16_t* title, const uint16_t* text, void (*callback)(int), int value,
@@ -53,6 +62,9 @@ void qdx_hmi_InstallScreenServices()
     // The shared keys: the application's own services, and the screens' openers.
     s->keys = *qdx_hmi_CoreKeyServices();
     s->keys.mainMenuOpen = openMainMenu;
+    s->keys.keywordSearchOpen = openKeywordSearch;
+    s->keys.searchCloseDatabases = closeSearchDatabases;
+    s->keys.closeTextField = closeTextField;
     s->keys.returnToMap = qdx_hmi_ReturnToMap;
     s->keys.setCurrentScreenId = qdx_hmi_SetCurrentScreenId;
     qdx_hmi_SetKeyServices(&s->keys);

@@ -9,6 +9,7 @@
 #include "core/widgets/hmi_focus.h"
 #include "core/widgets/hmi_widgets.h"
 #include "mapview/md.h"
+#include "screens/destinations/scr_search.h"
 #include "screens/scr_template.h"
 
 enum { DIALOG_TEXT_UNITS = 80 };
@@ -162,6 +163,7 @@ struct ScreensState {
     ScreenState helpTopics;
     ScreenState helpViewer;
     ScreenState about;
+    SearchScreensState search;  // the search screens and their session layer
     HmiScreenHooks hooks;  // the framework's hooks with the screens' message box
     HmiKeyServices keys;   // the shared keys' services with the screens' openers
 };
