@@ -12,6 +12,7 @@
 #include "core/hmi_devconfig.h"
 #include "core/hmi_resources.h"
 #include "core/hmi_texts.h"
+#include "core/widgets/hmi_list.h"
 #include "gfx/gfx.h"
 #include "core/files/hmi_params.h"
 #include "core/hmi_system.h"
@@ -155,7 +156,7 @@ static const HmiScreenHooks kFrameworkHooks = {
     .messageBoxShow = nullptr,
     .findDistrictAtPoint = DistrictAtPoint,
     .getDistrict = DistrictRecord,
-    .fillListStyles = nullptr,
+    .fillListStyles = qdx_hmi_FillListStyles,
     .usableVehiclePosition = UsableVehiclePosition,
 };
 
