@@ -3,6 +3,8 @@
 // the guidance panel's rows, automatic zoom, the volume steps, the track replay, and the
 // main map as a user drives it (zoom buttons at their ends, the volume bar, the bars
 // hiding after 10 s, panning).
+#include <cmath>
+#include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -10,12 +12,17 @@
 #include "core/files/hmi_params.h"
 #include "core/files/hmi_records.h"
 #include "core/hmi_context.h"
+#include "core/hmi_controller.h"
 #include "core/widgets/hmi_button.h"
 #include "guidance/gd.h"
+#include "guidance/vc.h"
+#include "positioning/loc.h"
+#include "routing/rp.h"
 #include "screens/map/scr_map.h"
 #include "screens/scr.h"
 #include "screens/scr_state.h"
 #include "tests/screens/screen_harness.h"
+#include "tools/mapc/mapc.h"
 
 using namespace screentest;
 
@@ -375,6 +382,109 @@ TEST_F(ScreenRun, ZoomButtonsStopAtTheEndsTheVolumeBarSavesAndTheBarsHide)
         RunResult r = run(steps, w, h);
         EXPECT_RUN_OK(r);
     }
+}
+
+// The Monaco extract compiled once for the drives on a real map.
+const frametest::fs::path& MonacoMap()
+{
+    static frametest::fs::path folder = [] {
+        frametest::fs::path f = frametest::fs::absolute("map_screens_monaco");
+        MapcStats st{};
+        std::vector<std::string> warnings;
+        std::string error;
+        EXPECT_EQ(qdx_mapc_Compile(std::string(QDX_SOURCE_DIR) + "/data/monaco.osm.pbf", f.string(), &st, &warnings, &error), 0)
+            << error;
+        return f;
+    }();
+    return folder;
+}
+
+int32_t Deg(double d) { return (int32_t)std::lround(d * 3600000.0); }
+
+// A planned route across Monaco driven by the route simulation through the worker
+// commands, as the demonstration drive sends them, on the main map: the panel's distance
+// counts down to each event, automatic zoom steps in before a turn and out after it (back
+// to the user's level where the next event is far), and the prompts due on the way are
+// spoken.
+TEST_F(ScreenRun, AGuidedDriveCountsDownZoomsInBeforeTheTurnAndSpeaks)
+{
+    prepareProgram = [](const frametest::fs::path& program) {
+        for (const auto& e : frametest::fs::directory_iterator(MonacoMap()))
+            frametest::fs::copy(e.path(), program / e.path().filename(),
+                                frametest::fs::copy_options::recursive | frametest::fs::copy_options::overwrite_existing);
+    };
+    struct Row {
+        int step;
+        int32_t events, distance, remaining;
+        int16_t level;
+        int32_t offset;
+    };
+    std::vector<Row> rows;
+    uint32_t spoken = 0;
+    std::vector<int32_t> prompts;
+    DemoCommandRecord rec{};
+    auto plan = [&] {
+        NaviContext* ctx = qdx_hmi_Context();
+        NaviParamRecord* p = ctx->params;
+        p->autoZoom = 1;
+        p->autoZoomEvents = 1;
+        p->zoomLevel = 5;
+        p->viewMode = 0;
+        p->muted = 0;
+        RouteRequest* r = ctx->routeRequest;
+        r->start = RoutePlacePoint{Deg(7.4215), Deg(43.7300)};  // Fontvieille
+        r->targetCount = 1;
+        r->targets[0] = RoutePlacePoint{Deg(7.4350), Deg(43.7445)};  // Larvotto
+        r->avoidCount = 0;
+        r->preference = 0x8;
+        ASSERT_EQ(qdx_rp_PlanRoute(r), 0);
+        p->destination.x = r->targets[0].x, p->destination.y = r->targets[0].y;
+        ctx->displayOptions->demoState = 2;
+        p->demoSavedX = ctx->position->x, p->demoSavedY = ctx->position->y;
+        ASSERT_EQ(qdx_hmi_OnWorkerCommand(2025, reinterpret_cast<intptr_t>(&rec)), 0);
+        spoken = qdx_vc_SpokenCount();
+    };
+    int stepNo = 0;
+    bool ended = false;
+    auto step = [&] {
+        if (ended) return;
+        NaviParamRecord* p = qdx_hmi_GetParamRecord();
+        for (int i = 0; i < 3 && !ended; ++i) ended = qdx_hmi_OnWorkerCommand(2026, reinterpret_cast<intptr_t>(&rec)) == 1;
+        const GuidanceOutput* g = qdx_gd_Output();
+        if (qdx_vc_SpokenCount() != spoken) {
+            spoken = qdx_vc_SpokenCount();
+            prompts.push_back(qdx_vc_LastPrompt());
+        }
+        int32_t remaining = 0, seconds = 0;
+        qdx_gd_GetTrackedRemainingDistanceTime(&remaining, &seconds);
+        rows.push_back({stepNo++, g->count, g->count > 0 ? g->maneuvers[0].distance : -1, remaining, p->zoomLevel,
+                        qdx_scr_FineZoomOffset()});
+    };
+    std::vector<Step> steps = {{"tap 0", SCREEN_MAIN_MAP, plan}};
+    for (int i = 0; i < 80; ++i) {
+        steps.push_back({"wait 20", 0, step});
+        if (i % 2 == 1) steps.push_back({"snapshot drive-" + std::to_string(100 + i).substr(1)});
+    }
+    RunResult r = run(steps);
+    EXPECT_RUN_OK(r);
+    ASSERT_FALSE(rows.empty());
+    std::printf("step events distance remaining level offset\n");
+    for (const Row& row : rows)
+        std::printf("%4d %6d %8d %9d %5d %6d\n", row.step, row.events, row.distance, row.remaining, row.level, row.offset);
+    bool closer = false, zoomedIn = false, zoomedOut = false;
+    for (size_t i = 1; i < rows.size(); ++i) {
+        if (rows[i].distance >= 0 && rows[i - 1].distance >= 0 && rows[i].distance < rows[i - 1].distance) closer = true;
+        if (rows[i].level <= 2) zoomedIn = true;
+        if (zoomedIn && rows[i].level > 2) zoomedOut = true;
+        EXPECT_LE(rows[i].remaining, rows[i - 1].remaining) << "step " << i;
+    }
+    EXPECT_TRUE(closer);
+    EXPECT_TRUE(zoomedIn) << "automatic zoom never stepped in before the turn";
+    EXPECT_TRUE(zoomedOut) << "automatic zoom never stepped out after the turn";
+    std::printf("prompts spoken (first item of each):");
+    for (int32_t id : prompts) std::printf(" %d", id);
+    std::printf("\n");
+    EXPECT_FALSE(prompts.empty()) << "no prompt was spoken";
 }
 
 }  // namespace
