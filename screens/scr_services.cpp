@@ -6,6 +6,7 @@
 
 #include "core/widgets/hmi_focus.h"
 #include "core/widgets/hmi_string.h"
+#include "screens/map/scr_map.h"
 #include "screens/scr.h"
 #include "screens/scr_state.h"
 
@@ -41,25 +42,6 @@ int showMessageBox(int twoButtons, const uint16_t* title, const uint16_t* text, 
 }
 
 
-int32_t openMainMap(int32_t caller, intptr_t argument) { return qdx_scr_MainMapOpen(caller, argument); }
-
-const HmiScreenDrawServices kDrawServices = {
-    .mapPenHitArea = nullptr,
-    .itineraryOpen = nullptr,
-    .itineraryCloseRows = nullptr,
-    .mainMapOpen = openMainMap,
-    .routePlanned = nullptr,
-    .distancePanelRequested = nullptr,
-    .drawGuidancePanel = nullptr,
-    .drawDistancePanel = nullptr,
-    .drawSmallStatusPanel = nullptr,
-    .statusRecordEnabled = nullptr,
-    .drawStatusRecord = nullptr,
-    .applyWaveVolume = nullptr,
-    .soundSaveAndPlaySample = nullptr,
-    .soundDragVolume = nullptr,
-};
-
 int mainMapOpenHook(int caller, int argument) { return qdx_scr_MainMapOpen(caller, argument); }
 
 }  // namespace
@@ -86,5 +68,6 @@ void qdx_hmi_InstallScreenServices()
     s->keys.returnToMap = qdx_hmi_ReturnToMap;
     s->keys.setCurrentScreenId = qdx_hmi_SetCurrentScreenId;
     qdx_hmi_SetKeyServices(&s->keys);
-    qdx_hmi_SetScreenDrawServices(&kDrawServices);
+    qdx_scr_InstallMapScreenServices();
+    qdx_hmi_SetScreenDrawServices(qdx_scr_MapDrawServices());
 }
