@@ -6,6 +6,8 @@
 
 #include "core/widgets/hmi_focus.h"
 #include "core/widgets/hmi_string.h"
+#include "core/hmi_system.h"
+#include "screens/map/scr_gps.h"
 #include "screens/scr.h"
 #include "screens/scr_state.h"
 
@@ -75,4 +77,5 @@ void qdx_hmi_InstallScreenServices()
     s->keys.setCurrentScreenId = qdx_hmi_SetCurrentScreenId;
     qdx_hmi_SetKeyServices(&s->keys);
     qdx_hmi_SetScreenDrawServices(&kDrawServices);
+    qdx_hmi_SetGpsPortPageServices(qdx_scr_GpsPortSelectCurrent, qdx_scr_GpsPortSetStatus, qdx_scr_GpsPortConfirm);
 }

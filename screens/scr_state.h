@@ -8,6 +8,7 @@
 
 #include "core/widgets/hmi_focus.h"
 #include "core/widgets/hmi_widgets.h"
+#include "screens/map/scr_gps_state.h"
 #include "screens/scr_template.h"
 
 enum { DIALOG_TEXT_UNITS = 80 };
@@ -84,6 +85,7 @@ struct ScreensState {
     ScreenState helpTopics;
     ScreenState helpViewer;
     ScreenState about;
+    GpsScreensState gps;  // the receiver screens (map/scr_gps_state.h)
     HmiScreenHooks hooks;  // the framework's hooks with the screens' message box
     HmiKeyServices keys;   // the shared keys' services with the screens' openers
 };
