@@ -2,6 +2,7 @@
 // standing in for every COM port: the GPS status screen's sky plot, signal bars and lines
 // with and without a fix, and when it repaints.
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <string>
@@ -61,6 +62,12 @@ struct GpsScreens : ScreenRun {
             qdx_plat_SerialSetPortPath(("COM" + std::to_string(i) + ":").c_str(), FakeReceiverPath(receiver));
         qdx_gps_ResetParser();
         if (!lines.empty()) FakeReceiverStartTalking(receiver, lines, 100);
+        // Frames to look at get real fonts when a folder of them is named (the program
+        // folder's own are empty, and text is then left out).
+        if (const char* fonts = std::getenv("QDX_TEST_FONTS"); fonts && *fonts)
+            for (const char* f : {"QDXFONT.BIN", "QDXFNT24.PCH", "QDXFNT28.PCH", "QDXFNT24.PRF", "QDXFNT28.PRF"})
+                frametest::fs::copy_file(frametest::fs::path(fonts) / f, program / f,
+                                         frametest::fs::copy_options::overwrite_existing);
     }
     void unplug()
     {
@@ -421,6 +428,43 @@ TEST_F(GpsScreens, PortStatusLineKeepsTwentyFiveCharactersOfAWideText)
         {"close", QDX_SCREEN_QUIT},
     });
     EXPECT_RUN_OK(r);
+}
+
+TEST_F(GpsScreens, ReceiverPagesFitTheLandscapeAndPortraitScreens)
+{
+    for (auto [w, h] : {std::pair{800, 480}, std::pair{480, 272}, std::pair{240, 320}}) {
+        std::string size = std::to_string(w) + "x" + std::to_string(h);
+        SCOPED_TRACE(size);
+        plugIn(kWithFix);
+        auto inside = [w = w, h = h](int count) {
+            for (int k = 0; k < count; ++k) {
+                const ScreenButton& b = stored(k);
+                EXPECT_TRUE(b.x1 >= 0 && b.y1 >= 0 && b.x2 < w && b.y2 < h)
+                    << "slot " << k << " at " << b.x1 << "," << b.y1 << " to " << b.x2 << "," << b.y2;
+            }
+        };
+        RunResult r = run(
+            {
+                {"tap 0", SCREEN_MAIN_MAP, readMode(2)},
+                {"wait 1500", 0, openStatus},
+                {"wait 1500", SCREEN_GPS_STATUS,
+                 [&] {
+                     inside(3);  // the text lines' reserved areas may reach past the edge; they draw nothing
+                     standin::GpsStatusGeometry g = qdx_scr_GpsStatusGeometry();
+                     EXPECT_EQ(bar(1).greenRows, g.barHeight - 1);
+                     // Four bars end within the screen.
+                     EXPECT_LE(g.barsX + 4 * (g.barWidth + qdx_scr_State()->gps.status.barGap), w);
+                 }},
+                {"snapshot gps-status-" + size},
+                {"key ESCAPE", SCREEN_MAIN_MAP},
+                {"wait 10", 0, [] { setRecord("COM2:", 4800); openPort(); }},
+                {"wait 10", SCREEN_GPS_PORT, [&] { inside(13); }},
+                {"snapshot gps-port-" + size},
+                {"close", QDX_SCREEN_QUIT},
+            },
+            w, h);
+        EXPECT_RUN_OK(r);
+    }
 }
 
 }  // namespace
