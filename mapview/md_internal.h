@@ -3,6 +3,8 @@
 
 #include "mapdata/geo.h"
 #include "mapdata/mdb_items.h"
+#include "mapdata/mdb_netlink.h"
+#include "mapdata/mdb_roadnet.h"
 #include "mapview/md.h"
 
 // Whole-degree sine and cosine x 1024, from the fixed tables of the geometry layer.
@@ -293,6 +295,13 @@ int32_t qdx_md_DrawRouteLinkShape(int surface, const ViewTransform* view, const 
 // s + 2 points into out (room for count + 1). The count kept, or -1.
 int32_t qdx_md_CutShapeAtPoint(const int32_t* xy, int32_t count, int32_t px, int32_t py, int head, int32_t* out,
                                int32_t* segment);
+// 1 + the index of the first entry a level-1 link of `tile` belongs to: an entry of level
+// kind 1 with the link's own number and tile, or of kind 2, 4 or 5 with the link's upper
+// number at that level and the tile's covering tile there (upper: the link's row); 0 none.
+int32_t qdx_md_FindEntryOfLink(const RouteLinkEntry* entries, int32_t count, TileId tile, TileId tile2, TileId tile4,
+                               TileId tile5, int32_t link, const MdbNetworkLink* upper);
+// Ascending order of two 16-bit entry indices, for qdx_md_SortRecords.
+int qdx_md_CompareIndex(const void* a, const void* b);
 // The leg and point index of the route point that carries a link; -1 when none does.
 int32_t qdx_md_LocateLinkOnRoute(const PlannedRoute* route, int32_t tile, int32_t link, int32_t* leg, int32_t* point);
 
@@ -370,6 +379,9 @@ struct MapViewScratch {
     int32_t legCut[2 * (MD_MAX_PART_POINTS + 2)];
     // The style files: the rows of the section being read.
     uint8_t styleRows[MD_STYLE_ROW_BYTES];
+    // The route overlay's network links of route links, kept from frame to frame (a zeroed
+    // block is an empty cache).
+    NetworkLinkCache linkCache;
 };
 
 // The current map view's working buffers, or null (no map view, or none given).
