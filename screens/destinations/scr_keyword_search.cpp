@@ -15,10 +15,10 @@
 #include "core/widgets/hmi_focus.h"
 #include "core/widgets/hmi_string.h"
 #include "core/widgets/hmi_textdraw.h"
-#include "guidance/vc.h"
 #include "layouts/lay.h"
 #include "screens/destinations/scr_search.h"
 #include "screens/destinations/scr_search_geometry.h"
+#include "screens/map/scr_map.h"
 #include "screens/scr.h"
 #include "screens/scr_state.h"
 
@@ -73,12 +73,6 @@ void fieldPlace(int* x, int* y, int* w, int* h)
     *h = f.searchFieldHeight;
 }
 
-void playLimitPrompt()
-{
-    VoiceValue limit = 1;
-    qdx_vc_SpeakPrompt(1, &limit);
-}
-
 void textChanged(const uint16_t* text)
 {
     TextFieldScreenState& s = state().tf;
@@ -89,7 +83,7 @@ void textChanged(const uint16_t* text)
         s.typed[SEARCH_KEYWORD_LIMIT] = 0;
         std::memset(s.typed + SEARCH_KEYWORD_LIMIT, 0, sizeof s.typed - SEARCH_KEYWORD_LIMIT * 2);
         qdx_ime_SetFieldText(s.typed);
-        playLimitPrompt();
+        qdx_scr_PlayPromptOne();
         return;
     }
     int32_t count = 0;
