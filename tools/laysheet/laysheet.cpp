@@ -376,6 +376,46 @@ const SheetItem kQuickNearby2[] = {
     {14, "previousPageItemX", "previousPageItemY", nullptr, nullptr, 366, SHEET_BUTTON},
 };
 
+// The keyword search: the title band with its keyword box, the four buttons and the result
+// list as each panel mode gives it (rows with a keyboard shown, beside the handwriting
+// window, or all rows with the panel hidden).
+const SheetItem kKeywordSearchTop[] = {
+    {-1, "0", "0", "w(390)", "h(390)", 390, SHEET_AREA},
+    {-1, "(W-w(1594))/2", "(h(390)-h(1594))/2", nullptr, nullptr, 1594, SHEET_AREA},
+    {-1, "keywordTextX", "keywordTextY", "keywordTextWidth", "keywordTextHeight", -1, SHEET_AREA},
+    {0, "backButtonX", "backButtonY", nullptr, nullptr, 907, SHEET_BUTTON},
+    {1, "mapButtonX", "mapButtonY", nullptr, nullptr, 903, SHEET_BUTTON},
+    {2, "regionButtonX", "regionButtonY", nullptr, nullptr, 1022, SHEET_BUTTON},
+    {3, "searchMenuButtonX", "searchMenuButtonY", nullptr, nullptr, 1018, SHEET_BUTTON},
+};
+const SheetItem kKeywordSearchKeyboard[] = {
+    kKeywordSearchTop[0], kKeywordSearchTop[1], kKeywordSearchTop[2], kKeywordSearchTop[3],
+    kKeywordSearchTop[4], kKeywordSearchTop[5], kKeywordSearchTop[6],
+    {-1, "listX", "listY", "listWidth", "rowsWithKeyboard*h(1012)", -1, SHEET_AREA},
+};
+const SheetItem kKeywordSearchPad[] = {
+    kKeywordSearchTop[0], kKeywordSearchTop[1], kKeywordSearchTop[2], kKeywordSearchTop[3],
+    kKeywordSearchTop[4], kKeywordSearchTop[5], kKeywordSearchTop[6],
+    {-1, "listX+SearchFieldGeometry.padListOffset", "listY", "padListWidth", "padListHeight", -1, SHEET_AREA},
+};
+const SheetItem kKeywordSearchHidden[] = {
+    kKeywordSearchTop[0], kKeywordSearchTop[1], kKeywordSearchTop[2], kKeywordSearchTop[3],
+    kKeywordSearchTop[4], kKeywordSearchTop[5], kKeywordSearchTop[6],
+    {-1, "listX", "listY", "listWidth", "listHeight", -1, SHEET_AREA},
+};
+
+// The candidate row starts on the last line of the band buttons (h(903) + h(1022) - 1) in
+// the 480 wide sets: the region button over the row, or the search-menu button mirrored.
+const int kKeywordSearchPadOverlaps[][2] = {{2, 84}, {2, 85}, {2, 86}, {2, 87}, {2, 88}, {2, 89}, {2, 90}, {2, 91},
+                                            {3, 84}, {3, 85}, {3, 86}, {3, 87}, {3, 88}, {3, 89}, {3, 90}, {3, 91}};
+
+// The popup picture is drawn keyed, the two buttons over it.
+const SheetItem kSearchTogglePopup[] = {
+    {-1, "popupX", "popupY", nullptr, nullptr, 1432, SHEET_AREA},
+    {0, "closeButtonX", "closeButtonY", nullptr, nullptr, 1851, SHEET_BUTTON},
+    {1, "switchButtonX", "switchButtonY", "w(1435)", "h(1435)", 1438, SHEET_BUTTON},
+};
+
 template <size_t N>
 constexpr int count(const SheetItem (&)[N])
 {
@@ -419,6 +459,18 @@ const SheetScreen kSheetScreens[] = {
     {"quickNearby1", "QuickNearbyGeometry", -1, kQuickNearby1, count(kQuickNearby1), nullptr, 0},
     {"quickNearby2", "QuickNearbyGeometry", -1, kQuickNearby2, count(kQuickNearby2), nullptr, 0},
     {"routeModePopup", "RouteModePopupGeometry", -1, kRouteModePopup, count(kRouteModePopup), nullptr, 0},
+    {"inputPanelHandwriting", "InputPanelGeometry", -1, nullptr, 0, nullptr, 0, 0, SHEET_PANEL_HANDWRITING},
+    {"inputPanelLetters", "InputPanelGeometry", -1, nullptr, 0, nullptr, 0, 0, SHEET_PANEL_LETTERS},
+    {"inputPanelDigits", "InputPanelGeometry", -1, nullptr, 0, nullptr, 0, 0, SHEET_PANEL_DIGITS},
+    {"inputPanelStrokes", "InputPanelGeometry", -1, nullptr, 0, nullptr, 0, 0, SHEET_PANEL_STROKES},
+    {"inputPanelHidden", "InputPanelGeometry", -1, nullptr, 0, nullptr, 0, 0, SHEET_PANEL_HIDDEN},
+    {"keywordSearch", "KeywordSearchGeometry", -1, kKeywordSearchKeyboard, count(kKeywordSearchKeyboard), nullptr, 0,
+     20, SHEET_PANEL_LETTERS},
+    {"keywordSearchPad", "KeywordSearchGeometry", -1, kKeywordSearchPad, count(kKeywordSearchPad),
+     kKeywordSearchPadOverlaps, pairs(kKeywordSearchPadOverlaps), 20, SHEET_PANEL_HANDWRITING},
+    {"keywordSearchHidden", "KeywordSearchGeometry", -1, kKeywordSearchHidden, count(kKeywordSearchHidden), nullptr, 0,
+     20, SHEET_PANEL_HIDDEN},
+    {"searchTogglePopup", "SearchTogglePopupGeometry", -1, kSearchTogglePopup, count(kSearchTogglePopup), nullptr, 0},
 };
 const int kSheetScreenCount = int(sizeof kSheetScreens / sizeof kSheetScreens[0]);
 
@@ -465,7 +517,76 @@ bool qdx_sheet_ScreenRects(const SheetScreen& screen, LayoutSetId set, std::vect
             if (!addItem(it, screen.commonFirstSlot, "CommonMapButtonsGeometry", set, out, error)) return false;
     for (int i = 0; i < screen.itemCount; i++)
         if (!addItem(screen.items[i], 0, screen.record, set, out, error)) return false;
+    if (screen.panelFirstSlot >= 0) {
+        std::vector<SheetRect> panel;
+        qdx_sheet_PanelRects(screen.panelFirstSlot, screen.panelMode, &panel);
+        out->insert(out->end(), panel.begin(), panel.end());
+    }
     return true;
+}
+
+// Which slots each mode shows is the panel's own rule (the text input lays the keys out
+// from the same records); pictures are the ones the mode puts on each key.
+void qdx_sheet_PanelRects(int a, int mode, std::vector<SheetRect>* out)
+{
+    const LayoutStore& st = *qdx_lay_Store();
+    const InputPanelGeometry& p = st.inputPanel;
+    const SoftKeyboardGeometry& k = st.softKeyboard;
+    const StrokeKeyboardGeometry& sk = st.strokeKeyboard;
+    const SkinPicture* pic = qdx_lay_Sources()->pictures;
+    auto own = [&](int slot, int x, int y, int n, int flags = SHEET_BUTTON) {
+        out->push_back({a + slot, x, y, pic[n].width, pic[n].height, n, flags});
+    };
+    auto sized = [&](int slot, int x, int y, int w, int h, int n, int flags = SHEET_BUTTON) {
+        out->push_back({a + slot, x, y, w, h, n, flags});
+    };
+    bool hidden = mode == SHEET_PANEL_HIDDEN;
+    int type = hidden ? SHEET_PANEL_HANDWRITING : mode;
+    bool handwriting = type == SHEET_PANEL_HANDWRITING;
+    if (!hidden && (type == SHEET_PANEL_LETTERS || type == SHEET_PANEL_DIGITS))
+        own(0, p.panelBackgroundX, p.panelBackgroundY, 1705, SHEET_AREA);
+    if (!hidden && handwriting) {
+        // The window of the 480 wide sets is 241 wide from the middle: one column past the
+        // edge, which the display clips.
+        const int window = SHEET_AREA | SHEET_OVERHANG;
+        sized(1, p.handwritingAreaX, p.handwritingAreaY, p.handwritingAreaWidth, p.handwritingAreaHeight, -1, window);
+        sized(2, p.writingPad1X, p.writingPad1Y, p.writingPad1Width, p.writingPad1Height, -1, window);
+        sized(3, p.writingPad2X, p.writingPad2Y, p.writingPad2Width, p.writingPad2Height, -1, window);
+    }
+    const SearchFieldGeometry& f = st.searchField;
+    int fieldW = f.searchFieldWidth + 30;
+    sized(4, (st.common.screenWidth - fieldW) / 2, f.searchFieldY, fieldW, f.searchFieldHeight, -1, SHEET_AREA);
+    const int modeFamily[4] = {158, 923, 1104, 917};
+    sized(5, p.modeKeyX, p.modeKeyY, pic[917].width, pic[917].height, modeFamily[type]);
+    own(6, p.clearKeyX, p.clearKeyY, 914);
+    if (handwriting) own(7, p.spaceKeyX, p.spaceKeyY, 920);
+    else own(7, p.spaceKeyKeyboardX, p.spaceKeyKeyboardY, 920);
+    own(8, p.backspaceKeyX, p.backspaceKeyY, handwriting ? 1591 : 827);
+    own(9, p.hideKeyX, p.hideKeyY, hidden ? 911 : 1498);
+    if (hidden || handwriting || type == SHEET_PANEL_STROKES) own(10, p.spareKeyX, p.spareKeyY, 1905, SHEET_INACTIVE);
+    if (handwriting) own(11, p.searchKeyX, p.searchKeyY, 1587);
+    if (hidden) return;
+    if (type == SHEET_PANEL_LETTERS)
+        for (int i = 0; i < SOFT_KEYBOARD_KEYS; i++)
+            sized(12 + i, k.letterKeyX[i], k.letterKeyY[i], k.letterKeyWidth, k.letterKeyHeight, 926 + 3 * i);
+    if (type == SHEET_PANEL_DIGITS) {
+        for (int d = 0; d < 10; d++) sized(38 + d, k.digitKeyX[d], k.digitKeyY[d], k.digitKeyWidth, k.digitKeyHeight, 1026 + 3 * d);
+        for (int s = 0; s < 16; s++)
+            sized(48 + s, k.symbolKeyX[s], k.symbolKeyY[s], k.symbolKeyWidth, k.symbolKeyHeight, 1026 + 3 * (10 + s));
+    }
+    if (handwriting)
+        for (int i = 0; i < p.handwritingCandidateCount && i < INPUT_PANEL_CANDIDATE_SLOTS; i++)
+            sized(64 + i, p.handwritingCandidateX[i], p.handwritingCandidateY[i], p.handwritingCandidateWidth,
+                  p.handwritingCandidateHeight, 900);
+    if (type == SHEET_PANEL_STROKES) {
+        own(78, sk.strokeBackgroundX, sk.strokeBackgroundY, 200, SHEET_AREA);
+        own(79, sk.strokeDisplayX, sk.strokeDisplayY, 199, SHEET_AREA);
+        for (int i = 0; i < STROKE_KEYS; i++) own(80 + i, sk.strokeKeyX[i], sk.strokeKeyY[i], 184 + 3 * i);
+        for (int i = 0; i < sk.strokeCandidatesPerPage && i < STROKE_CANDIDATE_SLOTS; i++)
+            own(86 + i, sk.strokeCandidateX[i], sk.strokeCandidateY[i], 201);
+        own(112, sk.prevPageKeyX, sk.prevPageKeyY, 1004);
+        own(113, sk.nextPageKeyX, sk.nextPageKeyY, 1008);
+    }
 }
 
 void qdx_sheet_LoadPictureSizes(const PictureTable& table, LayoutSetId set)
