@@ -77,7 +77,7 @@ struct NaviContext {
     QdxHostCallback hostCallback;
     QdxPointSymbolHook pointSymbolHook;
     uint16_t value5;                         // 5
-    uint8_t routeRequestArea[QDX_CTX_ROUTE_REQUEST_AREA_BYTES];  // the route request keeps its address
+    alignas(8) uint8_t routeRequestArea[QDX_CTX_ROUTE_REQUEST_AREA_BYTES];  // the route request keeps its address
     int32_t scaleLevelCount;                 // 12
     int32_t scaleLevels[QDX_CTX_SCALE_LEVELS];
     // What the map display reads besides the display options: object kinds never drawn, the

@@ -56,8 +56,11 @@ int qdx_hmi_CreateContext()
     if (!ctx->routePlanner) return -1;
     ctx->matching = static_cast<MatchState*>(zeroBlock(qdx_loc_MatchStateSize()));
     if (!ctx->matching) return -1;
-    ctx->position = static_cast<CurrentPosition*>(zeroBlock(sizeof(CurrentPosition)));
-    if (!ctx->position) return -1;
+    // The live position, route request and display options are the route state block's
+    // records, so that saving and restoring the block brings them back.
+    ctx->position = &s->routeState.position;
+    ctx->routeRequest = &s->routeState.request;
+    ctx->displayOptions = &s->routeState.display;
     size_t paramBytes = std::max<size_t>(qdx_hmi_ParamRecordSize(), sizeof(NaviParamRecord));
     void* params = zeroBlock(paramBytes);
     if (!params) return -1;
@@ -80,7 +83,7 @@ void qdx_hmi_DestroyContext()
     void** blocks[] = {reinterpret_cast<void**>(&ctx->transit),      reinterpret_cast<void**>(&ctx->mapView),
                        reinterpret_cast<void**>(&ctx->routePlanner), reinterpret_cast<void**>(&ctx->matching),
                        reinterpret_cast<void**>(&ctx->guidance),     &ctx->extraBlock, &ctx->mapViewScratch,
-                       reinterpret_cast<void**>(&ctx->position), reinterpret_cast<void**>(&ctx->input),
+                       reinterpret_cast<void**>(&ctx->input),
                        reinterpret_cast<void**>(&ctx->voice)};
     for (void** b : blocks) {
         if (!*b) continue;

@@ -87,6 +87,10 @@ void ClearValues(DeviceConfig* cfg)
     cfg->displayOption7 = 7;
     cfg->penIgnoreUntilRelease = 0;
     cfg->flushPointerMessages = 0;
+    cfg->startX = cfg->startY = 0;
+    cfg->startName[0] = 0;
+    cfg->voiceOutputMode = 0;
+    cfg->settingsFolder[0] = 0;
     cfg->deviceClassSwitch = 0;
     cfg->penUpOnPress = 0;
     cfg->periodMs = 200;
@@ -232,6 +236,11 @@ int qdx_hmi_ApplyDeviceConfig(DeviceConfig* cfg)
     cfg->displayOption7 = opt7 == -1 ? 7 : opt7;
     cfg->penIgnoreUntilRelease = SlotNumber(cfg, 50);
     cfg->flushPointerMessages = SlotNumber(cfg, 51);
+    cfg->startX = SlotNumber(cfg, 52);
+    cfg->startY = SlotNumber(cfg, 53);
+    SlotWide(cfg, 54, cfg->startName);
+    cfg->voiceOutputMode = SlotNumber(cfg, 55);
+    SlotText(cfg, 56, cfg->settingsFolder, sizeof cfg->settingsFolder);
     cfg->deviceClassSwitch = SlotNumber(cfg, 57);
     cfg->penUpOnPress = SlotNumber(cfg, 59);
     if (cfg->penUpOnPress == 1) cfg->penIgnoreUntilRelease = 0;

@@ -104,6 +104,13 @@ struct DeviceConfig {
     int32_t displayOption7;         // [49] -1 gives 7
     int32_t penIgnoreUntilRelease;  // [50]
     int32_t flushPointerMessages;   // [51]
+    // Slots of our own for what the settings file asks of the configuration: a configured
+    // start position (both numbers non-zero) with its place name, the voice output mode
+    // (not 0: the saved volume is the device's at start) and the folder of the settings file.
+    int32_t startX, startY;         // [52] [53] in 1/3,600,000 degree
+    uint16_t startName[301];        // [54] in wide characters
+    int32_t voiceOutputMode;        // [55]
+    char settingsFolder[301];       // [56] empty: the data folder
     int32_t deviceClassSwitch;      // [57]
     int32_t penUpOnPress;           // [59] 1 also turns [50] off
     int32_t periodMs;               // [60] 0 or less gives 200

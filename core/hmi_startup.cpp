@@ -94,8 +94,6 @@ void bindParamFiles(NaviContext* ctx)
     pf->params = ctx->params;
     pf->port = &s->port;
     pf->routeState = ctx->routeState;
-    pf->livePosition = ctx->position;
-    pf->liveDisplay = ctx->displayOptions;
     pf->routePresent = &qdx_rp_Route()->present;
     pf->route.save = qdx_rp_SaveRouteToBuffer;
     pf->route.load = qdx_rp_LoadRouteFromBuffer;
@@ -105,9 +103,20 @@ void bindParamFiles(NaviContext* ctx)
     pf->routes = keep(s->routes);
     const MapDataStore* store = s->mapStore;
     if (store && s->mapOpen) qdx_mdb_GetHeaderInts(store, &pf->env.mapStartX, &pf->env.mapStartY);
-    // The settings' links to the rest of the program. The device configuration has no slot
-    // for a start position, a start name, a voice output mode or a settings folder: those
-    // stay empty (the map header's start, the volume of the device, the data folder).
+    // The settings' links to the rest of the program: the configured start position and its
+    // name, the voice output mode and the settings folder come from the device configuration.
+    const DeviceConfig* cfg = qdx_hmi_DeviceConfig();
+    pf->env.configStartX = cfg->startX;
+    pf->env.configStartY = cfg->startY;
+    static_assert(sizeof pf->env.configStartName / sizeof pf->env.configStartName[0] == 20, "a place name of 19 characters");
+    for (size_t i = 0; i < 19 && cfg->startName[i]; ++i) pf->env.configStartName[i] = cfg->startName[i];
+    pf->env.voiceOutputMode = cfg->voiceOutputMode;
+    if (cfg->settingsFolder[0] && std::strlen(cfg->settingsFolder) < sizeof pf->settingsFolder) {
+        std::memcpy(pf->settingsFolder, cfg->settingsFolder, std::strlen(cfg->settingsFolder) + 1);
+        // The folder is made when it is missing; a folder that cannot be made leaves the
+        // settings unsaved, which the save reports.
+        qdx_plat_MakeDir(pf->settingsFolder);
+    }
     pf->env.getWaveVolume = [](void*) { return qdx_plat_WaveOutGetVolume(); };
     pf->env.setWaveVolume = [](void*, uint32_t volume) { qdx_plat_WaveOutSetVolume(volume); };
     const char* version = nullptr;
@@ -129,15 +138,11 @@ void resetPoiSearchRequest(uint8_t* request)
 // Start position from the restored position record of the route state block.
 void restoreStartPosition(NaviContext* ctx)
 {
-    const uint8_t* b = ctx->routeState->bytes + RSB_CURRENT_POSITION;
-    CurrentPosition* p = ctx->position;
-    p->x = (int32_t)qdx_core_GetLeU32(b + 0);
-    p->y = (int32_t)qdx_core_GetLeU32(b + 4);
-    p->heading = (int16_t)qdx_core_GetLeU16(b + 18);
+    const CurrentPosition* p = ctx->position;
     ctx->startHeading = p->heading;
     ctx->startX = p->x;
     ctx->startY = p->y;
-    ctx->startPositionWord = qdx_core_GetLeU32(b + 64);
+    ctx->startPositionWord = qdx_core_GetLeU32(ctx->routeState->bytes + RSB_POSITION_WORD);
 }
 
 }  // namespace
@@ -211,11 +216,11 @@ int systemInitSteps()
     s->pendingClose = 0;
     if (qdx_hmi_CreateContext() != 0 || qdx_hmi_AllocAppBuffers() != 0) return -1;
     NaviContext* ctx = qdx_hmi_Context();
+    // The position, route request and display options the context points at are the
+    // route state block's records (the context made them so); every run starts them empty.
     *ctx->position = CurrentPosition{};
-    st->routeRequest = RouteRequest{};
-    st->displayOptions = MapDisplayOptions{};
-    ctx->routeRequest = &st->routeRequest;
-    ctx->displayOptions = &st->displayOptions;
+    *ctx->routeRequest = RouteRequest{};
+    *ctx->displayOptions = MapDisplayOptions{};
     // The region name dictionary lives in the context's input block; a missing one only
     // means no follow-on characters on the keyword search.
     qdx_ime_OpenNameDictionary("\\tatotblx.pak");
@@ -267,7 +272,7 @@ int systemInitSteps()
     ctx->guidanceOutput = nullptr;
     ctx->guidanceOutputSize = 0;
     ctx->value5 = 5;
-    st->displayOptions.distanceUnit = 7;
+    ctx->displayOptions->distanceUnit = 7;
     ctx->params->guidancePanelOn = 1;
 
     step("data path");
@@ -377,11 +382,15 @@ int systemInitSteps()
 
     ctx->hostCallback = st->hostCallback;
     qdx_hmi_SetScaleLevels(ctx, ctx->params->viewMode, ctx->screenWidth, ctx->screenHeight);
-    st->displayOptions.showPois = 1;
-    st->displayOptions.reserved7 = (uint8_t)(cfg->displayOption7 == -1 ? 7 : cfg->displayOption7);
-    st->displayOptions.warningMarks = 1;
-    st->displayOptions.reserved11 = 1;
-    st->displayOptions.demoState = 0;
+    ctx->displayOptions->showPois = 1;
+    ctx->displayOptions->reserved7 = (uint8_t)(cfg->displayOption7 == -1 ? 7 : cfg->displayOption7);
+    ctx->displayOptions->warningMarks = 1;
+    ctx->displayOptions->reserved11 = 1;
+    ctx->displayOptions->demoState = 0;
+    // The places to avoid of a request are kept in the context's area for them.
+    static_assert(QDX_CTX_ROUTE_REQUEST_AREA_BYTES >= 64 * sizeof(RouteAvoidItem), "room for 64 places to avoid");
+    static_assert(alignof(RouteAvoidItem) <= 8, "the area is aligned for the items");
+    ctx->routeRequest->avoidItems = reinterpret_cast<RouteAvoidItem*>(ctx->routeRequestArea);
     ctx->position->x = ctx->startX;
     ctx->position->y = ctx->startY;
     // The state flags of the route state block: bit 11 set and the byte at +126 = 70 on

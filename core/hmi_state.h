@@ -69,10 +69,10 @@ struct HmiState {
     char dataRoot[QDX_CTX_DATA_PATH_BYTES];
     // The static records the context points at, and the settings record published for the
     // screens.
+    // The route state block holds the route request, the position and the display options
+    // the context points at.
     alignas(16) RouteStateBlock routeState;
     NaviParamRecord* params;
-    RouteRequest routeRequest;
-    MapDisplayOptions displayOptions;
     // The search screens' text field, the edit line the text input types into.
     EditLine imeField;
 

@@ -125,6 +125,10 @@ inline constexpr uint32_t MDB_TH_LINK_COUNT = 30;    // u16
 inline constexpr uint32_t MDB_TH_LIST_COUNT = 32;    // u16 link-list entries (at most MDB_MAX_LIST_ENTRIES)
 inline constexpr uint32_t MDB_TH_TURN_COUNT = 34;    // u16
 inline constexpr uint32_t MDB_TH_FLAGS = 36;         // u8 topology flag word (bit 0: keep only crossing entries)
+// Topology flag bit 0: the tile is only crossed. Every node of its network lies on its edge
+// with a twin beyond, so a path through it is one link from edge to edge, and route
+// planning keeps just that entry for it instead of a list of steps.
+inline constexpr uint8_t MDB_TOPO_CROSSING_ONLY = 0x01;
 inline constexpr uint32_t MDB_TH_ADJACENT = 40;      // 4 x u32 tile ids of the adjacent tiles, sides 0..3
 inline constexpr uint32_t MDB_TH_TWIN_COUNT = 56;    // u16
 inline constexpr uint32_t MDB_TOPO_HEADER_BYTES = 64;

@@ -142,13 +142,21 @@ int32_t qdx_mdb_GetBoundaryTwin(MapDataStore* s, TileId tile, int32_t side, int3
     return MDB_OK;
 }
 
-int32_t qdx_mdb_FindLinkEndAtPoint(MapDataStore* s, TileId tile, int32_t linkId, int32_t x, int32_t y, TileId* outTile,
-                                   int32_t* outNode)
+namespace {
+
+// The level-1 link whose id on the level of `tile` is linkId and that ends exactly at (x, y):
+// its level-1 tile, that end's node and, when idLevel is given, the link's id on that level.
+int32_t FindLevel1LinkEnd(MapDataStore* s, TileId tile, int32_t linkId, int32_t x, int32_t y, TileId* outTile,
+                          int32_t* outNode, int32_t idLevel, int32_t* outId)
 {
-    if (outTile) *outTile = -1;
-    if (outNode) *outNode = -1;
     int32_t level = qdx_mdb_TileLevelOfId(tile);
     if (level != 1 && level != 2 && level != 4 && level != 5) return MDB_ERR_BAD_ARG;
+    auto idOn = [](const uint8_t* e, int32_t lv, uint32_t own) -> uint32_t {
+        return lv == 1 ? own
+               : lv == 2 ? qdx_core_GetLeU16(e + MDB_LX_LEVEL2)
+               : lv == 4 ? qdx_core_GetLeU16(e + MDB_LX_LEVEL4)
+                         : qdx_core_GetLeU16(e + MDB_LX_LEVEL5);
+    };
     TileId near[4] = {-1, -1, -1, -1};
     TileId t0;
     qdx_mdb_TilesNearPoint(1, x, y, &t0, &near[1], &near[2], &near[3]);
@@ -164,16 +172,13 @@ int32_t qdx_mdb_FindLinkEndAtPoint(MapDataStore* s, TileId tile, int32_t linkId,
         if (v.block && qdx_mdb_ReadTopoTables(v.block, v.length, &t) && qdx_mdb_ReadNetTables(v.netBlock, v.netLength, &nt)) {
             for (uint32_t l = 1; l <= nt.count && !found; l++) {
                 const uint8_t* e = qdx_mdb_ExtraRecord(nt, l);
-                uint32_t id = level == 1 ? l
-                              : level == 2 ? qdx_core_GetLeU16(e + MDB_LX_LEVEL2)
-                              : level == 4 ? qdx_core_GetLeU16(e + MDB_LX_LEVEL4)
-                                           : qdx_core_GetLeU16(e + MDB_LX_LEVEL5);
-                if ((int32_t)id != linkId) continue;
+                if ((int32_t)idOn(e, level, l) != linkId) continue;
                 for (uint32_t end : {(uint32_t)qdx_core_GetLeU16(e + MDB_LX_START_NODE), (uint32_t)qdx_core_GetLeU16(e + MDB_LX_END_NODE)}) {
                     const uint8_t* n = qdx_mdb_NodeRecord(t, end);
                     if (n && qdx_core_GetLeS32(n + MDB_NODE_X) == x && qdx_core_GetLeS32(n + MDB_NODE_Y) == y) {
                         if (outTile) *outTile = v.tile;
                         if (outNode) *outNode = (int32_t)end;
+                        if (outId) *outId = (int32_t)idOn(e, idLevel, l);
                         found = true;
                         break;
                     }
@@ -184,6 +189,30 @@ int32_t qdx_mdb_FindLinkEndAtPoint(MapDataStore* s, TileId tile, int32_t linkId,
         if (found) return MDB_OK;
     }
     return MDB_TOPOLOGY_NOT_FOUND;
+}
+
+}  // namespace
+
+int32_t qdx_mdb_FindLinkEndAtPoint(MapDataStore* s, TileId tile, int32_t linkId, int32_t x, int32_t y, TileId* outTile,
+                                   int32_t* outNode)
+{
+    if (outTile) *outTile = -1;
+    if (outNode) *outNode = -1;
+    return FindLevel1LinkEnd(s, tile, linkId, x, y, outTile, outNode, 1, nullptr);
+}
+
+int32_t qdx_mdb_LinkIdBelowAtPoint(MapDataStore* s, TileId tile, int32_t linkId, int32_t x, int32_t y, int32_t level,
+                                   int32_t* id)
+{
+    if (id) *id = 0;
+    const int32_t own = qdx_mdb_TileLevelOfId(tile);
+    if (!id || (level != 1 && level != 2 && level != 4) || level >= own) return MDB_ERR_BAD_ARG;
+    int32_t found = 0;
+    int32_t rc = FindLevel1LinkEnd(s, tile, linkId, x, y, nullptr, nullptr, level, &found);
+    if (rc != MDB_OK) return rc;
+    if (found <= 0) return MDB_TOPOLOGY_NOT_FOUND;
+    *id = found;
+    return MDB_OK;
 }
 
 int32_t qdx_mdb_EnumNodeLinks(MapDataStore* s, TileId tile, int32_t arriving, int32_t node, NodeLinkFilter filter,

@@ -147,6 +147,13 @@ int32_t qdx_mdb_GetBoundaryTwin(MapDataStore* store, TileId tile, int32_t side, 
 int32_t qdx_mdb_FindLinkEndAtPoint(MapDataStore* store, TileId tile, int32_t linkId, int32_t x, int32_t y,
                                    TileId* outTile, int32_t* outNode);
 
+// Links are numbered per tile and level, so a link of a level-4 or level-5 tile meets the
+// levels below only through the level-1 links that make both up: the id on `level` (1, 2 or
+// 4, below the tile's own) of the road that link linkId of tile begins or ends with at the
+// node at (x, y). 0, 1 not found (also when that road is not on the level), 208, 210 bad level.
+int32_t qdx_mdb_LinkIdBelowAtPoint(MapDataStore* store, TileId tile, int32_t linkId, int32_t x, int32_t y,
+                                   int32_t level, int32_t* id);
+
 // Filter of qdx_mdb_EnumNodeLinks: the view, the arriving and candidate link records
 // (12-byte topology records; arriving is null after a tile change), the node record and the
 // caller's data; 1 accepts the candidate.

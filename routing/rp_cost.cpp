@@ -111,7 +111,7 @@ bool qdx_rp_LinkAllowsDirection(uint32_t dirWord, uint32_t reversed, int32_t dir
 // Turn restrictions name the links (the topology keeps the from-link and to-link of each
 // entry besides the far nodes); comparing links also tells apart two links that join the
 // same pair of nodes.
-static bool TurnForbidden(const RoadTopology* topo, uint32_t node, const TopoEntry* arrived, const TopoEntry* out,
+bool qdx_rp_TurnForbidden(const RoadTopology* topo, uint32_t node, const TopoEntry* arrived, const TopoEntry* out,
                           int32_t direction)
 {
     if (!arrived) return false;
@@ -143,7 +143,7 @@ bool qdx_rp_CanTraverse(const RoadTopology* topo, int32_t direction, uint32_t ex
         if (qdx_mdb_TopoNodeAt(topo, node, &n) && ((n.flags >> MDB_NF_KIND_SHIFT) & 0xFu) == 4) return false;
     }
     if (!qdx_rp_LinkAllowsDirection(link.dir, out->reversed, direction)) return false;
-    if (TurnForbidden(topo, node, arrived, out, direction)) return false;
+    if (qdx_rp_TurnForbidden(topo, node, arrived, out, direction)) return false;
     if (state && rp_StateAvoid(state) == 7) return false;
     return true;
 }

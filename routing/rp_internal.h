@@ -57,7 +57,7 @@ struct EndCandidate {
     int16_t borderEntry;     // link-list entry of its border link
     int16_t link;            // its link index
     int16_t entryAtNode;     // entry found at the node of the second tile
-    int16_t pad;
+    int16_t linkBelow;       // id of its link's road on the level searched below (0 none)
     TileId tile2;            // second tile (see the search types)
     int32_t baseCost;
 };
@@ -267,6 +267,9 @@ int32_t qdx_rp_TurnCost(const TopoEntry* inEntry, const TopoLink* inLink, const 
 int32_t qdx_rp_RemainingEstimate(NaviContext* ctx, const RoadTopology* topo, const TopoEntry* entry, uint32_t preference);
 bool qdx_rp_CanTraverse(const RoadTopology* topo, int32_t direction, uint32_t exclusion, uint32_t preference,
                         const TopoEntry* out, const uint32_t* state, uint32_t node, const TopoEntry* arrived);
+// At a node: is going from the arrival entry into out forbidden (in the search's direction)?
+bool qdx_rp_TurnForbidden(const RoadTopology* topo, uint32_t node, const TopoEntry* arrived, const TopoEntry* out,
+                          int32_t direction);
 bool qdx_rp_LinkAllowsDirection(uint32_t dirWord, uint32_t reversedBit, int32_t direction);
 void qdx_rp_MarkAvoidedLinks(NaviContext* ctx, const RoadTopology* topo, int32_t entry, int32_t level);
 int32_t qdx_rp_PreferenceRow(uint32_t preference);

@@ -106,6 +106,28 @@ int32_t qdx_rp_RecordSearchResult(NaviContext* ctx, SearchRun* run, SearchEnd* e
             uint32_t nextEntry = 0;
             const RoadTopology* topo = &run->tiles[cache].topo;
             const TopoCacheEntry& ce = st->cache[cache];
+            if (topo->flags & MDB_TOPO_CROSSING_ONLY) {
+                // A tile that is only crossed holds one entry of the path, from edge to
+                // edge: the run word keeps it with its side bits, and the chain goes on
+                // across the edge it was entered by.
+                if (entry >= (uint32_t)ce.states) break;
+                const uint32_t* w = rp_Words(st, ce.base + entry);
+                const uint32_t sides = ((w[0] >> RP_W0_TO_SIDE_SHIFT) & 3u) | (((w[0] >> RP_W0_FROM_SIDE_SHIFT) & 3u) << 2);
+                qdx_core_PutLeU32(buf + runAt + 4, 1u | (sides << 1) | ((entry & 0xFFFFu) << 16));
+                uint32_t pred = rp_StatePred(w);
+                TopoEntry e;
+                TileId other;
+                int32_t twin;
+                if (!pred || !(w[0] & RP_W0_FROM_BOUNDARY) || !qdx_mdb_TopoEntryAt(topo, entry, &e) ||
+                    !qdx_mdb_TopoTwin(topo, e.fromNode, &other, &twin))
+                    break;
+                nextCache = qdx_rp_FindCachedTopology(st, other);
+                if (nextCache < 0 || !run->tiles[nextCache].locked) break;
+                if (nextCache == firstCache && pred == firstEntry) break;
+                cache = nextCache;
+                entry = pred;
+                continue;
+            }
             for (;;) {
                 if (ps->bytesUsed + 2 >= size) return RP_ERR_NO_ROOM;
                 if (entry >= (uint32_t)ce.states) break;
@@ -187,12 +209,16 @@ static int32_t TracePath(NaviContext* ctx, RouteLeg* leg, const PathTable* table
         TileId tile = qdx_core_GetLeS32(buf + at);
         uint32_t word = qdx_core_GetLeU32(buf + at + 4);
         at += 8;
-        uint32_t steps = (word >> 2) & 0x3FFFu;
-        uint32_t bytes = word >> 16;
+        // A tile that is only crossed keeps its one entry in the run word. It is a link of
+        // the route like any other, so it becomes a point too: leaving it out would cut a
+        // hole into the route.
+        const bool crossing = (word & 1u) != 0;
+        uint32_t steps = crossing ? 1 : (word >> 2) & 0x3FFFu;
+        uint32_t bytes = crossing ? 0 : word >> 16;
         LockedTopo lt;
         if (!LockTopo(ctx->mapDataStore, tile, &lt)) return RP_ERR_NO_TOPOLOGY;
         for (uint32_t s = 0; s < steps; s++) {
-            uint32_t entry = qdx_core_GetLeU16(buf + at + 2 * s) & 0x3FFFu;
+            uint32_t entry = crossing ? (word >> 16) & 0x3FFFu : qdx_core_GetLeU16(buf + at + 2 * s) & 0x3FFFu;
             int32_t rc = AppendRoutePoint(st, leg, &lt.topo, level, tile, entry, forward);
             if (rc != 0) {
                 UnlockTopo(ctx->mapDataStore, &lt);

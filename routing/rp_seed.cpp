@@ -58,6 +58,42 @@ bool ExpandAtPosition(SearchRun* run, TileId tile, int32_t x, int32_t y, uint32_
     return true;
 }
 
+// The entry at node that leaves it (arriving: leads into it) over the link whose id is id; 0
+// when none. Ids are the link records' own (attribute bits 17..31).
+uint32_t EntryOverLinkId(const RoadTopology* t, uint32_t node, int32_t id, bool arriving, TopoEntry* out)
+{
+    TopoNode n;
+    if (id <= 0 || !qdx_mdb_TopoNodeAt(t, node, &n)) return 0;
+    const uint32_t links = (n.flags >> MDB_NF_LINKS_SHIFT) & 0x1Fu;
+    for (uint32_t k = 0; k < links; k++) {
+        TopoEntry e;
+        TopoLink l;
+        if (!qdx_mdb_TopoEntryAt(t, (uint32_t)n.firstEntry + k, &e) || !qdx_mdb_TopoLinkAt(t, e.link, &l)) continue;
+        if ((int32_t)(l.attr >> 17) != id) continue;
+        if (!arriving) {
+            *out = e;
+            return e.state;
+        }
+        // The same link listed at its far node, leading here.
+        TopoNode far;
+        if (!qdx_mdb_TopoNodeAt(t, e.toNode, &far)) continue;
+        const uint32_t farLinks = (far.flags >> MDB_NF_LINKS_SHIFT) & 0x1Fu;
+        for (uint32_t j = 0; j < farLinks; j++) {
+            TopoEntry b;
+            if (qdx_mdb_TopoEntryAt(t, (uint32_t)far.firstEntry + j, &b) && b.link == e.link && b.toNode == node) {
+                *out = b;
+                return b.state;
+            }
+        }
+    }
+    return 0;
+}
+
+bool HasTurnRestrictions(const TopoNode& n)
+{
+    return ((n.flags >> MDB_NF_TURNS_SHIFT) & 0x1Fu) != 0 && !(n.flags & MDB_NF_BOUNDARY);
+}
+
 // A junction of the level-1 network that is also a node of the level-2 network, where a
 // level-1 run can hand over to level 2.
 bool IsLevel2Node(MapDataStore* store, TileId level1Tile, int32_t x, int32_t y, TileId* level2Tile)
@@ -73,6 +109,30 @@ bool IsLevel2Node(MapDataStore* store, TileId level1Tile, int32_t x, int32_t y, 
 }
 
 }  // namespace
+
+// An entry candidate reached from above is left below at its node. Where that node has turn
+// restrictions, the search arrives there over the road of the candidate's upper link, so the
+// turns forbidden from that road stay forbidden.
+static void SeedEntryCandidate(SearchRun* run, EndCandidate* c)
+{
+    int32_t cache = -1;
+    if (qdx_rp_GetTileTopology(run, c->tile2, &cache) != 0) return;
+    const RoadTopology* t = &run->tiles[cache].topo;
+    const int32_t node = qdx_mdb_TopoNodeAtPoint(t, c->x, c->y);
+    TopoNode n;
+    if (node < 0 || !qdx_mdb_TopoNodeAt(t, (uint32_t)node, &n)) return;
+    c->nodeId2 = (int16_t)node;
+    TopoEntry arrivedEntry{};
+    const TopoEntry* arrived = nullptr;
+    if (HasTurnRestrictions(n)) {
+        const uint32_t entry = EntryOverLinkId(t, (uint32_t)node, c->linkBelow, true, &arrivedEntry);
+        if (entry) {
+            c->entryAtNode = (int16_t)entry;
+            arrived = &arrivedEntry;
+        }
+    }
+    qdx_rp_SeedNodeLinks(run, cache, (uint32_t)node, arrived, rp_CandCost(c));
+}
 
 // Chooses and seeds the start link's entries (types 0, 3, 7, 9 without transition seeds).
 static int32_t SeedStartLink(SearchRun* run, SearchEnd* start)
@@ -194,8 +254,11 @@ int32_t qdx_rp_SeedSearch(SearchRun* run, SearchEnd* start, SearchEnd* end)
         for (int32_t i = 0; i < list->count; i++) {
             EndCandidate& c = list->items[i];
             if (!rp_CandReached(&c)) continue;
-            TileId tile = (run->type == 4 || run->type == 6) ? c.tile2 : c.tile;
-            ExpandAtPosition(run, tile, c.x, c.y, rp_CandCost(&c), &c.nodeId2);
+            if (run->type == 4 || run->type == 6) {
+                SeedEntryCandidate(run, &c);
+                continue;
+            }
+            ExpandAtPosition(run, c.tile, c.x, c.y, rp_CandCost(&c), &c.nodeId2);
         }
         return 0;
     }
@@ -295,12 +358,28 @@ int32_t qdx_rp_CheckEndReached(SearchRun* run, int32_t cache, uint32_t node, con
         return 3;
     }
     // Candidates at the node's position (exits, entries, the destination's transition nodes).
+    // An exit leaves the node over the road of its upper link: at a node with turn
+    // restrictions, an arrival that may not turn onto that road does not reach it, nor any
+    // later candidate of this arrival.
+    const bool restricted = (type == 3 || type == 5) && HasTurnRestrictions(n);
     bool all = true, any = false;
     for (int32_t i = 0; i < list->count; i++) {
         EndCandidate& c = list->items[i];
         if (c.x != n.x || c.y != n.y) {
             all = all && rp_CandReached(&c);
             continue;
+        }
+        if (restricted) {
+            TopoEntry out{};
+            uint32_t entry = EntryOverLinkId(topo, node, c.linkBelow, false, &out);
+            TopoLink l{};
+            if (entry && qdx_mdb_TopoLinkAt(topo, out.link, &l) && qdx_rp_LinkAllowsDirection(l.dir, out.reversed, 1)) {
+                c.entryAtNode = (int16_t)entry;
+                if (qdx_rp_TurnForbidden(topo, node, popped, &out, 1)) {
+                    all = false;
+                    break;
+                }
+            }
         }
         any = true;
         uint32_t total = (type == 0 || type == 4) ? (uint32_t)c.baseCost + cost : cost;

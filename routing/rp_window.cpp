@@ -120,13 +120,23 @@ int32_t qdx_rp_CollectWindowExits(NaviContext* ctx, int32_t level, int32_t type,
         for (WindowSlot& s : st->windows)
             if (s.type == type) s.halfWidth = span(w.x0, w.x1), s.halfHeight = span(w.y0, w.y1);
     }
-    if (rc != 0 || type == 3 || type == 5) return rc;
-    // Entries are reached from above and left below: each takes the tile of the level below
-    // at its position as its second tile.
-    const int32_t below = level == 4 ? 2 : 4;
+    if (rc != 0) return rc;
+    // The run below meets a candidate at its node over links of its own level, numbered in
+    // their own tiles: at a node with turn restrictions it needs the id of the road that the
+    // candidate's link continues (types 3, 5) or arrives by (4, 6) on that level.
+    const int32_t searched = level == 4 ? 2 : 4;
     for (int32_t i = 0; i < list->count; i++) {
         EndCandidate& c = list->items[i];
-        c.tile2 = qdx_mdb_TileIdAtPoint(below, c.x, c.y, nullptr);
+        int32_t id = 0;
+        if (qdx_mdb_LinkIdBelowAtPoint(ctx->mapDataStore, c.tile, c.link, c.x, c.y, searched, &id) == MDB_OK)
+            c.linkBelow = (int16_t)id;
+    }
+    if (type == 3 || type == 5) return 0;
+    // Entries are reached from above and left below: each takes the tile of the level below
+    // at its position as its second tile.
+    for (int32_t i = 0; i < list->count; i++) {
+        EndCandidate& c = list->items[i];
+        c.tile2 = qdx_mdb_TileIdAtPoint(searched, c.x, c.y, nullptr);
     }
     return 0;
 }

@@ -138,11 +138,6 @@ struct ParamFiles {
     ParamEnvironment env;
     ParamStartPosition startPos;
     bool portFromConfig;  // the GPS configuration file gave a port: keep it on load
-    // The live records the route state block keeps (may be null): written into the block
-    // at every save of it, so the saved block holds where the vehicle is and what the map
-    // shows; the display options are read back from the block on load and on defaults.
-    const CurrentPosition* livePosition;
-    MapDisplayOptions* liveDisplay;
 };
 
 // Builds folder + "\" + name (+ "\" + name2 when given); 0, or -1 when it does not fit.

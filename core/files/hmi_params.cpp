@@ -11,6 +11,7 @@
 #include <cstring>
 #include <iterator>
 
+#include "base/navi_context.h"
 #include "base/qdx_bytes.h"
 #include "core/files/hmi_paramfile.h"
 #include "guidance/gd.h"
@@ -196,21 +197,25 @@ void qdx_hmi_ApplyRouteStateDefaults(RouteStateBlock* b, bool stateWordDisabled,
     qdx_core_PutLeS16(p + RSB_STATE_WORD1, stateWordDisabled ? 0 : 1);
     qdx_core_PutLeS16(p + RSB_STATE_WORD1 + 2, 0);
     qdx_core_PutLeS16(p + RSB_STATE_WORD1 + 4, 0);
-    qdx_core_PutLeS32(p + RSB_REQUEST_AVOID_FLAGGED, 0);
     qdx_core_PutLeS16(p + RSB_ROUTE_PREFERENCE, 1);
-    uint8_t* o = p + RSB_DISPLAY_OPTIONS;
-    o[0] = displayOff ? 0 : 1;
-    o[1] = 3;
-    o[5] = 0;
-    o[9] = 1;
-    o[16] = 0;
-    qdx_core_PutLeS16(o + 18, 1);
-    qdx_core_PutLeS32(o + 20, PARAM_POI_CLASS_DEFAULT);
+    b->request.flaggedLinkSwitch = 0;
+    MapDisplayOptions* o = &b->display;
+    o->roadNames = displayOff ? 0 : 1;
+    o->poiClassMode = 3;
+    o->continuousRedraw = 0;
+    o->showPois = 1;
+    o->demoState = 0;
+    o->classCount = 1;
+    o->classCodes[0] = PARAM_POI_CLASS_DEFAULT;
+    qdx_hmi_EncodeRouteState(b);
 }
 
-void qdx_hmi_PutPositionIntoRouteState(const CurrentPosition* p, RouteStateBlock* b)
+namespace {
+
+// The position as the block keeps it: 76 bytes, the position word of the context at +64
+// in place of the odometer factor.
+void putPosition(const CurrentPosition* p, uint8_t* c)
 {
-    uint8_t* c = b->bytes + RSB_CURRENT_POSITION;
     qdx_core_PutLeS32(c + 0, p->x);
     qdx_core_PutLeS32(c + 4, p->y);
     qdx_core_PutLeU16(c + 8, p->link);
@@ -229,9 +234,72 @@ void qdx_hmi_PutPositionIntoRouteState(const CurrentPosition* p, RouteStateBlock
     qdx_core_PutLeS32(c + 52, p->departureSegment);
     qdx_core_PutLeS32(c + 56, p->departureTile);
     qdx_core_PutLeS32(c + 60, p->offRouteDistance);
-    // +64 is the position word the context keeps; start-up copies it from here.
     qdx_core_PutLeS32(c + 68, p->gyroBias100);
     qdx_core_PutLeS32(c + 72, p->gyroScale100);
+}
+
+void getPosition(const uint8_t* c, CurrentPosition* p)
+{
+    p->x = qdx_core_GetLeS32(c + 0);
+    p->y = qdx_core_GetLeS32(c + 4);
+    p->link = qdx_core_GetLeU16(c + 8);
+    p->linkLevel2 = qdx_core_GetLeU16(c + 10);
+    p->tile = qdx_core_GetLeS32(c + 12);
+    p->roadClass = qdx_core_GetLeS16(c + 16);
+    p->heading = qdx_core_GetLeS16(c + 18);
+    p->flags = qdx_core_GetLeU32(c + 20);
+    p->zero = qdx_core_GetLeS32(c + 24);
+    p->speed = qdx_core_GetLeS32(c + 28);
+    p->speedTime = qdx_core_GetLeS32(c + 32);
+    p->segment = qdx_core_GetLeS16(c + 36);
+    p->departureX = qdx_core_GetLeS32(c + 40);
+    p->departureY = qdx_core_GetLeS32(c + 44);
+    p->departureLink = qdx_core_GetLeS32(c + 48);
+    p->departureSegment = qdx_core_GetLeS32(c + 52);
+    p->departureTile = qdx_core_GetLeS32(c + 56);
+    p->offRouteDistance = qdx_core_GetLeS32(c + 60);
+    p->gyroBias100 = qdx_core_GetLeS32(c + 68);
+    p->gyroScale100 = qdx_core_GetLeS32(c + 72);
+}
+
+// The route request as the block keeps it, 120 bytes: start, target and avoid counts, the
+// avoid list's address (always 0 in the file), eleven targets, preference, exclusion, the
+// flagged-link switch and the hook argument. The point names are the screens' and are not
+// kept.
+void putRequest(const RouteRequest* r, uint8_t* q)
+{
+    qdx_core_PutLeS32(q + 0, r->start.x);
+    qdx_core_PutLeS32(q + 4, r->start.y);
+    qdx_core_PutLeS16(q + 8, r->targetCount);
+    qdx_core_PutLeS16(q + 10, r->avoidCount);
+    qdx_core_PutLeU32(q + 12, 0);
+    for (int i = 0; i < (int)RP_MAX_TARGETS; i++) {
+        qdx_core_PutLeS32(q + 16 + 8 * i, r->targets[i].x);
+        qdx_core_PutLeS32(q + 20 + 8 * i, r->targets[i].y);
+    }
+    qdx_core_PutLeU32(q + 104, r->preference);
+    qdx_core_PutLeU32(q + 108, r->exclusion);
+    qdx_core_PutLeS32(q + 112, r->flaggedLinkSwitch);
+    qdx_core_PutLeS32(q + 116, r->hookArgument);
+}
+
+void getRequest(const uint8_t* q, RouteRequest* r)
+{
+    auto clamp16 = [](int16_t v, int16_t cap) { return (int16_t)(v < 0 ? 0 : v > cap ? cap : v); };
+    r->start.x = qdx_core_GetLeS32(q + 0);
+    r->start.y = qdx_core_GetLeS32(q + 4);
+    r->targetCount = clamp16(qdx_core_GetLeS16(q + 8), (int16_t)RP_MAX_TARGETS);
+    // The avoid list itself is not part of the block (the screens build it again before
+    // a plan); its count is kept within the list's 64 entries.
+    r->avoidCount = clamp16(qdx_core_GetLeS16(q + 10), (int16_t)(QDX_CTX_ROUTE_REQUEST_AREA_BYTES / sizeof(RouteAvoidItem)));
+    for (int i = 0; i < (int)RP_MAX_TARGETS; i++) {
+        r->targets[i].x = qdx_core_GetLeS32(q + 16 + 8 * i);
+        r->targets[i].y = qdx_core_GetLeS32(q + 20 + 8 * i);
+    }
+    r->preference = qdx_core_GetLeU32(q + 104);
+    r->exclusion = qdx_core_GetLeU32(q + 108);
+    r->flaggedLinkSwitch = qdx_core_GetLeS32(q + 112);
+    r->hookArgument = qdx_core_GetLeS32(q + 116);
 }
 
 // The display options take the block from +384 on: 18 option bytes, the class count and
@@ -240,9 +308,8 @@ constexpr uint32_t RSB_DISPLAY_CLASS_SLOTS = (ROUTE_STATE_BLOCK_SIZE - RSB_DISPL
 constexpr uint32_t kDisplayClassSlots =
     RSB_DISPLAY_CLASS_SLOTS < QDX_DISPLAY_CLASSES ? RSB_DISPLAY_CLASS_SLOTS : (uint32_t)QDX_DISPLAY_CLASSES;
 
-void qdx_hmi_PutDisplayIntoRouteState(const MapDisplayOptions* o, RouteStateBlock* b)
+void putDisplay(const MapDisplayOptions* o, uint8_t* d)
 {
-    uint8_t* d = b->bytes + RSB_DISPLAY_OPTIONS;
     const uint8_t bytes[18] = {o->roadNames,    o->poiClassMode, o->poiTextSize,  o->distanceUnit,    o->hiddenKindFlags,
                                o->continuousRedraw, o->labelHaloBits, o->reserved7, o->noBackground, o->showPois,
                                o->warningMarks, o->reserved11,   o->pointSwitch,  o->noGrid3D,        o->reserved14,
@@ -253,9 +320,8 @@ void qdx_hmi_PutDisplayIntoRouteState(const MapDisplayOptions* o, RouteStateBloc
     for (uint32_t i = 0; i < kDisplayClassSlots; i++) qdx_core_PutLeS32(d + 20 + 4 * i, (int32_t)i < n ? o->classCodes[i] : 0);
 }
 
-void qdx_hmi_GetDisplayFromRouteState(const RouteStateBlock* b, MapDisplayOptions* o)
+void getDisplay(const uint8_t* d, MapDisplayOptions* o)
 {
-    const uint8_t* d = b->bytes + RSB_DISPLAY_OPTIONS;
     uint8_t* fields[18] = {&o->roadNames,    &o->poiClassMode,     &o->poiTextSize,   &o->distanceUnit, &o->hiddenKindFlags,
                            &o->continuousRedraw, &o->labelHaloBits, &o->reserved7,    &o->noBackground, &o->showPois,
                            &o->warningMarks, &o->reserved11,       &o->pointSwitch,   &o->noGrid3D,     &o->reserved14,
@@ -268,16 +334,31 @@ void qdx_hmi_GetDisplayFromRouteState(const RouteStateBlock* b, MapDisplayOption
         o->classCodes[i] = i < kDisplayClassSlots && (int32_t)i < o->classCount ? qdx_core_GetLeS32(d + 20 + 4 * i) : 0;
 }
 
+}  // namespace
+
+void qdx_hmi_EncodeRouteState(RouteStateBlock* b)
+{
+    putRequest(&b->request, b->bytes + RSB_ROUTE_REQUEST);
+    putPosition(&b->position, b->bytes + RSB_CURRENT_POSITION);
+    putDisplay(&b->display, b->bytes + RSB_DISPLAY_OPTIONS);
+}
+
+void qdx_hmi_DecodeRouteState(RouteStateBlock* b)
+{
+    getRequest(b->bytes + RSB_ROUTE_REQUEST, &b->request);
+    getPosition(b->bytes + RSB_CURRENT_POSITION, &b->position);
+    getDisplay(b->bytes + RSB_DISPLAY_OPTIONS, &b->display);
+}
+
 static void setStartPoint(ParamFiles* pf, int32_t x, int32_t y, const uint16_t* name)
 {
     pf->startPos.x = x;
     pf->startPos.y = y;
     pf->startPos.positionWord = 0;
     if (pf->routeState) {
-        uint8_t* cp = pf->routeState->bytes + RSB_CURRENT_POSITION;
-        qdx_core_PutLeS32(cp + 0, x);
-        qdx_core_PutLeS32(cp + 4, y);
-        qdx_core_PutLeS32(cp + 64, 0);
+        pf->routeState->position.x = x;
+        pf->routeState->position.y = y;
+        qdx_core_PutLeS32(pf->routeState->bytes + RSB_POSITION_WORD, 0);
     }
     if (NaviParamRecord* r = pf->params) {
         r->chosenX = x;
@@ -351,10 +432,7 @@ void qdx_hmi_ApplyParamDefaults(ParamFiles* pf)
         r->poiClasses[0] = PARAM_POI_CLASS_DEFAULT;
         r->reminderSwitch = 1;
     }
-    if (pf->routeState) {
-        qdx_hmi_ApplyRouteStateDefaults(pf->routeState, env.stateWordDisabled, env.displayOptionOff);
-        if (pf->liveDisplay) qdx_hmi_GetDisplayFromRouteState(pf->routeState, pf->liveDisplay);
-    }
+    if (pf->routeState) qdx_hmi_ApplyRouteStateDefaults(pf->routeState, env.stateWordDisabled, env.displayOptionOff);
     if (pf->routePresent) *pf->routePresent = 0;
     if (pf->params && env.setWaveVolume) env.setWaveVolume(env.soundUser, (uint32_t)pf->params->volume);
 }
@@ -381,10 +459,8 @@ void qdx_hmi_DefaultStartPosition(ParamFiles* pf)
 // simulated one.
 static void buildRouteStateImage(ParamFiles* pf, uint8_t* out)
 {
-    if (pf->livePosition) qdx_hmi_PutPositionIntoRouteState(pf->livePosition, pf->routeState);
-    if (pf->liveDisplay) qdx_hmi_PutDisplayIntoRouteState(pf->liveDisplay, pf->routeState);
+    qdx_hmi_EncodeRouteState(pf->routeState);
     std::memcpy(out, pf->routeState->bytes, ROUTE_STATE_BLOCK_SIZE);
-    qdx_core_PutLeU32(out + RSB_REQUEST_WORK_AREA, 0);
     const uint8_t simMode = out[RSB_DISPLAY_OPTIONS + 16];
     if (simMode == 2 && pf->params) {
         const NaviParamRecord* r = pf->params;
@@ -532,10 +608,12 @@ int qdx_hmi_LoadNaviParams(ParamFiles* pf)
         if (!pf->portFromConfig || !configured) part(NAVI_PARAMS_PORT_OFFSET, GPS_PORT_RECORD_SIZE, pf->port->bytes);
     }
     if (pf->routeState) {
-        uint32_t live = qdx_core_GetLeU32(pf->routeState->bytes + RSB_REQUEST_WORK_AREA);
+        // The records go into the image first, so that what a short file lacks keeps what
+        // memory held; the address the file may hold at the request's +12 is never taken.
+        qdx_hmi_EncodeRouteState(pf->routeState);
         part(NAVI_PARAMS_ROUTE_STATE_OFFSET, ROUTE_STATE_BLOCK_SIZE, pf->routeState->bytes);
-        qdx_core_PutLeU32(pf->routeState->bytes + RSB_REQUEST_WORK_AREA, live);
-        if (pf->liveDisplay) qdx_hmi_GetDisplayFromRouteState(pf->routeState, pf->liveDisplay);
+        qdx_hmi_DecodeRouteState(pf->routeState);
+        qdx_core_PutLeU32(pf->routeState->bytes + RSB_REQUEST_WORK_AREA, 0);
     }
     int16_t present = 0;
     if (pf->params && pf->params->routePresent == 1 && img.size() > NAVI_PARAMS_ROUTE_OFFSET && pf->route.load) {

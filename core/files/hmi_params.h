@@ -136,14 +136,25 @@ struct NaviParamRecord {
 // The block of engine state saved whole. Offsets of the parts this file touches:
 constexpr uint32_t RSB_STATE_FLAGS = 124;      // uint32
 constexpr uint32_t RSB_STATE_WORD1 = 128;      // int16 x3
-constexpr uint32_t RSB_ROUTE_REQUEST = 136;    // the route request
+constexpr uint32_t RSB_ROUTE_REQUEST = 136;    // the route request, 120 bytes
 constexpr uint32_t RSB_REQUEST_WORK_AREA = 136 + 12;  // where the request keeps a memory address
 constexpr uint32_t RSB_REQUEST_AVOID_FLAGGED = 136 + 112;
 constexpr uint32_t RSB_CURRENT_POSITION = 304; // 76 bytes: x, y first, position word at +64
+constexpr uint32_t RSB_POSITION_WORD = 304 + 64;
 constexpr uint32_t RSB_ROUTE_PREFERENCE = 380; // int16
 constexpr uint32_t RSB_DISPLAY_OPTIONS = 384;  // to the end of the block
+// The route request, the vehicle position and the display options are records of the
+// block: the engine context points at these three, so whatever the engine writes into
+// them is the block's. `bytes` is the block as it is saved; the records are written into
+// it at their offsets (field by field, little-endian) before every save and read back out
+// of it after every load, so a save and a restore of the block bring them back. The
+// other parts of the block (state flags and words, the fix handler's state, the route
+// preference) live in `bytes` only.
 struct RouteStateBlock {
     uint8_t bytes[ROUTE_STATE_BLOCK_SIZE];
+    RouteRequest request;
+    CurrentPosition position;
+    MapDisplayOptions display;
 };
 
 // Result codes.
@@ -184,10 +195,10 @@ void qdx_hmi_DefaultStartPosition(ParamFiles* pf);
 void qdx_hmi_ApplyParamDefaults(ParamFiles* pf);
 // Fills the route state defaults of the block (state words, preference, display options).
 void qdx_hmi_ApplyRouteStateDefaults(RouteStateBlock* b, bool stateWordDisabled, bool displayOff);
-// The live position and display options into the block's bytes at their offsets, and the
-// display options back out of them (field by field, little-endian).
-void qdx_hmi_PutPositionIntoRouteState(const CurrentPosition* p, RouteStateBlock* b);
-void qdx_hmi_PutDisplayIntoRouteState(const MapDisplayOptions* o, RouteStateBlock* b);
-void qdx_hmi_GetDisplayFromRouteState(const RouteStateBlock* b, MapDisplayOptions* o);
+// The block's three records into its bytes, and back out of them. Decoding keeps the
+// request's avoid list address (never saved), the position's odometer factor (not part of
+// the saved position) and every count within its record's arrays.
+void qdx_hmi_EncodeRouteState(RouteStateBlock* b);
+void qdx_hmi_DecodeRouteState(RouteStateBlock* b);
 // Where the settings file lives: the settings folder when set, else the data folder.
 int qdx_hmi_NaviParamsPath(const ParamFiles* pf, char* out, size_t cap);

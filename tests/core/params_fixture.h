@@ -89,3 +89,8 @@ inline void putS32(std::vector<uint8_t>& b, size_t off, int32_t v)
 {
     for (int i = 0; i < 4; i++) b[off + i] = (uint8_t)((uint32_t)v >> (8 * i));
 }
+inline void putS16(std::vector<uint8_t>& b, size_t off, int16_t v)
+{
+    b[off] = (uint8_t)v;
+    b[off + 1] = (uint8_t)((uint16_t)v >> 8);
+}

@@ -253,30 +253,50 @@ TEST_F(Settings, SavedRouteIsWrittenAndRestoredThroughThePlanner)
     EXPECT_EQ(routePresent, 0);
 }
 
+// The route request is a record of the block: its points and counts are saved at their
+// offsets and come back, but the address of its avoid list never reaches the file and a
+// file that holds one there is never taken for it.
 TEST_F(Settings, RouteStateNeverPersistsAnAddressAndKeepsTheLiveOne)
 {
     ASSERT_EQ(qdx_hmi_LoadNaviParams(&pf), 0);
-    const uint8_t addr[4] = {0x78, 0x56, 0x34, 0x12};
-    std::memcpy(state->bytes + RSB_REQUEST_WORK_AREA, addr, 4);
-    state->bytes[RSB_REQUEST_WORK_AREA - 1] = 0x11;
+    RouteAvoidItem avoid[4]{};
+    RouteRequest* r = &state->request;
+    r->avoidItems = avoid;
+    r->avoidCount = 3;
+    r->start = {410000001, 81000002};
+    r->targetCount = 2;
+    r->targets[1] = {410000011, 81000022};
+    r->flaggedLinkSwitch = 1;
     ASSERT_EQ(qdx_hmi_WriteRouteState(&pf), 0);
     std::vector<uint8_t> b = bytes(file("NaviParams.tlf"));
-    EXPECT_EQ(leS32(b, 22276 + RSB_REQUEST_WORK_AREA), 0);
-    EXPECT_EQ(b[22276 + RSB_REQUEST_WORK_AREA - 1], 0x11);
-    // A file that holds an address there: loading keeps the live word.
-    putS32(b, 22276 + RSB_REQUEST_WORK_AREA, 0x0BADF00D);
+    const size_t q = 22276 + RSB_ROUTE_REQUEST;
+    EXPECT_EQ(leS32(b, q + 12), 0);
+    EXPECT_EQ(leS32(b, q + 0), 410000001);
+    EXPECT_EQ(leS16(b, q + 8), 2);
+    EXPECT_EQ(leS16(b, q + 10), 3);
+    EXPECT_EQ(leS32(b, q + 16 + 8 + 4), 81000022);
+    EXPECT_EQ(leS32(b, q + 112), 1);
+    // A file that holds an address there, and counts past the request's arrays.
+    putS32(b, q + 12, 0x0BADF00D);
+    putS16(b, q + 8, 500);
     writeBytes(file("NaviParams.tlf"), b);
+    *r = RouteRequest{};
+    r->avoidItems = avoid;
     ASSERT_EQ(qdx_hmi_LoadNaviParams(&pf), 0);
-    EXPECT_EQ(std::memcmp(state->bytes + RSB_REQUEST_WORK_AREA, addr, 4), 0);
+    EXPECT_EQ(r->avoidItems, avoid);
+    EXPECT_EQ(r->start.x, 410000001);
+    EXPECT_EQ(r->targets[1].y, 81000022);
+    EXPECT_EQ(r->targetCount, RP_MAX_TARGETS);
+    EXPECT_EQ(r->avoidCount, 3);
+    EXPECT_EQ(r->flaggedLinkSwitch, 1);
 }
 
 TEST_F(Settings, DemonstrationSavesThePositionFromBeforeIt)
 {
     ASSERT_EQ(qdx_hmi_LoadNaviParams(&pf), 0);
-    state->bytes[RSB_DISPLAY_OPTIONS + 16] = 2;  // a route demonstration runs
-    std::vector<uint8_t> live(state->bytes, state->bytes + 1696);
-    putS32(live, RSB_CURRENT_POSITION, 555);
-    std::memcpy(state->bytes, live.data(), 1696);
+    state->display.demoState = 2;  // a route demonstration runs
+    state->position.x = 555;
+    state->position.y = 666;
     rec->demoSavedX = 1000;
     rec->demoSavedY = 2000;
     rec->demoSavedPositionWord = 7;
@@ -285,7 +305,8 @@ TEST_F(Settings, DemonstrationSavesThePositionFromBeforeIt)
     EXPECT_EQ(leS32(b, 22276 + RSB_CURRENT_POSITION), 1000);
     EXPECT_EQ(leS32(b, 22276 + RSB_CURRENT_POSITION + 4), 2000);
     EXPECT_EQ(leS32(b, 22276 + RSB_CURRENT_POSITION + 64), 7);
-    EXPECT_EQ(std::memcmp(state->bytes, live.data(), 1696), 0);  // the live block is untouched
+    EXPECT_EQ(state->position.x, 555) << "the live position is untouched";
+    EXPECT_EQ(state->position.y, 666);
     EXPECT_EQ(pf.startPos.x, 1000);
 }
 

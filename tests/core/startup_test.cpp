@@ -1,5 +1,6 @@
 // Start-up in its fixed order with each failure's own text and result, the settings file
 // made on the first run and restored on the next, and shut-down in order.
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -409,6 +410,92 @@ TEST_F(Program, StartUpClearsTheReceiverPortRecordOfAnEarlierRun)
     EXPECT_STRNE(name, "COM9:");
     EXPECT_STREQ(name, qdx_hmi_DeviceConfig()->gpsPort);
     EXPECT_NE(qdx_gps_GetPortBaud(&qdx_hmi_System()->port), 1200);
+}
+
+}  // namespace
+
+namespace {
+
+using startuptest::Program;
+using startuptest::writeDeviceConfig;
+
+int32_t deg(double d) { return (int32_t)std::lround(d * 3600000.0); }
+
+// The whole resume through the real start-up: a device configured with a start place, a
+// voice output mode and a folder of its own for the settings starts there on its first run;
+// the driver moves, turns the volume down, picks another colour set and point-of-interest
+// classes and plans a route; after a restart all of it is back, and the map view reads the
+// restored records themselves (the context points at the route state block's records).
+TEST_F(Program, TheProgramResumesWhereTheDriverLeftOff)
+{
+    fs::create_directories(program / "RES_800x480_C");
+    const int32_t startX = deg(113.9200), startY = deg(22.5100);
+    writeDeviceConfig(program / "RES_800x480_C" / "NaviConfig.dll",
+                      {{52, std::to_string(startX)}, {53, std::to_string(startY)}, {54, "Depot"}, {55, "1"}, {56, "\\Settings"}});
+    ASSERT_EQ(qdx_hmi_LoadDeviceConfig(qdx_hmi_DeviceConfig()), 130);
+    ASSERT_EQ(start(), 0) << output;
+    NaviContext* ctx = qdx_hmi_Context();
+    EXPECT_EQ(ctx->position, &ctx->routeState->position);
+    EXPECT_EQ(ctx->routeRequest, &ctx->routeState->request);
+    EXPECT_EQ(ctx->displayOptions, &ctx->routeState->display);
+    EXPECT_TRUE(fs::exists(program / "Settings" / "NaviParams.tlf")) << "the settings live in the configured folder";
+    EXPECT_FALSE(fs::exists(program / "NaviParams.tlf"));
+    EXPECT_EQ(ctx->startX, startX) << "the configured start, not the map's";
+    EXPECT_EQ(ctx->startY, startY);
+    EXPECT_EQ(ctx->position->x, startX);
+    EXPECT_EQ(qdx_core_GetLeU16(ctx->params->start.name), 'D') << "the start point carries the configured name";
+    EXPECT_EQ(qdx_core_GetLeU16(ctx->params->start.name + 8), 't');
+    EXPECT_EQ(ctx->params->volume, 52428);
+    EXPECT_EQ(qdx_plat_WaveOutGetVolume(), 52428u) << "with a voice output mode the settings' volume is applied";
+
+    // A drive: the vehicle moves, the driver turns the volume down, picks the other colour
+    // set and two point-of-interest classes, and plans a route.
+    // Two crossings of the test map's road grid.
+    const GeoPoint from{deg(113.90), deg(22.50)}, to{deg(113.95), deg(22.53)};
+    RouteRequest* r = ctx->routeRequest;
+    r->start = RoutePlacePoint{from.x, from.y};
+    r->targetCount = 1;
+    r->targets[0] = RoutePlacePoint{to.x, to.y};
+    r->preference = 0x8;
+    ASSERT_EQ(qdx_rp_PlanRoute(r), 0);
+    const int32_t legs = qdx_rp_Route()->legCount;
+    const int32_t points = qdx_rp_RoutePointCount(qdx_rp_Route());
+    ASSERT_GT(points, 0);
+    ctx->position->x = from.x + 50;
+    ctx->position->y = from.y + 70;
+    ctx->position->heading = 271;
+    qdx_plat_WaveOutSetVolume(30000);
+    ctx->params->volume = 30000;
+    ctx->params->mapColorSet = 2;
+    ctx->displayOptions->poiClassMode = 1;
+    ctx->displayOptions->classCount = 2;
+    ctx->displayOptions->classCodes[1] = 5301;
+    ASSERT_EQ(qdx_hmi_SaveAllParams(qdx_hmi_ParamFilesOfRun()), 0);
+    qdx_hmi_SystemShutdown();
+    started = false;
+    qdx_plat_WaveOutSetVolume(60000);  // the device is louder meanwhile
+
+    ASSERT_EQ(start(), 0) << output;
+    ctx = qdx_hmi_Context();
+    EXPECT_EQ(ctx->startX, from.x + 50) << "the program resumes where the vehicle was";
+    EXPECT_EQ(ctx->startY, from.y + 70);
+    EXPECT_EQ(ctx->position->x, from.x + 50);
+    EXPECT_EQ(ctx->startHeading, 271);
+    EXPECT_EQ(qdx_plat_WaveOutGetVolume(), 30000u) << "the driver's volume";
+    EXPECT_EQ(ctx->params->mapColorSet, 2);
+    EXPECT_EQ(ctx->displayOptions->poiClassMode, 1);
+    ASSERT_EQ(ctx->displayOptions->classCount, 2);
+    EXPECT_EQ(ctx->displayOptions->classCodes[1], 5301);
+    EXPECT_EQ(r->start.x, from.x) << "the route request is the block's";
+    EXPECT_EQ(r->targetCount, 1);
+    EXPECT_EQ(r->targets[0].y, to.y);
+    EXPECT_EQ(r->avoidItems, reinterpret_cast<RouteAvoidItem*>(ctx->routeRequestArea)) << "its avoid list is the context's area";
+    EXPECT_EQ(qdx_rp_Route()->present, 1) << "the planned route is restored";
+    EXPECT_EQ(qdx_rp_Route()->legCount, legs);
+    EXPECT_EQ(qdx_rp_RoutePointCount(qdx_rp_Route()), points);
+    const MapViewState* mv = ctx->mapView;
+    EXPECT_EQ(mv->env.options, ctx->displayOptions) << "the map view reads the restored options";
+    EXPECT_EQ(mv->env.position, ctx->position);
 }
 
 }  // namespace

@@ -414,3 +414,197 @@ TEST_F(Plan, OpenListDropsAreCountedForTheCaller)
     qdx_rp_GetPlanStats(&p.ctx, &st);
     EXPECT_EQ(st.heapDrops, 0u);
 }
+
+// The hierarchy's windows meet the grid's turn restriction (no straight on from H10 into H11
+// at N11) at their exit and entry nodes. Links are numbered per tile and level, so the run at
+// level 2 finds the road of a level-4 exit or entry through the level-1 links that make up
+// both; then an exit over H11 is not reached by the arrival over H10, and an entry arriving
+// over H10 is not seeded straight on into H11.
+namespace {
+
+struct RestrictedWindows : Plan {
+    RoutePlannerState* st = nullptr;
+    TileId tile2 = 0;
+    RoadTopology topo2{};
+    TileLayerView view2{};
+
+    void SetUp() override
+    {
+        Plan::SetUp();
+        st = p.ctx.routePlanner;
+        ASSERT_TRUE(qdx_rp_AllocWorkMemory(&p.ctx));
+        ASSERT_TRUE(qdx_rp_AllocNodeBuffer(&p.ctx));
+        // Windows that hold columns 0 and 1 round the start (N10) and columns 1 and 2 round the
+        // destination, and all three rows.
+        qdx_rp_InitLevelWindows(&p.ctx);
+        for (WindowSlot& w : st->windows)
+            if (w.type == 3 || w.type == 4) w.halfWidth = 10000, w.halfHeight = 30000;
+        tile2 = qdx_mdb_TileIdAtPoint(2, N(1, 1).x, N(1, 1).y, nullptr);
+        ASSERT_EQ(qdx_mdb_LockTileLayer(p.store, tile2, MDB_KIND_TOPOLOGY, &view2), MDB_OK);
+        ASSERT_TRUE(qdx_mdb_ReadRoadTopology(&view2, tile2, &topo2));
+    }
+    void TearDown() override
+    {
+        if (view2.block) qdx_mdb_ReleaseTileLayer(p.store, &view2);
+        rp_FreeNodeBuffer(&p.ctx);
+        rp_FreeWorkMemory(&p.ctx);
+    }
+    RoutePlacePoint NodeOf(uint32_t node)
+    {
+        TopoNode n{};
+        qdx_mdb_TopoNodeAt(&topo2, node, &n);
+        return RoutePlacePoint{n.x, n.y};
+    }
+    // The level-2 link from a node towards a point due east or north of it.
+    int32_t Level2Link(RoutePlacePoint at, RoutePlacePoint towards)
+    {
+        int32_t node = qdx_mdb_TopoNodeAtPoint(&topo2, at.x, at.y);
+        TopoNode n;
+        if (node < 0 || !qdx_mdb_TopoNodeAt(&topo2, (uint32_t)node, &n)) return -1;
+        for (uint32_t k = 0; k < ((n.flags >> MDB_NF_LINKS_SHIFT) & 0x1Fu); k++) {
+            TopoEntry e;
+            if (!qdx_mdb_TopoEntryAt(&topo2, n.firstEntry + k, &e)) continue;
+            RoutePlacePoint far = NodeOf(e.toNode);
+            bool east = towards.y == at.y && far.y == at.y && far.x > at.x && towards.x > at.x;
+            bool north = towards.x == at.x && far.x == at.x && far.y > at.y && towards.y > at.y;
+            if (east || north) return e.link;
+        }
+        return -1;
+    }
+};
+
+}  // namespace
+
+TEST_F(RestrictedWindows, AnExitIsNotReachedByAForbiddenTurnOntoItsRoad)
+{
+    SearchEnd& S = st->start;
+    SearchEnd& D = st->end;
+    S.x = S.footX = N(1, 0).x, S.y = S.footY = N(1, 0).y;
+    D.x = D.footX = N(1, 2).x, D.y = D.footY = N(1, 2).y;
+    ASSERT_EQ(qdx_rp_CollectWindowExits(&p.ctx, 4, 3, &st->lists[RP_LIST_EXITS3]), 0);
+    const CandidateList& exits = st->lists[RP_LIST_EXITS3];
+    int32_t east = -1;
+    for (int32_t i = 0; i < exits.count; i++)
+        if (exits.items[i].x == N(1, 1).x && exits.items[i].y == N(1, 1).y) east = i;
+    ASSERT_GE(east, 0) << "H11 leaves the start window at N11";
+    EXPECT_GT(exits.items[east].linkBelow, 0) << "the level-2 road of the level-4 exit link";
+    S.tile = tile2;
+    S.link = (int16_t)Level2Link(N(1, 0), N(1, 1));
+    ASSERT_GT(S.link, 0);
+    S.list = RP_LIST_START_OWN, D.list = RP_LIST_EXITS3;
+    S.type = D.type = 3;
+    S.level1 = D.level1 = 0;
+    ASSERT_EQ(qdx_rp_SearchLevel(&p.ctx, 2, &S, &D), 0);
+    const EndCandidate& c = exits.items[east];
+    ASSERT_TRUE(rp_CandReached(&c));
+    TopoEntry via;
+    ASSERT_TRUE(qdx_mdb_TopoEntryAt(&topo2, (uint32_t)c.via, &via));
+    EXPECT_FALSE(NodeOf(via.fromNode) == N(1, 0)) << "reached round the block, not straight on from H10";
+    EXPECT_TRUE(NodeOf(via.toNode) == N(1, 1));
+}
+
+TEST_F(RestrictedWindows, AnEntryIsLeftOnlyByTurnsAllowedFromItsRoad)
+{
+    SearchEnd& S = st->start;
+    SearchEnd& D = st->end;
+    // The destination lies on H11 between N11 and the tile edge.
+    const RoutePlacePoint dest{Deg(7.436), N(1, 1).y};
+    S.x = S.footX = N(1, 0).x - 40000, S.y = S.footY = N(1, 0).y;
+    D.x = D.footX = dest.x, D.y = D.footY = dest.y;
+    ASSERT_EQ(qdx_rp_CollectWindowExits(&p.ctx, 4, 4, &st->lists[RP_LIST_ENTRIES4]), 0);
+    CandidateList& entries = st->lists[RP_LIST_ENTRIES4];
+    int32_t atN11 = -1;
+    for (int32_t i = 0; i < entries.count; i++) {
+        EndCandidate& c = entries.items[i];
+        if (c.x == N(1, 1).x && c.y == N(1, 1).y) atN11 = i;
+        else c.costWord = 0;  // only the entry over H10 is reached from above
+    }
+    ASSERT_GE(atN11, 0) << "H10 enters the destination window at N11";
+    rp_CandSet(&entries.items[atN11], 100, true);
+    entries.reached = 1;
+    // The destination link and its two end nodes.
+    D.tile = tile2;
+    D.link = (int16_t)Level2Link(N(1, 1), N(1, 2));
+    ASSERT_GT(D.link, 0);
+    CandidateList& dl = st->lists[RP_LIST_DEST_OWN];
+    dl = CandidateList{};
+    for (uint32_t i = 1; i <= topo2.listCount; i++) {
+        TopoEntry e;
+        if (!qdx_mdb_TopoEntryAt(&topo2, i, &e) || e.link != (uint16_t)D.link || e.reversed) continue;
+        for (uint32_t node : {(uint32_t)e.fromNode, (uint32_t)e.toNode}) {
+            EndCandidate& c = dl.items[dl.count++];
+            c.tile = tile2;
+            c.x = NodeOf(node).x, c.y = NodeOf(node).y;
+            c.nodeId = (int16_t)node;
+        }
+        break;
+    }
+    ASSERT_EQ(dl.count, 2);
+    S.list = RP_LIST_ENTRIES4, D.list = RP_LIST_DEST_OWN;
+    S.type = D.type = 4;
+    S.level1 = D.level1 = 0;
+    ASSERT_EQ(qdx_rp_SearchLevel(&p.ctx, 2, &S, &D), 0);
+    const EndCandidate* hit = nullptr;
+    for (int32_t i = 0; i < dl.count; i++)
+        if (rp_CandReached(&dl.items[i])) hit = &dl.items[i];
+    ASSERT_NE(hit, nullptr);
+    // The search states of the run are still in the work memory: the entry that drove into
+    // the destination link was not seeded at N11, where only a forbidden straight on leads.
+    const int32_t cache = qdx_rp_FindCachedTopology(st, tile2);
+    ASSERT_GE(cache, 0);
+    EXPECT_NE(rp_StatePred(rp_Words(st, st->cache[cache].base + (uint32_t)hit->via)), 0u)
+        << "reached over a turn allowed from H10, not straight on";
+    EXPECT_GT(entries.items[atN11].entryAtNode, 0) << "the entry's arrival at N11 was found";
+}
+
+// One street, from a dead end west of the level-1 tile [7.4375, 7.46875] E to a dead end
+// east of it, with a bend inside the tile but no junction: the tile's network is only crossed,
+// its two nodes are on its edges. The compiler marks such a tile, the path store keeps only the
+// crossing's entry for it, and the route still drives that link, in both directions.
+TEST(PlanThroughACrossedTile, TheCompilerMarksItAndTheRouteKeepsItsLink)
+{
+    const int32_t y = Deg(43.735);
+    const RoutePlacePoint a{Deg(7.436), y}, b{Deg(7.470), y};
+    const RoutePlacePoint west{Deg(7.4375), 0}, east{Deg(7.46875), 0};
+    MapcModel m;
+    for (MapcPoint q : {MapcPoint{a.x, a.y}, MapcPoint{Deg(7.452), Deg(43.736)}, MapcPoint{b.x, b.y}}) {
+        m.nodes.push_back(q);
+        m.nodeOsmIds.push_back((int64_t)m.nodes.size());
+    }
+    MapcRoad rd{};
+    rd.osmId = 1;
+    rd.nodes = {0, 1, 2};
+    rd.roadClass = MDB_CLASS_RESIDENTIAL;
+    rd.classK = 57;
+    rd.oneway = MDB_ONEWAY_BOTH;
+    m.roads.push_back(rd);
+    ASSERT_EQ(WriteModelMap(m, "crossed_map"), "");
+    PlannerContext p;
+    ASSERT_EQ(p.Open("crossed_map"), 0);
+    struct TileCase {
+        double x;
+        bool crossingOnly;
+    } tiles[] = {{7.436, false}, {7.452, true}, {7.470, false}};
+    for (const TileCase& c : tiles) {
+        SCOPED_TRACE(c.x);
+        const TileId tile = qdx_mdb_TileIdAtPoint(1, Deg(c.x), y, nullptr);
+        TileLayerView v;
+        ASSERT_EQ(qdx_mdb_LockTileLayer(p.store, tile, MDB_KIND_TOPOLOGY, &v), MDB_OK);
+        RoadTopology t;
+        ASSERT_TRUE(qdx_mdb_ReadRoadTopology(&v, tile, &t));
+        EXPECT_EQ((t.flags & MDB_TOPO_CROSSING_ONLY) != 0, c.crossingOnly);
+        qdx_mdb_ReleaseTileLayer(p.store, &v);
+    }
+    // The edge nodes lie where the bent street crosses the edges: compared by x.
+    auto xs = [](const std::vector<RoutePlacePoint>& v) {
+        std::vector<int32_t> out;
+        for (RoutePlacePoint q : v) out.push_back(q.x);
+        return out;
+    };
+    ASSERT_EQ(p.Plan(a, {b}), 0);
+    EXPECT_EQ(xs(RouteNodes(qdx_rp_Route())), (std::vector<int32_t>{west.x, east.x, b.x}));
+    EXPECT_TRUE(RouteNodes(qdx_rp_Route()).back() == b);
+    ASSERT_EQ(p.Plan(b, {a}), 0);
+    EXPECT_EQ(xs(RouteNodes(qdx_rp_Route())), (std::vector<int32_t>{east.x, west.x, a.x}));
+    EXPECT_TRUE(RouteNodes(qdx_rp_Route()).back() == a);
+}

@@ -67,10 +67,9 @@ inline MapcModel GridModel()
     return m;
 }
 
-// Writes the grid map into folder; "" on success, else a message.
-inline std::string WriteGridMap(const std::string& folder)
+// Writes a model's map into folder; "" on success, else a message.
+inline std::string WriteModelMap(const MapcModel& m, const std::string& folder)
 {
-    MapcModel m = GridModel();
     MapcNetwork net;
     std::vector<MapcBlock> blocks;
     std::vector<std::string> warnings;
@@ -91,6 +90,8 @@ inline std::string WriteGridMap(const std::string& folder)
     qdx_mw_Destroy(w);
     return rc == MW_OK ? "" : "map writer code " + std::to_string(rc);
 }
+
+inline std::string WriteGridMap(const std::string& folder) { return WriteModelMap(GridModel(), folder); }
 
 // An engine context with a map store, the planner's state block, a route request and a
 // position, made current for the planner.

@@ -605,7 +605,8 @@ std::vector<uint8_t> EncodeTopology(const MapcModel& model, const MapcNetwork& n
     o.U16(th + MDB_TH_LINK_COUNT, (uint16_t)nl);
     o.U16(th + MDB_TH_LIST_COUNT, (uint16_t)listCount);
     o.U16(th + MDB_TH_TURN_COUNT, (uint16_t)turnCount);
-    o.U8(th + MDB_TH_FLAGS, 0);
+    const bool crossingOnly = nn > 0 && std::all_of(nodeSide.begin(), nodeSide.end(), [](int side) { return side >= 0; });
+    o.U8(th + MDB_TH_FLAGS, crossingOnly ? MDB_TOPO_CROSSING_ONLY : 0);
     for (int s = 0; s < 4; s++) o.U32(th + MDB_TH_ADJACENT + 4 * s, (uint32_t)adjacent[s]);
     o.U16(th + MDB_TH_TWIN_COUNT, (uint16_t)twinCount);
 
