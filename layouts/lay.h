@@ -163,6 +163,9 @@ struct LayoutStore {
     StrokeKeyboardGeometry strokeKeyboard;
     KeywordSearchGeometry keywordSearch;
     SearchTogglePopupGeometry searchTogglePopup;
+    ItineraryGeometry itinerary;
+    HelpPictureViewerGeometry helpPictureViewer;
+    HelpTourGeometry helpTour;
 };
 
 // Where the main map's clock is drawn, and so where a tap on it lands: the portrait sets

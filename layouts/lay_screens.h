@@ -795,3 +795,44 @@ struct SearchTogglePopupGeometry {
     int16_t closeButtonX, closeButtonY;
     int16_t switchButtonX, switchButtonY;
 };
+
+// The itinerary: three manoeuvre rows with their page buttons in a column to their right,
+// the two action buttons, and the two summary boxes above the rows. Row i stands at
+// firstRowY + i x (row picture height + rowGap); its text box runs from the text offset to
+// the row's bottom-right corner.
+struct ItineraryGeometry {
+    int16_t backButtonX, backButtonY;
+    int16_t mapButtonX, mapButtonY;
+    int16_t previousPageButtonX, previousPageButtonY;
+    int16_t nextPageButtonX, nextPageButtonY;
+    int16_t showOnMapButtonX, showOnMapButtonY;
+    int16_t addPointButtonX, addPointButtonY;
+    int16_t rowX, firstRowY, rowGap, rowsPerPage;
+    uint8_t firstRowSlot;
+    int16_t turnPictureOffsetX, turnPictureOffsetY;
+    int16_t rowTextOffsetX, rowTextOffsetY;
+    int16_t rowTextSize;
+    uint32_t rowTextColour;
+    int16_t totalDistanceX, totalDistanceY, totalDistanceWidth, totalDistanceHeight;
+    int16_t totalTimeX, totalTimeY, totalTimeWidth, totalTimeHeight;
+    uint32_t summaryTextColour;
+};
+
+// The help picture viewer: its exit button, once for the main map topic and once shared by
+// the other three topics. Its hotspots have no values of their own: they take the places of
+// the pictured screens' elements from those screens' records.
+struct HelpPictureViewerGeometry {
+    int16_t exitButtonX, exitButtonY;
+    int16_t topicExitButtonX, topicExitButtonY;
+};
+
+// The help tour: the exit button, the step pictures' origin and one hotspot per step, each
+// the size of the element it stands for (step 12's covers the screen).
+struct HelpTourGeometry {
+    int16_t exitButtonX, exitButtonY;
+    int16_t stepPictureOrigin;
+    int16_t hotspot1X, hotspot1Y, hotspot2X, hotspot2Y, hotspot3X, hotspot3Y;
+    int16_t hotspot4X, hotspot4Y, hotspot5X, hotspot5Y, hotspot6X, hotspot6Y;
+    int16_t hotspot7X, hotspot7Y, hotspot8X, hotspot8Y, hotspot9X, hotspot9Y;
+    int16_t hotspot10X, hotspot10Y, hotspot11X, hotspot11Y, hotspot12X, hotspot12Y;
+};

@@ -1,6 +1,7 @@
 // The text-entry records (input panel, soft and stroke keyboards, keyword search and its
-// popup) over a skin whose every picture has a size of its own, so that a rule naming the
-// wrong picture shows; the mirror word's branch; and the array rows of the tables.
+// popup) and the itinerary over a skin whose every picture has a size of its own, so that a
+// rule naming the wrong picture shows; the mirror word's branch; and the array rows of the
+// tables.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -176,6 +177,61 @@ TEST(TextEntryLayout, ShortAndPortraitSetsFollowTheirOwnArrangements)
     EXPECT_EQ(s.strokeKeyboard.strokeCandidateY[7] - s.strokeKeyboard.strokeCandidateY[0], 28);
     EXPECT_EQ(s.strokeKeyboard.strokeCandidateTextRowOffset, 30);
     EXPECT_EQ(s.strokeKeyboard.strokeCandidateX[14], 0);  // past the page: no place
+}
+
+TEST(TextEntryLayout, TheItineraryShowsThreeRowsBesideItsPageColumn)
+{
+    loadSkin();
+    run(LAYOUT_SET_800x480, 0);
+    const ItineraryGeometry& g = qdx_lay_Store()->itinerary;
+    EXPECT_EQ(g.previousPageButtonY, 282 - h(306));
+    EXPECT_EQ(g.nextPageButtonY, 407 - h(310));
+    EXPECT_EQ(g.addPointButtonY, h(546) + 243);
+    EXPECT_EQ(g.firstRowY, 237 - h(546));
+    EXPECT_EQ(g.totalDistanceY * 1000 + g.totalTimeX, 85 * 1000 + 400);
+    EXPECT_EQ(int32_t(g.summaryTextColour), c(5));
+    EXPECT_EQ(g.firstRowSlot, 8);
+    struct Case {
+        LayoutSetId set;
+        int16_t pageX, textOffsetY, rows;
+    } cases[] = {
+        {LAYOUT_SET_480x234, int16_t(w(546) + 5), 2, 3},
+        {LAYOUT_SET_480x640, 420, 15, 3},
+        {LAYOUT_SET_400x240, 265, 2, 3},
+        {LAYOUT_SET_240x320, 214, 2, 3},
+    };
+    for (const Case& k : cases) {
+        run(k.set, 0);
+        EXPECT_EQ(g.previousPageButtonX, k.pageX) << kLayoutSets[k.set].name;
+        EXPECT_EQ(g.nextPageButtonX, k.pageX) << kLayoutSets[k.set].name;
+        EXPECT_EQ(g.rowTextOffsetY, k.textOffsetY) << kLayoutSets[k.set].name;
+        EXPECT_EQ(g.rowsPerPage, k.rows) << kLayoutSets[k.set].name;
+    }
+    run(LAYOUT_SET_400x240, 0);
+    EXPECT_EQ(g.previousPageButtonY + h(484), 100);  // on its line by the list page picture
+    EXPECT_EQ(g.totalDistanceY, 45);
+}
+
+TEST(TextEntryLayout, TheShortWideToursStandOnTheElementsTheyPoint)
+{
+    loadSkin();
+    for (LayoutSetId set : {LAYOUT_SET_480x234, LAYOUT_SET_480x240}) {
+        SCOPED_TRACE(kLayoutSets[set].name);
+        run(set, 0);
+        const LayoutStore& s = *qdx_lay_Store();
+        const HelpTourGeometry& t = s.helpTour;
+        EXPECT_EQ(t.hotspot2X * 1000 + t.hotspot2Y, s.searchTogglePopup.closeButtonX * 1000 + s.searchTogglePopup.closeButtonY);
+        EXPECT_EQ(t.hotspot3X * 1000 + t.hotspot3Y, s.softKeyboard.letterKeyX[18] * 1000 + s.softKeyboard.letterKeyY[18]);
+        EXPECT_EQ(t.hotspot5X * 1000 + t.hotspot5Y, s.softKeyboard.letterKeyX[25] * 1000 + s.softKeyboard.letterKeyY[25]);
+        EXPECT_EQ(t.hotspot7Y, s.keywordSearch.listY);
+        EXPECT_EQ(t.hotspot11X * 1000 + t.hotspot11Y, s.routeMenu.mapButtonX * 1000 + s.routeMenu.mapButtonY);
+        EXPECT_NE(s.searchTogglePopup.closeButtonY, 0);
+    }
+    run(LAYOUT_SET_800x480, 0);
+    const HelpTourGeometry& t = qdx_lay_Store()->helpTour;
+    EXPECT_EQ(t.hotspot9X * 1000 + t.hotspot9Y, 196 * 1000 + 480 - h(738) - 300);
+    EXPECT_EQ(t.hotspot12Y, 480 - h(1828));
+    EXPECT_EQ(qdx_lay_Store()->helpPictureViewer.topicExitButtonY, 480 - h(1534) - 115);
 }
 
 TEST(TextEntryLayout, ArrayRowsTakeOneRuleListsOrAFirstFew)

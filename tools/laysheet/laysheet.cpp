@@ -416,6 +416,82 @@ const SheetItem kSearchTogglePopup[] = {
     {1, "switchButtonX", "switchButtonY", "w(1435)", "h(1435)", 1438, SHEET_BUTTON},
 };
 
+// The first row shows where the turn picture and the text box fall inside a row; the time
+// box runs past the right edge in 640x480 and 480x272 (its text starts at its x).
+const SheetItem kItinerary[] = {
+    {-1, "0", "0", nullptr, nullptr, 1674, SHEET_AREA},
+    {0, "backButtonX", "backButtonY", nullptr, nullptr, 907, SHEET_BUTTON},
+    {1, "mapButtonX", "mapButtonY", nullptr, nullptr, 903, SHEET_BUTTON},
+    {2, "previousPageButtonX", "previousPageButtonY", nullptr, nullptr, 306, SHEET_BUTTON},
+    {3, "nextPageButtonX", "nextPageButtonY", nullptr, nullptr, 310, SHEET_BUTTON},
+    {6, "showOnMapButtonX", "showOnMapButtonY", nullptr, nullptr, 1424, SHEET_BUTTON},
+    {7, "addPointButtonX", "addPointButtonY", nullptr, nullptr, 1428, SHEET_BUTTON},
+    {8, "rowX", "firstRowY", nullptr, nullptr, 546, SHEET_BUTTON},
+    {9, "rowX", "firstRowY+(h(546)+rowGap)", nullptr, nullptr, 546, SHEET_BUTTON},
+    {10, "rowX", "firstRowY+2*(h(546)+rowGap)", nullptr, nullptr, 546, SHEET_BUTTON},
+    {-1, "rowX+turnPictureOffsetX", "firstRowY+turnPictureOffsetY", "w(173)", "h(173)", 173, SHEET_AREA},
+    {-1, "rowX+rowTextOffsetX", "firstRowY+rowTextOffsetY", "w(546)-rowTextOffsetX", "h(546)-rowTextOffsetY", -1,
+     SHEET_AREA},
+    {-1, "totalDistanceX", "totalDistanceY", "totalDistanceWidth", "totalDistanceHeight", -1, SHEET_AREA},
+    {-1, "totalTimeX", "totalTimeY", "totalTimeWidth", "totalTimeHeight", -1, SHEET_AREA | SHEET_OVERHANG},
+};
+
+// The picture viewer's main map topic: the explanation picture over the whole screen, the
+// exit button and sixteen hotspots that take the main map's own places and sizes.
+const SheetItem kHelpViewerMainMap[] = {
+    {-1, "0", "0", "W", "H", -1, SHEET_AREA},
+    {0, "exitButtonX", "exitButtonY", nullptr, nullptr, 1534, SHEET_BUTTON},
+    {1, "CommonMapButtonsGeometry.volumeButtonX", "CommonMapButtonsGeometry.volumeButtonY", "w(845)", "h(845)", -1,
+     SHEET_BUTTON},
+    {2, "CommonMapButtonsGeometry.viewModeButtonX", "CommonMapButtonsGeometry.viewModeButtonY", "w(1140)", "h(1140)", -1,
+     SHEET_BUTTON},
+    {3, "CommonMapButtonsGeometry.gpsButtonX", "CommonMapButtonsGeometry.gpsButtonY", "w(1781)", "h(1781)", -1,
+     SHEET_BUTTON},
+    {4, "CommonMapButtonsGeometry.zoomBarButtonX", "CommonMapButtonsGeometry.zoomBarButtonY", "w(1113)", "h(1113)", -1,
+     SHEET_BUTTON},
+    {5, "CommonMapButtonsGeometry.preset1ButtonX", "CommonMapButtonsGeometry.preset1ButtonY", "w(1691)", "h(1691)", -1,
+     SHEET_BUTTON},
+    {6, "CommonMapButtonsGeometry.preset2ButtonX", "CommonMapButtonsGeometry.preset2ButtonY", "w(1695)", "h(1695)", -1,
+     SHEET_BUTTON},
+    {7, "CommonMapButtonsGeometry.preset3ButtonX", "CommonMapButtonsGeometry.preset3ButtonY", "w(1699)", "h(1699)", -1,
+     SHEET_BUTTON},
+    {8, "CommonMapButtonsGeometry.zoomInButtonX", "CommonMapButtonsGeometry.zoomInButtonY", "w(851)", "h(851)", -1,
+     SHEET_BUTTON},
+    {9, "CommonMapButtonsGeometry.zoomOutButtonX", "CommonMapButtonsGeometry.zoomOutButtonY", "w(855)", "h(855)", -1,
+     SHEET_BUTTON},
+    {10, "MainMapGeometry.menuButtonX", "MainMapGeometry.menuButtonY", "w(860)", "h(860)", -1, SHEET_BUTTON},
+    {11, "MainMapGeometry.searchButtonX", "MainMapGeometry.searchButtonY", "w(864)", "h(864)", -1, SHEET_BUTTON},
+    {12, "MainMapGeometry.nearbyButtonX", "MainMapGeometry.nearbyButtonY", "w(868)", "h(868)", -1, SHEET_BUTTON},
+    {13, "MainMapGeometry.navigationMenuButtonX", "MainMapGeometry.navigationMenuButtonY", "w(297)", "h(297)", -1,
+     SHEET_BUTTON},
+    {14, "RoadNameBarGeometry.vehicleRoadBarX", "RoadNameBarGeometry.roadBarY", "w(899)", "h(899)", -1, SHEET_BUTTON},
+    {15, "MainMapGeometry.nextTurnDistanceX", "MainMapGeometry.nextTurnDistanceY", "MainMapGeometry.nextTurnDistanceWidth",
+     "MainMapGeometry.nextTurnDistanceHeight", -1, SHEET_BUTTON},
+    {16, "NextRoadLineGeometry.nextRoadNameX", "NextRoadLineGeometry.nextRoadNameY", "NextRoadLineGeometry.nextRoadNameWidth",
+     "NextRoadLineGeometry.nextRoadNameHeight", -1, SHEET_BUTTON},
+};
+
+// The two text boxes of the map's top line run under the distance field and the first map
+// buttons in the short sets, as the text does on the map itself.
+const int kHelpViewerMainMapOverlaps[][2] = {{15, 16}, {1, 16}, {2, 16}};
+
+// Only the current step's hotspot is enabled, so the steps may lie over one another; the
+// twelfth covers the screen and is not drawn here.
+const SheetItem kHelpTour[] = {
+    {0, "exitButtonX", "exitButtonY", nullptr, nullptr, 1534, SHEET_BUTTON},
+    {1, "hotspot1X", "hotspot1Y", "w(864)", "h(864)", -1, SHEET_ALTERNATIVE},
+    {2, "hotspot2X", "hotspot2Y", "w(1737)", "h(1737)", -1, SHEET_ALTERNATIVE},
+    {3, "hotspot3X", "hotspot3Y", "w(980)", "h(980)", -1, SHEET_ALTERNATIVE},
+    {4, "hotspot4X", "hotspot4Y", "w(1357)", "h(1357)", -1, SHEET_ALTERNATIVE},
+    {5, "hotspot5X", "hotspot5Y", "w(1001)", "h(1001)", -1, SHEET_ALTERNATIVE},
+    {6, "hotspot6X", "hotspot6Y", "w(932)", "h(932)", -1, SHEET_ALTERNATIVE},
+    {7, "hotspot7X", "hotspot7Y", "w(1012)", "h(1012)", -1, SHEET_ALTERNATIVE},
+    {8, "hotspot8X", "hotspot8Y", "w(269)", "h(269)", -1, SHEET_ALTERNATIVE},
+    {9, "hotspot9X", "hotspot9Y", "w(738)", "h(738)", -1, SHEET_ALTERNATIVE},
+    {10, "hotspot10X", "hotspot10Y", "w(1727)", "h(1727)", -1, SHEET_ALTERNATIVE},
+    {11, "hotspot11X", "hotspot11Y", "w(1742)", "h(1742)", -1, SHEET_ALTERNATIVE},
+};
+
 template <size_t N>
 constexpr int count(const SheetItem (&)[N])
 {
@@ -470,6 +546,10 @@ const SheetScreen kSheetScreens[] = {
      kKeywordSearchPadOverlaps, pairs(kKeywordSearchPadOverlaps), 20, SHEET_PANEL_HANDWRITING},
     {"keywordSearchHidden", "KeywordSearchGeometry", -1, kKeywordSearchHidden, count(kKeywordSearchHidden), nullptr, 0,
      20, SHEET_PANEL_HIDDEN},
+    {"itinerary", "ItineraryGeometry", -1, kItinerary, count(kItinerary), nullptr, 0},
+    {"helpViewerMainMap", "HelpPictureViewerGeometry", -1, kHelpViewerMainMap, count(kHelpViewerMainMap),
+     kHelpViewerMainMapOverlaps, pairs(kHelpViewerMainMapOverlaps)},
+    {"helpTour", "HelpTourGeometry", -1, kHelpTour, count(kHelpTour), nullptr, 0},
     {"searchTogglePopup", "SearchTogglePopupGeometry", -1, kSearchTogglePopup, count(kSearchTogglePopup), nullptr, 0},
 };
 const int kSheetScreenCount = int(sizeof kSheetScreens / sizeof kSheetScreens[0]);
