@@ -20,6 +20,7 @@
 #include "core/files/hmi_params.h"
 #include "core/hmi_devconfig.h"
 #include "core/hmi_texts.h"
+#include "core/widgets/hmi_list.h"
 #include "gfx/gfx.h"
 #include "mapview/md.h"
 #include "platform/plat_file.h"
@@ -383,6 +384,8 @@ static int loadUi(ResourceState* rs, int skin, int colourSet, bool portrait)
     qdx_lay_TakeLayoutResult(set);
     qdx_lay_BuildVoicePromptChoices();
     qdx_lay_CopyIconSlots();
+    // The list styles take their sizes from the pictures just loaded.
+    qdx_hmi_ListStylesRebuild();
     return 1;
 }
 

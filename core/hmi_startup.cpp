@@ -301,6 +301,8 @@ int systemInitSteps()
     // The planner's point pool comes from the map data arena: without an open map it cannot
     // be had, which the map data check below reports; with one, a planner that did not
     // start stops the start-up (a navigator that can never plan must not look ready).
+    // Pool option 5: room for the largest pool, 8192 route points.
+    ctx->routePoolOption = 5;
     const int32_t plannerResult = qdx_rp_Init(ctx);
     ctx->plannedRoute = qdx_rp_Route();
     ctx->plannedRouteSize = sizeof(PlannedRoute);

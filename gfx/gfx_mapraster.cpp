@@ -115,20 +115,28 @@ bool ClipSegment(const MapRasterState* s, int* x1, int* y1, int* x2, int* y2)
 void Span(MapRasterState* s, const RasterView* f, int x, int y, bool vertical, int core, int outline, bool blendEdge,
           uint16_t lightEdge, uint16_t darkEdge)
 {
+    // Offsets k along the span run from lo to hi for the core, then outline pixels beyond both
+    // ends. The span's row (or column) must be in the frame; its offsets are cut to the frame.
+    if (vertical ? (x < 0 || x >= f->width) : (y < 0 || y >= f->height)) return;
     const int lo = -(core / 2), hi = (core + 1) / 2 - 1;
-    for (int k = lo; k <= hi; ++k) {
-        int px = vertical ? x : x + k, py = vertical ? y + k : y;
-        if (InFrame(f, px, py)) gfx_Row(f, py)[px] = s->penColour;
-    }
+    const int centre = vertical ? y : x, limit = (vertical ? f->height : f->width) - 1;
+    const int kMin = -centre, kMax = limit - centre;  // offsets inside the frame
+    const ptrdiff_t stride = f->pitch / (ptrdiff_t)sizeof(uint16_t);
+    const ptrdiff_t step = vertical ? stride : 1;
+    uint16_t* const pixels = f->pixels;
+    const ptrdiff_t at = (ptrdiff_t)y * stride + x;  // index of the centre, maybe outside
+    const uint16_t pen = s->penColour;
+    for (int k = std::max(lo, kMin), end = std::min(hi, kMax); k <= end; ++k) pixels[at + k * step] = pen;
     if (outline <= 0 || (s->outlineColour < 0 && s->lineMode < 2)) return;
     for (int j = 1; j <= outline; ++j) {
         for (int side = 0; side < 2; ++side) {
-            int k = side ? hi + j : lo - j;
-            int px = vertical ? x : x + k, py = vertical ? y + k : y;
-            if (!InFrame(f, px, py)) continue;
+            const int k = side ? hi + j : lo - j;
+            if (k < kMin || k > kMax) continue;
+            uint16_t& p = pixels[at + k * step];
+            if (p == pen) continue;
             uint16_t edge = side ? darkEdge : lightEdge;
-            if (blendEdge && j == outline) edge = Blend(gfx_Row(f, py)[px], edge, 64);
-            PutEdge(s, f, px, py, edge);
+            if (blendEdge && j == outline) edge = Blend(p, edge, 64);
+            p = edge;
         }
     }
 }
@@ -447,28 +455,35 @@ void qdx_gfx_DrawJoinDisc(MapRasterState* s, const RasterView* f, int x, int y, 
     }
     const bool ring = s->outlineColour >= 0 || type == 2 || type == 3;
     // The table holds rings up to radius 63 in cells 0..127: an outer radius of 64 walks one
-    // cell past its last row and column, which hold nothing, and must not be read.
-    const int lo = std::max(64 - outer, 0), hi = std::min(64 + outer, 127);
-    for (int row = lo; row <= hi; ++row) {
-        for (int col = lo; col <= hi; ++col) {
-            int v = s->disc[row][col];
-            if (v == 0 || v > outer) continue;
-            int X = x + col - 64, Y = y + row - 64;
-            if (!InFrame(f, X, Y)) continue;
-            uint16_t& p = gfx_Row(f, Y)[X];
+    // cell past its last row and column, which hold nothing, and must not be read. The cell
+    // range is cut to the frame first, so the loop below touches only pixels it may write.
+    const int rowLo = std::max({64 - outer, 0, 64 - y}), rowHi = std::min({64 + outer, 127, f->height - 1 - y + 64});
+    const int colLo = std::max({64 - outer, 0, 64 - x}), colHi = std::min({64 + outer, 127, f->width - 1 - x + 64});
+    const uint16_t pen = s->penColour;
+    // Plain joins: the outermost ring of a wide outline is blended into the frame as a
+    // diagonal band's outer edge is; drawn solid it left a dark ring at every vertex of an
+    // outlined road.
+    const bool blendOuter = s->outlineWidth >= 2;
+    for (int row = rowLo; row <= rowHi; ++row) {
+        const uint8_t* cells = s->disc[row];
+        uint16_t* line = gfx_Row(f, y + row - 64);
+        const int dx = x - 64;  // frame column of cell column 0
+        const bool below = row > 64;
+        for (int col = colLo; col <= colHi; ++col) {
+            const int v = cells[col];
+            if ((unsigned)(v - 1) >= (unsigned)outer) continue;  // 0 or beyond the outer ring
+            uint16_t& p = line[dx + col];
             if (v <= r) {
-                p = type == 3 ? SlopeShade(s->penColour, (width + 1) / 2, v) : s->penColour;
+                p = type == 3 ? SlopeShade(pen, (width + 1) / 2, v) : pen;
                 continue;
             }
-            if (!ring || p == s->penColour) continue;
-            uint16_t edge = (side ? row > 64 : col > 64) ? second : first;
+            if (!ring || p == pen) continue;
+            uint16_t edge = (side ? below : col > 64) ? second : first;
             if (type >= 1 && type <= 3) {
-                if (type == 3 && s->outlineWidth == 1) edge = Blend(p, s->penColour, 32);
-                else if (v == r + 1 && v != outer) edge = Blend(edge, s->penColour, 64);
+                if (type == 3 && s->outlineWidth == 1) edge = Blend(p, pen, 32);
+                else if (v == r + 1 && v != outer) edge = Blend(edge, pen, 64);
                 else if (v == outer) edge = Blend(p, edge, 32);
-            } else if (v == outer && s->outlineWidth >= 2) {
-                // The outermost ring is blended into the frame as a diagonal band's outer edge
-                // is; drawn solid it left a dark ring at every vertex of an outlined road.
+            } else if (v == outer && blendOuter) {
                 edge = Blend(p, edge, 64);
             }
             p = edge;

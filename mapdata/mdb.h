@@ -330,6 +330,15 @@ void qdx_mdb_DecodeBlockPoint(const TileLayerView* view, uint16_t x, uint16_t y,
 // *count is the capacity in and the number decoded out, which is also returned; 0 without a
 // current part, for other kinds, or when the part's points would reach past the block.
 int32_t qdx_mdb_GetItemPoints(const TileLayerView* view, int32_t* count, GeoPoint* points);
+// The text of the view's current part, copied as UTF-16 into text (capacity characters with
+// the ending zero, which is always written): a road's name at its record's name offset in
+// the block's text area (the block header's text offset; in the road network view the road
+// block's), at most its stored length; a named point's name from byte 12 of its record; a
+// point of interest's name inside its text area (the layer's text base plus the item's text
+// offset, plus the name offset); a warning point's zero-ended name at the block base plus its
+// offset. Returns the characters copied: 0 for a part without a text, for other kinds, or
+// when the text would begin outside the block; a text running past the block is cut there.
+int32_t qdx_mdb_GetItemText(const TileLayerView* view, uint16_t* text, int32_t capacity);
 
 // ---- tile lists over the index ----
 // Tiles of a level covering a rectangle that have data in level index `category` (0..4;
@@ -339,6 +348,17 @@ int32_t qdx_mdb_GetItemPoints(const TileLayerView* view, int32_t* count, GeoPoin
 int32_t qdx_mdb_CollectTilesInRect(MapDataStore* store, int32_t category, int32_t level, int32_t x0, int32_t y0,
                                    int32_t x1, int32_t y1, int32_t* count, TileId* tiles);
 int32_t qdx_mdb_AddUniqueTile(TileId tile, int32_t capacity, int32_t* count, TileId* tiles);
+// The tiles that hold a tile's blocks of a category, added to the list once each: the tile
+// itself, or the level-2 tile standing in for a level-0/1 tile without blocks of its own.
+// Under the store lock. 205 when the tile has no such block, 208 when the list is full.
+int32_t qdx_mdb_CollectTilesOfCategory(MapDataStore* store, int32_t category, TileId tile, int32_t capacity,
+                                       int32_t* count, TileId* tiles);
+// Reads into the block cache, unlocked, the blocks of a category of the listed tiles that it
+// does not hold yet (a tile list from qdx_mdb_CollectTilesInRect, say, before a frame walks
+// it), and counts them in *read. A block that cannot be had is skipped, except that a cache
+// full of locked blocks ends the walk with 208.
+int32_t qdx_mdb_CacheMissingTiles(MapDataStore* store, int32_t category, int32_t count, const TileId* tiles,
+                                  int32_t* read);
 // The rectangle of the level-2 tiles that hold road data (level index 1): where the map has
 // roads. MDB_ERR_NOT_FOUND without a road index or road tiles; a damaged index gives its
 // code. The index's cached tables are read again by the next lookup.

@@ -76,6 +76,18 @@ inline constexpr uint32_t MDB_NP_NAME_BYTES = 8;    // u16 name length in bytes 
 inline constexpr uint32_t MDB_NP_NAME = 12;
 inline constexpr uint32_t MDB_NP_HEADER_BYTES = 12;
 
+// ---- point-of-interest and warning point records (block types 6 and 8, layer views 3 and 7)
+// Items of kind 11 (points of interest) and 12 (warning points); the rest of their layout
+// belongs to the search data (search/sch_format.h), which takes these from here.
+inline constexpr uint16_t MDB_KIND_POI = 11;
+inline constexpr uint16_t MDB_KIND_WARNING = 12;
+inline constexpr uint32_t MDB_POI_TEXT_OFFSET = 16;  // s32 the item's text area, from the layer's text base
+inline constexpr uint32_t MDB_POI_NAME_OFFSET = 24;  // s16 the UTF-16 name within the text area
+inline constexpr uint32_t MDB_POI_NAME_BYTES = 32;   // u8 byte length of the name
+inline constexpr uint32_t MDB_POI_RECORD_BYTES = 40;
+inline constexpr uint32_t MDB_WARN_NAME_OFFSET = 20; // s32 the zero-ended UTF-16 name, from the block base
+inline constexpr uint32_t MDB_WARN_RECORD_BYTES = 24;
+
 // ---- road record (24 bytes; the road table of block type 2, numbered 1..count) ----------
 inline constexpr uint32_t MDB_RR_ID = 0;            // u16 road id (its position in the table on level 1)
 inline constexpr uint32_t MDB_RR_POINTS = 2;        // u16 point count

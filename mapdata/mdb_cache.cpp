@@ -7,6 +7,9 @@
 // Compaction moves unlocked live blocks down over freed ones, so the freed space reaches
 // the arena's gap. A locked block never moves: a view's pointers into it stay valid for as
 // long as it holds the lock. `relocations` counts the moves for callers that track them.
+// A freed block that a locked one keeps from the gap stays a freed entry, not a hole the
+// arena cannot hand out again: when the gap cannot take a new block, such an entry at least
+// as large is split and its head reused, so a cache pinned by one locked block still works.
 #include <algorithm>
 #include <cstring>
 
@@ -95,20 +98,56 @@ void qdx_mdb_CacheCompact(MapDataStore* s)
             moved = true;
         }
     }
-    // Freed blocks go back to the arena; those now touching the gap join it at once.
+    // The freed blocks at the end, next to the gap, go back to the arena and join it; a freed
+    // block below a live one stays with its entry for a later split.
     for (int i = n - 1; i >= 0; i--) {
         CacheEntry* e = &s->cache[order[i]];
-        if (!e->freed) continue;
-        if (e->block) qdx_mdb_ArenaFree(a, e->block, MDB_OWNER_COMPACT);
+        if (!e->freed) break;
+        qdx_mdb_ArenaFree(a, e->block, MDB_OWNER_COMPACT);
         std::memset(e, 0, sizeof *e);
         e->tile = -1;
         s->relocations++;
     }
 }
 
-int32_t qdx_mdb_CacheMakeRoom(MapDataStore* s, int32_t inflated, int32_t stored)
+namespace {
+
+// A freed entry kept from the gap by a locked block, at least as large as the inflated
+// block (the smallest such, so large holes stay whole): its head is to take the new block,
+// its tail becomes a freed entry of its own. The stored bytes need a fresh top block, so
+// the gap must hold them. The entry stays marked freed until the caller fills it.
+CacheEntry* splitFreedEntry(MapDataStore* s, int64_t inflated, int64_t stored)
 {
-    int64_t need = (int64_t)rounded((uint32_t)inflated) + rounded((uint32_t)stored);
+    Arena* a = s->arena;
+    if ((int64_t)a->gapSize < stored || a->used + 2 > a->capacity) return nullptr;
+    CacheEntry* best = nullptr;
+    for (int i = 0; i < s->cacheCapacity; i++) {
+        CacheEntry* e = &s->cache[i];
+        if (e->block && e->freed && e->locks == 0 && (int64_t)e->blockBytes >= inflated &&
+            (!best || e->blockBytes < best->blockBytes))
+            best = e;
+    }
+    if (!best || best->blockBytes == inflated) return best;
+    CacheEntry* rest = freeEntry(s);
+    if (!rest) return best;  // no entry for the tail: the head keeps it
+    uint8_t* tail = (uint8_t*)qdx_mdb_ArenaSplitBlock(a, best->block, (uint32_t)inflated, MDB_OWNER_CACHE);
+    if (!tail) return best;
+    *rest = CacheEntry{};
+    rest->tile = -1;
+    rest->freed = 1;
+    rest->block = tail;
+    rest->blockBytes = best->blockBytes - (uint32_t)inflated;
+    best->blockBytes = (uint32_t)inflated;
+    return best;
+}
+
+// Room for a block: MDB_OK with *reuse null when the gap holds it, or with the freed entry
+// whose block is to take it.
+int32_t makeRoom(MapDataStore* s, int32_t inflated, int32_t stored, CacheEntry** reuse)
+{
+    *reuse = nullptr;
+    int64_t a = rounded((uint32_t)inflated), b = rounded((uint32_t)stored);
+    int64_t need = a + b;
     if (inflated <= 0 || stored <= 0 || need <= 0) return MDB_OK;
     if (need >= (int64_t)s->arenaSize) return MDB_ERR_NO_MEMORY;
     int64_t startGap = s->arena->gapSize;
@@ -133,8 +172,17 @@ int32_t qdx_mdb_CacheMakeRoom(MapDataStore* s, int32_t inflated, int32_t stored)
         qdx_mdb_CacheCompact(s);
         qdx_mdb_ArenaCompact(MDB_OWNER_COMPACT, s->arena);
         if (roomFor(s, need)) return MDB_OK;
+        if ((*reuse = splitFreedEntry(s, a, b))) return MDB_OK;
     }
     return MDB_ERR_NO_MEMORY;
+}
+
+}  // namespace
+
+int32_t qdx_mdb_CacheMakeRoom(MapDataStore* s, int32_t inflated, int32_t stored)
+{
+    CacheEntry* reuse;
+    return makeRoom(s, inflated, stored, &reuse);
 }
 
 int32_t qdx_mdb_CacheGetBlockLocked(MapDataStore* s, TileId tile, int32_t type, CacheEntry** out)
@@ -167,31 +215,44 @@ int32_t qdx_mdb_CacheGetBlockLocked(MapDataStore* s, TileId tile, int32_t type, 
     if ((uint64_t)place.inflated > (uint64_t)place.stored * MDB_INFLATE_RATIO_MAX + 64) return MDB_ERR_BAD_INDEX;
     if (place.offset < 0 || place.offset + (int64_t)place.stored > qdx_plat_FileSize(place.file))
         return MDB_ERR_SHORT_READ;
-    if ((rc = qdx_mdb_CacheMakeRoom(s, (int32_t)place.inflated, (int32_t)place.stored)) != MDB_OK) return rc;
-    CacheEntry* e = freeEntry(s);
+    CacheEntry* reuse = nullptr;
+    if ((rc = makeRoom(s, (int32_t)place.inflated, (int32_t)place.stored, &reuse)) != MDB_OK) return rc;
+    CacheEntry* e = reuse ? reuse : freeEntry(s);
     if (!e) return MDB_ERR_NO_MEMORY;
     int32_t err = 0;
-    uint8_t* block = (uint8_t*)qdx_mdb_ArenaAlloc(s->arena, place.inflated, false, MDB_OWNER_CACHE, &err);
+    uint8_t* block = reuse ? reuse->block
+                           : (uint8_t*)qdx_mdb_ArenaAlloc(s->arena, place.inflated, false, MDB_OWNER_CACHE, &err);
     if (!block) return MDB_ERR_NO_MEMORY;
+    uint32_t blockBytes = reuse ? reuse->blockBytes : rounded(place.inflated);
+    // A reused block stays its entry's until the read succeeds: on failure the entry is freed
+    // again, keeping the block; a fresh block goes back to the arena.
+    auto drop = [&]() {
+        if (reuse) {
+            markFreed(e);
+            e->locks = 0;
+            return;
+        }
+        qdx_mdb_ArenaFree(s->arena, block, MDB_OWNER_CACHE);
+        *e = CacheEntry{};
+        e->tile = -1;
+    };
     uint8_t* temp = (uint8_t*)qdx_mdb_ArenaAlloc(s->arena, place.stored, true, MDB_OWNER_CACHE, &err);
     if (!temp) {
-        qdx_mdb_ArenaFree(s->arena, block, MDB_OWNER_CACHE);
+        drop();
         return MDB_ERR_NO_MEMORY;
     }
     *e = CacheEntry{};
     e->tile = place.tile;
     e->type = (uint8_t)type;
     e->block = block;
-    e->blockBytes = rounded(place.inflated);
+    e->blockBytes = blockBytes;
     e->length = place.inflated;
     e->firstUse = e->lastUse = stamp;
     rc = qdx_mdb_ReadBlock(s, place.file, place.offset, block, place.inflated, temp, place.stored);
     qdx_mdb_ArenaFree(s->arena, temp, MDB_OWNER_CACHE);
     if (rc != MDB_OK) {
-        // A failed read leaves nothing behind: the entry is freed and so is its block.
-        qdx_mdb_ArenaFree(s->arena, block, MDB_OWNER_CACHE);
-        *e = CacheEntry{};
-        e->tile = -1;
+        // A failed read leaves nothing behind that could be taken for a cached block.
+        drop();
         return rc;
     }
     e->locks = 1;

@@ -118,6 +118,33 @@ uint32_t storedOf(const uint8_t* pair) { return qdx_core_GetLeU32(pair) & ~MDB_P
 
 }  // namespace
 
+int32_t qdx_mdb_GetTileIndexEntry(const LevelIndexTable* t, int32_t keyLevel, int32_t x, int32_t y, MdbTileEntry* out)
+{
+    const uint8_t* cell = t->currentCell;
+    if (!cell) return MDB_ERR_NOT_FOUND;
+    int32_t cx0 = qdx_core_GetLeS32(cell + MDB_CELL_X0), cy0 = qdx_core_GetLeS32(cell + MDB_CELL_Y0);
+    int32_t cols = qdx_core_GetLeU16(cell + MDB_CELL_COLUMNS), rows = qdx_core_GetLeU16(cell + MDB_CELL_ROWS);
+    int32_t bpt = (int8_t)cell[MDB_CELL_BLOCKS_PER_TILE];
+    if (bpt < 1 || bpt > 3) return MDB_ERR_BAD_INDEX;
+    const MdbLevelGrid& g = MDB_LEVEL_GRID(keyLevel);
+    int64_t dx = (int64_t)x - cx0, dy = (int64_t)y - cy0;
+    if (dx < 0 || dy < 0) return MDB_ERR_BAD_ARG;
+    int64_t col = dx / g.tileWidth, row = dy / g.tileHeight;
+    if (col >= cols || row >= rows) return MDB_ERR_BAD_ARG;
+    uint64_t rowPairs = 1 + (uint64_t)cols * bpt;
+    if ((uint64_t)rows * rowPairs * MDB_PAIR_SIZE > t->blocksLength) return MDB_ERR_BAD_INDEX;
+    // A row is its {tag, base offset} pair and then each column's pairs; a tile's blocks
+    // follow the stored bytes of all earlier pairs of its row.
+    const uint8_t* rowAt = t->blocks + row * rowPairs * MDB_PAIR_SIZE;
+    int64_t offset = qdx_core_GetLeU32(rowAt + 4);
+    const uint8_t* pairs = rowAt + MDB_PAIR_SIZE;
+    for (int64_t i = 0; i < col * bpt; i++) offset += storedOf(pairs + i * MDB_PAIR_SIZE);
+    out->pairs = pairs + col * bpt * MDB_PAIR_SIZE;
+    out->offset = offset;
+    out->blocksPerTile = bpt;
+    return MDB_OK;
+}
+
 int32_t qdx_mdb_FindBlockPlace(MapDataStore* s, TileId tile, int32_t type, MdbBlockPlace* place)
 {
     if (tile == 0 || tile == -1) return MDB_ERR_NOT_FOUND;
@@ -136,24 +163,11 @@ int32_t qdx_mdb_FindBlockPlace(MapDataStore* s, TileId tile, int32_t type, MdbBl
     int32_t rc = qdx_mdb_LoadTileIndex(s, t, keyLevel, kx0, ky0);
     if (rc != MDB_OK) return rc;
 
-    const uint8_t* cell = t->currentCell;
-    int32_t cx0 = qdx_core_GetLeS32(cell + MDB_CELL_X0), cy0 = qdx_core_GetLeS32(cell + MDB_CELL_Y0);
-    int32_t cols = qdx_core_GetLeU16(cell + MDB_CELL_COLUMNS), rows = qdx_core_GetLeU16(cell + MDB_CELL_ROWS);
-    int32_t bpt = (int8_t)cell[MDB_CELL_BLOCKS_PER_TILE];
-    if (bpt < 1 || bpt > 3) return MDB_ERR_BAD_INDEX;
-    const MdbLevelGrid& g = MDB_LEVEL_GRID(keyLevel);
-    int64_t dx = (int64_t)kx0 - cx0, dy = (int64_t)ky0 - cy0;
-    if (dx < 0 || dy < 0) return MDB_ERR_BAD_ARG;
-    int64_t col = dx / g.tileWidth, row = dy / g.tileHeight;
-    if (col >= cols || row >= rows) return MDB_ERR_BAD_ARG;
-    uint64_t rowPairs = 1 + (uint64_t)cols * bpt;
-    if ((uint64_t)rows * rowPairs * MDB_PAIR_SIZE > t->blocksLength) return MDB_ERR_BAD_INDEX;
-
-    const uint8_t* rowAt = t->blocks + row * rowPairs * MDB_PAIR_SIZE;
-    int64_t offset = qdx_core_GetLeU32(rowAt + 4);
-    const uint8_t* pairs = rowAt + MDB_PAIR_SIZE;
-    for (int64_t i = 0; i < col * bpt; i++) offset += storedOf(pairs + i * MDB_PAIR_SIZE);
-    const uint8_t* own = pairs + col * bpt * MDB_PAIR_SIZE;
+    MdbTileEntry entry;
+    if ((rc = qdx_mdb_GetTileIndexEntry(t, keyLevel, kx0, ky0, &entry)) != MDB_OK) return rc;
+    int32_t bpt = entry.blocksPerTile;
+    int64_t offset = entry.offset;
+    const uint8_t* own = entry.pairs;
     const uint8_t* last = own + (bpt - 1) * MDB_PAIR_SIZE;
     bool subdivided = (qdx_core_GetLeU32(last) & MDB_PAIR_SUBDIVIDED) != 0;
     int32_t slot = MDB_PAIR_OF_TYPE(type);

@@ -19,6 +19,17 @@ struct MdbBlockPlace {
     uint32_t inflated;
     TileId tile;
 };
+// A tile's entry in the current cell's block table: its first pair, the file offset of its
+// first block and the pairs per tile. The tile is given by its lower-left corner (x, y) at
+// the index's level key; 210 outside the cell, 211 when the cell's blocks per tile is not
+// 1..3 or its block table is shorter than its rows.
+struct MdbTileEntry {
+    const uint8_t* pairs;
+    int64_t offset;
+    int32_t blocksPerTile;
+};
+int32_t qdx_mdb_GetTileIndexEntry(const LevelIndexTable* index, int32_t keyLevel, int32_t x, int32_t y,
+                                  MdbTileEntry* entry);
 // Under the store lock.
 int32_t qdx_mdb_FindBlockPlace(MapDataStore* store, TileId tile, int32_t type, MdbBlockPlace* place);
 int32_t qdx_mdb_LoadTileIndex(MapDataStore* store, LevelIndexTable* index, int32_t level, int32_t x, int32_t y);

@@ -261,6 +261,70 @@ int32_t qdx_mdb_GetItemPoints(const TileLayerView* v, int32_t* count, GeoPoint* 
     return take;
 }
 
+namespace {
+
+// Copies UTF-16LE characters from block offset at (up to maxChars, or to a zero character
+// when maxChars is negative) while they lie inside [0, length).
+int32_t copyText(const uint8_t* block, uint32_t length, int64_t at, int64_t maxChars, uint16_t* text, int32_t capacity)
+{
+    int32_t n = 0;
+    if (at >= 0)
+        for (; n < capacity - 1 && (maxChars < 0 || n < maxChars) && at + 2 * n + 2 <= (int64_t)length; n++) {
+            uint16_t c = qdx_core_GetLeU16(block + at + 2 * n);
+            if (!c) break;
+            text[n] = c;
+        }
+    text[n] = 0;
+    return n;
+}
+
+}  // namespace
+
+int32_t qdx_mdb_GetItemText(const TileLayerView* v, uint16_t* text, int32_t capacity)
+{
+    if (!text || capacity <= 0) return 0;
+    text[0] = 0;
+    if (!v || !v->block || !v->part) return 0;
+    const uint8_t* block = v->block;
+    uint32_t length = v->length;
+    const uint8_t* texts = v->texts;
+    // The road network view's road records sit in its road block, with that block's texts.
+    if (v->kind == MDB_KIND_ROAD_NETWORK && v->lineBlock && v->part >= v->lineBlock &&
+        v->part < v->lineBlock + v->lineLength) {
+        block = v->lineBlock;
+        length = v->lineLength;
+        int32_t to = qdx_core_GetLeS32(block + MDB_BH_TEXTS);
+        texts = to > 0 && (uint32_t)to <= length ? block + to : nullptr;
+    }
+    if (v->part < block || v->part >= block + length) return 0;
+    const int64_t at = v->part - block;
+    auto fits = [&](uint32_t n) { return at + (int64_t)n <= (int64_t)length; };
+    switch (v->itemKind) {
+    case MDB_KIND_ROAD: {
+        if (!fits(MDB_ROAD_RECORD_BYTES) || !texts) return 0;
+        int16_t ofs = qdx_core_GetLeS16(v->part + MDB_RR_NAME_OFS);
+        int32_t chars = v->part[MDB_RR_NAME_LEN];
+        if (ofs < 0 || chars == 0) return 0;
+        return copyText(block, length, (texts - block) + ofs, chars, text, capacity);
+    }
+    case MDB_KIND_NAMED_POINT:
+        if (!fits(MDB_NP_HEADER_BYTES)) return 0;
+        return copyText(block, length, at + MDB_NP_NAME, qdx_core_GetLeU16(v->part + MDB_NP_NAME_BYTES) / 2, text,
+                        capacity);
+    case MDB_KIND_POI: {
+        if (!fits(MDB_POI_RECORD_BYTES) || !texts) return 0;
+        int16_t name = qdx_core_GetLeS16(v->part + MDB_POI_NAME_OFFSET);
+        if (name < 0) return 0;
+        int64_t area = (texts - block) + (int64_t)qdx_core_GetLeS32(v->part + MDB_POI_TEXT_OFFSET);
+        return copyText(block, length, area + name, v->part[MDB_POI_NAME_BYTES] / 2, text, capacity);
+    }
+    case MDB_KIND_WARNING:
+        if (!fits(MDB_WARN_RECORD_BYTES)) return 0;
+        return copyText(block, length, qdx_core_GetLeS32(v->part + MDB_WARN_NAME_OFFSET), -1, text, capacity);
+    default: return 0;
+    }
+}
+
 int32_t qdx_mdb_AddUniqueTile(TileId tile, int32_t capacity, int32_t* count, TileId* tiles)
 {
     if (!count || !tiles) return MDB_ERR_BAD_ARG;
@@ -299,26 +363,67 @@ int32_t qdx_mdb_CollectTilesInRect(MapDataStore* s, int32_t category, int32_t le
     int32_t rc = qdx_mdb_Lock(s);
     if (rc != MDB_OK) return rc;
     const MdbLevelGrid& g = MDB_LEVEL_GRID(level);
-    const CategoryTypes& ct = kCategoryTypes[category];
     TileId first = qdx_mdb_TileIdOfPoint(level, x0, y0), last = qdx_mdb_TileIdOfPoint(level, x1, y1);
     int64_t c0 = (first - g.firstId) % g.columns, r0 = (first - g.firstId) / g.columns;
     int64_t c1 = (last - g.firstId) % g.columns, r1 = (last - g.firstId) / g.columns;
     bool full = false;
-    for (int64_t r = r0; r <= r1 && !full; r++) {
-        for (int64_t c = c0; c <= c1 && !full; c++) {
-            TileId t = (TileId)(g.firstId + r * g.columns + c);
-            for (int32_t i = 0; i < ct.count && !full; i++) {
-                // A level-1 tile without blocks of its own is served by the level-2 tile above
-                // it; that tile is listed in its place, once for all the tiles it serves, so a
-                // caller reads each block once and decodes it against the tile it belongs to.
-                MdbBlockPlace place;
-                if (qdx_mdb_FindBlockPlace(s, t, ct.types[i], &place) != MDB_OK) continue;
-                if (qdx_mdb_AddUniqueTile(place.tile, capacity, count, tiles) != MDB_OK) full = true;
+    for (int64_t r = r0; r <= r1 && !full; r++)
+        for (int64_t c = c0; c <= c1 && !full; c++)
+            full = qdx_mdb_CollectTilesOfCategory(s, category, (TileId)(g.firstId + r * g.columns + c), capacity, count,
+                                                  tiles) == MDB_ERR_NO_MEMORY;
+    qdx_mdb_Unlock(s);
+    return MDB_OK;
+}
+
+int32_t qdx_mdb_CollectTilesOfCategory(MapDataStore* s, int32_t category, TileId tile, int32_t capacity,
+                                       int32_t* count, TileId* tiles)
+{
+    if (!s || !count || !tiles || category < 0 || category >= MDB_INDEX_COUNT) return MDB_ERR_BAD_ARG;
+    const CategoryTypes& ct = kCategoryTypes[category];
+    int32_t rc = MDB_ERR_NOT_FOUND;
+    for (int32_t i = 0; i < ct.count; i++) {
+        // A level-1 tile without blocks of its own is served by the level-2 tile above it;
+        // that tile is listed in its place, once for all the tiles it serves, so a caller
+        // reads each block once and decodes it against the tile it belongs to.
+        MdbBlockPlace place;
+        if (qdx_mdb_FindBlockPlace(s, tile, ct.types[i], &place) != MDB_OK) continue;
+        if (qdx_mdb_AddUniqueTile(place.tile, capacity, count, tiles) != MDB_OK) return MDB_ERR_NO_MEMORY;
+        rc = MDB_OK;
+    }
+    return rc;
+}
+
+int32_t qdx_mdb_CacheMissingTiles(MapDataStore* s, int32_t category, int32_t count, const TileId* tiles,
+                                  int32_t* read)
+{
+    if (read) *read = 0;
+    if (!s || count < 0 || (count > 0 && !tiles) || category < 0 || category >= MDB_INDEX_COUNT)
+        return MDB_ERR_BAD_ARG;
+    int32_t rc = qdx_mdb_Lock(s);
+    if (rc != MDB_OK) return rc;
+    const CategoryTypes& ct = kCategoryTypes[category];
+    for (int32_t k = 0; k < count && rc == MDB_OK; k++) {
+        for (int32_t i = 0; i < ct.count && rc == MDB_OK; i++) {
+            MdbBlockPlace place;
+            if (qdx_mdb_FindBlockPlace(s, tiles[k], ct.types[i], &place) != MDB_OK) continue;
+            bool cached = false;
+            for (int32_t e = 0; e < s->cacheCapacity && !cached; e++) {
+                const CacheEntry& c = s->cache[e];
+                cached = c.block && !c.freed && c.tile == place.tile && c.type == ct.types[i];
+            }
+            if (cached) continue;
+            CacheEntry* e = nullptr;
+            int32_t got = qdx_mdb_CacheGetBlockLocked(s, place.tile, ct.types[i], &e);
+            if (got == MDB_OK) {
+                e->locks--;  // kept in the cache, held by nobody
+                if (read) (*read)++;
+            } else if (got == MDB_ERR_NO_MEMORY) {
+                rc = got;  // the cache is full of locked blocks: the rest would fail alike
             }
         }
     }
     qdx_mdb_Unlock(s);
-    return MDB_OK;
+    return rc;
 }
 
 int32_t qdx_mdb_DataAmountInRect(MapDataStore* s, int32_t level, int32_t x0, int32_t y0, int32_t x1, int32_t y1,

@@ -396,6 +396,34 @@ int32_t qdx_md_SetupView(int32_t centreX, int32_t centreY, const ViewportRecord*
                          int heading, int is3D, int pitch, ViewTransform* out, int16_t* outMode);
 
 // ---------------------------------------------------------------------------------------
+// What the map screens ask of the view: the viewport of a frame, the junction view's
+// rectangle beside a split map, projections both ways, the distance to the route.
+// What the screen layout tells the viewport: the top margin of the map (0: none), and the
+// guidance panel's width and its first picture's position (portrait).
+struct MdViewportLayout {
+    int32_t topMargin;
+    int32_t panelWidth;
+    int32_t panelX, panelY;
+};
+int32_t qdx_md_ScreenToGeo(int32_t centreX, int32_t centreY, int32_t left, int32_t top, int32_t right, int32_t bottom,
+                           int32_t anchorX, int32_t anchorY, int32_t scale, int pitchFlag, int pitch, int heading,
+                           int32_t sx, int32_t sy, int32_t* x, int32_t* y);
+int32_t qdx_md_GeoToScreenPrecise(int32_t centreX, int32_t centreY, int32_t left, int32_t top, int32_t right,
+                                  int32_t bottom, int32_t anchorX, int32_t anchorY, int32_t scale, int pitchFlag,
+                                  int pitch, int heading, int32_t x, int32_t y, int16_t* sx, int16_t* sy);
+// The distance (map units) from a point to the planned route's legs; a segment nearer than
+// nearEnough answers at once. 99999999999.0 without a route.
+double qdx_md_DistanceToRoute(int32_t x, int32_t y, double nearEnough);
+// The viewport of a frame: the map rectangle (lower or right half when split), the anchor at
+// its centre or, with the guidance panel, in the part beside it (30 pixels lower in 3D, 20
+// in portrait), the zoom level's scale and the heading (|450 - course| mod 360; 0 north-up).
+// A null layout: no top margin and a 166-pixel panel at the left.
+int32_t qdx_md_BuildViewport(MapViewport* vp, int split, int withBar, const MdViewportLayout* layout);
+// The junction view's rectangle beside a split map: above it in portrait, left of it in
+// landscape; empty (right < left or bottom < top) when the map leaves no room.
+MdRect* qdx_md_GetSecondViewRect(const MapViewport* vp, MdRect* rect);
+
+// ---------------------------------------------------------------------------------------
 // Styles and style files
 int32_t qdx_md_LoadStylesFrom(const char* symbolPath, const char* renderPath);
 void qdx_md_LoadDefaultSymbolStyles();

@@ -3,6 +3,8 @@
 
 #include "mapdata/geo.h"
 #include "mapdata/mdb_items.h"
+#include "mapdata/mdb_netlink.h"
+#include "mapdata/mdb_roadnet.h"
 #include "mapview/md.h"
 
 // Whole-degree sine and cosine x 1024, from the fixed tables of the geometry layer.
@@ -83,13 +85,6 @@ struct RoutePointCollector {
     int32_t* screen;       // screen work buffer for drawing
 };
 
-// What the screen layout tells the viewport: the top margin of the map (0: none), and the
-// guidance panel's width and its first picture's position (portrait).
-struct MdViewportLayout {
-    int32_t topMargin;
-    int32_t panelWidth;
-    int32_t panelX, panelY;
-};
 
 struct MdLandmark {
     int32_t x, y;
@@ -274,20 +269,11 @@ int32_t qdx_md_GetObjectLabelRect(const TileLayerView* layer, GeoPoint* points, 
 
 // ---------------------------------------------------------------------------------------
 // Picking queries
-int32_t qdx_md_ScreenToGeo(int32_t centreX, int32_t centreY, int32_t left, int32_t top, int32_t right, int32_t bottom,
-                           int32_t anchorX, int32_t anchorY, int32_t scale, int pitchFlag, int pitch, int heading,
-                           int32_t sx, int32_t sy, int32_t* x, int32_t* y);
 int32_t qdx_md_GeoToScreen(int32_t centreX, int32_t centreY, int32_t left, int32_t top, int32_t right, int32_t bottom,
                            int32_t anchorX, int32_t anchorY, int32_t scale, int pitchFlag, int pitch, int heading,
                            int32_t x, int32_t y, int16_t* sx, int16_t* sy);
-int32_t qdx_md_GeoToScreenPrecise(int32_t centreX, int32_t centreY, int32_t left, int32_t top, int32_t right,
-                                  int32_t bottom, int32_t anchorX, int32_t anchorY, int32_t scale, int pitchFlag,
-                                  int pitch, int heading, int32_t x, int32_t y, int16_t* sx, int16_t* sy);
 int32_t qdx_md_ConvertPointPrecise(const ViewTransform* view, int32_t x, int32_t y, int32_t* sx, int32_t* sy);
 int32_t qdx_md_FindInList(int32_t value, int32_t count, const int32_t* list, int32_t* index);
-// The distance (map units) from a point to the planned route's legs; a segment nearer than
-// nearEnough answers at once. 99999999999.0 without a route.
-double qdx_md_DistanceToRoute(int32_t x, int32_t y, double nearEnough);
 int32_t qdx_md_RoadsNearPoint(int32_t x, int32_t y, int32_t radiusMetres, PickResult* results, int32_t capacity);
 int32_t qdx_md_PickNearestObject(int32_t x, int32_t y, int32_t tolerancePixels, uint8_t name[40], int32_t* distance);
 int32_t qdx_md_PickNearestRoad(int32_t x, int32_t y, int32_t tolerancePixels, int32_t filterCount,
@@ -309,6 +295,13 @@ int32_t qdx_md_DrawRouteLinkShape(int surface, const ViewTransform* view, const 
 // s + 2 points into out (room for count + 1). The count kept, or -1.
 int32_t qdx_md_CutShapeAtPoint(const int32_t* xy, int32_t count, int32_t px, int32_t py, int head, int32_t* out,
                                int32_t* segment);
+// 1 + the index of the first entry a level-1 link of `tile` belongs to: an entry of level
+// kind 1 with the link's own number and tile, or of kind 2, 4 or 5 with the link's upper
+// number at that level and the tile's covering tile there (upper: the link's row); 0 none.
+int32_t qdx_md_FindEntryOfLink(const RouteLinkEntry* entries, int32_t count, TileId tile, TileId tile2, TileId tile4,
+                               TileId tile5, int32_t link, const MdbNetworkLink* upper);
+// Ascending order of two 16-bit entry indices, for qdx_md_SortRecords.
+int qdx_md_CompareIndex(const void* a, const void* b);
 // The leg and point index of the route point that carries a link; -1 when none does.
 int32_t qdx_md_LocateLinkOnRoute(const PlannedRoute* route, int32_t tile, int32_t link, int32_t* leg, int32_t* point);
 
@@ -339,14 +332,6 @@ void qdx_md_DrawTracks(const MdRecordViews* records, const ViewTransform* view, 
 // The map's screen rectangle: the lower half in portrait or the right half in landscape
 // when split; from the top margin down when withTop is set.
 MdRect* qdx_md_GetMapViewRect(MdRect* rect, int split, int withTop, int32_t topMargin);
-// The viewport of a frame: the map rectangle (lower or right half when split), the anchor at
-// its centre or, with the guidance panel, in the part beside it (30 pixels lower in 3D, 20
-// in portrait), the zoom level's scale and the heading (|450 - course| mod 360; 0 north-up).
-// A null layout: no top margin and a 166-pixel panel at the left.
-int32_t qdx_md_BuildViewport(MapViewport* vp, int split, int withBar, const MdViewportLayout* layout);
-// The junction view's rectangle beside a split map: above it in portrait, left of it in
-// landscape; empty (right < left or bottom < top) when the map leaves no room.
-MdRect* qdx_md_GetSecondViewRect(const MapViewport* vp, MdRect* rect);
 // The class icon of a point label centred on (x, y), 16 x 16 for size flag 0 and 24 x 24
 // otherwise; 1 when drawn. Without the skin's symbol pictures a small marker stands in.
 int32_t qdx_md_DrawSymbolIcon(int32_t x, int32_t y, int32_t classCode, int sizeFlag, int surface);
@@ -394,6 +379,9 @@ struct MapViewScratch {
     int32_t legCut[2 * (MD_MAX_PART_POINTS + 2)];
     // The style files: the rows of the section being read.
     uint8_t styleRows[MD_STYLE_ROW_BYTES];
+    // The route overlay's network links of route links, kept from frame to frame (a zeroed
+    // block is an empty cache).
+    NetworkLinkCache linkCache;
 };
 
 // The current map view's working buffers, or null (no map view, or none given).

@@ -5,12 +5,18 @@
 // that carry it where the displayed level is finer, a straight piece between the route's
 // nodes where it is coarser). The first and last link of each leg are cut at the requested
 // start and end points, and with the vehicle on the route the part behind it is left out.
+//
+// A displayed tile of level 1 is drawn the other way round: its own links are walked once,
+// each is matched to the route entry it carries, and the entries found are drawn in route
+// order through the network link cache of the working buffers, so a coarse route link
+// comes out as one run of the tile's links in travel order rather than link by link.
 #include <cstring>
 
 #include "gfx/gfx.h"
 #include "mapdata/geo.h"
 #include "mapdata/mdb.h"
 #include "mapdata/mdb_query.h"
+#include "mapdata/mdb_netlink.h"
 #include "mapdata/mdb_roadnet.h"
 #include "mapview/md_internal.h"
 #include "mapview/md_route_internal.h"
@@ -252,8 +258,7 @@ int32_t FindPointOfEntry(const RouteRun& run, int32_t legIndex, const RouteLinkE
 
 }  // namespace
 
-int32_t qdx_md_DrawRouteLegTile(RouteRun& run, int32_t legIndex, int32_t tile, const RouteLinkEntry* entries,
-                                int32_t count)
+int32_t qdx_md_DrawRouteLeg(RouteRun& run, int32_t legIndex, int32_t tile, const RouteLinkEntry* entries, int32_t count)
 {
     int32_t level = qdx_mdb_TileLevelOfId(tile);
     for (int32_t k = 0; k < count; k++) {
@@ -286,6 +291,165 @@ int32_t qdx_md_DrawRouteLegTile(RouteRun& run, int32_t legIndex, int32_t tile, c
     return 0;
 }
 
+int qdx_md_CompareIndex(const void* a, const void* b)
+{
+    uint16_t x, y;
+    std::memcpy(&x, a, sizeof x);
+    std::memcpy(&y, b, sizeof y);
+    return x < y ? -1 : x > y ? 1 : 0;
+}
+
+int32_t qdx_md_FindEntryOfLink(const RouteLinkEntry* entries, int32_t count, TileId tile, TileId tile2, TileId tile4,
+                               TileId tile5, int32_t link, const MdbNetworkLink* upper)
+{
+    if (!entries) return 0;
+    for (int32_t i = 0; i < count; i++) {
+        const RouteLinkEntry& e = entries[i];
+        bool hit = false;
+        switch (e.levelKind) {
+        case 1: hit = e.link == link && e.tile == tile; break;
+        case 2: hit = upper && upper->linkLevel2 > 0 && e.link == upper->linkLevel2 && e.tile == tile2; break;
+        case 4: hit = upper && upper->linkLevel4 > 0 && e.link == upper->linkLevel4 && e.tile == tile4; break;
+        case 5: hit = upper && upper->linkLevel5 > 0 && e.link == upper->linkLevel5 && e.tile == tile5; break;
+        default: break;
+        }
+        if (hit) return i + 1;
+    }
+    return 0;
+}
+
+int32_t qdx_md_CacheEntryCount(int32_t what, const AdjEntry* e)
+{
+    if (!e) return -1;
+    uint32_t kind = qdx_mdb_AdjEntryKind(e);
+    switch (what) {
+    case 2:
+        if (kind == 5) {
+            int32_t n = 0;
+            for (uint32_t i = 0; e->items && i < qdx_mdb_AdjEntryRefCount(e); i++) n += e->items[i].count;
+            return n;
+        }
+        return kind == 4 ? (int32_t)qdx_mdb_AdjEntryRefCount(e) : 1;
+    case 4: return kind == 5 ? (int32_t)qdx_mdb_AdjEntryRefCount(e) : kind == 4 ? 1 : 0;
+    case 5: return kind == 5 ? 1 : 0;
+    default: return -1;
+    }
+}
+
+namespace {
+
+const int32_t kSortedEntries = 128;  // entries one level-1 tile draws in route order
+const int32_t kChainLinks = 128;     // detail links of one network reference
+
+// Reference i of a cache entry, counted across its items for a level-5 entry.
+const LinkRef* CacheEntryRef(const AdjEntry* e, int32_t i)
+{
+    if (qdx_mdb_AdjEntryKind(e) != 5) return e->refs && i < qdx_md_CacheEntryCount(2, e) ? &e->refs[i] : nullptr;
+    for (uint32_t k = 0; e->items && k < qdx_mdb_AdjEntryRefCount(e); k++) {
+        const AdjItem& it = e->items[k];
+        if (i < it.count) return it.refs ? &it.refs[i] : nullptr;
+        i -= it.count;
+    }
+    return nullptr;
+}
+
+// The shape of a link of the displayed tile when its box meets the view; the point count.
+int32_t TileLinkShape(RouteRun& run, TileId tile, int32_t link)
+{
+    MdbNetworkLink info;
+    int32_t n = MD_MAX_PART_POINTS;
+    // (x, y) pairs of int32 in the same order as GeoPoint
+    if (qdx_mdb_ReadNetworkLink(run.store, tile, link, &info, reinterpret_cast<GeoPoint*>(run.shape), &n, nullptr, 0) !=
+        MDB_OK)
+        return 0;
+    if (!qdx_md_RectsMeet(info.boxMin.x, info.boxMin.y, info.boxMax.x, info.boxMax.y, run.view->geoMinX,
+                          run.view->geoMinY, run.view->geoMaxX, run.view->geoMaxY))
+        return 0;
+    return n;
+}
+
+// One entry of a level-1 tile through its network link cache entry: its references in
+// travel order, each resolved into its chain of detail links, the chain's links of this
+// tile appended. *stop is set when a chain comes back empty (the tile's drawing ends).
+int32_t DrawSortedEntry(RouteRun& run, TileId tile, TileId tile2, int32_t links, const RouteLinkEntry& e, bool* stop)
+{
+    MapViewScratch* sc = qdx_md_Scratch();
+    AdjEntry* ae = nullptr;
+    if (!sc || qdx_mdb_GetCachedNetworkLinks(&sc->linkCache, run.store, e.tile, e.link, true, tile, 0, &ae) != 0 || !ae)
+        return 0;
+    int32_t refs = qdx_md_CacheEntryCount(2, ae);
+    for (int32_t j = 0; j < refs; j++) {
+        const LinkRef* found = CacheEntryRef(ae, e.reversed ? refs - 1 - j : j);
+        if (!found) continue;
+        const LinkRef r = *found;  // the cache may move its references on a later lookup
+        if (!(r.level == 2 && r.tile == tile2) && !(r.level == 1 && r.tile == tile)) continue;
+        int32_t n = 0;
+        int32_t rc = qdx_mdb_FindCorrespondingLink(run.store, r.tile, r.link, run.links, kChainLinks, &n);
+        if (rc != 0) return rc;
+        if (n == 0) {
+            *stop = true;
+            return 0;
+        }
+        bool backward = (e.reversed != 0) != (r.reversed != 0);
+        // A level-2 entry that is the reference itself keeps the element's own sense.
+        bool invert = r.reversed && !(e.levelKind == 2 && r.link == e.link && r.tile == e.tile);
+        for (int32_t k = 0; k < n; k++) {
+            const LinkRef c = run.links[backward ? n - 1 - k : k];
+            if (c.tile != tile || c.link < 1 || c.link > links) continue;
+            int32_t np = TileLinkShape(run, tile, c.link);
+            if (np < 2) continue;
+            int reverse = (e.reversed ? 1 : 0) ^ (c.reversed ? 1 : 0) ^ (invert ? 1 : 0);
+            if ((rc = qdx_md_RouteEmit(run, run.shape, np, reverse)) != 0) return rc;
+        }
+    }
+    return 0;
+}
+
+}  // namespace
+
+int32_t qdx_md_DrawRouteLegSorted(RouteRun& run, int32_t tile, const RouteLinkEntry* entries, int32_t count)
+{
+    TileId tile2 = 0, tile4 = 0, tile5 = 0;
+    qdx_mdb_TileAtLevel(2, tile, &tile2);
+    qdx_mdb_TileAtLevel(4, tile, &tile4);
+    qdx_mdb_TileAtLevel(5, tile, &tile5);
+    // The layer is held while its links are read one by one, so its blocks stay cached.
+    TileLayerView v;
+    if (qdx_mdb_LockTileLayer(run.store, tile, MDB_KIND_ROAD_NETWORK, &v) != MDB_OK) return -1;
+    if (!v.block) return -1;
+    const int32_t links = v.linkCount;
+    uint16_t found[kSortedEntries];
+    int32_t nf = 0;
+    int32_t rc = 0;
+    bool anyRow = false;
+    for (int32_t k = 1; k <= links && rc == 0; k++) {
+        MdbNetworkLink info;
+        if (qdx_mdb_ReadNetworkLink(run.store, tile, k, &info, nullptr, nullptr, nullptr, 0) != MDB_OK) continue;
+        anyRow = true;
+        if (!qdx_md_RectsMeet(info.boxMin.x, info.boxMin.y, info.boxMax.x, info.boxMax.y, run.view->geoMinX,
+                              run.view->geoMinY, run.view->geoMaxX, run.view->geoMaxY))
+            continue;
+        int32_t at = qdx_md_FindEntryOfLink(entries, count, tile, tile2, tile4, tile5, k, &info);
+        if (at == 0) continue;
+        if (!run.collector) {
+            int32_t np = TileLinkShape(run, tile, k);
+            if (np >= 2) rc = qdx_md_RouteEmit(run, run.shape, np, 0);
+            continue;
+        }
+        if (nf < kSortedEntries) found[nf++] = (uint16_t)(at - 1);
+    }
+    qdx_mdb_ReleaseTileLayer(run.store, &v);
+    if (!anyRow && links > 0) return -1;  // no link could be read: no upper references either
+    if (rc != 0 || !run.collector) return rc;
+    qdx_md_SortRecords(found, nf, (int)sizeof found[0], qdx_md_CompareIndex);
+    bool stop = false;
+    for (int32_t i = 0; i < nf && !stop; i++) {
+        if (i > 0 && found[i] == found[i - 1]) continue;
+        if ((rc = DrawSortedEntry(run, tile, tile2, links, entries[found[i]], &stop)) != 0) return rc;
+    }
+    return 0;
+}
+
 int32_t qdx_md_DrawRouteOverlay(const PlannedRoute* route, const ViewTransform* view, int surface, int32_t styleCode)
 {
     MapViewState* mv = qdx_md_GetMapView();
@@ -297,6 +461,8 @@ int32_t qdx_md_DrawRouteOverlay(const PlannedRoute* route, const ViewTransform* 
         return -1;
     int32_t total = qdx_rp_RoutePointCount(route);
     if (total < 1) return -1;
+    // One leg of a single point has no link to draw between its ends.
+    if (legs == 1 && qdx_rp_LegPointCount(&route->legs[0]) == 1) return -1;
     for (int32_t l = 0; l < legs; l++)
         if (qdx_rp_LegPointCount(&route->legs[l]) > 0 && !route->legs[l].points) return -1;
     const MdMapSource& src = mv->env.source;
@@ -333,7 +499,10 @@ int32_t qdx_md_DrawRouteOverlay(const PlannedRoute* route, const ViewTransform* 
         src.ops->release(src.user, block);
         return rc;
     }
+    // The route's fill style gives the pen and brush of the pieces and, as its outline
+    // width, the width of every later drawing call.
     const FillStyle* fill = qdx_md_GetSpecialFillStyle(20004, view->displayLevel);
+    qdx_md_ApplyFillStyle(surface, fill);
     run.width = fill && fill->outlineWidth > 0 ? fill->outlineWidth : 4;
     // Display option byte 10 takes byte 11's value while the route is drawn and gets its own
     // back on the way out, so what the overlay draws follows the route's setting.
@@ -352,7 +521,11 @@ int32_t qdx_md_DrawRouteOverlay(const PlannedRoute* route, const ViewTransform* 
         for (int32_t t = 0; t < run.tileCount; t++) {
             int32_t n = qdx_md_RouteLegTiles(route, l, run.tiles[t], entries, total + kLinkBufferEntries, behind,
                                              vehiclePoint);
-            if (n > 0 && qdx_md_DrawRouteLegTile(run, l, run.tiles[t], entries, n) != 0) break;
+            if (n <= 0) continue;
+            int32_t drawn = qdx_mdb_TileLevelOfId(run.tiles[t]) == 1
+                                ? qdx_md_DrawRouteLegSorted(run, run.tiles[t], entries, n)
+                                : qdx_md_DrawRouteLeg(run, l, run.tiles[t], entries, n);
+            if (drawn != 0) break;
         }
         if (collect && qdx_md_DrawLegEnds(run, l, 1, &vehicleLeg, &vehiclePoint) != 0) break;
     }

@@ -5,6 +5,7 @@
 #include "mapview/md.h"
 
 struct LinkRef;
+struct AdjEntry;
 
 struct RouteRun {
     MapViewState* mv;
@@ -29,8 +30,16 @@ struct RouteRun {
 int32_t qdx_md_RouteEmit(RouteRun& run, const int32_t* xy, int32_t n, int reverse);
 // The shape of a link by number in a tile's road layer, in stored order; the point count.
 int32_t qdx_md_RouteLinkShape(RouteRun& run, int32_t tile, int32_t link, int32_t* xy, int32_t capacity);
-int32_t qdx_md_DrawRouteLegTile(RouteRun& run, int32_t legIndex, int32_t tile, const RouteLinkEntry* entries,
-                                int32_t count);
+// One displayed tile's entries of a leg, for tiles of levels other than 1: each entry in
+// order along the links of the tile that carry it, its own link, or a straight piece.
+int32_t qdx_md_DrawRouteLeg(RouteRun& run, int32_t legIndex, int32_t tile, const RouteLinkEntry* entries, int32_t count);
+// The same for a tile of level 1: the tile's links matched to their entries, drawn at once,
+// or collected entry by entry in route order through the network link cache. 0, -1 when the
+// tile's road network cannot be had, or the first failing result.
+int32_t qdx_md_DrawRouteLegSorted(RouteRun& run, int32_t tile, const RouteLinkEntry* entries, int32_t count);
+// What a network link cache entry holds: 2 its link references (a level-5 entry: summed
+// over its items), 4 its items, 5 whether it is a level-5 entry; -1 for anything else.
+int32_t qdx_md_CacheEntryCount(int32_t what, const AdjEntry* entry);
 // Call mode 3 (pieces drawn at once), 0 (first call while collecting), 1 (second call).
 int32_t qdx_md_DrawLegEnds(RouteRun& run, int32_t legIndex, int callMode, int32_t* vehicleLeg, int32_t* vehiclePoint);
 // Piece mode 0 start, 1 end, 3 the only link.

@@ -6,6 +6,7 @@
 
 #include "core/widgets/hmi_focus.h"
 #include "core/widgets/hmi_string.h"
+#include "screens/map/scr_map.h"
 #include "screens/scr.h"
 #include "screens/scr_state.h"
 
@@ -14,6 +15,15 @@ namespace {
 ScreensState g_screens;
 
 void openMainMenu(int caller, int argument) { qdx_scr_MainMenuOpen(caller, argument); }
+
+void openKeywordSearch(int caller, int argument) { qdx_scr_KeywordSearchOpen(caller, argument); }
+
+void closeSearchDatabases(int bits) { qdx_scr_SearchCloseDatabases((uint32_t)bits); }
+
+void closeTextField()
+{
+    if (const TextFieldScreen* t = qdx_scr_SearchState()->current) qdx_scr_TextFieldClose(t);
+}
 
 // The core's message box helpers: one button or a question whose OK runs the callback;
 // either way back to the screen that asked.
@@ -31,25 +41,6 @@ int showMessageBox(int twoButtons, const uint16_t* title, const uint16_t* text, 
     return qdx_scr_MessageBoxShow(caller, twoButtons ? 2 : 1);
 }
 
-
-int32_t openMainMap(int32_t caller, intptr_t argument) { return qdx_scr_MainMapOpen(caller, argument); }
-
-const HmiScreenDrawServices kDrawServices = {
-    .mapPenHitArea = nullptr,
-    .itineraryOpen = nullptr,
-    .itineraryCloseRows = nullptr,
-    .mainMapOpen = openMainMap,
-    .routePlanned = nullptr,
-    .distancePanelRequested = nullptr,
-    .drawGuidancePanel = nullptr,
-    .drawDistancePanel = nullptr,
-    .drawSmallStatusPanel = nullptr,
-    .statusRecordEnabled = nullptr,
-    .drawStatusRecord = nullptr,
-    .applyWaveVolume = nullptr,
-    .soundSaveAndPlaySample = nullptr,
-    .soundDragVolume = nullptr,
-};
 
 int mainMapOpenHook(int caller, int argument) { return qdx_scr_MainMapOpen(caller, argument); }
 
@@ -71,8 +62,12 @@ void qdx_hmi_InstallScreenServices()
     // The shared keys: the application's own services, and the screens' openers.
     s->keys = *qdx_hmi_CoreKeyServices();
     s->keys.mainMenuOpen = openMainMenu;
+    s->keys.keywordSearchOpen = openKeywordSearch;
+    s->keys.searchCloseDatabases = closeSearchDatabases;
+    s->keys.closeTextField = closeTextField;
     s->keys.returnToMap = qdx_hmi_ReturnToMap;
     s->keys.setCurrentScreenId = qdx_hmi_SetCurrentScreenId;
     qdx_hmi_SetKeyServices(&s->keys);
-    qdx_hmi_SetScreenDrawServices(&kDrawServices);
+    qdx_scr_InstallMapScreenServices();
+    qdx_hmi_SetScreenDrawServices(qdx_scr_MapDrawServices());
 }

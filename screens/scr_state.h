@@ -8,6 +8,8 @@
 
 #include "core/widgets/hmi_focus.h"
 #include "core/widgets/hmi_widgets.h"
+#include "mapview/md.h"
+#include "screens/destinations/scr_search.h"
 #include "screens/scr_template.h"
 
 enum { DIALOG_TEXT_UNITS = 80 };
@@ -48,9 +50,85 @@ struct RouteModePopupState {
     int16_t ask;        // copy of the settings' ask switch
 };
 
-// The main map as far as the other screens reach it (its screen issue fills in the rest).
+// The main map's own state besides the template's.
 struct MainMapState {
     ScreenState screen;
+    bool junctionOpen;       // the split junction view may be shown
+    bool junctionAvailable;  // guidance offers a junction view now
+    bool buttonsHidden;
+    int16_t barOffset;       // the bar height while the bars are hidden
+    uint32_t lastManeuverChange;
+    bool hideTimerRunning;
+    uint32_t hideTimerStart;  // tick the hide timer was (re)started
+    uint32_t lastRepeatTick;
+    bool repeatedOnce;
+    bool vehicleCentred;      // searches from here start at the vehicle
+};
+
+// The frame composer's memory of the last frame and the marks of the shared buttons.
+struct MapFrameState {
+    int32_t lastCentreX, lastCentreY;
+    int16_t lastZoom, lastViewMode;
+    int32_t mapChanged;
+    const void* buttonTextMarks[50];
+    uint8_t buttonVisibleMarks[200];
+    int16_t splitForce;
+    int16_t poiDragSuppressed;
+    int32_t lineToPointCopy;
+    uint32_t composedFrames;  // frames that rendered the map
+    MapViewport viewport;     // of the last composed frame
+    bool clockAreaSet;
+    int16_t clockArea[4];
+    bool remainingDrawn;
+};
+
+// Automatic zoom near the next event.
+struct AutoZoomState {
+    int16_t savedUserLevel;   // -1: not active
+    int16_t panelSavedLevel;
+    int16_t panelEntryLevel;
+    int32_t departureDistance;
+    int16_t userZoomMark;
+    int32_t fineOffset;
+};
+
+// The volume bar and the zoom bar over the map.
+struct MapPopupBar {
+    int16_t shown;
+    uint32_t stamp;  // tick of the last use; 0 none
+};
+
+// The followed track, the off-track warning, panning and the texts' caches.
+struct MapHelpersState {
+    const struct TrackRecord* followedTrack;
+    int16_t replayStep;
+    bool offTrackWarned;
+    uint32_t lastOffTrackTick;
+    int16_t dragInProgress;
+    bool drawnByDrag;
+    uint32_t maneuverChangeSeen;  // the next-event trail restarts on a new maneuver
+    int16_t trailCount;           // -1 empty
+    int32_t trailX[100], trailY[100];
+};
+
+// Values of the device configuration the map screens read, with their defaults.
+struct MapScreenOptions {
+    bool dragDecorations;    // POIs, bottom strip and digits also while dragging
+    int16_t panStep, dragStep;
+    int32_t longPressMs;
+    bool autoHide;           // the main map's bars hide after 10 s
+    bool keepStoredVolume;   // the volume button leaves the stored volume alone
+    bool zoomBarEnabled;
+    bool warningMarks;
+    bool clockWhilePanning;
+};
+
+struct MapScreensState {
+    MapScreenOptions options;
+    MapFrameState frame;
+    AutoZoomState zoom;
+    MapPopupBar volumeBar, zoomBar;
+    MapHelpersState helpers;
 };
 
 struct HelpPagedState {
@@ -65,6 +143,7 @@ struct WalkthroughState {
 
 struct ScreensState {
     MainMapState mainMap;
+    MapScreensState map;
     ScreenState mainMenu;
     ScreenState startupNotice;
     DialogRequest dialog;
@@ -84,6 +163,7 @@ struct ScreensState {
     ScreenState helpTopics;
     ScreenState helpViewer;
     ScreenState about;
+    SearchScreensState search;  // the search screens and their session layer
     HmiScreenHooks hooks;  // the framework's hooks with the screens' message box
     HmiKeyServices keys;   // the shared keys' services with the screens' openers
 };

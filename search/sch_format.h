@@ -11,6 +11,8 @@
 
 #include <cstdint>
 
+#include "mapdata/mdb_blocks.h"
+
 // ---- point-of-interest file ----
 inline constexpr uint32_t SCH_POI_HEADER_SIZE = 112;
 inline constexpr uint32_t SCH_POI_GROUP_TABLE = 68;   // s32 file offset of the group table
@@ -53,17 +55,17 @@ inline constexpr uint32_t SCH_NAME_MAX_BYTES = 2048;
 
 // Item record (40 bytes): the map's point-of-interest item; in the file the text area
 // offset counts from the item part's start.
-inline constexpr uint32_t SCH_ITEM_SIZE = 40;
+inline constexpr uint32_t SCH_ITEM_SIZE = MDB_POI_RECORD_BYTES;  // 40
 inline constexpr uint32_t SCH_ITEM_CATEGORY = 0;       // u32
 inline constexpr uint32_t SCH_ITEM_X = 4;
 inline constexpr uint32_t SCH_ITEM_Y = 8;
 inline constexpr uint32_t SCH_ITEM_DISTRICT = 12;
-inline constexpr uint32_t SCH_ITEM_TEXT_OFFSET = 16;   // s32 text area offset
+inline constexpr uint32_t SCH_ITEM_TEXT_OFFSET = MDB_POI_TEXT_OFFSET;   // 16: s32 text area offset
 inline constexpr uint32_t SCH_ITEM_TEXT_LENGTH = 20;   // s32 text area length
-inline constexpr uint32_t SCH_ITEM_NAME_OFFSET = 24;   // s16 within the text area
+inline constexpr uint32_t SCH_ITEM_NAME_OFFSET = MDB_POI_NAME_OFFSET;   // 24: s16 within the text area
 inline constexpr uint32_t SCH_ITEM_PHONE_OFFSET = 28;  // s16
 inline constexpr uint32_t SCH_ITEM_ADDRESS_OFFSET = 30;// s16
-inline constexpr uint32_t SCH_ITEM_NAME_BYTES = 32;    // u8
+inline constexpr uint32_t SCH_ITEM_NAME_BYTES = MDB_POI_NAME_BYTES;     // 32: u8
 inline constexpr uint32_t SCH_ITEM_PHONE_BYTES = 33;   // u8
 inline constexpr uint32_t SCH_ITEM_INITIALS_BYTES = 34;// s16 (map items only): the 8-bit text after the name
 inline constexpr uint32_t SCH_ITEM_FLAGS = 36;         // u32 detail flags
@@ -156,8 +158,8 @@ inline constexpr uint32_t SCH_MAX_RINGS = 16;
 // ---- map tile layers the nearby searches read ----
 inline constexpr uint32_t SCH_LAYER_POI = 3;           // layer kind of the point-of-interest items (block type 6)
 inline constexpr uint32_t SCH_LAYER_WARNING = 7;       // layer kind of the warning points (block type 8)
-inline constexpr uint32_t SCH_GROUP_KIND_POI = 11;
-inline constexpr uint32_t SCH_GROUP_KIND_WARNING = 12;
+inline constexpr uint32_t SCH_GROUP_KIND_POI = MDB_KIND_POI;          // 11
+inline constexpr uint32_t SCH_GROUP_KIND_WARNING = MDB_KIND_WARNING;  // 12
 
 // Warning item (24 bytes): kind word, x, y, attribute word, two s16, s32 name offset.
 inline constexpr uint32_t SCH_WARN_KIND = 0;
@@ -166,8 +168,8 @@ inline constexpr uint32_t SCH_WARN_Y = 8;
 inline constexpr uint32_t SCH_WARN_ATTRIBUTES = 12;
 inline constexpr uint32_t SCH_WARN_ATTRIBUTE1 = 16;    // s16
 inline constexpr uint32_t SCH_WARN_ATTRIBUTE2 = 18;    // s16
-inline constexpr uint32_t SCH_WARN_NAME_OFFSET = 20;   // s32 from the layer's block base
-inline constexpr uint32_t SCH_WARN_ITEM_BYTES = 24;
+inline constexpr uint32_t SCH_WARN_NAME_OFFSET = MDB_WARN_NAME_OFFSET;  // 20: s32 from the layer's block base
+inline constexpr uint32_t SCH_WARN_ITEM_BYTES = MDB_WARN_RECORD_BYTES;  // 24
 
 // ---- the session request as the settings record stores it (36 bytes at its byte 1876) ----
 inline constexpr uint32_t SCH_REQ_SIZE = 36;

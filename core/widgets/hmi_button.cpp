@@ -12,6 +12,7 @@
 #include "core/hmi_devconfig.h"
 #include "core/hmi_resources.h"
 #include "core/hmi_texts.h"
+#include "core/widgets/hmi_list.h"
 #include "gfx/gfx.h"
 #include "platform/plat_time.h"
 
@@ -117,7 +118,7 @@ static const HmiScreenHooks kFrameworkHooks = {
     .messageBoxShow = nullptr,
     .findDistrictAtPoint = nullptr,
     .getDistrict = nullptr,
-    .fillListStyles = nullptr,
+    .fillListStyles = qdx_hmi_FillListStyles,
     .usableVehiclePosition = nullptr,
 };
 

@@ -59,6 +59,9 @@ struct ListView {
 // the rebuild runs again whenever a layout is loaded.
 void qdx_hmi_ListStylesInit();
 void qdx_hmi_ListStylesRebuild();
+// The layout's five styles (default, 1, 2, 3, title) from the skin pictures and the shared
+// list values of the layout store (hmi_liststyle.cpp).
+void qdx_hmi_FillListStyles(ListStyle* styles, int count);
 const ListStyle* qdx_hmi_ListStyleById(int id);
 const ListStyle* qdx_hmi_ListStyleForOrientation();
 const ListStyle* qdx_hmi_ListStyleTitle();

@@ -18,6 +18,7 @@
 #include "platform/plat_audio.h"
 #include "positioning/gps.h"
 #include "routing/rp.h"
+#include "routing/rp_internal.h"
 #include "tests/core/startup_fixture.h"
 #include "tools/resbuild/resbuild.h"
 
@@ -496,6 +497,23 @@ TEST_F(Program, TheProgramResumesWhereTheDriverLeftOff)
     const MapViewState* mv = ctx->mapView;
     EXPECT_EQ(mv->env.options, ctx->displayOptions) << "the map view reads the restored options";
     EXPECT_EQ(mv->env.position, ctx->position);
+}
+
+}  // namespace
+
+namespace {
+
+using startuptest::Program;
+
+// Start-up leaves the pool option at 5, the largest pool: a long route with via points
+// needs more than the 2048 points of option 0.
+TEST_F(Program, TheRoutePlannerStartsWithTheLargestPointPool)
+{
+    ASSERT_EQ(start(), 0) << output;
+    NaviContext* ctx = qdx_md_GetNaviContext();
+    ASSERT_NE(ctx, nullptr);
+    EXPECT_EQ(ctx->routePoolOption, 5);
+    EXPECT_EQ(ctx->routePlanner->poolCapacity, 8192);
 }
 
 }  // namespace

@@ -408,6 +408,93 @@ TEST(BlockCache, AllEntriesLockedGives208)
     EXPECT_EQ(0, std::memcmp(e->block, bytes.data(), bytes.size()));
 }
 
+TEST(BlockCache, FreedBlockHeldFromTheGapIsSplitForTheNextBlock)
+{
+    // Three blocks on level-3 tiles: a large one, a small one kept locked right above it, and
+    // one half the size of the first. With the gap too small for the third, the freed first
+    // block is the only room there is: its head must take the new block.
+    std::string folder = (std::filesystem::current_path() / "split").string();
+    std::filesystem::create_directories(folder);
+    MapWriter* w = qdx_mw_Create();
+    ASSERT_EQ(qdx_mw_AddSubFile(w, 1, "NAVIBG.TLF"), MW_OK);
+    ASSERT_EQ(qdx_mw_SetIndexSubFile(w, 0, 1), MW_OK);
+    TileId base = qdx_mdb_TileIdOfPoint(3, 0, 0);
+    std::vector<uint8_t> large = qdx_test_BlockBytes(1, 40000), small = qdx_test_BlockBytes(2, 2000);
+    std::vector<uint8_t> half(20000, 0x5A);  // compresses well, so its stored bytes fit the gap
+    for (size_t i = 0; i < half.size(); i += 97) half[i] = (uint8_t)i;
+    ASSERT_EQ(qdx_mw_AddBlock(w, base, 0, large.data(), large.size()), MW_OK);
+    ASSERT_EQ(qdx_mw_AddBlock(w, base + 1, 0, small.data(), small.size()), MW_OK);
+    ASSERT_EQ(qdx_mw_AddBlock(w, base + 2, 0, half.data(), half.size()), MW_OK);
+    ASSERT_EQ(qdx_mw_WriteMap(w, folder.c_str()), MW_OK);
+    qdx_mw_Destroy(w);
+
+    StoreBlock sb(folder, 1 << 20, 0);
+    ASSERT_EQ(sb.rc, MDB_OK);
+    CacheEntry* first = nullptr;
+    CacheEntry* pin = nullptr;
+    ASSERT_EQ(qdx_mdb_CacheGetBlock(sb.store, base, 0, &first), MDB_OK);
+    uint8_t* firstAt = first->block;
+    qdx_mdb_CacheUnlockBlock(sb.store, first);
+    ASSERT_EQ(qdx_mdb_CacheGetBlock(sb.store, base + 1, 0, &pin), MDB_OK);
+    ASSERT_EQ(pin->block, firstAt + 40000);
+    // A foreign buffer from the top leaves a gap that holds the new block's inflated bytes
+    // but not those and its stored bytes together.
+    int32_t gap = qdx_mdb_ArenaFreeBytes(sb.store->arena);
+    int32_t err = 0;
+    void* foreign = qdx_mdb_ArenaAlloc(sb.store->arena, (uint32_t)gap - 20000, true, -1, &err);
+    ASSERT_NE(foreign, nullptr);
+    ASSERT_EQ(qdx_mdb_ArenaFreeBytes(sb.store->arena), 20000);
+
+    CacheEntry* e = nullptr;
+    ASSERT_EQ(qdx_mdb_CacheGetBlock(sb.store, base + 2, 0, &e), MDB_OK);
+    EXPECT_EQ(e->block, firstAt);
+    EXPECT_EQ(0, std::memcmp(e->block, half.data(), half.size()));
+    EXPECT_EQ(0, std::memcmp(pin->block, small.data(), small.size()));
+    // The tail stays a freed entry and is used in turn.
+    const CacheEntry* tail = nullptr;
+    for (const CacheEntry& c : sb.store->cache)
+        if (c.block == firstAt + 20000) tail = &c;
+    ASSERT_NE(tail, nullptr);
+    EXPECT_TRUE(tail->freed);
+    EXPECT_EQ(tail->blockBytes, 20000u);
+    qdx_mdb_CacheUnlockBlock(sb.store, e);
+    qdx_mdb_CacheUnlockBlock(sb.store, pin);
+    qdx_mdb_ArenaFree(sb.store->arena, foreign, -1);
+    EXPECT_EQ(expectBlock(sb.store, FixtureBlock{base, 0, large}), MDB_OK);
+}
+
+TEST(BlockCache, MissingTilesAreReadAheadUnlockedOnce)
+{
+    MapFixture fx = qdx_test_WriteSmallMap("read_ahead");
+    StoreBlock sb(fx.folder, 4 << 20, 0);
+    ASSERT_EQ(sb.rc, MDB_OK);
+    std::vector<TileId> roads;
+    for (const FixtureBlock& b : fx.blocks)
+        if (b.type == 2) roads.push_back(b.tile);
+    ASSERT_FALSE(roads.empty());
+    roads.push_back(qdx_mdb_TileIdOfPoint(2, -600000000, 0));  // no data there: skipped
+    int32_t read = -1;
+    ASSERT_EQ(qdx_mdb_CacheMissingTiles(sb.store, 1, (int32_t)roads.size(), roads.data(), &read), MDB_OK);
+    EXPECT_EQ(read, (int32_t)roads.size() - 1);
+    EXPECT_EQ(lockedCount(sb.store), 0);
+    ASSERT_EQ(qdx_mdb_CacheMissingTiles(sb.store, 1, (int32_t)roads.size(), roads.data(), &read), MDB_OK);
+    EXPECT_EQ(read, 0);
+    // What was read ahead is a hit, byte for byte.
+    uint32_t clock = sb.store->useClock;
+    for (const FixtureBlock& b : fx.blocks) {
+        if (b.type == 2) {
+            ASSERT_EQ(expectBlock(sb.store, b), MDB_OK);
+        }
+    }
+    for (const CacheEntry& c : sb.store->cache) {
+        if (c.block && c.type == 2) {
+            EXPECT_EQ(c.uses, 2u);
+        }
+    }
+    EXPECT_GT(sb.store->useClock, clock);
+    EXPECT_EQ(qdx_mdb_CacheMissingTiles(sb.store, 9, 0, nullptr, &read), MDB_ERR_BAD_ARG);
+}
+
 TEST(BlockCache, HeldLockGivesUpWith212)
 {
     MapFixture fx = qdx_test_WriteSmallMap("held_lock");

@@ -6,6 +6,7 @@
 
 #include <cstring>
 #include <vector>
+#include <string>
 
 #include "base/qdx_bytes.h"
 #include "mapdata/mdb.h"
@@ -137,4 +138,67 @@ TEST(LayerPart, AreaAndPointPartsKeepToTheirBlock)
     ASSERT_TRUE(qdx_mdb_DecodeLayerPart(&big.view, big.bytes.data(), &g_buffers, &o));
     EXPECT_EQ(o.count, 2001);
     EXPECT_EQ(o.xy, nullptr);
+}
+
+TEST(LayerPart, ItemTextsComeFromWhereEachRecordKindKeepsThem)
+{
+    // One 320-byte block: road records at 0, 24 and 48, a named point at 72, points of
+    // interest at 96 and 136, a warning point at 176 and the text area at 200.
+    Block b(320);
+    uint8_t* p = b.bytes.data();
+    auto put = [&](uint32_t at, const char16_t* s) {
+        for (int i = 0; s[i]; i++) qdx_core_PutLeU16(p + at + 2 * i, (uint16_t)s[i]);
+    };
+    b.view.texts = p + 200;
+    put(200, u"AB");  // zero follows
+    auto road = [&](uint32_t at, int16_t ofs, uint8_t len) {
+        qdx_core_PutLeS16(p + at + MDB_RR_NAME_OFS, ofs);
+        p[at + MDB_RR_NAME_LEN] = len;
+    };
+    road(0, 0, 2);
+    road(24, -1, 0);
+    road(48, 112, 10);  // text area + 112 = 312: four characters before the block ends
+    put(312, u"wxyz");
+    qdx_core_PutLeU16(p + 72 + MDB_NP_NAME_BYTES, 6);
+    put(72 + MDB_NP_NAME, u"XYZ");
+    qdx_core_PutLeS32(p + 96 + MDB_POI_TEXT_OFFSET, 8);
+    qdx_core_PutLeS16(p + 96 + MDB_POI_NAME_OFFSET, 4);
+    p[96 + MDB_POI_NAME_BYTES] = 4;
+    put(212, u"PQ");
+    qdx_core_PutLeS32(p + 136 + MDB_POI_TEXT_OFFSET, -5000);  // a text area before the block
+    p[136 + MDB_POI_NAME_BYTES] = 4;
+    qdx_core_PutLeS32(p + 176 + MDB_WARN_NAME_OFFSET, 230);
+    put(230, u"W1");
+
+    const struct {
+        const char* what;
+        uint16_t kind;
+        uint32_t part;
+        int32_t capacity;
+        const char16_t* text;
+    } cases[] = {
+        {"road name", MDB_KIND_ROAD, 0, 16, u"AB"},
+        {"road name cut by the buffer", MDB_KIND_ROAD, 0, 2, u"A"},
+        {"road without a name", MDB_KIND_ROAD, 24, 16, u""},
+        {"road name cut by the block", MDB_KIND_ROAD, 48, 16, u"wxyz"},
+        {"named point", MDB_KIND_NAMED_POINT, 72, 16, u"XYZ"},
+        {"point of interest", MDB_KIND_POI, 96, 16, u"PQ"},
+        {"point of interest outside the block", MDB_KIND_POI, 136, 16, u""},
+        {"warning point", MDB_KIND_WARNING, 176, 16, u"W1"},
+        {"area parts carry no text", MDB_KIND_AREA, 0, 16, u""},
+    };
+    for (const auto& c : cases) {
+        b.view.itemKind = c.kind;
+        b.view.part = p + c.part;
+        uint16_t text[16];
+        std::memset(text, 0xEE, sizeof text);
+        int32_t n = qdx_mdb_GetItemText(&b.view, text, c.capacity);
+        EXPECT_EQ(std::u16string(reinterpret_cast<const char16_t*>(text)), std::u16string(c.text)) << c.what;
+        EXPECT_EQ(n, (int32_t)std::char_traits<char16_t>::length(c.text)) << c.what;
+    }
+    // Without a current part there is nothing to read.
+    b.view.part = nullptr;
+    uint16_t text[4] = {1, 1, 1, 1};
+    EXPECT_EQ(qdx_mdb_GetItemText(&b.view, text, 4), 0);
+    EXPECT_EQ(text[0], 0);
 }

@@ -190,11 +190,16 @@ TEST_F(RouteTest, BadRoutesDrawWhatTheyCanAndNeverCrash)
     Frame(chain[4].nodeX, chain[4].nodeY, 2500);
     EXPECT_EQ(Draw(), 0);
     EXPECT_GT(LitAt(chain[6]), 0);
-    // One point of one leg: the only link, cut at both ends.
+    // A route of one leg with one point has nothing to draw.
     MakeRoute({{chain[5]}});
     Frame(chain[4].nodeX, chain[4].nodeY, 2500);
+    EXPECT_EQ(Draw(), -1);
+    EXPECT_EQ(LitNear(route.legs[0].startFoot.x, route.legs[0].startFoot.y), 0);
+    // A one-point leg after another leg is its only link, cut at both ends.
+    MakeRoute({{chain[0], chain[1]}, {chain[5]}});
+    Frame(chain[4].nodeX, chain[4].nodeY, 2500);
     EXPECT_EQ(Draw(), 0);
-    EXPECT_GT(LitNear(route.legs[0].startFoot.x, route.legs[0].startFoot.y), 0);
+    EXPECT_GT(LitNear(route.legs[1].startFoot.x, route.legs[1].startFoot.y), 0);
     // A route far from the view draws nothing and fails nothing.
     MakeRoute({chain});
     Frame(chain[4].nodeX + 3600000, chain[4].nodeY, 2500);
@@ -233,4 +238,82 @@ TEST_F(RouteTest, RoutePointsOfAnyValueAreDrawnWithoutReadingPastTheMap)
             EXPECT_TRUE(rc == 0 || rc == -1 || rc == MD_ERR_NO_TILES) << rc;
         }
     }
+}
+
+TEST(RouteEntryOfLink, ALevelOneLinkBelongsToTheFirstEntryThatCarriesIt)
+{
+    const TileId t1 = 1001, t2 = 2002, t4 = 4004, t5 = 5005;
+    const RouteLinkEntry entries[] = {
+        {0, 0, 2, t2},   // link number 0 is no link: an upper number of 0 never matches it
+        {7, 0, 1, t1},
+        {3, 1, 2, t2},
+        {9, 0, 4, t4},
+        {5, 0, 5, t5},
+        {3, 0, 2, 9999},  // the same number in another tile
+    };
+    const struct {
+        const char* what;
+        int32_t link;
+        uint16_t l2, l4, l5;
+        TileId tile2;
+        int32_t expected;
+    } cases[] = {
+        {"own number", 7, 0, 0, 0, t2, 2},
+        {"own number before its upper one", 7, 3, 0, 0, t2, 2},
+        {"level-2 number", 8, 3, 0, 0, t2, 3},
+        {"level-2 number in another tile", 8, 3, 0, 0, 9999, 6},
+        {"level-4 number", 8, 0, 9, 0, t2, 4},
+        {"level-5 number", 8, 0, 0, 5, t2, 5},
+        {"on no level of the route", 8, 0, 0, 0, t2, 0},
+        {"upper numbers of other links", 8, 4, 8, 6, t2, 0},
+    };
+    for (const auto& c : cases) {
+        MdbNetworkLink row{};
+        row.linkLevel2 = c.l2;
+        row.linkLevel4 = c.l4;
+        row.linkLevel5 = c.l5;
+        EXPECT_EQ(qdx_md_FindEntryOfLink(entries, 6, t1, c.tile2, t4, t5, c.link, &row), c.expected) << c.what;
+    }
+    uint16_t a = 3, b = 12;
+    EXPECT_LT(qdx_md_CompareIndex(&a, &b), 0);
+    EXPECT_GT(qdx_md_CompareIndex(&b, &a), 0);
+    EXPECT_EQ(qdx_md_CompareIndex(&a, &a), 0);
+}
+
+TEST_F(RouteTest, ARouteLinkOfLevelTwoIsDrawnAlongTheLevelOneLinksThatCarryIt)
+{
+    // The level-2 link of one of the chain's roads stands in the route for its level-1 links.
+    size_t k = 0;
+    int32_t l2 = 0, l4 = 0, l5 = 0;
+    for (; k + 1 < chain.size(); k++)
+        if (qdx_mdb_UpperLinkNumbers(store, chain[k].tile, chain[k].link, &l2, &l4, &l5) == 0 && l2 > 0) break;
+    ASSERT_LT(k + 1, chain.size()) << "no chain road on level 2";
+    RoutePoint coarse = chain[k];
+    qdx_mdb_TileAtLevel(2, chain[k].tile, &coarse.tile);
+    coarse.link = (uint16_t)l2;
+    coarse.flags = (chain[k].flags & RP_POINT_REVERSED) | (2u << RP_POINT_LEVEL_SHIFT);
+    std::vector<RoutePoint> route3 = {chain[0], coarse, chain.back()};
+    std::vector<GeoPoint> shape = Shape(chain[k].tile, chain[k].link);
+    GeoPoint mid = shape[shape.size() / 2];
+    for (int collect : {0, 1}) {
+        MakeRoute({route3});
+        options.reserved14 = (uint8_t)collect;
+        Frame(mid.x, mid.y, 2500);
+        ASSERT_EQ(qdx_mdb_ScaleToLevel(view.scale, nullptr), 1);
+        ASSERT_EQ(Draw(), 0);
+        EXPECT_GT(LitNear(mid.x, mid.y), 0) << "collect " << collect;
+    }
+}
+
+TEST_F(RouteTest, TheRoutesFillStyleGivesThePenAndBrush)
+{
+    MakeRoute({chain});
+    Frame(chain[4].nodeX, chain[4].nodeY, 2500);
+    const FillStyle* fill = qdx_md_GetSpecialFillStyle(20004, view.displayLevel);
+    ASSERT_NE(fill, nullptr);
+    qdx_gfx_SetPenBrush(0x123456, 0x654321, 1, 1);
+    ASSERT_EQ(Draw(), 0);
+    EXPECT_EQ(port->surfaces[1].penColour, qdx_md_GetPaletteColor(fill->outlineColour));
+    EXPECT_EQ(port->surfaces[1].brushColour, qdx_md_GetPaletteColor(fill->fillColour));
+    EXPECT_EQ(port->surfaces[1].penWidth, fill->outlineWidth);
 }

@@ -79,6 +79,7 @@ RunResult ScreenRun::run(const std::vector<Step>& steps, int w, int h)
         result.failures.push_back("program folder: " + error);
         return result;
     }
+    if (prepareProgram) prepareProgram(program);
     if (const char* keep = std::getenv("QDX_TEST_FRAMES"); keep && *keep) {
         frametest::fs::create_directories(keep);
         qdx_plat_SetFramesDir(keep);

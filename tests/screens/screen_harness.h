@@ -35,6 +35,9 @@ struct ScreenRun : frametest::Frame {
     // Starts the program at w x h, plays the steps and returns when it ended. Snapshots go
     // to the frames folder: $QDX_TEST_FRAMES when set (to look at), else the case's own.
     RunResult run(const std::vector<Step>& steps, int w = 800, int h = 480);
+    // Runs on the program folder once it is written, before the program starts (a case's
+    // own map or data files go in here).
+    std::function<void(const frametest::fs::path& program)> prepareProgram;
     // The settings file of the program folder.
     frametest::fs::path settingsFile() const { return program / "NaviParams.tlf"; }
 };

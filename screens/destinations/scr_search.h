@@ -1,0 +1,222 @@
+// The search screens' common ground: the search session layer that every search screen goes
+// through to reach the search engine and the transit stops (scr_search_session.cpp), the
+// shape of the screens that put a result list under a text field with the input panel
+// (scr_textfield_screen.cpp), and the records they share: the result, code and transit row
+// tables, the chosen point and where it was chosen from.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "core/widgets/hmi_list.h"
+#include "input/ime.h"
+#include "screens/scr_template.h"
+#include "search/sch.h"
+
+enum : int32_t {
+    SEARCH_RESULT_ROWS = 200,
+    SEARCH_CODE_ROWS = 202,  // the category search inserts two rows behind the 200 found
+    SEARCH_KEYWORD_BYTES = 256,
+    SEARCH_TYPED_CHARS = 20,    // 19 characters and a terminator
+    SEARCH_KEYWORD_LIMIT = 8,   // characters the keyword search searches
+    TRANSIT_CITY_ROWS = 100,
+    TRANSIT_ROW_CATEGORY = 3,   // category code that marks a transit stop row
+};
+
+// The databases a screen names (SearchDatabaseFlags).
+enum : uint32_t {
+    SEARCH_DB_POI = 1,
+    SEARCH_DB_CROSSING = 2,
+    SEARCH_DB_TRANSIT = 4,
+};
+
+// Keyword kinds: initials (every character below 128, passed as an 8-bit text) and characters.
+enum : int32_t {
+    KEYWORD_CHARACTERS = 0,
+    KEYWORD_INITIALS = 1,
+    KEYWORD_DECIDE = 2,  // on entry to the conversion: decide from the text
+};
+
+// Where a transit stop row of the result table comes from.
+struct TransitRowRef {
+    int16_t dataSet;
+    int16_t unused;
+    int16_t item;
+    int16_t unused2;
+};
+static_assert(sizeof(TransitRowRef) == 8, "a transit row reference is 8 bytes");
+
+// The point chosen from a search list, in the stored-place layout: the point-on-map screen
+// reads it (and its previous and next buttons read ResultBrowse).
+struct ChosenPoint {
+    int32_t x, y;
+    uint16_t name[20];   // 19 characters; bytes 46 and 47 cleared
+    int32_t category;    // +48
+    int32_t distance;    // +52, metres
+    uint8_t rest[160];
+};
+static_assert(sizeof(ChosenPoint) == 216, "the chosen point has the stored-place layout");
+
+struct ResultBrowse {
+    int32_t rowCount;
+    int32_t row;
+};
+
+// The session layer's own state.
+struct SearchSessionState {
+    bool poiOpen;
+    bool crossingOpen;
+    bool lastKindKnown;  // false until the first keyword search (it always reopens)
+    int32_t lastKind;
+    char keyword[SEARCH_KEYWORD_BYTES];  // the converted keyword (8-bit or wide)
+    TransitRowRef transitRows[SEARCH_RESULT_ROWS];
+    CodeInfo transitCities[TRANSIT_CITY_ROWS];
+};
+
+// What a text-field search screen keeps (each screen has one).
+struct TextFieldScreenState {
+    ScreenState screen;
+    ListView list;
+    int16_t firstListButton;
+    int16_t firstPanelButton;
+    int32_t markedRow;  // -1 none
+    uint16_t typed[SEARCH_TYPED_CHARS];
+    TextFieldState field;
+    bool fieldInstalled;  // tells open whether this is a fresh open or a return
+    int32_t rowCount;
+};
+
+struct KeywordSearchState {
+    TextFieldScreenState tf;
+    bool popupFlag;
+    bool districtChosen;  // the region choice or the district browse has just set a district
+};
+
+struct SearchScreensState {
+    SearchSessionState session;
+    ChosenPoint chosen;
+    ResultBrowse browse;
+    const struct TextFieldScreen* current;  // the text-field screen whose field is installed
+    KeywordSearchState keyword;
+};
+
+SearchScreensState* qdx_scr_SearchState();
+
+// ---- the shared tables (the application buffers of the core)
+SearchResult* qdx_scr_SearchResults();  // 200 rows
+CodeInfo* qdx_scr_SearchCodes();        // 202 rows
+
+// ---- databases
+int qdx_scr_SearchOpenDatabases(uint32_t flags, int32_t district);
+void qdx_scr_SearchCloseDatabases(uint32_t flags);
+int qdx_scr_SearchReopenDatabases(uint32_t flags, int32_t district);
+int qdx_scr_SearchOpenPoiDatabase(int32_t district);
+void qdx_scr_SearchClosePoiDatabase();
+int qdx_scr_SearchOpenPoiIndex();
+int qdx_scr_SearchOpenCrossingIndex();
+void qdx_scr_SearchClosePoiIndex();
+void qdx_scr_SearchCloseCrossingIndex();
+void qdx_scr_SearchSetRegion(int32_t code);
+// The search district of the settings, first set to 10000 when below -1.
+int32_t qdx_scr_GetSearchDistrict();
+
+// ---- keywords
+int qdx_scr_SearchIsAsciiKeyword(const uint16_t* text);
+const void* qdx_scr_SearchConvertKeyword(const uint16_t* text, int32_t* kind);
+
+// ---- searches
+int32_t qdx_scr_SearchKeywordInRegion(const uint16_t* text, int32_t regionCount, const int32_t* regions,
+                                      int32_t categoryCount, const int32_t* categories);
+int32_t qdx_scr_SearchKeywordPacked(int32_t district, int32_t categoryCount, const int32_t* categories,
+                                    const uint16_t* text, SearchResult* unused, int32_t* countOut);
+int32_t qdx_scr_SearchRunKeyword(int32_t parent, const uint16_t* text, int32_t* count, CodeInfo* codes);
+int32_t qdx_scr_SearchDistricts(int32_t parent, const uint16_t* text, int32_t* count, CodeInfo* codes);
+int32_t qdx_scr_SearchGetResult(const uint16_t* unused, int32_t index, SearchResult* out);
+
+// ---- table helpers
+int32_t qdx_scr_SearchFindResultByCode(int32_t count, const CodeInfo* codes, const uint8_t* smallTable, int32_t code);
+int32_t qdx_scr_SearchDropResultByCode(int32_t parent, int32_t* count, CodeInfo* codes, int32_t code);
+int qdx_scr_SearchContainsWide(const uint16_t* needle, const uint16_t* buffer, int32_t end, int32_t start);
+int qdx_scr_SearchIsTopLevelCode(int32_t code);
+
+// ---- transit rows
+int32_t qdx_scr_TransitCitiesOfDistrict();
+int qdx_scr_TransitDataAvailable();
+int32_t qdx_scr_TransitCityIndex(int32_t cityCode);
+int32_t qdx_scr_SearchAddTransitRows(int32_t kind, const uint16_t* text, int32_t count);
+int32_t qdx_scr_TransitStopSearchFill(int32_t kind, const uint16_t* text, int32_t rows, int32_t cityCode);
+void qdx_scr_TransitFillResult(SearchResult* result, int32_t itemIndex, int32_t dataSetIndex);
+int qdx_scr_IsBusStopName(const uint16_t* name);
+int qdx_scr_IsRailStationName(const uint16_t* name);
+
+// ---- the text-field search screens
+//
+// A screen describes itself once; the shared handlers do the rest. Its own buttons come
+// first in the store, then the list's page buttons and rows, then the 114 panel buttons.
+struct TextFieldScreen {
+    int32_t id;
+    TextFieldScreenState* state;
+    uint32_t databases;  // SearchDatabaseFlags opened on enter and relayout
+    int16_t (*layoutOwn)();  // places the screen's own buttons; their count
+    // The list's place and rows in each panel state: shown with a keyboard, beside the
+    // handwriting pad, and with the panel hidden.
+    void (*listPlace)(int panelHidden, int panelType, int* x, int* y, int* w, int* h, int* rows);
+    // The text field's rectangle.
+    void (*fieldPlace)(int* x, int* y, int* w, int* h);
+    int32_t (*action)(int16_t index);  // the screen's own buttons
+    void (*textChanged)(const uint16_t* text);
+    const uint16_t* (*rowText)(int row, uint16_t* buffer, int capacity);
+    int (*pick)(int row);  // the next screen id (0 stays)
+    int16_t startSecondFlag;
+    const int32_t* stayIds;  // ids (0-ended) whose text field the screen's exits keep open
+    void (*drawOwn)();       // texts of the screen, after the rows
+    int32_t titlePicture;
+};
+
+int32_t qdx_scr_TextFieldEnter(const TextFieldScreen* t);
+int32_t qdx_scr_TextFieldRelayout(const TextFieldScreen* t, bool keepText);
+int32_t qdx_scr_TextFieldInput(const TextFieldScreen* t, const InputEvent* event);
+int32_t qdx_scr_TextFieldDraw(const TextFieldScreen* t);
+// Lays the screen out: own buttons, list, panel; the button count.
+int16_t qdx_scr_TextFieldLayout(const TextFieldScreen* t);
+// Installs the text field (first: after an open, the screen's start flag and no marked row).
+void qdx_scr_TextFieldInstall(const TextFieldScreen* t, bool first);
+void qdx_scr_TextFieldClose(const TextFieldScreen* t);
+// The end of every search: the list count, a focus moved off empty rows, a redraw.
+void qdx_scr_TextFieldShowRows(const TextFieldScreen* t, int32_t count);
+// The common pick of a result row that is a point: the chosen point, the settings' chosen
+// point, the browse record; closes databases and field, and opens the point on the map.
+int32_t qdx_scr_TextFieldPickPoint(const TextFieldScreen* t, const SearchResult* result, int32_t row);
+int32_t qdx_scr_TextFieldBack(const TextFieldScreen* t);
+int32_t qdx_scr_TextFieldToMap(const TextFieldScreen* t);
+
+// The pen hooks of every text-field screen's row.
+int32_t qdx_scr_TextFieldPenDown(const InputEvent* event, const ScreenEntry* row);
+int32_t qdx_scr_TextFieldPenUp(const InputEvent* event, const ScreenEntry* row);
+int32_t qdx_scr_TextFieldPenMove(const InputEvent* event, const ScreenEntry* row);
+
+// The panel's look until the skin draws its keys: faces and labels over the panel buttons.
+void qdx_scr_DrawPanelFaces(int firstPanelButton, int panelType, int panelHidden);
+
+// Screens the search screens open.
+enum : int32_t {
+    SCREEN_NAME_SEARCH = 770017,
+    SCREEN_CROSSING_SEARCH = 770018,
+    SCREEN_REGION_CHOICE = 770121,
+    SCREEN_CATEGORY_SEARCH = 770300,
+    SCREEN_SEARCH_MENU = 770604,
+    SCREEN_QUICK_NEARBY = 770642,
+    SCREEN_TRANSIT_STOP_SEARCH = 660003,
+    SCREEN_TRANSIT_CITY_CHOICE = 660002,
+    SCREEN_DISTRICT_BROWSE = 800006,
+    SCREEN_CITY_KEYWORD_SEARCH = 881107,
+    SCREEN_CITY_CHOICE = 881108,
+    SCREEN_POINT_ON_MAP = 660300,
+    SCREEN_STORED_PLACES = 770500,
+    SCREEN_MAP_BROWSE = 660001,
+    SCREEN_ROUTE_PLAN = 770400,
+};
+
+int32_t qdx_scr_KeywordSearchOpen(int32_t callerId, intptr_t mode);
+// The keyword search's caller and mode (two words).
+void qdx_scr_KeywordSearchGetCaller(int32_t out[2]);

@@ -1,0 +1,171 @@
+// What the map screens share: the frame composer that every map screen draws through, the
+// redraw flags of the whole program, the guidance panel and the remaining distance and
+// time, the texts over the map, the common map buttons with their volume and zoom bars,
+// automatic zoom, panning, dragging and the pen's hit areas, the prompts the map screens
+// schedule, and the helpers around the followed track, the road class and the clock.
+//
+// Everything runs on the user-interface thread. The state is the map screens' part of the
+// screens' record (`MapScreensState`, screens/scr_state.h).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "core/hmi.h"
+
+struct MapViewport;
+
+// ---- frame composer and redraw flags
+
+void qdx_scr_DrawMapFrame(int32_t centreX, int32_t centreY, int split, int8_t eventPanel);
+// Compares the centre, zoom and view mode with the last frame; the full-redraw flag.
+uint8_t qdx_scr_MapViewChanged(int32_t centreX, int32_t centreY);
+uint8_t qdx_scr_IsFullRedrawPending();
+void qdx_scr_RequestFullRedraw(uint8_t on);
+bool qdx_scr_ButtonNeedsRedraw(int slot, const void* text, uint8_t visible, uint8_t alwaysRedraw);
+int32_t qdx_scr_GetMapChangedFlag();
+void qdx_scr_RequestMapRedraw();
+void qdx_scr_RequestMapRedrawAndSave();
+void qdx_scr_SetCurrentScreenId(int32_t id);
+int32_t qdx_scr_GetCurrentScreenId();
+bool qdx_scr_IsMapViewScreen();
+bool qdx_scr_IsMapViewScreenId(int32_t id);
+bool qdx_scr_IsVehicleMapScreen();
+bool qdx_scr_IsPortraitScreen();
+void qdx_scr_MapToScreen(int32_t x, int32_t y, int32_t centreX, int32_t centreY, int16_t* outX, int16_t* outY);
+void qdx_scr_DrawVehicleSymbol();
+void qdx_scr_DrawPositionMarker();
+void qdx_scr_DrawMapBottomPicture();
+void qdx_scr_DrawSatelliteCount(int16_t variant);
+// The satellite count the status bar shows for a count in use: 0..16, at least 3.
+int32_t qdx_scr_ShownSatelliteCount(int32_t inUse);
+int32_t qdx_scr_GetSkinValueByIndex(int32_t index);
+// The vehicle picture of a view mode and heading: 1..72 in north-up, 1 in heading-up, 0
+// for the 3D picture (its own), -1 for none.
+int32_t qdx_scr_VehiclePictureNumber(int16_t viewMode, int32_t heading);
+// Frames the composer rendered since the run began (a frame it found unchanged is not one).
+uint32_t qdx_scr_ComposedFrameCount();
+// The viewport of the last composed frame.
+const MapViewport* qdx_scr_LastViewport();
+
+// ---- guidance panel, remaining distance and time
+
+void qdx_scr_DrawGuidancePanel(int surface);
+void qdx_scr_DrawRemainingDistanceTime(int16_t variant, int drawTime);
+void qdx_scr_DrawRemainingDistanceDigits(int16_t variant, double distance, const uint16_t* unit);
+void qdx_scr_DrawRemainingTimeDigits(int16_t variant, int32_t hours, int32_t minutes);
+int32_t qdx_scr_EstimateRemainingTime(double distance, int32_t routeTime, const uint16_t* unit);
+void qdx_scr_DrawDigitPicture(int32_t digit, int x, int y);
+// The panel's rows as they are decided (entry index per row, -1 empty; kind 1..3 per row).
+struct GuidancePanelRows {
+    int8_t entry[3];
+    int8_t kind[3];
+};
+GuidancePanelRows qdx_scr_GuidancePanelRows(const struct GuidanceOutput* out);
+// "%d.%d%s" of a distance in the large unit, cut, not rounded.
+void qdx_scr_FormatPanelDistance(int32_t metres, uint16_t* out, size_t units);
+// The remaining time shown for a distance and time: seconds (at least 60).
+int32_t qdx_scr_ShownRemainingTime(double distanceMetres, int32_t routeSeconds, double averageKmh, bool demoRunning);
+
+// ---- map texts
+
+void qdx_scr_DrawCurrentRoadName(int32_t x, int32_t y, int8_t eventPanel);
+void qdx_scr_DrawNextRoadLine();
+void qdx_scr_DrawDistanceDigits(double distance, const uint16_t* unit);
+void qdx_scr_DrawNextTurnInfo(const void* secondRect);
+void qdx_scr_DrawNextEventOnMap(const void* secondRect);
+void qdx_scr_DrawLineToChosenPoint(int32_t centreX, int32_t centreY);
+int32_t qdx_scr_PlaceLabelNearPoint(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t* outX, int32_t* outY);
+// "%dm" below 1000 m, else "%d.%dkm" with the decimal cut.
+void qdx_scr_FormatMapDistance(int32_t metres, uint16_t* out, size_t units);
+
+// ---- common map buttons and popup bars
+
+enum { COMMON_MAP_BUTTONS = 9 };
+int16_t qdx_scr_SetupCommonMapButtons(int32_t screenId, int16_t first);
+void qdx_scr_UpdateCommonMapButtons(int16_t first);
+void qdx_scr_UpdateGpsButton(int16_t first);
+void qdx_scr_ShowCommonMapButtons(int16_t first, bool visible);
+int32_t qdx_scr_CommonMapButtonAction(int16_t index, int16_t first, int32_t screenId);
+int32_t qdx_scr_VolumeBarKey(const InputEvent* event);
+void qdx_scr_ZoomPresetFocused(int16_t first, int16_t focus);
+void qdx_scr_ShowVolumeBar(bool shown);
+void qdx_scr_HideVolumeBar();
+void qdx_scr_TouchVolumeBar();
+void qdx_scr_ShowZoomBar(bool shown);
+void qdx_scr_HideZoomBar();
+bool qdx_scr_IsZoomBarShown();
+int32_t qdx_scr_ExpireVolumeBar();
+int32_t qdx_scr_ExpireZoomBar();
+void qdx_scr_ZoomStepWithBar(int zoomIn);
+void qdx_scr_SetWaveVolume(uint32_t v);
+uint32_t qdx_scr_GetWaveVolume();
+// One step of the volume bar's keys: up (+1) or down (-1) from a volume.
+int32_t qdx_scr_StepVolume(int32_t volume, int direction);
+// The zoom bar and its presets drawn over the map when shown.
+void qdx_scr_DrawPopupBars();
+
+// ---- automatic zoom
+
+void qdx_scr_UpdateAutoZoom();
+// One step from the junction decision, the panel decision, the distance to the next event
+// and the nearest panel event's distance (what qdx_scr_UpdateAutoZoom asks guidance).
+void qdx_scr_AutoZoomStep(bool junction, bool panelEvent, int32_t distance, int32_t panelDistance);
+int16_t qdx_scr_ChooseAutoZoom(int kind, int32_t distance);
+void qdx_scr_GetEventDistances(int32_t out[5]);
+int32_t qdx_scr_MinEventDistance(const int32_t* list, int count);
+void qdx_scr_RestoreUserZoom();
+void qdx_scr_MarkUserZoom();
+int32_t qdx_scr_FineZoomOffset();
+
+// ---- pan, drag and hit areas
+
+void qdx_scr_PanMapByDirection(int32_t* panPoint, uint16_t direction, void (*redraw)());
+void qdx_scr_DragMapTowardsPen(const InputEvent* penDown, int32_t* panPoint, void (*redraw)());
+int32_t qdx_scr_MapLongPress(int32_t ownId, int32_t targetId, const InputEvent* event);
+bool qdx_scr_IsPenOnMap(int32_t x, int32_t y);
+bool qdx_scr_IsPenOnPointSymbol(int32_t x, int32_t y);
+int32_t qdx_scr_MapPenHitArea(const InputEvent* event);
+bool qdx_scr_IsDragInProgress();
+// The step of a configured pan or drag step: 1..25, anything else 1.
+int32_t qdx_scr_PanStep(int32_t configured);
+
+// ---- prompts of the map screens, junction view query
+
+void qdx_scr_MapPromptPass();
+int32_t qdx_scr_QueryJunctionView(uint8_t* panelEvent);
+void qdx_scr_PlayPrompts(int32_t count, const intptr_t* items);
+void qdx_scr_PlayPromptOne();
+void qdx_scr_PlayPromptTwo();
+void qdx_scr_RepeatGuidancePrompt();
+// The unit texts and conversion of every distance on a map screen.
+int32_t qdx_scr_UnitText(int32_t code, int large, uint16_t* out);
+void qdx_scr_DistanceUnitText(int large, uint16_t* out);
+double qdx_scr_ConvertDistance(int large, double metres);
+
+// ---- track helpers, road class, clock, zoom step
+
+struct TrackRecord;
+// The followed track and its replay counter (set by the track follow screen).
+void qdx_scr_SetFollowedTrack(const TrackRecord* track);
+int32_t qdx_scr_NextTrackReplayPoint(int32_t unused1, int32_t unused2, int32_t* x, int32_t* y, int32_t* endFlag);
+int32_t qdx_scr_IsOffTrack();
+void qdx_scr_WarnOffTrack();
+int32_t qdx_scr_GetRoadClass();
+void qdx_scr_GetRoadClassSpeedLimit(int32_t* limit, int32_t* alertOn);
+void qdx_scr_DrawClock();
+void qdx_scr_DrawStatusClock();
+int32_t qdx_scr_ZoomStep(int zoomIn);
+
+// ---- main map
+
+void qdx_scr_MainMapShowButtons();
+void qdx_scr_MainMapHideButtons();
+void qdx_scr_MainMapStartHideTimer();
+void qdx_scr_MainMapStopHideTimer();
+void qdx_scr_MainMapHideTimer(uint32_t timerId);
+bool qdx_scr_MainMapButtonsHidden();
+
+// The map screens' services handed to the core at start-up, and their state's first values.
+void qdx_scr_InstallMapScreenServices();
+const struct HmiScreenDrawServices* qdx_scr_MapDrawServices();

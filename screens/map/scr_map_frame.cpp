@@ -1,0 +1,333 @@
+// The map frame composer: every map screen builds its map through qdx_scr_DrawMapFrame,
+// which first decides whether anything has to be drawn at all. A frame whose centre, zoom
+// level and view mode equal the last one's, with no redraw asked for, stops after one
+// comparison and leaves the last picture on the surface; that is what keeps a map screen
+// cheap while fixes arrive without the vehicle moving. Otherwise it keeps the map view in
+// step with the settings, renders the map and lays the map-bound overlays over it.
+//
+// The composer also keeps the redraw flags the whole program shares: the full-redraw flag
+// is the core's (`HmiScreenDrawState::fullRedrawPending`), so the framework's own redraws
+// and the composer's agree, and the button marks let a frame that drew nothing new skip
+// the buttons that did not change.
+#include <cstdlib>
+#include <cstring>
+
+#include "core/files/hmi_params.h"
+#include "core/hmi_context.h"
+#include "core/hmi_state.h"
+#include "core/hmi_system.h"
+#include "core/widgets/hmi_textdraw.h"
+#include "core/widgets/hmi_widgets.h"
+#include "gfx/gfx.h"
+#include "guidance/gd.h"
+#include "layouts/lay.h"
+#include "mapview/md.h"
+#include "positioning/loc.h"
+#include "screens/map/scr_map.h"
+#include "screens/scr_state.h"
+
+namespace {
+
+MapFrameState& F() { return qdx_scr_State()->map.frame; }
+
+constexpr int32_t VEHICLE_PITCH_3D = 20;
+constexpr int32_t VIEW_DISTANCE_3D = 200;
+
+const int32_t kMapViewScreens[] = {650100, 650200, 650500, 650600, 660001, 660010, 660200, 660300, 660400, 660600, 660800,
+                                   661300, 661400, 661500, 670100, 670200, 670300, 670400, 680004, 770503, 820200};
+const int32_t kVehicleScreens[] = {650100, 650200, 650500, 650600, 660200};
+
+bool listed(const int32_t* ids, size_t n, int32_t id)
+{
+    for (size_t i = 0; i < n; ++i)
+        if (ids[i] == id) return true;
+    return false;
+}
+
+int32_t scaleOfLevel(int16_t level)
+{
+    const NaviContext* ctx = qdx_hmi_Context();
+    if (!ctx || ctx->scaleLevelCount <= 0) return 10000;
+    int z = level < 0 ? 0 : level >= ctx->scaleLevelCount ? ctx->scaleLevelCount - 1 : level;
+    return ctx->scaleLevels[z];
+}
+
+MdViewportLayout viewportLayout()
+{
+    const GuidancePanelGeometry& g = qdx_lay_Store()->guidancePanel;
+    // The panel is as wide as its widest row picture (the first row's, 170).
+    int32_t width = qdx_lay_Sources()->pictures[170].width;
+    return MdViewportLayout{0, width > 0 ? width : 166, g.row1PictureX, g.row1PictureY};
+}
+
+// The vehicle as an arrow pointing along its course, in the size of a vehicle picture:
+// the skin holds no vehicle picture set, so the arrow stands in for the picture the
+// number below chooses.
+void drawVehicleArrow(int cx, int cy, int32_t screenAngle, int size)
+{
+    // Screen angle: degrees clockwise from straight up.
+    static const double kShape[4][2] = {{0.0, -0.5}, {0.36, 0.42}, {0.0, 0.22}, {-0.36, 0.42}};
+    double a = screenAngle * 3.14159265358979 / 180.0;
+    double s = __builtin_sin(a), c = __builtin_cos(a);
+    GfxPoint pts[4];
+    for (int i = 0; i < 4; ++i) {
+        double x = kShape[i][0] * size, y = kShape[i][1] * size;
+        pts[i].x = cx + (int32_t)(x * c - y * s);
+        pts[i].y = cy + (int32_t)(x * s + y * c);
+    }
+    int surface = qdx_scr_Surface();
+    qdx_gfx_SetPenBrush(0xFFFFFF, 0x0000E0, 2, surface);  // COLORREF: white pen, red fill
+    qdx_gfx_DrawPolygon(pts, 4, surface);
+}
+
+int vehicleSymbolSize()
+{
+    int w = qdx_hmi_Context() ? qdx_hmi_Context()->screenWidth : 800;
+    return w >= 640 ? 40 : 28;
+}
+
+}  // namespace
+
+// ---- queries and flags
+
+uint8_t qdx_scr_IsFullRedrawPending() { return qdx_hmi_ScreenDraw()->fullRedrawPending ? 1 : 0; }
+
+void qdx_scr_RequestFullRedraw(uint8_t on)
+{
+    if (on) {
+        std::memset(F().buttonTextMarks, 0, sizeof F().buttonTextMarks);
+        std::memset(F().buttonVisibleMarks, 255, sizeof F().buttonVisibleMarks);
+    }
+    qdx_hmi_ScreenDraw()->fullRedrawPending = on != 0;
+}
+
+bool qdx_scr_ButtonNeedsRedraw(int slot, const void* text, uint8_t visible, uint8_t alwaysRedraw)
+{
+    if (slot < 0 || slot >= 200) return visible != 0;
+    bool becameVisible = F().buttonVisibleMarks[slot] != visible;
+    bool textChanged = slot < 50 && F().buttonTextMarks[slot] != text;
+    F().buttonVisibleMarks[slot] = visible;
+    if (slot < 50) F().buttonTextMarks[slot] = text;
+    if (!visible) return false;
+    // Off the map screens every frame is drawn whole: nothing stays from the last one.
+    if (!qdx_scr_IsMapViewScreen()) return true;
+    return textChanged || becameVisible || qdx_scr_IsFullRedrawPending() || alwaysRedraw == 1;
+}
+
+int32_t qdx_scr_GetMapChangedFlag() { return F().mapChanged; }
+
+void qdx_scr_RequestMapRedraw()
+{
+    if (NaviParamRecord* p = qdx_hmi_GetParamRecord()) p->mapRedraw = 1;
+}
+
+void qdx_scr_RequestMapRedrawAndSave()
+{
+    qdx_scr_RequestMapRedraw();
+    const MapDisplayOptions* o = qdx_hmi_Context() ? qdx_hmi_Context()->displayOptions : nullptr;
+    if (o && o->demoState != 0) return;
+    if (ParamFiles* pf = qdx_hmi_ParamFilesOfRun(); pf && pf->params) qdx_hmi_SaveParams(pf, 4);
+}
+
+void qdx_scr_SetCurrentScreenId(int32_t id) { qdx_hmi_SetCurrentScreenId(id); }
+int32_t qdx_scr_GetCurrentScreenId() { return qdx_hmi_GetCurrentScreenId(); }
+
+bool qdx_scr_IsMapViewScreenId(int32_t id)
+{
+    return listed(kMapViewScreens, sizeof kMapViewScreens / sizeof kMapViewScreens[0], id);
+}
+
+bool qdx_scr_IsMapViewScreen() { return qdx_scr_IsMapViewScreenId(qdx_scr_GetCurrentScreenId()); }
+
+bool qdx_scr_IsVehicleMapScreen()
+{
+    int32_t id = qdx_scr_GetCurrentScreenId();
+    if (id == 650500 && qdx_hmi_State()->routeDemoPaused) return false;
+    return listed(kVehicleScreens, sizeof kVehicleScreens / sizeof kVehicleScreens[0], id);
+}
+
+bool qdx_scr_IsPortraitScreen()
+{
+    const NaviContext* ctx = qdx_hmi_Context();
+    return ctx && ctx->screenHeight >= ctx->screenWidth;
+}
+
+int32_t qdx_scr_ShownSatelliteCount(int32_t inUse)
+{
+    if (inUse < 0) inUse = 0;
+    if (inUse > 16) inUse = 16;
+    return inUse < 3 ? 3 : inUse;
+}
+
+int32_t qdx_scr_VehiclePictureNumber(int16_t viewMode, int32_t heading)
+{
+    switch (viewMode) {
+    case 0: return (std::abs(450 - heading) % 360) / 5 + 1;
+    case 1: return 1;
+    case 2: return 0;
+    default: return -1;
+    }
+}
+
+int32_t qdx_scr_GetSkinValueByIndex(int32_t index)
+{
+    // The six event-category pictures of the next-event strip, by category.
+    static const int32_t kEventPictures[6] = {179, 180, 181, 182, 183, 203};
+    return index >= 0 && index < 6 ? kEventPictures[index] : 0;
+}
+
+uint32_t qdx_scr_ComposedFrameCount() { return F().composedFrames; }
+
+const MapViewport* qdx_scr_LastViewport() { return &F().viewport; }
+
+void qdx_scr_MapToScreen(int32_t x, int32_t y, int32_t centreX, int32_t centreY, int16_t* outX, int16_t* outY)
+{
+    const MapViewport& v = F().viewport;
+    const NaviParamRecord* p = qdx_hmi_GetParamRecord();
+    int is3D = p && p->viewMode == 2;
+    int32_t scale = scaleOfLevel(p ? p->zoomLevel : 2) + qdx_scr_FineZoomOffset();
+    qdx_md_GeoToScreenPrecise(centreX, centreY, v.left, v.top, v.right, v.bottom, v.anchorX, v.anchorY, scale, is3D,
+                              VEHICLE_PITCH_3D, v.heading, x, y, outX, outY);
+}
+
+// ---- what the composer draws
+
+void qdx_scr_DrawVehicleSymbol()
+{
+    const NaviContext* ctx = qdx_hmi_Context();
+    const NaviParamRecord* p = qdx_hmi_GetParamRecord();
+    if (!ctx || !ctx->position || !p) return;
+    const CurrentPosition* pos = ctx->position;
+    if (qdx_scr_VehiclePictureNumber(p->viewMode, pos->heading) < 0) return;
+    int16_t sx = 0, sy = 0;
+    qdx_scr_MapToScreen(pos->x, pos->y, F().lastCentreX, F().lastCentreY, &sx, &sy);
+    // North-up turns the arrow with the course (counter-clockwise from east); heading-up
+    // and 3D turn the map instead, so the arrow points up.
+    int32_t angle = p->viewMode == 0 ? (450 - pos->heading) % 360 : 0;
+    drawVehicleArrow(sx, sy, angle, vehicleSymbolSize());
+}
+
+void qdx_scr_DrawPositionMarker()
+{
+    const NaviContext* ctx = qdx_hmi_Context();
+    if (!ctx || !ctx->position) return;
+    int16_t sx = 0, sy = 0;
+    qdx_scr_MapToScreen(ctx->position->x, ctx->position->y, F().lastCentreX, F().lastCentreY, &sx, &sy);
+    qdx_hmi_DrawMarkerPicture(qdx_scr_Surface(), sx, sy, 5);
+}
+
+void qdx_scr_DrawMapBottomPicture()
+{
+    if (!qdx_scr_IsFullRedrawPending()) return;
+    if (qdx_scr_IsDragInProgress() && !qdx_scr_State()->map.options.dragDecorations) return;
+    const NaviContext* ctx = qdx_hmi_Context();
+    int h = qdx_scr_PictureHeight(391);
+    if (ctx && h > 0) qdx_scr_DrawPicture(391, 0, ctx->screenHeight - h, qdx_scr_Surface());
+}
+
+void qdx_scr_DrawSatelliteCount(int16_t variant)
+{
+    if (variant && qdx_scr_IsPortraitScreen()) return;
+    const NaviParamRecord* p = qdx_hmi_GetParamRecord();
+    if (!p || p->gpsState != 0) return;
+    const SatelliteCountGeometry& g = qdx_lay_Store()->satelliteCount;
+    int32_t n = qdx_scr_ShownSatelliteCount(qdx_hmi_System()->fix.satellites);
+    uint16_t text[8];
+    text[0] = (uint16_t)(n >= 10 ? '0' + n / 10 : '0' + n);
+    text[1] = (uint16_t)(n >= 10 ? '0' + n % 10 : 0);
+    text[2] = 0;
+    int left = g.satelliteCountX + qdx_scr_PictureWidth(1781) / 2;
+    qdx_hmi_DrawTextInRect(TEXT_CENTRE_H | TEXT_CENTRE_V, left, g.satelliteCountY, left + g.satelliteCountWidth,
+                           g.satelliteCountY + g.satelliteCountHeight, text, (int32_t)g.satelliteCountColour, -1,
+                           g.satelliteCountTextSize, qdx_scr_Surface());
+}
+
+uint8_t qdx_scr_MapViewChanged(int32_t centreX, int32_t centreY)
+{
+    MapFrameState& f = F();
+    NaviParamRecord* p = qdx_hmi_GetParamRecord();
+    bool changed = false;
+    if (f.lastCentreX != centreX || f.lastCentreY != centreY) {
+        f.lastCentreX = centreX, f.lastCentreY = centreY;
+        changed = true;
+    }
+    if (p && f.lastZoom != p->zoomLevel) f.lastZoom = p->zoomLevel, changed = true;
+    if (p && f.lastViewMode != p->viewMode) f.lastViewMode = p->viewMode, changed = true;
+    if (p && p->mapRedraw == 1) changed = true;
+    f.mapChanged = changed ? 1 : 0;
+    // While dead reckoning estimates the position the frame is drawn anyway (the dimming
+    // and the estimate's texts change), without telling the voice the map moved.
+    if (!changed && qdx_hmi_System()->drActive) changed = true;
+    if (changed) qdx_scr_RequestFullRedraw(1);
+    return qdx_scr_IsFullRedrawPending();
+}
+
+void qdx_scr_DrawMapFrame(int32_t centreX, int32_t centreY, int split, int8_t eventPanel)
+{
+    NaviContext* ctx = qdx_hmi_Context();
+    NaviParamRecord* p = qdx_hmi_GetParamRecord();
+    if (!ctx || !p) return;
+    MapDisplayOptions* o = ctx->displayOptions;
+    MapFrameState& f = F();
+
+    // 1. Without the drag decorations the POIs wait for the drag to end.
+    if (!qdx_scr_State()->map.options.dragDecorations && o) {
+        if (qdx_scr_IsDragInProgress()) {
+            o->showPois = 0;
+            if (!f.poiDragSuppressed) p->mapRedraw = 1, f.poiDragSuppressed = 1;
+        } else if (f.poiDragSuppressed) {
+            p->mapRedraw = 1, f.poiDragSuppressed = 0, o->showPois = 1;
+        }
+    }
+    // 2. The status items' marks of this frame.
+    f.clockAreaSet = false;
+    f.remainingDrawn = false;
+    // 3. Continuous redraw on the main map and the route demonstration.
+    int32_t id = qdx_scr_GetCurrentScreenId();
+    if ((id == 650100 || id == 650500) && o && o->continuousRedraw) p->mapRedraw = 1;
+    // 4. POIs only at the four closest levels.
+    if (o) o->showPois = p->zoomLevel >= 4 ? 0 : 1;
+    // 5. Unchanged: the last picture stays.
+    if (!qdx_scr_MapViewChanged(centreX, centreY)) return;
+    // 6..8. Automatic zoom, colours and the view mode.
+    qdx_scr_UpdateAutoZoom();
+    qdx_md_SetColorScheme(p->colorScheme);
+    if (p->viewMode == 0 || p->viewMode == 1) {
+        qdx_md_Set3DMode(0, 0);
+    } else if (p->viewMode == 2) {
+        qdx_md_Set3DViewParam(VIEW_DISTANCE_3D);
+        qdx_md_Set3DMode(1, VEHICLE_PITCH_3D);
+    }
+    // 9..11. The viewport and the map.
+    if (p->mapRedraw == 1) f.splitForce = 1;
+    MapViewport vp{};
+    MdViewportLayout lay = viewportLayout();
+    qdx_md_BuildViewport(&vp, split, eventPanel != 0, &lay);
+    vp.scale = scaleOfLevel(p->zoomLevel) + qdx_scr_FineZoomOffset();
+    vp.force = p->mapRedraw;
+    f.viewport = vp;
+    qdx_md_DrawMap(centreX, centreY, vp);
+    f.composedFrames++;
+    // 12. The line to the chosen point.
+    f.lineToPointCopy = p->showLineToPoint;
+    if (f.lineToPointCopy) qdx_scr_DrawLineToChosenPoint(centreX, centreY);
+    // 14. The split junction view is drawn by the junction view's own issue; the second
+    // rectangle keeps its place for the next-event texts.
+    MdRect second{0, 0, -1, -1};
+    if (split) {
+        qdx_md_GetSecondViewRect(&vp, &second);
+        f.splitForce = 0;
+        const GuidanceOutput* out = qdx_gd_Output();
+        if (out && out->count > 0) qdx_scr_DrawNextEventOnMap(&second);
+    }
+    // 15. The map is drawn.
+    p->mapRedraw = 0;
+    // 16. The next turn of the split view.
+    if (split) qdx_scr_DrawNextTurnInfo(&second);
+    // 18..19. The road-name bar and the vehicle.
+    qdx_scr_DrawCurrentRoadName(centreX, centreY, eventPanel);
+    if (qdx_scr_IsVehicleMapScreen())
+        qdx_scr_DrawVehicleSymbol();
+    else
+        qdx_scr_DrawPositionMarker();
+}

@@ -1,0 +1,231 @@
+// Moving the map centre by the direction keys (panning) and by holding the pen on the map
+// (dragging), the long press that opens the map browse screen, and the pen's hit areas on
+// the map screens (status items, guidance panel, bars) that keep their own meaning before
+// a pen-down counts as "on the map".
+//
+// The loops run on the user-interface thread and poll the input queue between steps, as
+// the user holds a key or the pen; any input ends them. Each poll also lets time pass (a
+// short sleep), so that a pen that never moves still reaches the long-press time. Every
+// loop is bounded: a centre that would leave the allowed box ends it, and so does a pass
+// count that no held key reaches in practice.
+#include <cstdlib>
+
+#include "core/files/hmi_params.h"
+#include "core/hmi_context.h"
+#include "gfx/gfx.h"
+#include "layouts/lay.h"
+#include "mapview/md.h"
+#include "platform/qdx_plat.h"
+#include "screens/map/scr_map.h"
+#include "screens/scr_state.h"
+#include "screens/scr_template.h"
+
+namespace {
+
+constexpr int32_t BOX_MIN_X = 216000000, BOX_MAX_X = 561600000;
+constexpr int32_t BOX_MIN_Y = 4800000, BOX_MAX_Y = 235200000;
+constexpr int MAX_PASSES = 2000;
+constexpr uint32_t POLL_PAUSE_MS = 10;
+
+MapHelpersState& H() { return qdx_scr_State()->map.helpers; }
+
+bool inBox(int32_t x, int32_t y) { return x >= BOX_MIN_X && x <= BOX_MAX_X && y >= BOX_MIN_Y && y <= BOX_MAX_Y; }
+
+int32_t scaleOf(int16_t level)
+{
+    const NaviContext* ctx = qdx_hmi_Context();
+    if (!ctx || ctx->scaleLevelCount <= 0) return 10000;
+    int z = level < 0 ? 0 : level >= ctx->scaleLevelCount ? ctx->scaleLevelCount - 1 : level;
+    return ctx->scaleLevels[z];
+}
+
+// Screen <-> map around a centre with the last frame's viewport at the pan point's level.
+void toScreen(int32_t cx, int32_t cy, int16_t level, int32_t x, int32_t y, int32_t* sx, int32_t* sy)
+{
+    const MapViewport* v = qdx_scr_LastViewport();
+    const NaviParamRecord* p = qdx_hmi_GetParamRecord();
+    int16_t ox = 0, oy = 0;
+    qdx_md_GeoToScreenPrecise(cx, cy, v->left, v->top, v->right, v->bottom, v->anchorX, v->anchorY, scaleOf(level),
+                              p && p->viewMode == 2, 20, v->heading, x, y, &ox, &oy);
+    *sx = ox, *sy = oy;
+}
+
+bool toMap(int32_t cx, int32_t cy, int16_t level, int32_t sx, int32_t sy, int32_t* x, int32_t* y)
+{
+    const MapViewport* v = qdx_scr_LastViewport();
+    const NaviParamRecord* p = qdx_hmi_GetParamRecord();
+    return qdx_md_ScreenToGeo(cx, cy, v->left, v->top, v->right, v->bottom, v->anchorX, v->anchorY, scaleOf(level),
+                              p && p->viewMode == 2, 20, v->heading, sx, sy, x, y) == 0;
+}
+
+// The pan point: a map point followed by its zoom level (the settings' chosen point).
+int16_t levelOf(const int32_t* panPoint) { return *reinterpret_cast<const int16_t*>(panPoint + 2); }
+
+bool inside(int32_t x, int32_t y, int left, int top, int width, int height)
+{
+    return x > left && x <= left + width && y > top && y <= top + height;
+}
+
+bool insideButton(int slot, int32_t x, int32_t y)
+{
+    const ScreenButton& b = qdx_hmi_ButtonStore()[slot];
+    return b.enabled && x >= b.x1 && x <= b.x2 && y >= b.y1 && y <= b.y2;
+}
+
+}  // namespace
+
+int32_t qdx_scr_PanStep(int32_t configured) { return configured >= 1 && configured <= 25 ? configured : 1; }
+
+bool qdx_scr_IsDragInProgress() { return H().dragInProgress != 0; }
+
+void qdx_scr_PanMapByDirection(int32_t* panPoint, uint16_t direction, void (*redraw)())
+{
+    if (!panPoint) return;
+    H().dragInProgress = 1;
+    int32_t step = qdx_scr_PanStep(qdx_scr_State()->map.options.panStep);
+    static const int8_t kDir[8][2] = {{0, -1}, {0, 1}, {-1, 0}, {1, 0}, {-1, -1}, {-1, 1}, {1, -1}, {1, 1}};
+    if (direction < 241 || direction > 248) {
+        H().dragInProgress = 0;
+        return;
+    }
+    int32_t dx = kDir[direction - 241][0] * step, dy = kDir[direction - 241][1] * step;
+    int16_t level = levelOf(panPoint);
+    int32_t sx = 0, sy = 0;
+    toScreen(panPoint[0], panPoint[1], level, panPoint[0], panPoint[1], &sx, &sy);
+    int32_t px = sx, py = sy;
+    for (int pass = 0; pass < MAX_PASSES; ++pass) {
+        if (std::abs(px - sx) < 25) px += dx;
+        if (std::abs(py - sy) < 25) py += dy;
+        int32_t x = 0, y = 0;
+        if (!toMap(panPoint[0], panPoint[1], level, px, py, &x, &y) || !inBox(x, y)) break;
+        panPoint[0] = x, panPoint[1] = y;
+        if (NaviParamRecord* p = qdx_hmi_GetParamRecord()) p->mapRedraw = 1;
+        if (redraw) redraw();
+        GfxPolledInput in{};
+        if (qdx_gfx_PollInput(&in) || in.kind != -1) break;
+    }
+    H().dragInProgress = 0;
+}
+
+void qdx_scr_DragMapTowardsPen(const InputEvent* penDown, int32_t* panPoint, void (*redraw)())
+{
+    if (!penDown || !panPoint) return;
+    MapScreensState& m = qdx_scr_State()->map;
+    H().dragInProgress = 1;
+    int32_t step = qdx_scr_PanStep(m.options.dragStep);
+    uint32_t start = qdx_plat_GetTickCount();
+    const int32_t startX = panPoint[0], startY = panPoint[1];
+    int16_t level = levelOf(panPoint);
+    int32_t ox = 0, oy = 0;
+    toScreen(startX, startY, level, startX, startY, &ox, &oy);
+    auto stepsTowards = [&](int32_t qx, int32_t qy, int32_t* sx, int32_t* sy) {
+        int32_t ax = std::abs(qx - ox), ay = std::abs(qy - oy);
+        *sx = (qx == ox || (ay / (ax ? ax : 1)) >= 3) ? 0 : (qx > ox ? step : -step);
+        *sy = (qy == oy || (ax / (ay ? ay : 1)) >= 3) ? 0 : (qy > oy ? step : -step);
+    };
+    int32_t sx = 0, sy = 0;
+    stepsTowards(penDown->x, penDown->y, &sx, &sy);
+    bool scrolled = false;
+    uint32_t waitMs = m.options.longPressMs > 50 ? (uint32_t)m.options.longPressMs - 50 : 0;
+    for (int pass = 0; pass < MAX_PASSES; ++pass) {
+        GfxPolledInput in{};
+        if (!scrolled && qdx_plat_GetTickCount() - start < waitMs) {
+            if (qdx_gfx_PollInput(&in) || in.kind != -1) break;
+            qdx_plat_Sleep(POLL_PAUSE_MS);
+            continue;
+        }
+        scrolled = true;
+        int32_t px = 0, py = 0;
+        toScreen(panPoint[0], panPoint[1], level, panPoint[0], panPoint[1], &px, &py);
+        if (std::abs(px - ox) < 25) px += sx;
+        if (std::abs(py - oy) < 25) py += sy;
+        int32_t x = 0, y = 0;
+        if (!toMap(panPoint[0], panPoint[1], level, px, py, &x, &y) || !inBox(x, y)) break;
+        panPoint[0] = x, panPoint[1] = y;
+        if (NaviParamRecord* p = qdx_hmi_GetParamRecord()) p->mapRedraw = 1;
+        if (redraw) redraw();
+        int got = qdx_gfx_PollInput(&in);
+        if (!got && in.kind == 1) {  // the pen moved: towards its new place
+            stepsTowards(in.x, in.y, &sx, &sy);
+            continue;
+        }
+        if (got) break;
+        qdx_plat_Sleep(POLL_PAUSE_MS);
+    }
+    if (!scrolled) {
+        // A tap: the map centres on the tapped point.
+        int32_t x = 0, y = 0;
+        if (toMap(startX, startY, level, penDown->x, penDown->y, &x, &y) && inBox(x, y)) panPoint[0] = x, panPoint[1] = y;
+    }
+    H().drawnByDrag = true;
+    H().dragInProgress = 0;
+}
+
+int32_t qdx_scr_MapLongPress(int32_t ownId, int32_t targetId, const InputEvent* event)
+{
+    if (!event || event->kind != QDX_INPUT_PEN_DOWN) return ownId;
+    if (qdx_scr_MapPenHitArea(event) != 0) return ownId;
+    H().drawnByDrag = true;
+    uint32_t start = qdx_plat_GetTickCount();
+    uint32_t limit = (uint32_t)qdx_scr_State()->map.options.longPressMs;
+    for (int pass = 0; pass < MAX_PASSES; ++pass) {
+        GfxPolledInput in{};
+        if (qdx_gfx_PollInput(&in)) return ownId;
+        if (qdx_plat_GetTickCount() - start > limit) return targetId;
+        qdx_plat_Sleep(POLL_PAUSE_MS);
+    }
+    return ownId;
+}
+
+bool qdx_scr_IsPenOnPointSymbol(int32_t, int32_t)
+{
+    // The point symbol answers only where POIs were found at the chosen point; the map
+    // screens that show one place it themselves.
+    return false;
+}
+
+bool qdx_scr_IsPenOnMap(int32_t x, int32_t y)
+{
+    const NaviParamRecord* p = qdx_hmi_GetParamRecord();
+    if (qdx_scr_IsPenOnPointSymbol(x, y) && p && p->viewMode != 2) return false;
+    // The GPS, zoom-in and zoom-out buttons of the common block (slots 2, 7, 8).
+    for (int s : {2, 7, 8})
+        if (insideButton(s, x, y)) return false;
+    const MapViewport* v = qdx_scr_LastViewport();
+    if (v->right <= v->left) return true;
+    int32_t id = qdx_scr_GetCurrentScreenId();
+    if (id == 650500) {
+        const MainMapGeometry& g = qdx_lay_Store()->mainMap;
+        int stripH = g.bottomStripBottom - g.bottomStripTop;
+        const NaviContext* ctx = qdx_hmi_Context();
+        if (ctx && x >= 0 && x <= g.bottomStripRight && y >= ctx->screenHeight - stripH) return false;
+    }
+    return x >= v->left && x <= v->right && y >= v->top && y <= v->bottom;
+}
+
+int32_t qdx_scr_MapPenHitArea(const InputEvent* e)
+{
+    if (!e || e->kind != QDX_INPUT_PEN_DOWN || !qdx_scr_IsMapViewScreen()) return 0;
+    int32_t x = e->x, y = e->y;
+    auto buttonBox = [&](int s) {
+        const ScreenButton& b = qdx_hmi_ButtonStore()[s];
+        return b.enabled && inside(x, y, b.x1 - 1, b.y1 - 1, b.x2 - b.x1 + 1, b.y2 - b.y1 + 1);
+    };
+    if (buttonBox(3)) return 1;
+    if (qdx_scr_IsZoomBarShown()) {
+        if (buttonBox(4)) return 4;
+        if (buttonBox(5)) return 5;
+        if (buttonBox(6)) return 7;
+    }
+    const MapFrameState& f = qdx_scr_State()->map.frame;
+    if (f.clockAreaSet && inside(x, y, f.clockArea[0], f.clockArea[1], f.clockArea[2], f.clockArea[3])) return 3;
+    if (buttonBox(0)) return 14;
+    if (qdx_hmi_ScreenDraw()->popupShown) {
+        VolumeBarArea g = qdx_hmi_VolumeBarGeometry();
+        if (x >= g.left && x < g.left + g.width && y >= g.top && y <= g.muteBottom) {
+            qdx_scr_TouchVolumeBar();
+            return 15;
+        }
+    }
+    return 0;
+}

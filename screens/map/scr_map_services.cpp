@@ -1,0 +1,115 @@
+// What the map screens hand the core at start-up: the redraw bookkeeping of the button
+// store and the pan flag for the widgets, the map's pen areas and the guidance panel for
+// the status drawing, the bars' expiry, the off-track warning and the zoom for the
+// controller, and the map keys (pan, zoom, volume) for the keys every screen shares. The
+// map screens' state starts here with its initial values (most of them "none", -1).
+#include <cstring>
+
+#include "core/files/hmi_params.h"
+#include "core/hmi_context.h"
+#include "core/hmi_state.h"
+#include "core/hmi_system.h"
+#include "core/widgets/hmi_focus.h"
+#include "core/widgets/hmi_widgets.h"
+#include "routing/rp.h"
+#include "screens/map/scr_map.h"
+#include "screens/scr.h"
+#include "screens/scr_state.h"
+
+namespace {
+
+bool buttonNeedsRedraw(int index, PictureRef pic, uint8_t enabled, uint8_t alwaysRedraw)
+{
+    return qdx_scr_ButtonNeedsRedraw(index, reinterpret_cast<const void*>(pic), enabled, alwaysRedraw);
+}
+void requestFullRedraw(int flag) { qdx_scr_RequestFullRedraw(flag ? 1 : 0); }
+void requestFullRedraw32(int32_t flag) { qdx_scr_RequestFullRedraw(flag ? 1 : 0); }
+bool mapPanning() { return qdx_scr_IsDragInProgress(); }
+int32_t mapPenHitArea(const InputEvent* e) { return qdx_scr_MapPenHitArea(e); }
+bool routePlanned()
+{
+    const PlannedRoute* r = qdx_rp_Route();
+    return r && r->present == 1;
+}
+void drawGuidancePanel(int32_t) { qdx_scr_DrawGuidancePanel(qdx_scr_Surface()); }
+void applyWaveVolume(int32_t v) { qdx_scr_SetWaveVolume((uint32_t)v); }
+void saveVolume()
+{
+    if (ParamFiles* pf = qdx_hmi_ParamFilesOfRun(); pf && pf->params) qdx_hmi_SaveParams(pf, PARAMS_PART_RECORD);
+}
+void roadClassSpeedLimit(int32_t* kmh, int32_t* on) { qdx_scr_GetRoadClassSpeedLimit(kmh, on); }
+void zoomStep(int zoomIn) { qdx_scr_ZoomStepWithBar(zoomIn); }
+void touchVolumeBar(int) { qdx_scr_TouchVolumeBar(); }
+void panMapByDirection(uint16_t dir, void (*redraw)())
+{
+    if (NaviParamRecord* p = qdx_hmi_GetParamRecord()) qdx_scr_PanMapByDirection(&p->chosenX, dir, redraw);
+}
+
+}  // namespace
+
+void qdx_scr_InstallMapScreenServices()
+{
+    ScreensState* s = qdx_scr_State();
+    MapScreensState& m = s->map;
+    m = MapScreensState{};
+    m.options = MapScreenOptions{
+        .dragDecorations = true,
+        .panStep = 5,
+        .dragStep = 5,
+        .longPressMs = 200,
+        .autoHide = true,
+        .keepStoredVolume = true,
+        .zoomBarEnabled = true,
+        .warningMarks = false,
+        .clockWhilePanning = true,
+    };
+    m.frame.lastCentreX = m.frame.lastCentreY = -1;
+    m.frame.lastZoom = m.frame.lastViewMode = -1;
+    m.frame.mapChanged = 1;
+    std::memset(m.frame.buttonVisibleMarks, 255, sizeof m.frame.buttonVisibleMarks);
+    m.frame.splitForce = 1;
+    m.frame.lineToPointCopy = 1;
+    m.zoom.savedUserLevel = m.zoom.panelSavedLevel = m.zoom.panelEntryLevel = -1;
+    m.zoom.departureDistance = -1;
+    m.helpers.trailCount = -1;
+
+    s->hooks.buttonNeedsRedraw = buttonNeedsRedraw;
+    s->hooks.requestFullRedraw = requestFullRedraw;
+    s->hooks.mapPanning = mapPanning;
+
+    s->keys.zoomStep = zoomStep;
+    s->keys.touchVolumeBar = touchVolumeBar;
+    s->keys.panMapByDirection = panMapByDirection;
+
+    // The core keeps its own copy of the table.
+    HmiMapScreenServices services = *qdx_hmi_MapScreenServices();
+    services.roadClassSpeedLimit = roadClassSpeedLimit;
+    services.playPromptTwo = qdx_scr_PlayPromptTwo;
+    services.expireVolumeBar = qdx_scr_ExpireVolumeBar;
+    services.expireZoomBar = qdx_scr_ExpireZoomBar;
+    services.requestFullRedraw = requestFullRedraw32;
+    services.warnOffTrack = qdx_scr_WarnOffTrack;
+    services.restoreUserZoom = qdx_scr_RestoreUserZoom;
+    qdx_hmi_SetMapScreenServices(&services);
+}
+
+const HmiScreenDrawServices* qdx_scr_MapDrawServices()
+{
+    static const HmiScreenDrawServices kServices = {
+        .mapPenHitArea = mapPenHitArea,
+        .itineraryOpen = nullptr,
+        .itineraryCloseRows = nullptr,
+        .mainMapOpen = qdx_scr_MainMapOpen,
+        .routePlanned = routePlanned,
+        .distancePanelRequested = nullptr,
+        .drawGuidancePanel = drawGuidancePanel,
+        .drawDistancePanel = nullptr,
+        .drawSmallStatusPanel = nullptr,
+        .statusRecordEnabled = nullptr,
+        .drawStatusRecord = nullptr,
+        .applyWaveVolume = applyWaveVolume,
+        .soundSaveAndPlaySample = saveVolume,
+        .soundDragVolume = nullptr,
+    };
+    return &kServices;
+}

@@ -1,0 +1,208 @@
+// The texts and small figures over the map: the road-name bar under the vehicle, the
+// next-road line with the distance to the next event and its picture, the straight line
+// from the vehicle to the chosen point with its distance label, and the next event's
+// texts in the split view. Distances are cut, never rounded: "1.9km" must not be shown
+// before the vehicle is within 2 km.
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+#include "core/files/hmi_params.h"
+#include "core/hmi.h"
+#include "core/hmi_context.h"
+#include "core/hmi_state.h"
+#include "core/hmi_system.h"
+#include "core/widgets/hmi_textdraw.h"
+#include "gfx/gfx.h"
+#include "guidance/gd.h"
+#include "layouts/lay.h"
+#include "mapdata/geo.h"
+#include "mapdata/mdb_query.h"
+#include "mapview/md.h"
+#include "positioning/loc.h"
+#include "routing/rp.h"
+#include "screens/map/scr_map.h"
+#include "screens/scr_state.h"
+
+namespace {
+
+constexpr int32_t LINE_COLOUR = 0x08008C;  // COLORREF: red 0x8C, blue 0x08
+constexpr int PIC_ROAD_BAR = 899;
+constexpr int PIC_NEXT_ROAD_BAND = 305;
+constexpr int PIC_TURN = 209;
+
+void ascii(uint16_t* out, size_t units, const char* text)
+{
+    size_t i = 0;
+    for (; text[i] && i + 1 < units; ++i) out[i] = (uint16_t)(unsigned char)text[i];
+    if (units) out[i] = 0;
+}
+
+bool routePresent()
+{
+    const PlannedRoute* r = qdx_rp_Route();
+    return r && r->present == 1;
+}
+
+int16_t barOffset() { return qdx_scr_State()->mainMap.barOffset; }
+
+}  // namespace
+
+void qdx_scr_FormatMapDistance(int32_t metres, uint16_t* out, size_t units)
+{
+    char text[32];
+    if (metres < 1000)
+        std::snprintf(text, sizeof text, "%dm", (int)metres);
+    else
+        std::snprintf(text, sizeof text, "%d.%dkm", (int)(metres / 1000), (int)((metres / 100) % 10));
+    ascii(out, units, text);
+}
+
+void qdx_scr_DrawCurrentRoadName(int32_t, int32_t, int8_t eventPanel)
+{
+    const NaviContext* ctx = qdx_hmi_Context();
+    const NaviParamRecord* p = qdx_hmi_GetParamRecord();
+    if (!ctx || !p || !ctx->position || p->viewMode == 2 || eventPanel) return;
+    int32_t id = qdx_scr_GetCurrentScreenId();
+    if (id != 650100 && !(id == 650500 && !qdx_hmi_State()->routeDemoPaused)) return;
+    if (!routePresent() || !qdx_hmi_WantsGpsRedraw()) return;
+    const CurrentPosition* pos = ctx->position;
+    uint16_t name[41] = {};
+    if (ctx->mapDataStore && pos->tile > 0)
+        qdx_mdb_GetRoadName(ctx->mapDataStore, pos->tile, pos->link, name, 40 * 2);
+    bool dr = qdx_hmi_System()->drActive;
+    if (!name[0] && !dr) return;
+    const RoadNameBarGeometry& g = qdx_lay_Store()->roadNameBar;
+    int x = g.vehicleRoadBarX, y = g.roadBarY + barOffset();
+    qdx_scr_DrawPicture(PIC_ROAD_BAR, x, y, qdx_scr_Surface());
+    static const uint16_t kDeadReckoning[] = {0x60EF, 0x6027, 0x5BFC, 0x822A, 0x4E2D, 0};  // 惯性导航中
+    const uint16_t* text = dr ? kDeadReckoning : name;
+    int w = qdx_scr_PictureWidth(PIC_ROAD_BAR), h = qdx_scr_PictureHeight(PIC_ROAD_BAR);
+    qdx_hmi_DrawScrollingTextWrap(TEXT_CENTRE_H | TEXT_CENTRE_V, x + 2, y, x + w - 3, y + h - 1, text,
+                                  (int32_t)g.roadBarTextColour, -1, g.roadBarTextSize, qdx_scr_Surface());
+}
+
+void qdx_scr_DrawDistanceDigits(double distance, const uint16_t* unit)
+{
+    // The next-road box shares the remaining distance's digit row.
+    qdx_scr_DrawRemainingDistanceDigits(1, distance, unit);
+}
+
+void qdx_scr_DrawNextRoadLine()
+{
+    const GuidanceOutput* out = qdx_gd_Output();
+    if (!out || out->count <= 0 || !routePresent()) return;
+    const Maneuver& m = out->maneuvers[0];
+    const NextRoadLineGeometry& g = qdx_lay_Store()->nextRoadLine;
+    const MainMapGeometry& mm = qdx_lay_Store()->mainMap;
+    int surface = qdx_scr_Surface();
+    qdx_scr_DrawPicture(PIC_NEXT_ROAD_BAND, mm.nextRoadBandX, mm.nextRoadBandY, surface);
+    qdx_scr_DrawPicture(PIC_TURN, g.turnPictureX, g.turnPictureY, surface);
+    // The road after the event, else the route point it reaches.
+    const uint16_t* name = m.nameAhead[0] ? m.nameAhead : m.junctionName;
+    static const uint16_t kDestination[] = {0x76EE, 0x7684, 0x5730, 0};  // 目的地
+    if (m.type == 7 && !name[0]) name = kDestination;
+    uint16_t text[64];
+    uint16_t dist[16];
+    qdx_scr_FormatMapDistance(m.distance, dist, 16);
+    size_t n = 0;
+    for (size_t i = 0; dist[i] && n < 20; ++i) text[n++] = dist[i];
+    text[n++] = ' ';
+    for (size_t i = 0; name[i] && n + 1 < sizeof text / sizeof text[0]; ++i) text[n++] = name[i];
+    text[n] = 0;
+    qdx_hmi_DrawTextInRect(TEXT_CENTRE_V, g.nextRoadNameX, g.nextRoadNameY, g.nextRoadNameX + g.nextRoadNameWidth - 1,
+                           g.nextRoadNameY + g.nextRoadNameHeight - 1, text, (int32_t)g.nextRoadNameColour, -1,
+                           g.nextRoadNameTextSize, surface);
+    qdx_scr_State()->map.helpers.trailCount = -1;
+}
+
+void qdx_scr_DrawNextTurnInfo(const void* secondRect)
+{
+    const MdRect* r = static_cast<const MdRect*>(secondRect);
+    const GuidanceOutput* out = qdx_gd_Output();
+    if (!r || r->right < r->left || !out || out->count <= 0) return;
+    const JunctionViewGeometry& g = qdx_lay_Store()->junctionView;
+    uint16_t text[24];
+    qdx_scr_FormatMapDistance(out->maneuvers[0].distance, text, 24);
+    int x = r->left + g.turnInfoX, y = r->top + g.turnInfoY;
+    qdx_hmi_DrawTextBoxed(TEXT_CENTRE_H | TEXT_CENTRE_V, x, y, x + g.turnInfoWidth - 1, y + g.turnInfoHeight - 1, text,
+                          (int32_t)g.turnInfoTextColour, (int32_t)g.turnInfoFillColour, (int32_t)g.turnInfoBorderColour,
+                          g.turnInfoTextSize, qdx_scr_Surface());
+}
+
+void qdx_scr_DrawNextEventOnMap(const void* secondRect)
+{
+    const MdRect* r = static_cast<const MdRect*>(secondRect);
+    const GuidanceOutput* out = qdx_gd_Output();
+    if (!r || r->right < r->left || !out || out->count <= 0) return;
+    MapHelpersState& h = qdx_scr_State()->map.helpers;
+    const NaviContext* ctx = qdx_hmi_Context();
+    if (!ctx || !ctx->position) return;
+    // The trail of the vehicle since the maneuver began, at most 100 positions.
+    if (h.trailCount < 0) h.trailCount = 0;
+    if (h.trailCount < 100) {
+        h.trailX[h.trailCount] = ctx->position->x;
+        h.trailY[h.trailCount] = ctx->position->y;
+        h.trailCount++;
+    }
+}
+
+int32_t qdx_scr_PlaceLabelNearPoint(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t* outX, int32_t* outY)
+{
+    *outX = x1, *outY = y1;
+    double dx = (double)x2 - x1, dy = (double)y2 - y1;
+    if ((std::fabs(dx) < 0.0001 && std::fabs(dy) < 0.0001) || std::sqrt(dx * dx + dy * dy) < 30.0) return -1;
+    auto between = [](int32_t v, int32_t a, int32_t b) { return (v > a && v < b) || (v > b && v < a); };
+    int32_t mx = between(x1 - 30, x1, x2) ? x1 - 30 : x1 + 30;
+    int32_t my = between(y1 - 30, y1, y2) ? y1 - 30 : y1 + 30;
+    if (x1 == x2) {
+        *outY = my;
+        return 0;
+    }
+    if (y1 == y2) {
+        *outX = mx;
+        return 1;
+    }
+    // Along the larger extent the moved coordinate stays; the other follows the line.
+    if (std::fabs(dx) >= std::fabs(dy)) {
+        *outX = mx;
+        *outY = (int32_t)(y1 + (mx - x1) * dy / dx);
+    } else {
+        *outY = my;
+        *outX = (int32_t)(x1 + (my - y1) * dx / dy);
+    }
+    return 2;
+}
+
+void qdx_scr_DrawLineToChosenPoint(int32_t centreX, int32_t centreY)
+{
+    static const int32_t kResultMaps[] = {660400, 660500, 660700, 660800, 661200, 661300, 661400, 661500};
+    int32_t id = qdx_scr_GetCurrentScreenId();
+    for (int32_t r : kResultMaps)
+        if (r == id) return;
+    const NaviContext* ctx = qdx_hmi_Context();
+    const NaviParamRecord* p = qdx_hmi_GetParamRecord();
+    if (!ctx || !p || !ctx->position) return;
+    bool demoRunning = id == 650500 && !qdx_hmi_State()->routeDemoPaused;
+    int32_t tx = p->chosenX, ty = p->chosenY;
+    if (id == 650100 || id == 650500) {
+        if (!routePresent()) return;
+        if (!(id == 650500 && qdx_hmi_State()->routeDemoPaused)) tx = p->destination.x, ty = p->destination.y;
+    }
+    int32_t vx = ctx->position->x, vy = ctx->position->y;
+    int16_t ax = 0, ay = 0, bx = 0, by = 0;
+    qdx_scr_MapToScreen(vx, vy, centreX, centreY, &ax, &ay);
+    qdx_scr_MapToScreen(tx, ty, centreX, centreY, &bx, &by);
+    int surface = qdx_scr_Surface();
+    int x1 = ax, y1 = ay, x2 = bx, y2 = by;
+    const RasterView* view = qdx_gfx_SurfaceRecord(surface);
+    if (view && qdx_gfx_RasterClipLine(&x1, &y1, &x2, &y2, view)) qdx_gfx_RasterDrawLine(x1, y1, x2, y2, LINE_COLOUR, 2, view);
+    if (id == 650100 || id == 650200 || demoRunning) return;
+    uint16_t text[24];
+    qdx_scr_FormatMapDistance((int32_t)qdx_geo_Distance(vx, vy, tx, ty), text, 24);
+    int32_t lx = 0, ly = 0;
+    qdx_scr_PlaceLabelNearPoint(ax, ay, bx, by, &lx, &ly);
+    int left = (ax >= lx - 50 && ax < bx) ? lx - 5 : lx - 50;
+    qdx_hmi_DrawTextBoxed(TEXT_CENTRE_H | TEXT_CENTRE_V, left, ly - 10, left + 99, ly + 9, text, 140, 0xFFFFFF, 0xFFFFFF, 2,
+                          surface);
+}

@@ -1,0 +1,219 @@
+// The search screens as a user goes through them, on the Chinese search fixture put into the
+// program folder: from the map to the keyword search, typing by the soft keys and by the
+// stroke keys, the eighth-character limit, and the chosen row handed to the point on the map.
+// Also the session layer's table helpers, which every search screen leans on.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "core/files/hmi_params.h"
+#include "core/hmi_context.h"
+#include "guidance/vc.h"
+#include "input/ime.h"
+#include "screens/destinations/scr_search.h"
+#include "screens/scr.h"
+#include "screens/scr_state.h"
+#include "tests/screens/screen_harness.h"
+#include "tools/searchc/searchc.h"
+
+using namespace screentest;
+
+namespace {
+
+std::u16string text(const uint16_t* t)
+{
+    std::u16string s;
+    for (int i = 0; t[i]; ++i) s.push_back((char16_t)t[i]);
+    return s;
+}
+
+const uint16_t* w(const char16_t* t) { return reinterpret_cast<const uint16_t*>(t); }
+
+struct SearchRun : ScreenRun {
+    void SetUp() override
+    {
+        ScreenRun::SetUp();
+        prepareProgram = [](const frametest::fs::path& folder) {
+            ScData data;
+            std::string error;
+            ASSERT_EQ(0, qdx_sc_ReadFixture(std::string(QDX_SOURCE_DIR) + "/data/search-fixture", &data, &error))
+                << error;
+            std::vector<std::string> notes;
+            ASSERT_EQ(0, qdx_sc_WriteSearchMap(data, ScFileOptions{}, folder.string(), &notes, &error)) << error;
+        };
+    }
+};
+
+KeywordSearchState& keyword() { return qdx_scr_State()->search.keyword; }
+
+// The keyword search's panel starts behind its four buttons and the list's page buttons
+// and rows (5 rows at 800x480).
+constexpr int kPanel = 4 + 2 + 5;
+std::string letter(char c) { return "tap " + std::to_string(kPanel + IME_REL_LETTERS + (c - 'a')); }
+std::string panelKey(int rel) { return "tap " + std::to_string(kPanel + rel); }
+
+// From the accepted notice to the keyword search of Beijing's districts, letters shown.
+// With the letters as the stored panel, a fresh keyword search shows its notice popup
+// first while the settings ask for it; its close button leads to the search.
+std::vector<Step> toKeywordSearch(bool popup = false)
+{
+    std::vector<Step> steps = {
+        {"tap 0", SCREEN_MAIN_MAP,
+         [popup] {
+             NaviParamRecord* p = qdx_hmi_GetParamRecord();
+             p->searchDistrict = 110000;
+             p->districtFromPosition = 0;
+             p->panelType = PANEL_LETTERS;
+             p->searchPopupSwitch = popup ? 1 : 0;
+         }},
+    };
+    if (popup) steps.push_back({"key F12", SCREEN_SEARCH_TOGGLE});
+    steps.push_back(
+        {popup ? "tap 0" : "key F12", SCREEN_KEYWORD_SEARCH,
+         [] {
+             EXPECT_EQ(keyword().tf.firstPanelButton, kPanel);
+             EXPECT_EQ(keyword().tf.field.panelType, PANEL_LETTERS);
+             EXPECT_EQ(keyword().tf.rowCount, 0);
+         }});
+    return steps;
+}
+
+TEST_F(SearchRun, SoftKeysTypeInitialsTheListFillsFromTheSecondAndANinthIsRefused)
+{
+    std::vector<Step> steps = toKeywordSearch(true);
+    auto rows = [](int32_t want) { return [want] { EXPECT_EQ(keyword().tf.rowCount, want); }; };
+    uint32_t spoken = 0;
+    for (Step s : std::vector<Step>{
+             {letter('z'), SCREEN_KEYWORD_SEARCH, rows(0)},  // one letter lists nothing
+             {letter('g'), SCREEN_KEYWORD_SEARCH,
+              [] {
+                  EXPECT_GT(keyword().tf.rowCount, 0);
+                  EXPECT_EQ(keyword().tf.markedRow, 0);
+              }},
+             {letter('s')}, {letter('y')}, {letter('b')}, {letter('x')}, {letter('q')},
+             {letter('j'), SCREEN_KEYWORD_SEARCH,
+              [&] {
+                  ASSERT_EQ(keyword().tf.rowCount, 1);
+                  EXPECT_EQ(text(qdx_scr_SearchResults()[0].name), u"中国石油北新桥加油站");
+                  spoken = qdx_vc_SpokenCount();
+              }},
+             {"snapshot keyword-eight"},
+             {letter('y'), SCREEN_KEYWORD_SEARCH,
+              [&] {
+                  // The ninth is taken back with the limit prompt; the list stays.
+                  EXPECT_EQ(text(keyword().tf.typed), u"ZGSYBXQJ");
+                  uint16_t field[24] = {};
+                  qdx_ime_StoreFieldText(field);
+                  EXPECT_EQ(text(field), u"ZGSYBXQJ");
+                  EXPECT_EQ(keyword().tf.rowCount, 1);
+                  EXPECT_EQ(qdx_vc_SpokenCount(), spoken + 1);
+                  EXPECT_EQ(qdx_vc_LastPrompt(), 1);
+              }},
+             {"tap 6", SCREEN_POINT_ON_MAP,
+              [] {
+                  const SearchScreensState* s = qdx_scr_SearchState();
+                  EXPECT_EQ(text(s->chosen.name), u"中国石油北新桥加油站");
+                  EXPECT_EQ(s->chosen.category, 1201);
+                  EXPECT_EQ(s->browse.rowCount, 1);
+                  EXPECT_EQ(s->browse.row, 0);
+                  EXPECT_EQ(qdx_hmi_GetParamRecord()->chosenX, s->chosen.x);
+                  EXPECT_EQ(qdx_hmi_GetParamRecord()->chosenY, s->chosen.y);
+                  // The field went with the screen.
+                  EXPECT_EQ(s->current, nullptr);
+              }},
+         })
+        steps.push_back(s);
+    RunResult r = run(steps);
+    EXPECT_RUN_OK(r);
+}
+
+TEST_F(SearchRun, StrokeKeysTypeACharacterWhoseNameIsFound)
+{
+    // 北 is written 丨一一丿乙; its place among the candidates of those strokes decides
+    // which candidate key picks it.
+    StrokeTable table = qdx_ime_BuiltinStrokeTable();
+    int count = 0;
+    const uint16_t* chars = qdx_ime_LookupStrokeCandidates(&table, "ihhjl", &count);
+    int at = -1;
+    for (int i = 0; i < count; ++i)
+        if (chars[i] == u'北') at = i;
+    ASSERT_GE(at, 0);
+    ASSERT_LT(at, 20) << "on the first page of the 800x480 stroke row";
+    std::vector<Step> steps = toKeywordSearch();
+    for (Step s : std::vector<Step>{
+             {panelKey(IME_REL_FUNCTION), SCREEN_KEYWORD_SEARCH,
+              [] { EXPECT_EQ(keyword().tf.field.panelType, PANEL_STROKES); }},  // letters -> strokes
+             {panelKey(IME_REL_STROKES + 1)},
+             {panelKey(IME_REL_STROKES + 0)},
+             {panelKey(IME_REL_STROKES + 0)},
+             {panelKey(IME_REL_STROKES + 2)},
+             {panelKey(IME_REL_STROKES + 4), SCREEN_KEYWORD_SEARCH,
+              [] { EXPECT_STREQ(qdx_ime_TypedStrokes(), "ihhjl"); }},
+             {"snapshot keyword-strokes"},
+             {panelKey(IME_REL_STROKE_CANDIDATES + at), SCREEN_KEYWORD_SEARCH,
+              [] {
+                  EXPECT_EQ(text(keyword().tf.typed), u"北");
+                  EXPECT_EQ(keyword().tf.rowCount, 0);  // one character lists nothing
+              }},
+         })
+        steps.push_back(s);
+    RunResult r = run(steps);
+    EXPECT_RUN_OK(r);
+}
+
+TEST(SearchSessionTables, AsciiKeywordsAndWideContainment)
+{
+    EXPECT_EQ(qdx_scr_SearchIsAsciiKeyword(nullptr), 0);
+    EXPECT_EQ(qdx_scr_SearchIsAsciiKeyword(w(u"")), 1);
+    EXPECT_EQ(qdx_scr_SearchIsAsciiKeyword(w(u"bj1~")), 1);
+    EXPECT_EQ(qdx_scr_SearchIsAsciiKeyword(w(u"bj\u0080")), 0);
+    EXPECT_EQ(qdx_scr_SearchIsAsciiKeyword(w(u"北j")), 0);
+    const uint16_t* hay = w(u"北京西站");
+    struct Case {
+        const char16_t* needle;
+        int32_t end, start;
+        int want;
+    } cases[] = {
+        {u"西站", 4, 0, 1},  // ends exactly at end
+        {u"西站", 3, 0, 0},  // would run past end
+        {u"北京", 4, 1, 0},  // starts before start
+        {u"京西", 4, 1, 1},
+        {u"东", 4, 0, 0},
+    };
+    for (const Case& c : cases) EXPECT_EQ(qdx_scr_SearchContainsWide(w(c.needle), hay, c.end, c.start), c.want);
+}
+
+TEST(SearchSessionTables, CodeLookupAndTheToiletRowDroppedOnlyUnderItsParent)
+{
+    CodeInfo codes[4] = {};
+    const int32_t sorted[4] = {1201, 2401, 2407, 2410};
+    for (int i = 0; i < 4; ++i) codes[i].code = sorted[i];
+    EXPECT_EQ(qdx_scr_SearchFindResultByCode(4, codes, nullptr, 2407), 2);
+    EXPECT_EQ(qdx_scr_SearchFindResultByCode(4, codes, nullptr, 2408), -1);
+    EXPECT_EQ(qdx_scr_SearchFindResultByCode(0, codes, nullptr, 1201), -1);
+    // 44-byte rows with the code at byte 40.
+    uint8_t small[3 * 44] = {};
+    for (int i = 0; i < 3; ++i) std::memcpy(small + i * 44 + 40, &sorted[i], 4);
+    EXPECT_EQ(qdx_scr_SearchFindResultByCode(3, nullptr, small, 2401), 1);
+    int32_t n = 4;
+    EXPECT_EQ(qdx_scr_SearchDropResultByCode(20013, &n, codes, 2407), -1);
+    EXPECT_EQ(n, 4);
+    EXPECT_EQ(qdx_scr_SearchDropResultByCode(20014, &n, codes, 2407), 2);
+    EXPECT_EQ(n, 3);
+    EXPECT_EQ(codes[2].code, 2410);
+    EXPECT_EQ(codes[3].code, 0);
+}
+
+TEST(SearchSessionTables, TransitStopNamesByTheirEndings)
+{
+    EXPECT_EQ(qdx_scr_IsBusStopName(w(u"东直门公交场站")), 1);
+    EXPECT_EQ(qdx_scr_IsBusStopName(w(u"东直门公交场")), 1);
+    EXPECT_EQ(qdx_scr_IsBusStopName(w(u"公交站前街")), 0);
+    EXPECT_EQ(qdx_scr_IsBusStopName(w(u"站")), 0);
+    EXPECT_EQ(qdx_scr_IsRailStationName(w(u"东直门地铁站")), 1);
+    EXPECT_EQ(qdx_scr_IsRailStationName(w(u"西站轻轨站")), 1);
+    EXPECT_EQ(qdx_scr_IsRailStationName(w(u"地铁站口")), 0);
+}
+
+}  // namespace
