@@ -164,6 +164,16 @@ void restoreStartPosition(NaviContext* ctx)
 
 }  // namespace
 
+void qdx_hmi_SetGpsPortPageServices(void (*selectCurrent)(const char*, int32_t), void (*setStatus)(const uint16_t*),
+                                    void (*confirm)())
+{
+    GpsHostServices services = kGpsServices;
+    services.portPageSelectCurrent = selectCurrent;
+    services.portPageSetStatus = setStatus;
+    services.portPageConfirm = confirm;
+    qdx_gps_SetHostServices(&services);
+}
+
 void qdx_hmi_GpsConfigFromDevice(const DeviceConfig* cfg, GpsDeviceConfig* out)
 {
     *out = GpsDeviceConfig{};
