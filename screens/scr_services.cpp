@@ -11,6 +11,9 @@
 #include "core/hmi_system.h"
 #include "screens/map/scr_gps.h"
 #include "screens/map/scr_map.h"
+#include "screens/map/scr_map_points.h"
+#include "guidance/gd.h"
+#include "screens/map/scr_map.h"
 #include "screens/scr.h"
 #include "screens/scr_state.h"
 
@@ -87,6 +90,8 @@ void qdx_hmi_InstallScreenServices()
     s->hooks.messageBoxShow = showMessageBox;
     s->hooks.mainMapOpen = mainMapOpenHook;
     qdx_hmi_SetScreenHooks(&s->hooks);
+    // The signs of the junction view take their category from the skin.
+    qdx_gd_SetSkinValueSource(qdx_md_GetNaviContext(), qdx_scr_GetSkinValueByIndex);
     // The shared keys: the application's own services, and the screens' openers.
     s->keys = *qdx_hmi_CoreKeyServices();
     s->keys.mainMenuOpen = openMainMenu;
@@ -99,6 +104,7 @@ void qdx_hmi_InstallScreenServices()
     s->keys.setCurrentScreenId = qdx_hmi_SetCurrentScreenId;
     qdx_hmi_SetKeyServices(&s->keys);
     qdx_scr_InstallMapScreenServices();
+    qdx_scr_InstallMapPointServices();
     qdx_hmi_SetScreenDrawServices(qdx_scr_MapDrawServices());
     qdx_hmi_SetGpsPortPageServices(qdx_scr_GpsPortSelectCurrent, qdx_scr_GpsPortSetStatus, qdx_scr_GpsPortConfirm);
 }
