@@ -132,6 +132,18 @@ int32_t qdx_md_ScreenToWorld(const ViewTransform* view, int32_t sx, int32_t sy, 
 int32_t qdx_md_RotatePoint(const ViewTransform* view, int32_t x, int32_t y, int32_t* gx, int32_t* gy);
 int32_t qdx_md_ProjectPerspective(const ViewTransform* view, int32_t gx, int32_t gy, int32_t* sx,
                                   int32_t* sy);
+// The three view modes one by one (the two above pick by the view's mode): north up,
+// rotated by the heading, and 3D, whose steps are the ground point (rotate) and the
+// perspective (project); the precise 3D path keeps the ground point in doubles.
+int32_t qdx_md_WorldToScreenNorthUp(const ViewTransform* view, int32_t x, int32_t y, int32_t* sx, int32_t* sy);
+int32_t qdx_md_WorldToScreenRotated(const ViewTransform* view, int32_t x, int32_t y, int32_t* sx, int32_t* sy);
+int32_t qdx_md_WorldToScreen3D(const ViewTransform* view, int32_t x, int32_t y, int32_t* sx, int32_t* sy);
+int32_t qdx_md_WorldToScreen3DPrecise(const ViewTransform* view, int32_t x, int32_t y, int32_t* sx, int32_t* sy);
+int32_t qdx_md_RotatePointPrecise(const ViewTransform* view, int32_t x, int32_t y, double* gx, double* gy);
+int32_t qdx_md_ProjectPerspectivePrecise(const ViewTransform* view, double gx, double gy, int32_t* sx, int32_t* sy);
+int32_t qdx_md_ScreenToWorldNorthUp(const ViewTransform* view, int32_t sx, int32_t sy, int32_t* x, int32_t* y);
+int32_t qdx_md_ScreenToWorldRotated(const ViewTransform* view, int32_t sx, int32_t sy, int32_t* x, int32_t* y);
+int32_t qdx_md_ScreenToWorld3D(const ViewTransform* view, int32_t sx, int32_t sy, int32_t* x, int32_t* y);
 void qdx_md_ViewRectOnSurface(MdRect* out, int32_t centreX, int32_t centreY, const ViewTransform* view,
                               const ViewportRecord* vp);
 void qdx_md_ViewOriginOffset(MdRect* out, int32_t centreX, int32_t centreY, const ViewTransform* view,
