@@ -98,6 +98,8 @@ struct QdxFile;
 int qdx_hmi_TrackOpenFile(QdxFile* f);
 void qdx_hmi_UntrackOpenFile(QdxFile* f);
 int qdx_hmi_AddFatalFlushHook(void (*fn)(void* user), void* user);
+// Runs the flush hooks, then flushes and closes every tracked file (the exit paths).
+void qdx_hmi_CloseOpenFiles();
 
 // ---- input
 

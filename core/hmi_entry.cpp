@@ -196,6 +196,7 @@ int qdx_hmi_CreateWindowAndRun(void* instance, void* previous, const void* comma
     qdx_gfx_RotateSurfaces(qdx_hmi_LandscapeWanted() != 0);
 
     qdx_plat_ShowWindow(w, showFlag);
+    qdx_plat_HideCursor();  // a touch screen shows no pointer
 
     int rc = qdx_hmi_SystemInit();
     if (rc == -1) {
@@ -279,6 +280,19 @@ void qdx_hmi_UntrackOpenFile(QdxFile* f)
         if (slot == f) slot = nullptr;
 }
 
+void qdx_hmi_CloseOpenFiles()
+{
+    HmiState* s = qdx_hmi_State();
+    for (int i = 0; i < 16; ++i)
+        if (s->flushHooks[i]) s->flushHooks[i](s->flushUsers[i]);
+    for (QdxFile*& f : s->openFiles)
+        if (f) {
+            qdx_plat_FileFlush(f);
+            qdx_plat_FileClose(f);
+            f = nullptr;
+        }
+}
+
 int qdx_hmi_AddFatalFlushHook(void (*fn)(void*), void* user)
 {
     HmiState* s = qdx_hmi_State();
@@ -297,13 +311,6 @@ void qdx_hmi_FatalErrorBox(const char16_t* text)
     qdx_plat_MessageBox(s->mainWindow, qdx_base_Utf16ToUtf8(text).c_str(), "错误", QDX_MB_OK);
     // The process ends without any shut-down: what the record files hold must reach the
     // disk first, or the last saved state would be lost with it.
-    for (int i = 0; i < 16; ++i)
-        if (s->flushHooks[i]) s->flushHooks[i](s->flushUsers[i]);
-    for (QdxFile*& f : s->openFiles)
-        if (f) {
-            qdx_plat_FileFlush(f);
-            qdx_plat_FileClose(f);
-            f = nullptr;
-        }
+    qdx_hmi_CloseOpenFiles();
     qdx_plat_ExitProcess(0);
 }

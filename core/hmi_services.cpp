@@ -236,15 +236,7 @@ void qdx_hmi_TerminateSelf()
     HmiSystem* s = qdx_hmi_System();
     if (s->files.params) qdx_hmi_SaveAllParams(&s->files);
     qdx_hmi_CloseParamFiles(&s->files);
-    HmiState* st = qdx_hmi_State();
-    for (int i = 0; i < 16; ++i)
-        if (st->flushHooks[i]) st->flushHooks[i](st->flushUsers[i]);
-    for (QdxFile*& f : st->openFiles)
-        if (f) {
-            qdx_plat_FileFlush(f);
-            qdx_plat_FileClose(f);
-            f = nullptr;
-        }
+    qdx_hmi_CloseOpenFiles();
     qdx_plat_ExitProcess(0);
 }
 

@@ -94,6 +94,7 @@ void bindParamFiles(NaviContext* ctx)
     pf->params = ctx->params;
     pf->port = &s->port;
     pf->routeState = ctx->routeState;
+    pf->context = ctx;
     pf->routePresent = &qdx_rp_Route()->present;
     pf->route.save = qdx_rp_SaveRouteToBuffer;
     pf->route.load = qdx_rp_LoadRouteFromBuffer;
@@ -357,6 +358,9 @@ int systemInitSteps()
     } else {
         qdx_plat_DebugPrint("start-up: settings restored from the settings file");
         restoreStartPosition(ctx);
+        // A route preference without any of its five bits is the first one.
+        uint8_t* pref = ctx->routeState->bytes + RSB_ROUTE_PREFERENCE;
+        if ((qdx_core_GetLeU16(pref) & 0x1Fu) == 0) qdx_core_PutLeU16(pref, (uint16_t)(qdx_core_GetLeU16(pref) | 1u));
         if (qdx_rp_Route()->present == 1) qdx_gd_UpdateGuidance(1);
     }
     resetPoiSearchRequest(ctx->params->poiSearchRequest);
@@ -583,7 +587,9 @@ void qdx_hmi_PrepareExit()
     // Unless the user declined the start-up notice: then nothing of this run is kept.
     if (s->files.params && s->saveParamsAtExit) qdx_hmi_SaveAllParams(&s->files);
     qdx_hmi_CloseParamFiles(&s->files);
+    qdx_hmi_HideBusy();
     qdx_hmi_RestoreDisplayRotation();
+    qdx_hmi_CloseOpenFiles();
     qdx_vc_CloseWaveOut(1);
 }
 

@@ -33,7 +33,8 @@ uint16_t Lighter(uint16_t p) { return Shade(p, 50); }
 uint16_t Darker(uint16_t p) { return Shade(p, -30); }
 uint16_t SlopeShade(uint16_t p, int d, int e) { return e == 0 ? p : Shade(p, -30 * e / (d == 0 ? 1 : d)); }
 
-uint16_t Blend(uint16_t a, uint16_t b, int w)
+// Inlined: it runs for every outer ring and band-edge pixel of every road.
+[[gnu::always_inline]] inline uint16_t Blend(uint16_t a, uint16_t b, int w)
 {
     auto ch = [&](int x, int y) { return (x * (128 - w) + y * w) >> 7; };
     return Pack(ch(R8(a), R8(b)), ch(G8(a), G8(b)), ch(B8(a), B8(b)));

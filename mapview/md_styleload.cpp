@@ -2,10 +2,12 @@
 // fallback. Every field is read at its offset with the little-endian helpers; nothing is
 // read past the end of the file or of the tables.
 //
-// Counts above a table's capacity are capped. A section that cannot hold the rows it
-// declares (up to the capacity), by its own size or by the end of the file, makes the load
-// fail, so the caller puts the whole built-in set in force rather than drawing with half a
-// style set or with rows taken from the next section.
+// Counts above a table's capacity are capped; a section's size field only says whether it
+// is there (greater than 0), it does not bound the rows. A section cut short by the end of
+// the file keeps what was read: a symbol table keeps its rows with zeros after them, a
+// render table keeps the count 0, so none of its rules applies (the rest of the file
+// still loads). Only a file whose header or directory cannot be read, or of the wrong
+// magic, is refused, and the caller then puts the whole built-in set in force.
 #include <cstdio>
 #include <cstring>
 
@@ -77,15 +79,12 @@ int32_t Capped(int32_t count, int32_t capacity)
     return count > capacity ? capacity : count;
 }
 
-// Reads rows of rowBytes into scratch; the number of whole rows that were there, never more
-// than the section's declared size holds.
+// Reads rows of rowBytes into scratch; the number of whole rows that were there before the
+// end of the file.
 int32_t ReadRows(const StyleSource* s, const DirEntry& e, int32_t rows, int32_t rowBytes, uint8_t* scratch)
 {
-    int32_t offset = e.offset;
-    int32_t fit = e.size / rowBytes;
-    if (rows > fit) rows = fit;
     size_t want = (size_t)rows * rowBytes;
-    size_t got = ReadAt(s, offset, scratch, want);
+    size_t got = ReadAt(s, e.offset, scratch, want);
     return (int32_t)(got / (size_t)rowBytes);
 }
 
@@ -118,7 +117,6 @@ int32_t ReadSymbolSections(MapStyleTables* t, const StyleSource* s)
 {
     DirEntry dir[SYMBOL_DIR_ENTRIES];
     if (!ReadDirectory(s, dir, SYMBOL_DIR_ENTRIES)) return LOAD_BAD_DIRECTORY;
-    bool complete = true;
     const DirEntry& c = dir[SYMBOL_SECTION_COLOURS];
     MapViewScratch* sc = qdx_md_Scratch();
     if (!sc) return LOAD_NO_CONTEXT;
@@ -135,37 +133,31 @@ int32_t ReadSymbolSections(MapStyleTables* t, const StyleSource* s)
             else
                 t->nightColours[i - n] = v;
         }
-        if (got < 2 * n) complete = false;
     }
     int32_t got = 0;
-    if (SectionPresent(s, dir[SYMBOL_SECTION_PENS]) &&
-        !ReadSection(s, dir[SYMBOL_SECTION_PENS], t->pens, STYLE_PEN_ROW_BYTES, [](const uint8_t* r) {
+    if (SectionPresent(s, dir[SYMBOL_SECTION_PENS]))
+        ReadSection(s, dir[SYMBOL_SECTION_PENS], t->pens, STYLE_PEN_ROW_BYTES, [](const uint8_t* r) {
             return PenStyle{qdx_core_GetLeS16(r), qdx_core_GetLeS16(r + 2), qdx_core_GetLeS16(r + 4),
                             qdx_core_GetLeS16(r + 6)};
-        }, &got))
-        complete = false;
-    if (SectionPresent(s, dir[SYMBOL_SECTION_FILLS]) &&
-        !ReadSection(s, dir[SYMBOL_SECTION_FILLS], t->fills, STYLE_FILL_ROW_BYTES, [](const uint8_t* r) {
+        }, &got);
+    if (SectionPresent(s, dir[SYMBOL_SECTION_FILLS]))
+        ReadSection(s, dir[SYMBOL_SECTION_FILLS], t->fills, STYLE_FILL_ROW_BYTES, [](const uint8_t* r) {
             return FillStyle{qdx_core_GetLeS16(r), qdx_core_GetLeS16(r + 2), qdx_core_GetLeS16(r + 4),
                              qdx_core_GetLeS16(r + 6), qdx_core_GetLeS32(r + 8)};
-        }, &got))
-        complete = false;
-    if (SectionPresent(s, dir[SYMBOL_SECTION_TEXTS]) &&
-        !ReadSection(s, dir[SYMBOL_SECTION_TEXTS], t->texts, STYLE_TEXT_ROW_BYTES, [](const uint8_t* r) {
+        }, &got);
+    if (SectionPresent(s, dir[SYMBOL_SECTION_TEXTS]))
+        ReadSection(s, dir[SYMBOL_SECTION_TEXTS], t->texts, STYLE_TEXT_ROW_BYTES, [](const uint8_t* r) {
             return TextStyle{qdx_core_GetLeS16(r), qdx_core_GetLeS16(r + 2), qdx_core_GetLeS16(r + 4),
                              qdx_core_GetLeS16(r + 6)};
-        }, &got))
-        complete = false;
-    return complete ? LOAD_OK : LOAD_BAD_DIRECTORY;
+        }, &got);
+    return LOAD_OK;
 }
 
 int32_t ReadRenderSections(MapStyleTables* t, const StyleSource* s)
 {
     DirEntry dir[RENDER_DIR_ENTRIES];
     if (!ReadDirectory(s, dir, RENDER_DIR_ENTRIES)) return LOAD_BAD_DIRECTORY;
-    bool complete = true;
-    // A count is set only for a section read whole; a cut section makes the file count as
-    // damaged, and its caller then takes the built-in set.
+    // A count is set only for a section read whole; a cut section keeps the count 0.
     int32_t got = 0;
     if (SectionPresent(s, dir[RENDER_SECTION_RECORDS])) {
         t->recordCount = 0;
@@ -174,8 +166,6 @@ int32_t ReadRenderSections(MapStyleTables* t, const StyleSource* s)
                                     qdx_core_GetLeS16(p + 10), qdx_core_GetLeS16(p + 12), qdx_core_GetLeS16(p + 14)};
             }, &got))
             t->recordCount = (int16_t)got;
-        else
-            complete = false;
     }
     if (SectionPresent(s, dir[RENDER_SECTION_SPECIALS])) {
         t->specialCount = 0;
@@ -183,8 +173,6 @@ int32_t ReadRenderSections(MapStyleTables* t, const StyleSource* s)
                 return SpecialStyle{qdx_core_GetLeS32(p), qdx_core_GetLeS16(p + 4), qdx_core_GetLeS16(p + 6)};
             }, &got))
             t->specialCount = (int16_t)got;
-        else
-            complete = false;
     }
     if (SectionPresent(s, dir[RENDER_SECTION_TEXT_RULES])) {
         t->textRuleCount = 0;
@@ -192,10 +180,8 @@ int32_t ReadRenderSections(MapStyleTables* t, const StyleSource* s)
                 return TextStyleRule{qdx_core_GetLeS32(p), qdx_core_GetLeS16(p + 4), qdx_core_GetLeS16(p + 6)};
             }, &got))
             t->textRuleCount = (int16_t)got;
-        else
-            complete = false;
     }
-    return complete ? LOAD_OK : LOAD_BAD_DIRECTORY;
+    return LOAD_OK;
 }
 
 QdxFile* OpenStyleFile(const MapViewState* mv, const char* path, const char* name, const char* altName)

@@ -10,6 +10,7 @@
 
 namespace {
 std::atomic<bool> g_wait{false};
+std::atomic<bool> g_shown{true};  // a window shows the system's pointer until told otherwise
 #ifdef QDX_HAVE_SDL2
 SDL_Cursor* g_waitCursor = nullptr;  // made once, kept until the process ends
 #endif
@@ -18,6 +19,7 @@ SDL_Cursor* g_waitCursor = nullptr;  // made once, kept until the process ends
 void qdx_plat_SetWaitCursor(bool wait)
 {
     g_wait.store(wait);
+    g_shown.store(wait);
 #ifdef QDX_HAVE_SDL2
     if (!SDL_WasInit(SDL_INIT_VIDEO)) return;
     if (wait) {
@@ -31,3 +33,7 @@ void qdx_plat_SetWaitCursor(bool wait)
 }
 
 bool qdx_plat_IsWaitCursor() { return g_wait.load(); }
+
+void qdx_plat_HideCursor() { qdx_plat_SetWaitCursor(false); }
+
+bool qdx_plat_IsCursorShown() { return g_shown.load(); }

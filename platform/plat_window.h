@@ -217,3 +217,6 @@ int qdx_plat_SaveWindowPng(QdxWindow* w, const char* hostPath);
 // state is kept.
 void qdx_plat_SetWaitCursor(bool wait);
 bool qdx_plat_IsWaitCursor();
+// No pointer at all (a pen device shows none); whether one is shown.
+void qdx_plat_HideCursor();
+bool qdx_plat_IsCursorShown();

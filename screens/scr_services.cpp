@@ -4,6 +4,8 @@
 // the main map's opener.
 #include <cstring>
 
+#include "core/files/hmi_params.h"
+#include "core/hmi_context.h"
 #include "core/widgets/hmi_focus.h"
 #include "core/widgets/hmi_string.h"
 #include "screens/map/scr_map.h"
@@ -19,6 +21,30 @@ void openMainMenu(int caller, int argument) { qdx_scr_MainMenuOpen(caller, argum
 void openKeywordSearch(int caller, int argument) { qdx_scr_KeywordSearchOpen(caller, argument); }
 
 void closeSearchDatabases(int bits) { qdx_scr_SearchCloseDatabases((uint32_t)bits); }
+
+// The map's nearby keys: a category around the search centre, from the map.
+void openNearbyResults(int category, int32_t x, int32_t y, int caller)
+{
+    NearbyResultsState& r = qdx_scr_SearchState()->nearby;
+    r.category = category;
+    r.groupMode = 0;
+    r.toiletGroup = category == SCH_CODE_TOILET ? 1 : 0;
+    r.centreX = x;
+    r.centreY = y;
+    qdx_scr_NearbyPoiResultsOpen(caller, 0);
+}
+
+void searchCentre(int32_t* x, int32_t* y)
+{
+    const NaviContext* ctx = qdx_hmi_Context();
+    const NaviParamRecord* p = qdx_hmi_GetParamRecord();
+    bool fix = ctx && ctx->position && qdx_hmi_Widgets()->hooks && qdx_hmi_Widgets()->hooks->usableVehiclePosition &&
+               qdx_hmi_Widgets()->hooks->usableVehiclePosition(x, y);
+    if (!fix && p) {
+        *x = p->chosenX;
+        *y = p->chosenY;
+    }
+}
 
 void closeTextField()
 {
@@ -65,6 +91,8 @@ void qdx_hmi_InstallScreenServices()
     s->keys.keywordSearchOpen = openKeywordSearch;
     s->keys.searchCloseDatabases = closeSearchDatabases;
     s->keys.closeTextField = closeTextField;
+    s->keys.nearbyPoiResultsOpen = openNearbyResults;
+    s->keys.searchCentre = searchCentre;
     s->keys.returnToMap = qdx_hmi_ReturnToMap;
     s->keys.setCurrentScreenId = qdx_hmi_SetCurrentScreenId;
     qdx_hmi_SetKeyServices(&s->keys);

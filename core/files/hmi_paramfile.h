@@ -91,6 +91,7 @@ void qdx_hmi_EncodeAddrDirectory(const AddrParamsDirectory* d, uint8_t* out36);
 void qdx_hmi_DecodeAddrDirectory(const uint8_t* in36, AddrParamsDirectory* d);
 
 struct AddressBook;
+struct NaviContext;
 struct TrackStore;
 struct RouteStore;
 
@@ -138,6 +139,9 @@ struct ParamFiles {
     ParamEnvironment env;
     ParamStartPosition startPos;
     bool portFromConfig;  // the GPS configuration file gave a port: keep it on load
+    // The engine context whose start position a save during a route demonstration sets
+    // back to the position from before it (may be null).
+    NaviContext* context;
 };
 
 // Builds folder + "\" + name (+ "\" + name2 when given); 0, or -1 when it does not fit.

@@ -471,6 +471,11 @@ static void buildRouteStateImage(ParamFiles* pf, uint8_t* out)
         pf->startPos.x = r->demoSavedX;
         pf->startPos.y = r->demoSavedY;
         pf->startPos.positionWord = r->demoSavedPositionWord;
+        if (NaviContext* ctx = pf->context) {
+            ctx->startX = r->demoSavedX;
+            ctx->startY = r->demoSavedY;
+            ctx->startPositionWord = (uint32_t)r->demoSavedPositionWord;
+        }
     }
 }
 

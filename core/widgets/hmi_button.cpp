@@ -14,7 +14,10 @@
 #include "core/hmi_texts.h"
 #include "core/widgets/hmi_list.h"
 #include "gfx/gfx.h"
+#include "core/files/hmi_params.h"
+#include "core/hmi_system.h"
 #include "platform/plat_time.h"
+#include "search/sch.h"
 
 static uint16_t* GbkToWide(const uint8_t* gbk, uint16_t* out)
 {
@@ -105,6 +108,41 @@ static void KillMainWindowTimer(uint32_t id)
 
 static int OpenMainMap(int caller, int arg) { return qdx_hmi_OpenScreen(caller, MAIN_MAP_SCREEN_ID, arg); }
 
+// The districts come from the search tables of the map the run opened.
+static int32_t DistrictAtPoint(int32_t x, int32_t y)
+{
+    MapDataStore* store = qdx_hmi_MapStore();
+    int32_t code = -1;
+    if (!store || qdx_sch_FindDistrictAtPoint(store, x, y, &code) != SCH_OK) return -1;
+    return code;
+}
+
+static bool DistrictRecord(int32_t code, HmiDistrict* out)
+{
+    MapDataStore* store = qdx_hmi_MapStore();
+    CodeInfo info{};
+    if (!store || qdx_sch_GetDistrict(store, code, &info) != SCH_OK) return false;
+    out->code = info.code;
+    out->parentCode = info.parent;
+    static_assert(DISTRICT_NAME_UNITS == SCH_NAME_CHARS, "district names fit");
+    std::memcpy(out->name, info.name, sizeof out->name);
+    out->name[DISTRICT_NAME_UNITS - 1] = 0;
+    return true;
+}
+
+// The vehicle's position counts only with a fix of some mode (the low three bits of the fix
+// flags) from more than two satellites, and while the settings' GPS state word is clear.
+static bool UsableVehiclePosition(int32_t* x, int32_t* y)
+{
+    const GpsFix* f = qdx_hmi_Fix();
+    const NaviContext* ctx = qdx_hmi_Context();
+    if (!f || !ctx->params || !ctx->position) return false;
+    if ((f->flags & 7) == 0 || f->satellites <= 2 || ctx->params->gpsState != 0) return false;
+    *x = ctx->position->x;
+    *y = ctx->position->y;
+    return true;
+}
+
 static const HmiScreenHooks kFrameworkHooks = {
     .currentScreenId = qdx_hmi_GetCurrentScreenId,
     .redrawCurrentScreen = qdx_hmi_RedrawCurrentScreen,
@@ -116,10 +154,10 @@ static const HmiScreenHooks kFrameworkHooks = {
     .killTimer = KillMainWindowTimer,
     .editLineMayRedraw = nullptr,
     .messageBoxShow = nullptr,
-    .findDistrictAtPoint = nullptr,
-    .getDistrict = nullptr,
+    .findDistrictAtPoint = DistrictAtPoint,
+    .getDistrict = DistrictRecord,
     .fillListStyles = qdx_hmi_FillListStyles,
-    .usableVehiclePosition = nullptr,
+    .usableVehiclePosition = UsableVehiclePosition,
 };
 
 const HmiScreenHooks* qdx_hmi_FrameworkHooks() { return &kFrameworkHooks; }

@@ -521,7 +521,11 @@ int32_t qdx_hmi_GetDistrictNames(int32_t x, int32_t y, uint16_t* province, uint1
     if (!District(d.parentCode, &parent)) return d.code;
     PutName(city, parent.name);
     if (level) *level = 2;
-    if (IsTopLevelCode(parent.code)) return d.code;
+    // Under a top-level parent there is no province name to add, but the lookup went through.
+    if (IsTopLevelCode(parent.code)) {
+        if (level) *level = 3;
+        return d.code;
+    }
     if (asked == -2) return parent.code;
     if (!District(parent.parentCode, &grand)) return d.code;
     PutName(province, grand.name);
@@ -597,7 +601,6 @@ const uint16_t* qdx_hmi_GetRegionNameChange(int32_t x, int32_t y, int announce, 
     uint16_t province[DISTRICT_NAME_UNITS] = {}, city[DISTRICT_NAME_UNITS] = {}, district[DISTRICT_NAME_UNITS] = {};
     int level = 0;
     int32_t code = qdx_hmi_GetDistrictNames(x, y, province, city, district, &level);
-    bool first = !c->used;
     c->x = x, c->y = y, c->used = 1;
     if (code <= 0 || code == c->districtCode) return nullptr;
     // Only what is new is announced: the parts equal to the last region, a city equal to
@@ -616,8 +619,8 @@ const uint16_t* qdx_hmi_GetRegionNameChange(int32_t x, int32_t y, int announce, 
     qdx_hmi_WideCopy(c->city, DISTRICT_NAME_UNITS, city);
     qdx_hmi_WideCopy(c->district, DISTRICT_NAME_UNITS, district);
     qdx_hmi_WideCopy(w->regionText, cap, text);
-    // The first lookup after a reset only learns where the vehicle is.
-    if (first || !text[0] || (!differs && !announce)) return nullptr;
+    // The first lookup after a reset compares with the empty text, so it reports the region.
+    if (!text[0] || (!differs && !announce)) return nullptr;
     if (changed) *changed = 1;
     return w->regionText;
 }

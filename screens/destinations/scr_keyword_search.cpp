@@ -231,7 +231,7 @@ int32_t qdx_scr_KeywordSearchOpen(int32_t callerId, intptr_t mode)
 {
     KeywordSearchState& k = state();
     NaviParamRecord* p = qdx_hmi_GetParamRecord();
-    bool returning = k.districtChosen;
+    bool returning = k.tf.returnMark;
     if (!returning && p && p->districtFromPosition) {
         int32_t was = qdx_hmi_GetCurrentScreenId();
         qdx_hmi_SetCurrentScreenId(SCREEN_KEYWORD_SEARCH);
@@ -243,10 +243,12 @@ int32_t qdx_scr_KeywordSearchOpen(int32_t callerId, intptr_t mode)
     }
     k.tf.screen.callerId = callerId;
     k.tf.screen.argument = mode;
+    // The field belongs to the screen being shown, also when the search key opened it.
+    qdx_hmi_SetCurrentScreenId(SCREEN_KEYWORD_SEARCH);
     enter();
     k.tf.screen.focus = BACK;
     if (returning) {
-        k.districtChosen = false;
+        k.tf.returnMark = false;
         k.tf.screen.focus = REGION;
     }
     return SCREEN_KEYWORD_SEARCH;

@@ -84,12 +84,48 @@ struct TextFieldScreenState {
     TextFieldState field;
     bool fieldInstalled;  // tells open whether this is a fresh open or a return
     int32_t rowCount;
+    bool returnMark;  // the region choice has just reopened the screen (focus on its region button)
 };
 
 struct KeywordSearchState {
     TextFieldScreenState tf;
     bool popupFlag;
-    bool districtChosen;  // the region choice or the district browse has just set a district
+};
+
+// The region choice's district tree: the level shown and the districts above it.
+struct RegionChoiceState {
+    TextFieldScreenState tf;
+    int16_t level;          // 0 provinces, 1 a province's cities, 2 a city's districts
+    CodeInfo slots[4];      // slot L - 1 is the district whose children level L lists
+    int32_t levelRow[4];    // the row chosen to go deeper from each level
+    int32_t openerId;       // 770016, 770018 or 770300
+};
+
+struct SearchMenuState {
+    ScreenState screen;
+    int16_t page;  // 0 or 1
+};
+
+struct QuickNearbyState {
+    ScreenState screen;
+    int16_t page;  // 1 or 2
+    int32_t centreX, centreY;
+};
+
+// The nearby results: one category's points around a centre, nearest first, or first the
+// categories present there (group mode).
+struct NearbyResultsState {
+    TextFieldScreenState tf;
+    int16_t groupMode;      // 1: start with the category list
+    int32_t category;       // the opener's category
+    int32_t toiletGroup;    // every search is the toilet group search
+    int32_t centreX, centreY;
+    int32_t stage;          // 0 results, 1 category list
+    uint16_t resultsText[SEARCH_TYPED_CHARS];
+    uint16_t categoryText[SEARCH_TYPED_CHARS];
+    int32_t chosenResult, chosenCategoryRow;
+    bool restore;           // scroll to the marked row after the next refresh
+    SchListState lists;     // the category list and the searches' inputs and scratch
 };
 
 struct SearchScreensState {
@@ -98,6 +134,11 @@ struct SearchScreensState {
     ResultBrowse browse;
     const struct TextFieldScreen* current;  // the text-field screen whose field is installed
     KeywordSearchState keyword;
+    SearchMenuState menu;
+    RegionChoiceState region;
+    TextFieldScreenState name;
+    QuickNearbyState quickNearby;
+    NearbyResultsState nearby;
 };
 
 SearchScreensState* qdx_scr_SearchState();
@@ -171,6 +212,7 @@ struct TextFieldScreen {
     const int32_t* stayIds;  // ids (0-ended) whose text field the screen's exits keep open
     void (*drawOwn)();       // texts of the screen, after the rows
     int32_t titlePicture;
+    int32_t district;  // the district its databases open for; 0: the search district
 };
 
 int32_t qdx_scr_TextFieldEnter(const TextFieldScreen* t);
@@ -189,6 +231,12 @@ void qdx_scr_TextFieldShowRows(const TextFieldScreen* t, int32_t count);
 int32_t qdx_scr_TextFieldPickPoint(const TextFieldScreen* t, const SearchResult* result, int32_t row);
 int32_t qdx_scr_TextFieldBack(const TextFieldScreen* t);
 int32_t qdx_scr_TextFieldToMap(const TextFieldScreen* t);
+// The list and field of the search screens laid out like the district browse.
+void qdx_scr_TextFieldStandardList(int panelHidden, int panelType, int* x, int* y, int* w, int* h, int* rows);
+void qdx_scr_TextFieldStandardField(int* x, int* y, int* w, int* h);
+// The text-field screen state of a search screen that has a region button (770016, 770018,
+// 770300), or null.
+TextFieldScreenState* qdx_scr_SearchScreenWithRegion(int32_t id);
 
 // The pen hooks of every text-field screen's row.
 int32_t qdx_scr_TextFieldPenDown(const InputEvent* event, const ScreenEntry* row);
@@ -215,7 +263,16 @@ enum : int32_t {
     SCREEN_STORED_PLACES = 770500,
     SCREEN_MAP_BROWSE = 660001,
     SCREEN_ROUTE_PLAN = 770400,
+    SCREEN_NEARBY_RESULTS = 776655,
+    SCREEN_RESULTS_ON_MAP = 660400,
 };
+
+// The quick nearby menu and the radius of its searches.
+int32_t qdx_scr_QuickNearbyOpen(int32_t callerId, intptr_t argument);
+int32_t qdx_scr_QuickNearbyRadius();
+void qdx_scr_QuickNearbyRadiusText(uint16_t* out, size_t units);
+// The nearby results of a category (or the categories, in group mode) around a centre.
+int32_t qdx_scr_NearbyPoiResultsOpen(int32_t callerId, intptr_t argument);
 
 int32_t qdx_scr_KeywordSearchOpen(int32_t callerId, intptr_t mode);
 // The keyword search's caller and mode (two words).

@@ -230,8 +230,13 @@ int32_t qdx_scr_SearchKeywordInRegion(const uint16_t* text, int32_t regionCount,
     }
     MapDataStore* st = store();
     if (!st) return SCH_STEP_NO_SESSION;
+    // A province's file is the whole search area, and the country-wide file (district -1 of
+    // the name search) has no district to keep to: both search without a region list.
     CodeInfo district{};
-    if (qdx_sch_GetDistrict(st, request().district, &district) == SCH_OK && district.level == 1) regionCount = 0;
+    int32_t sessionDistrict = request().district;
+    if (sessionDistrict <= 0 ||
+        (qdx_sch_GetDistrict(st, sessionDistrict, &district) == SCH_OK && district.level == 1))
+        regionCount = 0;
     int32_t fuel[2] = {SCH_CODE_FUEL, SCH_CODE_GAS};
     if (categoryCount > 0 && categories && categories[0] == SCH_CODE_FUEL) {
         categories = fuel;

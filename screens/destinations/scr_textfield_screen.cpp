@@ -229,7 +229,7 @@ int32_t qdx_scr_TextFieldEnter(const TextFieldScreen* t)
     s->screen.penDown = -1;
     s->markedRow = -1;
     s->rowCount = 0;
-    qdx_scr_SearchReopenDatabases(t->databases, qdx_scr_GetSearchDistrict());
+    qdx_scr_SearchReopenDatabases(t->databases, t->district ? t->district : qdx_scr_GetSearchDistrict());
     int x = 0, y = 0, w = 0, h = 0, rows = 0;
     t->listPlace(1, PANEL_LETTERS, &x, &y, &w, &h, &rows);
     qdx_hmi_ListInitDefault(&s->list, x, y, w, h, 0, rows);
@@ -247,7 +247,7 @@ int32_t qdx_scr_TextFieldRelayout(const TextFieldScreen* t, bool keepText)
     qdx_scr_TextFieldClose(t);
     qdx_scr_TextFieldLayout(t);
     qdx_scr_TextFieldInstall(t, false);
-    qdx_scr_SearchReopenDatabases(t->databases, qdx_scr_GetSearchDistrict());
+    qdx_scr_SearchReopenDatabases(t->databases, t->district ? t->district : qdx_scr_GetSearchDistrict());
     if (!keepText) std::memset(s->typed, 0, sizeof s->typed);
     qdx_ime_SetFieldTextCaret(s->typed);
     qdx_hmi_ListUpdateButtons(&s->list);
@@ -377,4 +377,42 @@ int32_t qdx_scr_TextFieldPenUp(const InputEvent* event, const ScreenEntry*)
 int32_t qdx_scr_TextFieldPenMove(const InputEvent* event, const ScreenEntry*)
 {
     return event && qdx_ime_PanelPenMove(event->x, event->y) ? 1 : 0;
+}
+
+void qdx_scr_TextFieldStandardList(int panelHidden, int panelType, int* x, int* y, int* w, int* h, int* rows)
+{
+    const LayoutStore* store = qdx_lay_Store();
+    const DistrictBrowseGeometry& g = store->districtBrowse;
+    *x = g.listX;
+    *y = g.listY;
+    *w = g.listWidth;
+    *h = g.listHeight;
+    if (panelHidden) {
+        *rows = g.rowsPanelHidden;
+    } else if (panelType == PANEL_HANDWRITING) {
+        *x = g.listX + store->searchField.padListOffset;
+        *w = g.padListWidth;
+        *h = g.padListHeight;
+        *rows = g.rowsBesidePad;
+    } else {
+        *rows = g.rowsWithKeyboard;
+    }
+}
+
+void qdx_scr_TextFieldStandardField(int* x, int* y, int* w, int* h)
+{
+    const SearchFieldGeometry& f = qdx_lay_Store()->searchField;
+    *x = f.searchFieldX;
+    *y = f.searchFieldY;
+    *w = f.searchFieldWidth;
+    *h = f.searchFieldHeight;
+}
+
+TextFieldScreenState* qdx_scr_SearchScreenWithRegion(int32_t id)
+{
+    SearchScreensState* s = qdx_scr_SearchState();
+    switch (id) {
+    case SCREEN_KEYWORD_SEARCH: return &s->keyword.tf;
+    default: return nullptr;
+    }
 }

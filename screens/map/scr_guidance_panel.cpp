@@ -54,14 +54,7 @@ bool unitIsMetres(const uint16_t* unit) { return unit && unit[0] == 'm' && unit[
 int digitWidth() { return qdx_lay_Sources()->pictures[0].width > 0 ? qdx_lay_Sources()->pictures[0].width : 12; }
 int digitHeight() { return qdx_lay_Sources()->pictures[0].height > 0 ? qdx_lay_Sources()->pictures[0].height : 16; }
 
-// One glyph that the digit set lacks, in a digit's cell.
-void drawGlyph(uint16_t ch, int x, int y)
-{
-    uint16_t text[2] = {ch, 0};
-    int kind = digitHeight() >= 24 ? 3 : 1;
-    qdx_hmi_DrawTextOutlined(TEXT_CENTRE_H | TEXT_CENTRE_V, x, y, x + digitWidth() - 1, y + digitHeight() - 1, text,
-                             DIGIT_TEXT_COLOUR, 0, kind, qdx_scr_Surface());
-}
+void drawGlyph(uint16_t ch, int x, int y) { qdx_scr_DrawDigitGlyph(ch, x, y); }
 
 void drawRow(int row, const Maneuver& m, int kind)
 {
@@ -166,6 +159,13 @@ void qdx_scr_DrawGuidancePanel(int)
     GuidancePanelRows rows = qdx_scr_GuidancePanelRows(out);
     for (int row = 0; row < 3; ++row)
         if (rows.entry[row] >= 0) drawRow(row, out->maneuvers[rows.entry[row]], rows.kind[row]);
+}
+
+void qdx_scr_DrawDigitGlyph(uint16_t ch, int x, int y)
+{
+    uint16_t text[2] = {ch, 0};
+    qdx_hmi_DrawTextInRect(TEXT_CENTRE_H | TEXT_CENTRE_V, x - 2, y, x + digitWidth() + 1, y + digitHeight() - 1, text,
+                           DIGIT_TEXT_COLOUR, -1, 2, qdx_scr_Surface());
 }
 
 void qdx_scr_DrawDigitPicture(int32_t digit, int x, int y)

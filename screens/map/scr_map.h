@@ -56,6 +56,8 @@ void qdx_scr_DrawRemainingDistanceDigits(int16_t variant, double distance, const
 void qdx_scr_DrawRemainingTimeDigits(int16_t variant, int32_t hours, int32_t minutes);
 int32_t qdx_scr_EstimateRemainingTime(double distance, int32_t routeTime, const uint16_t* unit);
 void qdx_scr_DrawDigitPicture(int32_t digit, int x, int y);
+// A sign the digit set has no picture for (colon, point, unit letters, dash) in a digit's cell.
+void qdx_scr_DrawDigitGlyph(uint16_t ch, int x, int y);
 // The panel's rows as they are decided (entry index per row, -1 empty; kind 1..3 per row).
 struct GuidancePanelRows {
     int8_t entry[3];

@@ -126,29 +126,15 @@ void qdx_scr_DrawClock()
     int dw = qdx_lay_Sources()->pictures[0].width > 0 ? qdx_lay_Sources()->pictures[0].width : 12;
     int dh = qdx_lay_Sources()->pictures[0].height > 0 ? qdx_lay_Sources()->pictures[0].height : 16;
     int x = r.x, y = r.y + (r.height > dh ? (r.height - dh) / 2 : 0);
-    int kind = dh >= 24 ? 3 : 1;
-    auto colon = [&](int cx) {
-        static const uint16_t kColon[] = {':', 0};
-        qdx_hmi_DrawTextOutlined(TEXT_CENTRE_H | TEXT_CENTRE_V, cx, y, cx + dw - 1, y + dh - 1, kColon, 0xFFFFFF, 0, kind,
-                                 qdx_scr_Surface());
-    };
     if (!p || p->gpsState != 0) {
-        static const uint16_t kDash[] = {'-', 0};
-        for (int i = 0; i < 5; ++i) {
-            int cx = x + i * dw;
-            if (i == 2)
-                colon(cx);
-            else
-                qdx_hmi_DrawTextOutlined(TEXT_CENTRE_H | TEXT_CENTRE_V, cx, y, cx + dw - 1, y + dh - 1, kDash, 0xFFFFFF, 0,
-                                         kind, qdx_scr_Surface());
-        }
+        for (int i = 0; i < 5; ++i) qdx_scr_DrawDigitGlyph(i == 2 ? ':' : '-', x + i * dw, y);
         return;
     }
     int32_t t = qdx_hmi_System()->fix.time;
     int32_t hours = (t / 10000 + 8) % 24, minutes = (t / 100) % 100;
     qdx_scr_DrawDigitPicture(hours / 10, x, y);
     qdx_scr_DrawDigitPicture(hours % 10, x + dw, y);
-    colon(x + 2 * dw);
+    qdx_scr_DrawDigitGlyph(':', x + 2 * dw, y);
     qdx_scr_DrawDigitPicture(minutes / 10, x + 3 * dw, y);
     qdx_scr_DrawDigitPicture(minutes % 10, x + 4 * dw, y);
 }

@@ -260,8 +260,9 @@ TEST_F(Frame, HeadlessRunDeliversScriptedInputSwitchesScreensAndEndsOnMinusOne)
         char header[32] = "MKFPV1";
         std::ofstream(program / "TATOTBLX.PAK", std::ios::binary).write(header, sizeof header);
     }
-    static bool dictionaryOpen;
+    static bool dictionaryOpen, cursorShown;
     dictionaryOpen = false;
+    cursorShown = true;
     struct Screens {
         // 100: Escape opens 200 with the argument 42.
         static int32_t openFrom100(const InputEvent* e)
@@ -276,6 +277,7 @@ TEST_F(Frame, HeadlessRunDeliversScriptedInputSwitchesScreensAndEndsOnMinusOne)
         static int32_t quitOnQ(const InputEvent* e)
         {
             dictionaryOpen = qdx_ime_Dictionary()->file != nullptr;
+            cursorShown = qdx_plat_IsCursorShown();
             log().push_back({"input", current(), e->kind, e->keyCode, e->x, e->y});
             return e->keyCode == 48 ? -1 : current();
         }
@@ -313,6 +315,7 @@ TEST_F(Frame, HeadlessRunDeliversScriptedInputSwitchesScreensAndEndsOnMinusOne)
     EXPECT_EQ(firstPixel565(root / "third.png"), 0x001F);
     EXPECT_EQ(qdx_hmi_GetMainWindow(), nullptr);
     EXPECT_TRUE(dictionaryOpen);
+    EXPECT_FALSE(cursorShown) << "the running program shows no pointer";
     EXPECT_EQ(qdx_ime_Dictionary()->file, nullptr);
     qdx_hmi_SetStartGpsReader(true);
 }

@@ -1,5 +1,6 @@
 // The settings file "NaviParams.tlf": creation with defaults, round trips, saving by mask,
 // the size-stamp reset, short files, the saved route and the route state block.
+#include "base/navi_context.h"
 #include "tests/core/params_fixture.h"
 
 #include "guidance/gd.h"
@@ -39,6 +40,11 @@ TEST_F(Settings, RecordSizeAndStampComeFromFixedSizes)
     uint32_t sum = qdx_md_GetMapViewStateSize() + qdx_rp_StateSize() + qdx_loc_MatchStateSize() +
                    qdx_gd_GuidanceStateSize() + qdx_pt_StateSize() + 23584;
     EXPECT_EQ((uint32_t)qdx_hmi_ParamsSizeStamp(), sum);
+    // The stamp other builds' files carry: map view 114,388, planner 37,896, matching
+    // 12,552, guidance 106,416 and transit 560 bytes, plus 23,584. A module whose reported
+    // size drifted would make every stored settings file foreign.
+    EXPECT_EQ(qdx_hmi_ParamsSizeStamp(), 114388 + 37896 + 12552 + 106416 + 560 + 23584);
+    EXPECT_EQ(qdx_hmi_ParamsSizeStamp(), 295396);
 }
 
 TEST_F(Settings, MissingFileIsCreatedWithHeaderAndDefaults)
@@ -300,7 +306,12 @@ TEST_F(Settings, DemonstrationSavesThePositionFromBeforeIt)
     rec->demoSavedX = 1000;
     rec->demoSavedY = 2000;
     rec->demoSavedPositionWord = 7;
+    auto ctx = std::make_unique<NaviContext>();
+    pf.context = ctx.get();
     ASSERT_EQ(qdx_hmi_WriteRouteState(&pf), 0);
+    EXPECT_EQ(ctx->startX, 1000) << "the context starts from the position before the demonstration";
+    EXPECT_EQ(ctx->startY, 2000);
+    EXPECT_EQ(ctx->startPositionWord, 7u);
     std::vector<uint8_t> b = bytes(file("NaviParams.tlf"));
     EXPECT_EQ(leS32(b, 22276 + RSB_CURRENT_POSITION), 1000);
     EXPECT_EQ(leS32(b, 22276 + RSB_CURRENT_POSITION + 4), 2000);

@@ -13,6 +13,8 @@
 #include "core/hmi_system.h"
 #include "core/hmi_state.h"
 #include "core/widgets/hmi_focus.h"
+#include "core/widgets/hmi_widgets.h"
+#include "platform/plat_file.h"
 #include "mapview/md.h"
 #include "mapview/md_internal.h"
 #include "platform/plat_audio.h"
@@ -197,7 +199,17 @@ TEST_F(Program, LeavingByTheExitCommandSavesTheSettingsFirst)
 {
     ASSERT_EQ(start(), 0) << output;
     qdx_hmi_Context()->params->volume = 55;  // changed without a save
+    // A busy indicator showing and a record file open when the driver leaves.
+    qdx_hmi_ShowBusy();
+    ASSERT_NE(qdx_hmi_Widgets()->busyMark, 0);
+    QdxFile* open = qdx_plat_FileOpen("\\left-open.bin", QDX_FILE_WRITE | QDX_FILE_CREATE);
+    ASSERT_NE(open, nullptr);
+    ASSERT_EQ(qdx_hmi_TrackOpenFile(open), 0);
+    ASSERT_EQ(qdx_plat_FileWrite(open, "kept", 4), 4);
     qdx_hmi_ExitProgram();
+    EXPECT_EQ(qdx_hmi_Widgets()->busyMark, 0) << "the exit hides the busy indicator";
+    for (QdxFile* f : qdx_hmi_State()->openFiles) EXPECT_EQ(f, nullptr) << "the exit closes the open files";
+    EXPECT_EQ(fs::file_size(program / "left-open.bin"), 4u) << "and what they held reached the disk";
     std::vector<uint8_t> file(NAVI_PARAMS_HEADER_SIZE + NAVI_PARAM_RECORD_SIZE);
     std::ifstream in(program / "NaviParams.tlf", std::ios::binary);
     in.read(reinterpret_cast<char*>(file.data()), (std::streamsize)file.size());
@@ -471,6 +483,8 @@ TEST_F(Program, TheProgramResumesWhereTheDriverLeftOff)
     ctx->displayOptions->poiClassMode = 1;
     ctx->displayOptions->classCount = 2;
     ctx->displayOptions->classCodes[1] = 5301;
+    // A preference word left without any of its five preference bits.
+    qdx_core_PutLeU16(ctx->routeState->bytes + RSB_ROUTE_PREFERENCE, 0x20);
     ASSERT_EQ(qdx_hmi_SaveAllParams(qdx_hmi_ParamFilesOfRun()), 0);
     qdx_hmi_SystemShutdown();
     started = false;
@@ -484,6 +498,7 @@ TEST_F(Program, TheProgramResumesWhereTheDriverLeftOff)
     EXPECT_EQ(ctx->startHeading, 271);
     EXPECT_EQ(qdx_plat_WaveOutGetVolume(), 30000u) << "the driver's volume";
     EXPECT_EQ(ctx->params->mapColorSet, 2);
+    EXPECT_EQ(qdx_core_GetLeU16(ctx->routeState->bytes + RSB_ROUTE_PREFERENCE), 0x21) << "the first preference is set";
     EXPECT_EQ(ctx->displayOptions->poiClassMode, 1);
     ASSERT_EQ(ctx->displayOptions->classCount, 2);
     EXPECT_EQ(ctx->displayOptions->classCodes[1], 5301);
@@ -514,6 +529,46 @@ TEST_F(Program, TheRoutePlannerStartsWithTheLargestPointPool)
     ASSERT_NE(ctx, nullptr);
     EXPECT_EQ(ctx->routePoolOption, 5);
     EXPECT_EQ(ctx->routePlanner->poolCapacity, 8192);
+}
+
+}  // namespace
+
+namespace {
+
+using startuptest::Program;
+
+// The running program's current district asks for a usable fix: some fix mode, more than
+// two satellites and a clear GPS state word; then it is the vehicle's position.
+TEST_F(Program, TheVehiclePositionCountsOnlyWithAUsableFix)
+{
+    ASSERT_EQ(start(), 0) << output;
+    const HmiScreenHooks* h = qdx_hmi_FrameworkHooks();
+    ASSERT_NE(h->usableVehiclePosition, nullptr);
+    NaviContext* ctx = qdx_hmi_Context();
+    ctx->position->x = 410012345;
+    ctx->position->y = 81054321;
+    struct Case {
+        int32_t flags;
+        int16_t satellites, gpsState;
+        bool usable;
+    } cases[] = {
+        {1, 5, 0, true},  {2, 3, 0, true},   // a 2D or 3D fix of three or more satellites
+        {0, 8, 0, false},                    // no fix mode
+        {1 | 8, 2, 0, false},                // two satellites
+        {1, 5, 1, false},                    // the settings hold the position back
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.flags * 100 + c.satellites * 10 + c.gpsState);
+        qdx_hmi_Fix()->flags = c.flags;
+        qdx_hmi_Fix()->satellites = c.satellites;
+        ctx->params->gpsState = c.gpsState;
+        int32_t x = 0, y = 0;
+        EXPECT_EQ(h->usableVehiclePosition(&x, &y), c.usable);
+        if (c.usable) {
+            EXPECT_EQ(x, 410012345);
+            EXPECT_EQ(y, 81054321);
+        }
+    }
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 // String helpers: comparison, whole-character cutting of GBK and UTF-16 texts, formatting
 // and punctuation folding.
+#include <algorithm>
+#include <iterator>
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -193,7 +195,7 @@ protected:
         InstallFakes();
         Fake().districts = {D(110000, 10000, u"\u5317\u4eac\u5e02"), D(110100, 110000, u"\u5317\u4eac\u5e02"),
                             D(110105, 110100, u"\u671d\u9633\u533a"), D(110108, 110100, u"\u6d77\u6dc0\u533a"),
-                            D(810001, 852000, u"\u4e2d\u897f\u533a")};
+                            D(810001, 852000, u"\u4e2d\u897f\u533a"), D(852000, 0, u"\u9999\u6e2f")};
         Fake().districtAt = [](int32_t x, int32_t) -> int32_t {
             if (x < 100000) return 110105;
             if (x < 200000) return 110108;
@@ -216,6 +218,13 @@ TEST_F(PlaceNames, DistrictNamesByLevel)
     level = -2;
     EXPECT_EQ(qdx_hmi_GetDistrictNames(250000, 0, p, c, d, &level), 852000);
     EXPECT_EQ(level, 2);
+    // Under a top-level parent the lookup still ends at level 3, with the parent as the city.
+    level = 0;
+    std::fill(std::begin(p), std::end(p), 0);
+    EXPECT_EQ(qdx_hmi_GetDistrictNames(250000, 0, p, c, d, &level), 810001);
+    EXPECT_EQ(level, 3);
+    EXPECT_EQ(U(c), u"\u9999\u6e2f");
+    EXPECT_EQ(U(p), u"");
     EXPECT_EQ(qdx_hmi_GetDistrictNames(400000, 0, p, c, d, &level), -1);
     Fake().vehicleX = 150000;
     EXPECT_EQ(qdx_hmi_GetCurrentDistrictNames(p, c, d, &level), -1);  // no usable fix
@@ -242,16 +251,20 @@ TEST_F(PlaceNames, PlaceNameIsCachedWithin3000Units)
 TEST_F(PlaceNames, RegionChangeAnnouncesOnlyWhatIsNew)
 {
     int changed = -1;
-    EXPECT_EQ(qdx_hmi_GetRegionNameChange(1000, 0, 1, &changed), nullptr);  // first: only learnt
-    EXPECT_EQ(changed, 0);
+    // The first lookup compares with the empty text: the whole region is new.
+    EXPECT_EQ(qdx_hmi_GetRegionNameChange(1000, 0, 1, &changed), qdx_hmi_Widgets()->regionText);
+    EXPECT_EQ(changed, 1);
+    EXPECT_EQ(U(qdx_hmi_Widgets()->regionText), u"\u5317\u4eac\u5e02\u671d\u9633\u533a");
     EXPECT_EQ(qdx_hmi_GetRegionNameChange(150000, 0, 1, &changed), qdx_hmi_Widgets()->regionText);
     EXPECT_EQ(changed, 1);
     EXPECT_EQ(U(qdx_hmi_Widgets()->regionText), u"\u6d77\u6dc0\u533a");
     EXPECT_EQ(qdx_hmi_GetRegionNameChange(157000, 0, 1, &changed), nullptr);  // inside the box
     EXPECT_EQ(changed, 0);
+    // After a reset the first lookup reports again, its text differing from the emptied one.
     qdx_hmi_ResetPlaceNameCache();
-    EXPECT_EQ(qdx_hmi_GetRegionNameChange(150000, 0, 1, &changed), nullptr);
-    EXPECT_EQ(changed, 0);
+    EXPECT_NE(qdx_hmi_GetRegionNameChange(150000, 0, 1, &changed), nullptr);
+    EXPECT_EQ(changed, 1);
+    EXPECT_EQ(U(qdx_hmi_Widgets()->regionText), u"\u5317\u4eac\u5e02\u6d77\u6dc0\u533a");
 }
 
 TEST_F(PlaceNames, PageTitleKeepsItsEnd)

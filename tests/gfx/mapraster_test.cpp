@@ -1,6 +1,6 @@
 // The thick-line map rasteriser: the disc table, joins of a given width and outline, the
 // skipping of near points, one-way arrows, marker pixels on a second drawing, the row width
-// table of the 3D view and the pen set-up.
+// table of the 3D view, the pen set-up, and joins and spans cut at the frame's edges.
 #include "gfx_test_util.h"
 
 #include <cmath>
@@ -113,6 +113,56 @@ TEST_F(MapRaster, OutlinedCornerHasNoDarkMark)
         }
     EXPECT_GT(solid, 40);
     EXPECT_EQ(lonely, 0);
+}
+
+// Cut at the frame's edges, a join or a band span paints exactly the pixels it paints when
+// drawn whole in a larger frame: the same cells, in every plain and shaded kind, at every
+// width up to the largest join.
+TEST_F(MapRaster, JoinsAndSpansCutAtTheFrameEdgesMatchWholeOnes)
+{
+    constexpr int kSmall = 24, kMargin = 70, kBig = kSmall + 2 * kMargin;
+    const int widths[] = {3, 5, 9, 15, 31, 61, 65, 121};
+    const int outlines[] = {0, 1, 2, 4};
+    const int corners[][2] = {{1, 2}, {20, 0}, {-3, 12}, {22, 23}, {12, -5}};
+    for (int lineMode = 0; lineMode <= 3; ++lineMode)
+        for (int w : widths)
+            for (int o : outlines)
+                for (const auto& c : corners) {
+                    s->lineMode = lineMode;
+                    qdx_gfx_SetMapPen(s.get(), 1, w, 0, o ? 2 : -1, w + 2 * o);
+                    std::vector<uint16_t> small(kSmall * kSmall, kGround), big(kBig * kBig, kGround);
+                    RasterView fs{kSmall, kSmall, kSmall * 2, small.data()};
+                    RasterView fb{kBig, kBig, kBig * 2, big.data()};
+                    qdx_gfx_DrawJoinDisc(s.get(), &fs, c[0], c[1], w, lineMode == 1, lineMode);
+                    qdx_gfx_DrawJoinDisc(s.get(), &fb, c[0] + kMargin, c[1] + kMargin, w, lineMode == 1, lineMode);
+                    // Whole, the join paints exactly the cells of its rings: the core's, and the
+                    // outline's when it has one.
+                    const int r = w >> 1, reach = (o || lineMode >= 2) ? r + s->outlineWidth : r;
+                    for (int row = 0; row < 128 && r + s->outlineWidth <= 64; ++row)
+                        for (int col = 0; col < 128; ++col) {
+                            const int v = s->disc[row][col];
+                            const int X = c[0] + kMargin + col - 64, Y = c[1] + kMargin + row - 64;
+                            if (X < 0 || Y < 0 || X >= kBig || Y >= kBig) continue;
+                            ASSERT_EQ(big[(size_t)Y * kBig + X] != kGround, v > 0 && v <= reach)
+                                << "mode " << lineMode << " width " << w << " outline " << o << " cell " << col
+                                << "," << row;
+                        }
+                    // A span is drawn only from a centre inside the frame.
+                    auto span = [&](int x, int y, bool vertical) {
+                        if (x < 0 || y < 0 || x >= kSmall || y >= kSmall) return;
+                        qdx_gfx_DrawBandSpan(s.get(), &fs, x, y, vertical, w);
+                        qdx_gfx_DrawBandSpan(s.get(), &fb, x + kMargin, y + kMargin, vertical, w);
+                    };
+                    span(c[0], c[1] + 3, false);
+                    span(c[0] + 3, c[1], true);
+                    for (int y = 0; y < kSmall; ++y)
+                        for (int x = 0; x < kSmall; ++x)
+                            ASSERT_EQ(small[(size_t)y * kSmall + x],
+                                      big[(size_t)(y + kMargin) * kBig + x + kMargin])
+                                << "mode " << lineMode << " width " << w << " outline " << o << " at " << c[0]
+                                << "," << c[1] << " pixel " << x << "," << y;
+                }
+    s->lineMode = 0;
 }
 
 // The widest join the table allows (outer radius 64) reads only the table: a row or column

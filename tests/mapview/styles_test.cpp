@@ -1,6 +1,7 @@
 // Style tables: the built-in set, the lookups, class priority, and loading style files
-// written by our style writer, including files that are missing, refused, cut short or
-// claim more rows than they hold (all of which leave the built-in set in force).
+// written by our style writer, including files that are missing or refused (which leave
+// the built-in set in force) and files whose sections are cut short or claim more rows than
+// they hold (which keep what was read).
 #include <cstdlib>
 #include <filesystem>
 #include <iterator>
@@ -223,16 +224,6 @@ TEST_F(StyleTest, DamagedOrRefusedFilesFallBackToTheBuiltInSet)
     } cases[] = {
         {"symbol cut inside the header", [](auto& s, auto&, auto&) { s.resize(40); }},
         {"symbol cut inside the directory", [](auto& s, auto&, auto&) { s.resize(70); }},
-        {"render cut inside a section", [](auto&, auto& r, auto&) { r.resize(r.size() - 20); }},
-        {"symbol cut inside the text styles", [](auto& s, auto&, auto&) { s.resize(s.size() - 3); }},
-        {"pen count larger than its section",
-         [](auto& s, auto&, auto& at) { qdx_core_PutLeS32(at(s, SYMBOL_SECTION_PENS), 640); }},
-        {"record count larger than the file holds",
-         [](auto&, auto& r, auto& at) { qdx_core_PutLeS32(at(r, RENDER_SECTION_RECORDS), 1500); }},
-        {"fill count larger than its section",
-         [](auto& s, auto&, auto& at) { qdx_core_PutLeS32(at(s, SYMBOL_SECTION_FILLS), 15); }},
-        {"special style count larger than its section",
-         [](auto&, auto& r, auto& at) { qdx_core_PutLeS32(at(r, RENDER_SECTION_SPECIALS), 14); }},
         {"resource container magic", [](auto& s, auto&, auto&) { qdx_core_PutLeU32(s.data() + 44, RES_CONTAINER_MAGIC); }},
         {"wrong magic in the render file", [](auto&, auto& r, auto&) { r[44] ^= 1; }},
         {"empty render file", [](auto&, auto& r, auto&) { r.clear(); }},
@@ -248,6 +239,67 @@ TEST_F(StyleTest, DamagedOrRefusedFilesFallBackToTheBuiltInSet)
     }
     EXPECT_EQ(qdx_md_LoadStylesFrom(TempPath("missing.dll").c_str(), ren.c_str()), -1);
     EXPECT_TRUE(DefaultsInForce());
+}
+
+// A section cut short by the end of the file, or claiming more rows than it holds, keeps
+// what was read and the load goes on: a symbol table keeps its rows (zeros after them), a
+// render table keeps the count 0. The section's size field does not bound the rows.
+TEST_F(StyleTest, SectionsCutShortKeepWhatWasRead)
+{
+    StyleWriteCounts wc = qdx_stylebuild_CountsOf(&custom);
+    const std::vector<uint8_t> goodSym = qdx_stylebuild_SymbolFile(&custom, &wc);
+    const std::vector<uint8_t> goodRen = qdx_stylebuild_RenderFile(&custom, &wc);
+    auto entry = [](std::vector<uint8_t>& f, int e) { return f.data() + STYLE_DIR_OFFSET + e * STYLE_DIR_ENTRY_BYTES; };
+    auto sectionEnd = [&](const std::vector<uint8_t>& f, int e) {
+        const uint8_t* d = f.data() + STYLE_DIR_OFFSET + e * STYLE_DIR_ENTRY_BYTES;
+        return (size_t)qdx_core_GetLeS32(d + STYLE_DIR_OFFSET_FIELD) + (size_t)qdx_core_GetLeS32(d + STYLE_DIR_SIZE);
+    };
+
+    // The last text style row cut in half: the rows before it stay, it is zero.
+    std::vector<uint8_t> s = goodSym, r = goodRen;
+    const int texts = qdx_core_GetLeS32(entry(s, SYMBOL_SECTION_TEXTS) + STYLE_DIR_COUNT);
+    ASSERT_GT(texts, 4);
+    ASSERT_EQ(sectionEnd(s, SYMBOL_SECTION_TEXTS), s.size()) << "the text styles end the file";
+    s.resize(s.size() - 3);
+    ASSERT_EQ(qdx_stylebuild_WriteFile(sym.c_str(), s), 0);
+    ASSERT_EQ(qdx_stylebuild_WriteFile(ren.c_str(), r), 0);
+    EXPECT_EQ(qdx_md_LoadStylesFrom(sym.c_str(), ren.c_str()), 0);
+    EXPECT_TRUE(CustomInForce());
+    EXPECT_EQ(mv->styles.texts[4].textColour, 3);
+    EXPECT_EQ(mv->styles.texts[texts - 1].sizeCode, 0);
+    EXPECT_EQ(mv->styles.recordCount, custom.recordCount) << "the render file loads whole";
+
+    // The text rules end the render file: cut, their table holds no rule, the records stay.
+    s = goodSym;
+    ASSERT_EQ(sectionEnd(r, RENDER_SECTION_TEXT_RULES), r.size());
+    r.resize(r.size() - 5);
+    ASSERT_EQ(qdx_stylebuild_WriteFile(sym.c_str(), s), 0);
+    ASSERT_EQ(qdx_stylebuild_WriteFile(ren.c_str(), r), 0);
+    EXPECT_EQ(qdx_md_LoadStylesFrom(sym.c_str(), ren.c_str()), 0);
+    EXPECT_EQ(mv->styles.textRuleCount, 0);
+    EXPECT_EQ(mv->styles.recordCount, custom.recordCount);
+
+    // More records than the file holds: the count stays 0, the other tables load.
+    r = goodRen;
+    qdx_core_PutLeS32(entry(r, RENDER_SECTION_RECORDS) + STYLE_DIR_COUNT, 1000);
+    ASSERT_EQ(qdx_stylebuild_WriteFile(ren.c_str(), r), 0);
+    EXPECT_EQ(qdx_md_LoadStylesFrom(sym.c_str(), ren.c_str()), 0);
+    EXPECT_EQ(mv->styles.recordCount, 0);
+    EXPECT_EQ(mv->styles.textRuleCount, custom.textRuleCount);
+
+    // A pen count past its section's size reads on into the bytes after it, as the count
+    // says; a size of 1 still marks the section present.
+    s = goodSym;
+    const int pens = qdx_core_GetLeS32(entry(s, SYMBOL_SECTION_PENS) + STYLE_DIR_COUNT);
+    qdx_core_PutLeS32(entry(s, SYMBOL_SECTION_PENS) + STYLE_DIR_COUNT, pens + 1);
+    qdx_core_PutLeS32(entry(s, SYMBOL_SECTION_PENS) + STYLE_DIR_SIZE, 1);
+    const size_t after = sectionEnd(goodSym, SYMBOL_SECTION_PENS);
+    ASSERT_LT(after + 2, s.size());
+    ASSERT_EQ(qdx_stylebuild_WriteFile(sym.c_str(), s), 0);
+    ASSERT_EQ(qdx_stylebuild_WriteFile(ren.c_str(), goodRen), 0);
+    EXPECT_EQ(qdx_md_LoadStylesFrom(sym.c_str(), ren.c_str()), 0);
+    EXPECT_EQ(mv->styles.pens[3].width, 9);
+    EXPECT_EQ(mv->styles.pens[pens].colour, qdx_core_GetLeS16(goodSym.data() + after));
 }
 
 TEST_F(StyleTest, ResourceContainerSymbolFileIsReadButRefused)

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <fstream>
 #include <string>
 
 #include "core/files/hmi_params.h"
@@ -160,6 +161,151 @@ TEST_F(SearchRun, StrokeKeysTypeACharacterWhoseNameIsFound)
         steps.push_back(s);
     RunResult r = run(steps);
     EXPECT_RUN_OK(r);
+}
+
+RegionChoiceState& region() { return qdx_scr_State()->search.region; }
+
+// Row `row` of the region choice's list holds district `code` (its rows are slots 7 on,
+// behind its five buttons and the list's two page buttons).
+std::function<void()> listed(int row, int32_t code)
+{
+    return [row, code] {
+        ASSERT_GT(region().tf.rowCount, row);
+        EXPECT_EQ(qdx_scr_SearchCodes()[row].code, code);
+    };
+}
+
+int32_t savedSearchDistrict(const frametest::fs::path& settings)
+{
+    // The settings record is saved whole at byte 128 of the file; the district is its word at 92.
+    std::ifstream in(settings, std::ios::binary);
+    in.seekg(128 + 92);
+    int32_t v = 0;
+    in.read(reinterpret_cast<char*>(&v), 4);
+    return in ? v : -1;
+}
+
+TEST_F(SearchRun, RegionChoiceGoesDownTheTreeSavesTheDistrictAndTheNextSearchStaysInIt)
+{
+    std::vector<Step> steps = toKeywordSearch();
+    for (Step s : std::vector<Step>{
+             {"tap 2", SCREEN_REGION_CHOICE,
+              [] {
+                  // Opened at the level that lists Beijing, with Beijing marked.
+                  EXPECT_EQ(region().level, 0);
+                  EXPECT_EQ(region().tf.field.panelHidden, 1);
+                  ASSERT_GE(region().tf.markedRow, 0);
+                  EXPECT_EQ(qdx_scr_SearchCodes()[region().tf.markedRow].code, 110000);
+              }},
+             {"snapshot region-provinces", SCREEN_REGION_CHOICE, listed(1, 440000)},
+             {"tap 8", SCREEN_REGION_CHOICE,
+              [] {
+                  EXPECT_EQ(region().level, 1);
+                  EXPECT_EQ(region().slots[0].code, 440000);
+              }},
+             {"", SCREEN_REGION_CHOICE, listed(1, 440300)},
+             {"tap 8", SCREEN_REGION_CHOICE, [] { EXPECT_EQ(region().level, 2); }},
+             {"", SCREEN_REGION_CHOICE, listed(0, 440304)},
+             {"tap 7", SCREEN_KEYWORD_SEARCH,
+              [&] {
+                  EXPECT_EQ(qdx_hmi_GetParamRecord()->searchDistrict, 440304);
+                  EXPECT_EQ(savedSearchDistrict(settingsFile()), 440304);
+                  EXPECT_EQ(keyword().tf.screen.focus, 2);  // back on the region button
+              }},
+             {letter('j')},
+             {letter('d'), SCREEN_KEYWORD_SEARCH,
+              [] {
+                  // Of the fixture's hotels only Futian's lies in the chosen district.
+                  ASSERT_EQ(keyword().tf.rowCount, 1);
+                  EXPECT_EQ(text(qdx_scr_SearchResults()[0].name), u"深圳福田酒店");
+              }},
+             {"snapshot keyword-futian"},
+         })
+        steps.push_back(s);
+    RunResult r = run(steps);
+    EXPECT_RUN_OK(r);
+}
+
+// From the search menu to each search built so far, and a hit there.
+TEST_F(SearchRun, FromTheSearchMenuEachSearchReachesItsScreenAndAHit)
+{
+    std::vector<Step> steps = toKeywordSearch();
+    for (Step s : std::vector<Step>{
+             {"tap 3", SCREEN_SEARCH_MENU, [] { EXPECT_EQ(qdx_scr_State()->search.menu.page, 0); }},
+             {"snapshot search-menu-1"},
+             {"tap 3", SCREEN_SEARCH_MENU, [] { EXPECT_EQ(qdx_scr_State()->search.menu.page, 1); }},
+             {"snapshot search-menu-2"},
+             {"tap 11", SCREEN_NAME_SEARCH},
+             // The name search has no district: the Shenzhen hotel is found from Beijing.
+             {"tap " + std::to_string(3 + 2 + 5 + IME_REL_LETTERS + ('s' - 'a'))},
+             {"tap " + std::to_string(3 + 2 + 5 + IME_REL_LETTERS + ('z' - 'a')), SCREEN_NAME_SEARCH,
+              [] {
+                  const TextFieldScreenState& n = qdx_scr_State()->search.name;
+                  EXPECT_TRUE(qdx_scr_SearchState()->session.poiOpen);
+                  ASSERT_GE(n.rowCount, 1);
+                  bool futian = false;
+                  for (int i = 0; i < n.rowCount; ++i) futian |= text(qdx_scr_SearchResults()[i].name) == u"深圳福田酒店";
+                  EXPECT_TRUE(futian);
+              }},
+             {"snapshot name-search"},
+             {"tap 5", SCREEN_POINT_ON_MAP, [] { EXPECT_EQ(qdx_scr_SearchState()->browse.row, 0); }},
+         })
+        steps.push_back(s);
+    RunResult r = run(steps);
+    EXPECT_RUN_OK(r);
+}
+
+NearbyResultsState& nearby() { return qdx_scr_State()->search.nearby; }
+
+TEST_F(SearchRun, QuickNearbyShowsTheRadiusAndListsACategoryAndTheCategoriesAroundThePoint)
+{
+    std::u16string radius;
+    std::vector<Step> steps = {
+        {"tap 0", SCREEN_MAIN_MAP,
+         [] {
+             // As if a point of Futian had been chosen on the map browse: it is the centre.
+             NaviParamRecord* p = qdx_hmi_GetParamRecord();
+             p->chosenX = 410600000;
+             p->chosenY = 81150000;
+             p->searchRadius = 1;
+             p->panelType = PANEL_LETTERS;
+             qdx_hmi_OpenScreen(SCREEN_MAP_BROWSE, SCREEN_QUICK_NEARBY, 0);
+         }},
+        {"", SCREEN_QUICK_NEARBY,
+         [&] {
+             uint16_t t[32] = {};
+             qdx_scr_QuickNearbyRadiusText(t, 32);
+             radius = text(t);
+             EXPECT_EQ(qdx_scr_QuickNearbyRadius(), 1000);
+         }},
+        {"snapshot quick-nearby-1"},
+        {"tap 8", SCREEN_QUICK_NEARBY, [] { EXPECT_EQ(qdx_scr_State()->search.quickNearby.page, 2); }},
+        {"tap 9", SCREEN_NEARBY_RESULTS,
+         [] {
+             ASSERT_GE(nearby().tf.rowCount, 1);
+             EXPECT_EQ(text(qdx_scr_SearchResults()[0].name), u"深圳福田酒店");
+             EXPECT_EQ(qdx_scr_SearchResults()[0].category, 1401);
+         }},
+        {"snapshot nearby-hotels"},
+        {"key ESCAPE", SCREEN_QUICK_NEARBY},
+        {"tap 13", SCREEN_NEARBY_RESULTS,
+         [] {
+             // Group mode: the categories around the point, each leading to its results.
+             const NearbyResultsState& r = nearby();
+             EXPECT_EQ(r.stage, 1);
+             bool hotels = false, fuel = false;
+             for (int i = 0; i < r.lists.categoryCount; ++i) {
+                 hotels |= r.lists.categories[i].code == 1401;
+                 fuel |= r.lists.categories[i].code == 1201;
+             }
+             EXPECT_TRUE(hotels);
+             EXPECT_TRUE(fuel);
+         }},
+        {"snapshot nearby-groups"},
+    };
+    RunResult r = run(steps);
+    EXPECT_RUN_OK(r);
+    EXPECT_EQ(radius, u"搜索范围:1km");
 }
 
 TEST(SearchSessionTables, AsciiKeywordsAndWideContainment)

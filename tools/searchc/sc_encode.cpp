@@ -693,6 +693,19 @@ int qdx_sc_AddToMap(MapWriter* w, const ScData& data, const ScFileOptions& optio
         }
         if (notes) notes->push_back(std::string(name) + ": " + std::to_string(list.size()) + " points of interest");
     }
+    // The country-wide file of the name search, which searches without a district: the
+    // session takes a district code of -1 into the file name unchanged.
+    if (!data.pois.empty()) {
+        std::vector<uint8_t> bytes;
+        if (qdx_sc_EncodePoiFile(data.pois, options, &bytes, error) != 0) return 1;
+        const char* name = "POI-1.TLF";
+        if (options.patch) options.patch(name, &bytes);
+        if (qdx_mw_AddDataFile(w, name, bytes.data(), bytes.size()) != MW_OK) {
+            *error = std::string("the map writer refused ") + name;
+            return 1;
+        }
+        if (notes) notes->push_back(std::string(name) + ": " + std::to_string(data.pois.size()) + " points of interest");
+    }
     for (auto& [province, list] : roadsByProvince) {
         std::vector<uint8_t> bytes;
         if (qdx_sc_EncodeCrossingFile(list, options, &bytes, error) != 0) return 1;

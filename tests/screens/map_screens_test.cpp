@@ -1,0 +1,490 @@
+// The map screens' shared parts: the frame composer's change test and the buttons' redraw
+// marks, the vehicle picture and the satellite count, distances as the map shows them,
+// the guidance panel's rows, automatic zoom, the volume steps, the track replay, and the
+// main map as a user drives it (zoom buttons at their ends, the volume bar, the bars
+// hiding after 10 s, panning).
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "core/files/hmi_params.h"
+#include "core/files/hmi_records.h"
+#include "core/hmi_context.h"
+#include "core/hmi_controller.h"
+#include "core/widgets/hmi_button.h"
+#include "guidance/gd.h"
+#include "guidance/vc.h"
+#include "positioning/loc.h"
+#include "routing/rp.h"
+#include "screens/map/scr_map.h"
+#include "screens/scr.h"
+#include "screens/scr_state.h"
+#include "tests/screens/screen_harness.h"
+#include "tools/mapc/mapc.h"
+
+using namespace screentest;
+
+namespace {
+
+std::string narrow(const uint16_t* w)
+{
+    std::string s;
+    for (; *w; ++w) s += (char)*w;
+    return s;
+}
+
+TEST(MapPictures, VehiclePictureByViewModeAndHeading)
+{
+    struct Case {
+        int16_t mode;
+        int32_t heading;
+        int32_t picture;
+    } cases[] = {
+        {0, 90, 1},    // east-counted course 90 is north: the first picture
+        {0, 0, 19},
+        {0, 455, 2},   // |450 - 455| = 5
+        {0, 89, 1},
+        {0, 359, 19},  // 91 / 5 + 1
+        {1, 200, 1},   // heading-up always shows the first
+        {2, 45, 0},    // the 3D picture of its own
+        {3, 45, -1},   // any other mode: nothing
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(qdx_scr_VehiclePictureNumber(c.mode, c.heading), c.picture) << c.mode << " " << c.heading;
+}
+
+TEST(MapPictures, SatelliteCountIsShownBetweenThreeAndSixteen)
+{
+    const int32_t in[] = {-2, 0, 1, 3, 9, 16, 20};
+    const int32_t shown[] = {3, 3, 3, 3, 9, 16, 16};
+    for (size_t i = 0; i < sizeof in / sizeof in[0]; ++i) EXPECT_EQ(qdx_scr_ShownSatelliteCount(in[i]), shown[i]);
+}
+
+TEST(MapTexts, DistancesAreCutNotRounded)
+{
+    struct Case {
+        int32_t metres;
+        const char* map;
+        const char* panel;
+    } cases[] = {
+        {56, "56m", "0.0km"}, {999, "999m", "0.9km"}, {1000, "1.0km", "1.0km"},
+        {1234, "1.2km", "1.2km"}, {1999, "1.9km", "1.9km"}, {12345, "12.3km", "12.3km"},
+    };
+    for (const Case& c : cases) {
+        uint16_t out[32];
+        qdx_scr_FormatMapDistance(c.metres, out, 32);
+        EXPECT_EQ(narrow(out), c.map);
+        qdx_scr_FormatPanelDistance(c.metres, out, 32);
+        EXPECT_EQ(narrow(out), c.panel);
+    }
+}
+
+TEST(MapTexts, LabelNearTheLineToThePoint)
+{
+    struct Case {
+        int32_t x1, y1, x2, y2;
+        int32_t result, x, y;
+    } cases[] = {
+        {100, 100, 100, 100, -1, 100, 100},  // a point: the label stays on it
+        {100, 100, 110, 110, -1, 100, 100},  // shorter than 30 pixels
+        {100, 100, 100, 300, 0, 100, 130},   // vertical: x stays
+        {100, 100, 300, 100, 1, 130, 100},   // horizontal: y stays
+        {100, 100, 300, 200, 2, 130, 115},   // along x, y on the line
+        {300, 300, 200, 100, 2, 285, 270},   // along y, x on the line
+    };
+    for (const Case& c : cases) {
+        int32_t x = 0, y = 0;
+        EXPECT_EQ(qdx_scr_PlaceLabelNearPoint(c.x1, c.y1, c.x2, c.y2, &x, &y), c.result);
+        EXPECT_EQ(x, c.x);
+        EXPECT_EQ(y, c.y);
+    }
+}
+
+TEST(MapButtons, VolumeStepsStopAtTheEnds)
+{
+    EXPECT_EQ(qdx_scr_StepVolume(60000, 1), 65535);
+    EXPECT_EQ(qdx_scr_StepVolume(57343, 1), 65534);
+    EXPECT_EQ(qdx_scr_StepVolume(65535, -1), 57344);
+    EXPECT_EQ(qdx_scr_StepVolume(8192, -1), 1);
+    EXPECT_EQ(qdx_scr_StepVolume(5000, -1), 0);
+    EXPECT_EQ(qdx_scr_PanStep(0), 1);
+    EXPECT_EQ(qdx_scr_PanStep(30), 1);
+    EXPECT_EQ(qdx_scr_PanStep(25), 25);
+}
+
+// The panel rows of a guidance output (entry index per row, -1 empty).
+TEST(GuidancePanel, RowsFollowTheKindsOfEachRow)
+{
+    auto output = [](int32_t count, std::initializer_list<std::pair<int32_t, uint16_t>> entries) {
+        GuidanceOutput out{};
+        out.count = count;
+        int i = 0;
+        for (auto [type, sub] : entries) {
+            out.maneuvers[i].type = type;
+            out.maneuvers[i].subType = sub;
+            out.maneuvers[i].distance = 100 * (i + 1);
+            ++i;
+        }
+        return out;
+    };
+    struct Case {
+        const char* what;
+        GuidanceOutput out;
+        int8_t rows[3];
+    } cases[] = {
+        {"nothing", output(0, {}), {-1, -1, -1}},
+        {"count 0, a type-6 fourth entry still shows row 1", output(0, {{6, 0}, {0, 0}, {0, 0}, {6, 0}}), {0, 3, -1}},
+        {"first entry of no kind: nothing at all", output(3, {{0, 1}, {6, 0}, {6, 0}}), {-1, -1, -1}},
+        {"one event", output(1, {{5, 0}}), {0, -1, -1}},
+        {"row 2 refuses sub-type 0 of type 5", output(3, {{6, 0}, {5, 0}, {6, 0}}), {0, -1, -1}},
+        {"row 3 takes sub-type 0 of type 5", output(3, {{6, 0}, {0, 3}, {5, 0}}), {0, 1, 2}},
+        {"the type-6 fourth entry goes into row 3", output(3, {{6, 0}, {0, 5}, {0, 3}, {6, 0}}), {0, 1, 3}},
+        {"sub-type's low four bits count", output(2, {{0, 0x13}, {0, 0x25}}), {0, 1, -1}},
+    };
+    for (const Case& c : cases) {
+        GuidancePanelRows r = qdx_scr_GuidancePanelRows(&c.out);
+        for (int row = 0; row < 3; ++row) EXPECT_EQ(r.entry[row], c.rows[row]) << c.what << ", row " << row + 1;
+    }
+}
+
+TEST(RemainingTime, EstimatedFromTheAverageSpeedAndAtLeastAMinute)
+{
+    EXPECT_EQ(qdx_scr_ShownRemainingTime(30000, 999, 60.0, false), 1800);
+    EXPECT_EQ(qdx_scr_ShownRemainingTime(300, 30, 0.0, false), 60);    // no average: the route's 30 s, raised
+    EXPECT_EQ(qdx_scr_ShownRemainingTime(30000, 1200, 60.0, true), 1200);  // the demonstration keeps its own
+}
+
+// A track with the name's bytes where a point before the first would be read.
+struct ReplayTrack {
+    TrackRecord t{};
+    ReplayTrack(std::initializer_list<std::pair<int32_t, int32_t>> points)
+    {
+        for (int i = 0; i < 20; ++i) t.name[i] = 0x4141;
+        for (auto [x, y] : points) t.points[t.pointCount++] = TrackPoint{x, y};
+        qdx_scr_SetFollowedTrack(&t);
+    }
+    ~ReplayTrack() { qdx_scr_SetFollowedTrack(nullptr); }
+};
+
+TEST(TrackReplay, ATrackWithoutPointsIsNotReplayed)
+{
+    ReplayTrack empty({});
+    int32_t x = -7, y = -7, end = 5;
+    EXPECT_EQ(qdx_scr_NextTrackReplayPoint(0, 0, &x, &y, &end), 1);
+    EXPECT_EQ(x, -7);
+    EXPECT_EQ(y, -7);
+    EXPECT_EQ(end, 0);
+}
+
+TEST(TrackReplay, FiveStepsASegmentAndLongSegmentsJumped)
+{
+    {
+        ReplayTrack one({{100, 200}});
+        int32_t x = 0, y = 0;
+        EXPECT_EQ(qdx_scr_NextTrackReplayPoint(0, 0, &x, &y, nullptr), 1);
+        EXPECT_EQ(x, 100);
+        EXPECT_EQ(y, 200);
+    }
+    ReplayTrack t({{0, 0}, {500, 1000}, {20500, 1000}, {20600, 1000}});
+    std::vector<std::pair<int32_t, int32_t>> seen;
+    int32_t x = 0, y = 0;
+    int guard = 0;
+    while (qdx_scr_NextTrackReplayPoint(0, 0, &x, &y, nullptr) == 0 && ++guard < 50) seen.push_back({x, y});
+    seen.push_back({x, y});
+    const std::vector<std::pair<int32_t, int32_t>> want = {
+        {0, 0},         {100, 200},     {200, 400},     {300, 600},     {400, 800},
+        {500, 1000},    // the next segment is 20 km long: jumped, not interpolated
+        {20520, 1000},  {20540, 1000},  {20560, 1000},  {20580, 1000},
+        {20600, 1000},
+    };
+    EXPECT_EQ(seen, want);
+}
+
+// ---- through the running program
+
+int32_t scaleOf(int level) { return qdx_hmi_Context()->scaleLevels[level]; }
+
+TEST_F(ScreenRun, AnUnchangedFrameRendersNothingAndARequestRendersOnce)
+{
+    std::vector<Step> steps = {
+        {"tap 0", SCREEN_MAIN_MAP},
+        {"wait 100", SCREEN_MAIN_MAP,
+         [] {
+             NaviParamRecord* p = qdx_hmi_GetParamRecord();
+             qdx_hmi_RedrawCurrentScreen();
+             uint32_t before = qdx_scr_ComposedFrameCount();
+             qdx_hmi_RedrawCurrentScreen();
+             EXPECT_EQ(qdx_scr_ComposedFrameCount(), before) << "the second of two equal frames rendered";
+             p->mapRedraw = 1;
+             qdx_hmi_RedrawCurrentScreen();
+             EXPECT_EQ(qdx_scr_ComposedFrameCount(), before + 1);
+             EXPECT_EQ(p->mapRedraw, 0);
+             p->zoomLevel = (int16_t)(p->zoomLevel == 4 ? 3 : 4);
+             qdx_hmi_RedrawCurrentScreen();
+             EXPECT_EQ(qdx_scr_ComposedFrameCount(), before + 2);
+             EXPECT_EQ(qdx_hmi_Context()->displayOptions->showPois, p->zoomLevel >= 4 ? 0 : 1);
+             // The marks: an unchanged button is not drawn again, a new picture is.
+             qdx_scr_RequestFullRedraw(0);
+             int dummy = 0;
+             EXPECT_TRUE(qdx_scr_ButtonNeedsRedraw(9, &dummy, 1, 0));
+             EXPECT_FALSE(qdx_scr_ButtonNeedsRedraw(9, &dummy, 1, 0));
+             EXPECT_TRUE(qdx_scr_ButtonNeedsRedraw(9, &before, 1, 0));
+             EXPECT_TRUE(qdx_scr_ButtonNeedsRedraw(9, &before, 1, 1));  // its own always-redraw byte
+             EXPECT_FALSE(qdx_scr_ButtonNeedsRedraw(9, &before, 0, 1));  // hidden
+             qdx_scr_RequestFullRedraw(1);
+             EXPECT_TRUE(qdx_scr_ButtonNeedsRedraw(9, &before, 1, 0));
+         }},
+    };
+    RunResult r = run(steps);
+    EXPECT_RUN_OK(r);
+}
+
+TEST_F(ScreenRun, AutomaticZoomStepsInAndOutAroundAJunctionAndAPanelEvent)
+{
+    auto check = [] {
+        NaviParamRecord* p = qdx_hmi_GetParamRecord();
+        AutoZoomState& z = qdx_scr_State()->map.zoom;
+        const int32_t t1 = scaleOf(1), t2 = scaleOf(2), t3 = scaleOf(3);
+        p->viewMode = 0;
+        p->autoZoom = 1;
+        p->autoZoomEvents = 1;
+
+        // At level 1 or closer with automatic zoom off, a junction changes nothing.
+        p->zoomLevel = 1;
+        qdx_scr_AutoZoomStep(true, false, 100, -1);
+        EXPECT_EQ(p->zoomLevel, 1);
+        EXPECT_EQ(z.savedUserLevel, -1);
+
+        // Approaching a junction from level 6, then driving away from it.
+        p->zoomLevel = 6;
+        struct Frame {
+            bool junction;
+            int32_t distance;
+            int16_t level;
+            int32_t offset;
+        } frames[] = {
+            {true, 400, 6, 0},
+            {true, 300, 2, 0},
+            {true, 175, 2, (175 - 300) * ((t2 - t1) / 250)},  // halfway between t2 and t1
+            {true, 50, 1, 0},
+            {false, 900, 1, 0},                              // passed: the departure is noted
+            {false, 850, 1, 0},                              // 50 m driven
+            {false, 700, 2, (200 - 300) * ((t2 - t1) / 250)},  // 200 m driven
+            {false, 550, 6, 0},                              // 350 m: the user's level again
+        };
+        for (const Frame& f : frames) {
+            qdx_scr_AutoZoomStep(f.junction, false, f.distance, -1);
+            EXPECT_EQ(p->zoomLevel, f.level) << f.distance;
+            EXPECT_EQ(qdx_scr_FineZoomOffset(), f.offset) << f.distance;
+        }
+        EXPECT_EQ(z.savedUserLevel, -1);
+
+        // A junction and a panel event together: the junction's own distance counts.
+        p->zoomLevel = 6;
+        qdx_scr_AutoZoomStep(true, true, 175, 400);
+        EXPECT_EQ(p->zoomLevel, 2);
+        EXPECT_EQ(qdx_scr_FineZoomOffset(), (175 - 300) * ((t2 - t1) / 250));
+        EXPECT_EQ(z.savedUserLevel, 6) << "the user's level is kept to go back to";
+        qdx_scr_RestoreUserZoom();
+        EXPECT_EQ(p->zoomLevel, 6);
+
+        // A panel event: in over 500 m, out over the 500 m after it and then level 3 stays.
+        struct PanelFrame {
+            int32_t distance;
+            int16_t level;
+            int32_t offset;
+        } panel[] = {
+            {400, 3, (400 - 500) * ((t3 - t2) / 200)}, {200, 2, (200 - 300) * ((t2 - t1) / 200)}, {80, 1, 0},
+            {2000, 1, 0}, {1750, 2, (250 - 300) * ((t2 - t1) / 200)}, {1600, 3, (400 - 500) * ((t3 - t2) / 200)},
+            {1400, 3, 0},
+        };
+        for (const PanelFrame& f : panel) {
+            qdx_scr_ChooseAutoZoom(2, f.distance);
+            EXPECT_EQ(p->zoomLevel, f.level) << f.distance;
+            EXPECT_EQ(qdx_scr_FineZoomOffset(), f.offset) << f.distance;
+        }
+        EXPECT_EQ(z.savedUserLevel, -1);
+
+        // In 3D automatic zoom gives the user's level back and does nothing.
+        p->zoomLevel = 5;
+        qdx_scr_ChooseAutoZoom(1, 200);
+        p->viewMode = 2;
+        qdx_scr_ChooseAutoZoom(1, 100);
+        EXPECT_EQ(p->zoomLevel, 5);
+        EXPECT_EQ(z.savedUserLevel, -1);
+        p->viewMode = 0;
+    };
+    RunResult r = run({{"tap 0", SCREEN_MAIN_MAP, check}});
+    EXPECT_RUN_OK(r);
+}
+
+std::string fileBytes(const frametest::fs::path& p)
+{
+    std::ifstream in(p, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+TEST_F(ScreenRun, ZoomButtonsStopAtTheEndsTheVolumeBarSavesAndTheBarsHide)
+{
+    for (auto [w, h] : {std::pair{800, 480}, std::pair{480, 272}, std::pair{240, 320}}) {
+        SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+        std::string size = std::to_string(w) + "x" + std::to_string(h);
+        std::string before;
+        auto level = [](int16_t want) { return [want] { EXPECT_EQ(qdx_hmi_GetParamRecord()->zoomLevel, want); }; };
+        auto state = [](int slot, uint8_t want) { return [slot, want] { EXPECT_EQ(button(slot).state, want) << slot; }; };
+        std::vector<Step> steps = {
+            {"tap 0", SCREEN_MAIN_MAP, [] { qdx_hmi_GetParamRecord()->zoomLevel = 1; }},
+            {"tap 7", SCREEN_MAIN_MAP, level(0)},
+            {"snapshot zoom-in-end-" + size, SCREEN_MAIN_MAP, state(7, BUTTON_DISABLED)},
+            {"tap 7", SCREEN_MAIN_MAP, level(0)},
+            {"tap 8", SCREEN_MAIN_MAP, [] {
+                 EXPECT_EQ(qdx_hmi_GetParamRecord()->zoomLevel, 1);
+                 EXPECT_NE(button(7).state, BUTTON_DISABLED);
+                 qdx_hmi_GetParamRecord()->zoomLevel = 10;
+             }},
+            {"tap 8", SCREEN_MAIN_MAP, level(11)},
+            {"snapshot zoom-out-end-" + size, SCREEN_MAIN_MAP, state(8, BUTTON_DISABLED)},
+            {"tap 8", SCREEN_MAIN_MAP, level(11)},
+            {"tap 7", SCREEN_MAIN_MAP, [&] {
+                 EXPECT_NE(button(8).state, BUTTON_DISABLED);
+                 before = fileBytes(settingsFile());
+             }},
+            {"tap 0", SCREEN_MAIN_MAP, [] {
+                 EXPECT_TRUE(qdx_hmi_ScreenDraw()->volumeBarShown);
+                 qdx_hmi_GetParamRecord()->volume = 65535;  // the knob at the top, out of the way
+             }},
+            {"snapshot volume-bar-" + size, SCREEN_MAIN_MAP, [] {
+                 // A tap three quarters down the bar.
+                 VolumeBarArea g = qdx_hmi_VolumeBarGeometry();
+                 int x = g.left + g.width / 2, y = g.top + (g.bottom - g.top) * 3 / 4;
+                 qdx_plat_PostMessage(qdx_hmi_GetMainWindow(), WM_LBUTTONDOWN, 1, qdx_plat_MakeLParam(x, y));
+                 qdx_plat_PostMessage(qdx_hmi_GetMainWindow(), WM_LBUTTONUP, 0, qdx_plat_MakeLParam(x, y));
+             }},
+            {"wait 10", SCREEN_MAIN_MAP, [&] {
+                 EXPECT_NE(fileBytes(settingsFile()), before) << "the settings file was not written again";
+                 EXPECT_GT(qdx_hmi_GetParamRecord()->volume, 8000);
+                 EXPECT_LT(qdx_hmi_GetParamRecord()->volume, 25000);
+             }},
+            {"wait 3500", SCREEN_MAIN_MAP},
+            {"wait 3500", SCREEN_MAIN_MAP, [] { EXPECT_FALSE(qdx_hmi_ScreenDraw()->volumeBarShown); }},
+            {"wait 4000", SCREEN_MAIN_MAP, [] {
+                 EXPECT_TRUE(qdx_scr_MainMapButtonsHidden());
+                 EXPECT_EQ(button(9).enabled, 0);
+             }},
+            {"snapshot bars-hidden-" + size},
+            {"key ESCAPE", SCREEN_MAIN_MAP, [] {
+                 EXPECT_FALSE(qdx_scr_MainMapButtonsHidden());
+                 EXPECT_EQ(button(9).enabled, 1);
+             }},
+        };
+        RunResult r = run(steps, w, h);
+        EXPECT_RUN_OK(r);
+    }
+}
+
+// The Monaco extract compiled once for the drives on a real map.
+const frametest::fs::path& MonacoMap()
+{
+    static frametest::fs::path folder = [] {
+        frametest::fs::path f = frametest::fs::absolute("map_screens_monaco");
+        MapcStats st{};
+        std::vector<std::string> warnings;
+        std::string error;
+        EXPECT_EQ(qdx_mapc_Compile(std::string(QDX_SOURCE_DIR) + "/data/monaco.osm.pbf", f.string(), &st, &warnings, &error), 0)
+            << error;
+        return f;
+    }();
+    return folder;
+}
+
+int32_t Deg(double d) { return (int32_t)std::lround(d * 3600000.0); }
+
+// A planned route across Monaco driven by the route simulation through the worker
+// commands, as the demonstration drive sends them, on the main map: the panel's distance
+// counts down to each event, automatic zoom steps in before a turn and out after it (back
+// to the user's level where the next event is far), and the prompts due on the way are
+// spoken.
+TEST_F(ScreenRun, AGuidedDriveCountsDownZoomsInBeforeTheTurnAndSpeaks)
+{
+    prepareProgram = [](const frametest::fs::path& program) {
+        for (const auto& e : frametest::fs::directory_iterator(MonacoMap()))
+            frametest::fs::copy(e.path(), program / e.path().filename(),
+                                frametest::fs::copy_options::recursive | frametest::fs::copy_options::overwrite_existing);
+    };
+    struct Row {
+        int step;
+        int32_t events, distance, remaining;
+        int16_t level;
+        int32_t offset;
+    };
+    std::vector<Row> rows;
+    uint32_t spoken = 0;
+    std::vector<int32_t> prompts;
+    DemoCommandRecord rec{};
+    auto plan = [&] {
+        NaviContext* ctx = qdx_hmi_Context();
+        NaviParamRecord* p = ctx->params;
+        p->autoZoom = 1;
+        p->autoZoomEvents = 1;
+        p->zoomLevel = 5;
+        p->viewMode = 0;
+        p->muted = 0;
+        RouteRequest* r = ctx->routeRequest;
+        r->start = RoutePlacePoint{Deg(7.4215), Deg(43.7300)};  // Fontvieille
+        r->targetCount = 1;
+        r->targets[0] = RoutePlacePoint{Deg(7.4350), Deg(43.7445)};  // Larvotto
+        r->avoidCount = 0;
+        r->preference = 0x8;
+        ASSERT_EQ(qdx_rp_PlanRoute(r), 0);
+        p->destination.x = r->targets[0].x, p->destination.y = r->targets[0].y;
+        ctx->displayOptions->demoState = 2;
+        p->demoSavedX = ctx->position->x, p->demoSavedY = ctx->position->y;
+        ASSERT_EQ(qdx_hmi_OnWorkerCommand(2025, reinterpret_cast<intptr_t>(&rec)), 0);
+        spoken = qdx_vc_SpokenCount();
+    };
+    int stepNo = 0;
+    bool ended = false;
+    auto step = [&] {
+        if (ended) return;
+        NaviParamRecord* p = qdx_hmi_GetParamRecord();
+        for (int i = 0; i < 3 && !ended; ++i) ended = qdx_hmi_OnWorkerCommand(2026, reinterpret_cast<intptr_t>(&rec)) == 1;
+        const GuidanceOutput* g = qdx_gd_Output();
+        if (qdx_vc_SpokenCount() != spoken) {
+            spoken = qdx_vc_SpokenCount();
+            prompts.push_back(qdx_vc_LastPrompt());
+        }
+        int32_t remaining = 0, seconds = 0;
+        qdx_gd_GetTrackedRemainingDistanceTime(&remaining, &seconds);
+        rows.push_back({stepNo++, g->count, g->count > 0 ? g->maneuvers[0].distance : -1, remaining, p->zoomLevel,
+                        qdx_scr_FineZoomOffset()});
+    };
+    std::vector<Step> steps = {{"tap 0", SCREEN_MAIN_MAP, plan}};
+    for (int i = 0; i < 80; ++i) {
+        steps.push_back({"wait 20", 0, step});
+        if (i % 2 == 1) steps.push_back({"snapshot drive-" + std::to_string(100 + i).substr(1)});
+    }
+    RunResult r = run(steps);
+    EXPECT_RUN_OK(r);
+    ASSERT_FALSE(rows.empty());
+    std::printf("step events distance remaining level offset\n");
+    for (const Row& row : rows)
+        std::printf("%4d %6d %8d %9d %5d %6d\n", row.step, row.events, row.distance, row.remaining, row.level, row.offset);
+    bool closer = false, zoomedIn = false, zoomedOut = false;
+    for (size_t i = 1; i < rows.size(); ++i) {
+        if (rows[i].distance >= 0 && rows[i - 1].distance >= 0 && rows[i].distance < rows[i - 1].distance) closer = true;
+        if (rows[i].level <= 2) zoomedIn = true;
+        if (zoomedIn && rows[i].level > 2) zoomedOut = true;
+        EXPECT_LE(rows[i].remaining, rows[i - 1].remaining) << "step " << i;
+    }
+    EXPECT_TRUE(closer);
+    EXPECT_TRUE(zoomedIn) << "automatic zoom never stepped in before the turn";
+    EXPECT_TRUE(zoomedOut) << "automatic zoom never stepped out after the turn";
+    std::printf("prompts spoken (first item of each):");
+    for (int32_t id : prompts) std::printf(" %d", id);
+    std::printf("\n");
+    EXPECT_FALSE(prompts.empty()) << "no prompt was spoken";
+}
+
+}  // namespace
