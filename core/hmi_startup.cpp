@@ -42,6 +42,22 @@ void step(const char* name)
     qdx_plat_DebugPrint("start-up: %s", name);
 }
 
+// What guidance asks of the application: the map redrawn when a leg is passed, and at the
+// destination also the settings with the route state saved, unless the route demonstration
+// runs (it finishes no route).
+void guidanceRequestsMapRedraw()
+{
+    if (NaviParamRecord* p = qdx_hmi_GetParamRecord()) p->mapRedraw = 1;
+}
+
+void guidanceRequestsMapRedrawAndSave()
+{
+    guidanceRequestsMapRedraw();
+    NaviContext* ctx = qdx_hmi_Context();
+    if (ctx && ctx->displayOptions && ctx->displayOptions->demoState != 0) return;
+    if (ParamFiles* pf = qdx_hmi_ParamFilesOfRun(); pf && pf->params) qdx_hmi_SaveParams(pf, PARAMS_PART_RECORD_AND_ROUTE);
+}
+
 void downStep(const char* name)
 {
     g_system.shutdownSteps.emplace_back(name);
@@ -147,6 +163,16 @@ void restoreStartPosition(NaviContext* ctx)
 }
 
 }  // namespace
+
+void qdx_hmi_SetGpsPortPageServices(void (*selectCurrent)(const char*, int32_t), void (*setStatus)(const uint16_t*),
+                                    void (*confirm)())
+{
+    GpsHostServices services = kGpsServices;
+    services.portPageSelectCurrent = selectCurrent;
+    services.portPageSetStatus = setStatus;
+    services.portPageConfirm = confirm;
+    qdx_gps_SetHostServices(&services);
+}
 
 void qdx_hmi_GpsConfigFromDevice(const DeviceConfig* cfg, GpsDeviceConfig* out)
 {
@@ -308,6 +334,12 @@ int systemInitSteps()
     ctx->plannedRoute = qdx_rp_Route();
     ctx->plannedRouteSize = sizeof(PlannedRoute);
     qdx_gd_InitGuidance(ctx);
+    {
+        GuidanceHostView host{};
+        host.requestMapRedraw = guidanceRequestsMapRedraw;
+        host.requestMapRedrawAndSave = guidanceRequestsMapRedrawAndSave;
+        qdx_gd_SetHost(ctx, &host);
+    }
     qdx_rp_SetMemoryMode(0);
 
     step("search tables");

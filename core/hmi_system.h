@@ -167,6 +167,9 @@ void qdx_hmi_SetStartGpsReader(bool on);
 // emulation [11], void-fix limit [22], clock sync [9] and the reader choice [43].
 struct DeviceConfig;
 void qdx_hmi_GpsConfigFromDevice(const DeviceConfig* cfg, GpsDeviceConfig* out);
+// The GPS port page's services that the automatic port search calls from its thread.
+void qdx_hmi_SetGpsPortPageServices(void (*selectCurrent)(const char*, int32_t), void (*setStatus)(const uint16_t*),
+                                    void (*confirm)());
 // The data-version marker: 1 when the map data's short version text (its characters 1..3
 // and 8..11) holds a "T" or "t" (a test edition: the screens then draw the footer notice).
 int32_t qdx_hmi_DataVersionMarker(const char* mapVersion);

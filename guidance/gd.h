@@ -161,6 +161,13 @@ void qdx_gd_ClearItinerary(ItineraryCursor* cursor);
 
 // The guidance module's state: one record in the block the engine context allocates for it
 // (ctx->guidance, qdx_gd_GuidanceStateSize bytes).
+// What guidance asks of the application: a map redraw when the vehicle passes a leg, and at
+// the destination a redraw with the settings saved, since the route is finished.
+struct GuidanceHostView {
+    void (*requestMapRedraw)();
+    void (*requestMapRedrawAndSave)();
+};
+
 struct GuidanceState {
     GuidanceOutput output;       // published through the engine context
     int16_t mode;                // argument of the last update (1 = reset)
@@ -177,6 +184,7 @@ struct GuidanceState {
     CurrentPosition savedPosition;  // the position before the simulation started
     ItineraryCursor itinerary;   // the route screens' cursor
     GdLink scratch[4];           // links read by one junction analysis
+    GuidanceHostView host;       // kept across resets
 };
 
 // ---- a road or place name cut for the guidance panel ----
@@ -215,6 +223,8 @@ int32_t qdx_gd_LinkSpeedClass(uint32_t speedKmh, bool fast);
 
 // Clears the guidance state and publishes the guidance output in the context.
 void qdx_gd_InitGuidance(NaviContext* ctx);
+// Hands guidance the application's services (null: none); kept across resets.
+void qdx_gd_SetHost(NaviContext* ctx, const GuidanceHostView* view);
 // One guidance update; mode 1 re-initialises from the planned route and the position.
 int32_t qdx_gd_UpdateGuidance(int32_t mode);
 // Builds or keeps the junction view's next event; 0, -1 none, 3 not on the route.
@@ -248,6 +258,8 @@ int32_t qdx_gd_TrackRouteProgress(int32_t distance, int32_t mode, int32_t* x, in
 int32_t qdx_gd_StartSimulation();
 int32_t qdx_gd_StepSimulation(int32_t distance, int32_t* speedClass);
 int32_t qdx_gd_StopSimulation();
+// Clears the simulation fields, every leg's passed state and every route point's mark.
+void qdx_gd_ResetSimulationState();
 // The speed class of a step: below 30 m 0, below 50 1, below 100 2, else GD_SIM_JUMP; -1
 // outside 1..600.
 int32_t qdx_gd_StepSpeedClass(int32_t distance);

@@ -160,6 +160,12 @@ int32_t FirstOpenLeg(const PlannedRoute* route)
     return -1;
 }
 
+void RequestRedraw(const GuidanceState* gd, bool save)
+{
+    void (*f)() = save ? gd->host.requestMapRedrawAndSave : gd->host.requestMapRedraw;
+    if (f) f();
+}
+
 void ClearOutput(GuidanceOutput* out)
 {
     GuidanceEvent keep = out->event;
@@ -204,8 +210,12 @@ int32_t qdx_gd_RebuildGuidance(int32_t mode)
         if (!found) return GD_FAILED;
         ahead = AheadOnLink(store, pos, &route->legs[leg].points[point], gd);
         if (ahead < 0) return GD_FAILED;
+        // Legs left behind are passed; the map draws a passed leg differently.
         for (int32_t a = 0; a < leg; a++)
-            if (qdx_rp_LegPassed(&route->legs[a]) == 0) qdx_rp_MarkLegPassed(a);
+            if (qdx_rp_LegPassed(&route->legs[a]) == 0) {
+                qdx_rp_MarkLegPassed(a);
+                RequestRedraw(gd, false);
+            }
     } else {
         // From the leg's start foot: the first link only from there on.
         ahead = (int32_t)qdx_rp_PointLengthMetres(&l->points[0]);
@@ -248,13 +258,18 @@ int32_t qdx_gd_FollowRoute(int32_t mode)
     }
     if (out.count > 0 && out.maneuvers[0].type == GD_MANEUVER_ROUTE_POINT) {
         const Maneuver& m = out.maneuvers[0];
-        if (m.subType != 0 && m.distance < 10) qdx_rp_MarkLegPassed(m.leg);
+        if (m.subType != 0 && m.distance < 10) {
+            qdx_rp_MarkLegPassed(m.leg);
+            RequestRedraw(gd, false);
+        }
         if (m.subType == 0 && m.distance < GD_ARRIVAL_METRES) {
             ClearOutput(&out);
-            // The route is finished, except for the demonstration drive, which may repeat it.
+            // The route is finished, except for the demonstration drive, which may repeat it;
+            // the settings, which hold the route state, are saved with the redraw.
             PlannedRoute* r = qdx_rp_Route();
             bool demo = ctx->displayOptions && ctx->displayOptions->demoState == 2;
             if (r && !demo) r->present = 0;
+            RequestRedraw(gd, true);
             return GD_ARRIVED;
         }
     }

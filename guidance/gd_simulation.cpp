@@ -60,6 +60,14 @@ int32_t FirstOpenLeg(const PlannedRoute* r)
 
 enum { WALKED = 0, ROUTE_END = 1, AT_NEXT_LEG = 2 };
 
+// Marks of the route points a simulated drive went over: the point it started or landed on,
+// and the points it drove into.
+constexpr uint32_t GD_MARK_HERE = 1, GD_MARK_DRIVEN = 2;
+
+// Within this many units of the leg's end foot the continuation takes the foot itself (about
+// 15 m north-south), so that a via point is not passed by a hair and left behind.
+constexpr double kSnapUnits = 500.0;
+
 // Moves the place d metres on along the route. At the route's end foot it stays there
 // (ROUTE_END); past a via point it goes on at the next leg's start, with the rest of the
 // step when carryOver, else without it (AT_NEXT_LEG). -1 for a place off the point lists.
@@ -76,6 +84,7 @@ int32_t Advance(const PlannedRoute* r, GdSimulation* s, int32_t d, bool carryOve
             s->metresIn -= (int32_t)qdx_rp_PointLengthMetres(p);
             s->point++;
             p = &r->legs[s->leg].points[s->point];
+            qdx_rp_MarkRoutePoint(s->leg, s->point, GD_MARK_DRIVEN);
             continue;
         }
         int32_t over = s->metresIn - stop;
@@ -180,12 +189,30 @@ int32_t JumpToNextItineraryPoint(NaviContext* ctx, GuidanceState* gd, const Plan
         s->leg = e.endLeg;
         s->point = e.endPoint;
         s->metresIn = stop;
-        // Jumps are not guided, so the legs they pass are marked here.
-        for (int32_t l = 0; l < e.endLeg; l++)
-            if (qdx_rp_LegPassed(&r->legs[l]) == 0) qdx_rp_MarkLegPassed(l);
+        // Jumps are not guided, so the legs they pass are marked here, and the points
+        // passed over as driven.
+        for (int32_t l = 0; l <= e.endLeg; l++) {
+            if (l < e.endLeg && qdx_rp_LegPassed(&r->legs[l]) == 0) qdx_rp_MarkLegPassed(l);
+            const int32_t n = l < e.endLeg ? qdx_rp_LegPointCount(&r->legs[l]) : e.endPoint;
+            for (int32_t i = 0; i < n && PointAt(r, l, i); i++) qdx_rp_MarkRoutePoint(l, i, GD_MARK_DRIVEN);
+        }
+        qdx_rp_MarkRoutePoint(e.endLeg, e.endPoint, GD_MARK_HERE);
         return 0;
     }
     return -1;
+}
+
+// Whether the place on the leg's last link lies within the snap distance of the leg's end
+// foot. (Measured to the foot, not to the shape segment that ends there: on a long last
+// segment any place is on that segment, and the continuation would jump to the foot from
+// far away.)
+bool NearEndFoot(const PlannedRoute* r, const GdSimulation& s, const RoutePoint* p, const GdLink* l)
+{
+    const RouteLeg* g = &r->legs[s.leg];
+    if (l->pointCount < 2) return false;
+    Spot at = SpotOnLink(p, l, s.metresIn);
+    const double dx = (double)at.x - g->endFoot.x, dy = (double)at.y - g->endFoot.y;
+    return dx * dx + dy * dy < kSnapUnits * kSnapUnits;
 }
 
 // Metres of the stored length from the start of the vehicle's link (in the direction of
@@ -237,6 +264,8 @@ int32_t qdx_gd_StartSimulation()
     if (!gd || !ctx || !ctx->position) return -1;
     const PlannedRoute* r = qdx_rp_Route();
     if (!Guided(r)) return 1;
+    // A demonstration drives the whole route: what an earlier drive passed starts over.
+    if (!gd->simulating) qdx_gd_ResetSimulationState();
     int32_t leg = FirstOpenLeg(r);
     if (leg < 0) return 1;
     if (!gd->simulating) gd->savedPosition = *ctx->position;
@@ -246,6 +275,7 @@ int32_t qdx_gd_StartSimulation()
     gd->sim.speedClass = -1;
     gd->sim.leg = (int16_t)leg;
     gd->sim.metresIn = StartOf(r, leg);
+    qdx_rp_MarkRoutePoint(leg, 0, GD_MARK_HERE);
     qdx_gd_ClearItinerary(&gd->itinerary);
     if (qdx_gd_BeginItinerary(ctx, 1, &gd->itinerary) != 0) return -1;
     return qdx_gd_StepSimulation(1, nullptr) < 0 ? -1 : 0;
@@ -291,12 +321,27 @@ int32_t qdx_gd_StopSimulation()
         ctx->position->speed = 0;
         SetRelation(ctx->position, LOC_CLASS_LOST, 0);
     }
+    const bool wasSimulating = gd->simulating;
     gd->simulating = false;
+    if (wasSimulating) qdx_gd_ResetSimulationState();
     gd->sim = GdSimulation{};
     gd->sim.speedClass = -1;
     gd->sim.leg = gd->sim.point = -1;
     qdx_gd_ClearItinerary(&gd->itinerary);
     return 0;
+}
+
+void qdx_gd_ResetSimulationState()
+{
+    GuidanceState* gd = qdx_gd_State();
+    if (gd) {
+        const bool simulating = gd->simulating;
+        gd->sim = GdSimulation{};
+        gd->sim.speedClass = -1;
+        gd->sim.leg = gd->sim.point = -1;
+        gd->simulating = simulating;
+    }
+    qdx_rp_ClearPassedLegsAndMarks();
 }
 
 int32_t qdx_gd_GetSimulationState(const NaviContext* ctx, int32_t* speedClass, int32_t* leg, int32_t* point)
@@ -389,6 +434,30 @@ int32_t qdx_gd_TrackRouteProgress(int32_t distance, int32_t mode, int32_t* x, in
     if (a < 0) return -1;
     p = PointAt(r, s.leg, s.point);
     if (qdx_gd_ReadLink(store, p->tile, p->link, l) != 0) return -1;
+    if (a == WALKED && s.point == qdx_rp_LegPointCount(&r->legs[s.leg]) - 1 && NearEndFoot(r, s, p, l)) {
+        // The leg's end is as good as reached: the end foot itself, and past a via point
+        // on from the next leg's start.
+        const RouteLeg* g = &r->legs[s.leg];
+        const GeoPoint foot{g->endFoot.x, g->endFoot.y};
+        if (!PointAt(r, s.leg + 1, 0)) {
+            s.metresIn = StopOf(r, s.leg, s.point);
+            gd->sim = s;
+            Publish(ctx, p, l, s.metresIn, kContinuationSpeed, false);
+            *x = foot.x;
+            *y = foot.y;
+            return 0;
+        }
+        s.leg++;
+        s.point = 0;
+        s.metresIn = StartOf(r, s.leg);
+        p = PointAt(r, s.leg, 0);
+        if (qdx_gd_ReadLink(store, p->tile, p->link, l) != 0) return -1;
+        gd->sim = s;
+        Publish(ctx, p, l, s.metresIn, kContinuationSpeed, false);
+        *x = foot.x;
+        *y = foot.y;
+        return 0;
+    }
     gd->sim = s;
     if (a == ROUTE_END) {
         // The destination is nearer than the step: the end foot, and the continuation ends.

@@ -47,7 +47,9 @@ void qdx_gd_InitGuidance(NaviContext* ctx)
     bool simulating = gd->simulating;
     GdSimulation sim = gd->sim;
     CurrentPosition saved = gd->savedPosition;
+    GuidanceHostView host = gd->host;
     std::memset(static_cast<void*>(gd), 0, sizeof *gd);
+    gd->host = host;
     gd->mode = mode;
     gd->publishedDistance = dist;
     gd->publishedTime = time;
@@ -58,6 +60,12 @@ void qdx_gd_InitGuidance(NaviContext* ctx)
     gd->savedPosition = saved;
     ctx->guidanceOutput = &gd->output;
     ctx->guidanceOutputSize = 2416;
+}
+
+void qdx_gd_SetHost(NaviContext* ctx, const GuidanceHostView* view)
+{
+    if (!ctx || !ctx->guidance) return;
+    ctx->guidance->host = view ? *view : GuidanceHostView{};
 }
 
 int32_t qdx_gd_BuildNextEvent()

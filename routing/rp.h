@@ -25,6 +25,7 @@ static_assert(sizeof(RoutePoint) == 24, "route point layout");
 enum : uint32_t {
     RP_POINT_REVERSED = 1u << 16,
     RP_POINT_LEVEL_SHIFT = 19,
+    RP_POINT_MARK_SHIFT = 17,   // bits 17-18 of a point's flags: 1 where a simulated drive is, 2 driven
     RP_LEG_PASSED_SHIFT = 16,
     RP_LEG_COUNT_SHIFT = 18,
     RP_MAX_LEGS = 11,
@@ -153,6 +154,12 @@ void qdx_rp_SetMemoryMode(int32_t mode);
 void qdx_rp_FreePointPool(NaviContext* ctx);
 int32_t qdx_rp_ClearRoute(NaviContext* ctx);
 int32_t qdx_rp_MarkLegPassed(int32_t leg);
+// Marks route point `point` of leg `leg` (1 or 2, 0 clears); 0, -1 for a point outside the
+// leg's list.
+int32_t qdx_rp_MarkRoutePoint(int32_t leg, int32_t point, uint32_t mark);
+inline uint32_t qdx_rp_PointMark(const RoutePoint* p) { return (p->flags >> RP_POINT_MARK_SHIFT) & 3u; }
+// Every leg back to not passed and every point's mark cleared (a simulated drive is over).
+void qdx_rp_ClearPassedLegsAndMarks();
 int32_t qdx_rp_SetTurnCostMode(NaviContext* ctx, int16_t mode);
 // The turn-cost mode for route points in these districts (a code below 0: not known): 1 when
 // all lie in Hong Kong or Macau (852xxx, 853xxx; left-hand traffic), 3 when only some do,

@@ -124,6 +124,29 @@ int32_t qdx_rp_MarkLegPassed(int32_t n)
     return 0;
 }
 
+int32_t qdx_rp_MarkRoutePoint(int32_t n, int32_t point, uint32_t mark)
+{
+    RoutePlannerState* st = rp_State(rp_Context());
+    if (!st || n < 0 || n >= st->route.legCount || n >= (int32_t)RP_MAX_LEGS) return -1;
+    RouteLeg& leg = st->route.legs[n];
+    if (!leg.points || point < 0 || point >= qdx_rp_LegPointCount(&leg)) return -1;
+    RoutePoint& p = leg.points[point];
+    p.flags = (p.flags & ~(3u << RP_POINT_MARK_SHIFT)) | ((mark & 3u) << RP_POINT_MARK_SHIFT);
+    return 0;
+}
+
+void qdx_rp_ClearPassedLegsAndMarks()
+{
+    RoutePlannerState* st = rp_State(rp_Context());
+    if (!st) return;
+    for (int32_t n = 0; n < st->route.legCount && n < (int32_t)RP_MAX_LEGS; n++) {
+        RouteLeg& leg = st->route.legs[n];
+        leg.word &= ~(3u << RP_LEG_PASSED_SHIFT);
+        for (int32_t i = 0; leg.points && i < qdx_rp_LegPointCount(&leg); i++)
+            leg.points[i].flags &= ~(3u << RP_POINT_MARK_SHIFT);
+    }
+}
+
 int32_t qdx_rp_RoutePointCount(const PlannedRoute* route)
 {
     if (!route) {

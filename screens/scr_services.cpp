@@ -8,6 +8,8 @@
 #include "core/hmi_context.h"
 #include "core/widgets/hmi_focus.h"
 #include "core/widgets/hmi_string.h"
+#include "core/hmi_system.h"
+#include "screens/map/scr_gps.h"
 #include "screens/map/scr_map.h"
 #include "screens/scr.h"
 #include "screens/scr_state.h"
@@ -98,4 +100,5 @@ void qdx_hmi_InstallScreenServices()
     qdx_hmi_SetKeyServices(&s->keys);
     qdx_scr_InstallMapScreenServices();
     qdx_hmi_SetScreenDrawServices(qdx_scr_MapDrawServices());
+    qdx_hmi_SetGpsPortPageServices(qdx_scr_GpsPortSelectCurrent, qdx_scr_GpsPortSetStatus, qdx_scr_GpsPortConfirm);
 }

@@ -10,6 +10,7 @@
 #include "core/widgets/hmi_widgets.h"
 #include "mapview/md.h"
 #include "screens/destinations/scr_search.h"
+#include "screens/map/scr_gps_state.h"
 #include "screens/scr_template.h"
 
 enum { DIALOG_TEXT_UNITS = 80 };
@@ -163,6 +164,7 @@ struct ScreensState {
     ScreenState helpTopics;
     ScreenState helpViewer;
     ScreenState about;
+    GpsScreensState gps;  // the receiver screens (map/scr_gps_state.h)
     SearchScreensState search;  // the search screens and their session layer
     HmiScreenHooks hooks;  // the framework's hooks with the screens' message box
     HmiKeyServices keys;   // the shared keys' services with the screens' openers

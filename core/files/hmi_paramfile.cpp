@@ -109,7 +109,9 @@ int qdx_hmi_SaveParams(ParamFiles* pf, uint32_t mask)
 {
     if (mask == SAVE_EVERYTHING) return qdx_hmi_SaveAllParams(pf);
     uint32_t settings = mask & PARAMS_PART_ALL_SETTINGS;
-    if (settings) qdx_hmi_WriteNaviParams(pf, settings);
+    // The settings file's result is handed back: a page that saved a setting must not
+    // report success when the file could not be written.
+    int result = settings ? qdx_hmi_WriteNaviParams(pf, settings) : 0;
     // Places and groups of one call go out in one replacement of the file, so that a cut
     // save never leaves new places beside old groups; the quick places are not part of
     // either bit.
@@ -119,7 +121,7 @@ int qdx_hmi_SaveParams(ParamFiles* pf, uint32_t mask)
                      ((mask & SAVE_RECORDING_TRACK) ? TRACK_PART_RECORDING : 0u);
     if (track) qdx_hmi_WriteTrackParts(pf, track);
     if (mask & SAVE_ROUTES) qdx_hmi_WriteSavedRoutes(pf);
-    return 0;
+    return result;
 }
 
 int qdx_hmi_LoadParams(ParamFiles* pf)

@@ -153,7 +153,7 @@ bool qdx_hmi_ReadWholeFile(const char* path, std::vector<uint8_t>* out, size_t c
 int qdx_hmi_ReplaceWholeFile(const char* path, const std::vector<uint8_t>& img);
 
 // The mask-driven save, the save of everything, the load order and the close.
-int qdx_hmi_SaveParams(ParamFiles* pf, uint32_t mask);  // 0
+int qdx_hmi_SaveParams(ParamFiles* pf, uint32_t mask);  // 0, or the settings file's PARAMS_ERR_FILE
 int qdx_hmi_SaveAllParams(ParamFiles* pf);              // 0
 int qdx_hmi_LoadParams(ParamFiles* pf);                 // the settings file's result
 void qdx_hmi_CloseParamFiles(ParamFiles* pf);

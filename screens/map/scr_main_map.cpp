@@ -308,15 +308,16 @@ int32_t draw(const ScreenEntry*)
         qdx_scr_ShowCommonMapButtons(0, true);
         slot(REPEAT_BUTTON)->enabled = 1;
     }
-    // 9. Buttons, bars, prompts, status.
+    // 9. Buttons, bars, prompts, status; the next-road line goes under the buttons that
+    // share its band at the top.
+    if (!split && !panel) qdx_scr_DrawNextRoadLine();
     qdx_hmi_DrawButtons(&m.screen.buttons);
     qdx_scr_DrawPopupBars();
     qdx_scr_MapPromptPass();
     qdx_hmi_DrawMapStatus(0, 0, panel ? 1u : 0u);
     qdx_scr_DrawStatusClock();
     qdx_scr_DrawSatelliteCount(1);
-    // 10. The next-road line and the remaining distance and time.
-    if (!split && !panel) qdx_scr_DrawNextRoadLine();
+    // 10. The remaining distance and time.
     if (routePresent()) qdx_scr_DrawRemainingDistanceTime(0, 1);
     qdx_gfx_CopySurface(qdx_scr_Surface(), 0);
     return 0;

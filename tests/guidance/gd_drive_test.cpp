@@ -374,3 +374,112 @@ TEST(GdDrive, CloseManeuversMergeBelowSixtyMetres)
     }
     qdx_gd_StopSimulation();
 }
+
+// What a simulated drive leaves on the route: the point it starts or lands on is marked 1,
+// the points it drove into or jumped over 2; a stop clears the marks and the passed legs.
+// Guidance asks the application for a redraw when a leg is passed and for a redraw with the
+// settings saved at the destination.
+namespace {
+
+int g_redraws = 0, g_redrawSaves = 0;
+
+struct GuidedWithHost : Guided {
+    GuidedWithHost()
+    {
+        g_redraws = g_redrawSaves = 0;
+        GuidanceHostView host{};
+        host.requestMapRedraw = [] { g_redraws++; };
+        host.requestMapRedrawAndSave = [] { g_redrawSaves++; };
+        qdx_gd_SetHost(&s.ctx, &host);
+    }
+};
+
+// The marks of every point of the route, leg by leg.
+std::vector<std::vector<uint32_t>> Marks()
+{
+    std::vector<std::vector<uint32_t>> out;
+    const PlannedRoute* r = qdx_rp_Route();
+    for (int32_t l = 0; l < r->legCount; l++) {
+        out.emplace_back();
+        for (int32_t i = 0; i < qdx_rp_LegPointCount(&r->legs[l]); i++) out.back().push_back(qdx_rp_PointMark(&r->legs[l].points[i]));
+    }
+    return out;
+}
+
+const RoutePlacePoint kFrom = At(7.4215, 43.7300), kVia = At(7.4190, 43.7360), kTo = At(7.4282, 43.7394);
+
+}  // namespace
+
+TEST(GdDrive, TheDriveMarksTheRoutePointsItPassesAndAStopClearsThem)
+{
+    GuidedWithHost g;
+    ASSERT_EQ(qdx_rps_Plan(&g.s, kFrom, {kVia, kTo}, 0x8), 0);
+    ASSERT_EQ(qdx_rp_Route()->legCount, 2);
+    qdx_gd_UpdateGuidance(1);
+    ASSERT_EQ(qdx_gd_StartSimulation(), 0);
+    EXPECT_EQ(Marks()[0][0], 1u) << "the start";
+    int32_t cls = 0, leg = 0, point = 0;
+    while (qdx_gd_GetSimulationState(&g.s.ctx, &cls, &leg, &point) == 0 && leg == 0 && point < 2)
+        ASSERT_EQ(qdx_gd_StepSimulation(25, &cls), 0);
+    std::vector<uint32_t> walked = Marks()[0];
+    for (int32_t i = 1; i <= point; i++) EXPECT_EQ(walked[i], 2u) << "driven into point " << i;
+    for (size_t i = point + 1; i < walked.size(); i++) EXPECT_EQ(walked[i], 0u) << "ahead " << i;
+    // Jumps until the drive lands in the second leg.
+    for (int i = 0; i < 200 && leg == 0; i++) {
+        ASSERT_EQ(qdx_gd_StepSimulation(150, &cls), 0);
+        qdx_gd_GetSimulationState(&g.s.ctx, &cls, &leg, &point);
+    }
+    ASSERT_EQ(leg, 1);
+    std::vector<std::vector<uint32_t>> jumped = Marks();
+    for (uint32_t m : jumped[0]) EXPECT_EQ(m, 2u) << "the first leg is jumped over";
+    for (int32_t i = 0; i < point; i++) EXPECT_EQ(jumped[1][i], 2u);
+    EXPECT_EQ(jumped[1][point], 1u) << "where the jump landed";
+    EXPECT_EQ(qdx_rp_LegPassed(&qdx_rp_Route()->legs[0]), 1);
+    qdx_gd_StopSimulation();
+    for (const std::vector<uint32_t>& l : Marks())
+        for (uint32_t m : l) EXPECT_EQ(m, 0u);
+    EXPECT_EQ(qdx_rp_LegPassed(&qdx_rp_Route()->legs[0]), 0) << "the drive's passing is undone";
+}
+
+TEST(GdDrive, PassingAViaPointRedrawsAndArrivalRedrawsAndSaves)
+{
+    GuidedWithHost g;
+    ASSERT_EQ(qdx_rps_Plan(&g.s, kFrom, {kVia, kTo}, 0x8), 0);
+    qdx_gd_UpdateGuidance(1);
+    int32_t end = 0;
+    std::vector<Step> steps = Drive(25, &end);
+    ASSERT_EQ(end, 1);
+    EXPECT_EQ(qdx_rp_Route()->present, 0);
+    EXPECT_GE(g_redraws, 1) << "the via point's leg was passed";
+    EXPECT_EQ(g_redrawSaves, 1) << "once, at the destination";
+}
+
+// The position continuation takes a leg's end foot itself once it is within 500 units of it:
+// at the via point it lands exactly on the foot and goes on from the next leg.
+TEST(GdDrive, PositionContinuationLandsOnTheViaPointAndGoesOnFromTheNextLeg)
+{
+    GuidedWithHost g;
+    ASSERT_EQ(qdx_rps_Plan(&g.s, kFrom, {kVia, kTo}, 0x8), 0);
+    qdx_gd_UpdateGuidance(1);
+    int32_t x = g.s.position.x, y = g.s.position.y;
+    ASSERT_EQ(qdx_gd_StartSimulation(), 0);
+    int32_t cls = 0;
+    for (int i = 0; i < 3; i++) ASSERT_EQ(qdx_gd_StepSimulation(20, &cls), 0);
+    CurrentPosition matched = g.s.position;
+    qdx_gd_StopSimulation();
+    g.s.position = matched;
+    ASSERT_EQ(qdx_gd_TrackRouteProgress(7000, 1, &x, &y, 0, nullptr), 0);
+    const RoutePlacePoint foot = qdx_rp_Route()->legs[0].endFoot;
+    bool landed = false;
+    for (int i = 0; i < 400 && !landed; i++) {
+        ASSERT_EQ(qdx_gd_TrackRouteProgress(10, 0, &x, &y, 821218, nullptr), 0) << "step " << i;
+        landed = x == foot.x && y == foot.y;
+    }
+    EXPECT_TRUE(landed) << "the via point's foot itself";
+    int32_t leg = 0, point = 0;
+    qdx_gd_GetSimulationState(&g.s.ctx, &cls, &leg, &point);
+    EXPECT_EQ(leg, 1);
+    EXPECT_EQ(point, 0);
+    ASSERT_EQ(qdx_gd_TrackRouteProgress(10, 0, &x, &y, 821218, nullptr), 0);
+    EXPECT_FALSE(x == foot.x && y == foot.y) << "and on from there";
+}

@@ -1,0 +1,470 @@
+// The receiver screens through the real program, with a fake receiver on a pseudo-terminal
+// standing in for every COM port: the GPS status screen's sky plot, signal bars and lines
+// with and without a fix, and when it repaints.
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <string>
+#include <functional>
+
+#include "base/qdx_bytes.h"
+#include "base/qdx_text.h"
+#include "core/hmi_system.h"
+#include "gfx/gfx.h"
+#include "platform/plat_serial.h"
+#include "positioning/gps.h"
+#include "screens/map/scr_gps.h"
+#include "screens/map/scr_gps_geometry.h"
+#include "screens/scr.h"
+#include "screens/scr_state.h"
+#include "tests/positioning/fake_receiver.h"
+#include "tests/screens/screen_harness.h"
+
+using namespace screentest;
+
+namespace {
+
+// One sentence with its checksum.
+std::string nmea(const std::string& body)
+{
+    unsigned sum = 0;
+    for (char c : body) sum ^= (unsigned char)c;
+    char tail[8];
+    std::snprintf(tail, sizeof tail, "*%02X\r\n", sum);
+    return "$" + body + tail;
+}
+
+// Four satellites in view, three of them with a signal (one above the full scale of 50).
+const std::string kSatellites = nmea("GPGSV,1,1,04,17,90,000,32,28,00,000,75,06,00,090,00,01,45,225,23");
+// A fix at 17:30:05 UTC at 10 knots, 7 satellites in use.
+const std::string kWithFix = kSatellites + nmea("GPGGA,173005.000,4344.0000,N,00725.0000,E,1,07,1.1,59.9,M,23.7,M,,0000") +
+                             nmea("GPRMC,173005.000,A,4344.0000,N,00725.0000,E,10.0,181.39,311226,,,A");
+// The same satellites, the receiver without a fix.
+const std::string kNoFix = kSatellites + nmea("GPRMC,173005.000,V,,,,,,,311226,,,N");
+
+struct GpsScreens : ScreenRun {
+    FakeReceiver* receiver = nullptr;
+    void SetUp() override
+    {
+        ScreenRun::SetUp();
+        // The reader's waits run on the real clock.
+        qdx_plat_ClockUseReal();
+        qdx_hmi_SetStartGpsReader(true);
+    }
+    // A new receiver on every COM port, talking the lines (nothing when empty).
+    void plugIn(const std::string& lines)
+    {
+        unplug();
+        receiver = FakeReceiverCreate(0);
+        ASSERT_NE(receiver, nullptr);
+        for (int i = 1; i <= 9; ++i)
+            qdx_plat_SerialSetPortPath(("COM" + std::to_string(i) + ":").c_str(), FakeReceiverPath(receiver));
+        qdx_gps_ResetParser();
+        if (!lines.empty()) FakeReceiverStartTalking(receiver, lines, 100);
+        // Frames to look at get real fonts when a folder of them is named (the program
+        // folder's own are empty, and text is then left out).
+        if (const char* fonts = std::getenv("QDX_TEST_FONTS"); fonts && *fonts)
+            for (const char* f : {"QDXFONT.BIN", "QDXFNT24.PCH", "QDXFNT28.PCH", "QDXFNT24.PRF", "QDXFNT28.PRF"})
+                frametest::fs::copy_file(frametest::fs::path(fonts) / f, program / f,
+                                         frametest::fs::copy_options::overwrite_existing);
+    }
+    void unplug()
+    {
+        if (receiver) FakeReceiverDestroy(receiver);
+        receiver = nullptr;
+    }
+    void TearDown() override
+    {
+        qdx_hmi_SetStartGpsReader(false);
+        unplug();
+        ScreenRun::TearDown();
+    }
+};
+
+// The read mode the status screen goes by (the configuration is read again at start-up,
+// so it is set in the running program).
+std::function<void()> readMode(int mode)
+{
+    return [mode] { qdx_hmi_DeviceConfig()->gpsReadMode = mode; };
+}
+
+// Opens the status screen over the main map, as the map's GPS button does.
+void openStatus()
+{
+    qdx_scr_GpsStatusOpen(SCREEN_MAIN_MAP, 0);
+    qdx_hmi_SetCurrentScreenId(SCREEN_GPS_STATUS);
+    qdx_hmi_RedrawCurrentScreen();
+}
+
+uint16_t pixel(int x, int y)
+{
+    GfxRect16 r{};
+    int surface = qdx_hmi_Widgets()->config.surface;
+    qdx_gfx_GetSurfaceRect(&r, surface);
+    return qdx_gfx_GetSurfaceBuffer(surface)[y * (r.right - r.left + 1) + x];
+}
+
+// Green rows (fill or outline) in bar k's column; a fill of h pixels spans h + 1 rows with
+// its outline.
+struct BarFill {
+    int greenRows = 0;
+};
+BarFill bar(int k)
+{
+    standin::GpsStatusGeometry g = qdx_scr_GpsStatusGeometry();
+    int left = g.barsX + k * (g.barWidth + qdx_scr_State()->gps.status.barGap);
+    BarFill f;
+    for (int y = g.barsY; y < g.barsY + g.barHeight; ++y) {
+        uint16_t p = pixel(left + 3, y);
+        if ((p & 0xF81F) == 0 && (p & 0x07E0) != 0) ++f.greenRows;
+    }
+    return f;
+}
+
+std::string utf8(const uint16_t* t) { return qdx_base_Utf16ToUtf8(t); }
+
+TEST_F(GpsScreens, StatusShowsTheSatellitesOfTheReceiverAndTheLocalTimeAndSpeed)
+{
+    struct Case {
+        int readMode;
+        std::string satellites;  // the receiver's count in use (mode 1) or those with a signal (mode 2)
+    } const cases[] = {{1, "卫星颗数:7"}, {2, "卫星颗数:3"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE("read mode " + std::to_string(c.readMode));
+        plugIn(kWithFix);
+        std::vector<Step> steps = {
+            {"tap 0", SCREEN_MAIN_MAP, readMode(c.readMode)},
+            {"wait 1500", 0, openStatus},
+            {"wait 1500", SCREEN_GPS_STATUS,
+             [&] {
+                 ASSERT_EQ(*qdx_hmi_GpsStatusWord(), 0);
+                 GpsStatusLines lines;
+                 qdx_scr_GpsStatusLines(&lines);
+                 EXPECT_EQ(utf8(lines.satellites), c.satellites);
+                 EXPECT_EQ(utf8(lines.time), "时间:01:30:05");  // UTC+8, past midnight
+                 EXPECT_EQ(utf8(lines.speed), "速度:18.5公里/小时");
+                 standin::GpsStatusGeometry g = qdx_scr_GpsStatusGeometry();
+                 int full = g.barHeight - 2;
+                 EXPECT_EQ(bar(0).greenRows, 32 * full / 50 + 1);
+                 EXPECT_EQ(bar(1).greenRows, full + 1);  // 75 is drawn as the full scale
+                 EXPECT_EQ(bar(2).greenRows, 0);         // no signal, no fill
+                 EXPECT_EQ(bar(3).greenRows, 23 * full / 50 + 1);
+             }},
+            {"snapshot gps-status-" + std::to_string(c.readMode)},
+            {"key ESCAPE", SCREEN_MAIN_MAP},
+            {"close", QDX_SCREEN_QUIT},
+        };
+        RunResult r = run(steps);
+        EXPECT_RUN_OK(r);
+    }
+}
+
+TEST_F(GpsScreens, WithoutAFixTheStatusShowsNoCountTimeOrSpeedAndNoSignal)
+{
+    plugIn(kNoFix);
+    RunResult r = run({
+        {"tap 0", SCREEN_MAIN_MAP, readMode(2)},
+        {"wait 1500", 0, openStatus},
+        {"wait 1500", SCREEN_GPS_STATUS,
+         [] {
+             ASSERT_NE(*qdx_hmi_GpsStatusWord(), 0);
+             EXPECT_EQ(qdx_gps_GetSatelliteTable()->count, 4);
+             GpsStatusLines lines;
+             qdx_scr_GpsStatusLines(&lines);
+             EXPECT_EQ(utf8(lines.satellites), "卫星颗数:0");
+             EXPECT_EQ(utf8(lines.time), "时间:--:--");
+             EXPECT_EQ(utf8(lines.speed), "速度:0.0公里/小时");
+             for (int k = 0; k < 4; ++k) EXPECT_EQ(bar(k).greenRows, 0) << "bar " << k;
+             // The receiver's own table keeps its signals.
+             EXPECT_EQ(qdx_gps_GetSatelliteTable()->sat[0].snr, 32);
+         }},
+        {"snapshot gps-status-nofix"},
+        {"close", QDX_SCREEN_QUIT},
+    });
+    EXPECT_RUN_OK(r);
+}
+
+TEST_F(GpsScreens, StatusRepaintsOnFixesAndOnInputThatChangesWhatIsSeenOnly)
+{
+    plugIn("");
+    uint8_t& flag = qdx_hmi_System()->newFixByte;
+    auto setMarker = [] {
+        // A pixel of the chart that the status paints over whenever it repaints.
+        int surface = qdx_hmi_Widgets()->config.surface;
+        qdx_gfx_GetSurfaceBuffer(surface)[1] = 0x1234;
+    };
+    auto markerKept = [](bool kept) {
+        return [kept] {
+            int surface = qdx_hmi_Widgets()->config.surface;
+            EXPECT_EQ(qdx_gfx_GetSurfaceBuffer(surface)[1] == 0x1234, kept);
+        };
+    };
+    RunResult r = run({
+        {"tap 0", SCREEN_MAIN_MAP, readMode(1)},
+        {"wait 10", 0, openStatus},
+        {"wait 10", SCREEN_GPS_STATUS, [&] { EXPECT_EQ(flag, 0); }},
+        {"wait 10", 0, setMarker},
+        {"pen down 400 470", SCREEN_GPS_STATUS, markerKept(true)},  // an empty part of the screen
+        {"pen up 400 470", SCREEN_GPS_STATUS, markerKept(true)},
+        {"key RIGHT", SCREEN_GPS_STATUS, markerKept(false)},  // the focus moves from back to map
+        {"wait 10", 0, setMarker},
+        {"wait 10", 0, [&] { FakeReceiverStartTalking(receiver, kWithFix, 100); }},
+        {"wait 1500", SCREEN_GPS_STATUS, markerKept(false)},  // fixes repaint it
+        {"close", QDX_SCREEN_QUIT},
+    });
+    EXPECT_RUN_OK(r);
+}
+
+// ---- the GPS port page
+
+// Opens the port page over the main map, as the settings menu does over itself.
+void openPort()
+{
+    qdx_scr_GpsPortOpen(SCREEN_MAIN_MAP, 0);
+    qdx_hmi_SetCurrentScreenId(SCREEN_GPS_PORT);
+    qdx_hmi_RedrawCurrentScreen();
+}
+
+GpsPortPageState& portPage() { return qdx_scr_State()->gps.port; }
+
+std::function<void()> lists(int portFirst, int portChosen, int rateFirst, int rateChosen)
+{
+    return [=] {
+        EXPECT_EQ(portPage().port.first, portFirst);
+        EXPECT_EQ(portPage().port.chosenIndex, portChosen);
+        EXPECT_EQ(portPage().rate.first, rateFirst);
+        EXPECT_EQ(portPage().rate.chosenIndex, rateChosen);
+    };
+}
+
+void setRecord(const char* name, int32_t rate) { qdx_gps_SetPort(qdx_gps_GetPortRecord(), name, rate); }
+
+std::string recordName()
+{
+    char name[16] = {};
+    std::memcpy(name, qdx_gps_GetPortRecord()->bytes + GPS_PORT_NAME_OFFSET, GPS_PORT_NAME_BYTES);
+    return name;
+}
+int32_t recordRate() { return qdx_core_GetLeS32(qdx_gps_GetPortRecord()->bytes + GPS_PORT_BAUD_OFFSET); }
+
+const ScreenButton& stored(int slot) { return qdx_hmi_ButtonStore()[slot]; }
+
+TEST_F(GpsScreens, PortPageOpensOnTheRecordsEntriesAndPagesItsLists)
+{
+    plugIn("");
+    RunResult r = run({
+        {"tap 0", SCREEN_MAIN_MAP},
+        // Names that match no entry leave the lists where a run starts them: COM2 and 4800.
+        {"wait 10", 0, [] { setRecord("COM3", 0); openPort(); }},
+        {"wait 10", SCREEN_GPS_PORT, lists(0, 1, 7, 9)},
+        {"key ESCAPE", SCREEN_MAIN_MAP},
+        // Lower case is taken; 38400 is the third row of its page.
+        {"wait 10", 0, [] { setRecord("com3:", 38400); openPort(); }},
+        {"wait 10", SCREEN_GPS_PORT, lists(0, 2, 12, 14)},
+        {"snapshot gps-port-open"},
+        {"tap 4", SCREEN_GPS_PORT, lists(3, 3, 12, 14)},  // port page down: COM4 to COM6, COM4 chosen
+        {"tap 4", SCREEN_GPS_PORT, lists(6, 6, 12, 14)},
+        {"tap 4", SCREEN_GPS_PORT,
+         [] {
+             lists(6, 6, 12, 14)();
+             EXPECT_EQ(stored(4).state, BUTTON_DISABLED);
+         }},
+        {"tap 6", SCREEN_GPS_PORT, lists(6, 6, 15, 15)},  // 57600, 115200, 128000
+        {"tap 6", SCREEN_GPS_PORT,
+         [] {
+             lists(6, 6, 15, 15)();
+             EXPECT_EQ(stored(6).state, BUTTON_DISABLED);
+         }},
+        {"snapshot gps-port-last-pages"},
+        {"key ESCAPE", SCREEN_MAIN_MAP, [] { EXPECT_EQ(recordName(), "com3:"); }},
+        // From the start position of the rate list the last page has an empty third row.
+        {"wait 10", 0, [] { portPage().rate = GpsPortListState{7, 2, 18, 9, 0, 0, 0, 0}; setRecord("", 0); openPort(); }},
+        {"tap 6", SCREEN_GPS_PORT, lists(6, 6, 10, 10)},
+        {"tap 6", SCREEN_GPS_PORT, lists(6, 6, 13, 13)},
+        {"tap 6", SCREEN_GPS_PORT,
+         [] {
+             lists(6, 6, 16, 16)();
+             EXPECT_EQ(stored(12).state, BUTTON_DISABLED);
+             EXPECT_EQ(stored(6).state, BUTTON_DISABLED);
+         }},
+        {"snapshot gps-port-empty-row"},
+        {"close", QDX_SCREEN_QUIT},
+    });
+    EXPECT_RUN_OK(r);
+}
+
+TEST_F(GpsScreens, PortConfirmAppliesTheEntryDrawnAsChosenAfterAKeyScroll)
+{
+    plugIn("");
+    RunResult r = run({
+        {"tap 0", SCREEN_MAIN_MAP},
+        {"wait 10", 0, [] { setRecord("COM2:", 4800); openPort(); }},
+        {"tap 8", SCREEN_GPS_PORT, lists(0, 1, 9, 9)},  // COM2 chosen on its row
+        {"key DOWN", SCREEN_GPS_PORT, [] { EXPECT_EQ(portPage().focus, 9); }},
+        // On the last row the key scrolls the list by one: COM2 is still the one drawn chosen.
+        {"key DOWN", SCREEN_GPS_PORT,
+         [] {
+             EXPECT_EQ(portPage().port.first, 1);
+             EXPECT_EQ(portPage().port.chosenIndex, 1);
+         }},
+        {"snapshot gps-port-key-scroll"},
+        {"tap 0", SCREEN_MAIN_MAP, [] { EXPECT_EQ(recordName(), "COM2:"); }},
+        {"close", QDX_SCREEN_QUIT},
+    });
+    EXPECT_RUN_OK(r);
+}
+
+TEST_F(GpsScreens, PortConfirmSavesTheRecordAndRestartsTheReceiverOnIt)
+{
+    plugIn("");
+    RunResult r = run({
+        {"tap 0", SCREEN_MAIN_MAP},
+        {"wait 10", 0, [] { setRecord("COM2:", 4800); openPort(); }},
+        {"tap 4", SCREEN_GPS_PORT},  // COM4 chosen
+        {"tap 12", SCREEN_GPS_PORT, lists(3, 3, 9, 11)},  // 4800, 7200, 9600 shown
+        {"tap 0", SCREEN_MAIN_MAP,
+         [&] {
+             EXPECT_EQ(recordName(), "COM4:");
+             EXPECT_EQ(recordRate(), 9600);
+             EXPECT_NE(qdx_gps_GetActiveSource(), nullptr);
+         }},
+        {"wait 500", 0, [&] { EXPECT_EQ(FakeReceiverLineRate(receiver), 9600u); }},
+        {"close", QDX_SCREEN_QUIT},
+    });
+    EXPECT_RUN_OK(r);
+    // The record is in the settings file.
+    std::ifstream in(settingsFile(), std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), {});
+    ASSERT_GT(bytes.size(), 0x5600u + 12);
+    EXPECT_EQ(std::string(bytes.c_str() + 0x5600), "COM4:");
+    EXPECT_EQ(qdx_core_GetLeS32(reinterpret_cast<const uint8_t*>(bytes.data()) + 0x5600 + 8), 9600);
+}
+
+TEST_F(GpsScreens, PortFailuresAreReportedAndLeaveTheReceiverRunning)
+{
+    plugIn("");
+    auto failedShown = [] { EXPECT_EQ(utf8(portPage().status), "设置失败!"); };
+    frametest::fs::path settings = settingsFile();
+    RunResult r = run({
+        {"tap 0", SCREEN_MAIN_MAP},
+        {"wait 10", 0, [] { setRecord("COM2:", 0); openPort(); }},
+        {"tap 6", SCREEN_GPS_PORT},
+        {"tap 6", SCREEN_GPS_PORT},
+        {"tap 6", SCREEN_GPS_PORT, lists(0, 1, 16, 16)},
+        // The empty row past the rates' end takes no pen; a choice past the end all the same
+        // is refused by confirm, and the source keeps running.
+        {"tap 12", SCREEN_GPS_PORT,
+         [] {
+             EXPECT_EQ(portPage().rate.chosenIndex, 16);
+             portPage().rate.chosenIndex = 18;
+         }},
+        {"tap 0", SCREEN_GPS_PORT,
+         [&] {
+             failedShown();
+             EXPECT_NE(qdx_gps_GetActiveSource(), nullptr);
+             EXPECT_EQ(recordRate(), 0);
+         }},
+        // A settings file that cannot be replaced: the page says so and stays.
+        {"tap 11", SCREEN_GPS_PORT,
+         [&] {
+             frametest::fs::remove(settings);
+             frametest::fs::create_directory(settings);
+         }},
+        {"tap 0", SCREEN_GPS_PORT,
+         [&] {
+             failedShown();
+             EXPECT_NE(qdx_gps_GetActiveSource(), nullptr);
+             frametest::fs::remove(settings);
+         }},
+        {"snapshot gps-port-failed"},
+        // Back puts the record back as it was at opening.
+        {"key ESCAPE", SCREEN_MAIN_MAP,
+         [] {
+             EXPECT_EQ(recordName(), "COM2:");
+             EXPECT_EQ(recordRate(), 0);
+             EXPECT_NE(qdx_gps_GetActiveSource(), nullptr);
+         }},
+        {"close", QDX_SCREEN_QUIT},
+    });
+    EXPECT_RUN_OK(r);
+}
+
+TEST_F(GpsScreens, PortSearchFindsTheReceiverAndSavesItsPortOnThePage)
+{
+    plugIn(kWithFix);
+    RunResult r = run({
+        {"tap 0", SCREEN_MAIN_MAP},
+        {"wait 10", 0, [] { setRecord("COM9:", 115200); openPort(); }},
+        {"tap 2", SCREEN_GPS_PORT},
+        {"wait 3000", SCREEN_GPS_PORT},
+        {"wait 3000", SCREEN_GPS_PORT,
+         [] {
+             EXPECT_FALSE(qdx_gps_IsPortScanRunning());
+             EXPECT_EQ(recordName(), "COM1:");
+             EXPECT_EQ(recordRate(), 4800);
+             lists(0, 0, 9, 9)();
+             EXPECT_EQ(utf8(portPage().status), "扫描完成端口为COM1,波特率为4800");
+             EXPECT_NE(qdx_gps_GetActiveSource(), nullptr);
+         }},
+        {"snapshot gps-port-search"},
+        {"close", QDX_SCREEN_QUIT},
+    });
+    EXPECT_RUN_OK(r);
+}
+
+TEST_F(GpsScreens, PortStatusLineKeepsTwentyFiveCharactersOfAWideText)
+{
+    plugIn("");
+    RunResult r = run({
+        {"wait 10", 0,
+         [] {
+             std::u16string wide(26, u'端'), narrow(50, u'a');
+             qdx_scr_GpsPortSetStatus(reinterpret_cast<const uint16_t*>(wide.c_str()));
+             EXPECT_EQ(std::u16string(reinterpret_cast<const char16_t*>(portPage().status)), wide.substr(0, 25));
+             qdx_scr_GpsPortSetStatus(reinterpret_cast<const uint16_t*>(narrow.c_str()));
+             EXPECT_EQ(std::u16string(reinterpret_cast<const char16_t*>(portPage().status)), narrow);
+         }},
+        {"close", QDX_SCREEN_QUIT},
+    });
+    EXPECT_RUN_OK(r);
+}
+
+TEST_F(GpsScreens, ReceiverPagesFitTheLandscapeAndPortraitScreens)
+{
+    for (auto [w, h] : {std::pair{800, 480}, std::pair{480, 272}, std::pair{240, 320}}) {
+        std::string size = std::to_string(w) + "x" + std::to_string(h);
+        SCOPED_TRACE(size);
+        plugIn(kWithFix);
+        auto inside = [w = w, h = h](int count) {
+            for (int k = 0; k < count; ++k) {
+                const ScreenButton& b = stored(k);
+                EXPECT_TRUE(b.x1 >= 0 && b.y1 >= 0 && b.x2 < w && b.y2 < h)
+                    << "slot " << k << " at " << b.x1 << "," << b.y1 << " to " << b.x2 << "," << b.y2;
+            }
+        };
+        RunResult r = run(
+            {
+                {"tap 0", SCREEN_MAIN_MAP, readMode(2)},
+                {"wait 1500", 0, openStatus},
+                {"wait 1500", SCREEN_GPS_STATUS,
+                 [&] {
+                     inside(3);  // the text lines' reserved areas may reach past the edge; they draw nothing
+                     standin::GpsStatusGeometry g = qdx_scr_GpsStatusGeometry();
+                     EXPECT_EQ(bar(1).greenRows, g.barHeight - 1);
+                     // Four bars end within the screen.
+                     EXPECT_LE(g.barsX + 4 * (g.barWidth + qdx_scr_State()->gps.status.barGap), w);
+                 }},
+                {"snapshot gps-status-" + size},
+                {"key ESCAPE", SCREEN_MAIN_MAP},
+                {"wait 10", 0, [] { setRecord("COM2:", 4800); openPort(); }},
+                {"wait 10", SCREEN_GPS_PORT, [&] { inside(13); }},
+                {"snapshot gps-port-" + size},
+                {"close", QDX_SCREEN_QUIT},
+            },
+            w, h);
+        EXPECT_RUN_OK(r);
+    }
+}
+
+}  // namespace
