@@ -166,6 +166,7 @@ void qdx_gd_ClearItinerary(ItineraryCursor* cursor);
 struct GuidanceHostView {
     void (*requestMapRedraw)();
     void (*requestMapRedrawAndSave)();
+    int32_t (*skinValue)(int32_t index);  // the skin's value for a sign's arrangement
 };
 
 struct GuidanceState {
@@ -225,6 +226,10 @@ int32_t qdx_gd_LinkSpeedClass(uint32_t speedKmh, bool fast);
 void qdx_gd_InitGuidance(NaviContext* ctx);
 // Hands guidance the application's services (null: none); kept across resets.
 void qdx_gd_SetHost(NaviContext* ctx, const GuidanceHostView* view);
+// The skin's values for the signs (the screens own the skin); null: none.
+void qdx_gd_SetSkinValueSource(NaviContext* ctx, int32_t (*skinValue)(int32_t index));
+// After the skin changed: a sign event's category taken again; -1 without maneuvers.
+int32_t qdx_gd_RefreshEventCategory();
 // One guidance update; mode 1 re-initialises from the planned route and the position.
 int32_t qdx_gd_UpdateGuidance(int32_t mode);
 // Builds or keeps the junction view's next event; 0, -1 none, 3 not on the route.

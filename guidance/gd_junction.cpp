@@ -250,6 +250,26 @@ int32_t qdx_gd_ClassifyJunction(MapDataStore* store, const PlannedRoute* route, 
         if (!otherAhead || nearest > 60) return -1;
     }
     bool otherAhead = nearestAngle >= 0 && (nearestAngle < 60 || nearestAngle > 300);
+    // Two branches, one of them straight on and the other at least 21 degrees off it: the
+    // sign over such a fork names both, the left-hand one first.
+    const bool namedFork = drivable == 2 && nearestAngle >= 0 && nearest >= 21 &&
+                           (angle <= 10 || angle >= 350 || nearestAngle <= 10 || nearestAngle >= 350);
+    auto nameFork = [&]() {
+        int32_t other = -1;
+        for (int32_t i = 0; i < n && other < 0; i++)
+            if (i != routeExit && exits[i].drivable && exits[i].angle == nearestAngle &&
+                !(exits[i].tile == in->tile && exits[i].link == in->link))
+                other = i;
+        if (other < 0 || qdx_gd_ReadLink(store, exits[other].tile, exits[other].link, s) != 0) return;
+        auto signed180 = [](int32_t a) { return a > 180 ? a - 360 : a; };
+        const bool routeRight = signed180(angle) > signed180(nearestAngle);
+        CopyName(m->signTexts[0], routeRight ? s->name : b->name);
+        CopyName(m->signTexts[1], routeRight ? b->name : s->name);
+        m->forkNames = 2;
+        // Bits 8..14 say the arrangement (0x400: one branch runs straight on; 0x100: the
+        // route takes the right-hand one), bit 15 that the fork is announced.
+        m->subType = (uint16_t)((m->subType & 0xFFu) | 0x8000u | 0x400u | (routeRight ? 0x100u : 0u));
+    };
     if ((angle < 45 || angle > 315) && otherAhead && nearest < 60) {
         m->type = 2;
         // Which side the route's branch keeps, against the other branch.
@@ -257,11 +277,13 @@ int32_t qdx_gd_ClassifyJunction(MapDataStore* store, const PlannedRoute* route, 
         m->exitClass = rel < 0 ? 1 : 6;
         m->turnCode = rel < 0 ? 21 : 20;
         m->subType = 0;
+        if (namedFork) nameFork();
         return 0;
     }
     m->type = 0;
     m->subType = (uint16_t)((n << 8) | drivable);
     m->exitClass = m->turnCode = qdx_gd_TurnClass(angle);
+    if (namedFork) nameFork();
     return 0;
 }
 

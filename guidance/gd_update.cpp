@@ -68,6 +68,46 @@ void qdx_gd_SetHost(NaviContext* ctx, const GuidanceHostView* view)
     ctx->guidance->host = view ? *view : GuidanceHostView{};
 }
 
+namespace {
+
+// Which event a maneuver raises: 1 a sign (the named branches of a fork), 0 the junction
+// view, -1 none. A fork's branch names are on its sign only while it counts as announced
+// (bit 15). A motorway fork of two through branches (type 13, low bits 3 or 5) has a sign
+// of its own; other type-13 and type-6 maneuvers (a toll station, an interchange passed
+// on the motorway) raise nothing. (A named fork may be a turn, our fork type or an
+// interchange exit: all three keep their sign, as the branch names are made for them.)
+int32_t SignEventKind(const Maneuver* m)
+{
+    const bool announced = (m->subType & 0x8000u) != 0;
+    const uint32_t low = m->subType & 0xFu;
+    if (m->forkNames > 0 && announced && (m->type == 0 || m->type == 2 || m->type == 6)) return 1;
+    if (m->forkNames > 0 && m->type == 5 && low == 0) return 1;
+    if (m->type == 13 && announced && (low == 3 || low == 5)) return 1;
+    if (m->type == 13 || m->type == 6) return -1;
+    return 0;
+}
+
+// The skin's value for the sign's arrangement (bits 8..14 of the sub-type); 0 without one.
+int32_t SignCategory(const GuidanceState* gd, const Maneuver* m)
+{
+    return gd->host.skinValue ? gd->host.skinValue((int32_t)((m->subType >> 8) & 0x7Fu)) : 0;
+}
+
+}  // namespace
+
+void qdx_gd_SetSkinValueSource(NaviContext* ctx, int32_t (*skinValue)(int32_t index))
+{
+    if (ctx && ctx->guidance) ctx->guidance->host.skinValue = skinValue;
+}
+
+int32_t qdx_gd_RefreshEventCategory()
+{
+    GuidanceState* gd = qdx_gd_State();
+    if (!gd || gd->output.count <= 0) return -1;
+    if (gd->output.event.category != 0) gd->output.event.category = SignCategory(gd, &gd->output.maneuvers[0]);
+    return 0;
+}
+
 int32_t qdx_gd_BuildNextEvent()
 {
     GuidanceState* gd = qdx_gd_State();
@@ -88,10 +128,18 @@ int32_t qdx_gd_BuildNextEvent()
     if (m->distance > 0 && m->node == out.event.node && m->point.x == out.event.point.x &&
         m->point.y == out.event.point.y)
         return 0;
+    const int32_t sign = SignEventKind(m);
+    if (sign < 0) return -1;
     out.event = GuidanceEvent{};
     out.event.node = m->node;
     out.event.point = m->point;
     out.event.outgoingLink = m->outgoingLink;
+    if (sign == 1) {
+        out.event.signKind = 2;
+        std::memcpy(out.event.signTexts, m->signTexts, sizeof out.event.signTexts);
+        out.event.category = SignCategory(gd, m);
+        return 0;
+    }
     std::memcpy(out.event.name, m->junctionName, sizeof out.event.name);
     // The incoming road's heading at the node, turned round: the view looks along it.
     GdLink* l = &gd->scratch[0];

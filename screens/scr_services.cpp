@@ -11,6 +11,8 @@
 #include "core/hmi_system.h"
 #include "screens/map/scr_gps.h"
 #include "screens/map/scr_map.h"
+#include "guidance/gd.h"
+#include "screens/map/scr_map.h"
 #include "screens/scr.h"
 #include "screens/scr_state.h"
 
@@ -87,6 +89,8 @@ void qdx_hmi_InstallScreenServices()
     s->hooks.messageBoxShow = showMessageBox;
     s->hooks.mainMapOpen = mainMapOpenHook;
     qdx_hmi_SetScreenHooks(&s->hooks);
+    // The signs of the junction view take their category from the skin.
+    qdx_gd_SetSkinValueSource(qdx_md_GetNaviContext(), qdx_scr_GetSkinValueByIndex);
     // The shared keys: the application's own services, and the screens' openers.
     s->keys = *qdx_hmi_CoreKeyServices();
     s->keys.mainMenuOpen = openMainMenu;

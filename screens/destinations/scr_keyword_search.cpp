@@ -15,10 +15,11 @@
 #include "core/widgets/hmi_focus.h"
 #include "core/widgets/hmi_string.h"
 #include "core/widgets/hmi_textdraw.h"
-#include "guidance/vc.h"
+#include "gfx/gfx.h"
 #include "layouts/lay.h"
 #include "screens/destinations/scr_search.h"
 #include "screens/destinations/scr_search_geometry.h"
+#include "screens/map/scr_map.h"
 #include "screens/scr.h"
 #include "screens/scr_state.h"
 
@@ -28,6 +29,7 @@ enum : int16_t { BACK = 0, MAP = 1, REGION = 2, SEARCH_MENU = 3, OWN_BUTTONS = 4
 constexpr uint32_t kDatabases = SEARCH_DB_POI | SEARCH_DB_TRANSIT;
 constexpr int32_t kKeywordBoxPicture = 1594;
 constexpr int32_t kTitleBandPicture = 390;
+constexpr int32_t kKeywordBoxFill = 0xFFFFFF;
 
 KeywordSearchState& state() { return qdx_scr_SearchState()->keyword; }
 
@@ -73,12 +75,6 @@ void fieldPlace(int* x, int* y, int* w, int* h)
     *h = f.searchFieldHeight;
 }
 
-void playLimitPrompt()
-{
-    VoiceValue limit = 1;
-    qdx_vc_SpeakPrompt(1, &limit);
-}
-
 void textChanged(const uint16_t* text)
 {
     TextFieldScreenState& s = state().tf;
@@ -89,7 +85,7 @@ void textChanged(const uint16_t* text)
         s.typed[SEARCH_KEYWORD_LIMIT] = 0;
         std::memset(s.typed + SEARCH_KEYWORD_LIMIT, 0, sizeof s.typed - SEARCH_KEYWORD_LIMIT * 2);
         qdx_ime_SetFieldText(s.typed);
-        playLimitPrompt();
+        qdx_scr_PlayPromptOne();
         return;
     }
     int32_t count = 0;
@@ -165,6 +161,9 @@ void drawOwn()
     qdx_scr_DrawPicture(kKeywordBoxPicture, (W - qdx_scr_PictureWidth(kKeywordBoxPicture)) / 2,
                         (qdx_scr_PictureHeight(kTitleBandPicture) - qdx_scr_PictureHeight(kKeywordBoxPicture)) / 2,
                         surface);
+    // The title band is not repainted under the keyword: its box is cleared first.
+    qdx_gfx_DrawRect(g.keywordTextX, g.keywordTextY, g.keywordTextX + g.keywordTextWidth - 1,
+                     g.keywordTextY + g.keywordTextHeight - 1, 0, 0, kKeywordBoxFill, surface);
     uint16_t shown[SEARCH_TYPED_CHARS];
     std::memcpy(shown, state().tf.typed, sizeof shown);
     if (qdx_hmi_Widgets()->config.traditionalText == 1) qdx_hmi_FoldTextA(shown);

@@ -128,6 +128,18 @@ struct NearbyResultsState {
     SchListState lists;     // the category list and the searches' inputs and scratch
 };
 
+// The crossing search's two levels: the roads, then the roads crossing the chosen one.
+struct CrossingSearchState {
+    TextFieldScreenState tf;
+    int16_t level;  // 0 roads, 1 crossings
+    uint16_t typed[2][SEARCH_TYPED_CHARS];
+    int32_t lastLength, lastLevel;
+    int32_t road, roadRow;
+    uint16_t roadName[SCH_NAME_CHARS];
+    bool lastKindKnown;
+    int32_t lastKind;
+};
+
 struct SearchScreensState {
     SearchSessionState session;
     ChosenPoint chosen;
@@ -139,6 +151,7 @@ struct SearchScreensState {
     TextFieldScreenState name;
     QuickNearbyState quickNearby;
     NearbyResultsState nearby;
+    CrossingSearchState crossing;
 };
 
 SearchScreensState* qdx_scr_SearchState();

@@ -95,8 +95,9 @@ void landscapePanel(standin::SearchPanelGeometry& g, int W, int H)
     for (int i = 0; i < 14; ++i) L.keys[IME_REL_CELLS + i] = key(W / 2 + (i % 8) * cellW, candY, cellW, cellH, 900);
     int areaY = candY + cellH, areaH = fnY - areaY;
     L.keys[IME_REL_AREA] = area(W / 2, areaY, W / 2, areaH);
-    L.keys[IME_REL_PADS] = area(W / 2, areaY, W / 4, areaH);
-    L.keys[IME_REL_PADS + 1] = area(W / 2 + W / 4, areaY, W / 4, areaH);
+    // Both pads take the whole area: the pen writes the next character over the last.
+    L.keys[IME_REL_PADS] = area(W / 2, areaY, W / 2, areaH);
+    L.keys[IME_REL_PADS + 1] = area(W / 2, areaY, W / 2, areaH);
     // Stroke keyboard: two candidate rows, then the stroke keys with the display box beside them.
     int pitch = W * 74 / 800, strokeY = top + 2 * keyH;
     int pageW = std::max(w(1008), 16), pageH = std::max(h(1008), 16);

@@ -413,6 +413,7 @@ TextFieldScreenState* qdx_scr_SearchScreenWithRegion(int32_t id)
     SearchScreensState* s = qdx_scr_SearchState();
     switch (id) {
     case SCREEN_KEYWORD_SEARCH: return &s->keyword.tf;
+    case SCREEN_CROSSING_SEARCH: return &s->crossing.tf;
     default: return nullptr;
     }
 }

@@ -25,6 +25,7 @@ struct BtListState {
     int16_t pages;
     int16_t count;
     int16_t thumbLength;
+    bool inputStopped;  // a search stopped the GPS input and nothing has started it since
 };
 
 // One list of the port page. `chosenIndex` is the entry drawn as chosen.

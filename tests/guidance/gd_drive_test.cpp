@@ -483,3 +483,64 @@ TEST(GdDrive, PositionContinuationLandsOnTheViaPointAndGoesOnFromTheNextLeg)
     ASSERT_EQ(qdx_gd_TrackRouteProgress(10, 0, &x, &y, 821218, nullptr), 0);
     EXPECT_FALSE(x == foot.x && y == foot.y) << "and on from there";
 }
+
+// Which event a maneuver raises: the sign of a fork whose branches are named while it counts
+// as announced (bit 15), the sign of a motorway fork (type 13, low bits 3 or 5), nothing for
+// other type-13 and type-6 maneuvers, the junction view for the rest. A sign's category is the
+// skin's value for the arrangement in bits 8..14.
+TEST(GdEvent, SignsForNamedForksAndMotorwayForksNothingForTollsAndInterchanges)
+{
+    GuidedWithHost g;
+    qdx_gd_SetSkinValueSource(&g.s.ctx, [](int32_t index) { return 1000 + index; });
+    ASSERT_EQ(qdx_rps_Plan(&g.s, kFrom, {kTo}, 0x8), 0);
+    qdx_gd_UpdateGuidance(1);
+    ASSERT_EQ(qdx_gd_StartSimulation(), 0);
+    int32_t cls = 0;
+    ASSERT_EQ(qdx_gd_StepSimulation(20, &cls), 0);
+    GuidanceOutput* out = const_cast<GuidanceOutput*>(qdx_gd_Output());
+    ASSERT_GT(out->count, 0);
+    const struct {
+        int32_t type;
+        uint16_t subType;
+        int8_t forkNames;
+        int32_t result, signKind, category;
+    } cases[] = {
+        {0, 0x8403, 2, 0, 2, 1000 + 0x04},   // a named fork, announced
+        {0, 0x8503, 2, 0, 2, 1000 + 0x05},   // the same, the route on the right-hand branch
+        {2, 0x8400, 2, 0, 2, 1000 + 0x04},   // our fork type with named branches
+        {0, 0x0403, 2, 0, 0, 0},             // names, but not announced: the junction view
+        {5, 0x8000, 2, 0, 2, 1000 + 0x00},   // leaving the fast road at a named fork
+        {13, 0x8003, 0, 0, 2, 1000 + 0x00},  // a motorway fork
+        {13, 0x8004, 0, -1, 0, 0},           // a toll station
+        {6, 0x8000, 0, -1, 0, 0},            // an interchange passed
+        {0, 0x0302, 0, 0, 0, 0},             // an ordinary turn
+    };
+    const uint16_t left[] = {'L', 0}, right[] = {'R', 0}, junction[] = {'J', 0};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.type * 0x10000 + c.subType);
+        Maneuver& m = out->maneuvers[0];
+        m.type = c.type;
+        m.subType = c.subType;
+        m.forkNames = c.forkNames;
+        m.announce = 1;
+        m.distance = 50;
+        m.node = 7000 + c.type;  // never the held event's node
+        std::memcpy(m.signTexts[0], left, sizeof left);
+        std::memcpy(m.signTexts[1], right, sizeof right);
+        std::memcpy(m.junctionName, junction, sizeof junction);
+        out->event = GuidanceEvent{};
+        ASSERT_EQ(qdx_gd_BuildNextEvent(), c.result);
+        if (c.result != 0) continue;
+        EXPECT_EQ(out->event.signKind, c.signKind);
+        EXPECT_EQ(out->event.category, c.category);
+        EXPECT_EQ(out->event.node, m.node);
+        if (c.signKind == 2) {
+            EXPECT_EQ(out->event.signTexts[0][0], 'L');
+            EXPECT_EQ(out->event.signTexts[1][0], 'R');
+            EXPECT_EQ(out->event.name[0], 0) << "a sign has no junction name";
+        } else {
+            EXPECT_EQ(out->event.name[0], 'J');
+        }
+    }
+    qdx_gd_StopSimulation();
+}

@@ -467,4 +467,42 @@ TEST_F(GpsScreens, ReceiverPagesFitTheLandscapeAndPortraitScreens)
     }
 }
 
+// ---- the GPS source popup and the Bluetooth receiver list
+
+TEST_F(GpsScreens, SourcePopupSearchesForReceiversAndBothWaysBackLeadToTheSettingsMenu)
+{
+    plugIn(kWithFix);
+    auto openSource = [] {
+        // Opened over the map here; back still leads to the settings menu.
+        qdx_scr_GpsSourceOpen(SCREEN_MAIN_MAP, 0);
+        qdx_hmi_SetCurrentScreenId(SCREEN_GPS_SOURCE);
+        qdx_hmi_RedrawCurrentScreen();
+    };
+    RunResult r = run({
+        {"tap 0", SCREEN_MAIN_MAP},
+        {"wait 10", 0, openSource},
+        {"wait 10", SCREEN_GPS_SOURCE, [] { EXPECT_EQ(qdx_scr_State()->gps.source.focus, 2); }},
+        {"tap 0", SCREEN_GPS_SOURCE},  // the label takes no pen
+        {"snapshot gps-source"},
+        {"tap 2", SCREEN_SETTINGS_MENU},
+        {"wait 10", 0, openSource},
+        {"tap 1", SCREEN_BLUETOOTH_DEVICES,
+         [] {
+             // No Bluetooth stack here: nothing is found, connect cannot be chosen, and the
+             // search has stopped the GPS input.
+             EXPECT_EQ(qdx_scr_State()->gps.bluetooth.count, 0);
+             EXPECT_EQ(utf8(qdx_scr_State()->gps.bluetooth.status), "搜索到0个蓝牙设备.");
+             EXPECT_EQ(stored(0).state, BUTTON_DISABLED);
+             EXPECT_EQ(qdx_gps_GetActiveSource(), nullptr);
+         }},
+        {"snapshot bluetooth-empty"},
+        {"tap 0", SCREEN_BLUETOOTH_DEVICES},
+        {"tap 2", SCREEN_BLUETOOTH_DEVICES, [] { EXPECT_EQ(utf8(qdx_scr_State()->gps.bluetooth.status), "搜索到0个蓝牙设备."); }},
+        // Leaving without a receiver gives the GPS input back.
+        {"key ESCAPE", SCREEN_SETTINGS_MENU, [] { EXPECT_NE(qdx_gps_GetActiveSource(), nullptr); }},
+        {"close", QDX_SCREEN_QUIT},
+    });
+    EXPECT_RUN_OK(r);
+}
+
 }  // namespace

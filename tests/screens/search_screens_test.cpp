@@ -255,6 +255,51 @@ TEST_F(SearchRun, FromTheSearchMenuEachSearchReachesItsScreenAndAHit)
     EXPECT_RUN_OK(r);
 }
 
+TEST_F(SearchRun, CrossingSearchListsRoadsThenTheirCrossingsAndHandsAllCrossingsToTheMap)
+{
+    // Behind its three buttons and the list's page buttons and five rows.
+    auto key = [](char c) { return "tap " + std::to_string(3 + 2 + 5 + IME_REL_LETTERS + (c - 'a')); };
+    const CrossingSearchState& c = qdx_scr_State()->search.crossing;
+    std::vector<Step> steps = toKeywordSearch();
+    for (Step s : std::vector<Step>{
+             {"tap 3", SCREEN_SEARCH_MENU},
+             {"tap 5", SCREEN_CROSSING_SEARCH,
+              [&] {
+                  EXPECT_EQ(c.level, 0);
+                  EXPECT_FALSE(qdx_scr_SearchState()->session.poiOpen);
+                  EXPECT_TRUE(qdx_scr_SearchState()->session.crossingOpen);
+              }},
+             {key('d')},
+             {key('z')},
+             {key('m'), SCREEN_CROSSING_SEARCH,
+              [&] {
+                  ASSERT_EQ(c.tf.rowCount, 1);
+                  SearchResult road{};
+                  ASSERT_EQ(qdx_sch_GetCrossingRoad(qdx_hmi_Context()->mapDataStore, 0, &road), SCH_OK);
+                  EXPECT_EQ(text(road.name), u"东直门内大街");
+              }},
+             {"snapshot crossing-roads"},
+             {"tap 5", SCREEN_CROSSING_SEARCH,
+              [&] {
+                  EXPECT_EQ(c.level, 1);
+                  EXPECT_EQ(c.tf.rowCount, 3);  // an empty text lists every crossing of the road
+              }},
+             {"snapshot crossing-crossings"},
+             {"tap 6", SCREEN_POINT_ON_MAP,
+              [] {
+                  const SearchScreensState* s = qdx_scr_SearchState();
+                  EXPECT_EQ(s->browse.rowCount, 3);
+                  EXPECT_EQ(s->browse.row, 1);
+                  EXPECT_EQ(s->chosen.category, 0);
+                  EXPECT_EQ(s->chosen.x, qdx_scr_SearchResults()[1].x);
+                  EXPECT_FALSE(s->session.crossingOpen);
+              }},
+         })
+        steps.push_back(s);
+    RunResult r = run(steps);
+    EXPECT_RUN_OK(r);
+}
+
 NearbyResultsState& nearby() { return qdx_scr_State()->search.nearby; }
 
 TEST_F(SearchRun, QuickNearbyShowsTheRadiusAndListsACategoryAndTheCategoriesAroundThePoint)
