@@ -164,6 +164,19 @@ int VisitPoint(void* ctx, const MdMapObject* o)
     return lc->mv->cancelRequest ? 1 : 0;
 }
 
+int VisitPoiIcon(void* ctx, const MdMapObject* o)
+{
+    LayerContext* lc = static_cast<LayerContext*>(ctx);
+    if (lc->mv->cancelRequest) return 1;
+    if (o->count <= 0 || o->kind != 12 || !o->xy) return 0;
+    const ViewTransform* v = lc->view;
+    if (!qdx_md_RectsMeet(o->xy[0], o->xy[1], o->xy[0], o->xy[1], v->geoMinX, v->geoMinY, v->geoMaxX, v->geoMaxY))
+        return 0;
+    int32_t sx, sy;
+    if (qdx_md_ProjectIfVisible(v, o->xy[0], o->xy[1], &sx, &sy)) qdx_md_DrawFlagIcon(sx, sy, lc->surface);
+    return lc->mv->cancelRequest ? 1 : 0;
+}
+
 int VisitPoiSelected(void* ctx, const MdMapObject* o)
 {
     LayerContext* lc = static_cast<LayerContext*>(ctx);
@@ -346,6 +359,14 @@ int32_t qdx_md_DrawPoiLayerSelected(const ViewTransform* view, int surface)
     return WalkLayer(&lc, 2, 3, VisitPoiSelected);
 }
 
+int32_t qdx_md_DrawPoiLayer(const ViewTransform* view, int surface)
+{
+    MapViewState* mv = qdx_md_GetMapView();
+    if (!mv || !view) return MD_ERR_NOT_READY;
+    LayerContext lc{mv, view, surface, 0, 1};
+    return WalkLayer(&lc, 3, 7, VisitPoiIcon);
+}
+
 int32_t qdx_md_FetchViewTilesRect(int category, const ViewTransform* view, const MdRect* rect, int32_t* tiles,
                                   int32_t* count)
 {
@@ -412,7 +433,10 @@ int32_t qdx_md_DrawMajorVSN(int32_t centreX, int32_t centreY, const ViewportReco
         qdx_md_DrawPoiLayerSelected(&view, surface);
         if (options->poiIcons != 1) Progress(mv, surface, &view, 5);
     }
-    if (!mv->cancelRequest && mainFlag && options->poiIcons == 1) Progress(mv, surface, &view, 5);
+    if (!mv->cancelRequest && mainFlag && options->poiIcons == 1) {
+        qdx_md_DrawPoiLayer(&view, surface);
+        Progress(mv, surface, &view, 5);
+    }
     if (mv->cancelRequest) {
         giveBack();
         return MD_ERR_CANCELLED;

@@ -258,6 +258,12 @@ int32_t qdx_md_DrawAreaLayer(const ViewTransform* view, int surface);
 int32_t qdx_md_DrawRoadLayer(const ViewTransform* view, int surface, int roadNames);
 int32_t qdx_md_DrawPointLayer(const ViewTransform* view, int surface, int mainFlag);
 int32_t qdx_md_DrawPoiLayerSelected(const ViewTransform* view, int surface);
+// The warning points of the view drawn as flag icons (layer 7 of the category-3 tiles).
+int32_t qdx_md_DrawPoiLayer(const ViewTransform* view, int surface);
+// The 16 x 16 flag icon centred on a screen point, when the options' icon switch is 1: the
+// map picture 98 through the picture hook, else a flag of the map view's own.
+void qdx_md_DrawFlagIcon(int32_t x, int32_t y, int surface);
+int32_t qdx_md_OverlayNoOp(int32_t a);  // an empty overlay pass: gives back a
 // The tiles of a category for another rectangle (left..right = x, top..bottom = y) seen
 // from the view (its data level and, in 3D, its ground ring).
 int32_t qdx_md_FetchViewTilesRect(int category, const ViewTransform* view, const MdRect* rect, int32_t* tiles,
