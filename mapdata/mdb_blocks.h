@@ -81,10 +81,15 @@ inline constexpr uint32_t MDB_NP_HEADER_BYTES = 12;
 // belongs to the search data (search/sch_format.h), which takes these from here.
 inline constexpr uint16_t MDB_KIND_POI = 11;
 inline constexpr uint16_t MDB_KIND_WARNING = 12;
+inline constexpr uint32_t MDB_POI_CATEGORY = 0;     // u32 category (class) code
+inline constexpr uint32_t MDB_POI_X = 4;            // s32 exact position
+inline constexpr uint32_t MDB_POI_Y = 8;
 inline constexpr uint32_t MDB_POI_TEXT_OFFSET = 16;  // s32 the item's text area, from the layer's text base
 inline constexpr uint32_t MDB_POI_NAME_OFFSET = 24;  // s16 the UTF-16 name within the text area
 inline constexpr uint32_t MDB_POI_NAME_BYTES = 32;   // u8 byte length of the name
 inline constexpr uint32_t MDB_POI_RECORD_BYTES = 40;
+inline constexpr uint32_t MDB_WARN_X = 4;            // s32 exact position
+inline constexpr uint32_t MDB_WARN_Y = 8;
 inline constexpr uint32_t MDB_WARN_NAME_OFFSET = 20; // s32 the zero-ended UTF-16 name, from the block base
 inline constexpr uint32_t MDB_WARN_RECORD_BYTES = 24;
 
@@ -162,11 +167,15 @@ inline constexpr uint32_t MDB_NODE_FIRST_ENTRY = 12; // u16 first link-list entr
 inline constexpr uint32_t MDB_NODE_FIRST_TURN = 14;  // u16 first turn restriction (0-based)
 inline constexpr uint32_t MDB_NODE_BYTES = 16;
 inline constexpr uint32_t MDB_NF_SIDE_MASK = 0x3;          // bits 0-1: side of a boundary node
-inline constexpr uint32_t MDB_NF_KIND_SHIFT = 2;           // bits 2-5: node kind
+inline constexpr uint32_t MDB_NF_KIND_SHIFT = 2;           // bits 2-5: node kind (below)
 inline constexpr uint32_t MDB_NF_LINKS_SHIFT = 6;          // bits 6-10: link-list entry count
 inline constexpr uint32_t MDB_NF_TURNS_SHIFT = 11;         // bits 11-15: turn-restriction count
 inline constexpr uint32_t MDB_NF_BOUNDARY = 1u << 16;      // bit 16: lies on the tile edge, has a twin
 inline constexpr uint32_t MDB_NF_ID_SHIFT = 17;            // bits 17-31: node id; a boundary node's twin slot
+// Node kinds: a toll station (a planner that avoids tolls leaves no such node), and an
+// interchange of a motorway (where its exits leave; guidance names it).
+inline constexpr uint8_t MDB_NODE_KIND_TOLL = 4;
+inline constexpr uint8_t MDB_NODE_KIND_INTERCHANGE = 7;
 inline constexpr uint32_t MDB_NODE_MAX_LINKS = 31;
 inline constexpr uint32_t MDB_NODE_MAX_TURNS = 31;
 
