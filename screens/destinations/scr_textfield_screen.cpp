@@ -414,6 +414,7 @@ TextFieldScreenState* qdx_scr_SearchScreenWithRegion(int32_t id)
     switch (id) {
     case SCREEN_KEYWORD_SEARCH: return &s->keyword.tf;
     case SCREEN_CROSSING_SEARCH: return &s->crossing.tf;
+    case SCREEN_CATEGORY_SEARCH: return &s->category.tf;
     default: return nullptr;
     }
 }
