@@ -396,3 +396,9 @@ void qdx_ime_FillFieldGeometry(TextFieldState* state, int buttonEnd, int firstPa
 int qdx_ime_LayoutSearchScreen(ScreenButton* buttons, int a, int x, int y, int width, int height,
                                const ImeSearchLayout* layout);
 void qdx_ime_LayoutSoftKeyboard(ScreenButton* buttons, int panelHidden, int panelType, int a);
+// The panel's places and pictures as the layout set last run gives them (the layout
+// store's input panel, soft keyboard and stroke keyboard records and the skin's pictures).
+void qdx_ime_BuildPanelLayout(ImeSearchLayout* out);
+// Places the 114 panel buttons from the layout store, with (x, y, width, height) the text
+// field; returns a + 114 (a unchanged when the buttons would not fit).
+int qdx_ime_LayoutInputPanel(ScreenButton* buttons, int a, int x, int y, int width, int height);

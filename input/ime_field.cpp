@@ -54,6 +54,7 @@ bool validButton(const InputState* s, int i) { return s->field.buttons && i >= 0
 }  // namespace
 
 size_t qdx_ime_InputStateSize() { return 2 * 1024 * 1024; }
+static_assert(sizeof(InputState) <= 2 * 1024 * 1024, "the input record outgrew its block");
 
 InputState* qdx_ime_State()
 {

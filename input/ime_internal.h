@@ -87,6 +87,7 @@ struct InputState {
     ImeCandidates cand;
     ImeHandwriting hw;
     const ImeSearchLayout* layout;  // the last search-screen layout placed
+    ImeSearchLayout storeLayout;    // the layout store's panel, when the screen placed that
     int initialised;
 };
 

@@ -1,10 +1,13 @@
 // The search screens' input panel: the grid of 114 buttons placed from the layout values of
 // the screen resolution, the soft keyboard's visible keys per panel type, and the field
-// record's key groups, which follow the grid's fixed order.
+// record's key groups, which follow the grid's fixed order. The places are the layout
+// store's (its input panel, soft keyboard and stroke keyboard records, rebuilt by every
+// layout set); the panel keeps no geometry of its own.
 #include <algorithm>
 
 #include "input/ime.h"
 #include "input/ime_internal.h"
+#include "layouts/lay.h"
 
 namespace {
 
@@ -36,6 +39,104 @@ void onePicture(ScreenButton* b, PictureRef p)
 }
 
 }  // namespace
+
+namespace {
+
+PictureRef picture(int n)
+{
+    return n > 0 && n < SKIN_PICTURE_COUNT ? reinterpret_cast<PictureRef>(&qdx_lay_Sources()->pictures[n]) : 0;
+}
+int16_t pictureWidth(int n) { return qdx_lay_Sources()->pictures[n].width; }
+int16_t pictureHeight(int n) { return qdx_lay_Sources()->pictures[n].height; }
+
+// A key at (x, y) of a given size showing the family n: n normal and disabled, n + 1
+// pressed, n + 2 focused (the four-picture families name their own disabled picture).
+ImeKeyLook family(int x, int y, int w, int h, int n, int disabled = -1)
+{
+    return ImeKeyLook{(int16_t)x,   (int16_t)y,       (int16_t)w,       (int16_t)h,
+                      picture(n),   picture(n + 2),   picture(n + 1),   picture(disabled < 0 ? n : disabled)};
+}
+ImeKeyLook ownSize(int x, int y, int n, int disabled = -1)
+{
+    return family(x, y, pictureWidth(n), pictureHeight(n), n, disabled);
+}
+ImeKeyLook area(int x, int y, int w, int h) { return ImeKeyLook{(int16_t)x, (int16_t)y, (int16_t)w, (int16_t)h, 0, 0, 0, 0}; }
+ImeKeyLook still(int x, int y, int n)
+{
+    PictureRef p = picture(n);
+    return ImeKeyLook{(int16_t)x, (int16_t)y, pictureWidth(n), pictureHeight(n), p, p, p, p};
+}
+
+}  // namespace
+
+void qdx_ime_BuildPanelLayout(ImeSearchLayout* out)
+{
+    if (!out) return;
+    const LayoutStore* st = qdx_lay_Store();
+    const InputPanelGeometry& p = st->inputPanel;
+    const SoftKeyboardGeometry& k = st->softKeyboard;
+    const StrokeKeyboardGeometry& sk = st->strokeKeyboard;
+    ImeSearchLayout& L = *out;
+    L = ImeSearchLayout{};
+    L.keys[IME_REL_BACKGROUND] = still(p.panelBackgroundX, p.panelBackgroundY, 1705);
+    L.keys[IME_REL_AREA] = area(p.handwritingAreaX, p.handwritingAreaY, p.handwritingAreaWidth, p.handwritingAreaHeight);
+    L.keys[IME_REL_PADS] = area(p.writingPad1X, p.writingPad1Y, p.writingPad1Width, p.writingPad1Height);
+    L.keys[IME_REL_PADS + 1] = area(p.writingPad2X, p.writingPad2Y, p.writingPad2Width, p.writingPad2Height);
+    // The mode key keeps the size of the stroke-mode picture whatever family it shows.
+    const int modeW = pictureWidth(917), modeH = pictureHeight(917);
+    const int modeFamilies[4] = {158, 923, 1104, 917};
+    for (int m = 0; m < 4; m++) L.mode[m] = family(p.modeKeyX, p.modeKeyY, modeW, modeH, modeFamilies[m]);
+    L.keys[IME_REL_FUNCTION] = L.mode[0];
+    L.keys[IME_REL_FUNCTION + 1] = ownSize(p.clearKeyX, p.clearKeyY, 914);
+    L.spaceHandwriting = ownSize(p.spaceKeyX, p.spaceKeyY, 920);
+    L.spaceKeyboard = ownSize(p.spaceKeyKeyboardX, p.spaceKeyKeyboardY, 920);
+    L.keys[IME_REL_FUNCTION + 2] = L.spaceHandwriting;
+    L.backspaceHandwriting = ownSize(p.backspaceKeyX, p.backspaceKeyY, 1591);
+    L.backspaceKeyboard = ownSize(p.backspaceKeyX, p.backspaceKeyY, 827);
+    L.keys[IME_REL_FUNCTION + 3] = L.backspaceHandwriting;
+    L.hideShown = ownSize(p.hideKeyX, p.hideKeyY, 1498);
+    L.hideHidden = ownSize(p.hideKeyX, p.hideKeyY, 911);
+    L.keys[IME_REL_FUNCTION + 4] = L.hideShown;
+    L.keys[IME_REL_FUNCTION + 5] = still(p.spareKeyX, p.spareKeyY, 1905);
+    L.keys[IME_REL_FUNCTION + 6] = ownSize(p.searchKeyX, p.searchKeyY, 1587, 1590);
+    for (int i = 0; i < SOFT_KEYBOARD_KEYS; i++)
+        L.keys[IME_REL_LETTERS + i] = family(k.letterKeyX[i], k.letterKeyY[i], k.letterKeyWidth, k.letterKeyHeight, 926 + 3 * i);
+    for (int d = 0; d < 10; d++)
+        L.keys[IME_REL_DIGITS + d] = family(k.digitKeyX[d], k.digitKeyY[d], k.digitKeyWidth, k.digitKeyHeight, 1026 + 3 * d);
+    for (int s = 0; s < 16; s++)
+        L.keys[IME_REL_PUNCT + s] =
+            family(k.symbolKeyX[s], k.symbolKeyY[s], k.symbolKeyWidth, k.symbolKeyHeight, 1026 + 3 * (10 + s));
+    // Candidate cells: 900 normal and disabled, 901 pressed and focused.
+    for (int i = 0; i < INPUT_PANEL_CANDIDATE_SLOTS; i++) {
+        ImeKeyLook c = family(p.handwritingCandidateX[i], p.handwritingCandidateY[i], p.handwritingCandidateWidth,
+                              p.handwritingCandidateHeight, 900);
+        c.second = c.third = picture(901);
+        L.keys[IME_REL_CELLS + i] = c;
+    }
+    L.keys[IME_REL_STROKE_DECOR] = still(sk.strokeBackgroundX, sk.strokeBackgroundY, 200);
+    L.keys[IME_REL_STROKE_DECOR + 1] = still(sk.strokeDisplayX, sk.strokeDisplayY, 199);
+    for (int i = 0; i < STROKE_KEYS; i++) L.keys[IME_REL_STROKES + i] = ownSize(sk.strokeKeyX[i], sk.strokeKeyY[i], 184 + 3 * i);
+    for (int i = 0; i < STROKE_CANDIDATE_SLOTS; i++) {
+        ImeKeyLook c = ownSize(sk.strokeCandidateX[i], sk.strokeCandidateY[i], 201);
+        c.second = c.third = picture(202);
+        L.keys[IME_REL_STROKE_CANDIDATES + i] = c;
+    }
+    L.keys[IME_REL_PREV] = ownSize(sk.prevPageKeyX, sk.prevPageKeyY, 1004, 1007);
+    L.keys[IME_REL_NEXT] = ownSize(sk.nextPageKeyX, sk.nextPageKeyY, 1008, 1011);
+    L.candidateCells = p.handwritingCandidateCount;
+    L.strokePageSize = sk.strokeCandidatesPerPage;
+}
+
+int qdx_ime_LayoutInputPanel(ScreenButton* buttons, int a, int x, int y, int width, int height)
+{
+    InputState* s = qdx_ime_State();
+    if (!s || !buttons || a < 0 || a + IME_PANEL_BUTTONS > MAX_SCREEN_BUTTONS) return a;
+    qdx_ime_BuildPanelLayout(&s->storeLayout);
+    int end = qdx_ime_LayoutSearchScreen(buttons, a, x, y, width, height, &s->storeLayout);
+    // The spare key is a static picture, shown disabled.
+    buttons[a + IME_REL_FUNCTION + 5].state = BUTTON_DISABLED;
+    return end;
+}
 
 void qdx_ime_PanelCounts(int width, int height, int sevenCells, int* cells, int* strokePage)
 {

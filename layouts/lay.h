@@ -158,6 +158,14 @@ struct LayoutStore {
     SearchMenuGeometry searchMenu;
     QuickNearbyGeometry quickNearby;
     PageIndicatorGeometry pageIndicator;
+    InputPanelGeometry inputPanel;
+    SoftKeyboardGeometry softKeyboard;
+    StrokeKeyboardGeometry strokeKeyboard;
+    KeywordSearchGeometry keywordSearch;
+    SearchTogglePopupGeometry searchTogglePopup;
+    ItineraryGeometry itinerary;
+    HelpPictureViewerGeometry helpPictureViewer;
+    HelpTourGeometry helpTour;
 };
 
 // Where the main map's clock is drawn, and so where a tap on it lands: the portrait sets
@@ -183,6 +191,7 @@ struct LayoutField {
     const char* name;    // "menuButtonX"
     size_t offset;       // within LayoutStore
     int width;           // bytes: 2 (signed 16-bit), 4 (32-bit colour word) or 1
+    int count = 1;       // elements of an array field (a row of keys), else 1
 };
 extern const LayoutField kLayoutFields[];
 extern const int kLayoutFieldCount;
@@ -204,9 +213,13 @@ struct LayoutTableError {
     int result;
     int line;  // 1-based line of the table text
 };
-// Evaluates one cell for a set against the current sources and store (read-only).
+// Evaluates one cell for a set against the current sources and store (read-only). An
+// array field is named with its element, "letterKeyX[3]".
 int qdx_lay_EvaluateCell(const char* cell, size_t length, LayoutSetId set, const char* record,
                          int32_t* value);
+// The same with `i` standing for `index` (an element of an array row).
+int qdx_lay_EvaluateElement(const char* cell, size_t length, LayoutSetId set, const char* record,
+                            int index, int32_t* value);
 // Runs the rows of one block of `text` for a set into the store, in table order. Stops
 // at the first faulty row and says where.
 LayoutTableError qdx_lay_RunTableBlock(const char* text, LayoutSetId set, int block);

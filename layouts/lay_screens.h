@@ -703,3 +703,136 @@ struct PageIndicatorGeometry {
     uint32_t textColour;
     int16_t textSize;
 };
+
+// ---- the text-entry screens ----
+//
+// The input panel: 114 consecutive slots after a screen's own buttons and list rows, in
+// this order from the panel's first slot: 0 background, 1 handwriting window, 2-3 writing
+// pads, 4 text field, 5-11 function keys (mode, clear, space, backspace, hide/show, spare,
+// search), 12-37 letters, 38-47 digits, 48-63 symbols, 64-77 handwriting candidates,
+// 78 stroke-mode background, 79 stroke display box, 80-84 stroke keys, 85 never placed,
+// 86-111 stroke candidates, 112-113 previous and next page. The window, pads and field are
+// areas that run to x + width and y + height; keys run to x + width - 1.
+constexpr int INPUT_PANEL_SLOTS = 114;
+constexpr int INPUT_PANEL_CANDIDATE_SLOTS = 14;
+constexpr int SOFT_KEYBOARD_KEYS = 26;
+constexpr int STROKE_KEYS = 5;
+constexpr int STROKE_CANDIDATE_SLOTS = 26;
+
+struct InputPanelGeometry {
+    int16_t panelBackgroundX, panelBackgroundY;
+    int16_t handwritingAreaX, handwritingAreaY, handwritingAreaWidth, handwritingAreaHeight;
+    int16_t writingPad1X, writingPad1Y, writingPad1Width, writingPad1Height;
+    int16_t writingPad2X, writingPad2Y, writingPad2Width, writingPad2Height;
+    int16_t modeKeyX, modeKeyY;
+    int16_t clearKeyX, clearKeyY;
+    int16_t spaceKeyX, spaceKeyY;                  // handwriting mode and first layout
+    int16_t spaceKeyKeyboardX, spaceKeyKeyboardY;  // the other three modes
+    int16_t backspaceKeyX, backspaceKeyY;
+    int16_t hideKeyX, hideKeyY;
+    int16_t spareKeyX, spareKeyY;
+    int16_t searchKeyX, searchKeyY;
+    int16_t handwritingCandidateWidth, handwritingCandidateHeight;
+    int16_t handwritingCandidateX[INPUT_PANEL_CANDIDATE_SLOTS];
+    int16_t handwritingCandidateY[INPUT_PANEL_CANDIDATE_SLOTS];
+    int16_t handwritingCandidateCount;  // shown in the handwriting mode
+    // The key groups of a text field, counted from the panel's first slot + panelGroupOffset.
+    int16_t panelGroupOffset;
+    int16_t handwritingWindowCount, writingPadCount, textFieldCount, functionKeyCount;
+    int16_t letterKeyCount, digitKeyCount, symbolKeyCount, strokeKeyCount;
+};
+
+// The letter keyboard and the digit and symbol keyboard share 26 grid positions: letter i
+// at position i, digit d at d, symbol s at 10 + s. Every key of a keyboard has the size
+// given here, whatever its pictures' sizes.
+struct SoftKeyboardGeometry {
+    int16_t letterKeyWidth, letterKeyHeight;
+    int16_t letterKeyX[SOFT_KEYBOARD_KEYS], letterKeyY[SOFT_KEYBOARD_KEYS];
+    int16_t digitKeyWidth, digitKeyHeight;
+    int16_t digitKeyX[10], digitKeyY[10];
+    int16_t symbolKeyWidth, symbolKeyHeight;
+    int16_t symbolKeyX[16], symbolKeyY[16];
+};
+
+// The stroke keyboard (panel slots 78..113) and where the panel draws the entered strokes
+// and the candidate texts, which are not the slots' own positions. Candidate slots past
+// the page size have no position.
+struct StrokeKeyboardGeometry {
+    int16_t strokeBackgroundX, strokeBackgroundY;
+    int16_t strokeDisplayX, strokeDisplayY;
+    int16_t strokeKeyX[STROKE_KEYS], strokeKeyY[STROKE_KEYS];
+    int16_t strokeCandidateX[STROKE_CANDIDATE_SLOTS], strokeCandidateY[STROKE_CANDIDATE_SLOTS];
+    int16_t strokeCandidatesPerPage;
+    int16_t prevPageKeyX, prevPageKeyY;
+    int16_t nextPageKeyX, nextPageKeyY;
+    int16_t strokeSequenceX, strokeSequenceY, strokeSequenceStep;
+    int16_t strokeCandidateTextX, strokeCandidateTextY;
+    int16_t strokeCandidateTextPitch, strokeCandidateTextRowOffset;
+    int16_t strokeCandidateTextSize;
+};
+
+// The keyword search: title band with back, map and the keyword box, the search-menu and
+// region buttons below it, the result list (its rectangle and rows follow the panel's
+// mode) and the input panel.
+struct KeywordSearchGeometry {
+    int16_t backButtonX, backButtonY;
+    int16_t mapButtonX, mapButtonY;
+    int16_t regionButtonX, regionButtonY;
+    int16_t searchMenuButtonX, searchMenuButtonY;
+    uint32_t titleColour;
+    int16_t textSize;
+    int16_t keywordTextX, keywordTextY, keywordTextWidth, keywordTextHeight;
+    uint32_t keywordTextColour;
+    int16_t listX, listY, listWidth, listHeight;
+    int16_t rowsPerPage, rowsPanelHidden, rowsWithKeyboard;
+    int16_t padListWidth, padListHeight;
+    int16_t rowsBesidePad;
+};
+
+// The popup the keyword search opens over itself while its setting is on.
+struct SearchTogglePopupGeometry {
+    int16_t popupX, popupY;
+    int16_t closeButtonX, closeButtonY;
+    int16_t switchButtonX, switchButtonY;
+};
+
+// The itinerary: three manoeuvre rows with their page buttons in a column to their right,
+// the two action buttons, and the two summary boxes above the rows. Row i stands at
+// firstRowY + i x (row picture height + rowGap); its text box runs from the text offset to
+// the row's bottom-right corner.
+struct ItineraryGeometry {
+    int16_t backButtonX, backButtonY;
+    int16_t mapButtonX, mapButtonY;
+    int16_t previousPageButtonX, previousPageButtonY;
+    int16_t nextPageButtonX, nextPageButtonY;
+    int16_t showOnMapButtonX, showOnMapButtonY;
+    int16_t addPointButtonX, addPointButtonY;
+    int16_t rowX, firstRowY, rowGap, rowsPerPage;
+    uint8_t firstRowSlot;
+    int16_t turnPictureOffsetX, turnPictureOffsetY;
+    int16_t rowTextOffsetX, rowTextOffsetY;
+    int16_t rowTextSize;
+    uint32_t rowTextColour;
+    int16_t totalDistanceX, totalDistanceY, totalDistanceWidth, totalDistanceHeight;
+    int16_t totalTimeX, totalTimeY, totalTimeWidth, totalTimeHeight;
+    uint32_t summaryTextColour;
+};
+
+// The help picture viewer: its exit button, once for the main map topic and once shared by
+// the other three topics. Its hotspots have no values of their own: they take the places of
+// the pictured screens' elements from those screens' records.
+struct HelpPictureViewerGeometry {
+    int16_t exitButtonX, exitButtonY;
+    int16_t topicExitButtonX, topicExitButtonY;
+};
+
+// The help tour: the exit button, the step pictures' origin and one hotspot per step, each
+// the size of the element it stands for (step 12's covers the screen).
+struct HelpTourGeometry {
+    int16_t exitButtonX, exitButtonY;
+    int16_t stepPictureOrigin;
+    int16_t hotspot1X, hotspot1Y, hotspot2X, hotspot2Y, hotspot3X, hotspot3Y;
+    int16_t hotspot4X, hotspot4Y, hotspot5X, hotspot5Y, hotspot6X, hotspot6Y;
+    int16_t hotspot7X, hotspot7Y, hotspot8X, hotspot8Y, hotspot9X, hotspot9Y;
+    int16_t hotspot10X, hotspot10Y, hotspot11X, hotspot11Y, hotspot12X, hotspot12Y;
+};

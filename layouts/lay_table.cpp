@@ -17,6 +17,7 @@ struct Cursor {
     const char* end;
     LayoutSetId set;
     const char* record;
+    int index;  // the element an array row is writing, -1 outside one
     int error;
 };
 
@@ -31,9 +32,10 @@ bool isIdentChar(char ch)
            ch == '_';
 }
 
-int32_t readField(const LayoutField* f)
+int32_t readField(const LayoutField* f, int element)
 {
-    const unsigned char* base = reinterpret_cast<const unsigned char*>(qdx_lay_Store()) + f->offset;
+    const unsigned char* base =
+        reinterpret_cast<const unsigned char*>(qdx_lay_Store()) + f->offset + size_t(element) * size_t(f->width);
     if (f->width == 2) {
         int16_t v;
         std::memcpy(&v, base, 2);
@@ -104,6 +106,8 @@ int32_t parseFactor(Cursor& c)
     if (len == 1 && *start == 'H') return set.height;
     // M: 1 while the device configuration mirrors the text-entry screens, else 0.
     if (len == 1 && *start == 'M') return qdx_lay_Sources()->mirrorTextEntry == 1 ? 1 : 0;
+    // i: the element of an array row being written.
+    if (len == 1 && *start == 'i' && c.index >= 0) return c.index;
     if (len == 1 && (*start == 'w' || *start == 'h' || *start == 'c') && c.p < c.end &&
         *c.p == '(') {
         ++c.p;
@@ -149,7 +153,27 @@ int32_t parseFactor(Cursor& c)
         c.error = LAYOUT_TABLE_UNKNOWN_FIELD;
         return 0;
     }
-    return readField(f);
+    // An array field is read by element, name[expression]; a bare one means nothing.
+    int element = 0;
+    if (c.p < c.end && *c.p == '[') {
+        ++c.p;
+        element = parseSum(c);
+        skipSpace(c);
+        if (c.error) return 0;
+        if (c.p >= c.end || *c.p != ']' || f->count == 1) {
+            c.error = LAYOUT_TABLE_BAD_EXPRESSION;
+            return 0;
+        }
+        ++c.p;
+        if (element < 0 || element >= f->count) {
+            c.error = LAYOUT_TABLE_BAD_EXPRESSION;
+            return 0;
+        }
+    } else if (f->count != 1) {
+        c.error = LAYOUT_TABLE_BAD_EXPRESSION;
+        return 0;
+    }
+    return readField(f, element);
 }
 
 int32_t parseProduct(Cursor& c)
@@ -157,7 +181,7 @@ int32_t parseProduct(Cursor& c)
     int32_t v = parseFactor(c);
     for (;;) {
         skipSpace(c);
-        if (c.error || c.p >= c.end || (*c.p != '*' && *c.p != '/')) return v;
+        if (c.error || c.p >= c.end || (*c.p != '*' && *c.p != '/' && *c.p != '%')) return v;
         char op = *c.p++;
         int32_t r = parseFactor(c);
         if (op == '*') {
@@ -165,8 +189,10 @@ int32_t parseProduct(Cursor& c)
         } else if (r == 0) {
             c.error = LAYOUT_TABLE_DIVIDE_BY_ZERO;
             return 0;
-        } else if (!(v == INT32_MIN && r == -1)) {
-            v /= r;
+        } else if (v == INT32_MIN && r == -1) {
+            v = op == '%' ? 0 : v;
+        } else {
+            v = op == '/' ? v / r : v % r;
         }
     }
 }
@@ -183,9 +209,10 @@ int32_t parseSum(Cursor& c)
     }
 }
 
-void writeField(const LayoutField* f, int32_t v)
+void writeField(const LayoutField* f, int element, int32_t v)
 {
-    unsigned char* base = reinterpret_cast<unsigned char*>(qdx_lay_Store()) + f->offset;
+    unsigned char* base =
+        reinterpret_cast<unsigned char*>(qdx_lay_Store()) + f->offset + size_t(element) * size_t(f->width);
     if (f->width == 2) {
         int16_t t = int16_t(v);
         std::memcpy(base, &t, 2);
@@ -207,13 +234,61 @@ const char* trimEnd(const char* start, const char* p)
     return p;
 }
 
+// An array row's cell: one expression over i for every element, "N: expression" for the
+// first N elements only (the rest stay unset), or a list "a; b; c" with one expression per
+// element from the first ("-" leaves one unset).
+int runArrayCell(const LayoutField* f, const char* s, const char* e, LayoutSetId set, const char* record)
+{
+    if (std::memchr(s, ';', size_t(e - s))) {
+        int k = 0;
+        for (const char* q = s;; ++k) {
+            const char* semi = static_cast<const char*>(std::memchr(q, ';', size_t(e - q)));
+            const char* itemEnd = semi ? semi : e;
+            const char* a = trimStart(q, itemEnd);
+            const char* b = trimEnd(a, itemEnd);
+            if (k >= f->count) return LAYOUT_TABLE_BAD_ROW;
+            if (!(b - a == 1 && *a == '-')) {
+                int32_t v = 0;
+                int r = qdx_lay_EvaluateElement(a, size_t(b - a), set, record, k, &v);
+                if (r != LAYOUT_TABLE_OK) return r;
+                writeField(f, k, v);
+            }
+            if (!semi) break;
+            q = semi + 1;
+        }
+        return LAYOUT_TABLE_OK;
+    }
+    int n = f->count;
+    const char* d = s;
+    while (d < e && *d >= '0' && *d <= '9') ++d;
+    if (d > s && d < e && *d == ':') {
+        n = 0;
+        for (const char* q = s; q < d; ++q) n = n * 10 + (*q - '0');
+        if (n > f->count) return LAYOUT_TABLE_BAD_ROW;
+        s = trimStart(d + 1, e);
+    }
+    for (int k = 0; k < n; ++k) {
+        int32_t v = 0;
+        int r = qdx_lay_EvaluateElement(s, size_t(e - s), set, record, k, &v);
+        if (r != LAYOUT_TABLE_OK) return r;
+        writeField(f, k, v);
+    }
+    return LAYOUT_TABLE_OK;
+}
+
 }  // namespace
 
 int qdx_lay_EvaluateCell(const char* cell, size_t length, LayoutSetId set, const char* record,
                          int32_t* value)
 {
+    return qdx_lay_EvaluateElement(cell, length, set, record, -1, value);
+}
+
+int qdx_lay_EvaluateElement(const char* cell, size_t length, LayoutSetId set, const char* record,
+                            int index, int32_t* value)
+{
     if (set < 0 || set >= LAYOUT_SET_COUNT) return LAYOUT_TABLE_BAD_ROW;
-    Cursor c = {.p = cell, .end = cell + length, .set = set, .record = record, .error = 0};
+    Cursor c = {.p = cell, .end = cell + length, .set = set, .record = record, .index = index, .error = 0};
     if (c.p < c.end && *c.p == '~') ++c.p;  // a chosen constant: marked, evaluated alike
     int32_t v = parseSum(c);
     skipSpace(c);
@@ -279,10 +354,15 @@ LayoutTableError qdx_lay_RunTableBlock(const char* text, LayoutSetId set, int bl
         const char* cell = cells[set + 1];
         size_t len = size_t(cellEnds[set + 1] - cell);
         if (len == 1 && *cell == '-') continue;  // not set in this size
-        int32_t v = 0;
-        int r = qdx_lay_EvaluateCell(cell, len, set, record, &v);
+        if (f->count == 1) {
+            int32_t v = 0;
+            int r = qdx_lay_EvaluateCell(cell, len, set, record, &v);
+            if (r != LAYOUT_TABLE_OK) return {r, line};
+            writeField(f, 0, v);
+            continue;
+        }
+        int r = runArrayCell(f, cell, cell + len, set, record);
         if (r != LAYOUT_TABLE_OK) return {r, line};
-        writeField(f, v);
     }
     return {LAYOUT_TABLE_OK, 0};
 }

@@ -320,7 +320,7 @@ TEST(LayoutCheck, EveryFieldOfTheStoreHasItsLineInTheFieldList)
         bool follows = f->offset == alignUp(end, size_t(f->width)) ||
                        (f->offset == alignUp(end, 4) && (end % 4) != 0);
         EXPECT_TRUE(follows) << f->record << "." << f->name << " at " << f->offset << " after " << end;
-        end = f->offset + size_t(f->width);
+        end = f->offset + size_t(f->width) * size_t(f->count);
     }
     EXPECT_EQ(alignUp(end, 4), sizeof(LayoutStore));
 }

@@ -376,6 +376,122 @@ const SheetItem kQuickNearby2[] = {
     {14, "previousPageItemX", "previousPageItemY", nullptr, nullptr, 366, SHEET_BUTTON},
 };
 
+// The keyword search: the title band with its keyword box, the four buttons and the result
+// list as each panel mode gives it (rows with a keyboard shown, beside the handwriting
+// window, or all rows with the panel hidden).
+const SheetItem kKeywordSearchTop[] = {
+    {-1, "0", "0", "w(390)", "h(390)", 390, SHEET_AREA},
+    {-1, "(W-w(1594))/2", "(h(390)-h(1594))/2", nullptr, nullptr, 1594, SHEET_AREA},
+    {-1, "keywordTextX", "keywordTextY", "keywordTextWidth", "keywordTextHeight", -1, SHEET_AREA},
+    {0, "backButtonX", "backButtonY", nullptr, nullptr, 907, SHEET_BUTTON},
+    {1, "mapButtonX", "mapButtonY", nullptr, nullptr, 903, SHEET_BUTTON},
+    {2, "regionButtonX", "regionButtonY", nullptr, nullptr, 1022, SHEET_BUTTON},
+    {3, "searchMenuButtonX", "searchMenuButtonY", nullptr, nullptr, 1018, SHEET_BUTTON},
+};
+const SheetItem kKeywordSearchKeyboard[] = {
+    kKeywordSearchTop[0], kKeywordSearchTop[1], kKeywordSearchTop[2], kKeywordSearchTop[3],
+    kKeywordSearchTop[4], kKeywordSearchTop[5], kKeywordSearchTop[6],
+    {-1, "listX", "listY", "listWidth", "rowsWithKeyboard*h(1012)", -1, SHEET_AREA},
+};
+const SheetItem kKeywordSearchPad[] = {
+    kKeywordSearchTop[0], kKeywordSearchTop[1], kKeywordSearchTop[2], kKeywordSearchTop[3],
+    kKeywordSearchTop[4], kKeywordSearchTop[5], kKeywordSearchTop[6],
+    {-1, "listX+SearchFieldGeometry.padListOffset", "listY", "padListWidth", "padListHeight", -1, SHEET_AREA},
+};
+const SheetItem kKeywordSearchHidden[] = {
+    kKeywordSearchTop[0], kKeywordSearchTop[1], kKeywordSearchTop[2], kKeywordSearchTop[3],
+    kKeywordSearchTop[4], kKeywordSearchTop[5], kKeywordSearchTop[6],
+    {-1, "listX", "listY", "listWidth", "listHeight", -1, SHEET_AREA},
+};
+
+// The candidate row starts on the last line of the band buttons (h(903) + h(1022) - 1) in
+// the 480 wide sets: the region button over the row, or the search-menu button mirrored.
+const int kKeywordSearchPadOverlaps[][2] = {{2, 84}, {2, 85}, {2, 86}, {2, 87}, {2, 88}, {2, 89}, {2, 90}, {2, 91},
+                                            {3, 84}, {3, 85}, {3, 86}, {3, 87}, {3, 88}, {3, 89}, {3, 90}, {3, 91}};
+
+// The popup picture is drawn keyed, the two buttons over it.
+const SheetItem kSearchTogglePopup[] = {
+    {-1, "popupX", "popupY", nullptr, nullptr, 1432, SHEET_AREA},
+    {0, "closeButtonX", "closeButtonY", nullptr, nullptr, 1851, SHEET_BUTTON},
+    {1, "switchButtonX", "switchButtonY", "w(1435)", "h(1435)", 1438, SHEET_BUTTON},
+};
+
+// The first row shows where the turn picture and the text box fall inside a row; the time
+// box runs past the right edge in 640x480 and 480x272 (its text starts at its x).
+const SheetItem kItinerary[] = {
+    {-1, "0", "0", nullptr, nullptr, 1674, SHEET_AREA},
+    {0, "backButtonX", "backButtonY", nullptr, nullptr, 907, SHEET_BUTTON},
+    {1, "mapButtonX", "mapButtonY", nullptr, nullptr, 903, SHEET_BUTTON},
+    {2, "previousPageButtonX", "previousPageButtonY", nullptr, nullptr, 306, SHEET_BUTTON},
+    {3, "nextPageButtonX", "nextPageButtonY", nullptr, nullptr, 310, SHEET_BUTTON},
+    {6, "showOnMapButtonX", "showOnMapButtonY", nullptr, nullptr, 1424, SHEET_BUTTON},
+    {7, "addPointButtonX", "addPointButtonY", nullptr, nullptr, 1428, SHEET_BUTTON},
+    {8, "rowX", "firstRowY", nullptr, nullptr, 546, SHEET_BUTTON},
+    {9, "rowX", "firstRowY+(h(546)+rowGap)", nullptr, nullptr, 546, SHEET_BUTTON},
+    {10, "rowX", "firstRowY+2*(h(546)+rowGap)", nullptr, nullptr, 546, SHEET_BUTTON},
+    {-1, "rowX+turnPictureOffsetX", "firstRowY+turnPictureOffsetY", "w(173)", "h(173)", 173, SHEET_AREA},
+    {-1, "rowX+rowTextOffsetX", "firstRowY+rowTextOffsetY", "w(546)-rowTextOffsetX", "h(546)-rowTextOffsetY", -1,
+     SHEET_AREA},
+    {-1, "totalDistanceX", "totalDistanceY", "totalDistanceWidth", "totalDistanceHeight", -1, SHEET_AREA},
+    {-1, "totalTimeX", "totalTimeY", "totalTimeWidth", "totalTimeHeight", -1, SHEET_AREA | SHEET_OVERHANG},
+};
+
+// The picture viewer's main map topic: the explanation picture over the whole screen, the
+// exit button and sixteen hotspots that take the main map's own places and sizes.
+const SheetItem kHelpViewerMainMap[] = {
+    {-1, "0", "0", "W", "H", -1, SHEET_AREA},
+    {0, "exitButtonX", "exitButtonY", nullptr, nullptr, 1534, SHEET_BUTTON},
+    {1, "CommonMapButtonsGeometry.volumeButtonX", "CommonMapButtonsGeometry.volumeButtonY", "w(845)", "h(845)", -1,
+     SHEET_BUTTON},
+    {2, "CommonMapButtonsGeometry.viewModeButtonX", "CommonMapButtonsGeometry.viewModeButtonY", "w(1140)", "h(1140)", -1,
+     SHEET_BUTTON},
+    {3, "CommonMapButtonsGeometry.gpsButtonX", "CommonMapButtonsGeometry.gpsButtonY", "w(1781)", "h(1781)", -1,
+     SHEET_BUTTON},
+    {4, "CommonMapButtonsGeometry.zoomBarButtonX", "CommonMapButtonsGeometry.zoomBarButtonY", "w(1113)", "h(1113)", -1,
+     SHEET_BUTTON},
+    {5, "CommonMapButtonsGeometry.preset1ButtonX", "CommonMapButtonsGeometry.preset1ButtonY", "w(1691)", "h(1691)", -1,
+     SHEET_BUTTON},
+    {6, "CommonMapButtonsGeometry.preset2ButtonX", "CommonMapButtonsGeometry.preset2ButtonY", "w(1695)", "h(1695)", -1,
+     SHEET_BUTTON},
+    {7, "CommonMapButtonsGeometry.preset3ButtonX", "CommonMapButtonsGeometry.preset3ButtonY", "w(1699)", "h(1699)", -1,
+     SHEET_BUTTON},
+    {8, "CommonMapButtonsGeometry.zoomInButtonX", "CommonMapButtonsGeometry.zoomInButtonY", "w(851)", "h(851)", -1,
+     SHEET_BUTTON},
+    {9, "CommonMapButtonsGeometry.zoomOutButtonX", "CommonMapButtonsGeometry.zoomOutButtonY", "w(855)", "h(855)", -1,
+     SHEET_BUTTON},
+    {10, "MainMapGeometry.menuButtonX", "MainMapGeometry.menuButtonY", "w(860)", "h(860)", -1, SHEET_BUTTON},
+    {11, "MainMapGeometry.searchButtonX", "MainMapGeometry.searchButtonY", "w(864)", "h(864)", -1, SHEET_BUTTON},
+    {12, "MainMapGeometry.nearbyButtonX", "MainMapGeometry.nearbyButtonY", "w(868)", "h(868)", -1, SHEET_BUTTON},
+    {13, "MainMapGeometry.navigationMenuButtonX", "MainMapGeometry.navigationMenuButtonY", "w(297)", "h(297)", -1,
+     SHEET_BUTTON},
+    {14, "RoadNameBarGeometry.vehicleRoadBarX", "RoadNameBarGeometry.roadBarY", "w(899)", "h(899)", -1, SHEET_BUTTON},
+    {15, "MainMapGeometry.nextTurnDistanceX", "MainMapGeometry.nextTurnDistanceY", "MainMapGeometry.nextTurnDistanceWidth",
+     "MainMapGeometry.nextTurnDistanceHeight", -1, SHEET_BUTTON},
+    {16, "NextRoadLineGeometry.nextRoadNameX", "NextRoadLineGeometry.nextRoadNameY", "NextRoadLineGeometry.nextRoadNameWidth",
+     "NextRoadLineGeometry.nextRoadNameHeight", -1, SHEET_BUTTON},
+};
+
+// The two text boxes of the map's top line run under the distance field and the first map
+// buttons in the short sets, as the text does on the map itself.
+const int kHelpViewerMainMapOverlaps[][2] = {{15, 16}, {1, 16}, {2, 16}};
+
+// Only the current step's hotspot is enabled, so the steps may lie over one another; the
+// twelfth covers the screen and is not drawn here.
+const SheetItem kHelpTour[] = {
+    {0, "exitButtonX", "exitButtonY", nullptr, nullptr, 1534, SHEET_BUTTON},
+    {1, "hotspot1X", "hotspot1Y", "w(864)", "h(864)", -1, SHEET_ALTERNATIVE},
+    {2, "hotspot2X", "hotspot2Y", "w(1737)", "h(1737)", -1, SHEET_ALTERNATIVE},
+    {3, "hotspot3X", "hotspot3Y", "w(980)", "h(980)", -1, SHEET_ALTERNATIVE},
+    {4, "hotspot4X", "hotspot4Y", "w(1357)", "h(1357)", -1, SHEET_ALTERNATIVE},
+    {5, "hotspot5X", "hotspot5Y", "w(1001)", "h(1001)", -1, SHEET_ALTERNATIVE},
+    {6, "hotspot6X", "hotspot6Y", "w(932)", "h(932)", -1, SHEET_ALTERNATIVE},
+    {7, "hotspot7X", "hotspot7Y", "w(1012)", "h(1012)", -1, SHEET_ALTERNATIVE},
+    {8, "hotspot8X", "hotspot8Y", "w(269)", "h(269)", -1, SHEET_ALTERNATIVE},
+    {9, "hotspot9X", "hotspot9Y", "w(738)", "h(738)", -1, SHEET_ALTERNATIVE},
+    {10, "hotspot10X", "hotspot10Y", "w(1727)", "h(1727)", -1, SHEET_ALTERNATIVE},
+    {11, "hotspot11X", "hotspot11Y", "w(1742)", "h(1742)", -1, SHEET_ALTERNATIVE},
+};
+
 template <size_t N>
 constexpr int count(const SheetItem (&)[N])
 {
@@ -419,6 +535,22 @@ const SheetScreen kSheetScreens[] = {
     {"quickNearby1", "QuickNearbyGeometry", -1, kQuickNearby1, count(kQuickNearby1), nullptr, 0},
     {"quickNearby2", "QuickNearbyGeometry", -1, kQuickNearby2, count(kQuickNearby2), nullptr, 0},
     {"routeModePopup", "RouteModePopupGeometry", -1, kRouteModePopup, count(kRouteModePopup), nullptr, 0},
+    {"inputPanelHandwriting", "InputPanelGeometry", -1, nullptr, 0, nullptr, 0, 0, SHEET_PANEL_HANDWRITING},
+    {"inputPanelLetters", "InputPanelGeometry", -1, nullptr, 0, nullptr, 0, 0, SHEET_PANEL_LETTERS},
+    {"inputPanelDigits", "InputPanelGeometry", -1, nullptr, 0, nullptr, 0, 0, SHEET_PANEL_DIGITS},
+    {"inputPanelStrokes", "InputPanelGeometry", -1, nullptr, 0, nullptr, 0, 0, SHEET_PANEL_STROKES},
+    {"inputPanelHidden", "InputPanelGeometry", -1, nullptr, 0, nullptr, 0, 0, SHEET_PANEL_HIDDEN},
+    {"keywordSearch", "KeywordSearchGeometry", -1, kKeywordSearchKeyboard, count(kKeywordSearchKeyboard), nullptr, 0,
+     20, SHEET_PANEL_LETTERS},
+    {"keywordSearchPad", "KeywordSearchGeometry", -1, kKeywordSearchPad, count(kKeywordSearchPad),
+     kKeywordSearchPadOverlaps, pairs(kKeywordSearchPadOverlaps), 20, SHEET_PANEL_HANDWRITING},
+    {"keywordSearchHidden", "KeywordSearchGeometry", -1, kKeywordSearchHidden, count(kKeywordSearchHidden), nullptr, 0,
+     20, SHEET_PANEL_HIDDEN},
+    {"itinerary", "ItineraryGeometry", -1, kItinerary, count(kItinerary), nullptr, 0},
+    {"helpViewerMainMap", "HelpPictureViewerGeometry", -1, kHelpViewerMainMap, count(kHelpViewerMainMap),
+     kHelpViewerMainMapOverlaps, pairs(kHelpViewerMainMapOverlaps)},
+    {"helpTour", "HelpTourGeometry", -1, kHelpTour, count(kHelpTour), nullptr, 0},
+    {"searchTogglePopup", "SearchTogglePopupGeometry", -1, kSearchTogglePopup, count(kSearchTogglePopup), nullptr, 0},
 };
 const int kSheetScreenCount = int(sizeof kSheetScreens / sizeof kSheetScreens[0]);
 
@@ -465,7 +597,76 @@ bool qdx_sheet_ScreenRects(const SheetScreen& screen, LayoutSetId set, std::vect
             if (!addItem(it, screen.commonFirstSlot, "CommonMapButtonsGeometry", set, out, error)) return false;
     for (int i = 0; i < screen.itemCount; i++)
         if (!addItem(screen.items[i], 0, screen.record, set, out, error)) return false;
+    if (screen.panelFirstSlot >= 0) {
+        std::vector<SheetRect> panel;
+        qdx_sheet_PanelRects(screen.panelFirstSlot, screen.panelMode, &panel);
+        out->insert(out->end(), panel.begin(), panel.end());
+    }
     return true;
+}
+
+// Which slots each mode shows is the panel's own rule (the text input lays the keys out
+// from the same records); pictures are the ones the mode puts on each key.
+void qdx_sheet_PanelRects(int a, int mode, std::vector<SheetRect>* out)
+{
+    const LayoutStore& st = *qdx_lay_Store();
+    const InputPanelGeometry& p = st.inputPanel;
+    const SoftKeyboardGeometry& k = st.softKeyboard;
+    const StrokeKeyboardGeometry& sk = st.strokeKeyboard;
+    const SkinPicture* pic = qdx_lay_Sources()->pictures;
+    auto own = [&](int slot, int x, int y, int n, int flags = SHEET_BUTTON) {
+        out->push_back({a + slot, x, y, pic[n].width, pic[n].height, n, flags});
+    };
+    auto sized = [&](int slot, int x, int y, int w, int h, int n, int flags = SHEET_BUTTON) {
+        out->push_back({a + slot, x, y, w, h, n, flags});
+    };
+    bool hidden = mode == SHEET_PANEL_HIDDEN;
+    int type = hidden ? SHEET_PANEL_HANDWRITING : mode;
+    bool handwriting = type == SHEET_PANEL_HANDWRITING;
+    if (!hidden && (type == SHEET_PANEL_LETTERS || type == SHEET_PANEL_DIGITS))
+        own(0, p.panelBackgroundX, p.panelBackgroundY, 1705, SHEET_AREA);
+    if (!hidden && handwriting) {
+        // The window of the 480 wide sets is 241 wide from the middle: one column past the
+        // edge, which the display clips.
+        const int window = SHEET_AREA | SHEET_OVERHANG;
+        sized(1, p.handwritingAreaX, p.handwritingAreaY, p.handwritingAreaWidth, p.handwritingAreaHeight, -1, window);
+        sized(2, p.writingPad1X, p.writingPad1Y, p.writingPad1Width, p.writingPad1Height, -1, window);
+        sized(3, p.writingPad2X, p.writingPad2Y, p.writingPad2Width, p.writingPad2Height, -1, window);
+    }
+    const SearchFieldGeometry& f = st.searchField;
+    int fieldW = f.searchFieldWidth + 30;
+    sized(4, (st.common.screenWidth - fieldW) / 2, f.searchFieldY, fieldW, f.searchFieldHeight, -1, SHEET_AREA);
+    const int modeFamily[4] = {158, 923, 1104, 917};
+    sized(5, p.modeKeyX, p.modeKeyY, pic[917].width, pic[917].height, modeFamily[type]);
+    own(6, p.clearKeyX, p.clearKeyY, 914);
+    if (handwriting) own(7, p.spaceKeyX, p.spaceKeyY, 920);
+    else own(7, p.spaceKeyKeyboardX, p.spaceKeyKeyboardY, 920);
+    own(8, p.backspaceKeyX, p.backspaceKeyY, handwriting ? 1591 : 827);
+    own(9, p.hideKeyX, p.hideKeyY, hidden ? 911 : 1498);
+    if (hidden || handwriting || type == SHEET_PANEL_STROKES) own(10, p.spareKeyX, p.spareKeyY, 1905, SHEET_INACTIVE);
+    if (handwriting) own(11, p.searchKeyX, p.searchKeyY, 1587);
+    if (hidden) return;
+    if (type == SHEET_PANEL_LETTERS)
+        for (int i = 0; i < SOFT_KEYBOARD_KEYS; i++)
+            sized(12 + i, k.letterKeyX[i], k.letterKeyY[i], k.letterKeyWidth, k.letterKeyHeight, 926 + 3 * i);
+    if (type == SHEET_PANEL_DIGITS) {
+        for (int d = 0; d < 10; d++) sized(38 + d, k.digitKeyX[d], k.digitKeyY[d], k.digitKeyWidth, k.digitKeyHeight, 1026 + 3 * d);
+        for (int s = 0; s < 16; s++)
+            sized(48 + s, k.symbolKeyX[s], k.symbolKeyY[s], k.symbolKeyWidth, k.symbolKeyHeight, 1026 + 3 * (10 + s));
+    }
+    if (handwriting)
+        for (int i = 0; i < p.handwritingCandidateCount && i < INPUT_PANEL_CANDIDATE_SLOTS; i++)
+            sized(64 + i, p.handwritingCandidateX[i], p.handwritingCandidateY[i], p.handwritingCandidateWidth,
+                  p.handwritingCandidateHeight, 900);
+    if (type == SHEET_PANEL_STROKES) {
+        own(78, sk.strokeBackgroundX, sk.strokeBackgroundY, 200, SHEET_AREA);
+        own(79, sk.strokeDisplayX, sk.strokeDisplayY, 199, SHEET_AREA);
+        for (int i = 0; i < STROKE_KEYS; i++) own(80 + i, sk.strokeKeyX[i], sk.strokeKeyY[i], 184 + 3 * i);
+        for (int i = 0; i < sk.strokeCandidatesPerPage && i < STROKE_CANDIDATE_SLOTS; i++)
+            own(86 + i, sk.strokeCandidateX[i], sk.strokeCandidateY[i], 201);
+        own(112, sk.prevPageKeyX, sk.prevPageKeyY, 1004);
+        own(113, sk.nextPageKeyX, sk.nextPageKeyY, 1008);
+    }
 }
 
 void qdx_sheet_LoadPictureSizes(const PictureTable& table, LayoutSetId set)

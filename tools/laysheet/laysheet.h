@@ -38,6 +38,20 @@ struct SheetScreen {
     // Pairs of slots the layout places over each other on purpose, in some sets.
     const int (*overlaps)[2];
     int overlapCount;
+    // The input panel after the screen's own slots: its first slot (-1 for none) and the
+    // mode it is shown in (SheetPanelMode).
+    int panelFirstSlot = -1;
+    int panelMode = 0;
+};
+
+// The input panel's modes as a sheet shows them: the four panel types, and the panel
+// hidden while it was in the handwriting mode.
+enum SheetPanelMode {
+    SHEET_PANEL_HANDWRITING = 0,
+    SHEET_PANEL_LETTERS = 1,
+    SHEET_PANEL_DIGITS = 2,
+    SHEET_PANEL_STROKES = 3,
+    SHEET_PANEL_HIDDEN = 4,
 };
 
 extern const SheetScreen kSheetScreens[];
@@ -51,11 +65,14 @@ struct SheetRect {
     int flags;
 };
 
-// The screen's items for the set last run (the common map buttons included), or false with
-// the expression that could not be evaluated.
+// The screen's items for the set last run (the common map buttons and the input panel
+// included), or false with the expression that could not be evaluated.
 bool qdx_sheet_ScreenRects(const SheetScreen& screen, LayoutSetId set, std::vector<SheetRect>* out,
                            std::string* error);
 // Fills the layout sources' picture sizes for a set from the resource builder's table.
 void qdx_sheet_LoadPictureSizes(const PictureTable& table, LayoutSetId set);
+// The input panel's shown slots in a mode, from its first slot, with the text field the
+// search screens centre under the title band.
+void qdx_sheet_PanelRects(int firstSlot, int mode, std::vector<SheetRect>* out);
 // True when the two slots are listed as placed over each other on purpose.
 bool qdx_sheet_OverlapAllowed(const SheetScreen& screen, int slotA, int slotB);

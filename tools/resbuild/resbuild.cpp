@@ -240,8 +240,10 @@ void qdx_res_DrawPicture(const PictureTable& t, int index, int skin, int w, int 
     Rgb base = skinBase(skin);
     int k = r ? index - r->first : 0;
     std::string kind = r ? r->kind : "panel";
-    if (kind == "button") {
-        int state = k % 4;  // normal, pressed, focused, disabled
+    if (kind == "button" || kind == "key") {
+        // A button family is normal, pressed, focused, disabled; a key family only the first
+        // three (its normal picture stands for the disabled one).
+        int state = kind == "key" ? k % 3 : k % 4;
         Rgb top = scale(base, 1.35), bottom = scale(base, 0.8), border = scale(base, 0.5);
         if (state == 1) { top = scale(base, 0.7); bottom = scale(base, 0.55); }
         if (state == 2) border = {250, 220, 40};
