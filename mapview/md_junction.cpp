@@ -172,14 +172,19 @@ void qdx_md_DrawArrowHead(int length, int width, int32_t x, int32_t y, int32_t c
     qdx_gfx_DrawPolygon(poly, 4, surface);
 }
 
-void qdx_md_DrawGuidanceMarker(const ViewTransform* view, int32_t x, int32_t y, int type, int surface)
+void qdx_md_DrawGuidanceMarker(int surface, int32_t x, int32_t y, int32_t dx, int32_t dy, const ViewTransform* view,
+                               int type, const MdRect* rect)
 {
-    if (!view) return;
+    if (!view || !rect) return;
+    if (!qdx_md_RectsMeet(x, y, x, y, view->geoMinX, view->geoMinY, view->geoMaxX, view->geoMaxY)) return;
     int32_t sx = 0, sy = 0;
     if (qdx_md_WorldToScreen(view, x, y, &sx, &sy) != 0) return;
-    // The junction: a small ring the arrow passes through.
-    int r = type == 0 ? 5 : 4;
-    qdx_gfx_DrawRect(sx - r, sy - r, sx + r, sy + r, 2, 0x404040, -1, surface);
+    sx += dx;
+    sy += dy;
+    // The marker picture stands on its point: it is kept clear of the top 8 rows, where it
+    // would reach out of the rectangle.
+    if (sx < rect->left || sx > rect->right || sy < rect->top + 8 || sy > rect->bottom) return;
+    qdx_md_DrawSymbolByType(sx, sy, type, surface);
 }
 
 int32_t qdx_md_DrawManeuverArrow(const JunctionViewInput* in, const ViewTransform* view, int surface, int margin,
@@ -327,7 +332,8 @@ int32_t qdx_md_DrawJunctionView(const JunctionViewInput* in, const ViewportRecor
     int length = mv->viewOptions.junctionSize24 > 0 ? mv->viewOptions.junctionSize24 : 24;
     int32_t tipX = -1, tipY = -1, angle = -1;
     qdx_md_DrawManeuverArrow(in, &view, surface, margin, &tipX, &tipY, &angle);
-    qdx_md_DrawGuidanceMarker(&view, in->x, in->y, 0, surface);
+    const MdRect junctionRect{view.left, view.top, view.right, view.bottom};
+    qdx_md_DrawGuidanceMarker(surface, in->x, in->y, 0, 0, &view, 0, &junctionRect);
     if (angle >= 0) qdx_md_DrawArrowHead(length, margin, tipX, tipY, (int32_t)arrowColour, &view, angle, surface);
     MdRect geo{view.geoMinX, view.geoMinY, view.geoMaxX, view.geoMaxY};
     qdx_md_DrawRouteMarkers(&view, &geo, 0, 0, surface);

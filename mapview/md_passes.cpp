@@ -37,11 +37,12 @@ void qdx_md_DrawGuidancePoints(const GuidanceOutput* out, const ViewTransform* v
     if (!out || !view) return;
     // The count comes from guidance's record; it never reaches past the four entries.
     int32_t n = out->count < 0 ? 0 : out->count > GD_MAX_MANEUVERS ? GD_MAX_MANEUVERS : out->count;
+    const MdRect screen{view->left, view->top, view->right, view->bottom};
     for (int32_t i = 0; i < n; i++) {
         const Maneuver& m = out->maneuvers[i];
         if (m.distance < 0 || m.type == GD_MANEUVER_ROUTE_POINT) continue;
         if (m.type == 13 && !(m.subType & 0x8000u)) continue;
         int marker = m.type == 4 ? 4 : m.type == 5 ? 5 : 0;
-        qdx_md_DrawGuidanceMarker(view, m.point.x, m.point.y, marker, surface);
+        qdx_md_DrawGuidanceMarker(surface, m.point.x, m.point.y, 0, 0, view, marker, &screen);
     }
 }

@@ -11,6 +11,7 @@
 #include "core/hmi_system.h"
 #include "screens/map/scr_gps.h"
 #include "screens/map/scr_map.h"
+#include "screens/map/scr_map_points.h"
 #include "guidance/gd.h"
 #include "screens/map/scr_map.h"
 #include "screens/scr.h"
@@ -103,6 +104,7 @@ void qdx_hmi_InstallScreenServices()
     s->keys.setCurrentScreenId = qdx_hmi_SetCurrentScreenId;
     qdx_hmi_SetKeyServices(&s->keys);
     qdx_scr_InstallMapScreenServices();
+    qdx_scr_InstallMapPointServices();
     qdx_hmi_SetScreenDrawServices(qdx_scr_MapDrawServices());
     qdx_hmi_SetGpsPortPageServices(qdx_scr_GpsPortSelectCurrent, qdx_scr_GpsPortSetStatus, qdx_scr_GpsPortConfirm);
 }

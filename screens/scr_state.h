@@ -11,6 +11,7 @@
 #include "mapview/md.h"
 #include "screens/destinations/scr_search.h"
 #include "screens/map/scr_gps_state.h"
+#include "screens/map/scr_map_points_state.h"
 #include "screens/scr_template.h"
 
 enum { DIALOG_TEXT_UNITS = 80 };
@@ -165,6 +166,7 @@ struct ScreensState {
     ScreenState helpViewer;
     ScreenState about;
     GpsScreensState gps;  // the receiver screens (map/scr_gps_state.h)
+    MapPointsState mapPoints;  // warning point ahead, last input (map/scr_map_points_state.h)
     SearchScreensState search;  // the search screens and their session layer
     HmiScreenHooks hooks;  // the framework's hooks with the screens' message box
     HmiKeyServices keys;   // the shared keys' services with the screens' openers

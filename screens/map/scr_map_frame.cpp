@@ -24,6 +24,7 @@
 #include "mapview/md.h"
 #include "positioning/loc.h"
 #include "screens/map/scr_map.h"
+#include "screens/map/scr_map_points.h"
 #include "screens/scr_state.h"
 
 namespace {
@@ -348,4 +349,6 @@ void qdx_scr_DrawMapFrame(int32_t centreX, int32_t centreY, int split, int8_t ev
         qdx_scr_DrawVehicleSymbol();
     else
         qdx_scr_DrawPositionMarker();
+    // The warning point ahead comes last, over the map and the vehicle.
+    qdx_scr_UpdateWarningPoints(eventPanel);
 }

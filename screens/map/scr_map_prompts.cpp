@@ -19,6 +19,7 @@
 #include "positioning/loc.h"
 #include "routing/rp.h"
 #include "screens/map/scr_map.h"
+#include "screens/map/scr_map_points.h"
 #include "screens/scr_state.h"
 
 namespace {
@@ -101,6 +102,10 @@ void qdx_scr_MapPromptPass()
         n += qdx_gd_CollectPromptItems(ctx, items + n, PROMPT_ITEMS - n, 0);
     }
     if (n > 0) qdx_scr_PlayPrompts(n, items);
+    // The warning point ahead of this frame's scan (none after a reset).
+    WarningPointResult warning;
+    int32_t state = qdx_scr_GetWarningPoint(&warning);
+    if (state != 11) qdx_vc_AnnounceWarningPoint(&warning, state);
 }
 
 int32_t qdx_scr_UnitText(int32_t code, int large, uint16_t* out)

@@ -296,6 +296,41 @@ TEST_F(OverlayTest, RouteMarkersShowTheSetRoutePointsInTheView)
     EXPECT_EQ(g_icons, (std::vector<std::pair<int32_t, int32_t>>{{1000, 5}}));
 }
 
+// The guidance markers are the marker pictures of their types standing on the junctions
+// ahead, drawn only inside the map's rectangle and clear of its top 8 rows; route points
+// have none.
+TEST_F(OverlayTest, GuidanceMarkersArePicturesInsideTheMapRectangle)
+{
+    MapViewEnv env = MakeEnv();
+    env.pictureHook = IconHook;
+    ASSERT_EQ(qdx_md_MapViewInitEnv(mv, &env), MD_OK);
+    auto out = std::make_unique<GuidanceOutput>();
+    struct Case {
+        int32_t sx, sy, type;
+    } cases[] = {
+        {100, 100, 0},         // a turn: the junction marker
+        {200, 7, 4},           // within the top 8 rows: not drawn
+        {300, 8, 5},           // just below them
+        {150, 100, GD_MANEUVER_ROUTE_POINT},
+    };
+    out->count = 4;
+    for (int i = 0; i < 4; i++) {
+        Maneuver& m = out->maneuvers[i];
+        qdx_md_ScreenToWorld(&view, cases[i].sx, cases[i].sy, &m.point.x, &m.point.y);
+        m.type = cases[i].type;
+        m.distance = 100 * (i + 1);
+    }
+    g_icons.clear();
+    qdx_md_DrawGuidancePoints(out.get(), &view, 2);
+    EXPECT_EQ(g_icons, (std::vector<std::pair<int32_t, int32_t>>{{1000, 100}, {1005, 300}}));
+    // Outside the view's geographic rectangle nothing is drawn.
+    out->maneuvers[0].point.x += 36000000;
+    out->count = 1;
+    g_icons.clear();
+    qdx_md_DrawGuidancePoints(out.get(), &view, 2);
+    EXPECT_TRUE(g_icons.empty());
+}
+
 TEST_F(OverlayTest, SymbolIconsComeFromTheSkinBySizeElseAMarkerStandsIn)
 {
     MapViewEnv env = MakeEnv();

@@ -1,0 +1,84 @@
+// The warning point ahead's picture and approach bar, and the return to the map after a
+// minute without input while the vehicle drives, through the real program.
+#include "core/hmi_system.h"
+#include "screens/map/scr_map_points.h"
+#include "screens/scr.h"
+#include "screens/scr_state.h"
+#include "tests/screens/screen_harness.h"
+
+using namespace screentest;
+
+namespace {
+
+TEST(WarningPoints, PictureByKindAndSpeedLimit)
+{
+    struct Case {
+        int32_t kind, limit, picture;
+    } const cases[] = {
+        {1, 0, 1942},    {9, 80, 1942},   {12, 0, 1942}, {13, 0, 1942},  // the general picture
+        {10, 0, 1942},   {11, -5, 1942},                                 // a speed kind without a limit
+        {10, 45, 1944},  {10, 49, 1944},  {10, 50, 1945}, {10, 55, 1945},  // bands of 10 km/h
+        {11, 169, 1956}, {10, 170, 0},    {10, 200, 0},                  // no picture from 170 on
+        {0, 0, 0},       {14, 0, 0},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(qdx_scr_WarningPicture(c.kind, c.limit), c.picture) << "kind " << c.kind << " limit " << c.limit;
+}
+
+TEST(WarningPoints, ApproachBarFillsAsTheVehicleNears)
+{
+    struct Case {
+        double start, distance;
+        int32_t shown;
+    } const cases[] = {
+        {800, 800, 0}, {800, 400, 12}, {800, 80, 22}, {800, 1, 24},
+        // Without a first distance, or at the point itself, the bar is full.
+        {-1, 400, 25}, {800, 0, 25},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(qdx_scr_WarningBarSegments(c.start, c.distance, 25), c.shown) << c.start << " " << c.distance;
+}
+
+// The vehicle drives at speed (the fix's unit, knots x 3600) with a fix of 5 satellites.
+std::function<void()> driving(int32_t speed)
+{
+    return [speed] {
+        GpsFix* f = qdx_hmi_Fix();
+        f->speed = speed;
+        f->flags = 1;
+        f->satellites = 5;
+        *qdx_hmi_GpsStatusWord() = 0;
+    };
+}
+
+void openMenu()
+{
+    qdx_scr_MainMenuOpen(SCREEN_MAIN_MAP, 0);
+    qdx_hmi_SetCurrentScreenId(SCREEN_MAIN_MENU);
+    qdx_hmi_RedrawCurrentScreen();
+}
+
+TEST_F(ScreenRun, AMinuteWithoutInputWhileDrivingReturnsToTheMapOnce)
+{
+    const int32_t kmh20 = 38877, kmh15 = 29157;  // 20 km/h; just under 15 km/h
+    RunResult r = run({
+        {"tap 0", SCREEN_MAIN_MAP, driving(kmh20)},
+        {"wait 10", 0, openMenu},
+        {"wait 55000", SCREEN_MAIN_MENU},
+        {"wait 9000", SCREEN_MAIN_MAP},  // past 60 s since the last input
+        // No input since: the report was used up.
+        {"wait 10", 0, openMenu},
+        {"wait 65000", SCREEN_MAIN_MENU},
+        {"key DOWN", SCREEN_MAIN_MENU},
+        {"wait 65000", SCREEN_MAIN_MAP},
+        // Not above 15 km/h: the menu stays.
+        {"wait 10", 0, driving(kmh15)},
+        {"wait 10", 0, openMenu},
+        {"key DOWN", SCREEN_MAIN_MENU},
+        {"wait 65000", SCREEN_MAIN_MENU},
+        {"close", QDX_SCREEN_QUIT},
+    });
+    EXPECT_RUN_OK(r);
+}
+
+}  // namespace
