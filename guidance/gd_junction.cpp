@@ -226,6 +226,17 @@ int32_t qdx_gd_ClassifyJunction(MapDataStore* store, const PlannedRoute* route, 
         if (!incoming && exits[i].drivable) drivable++;
     }
     if (routeExit < 0) return 9;
+    // Passing an interchange of the motorway on the motorway itself: the exits there are
+    // not taken, but the interchange is told as a landmark ahead.
+    const uint32_t nodeKind = (in->flags >> RP_POINT_NODE_KIND_SHIFT) & 0xFu;
+    const bool onMotorway = qdx_gd_LinkSpeedClass(a->speedKmh, a->fast) == 3 && a->kind == 0 &&
+                            qdx_gd_LinkSpeedClass(b->speedKmh, b->fast) == 3 && b->kind == 0;
+    if (nodeKind == MDB_NODE_KIND_INTERCHANGE && onMotorway) {
+        m->type = 6;
+        m->subType = 0;
+        m->exitClass = m->turnCode = qdx_gd_TurnClass(angle);
+        return 0;
+    }
     // The nearest other drivable exit to the route's, in degrees.
     int32_t nearest = 360, nearestAngle = -1;
     for (int32_t i = 0; i < n; i++) {

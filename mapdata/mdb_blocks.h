@@ -162,11 +162,15 @@ inline constexpr uint32_t MDB_NODE_FIRST_ENTRY = 12; // u16 first link-list entr
 inline constexpr uint32_t MDB_NODE_FIRST_TURN = 14;  // u16 first turn restriction (0-based)
 inline constexpr uint32_t MDB_NODE_BYTES = 16;
 inline constexpr uint32_t MDB_NF_SIDE_MASK = 0x3;          // bits 0-1: side of a boundary node
-inline constexpr uint32_t MDB_NF_KIND_SHIFT = 2;           // bits 2-5: node kind
+inline constexpr uint32_t MDB_NF_KIND_SHIFT = 2;           // bits 2-5: node kind (below)
 inline constexpr uint32_t MDB_NF_LINKS_SHIFT = 6;          // bits 6-10: link-list entry count
 inline constexpr uint32_t MDB_NF_TURNS_SHIFT = 11;         // bits 11-15: turn-restriction count
 inline constexpr uint32_t MDB_NF_BOUNDARY = 1u << 16;      // bit 16: lies on the tile edge, has a twin
 inline constexpr uint32_t MDB_NF_ID_SHIFT = 17;            // bits 17-31: node id; a boundary node's twin slot
+// Node kinds: a toll station (a planner that avoids tolls leaves no such node), and an
+// interchange of a motorway (where its exits leave; guidance names it).
+inline constexpr uint8_t MDB_NODE_KIND_TOLL = 4;
+inline constexpr uint8_t MDB_NODE_KIND_INTERCHANGE = 7;
 inline constexpr uint32_t MDB_NODE_MAX_LINKS = 31;
 inline constexpr uint32_t MDB_NODE_MAX_TURNS = 31;
 

@@ -25,7 +25,8 @@ static_assert(sizeof(RoutePoint) == 24, "route point layout");
 enum : uint32_t {
     RP_POINT_REVERSED = 1u << 16,
     RP_POINT_LEVEL_SHIFT = 19,
-    RP_POINT_MARK_SHIFT = 17,   // bits 17-18 of a point's flags: 1 where a simulated drive is, 2 driven
+    RP_POINT_MARK_SHIFT = 17,
+    RP_POINT_NODE_KIND_SHIFT = 27,  // bits 27-30: the kind of the node at which the link is left   // bits 17-18 of a point's flags: 1 where a simulated drive is, 2 driven
     RP_LEG_PASSED_SHIFT = 16,
     RP_LEG_COUNT_SHIFT = 18,
     RP_MAX_LEGS = 11,

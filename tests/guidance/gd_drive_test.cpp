@@ -18,6 +18,9 @@
 #include "guidance/gd.h"
 #include "guidance/gd_internal.h"
 #include "mapdata/geo.h"
+#include "mapdata/mdb_blocks.h"
+#include "mapdata/mdb_topology.h"
+#include "tests/routing/route_fixture.h"
 #include "tools/mapc/mapc.h"
 #include "tools/routeplan/planner_session.h"
 
@@ -543,4 +546,71 @@ TEST(GdEvent, SignsForNamedForksAndMotorwayForksNothingForTollsAndInterchanges)
         }
     }
     qdx_gd_StopSimulation();
+}
+
+// Node kinds from the map: a motorway interchange (OSM motorway_junction) and a toll station
+// are compiled as node kinds 7 and 4, a toll station on a plain stretch of road becomes a node
+// of the network, and guidance tells an interchange passed on the motorway as type 6.
+TEST(GdInterchange, PassingAnInterchangeOnTheMotorwayIsTypeSix)
+{
+    auto at = [](double lon, double lat) { return MapcPoint{Deg(lon), Deg(lat)}; };
+    MapcModel m;
+    const MapcPoint pts[] = {at(7.430, 43.730), at(7.440, 43.730), at(7.450, 43.730), at(7.444, 43.726),
+                             at(7.430, 43.740), at(7.435, 43.740), at(7.440, 43.740)};
+    for (size_t i = 0; i < std::size(pts); i++) {
+        m.nodes.push_back(pts[i]);
+        m.nodeOsmIds.push_back((int64_t)i + 1);
+    }
+    m.nodeKinds = {0, MDB_NODE_KIND_INTERCHANGE, 0, 0, 0, MDB_NODE_KIND_TOLL, 0};
+    auto road = [&](int64_t id, std::vector<uint32_t> nodes, uint8_t cls, uint8_t k, uint8_t kind, uint8_t oneway) {
+        MapcRoad r{};
+        r.osmId = id;
+        r.nodes = nodes;
+        r.roadClass = cls;
+        r.classK = k;
+        r.linkKind = kind;
+        r.oneway = oneway;
+        r.speed = cls == MDB_CLASS_MOTORWAY ? 110 : 30;
+        m.roads.push_back(r);
+    };
+    road(1, {0, 1, 2}, MDB_CLASS_MOTORWAY, 66, 0, MDB_ONEWAY_FORWARD);
+    road(2, {1, 3}, MDB_CLASS_MOTORWAY, 62, 1, MDB_ONEWAY_FORWARD);
+    road(3, {4, 5, 6}, MDB_CLASS_RESIDENTIAL, 57, 0, MDB_ONEWAY_BOTH);
+    ASSERT_EQ(rptest::WriteModelMap(m, "gd_interchange_map"), "");
+    PlannerSession s;
+    ASSERT_EQ(qdx_rps_Open(&s, "gd_interchange_map", 8u << 20), 0);
+    std::vector<uint64_t> block(qdx_gd_GuidanceStateSize() / 8 + 1, 0);
+    s.ctx.guidance = reinterpret_cast<GuidanceState*>(block.data());
+    qdx_gd_InitGuidance(&s.ctx);
+
+    // The kinds in the level-1 topology, the toll station a node of its own.
+    const struct {
+        MapcPoint p;
+        uint32_t kind;
+    } nodes[] = {{pts[1], MDB_NODE_KIND_INTERCHANGE}, {pts[5], MDB_NODE_KIND_TOLL}, {pts[0], 0}};
+    for (const auto& c : nodes) {
+        SCOPED_TRACE(c.kind);
+        const TileId tile = qdx_mdb_TileIdAtPoint(1, c.p.x, c.p.y, nullptr);
+        TileLayerView v;
+        ASSERT_EQ(qdx_mdb_LockTileLayer(s.store, tile, MDB_KIND_TOPOLOGY, &v), MDB_OK);
+        RoadTopology t;
+        ASSERT_TRUE(qdx_mdb_ReadRoadTopology(&v, tile, &t));
+        const int32_t node = qdx_mdb_TopoNodeAtPoint(&t, c.p.x, c.p.y);
+        TopoNode n{};
+        EXPECT_GE(node, 0) << "a node of the network";
+        if (node >= 0) qdx_mdb_TopoNodeAt(&t, (uint32_t)node, &n);
+        EXPECT_EQ((n.flags >> MDB_NF_KIND_SHIFT) & 0xFu, c.kind);
+        qdx_mdb_ReleaseTileLayer(s.store, &v);
+    }
+
+    ASSERT_EQ(qdx_rps_Plan(&s, RoutePlacePoint{pts[0].x, pts[0].y}, {RoutePlacePoint{pts[2].x, pts[2].y}}, 0x8), 0);
+    qdx_gd_UpdateGuidance(1);
+    const GuidanceOutput* out = qdx_gd_Output();
+    const Maneuver* six = nullptr;
+    for (int32_t k = 0; k < out->count; k++)
+        if (out->maneuvers[k].point.x == pts[1].x && out->maneuvers[k].point.y == pts[1].y) six = &out->maneuvers[k];
+    ASSERT_NE(six, nullptr) << "the interchange is in the window";
+    EXPECT_EQ(six->type, 6);
+    EXPECT_EQ(six->subType, 0);
+    qdx_rps_Close(&s);
 }

@@ -71,6 +71,7 @@ struct MapcStop {
 struct MapcModel {
     std::vector<MapcPoint> nodes;          // road nodes
     std::vector<int64_t> nodeOsmIds;       // same indices
+    std::vector<uint8_t> nodeKinds;        // same indices (MDB_NODE_KIND_*, 0 none); may be shorter
     std::vector<MapcRoad> roads;
     std::vector<MapcRestriction> restrictions;
     std::vector<MapcShape> shapes;

@@ -620,6 +620,7 @@ std::vector<uint8_t> EncodeTopology(const MapcModel& model, const MapcNetwork& n
         auto bi = bans.find((uint16_t)v);
         size_t nturns = bi == bans.end() ? 0 : std::min<size_t>(bi->second.size(), MDB_NODE_MAX_TURNS);
         uint32_t flags = ((uint32_t)nlinks << MDB_NF_LINKS_SHIFT) | ((uint32_t)nturns << MDB_NF_TURNS_SHIFT);
+        if (tn.verts[v] < model.nodeKinds.size()) flags |= (uint32_t)(model.nodeKinds[tn.verts[v]] & 0xFu) << MDB_NF_KIND_SHIFT;
         if (nodeSide[v] >= 0)
             flags |= (uint32_t)nodeSide[v] | MDB_NF_BOUNDARY | ((uint32_t)nodeSlot[v] << MDB_NF_ID_SHIFT);
         else

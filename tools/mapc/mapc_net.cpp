@@ -152,7 +152,10 @@ int qdx_mapc_BuildNetwork(const MapcModel& model, MapcNetwork* net, std::string*
         std::vector<uint8_t> brk(nv, 0);
         for (size_t v = 0; v < nv; v++) {
             if (!degree[v]) continue;
-            brk[v] = degree[v] != 2 || isEnd[v] || breakAbove[v] || OnGridX(level, net->verts[v].x) ||
+            // A node of a kind (a toll station on a plain stretch of road) is a node of
+            // the network, so that the planner and guidance meet it.
+            const bool kind = v < model.nodeKinds.size() && model.nodeKinds[v] != 0;
+            brk[v] = degree[v] != 2 || isEnd[v] || breakAbove[v] || kind || OnGridX(level, net->verts[v].x) ||
                      OnGridY(level, net->verts[v].y);
         }
         MapcLevelNet& L = net->levels[level];

@@ -230,6 +230,7 @@ void ClassifyFeature(const osmium::TagList& t, uint32_t* codeOut, bool* areaOut,
 struct GeometryPass : osmium::handler::Handler {
     MapcModel* model;
     std::unordered_map<int64_t, uint32_t> roadNode;   // OSM node id -> model node index
+    std::unordered_map<int64_t, uint8_t> nodeKind;    // OSM node id -> node kind (tolls, interchanges)
     std::unordered_map<int64_t, TransitNode> transit;
     uint64_t missingNodes = 0;
     uint64_t missingWays = 0;
@@ -239,6 +240,8 @@ struct GeometryPass : osmium::handler::Handler {
         const osmium::TagList& t = n.tags();
         if (t.empty() || !n.location().valid()) return;
         MapcPoint p{ToUnits(n.location().lon()), ToUnits(n.location().lat())};
+        if (TagIs(t, "highway", "motorway_junction")) nodeKind[n.id()] = MDB_NODE_KIND_INTERCHANGE;
+        else if (TagIs(t, "barrier", "toll_booth") || TagIs(t, "highway", "toll_gantry")) nodeKind[n.id()] = MDB_NODE_KIND_TOLL;
         const char* name = t.get_value_by_key("name");
         int16_t tk = TransitKind(t);
         if (tk) transit[n.id()] = TransitNode{p, tk, qdx_mapc_Utf8ToUtf16(name ? name : "")};
@@ -311,6 +314,11 @@ struct GeometryPass : osmium::handler::Handler {
                 idx = (uint32_t)model->nodes.size();
                 model->nodes.push_back(MapcPoint{ToUnits(nr.location().lon()), ToUnits(nr.location().lat())});
                 model->nodeOsmIds.push_back(nr.ref());
+                auto kind = nodeKind.find(nr.ref());
+                if (kind != nodeKind.end()) {
+                    model->nodeKinds.resize(model->nodes.size(), 0);
+                    model->nodeKinds[idx] = kind->second;
+                }
                 roadNode.emplace(nr.ref(), idx);
             } else {
                 idx = it->second;
