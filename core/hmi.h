@@ -123,7 +123,7 @@ int16_t* qdx_hmi_KeyTable();
 void qdx_hmi_ResetKeyTable();
 // The multi-press step for key codes 24..31 (digits 2..9): may first dispatch a Backspace
 // event, then sets the event's key code to the letter of the cycle.
-void qdx_hmi_TranslateMultiPress(InputEvent* event);
+void qdx_gfx_TranslateKeyEvent(InputEvent* event);
 // Hands the event to the current screen: 1 when the program is to end, else 0.
 int qdx_hmi_DispatchInput(InputEvent* event);
 struct ScreenEntry;

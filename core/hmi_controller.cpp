@@ -53,10 +53,10 @@ void speakPrompt(int32_t id)
     VoiceValue item = qdx_vc_GetPromptText(id);
     qdx_vc_SpeakPrompt(1, &item);
 }
-int acceptKindOne(int32_t kind) { return kind == 1; }
+int qdx_hmi_AcceptKindOne(int32_t kind) { return kind == 1; }
 
 // Both samples before the newest lie above the limit.
-bool recentSpeedsAbove(int32_t limit)
+bool qdx_hmi_RecentSpeedsAbove(int32_t limit)
 {
     const SpeedHistory& h = qdx_hmi_System()->speeds;
     return h.samples[2] > limit && h.samples[3] > limit;
@@ -110,7 +110,7 @@ void trackAdd(const char16_t* name, bool generated)
     if (r.count % 100 == 0) qdx_hmi_SaveParams(&s->files, SAVE_RECORDING_TRACK);
 }
 
-void deadReckoningStep()
+void qdx_hmi_DeadReckoningStep()
 {
     HmiSystem* s = qdx_hmi_System();
     NaviContext* ctx = qdx_hmi_Context();
@@ -293,7 +293,7 @@ void qdx_hmi_EnterDeadReckoning()
     NaviContext* ctx = qdx_hmi_Context();
     if (s->drActive || demoRunning()) return;
     int32_t x = ctx->position->x, y = ctx->position->y;
-    if (qdx_gd_TrackRouteProgress(7000, 1, &x, &y, 0, acceptKindOne) != 0) return;
+    if (qdx_gd_TrackRouteProgress(7000, 1, &x, &y, 0, qdx_hmi_AcceptKindOne) != 0) return;
     s->drActive = true;
     s->drStopped = false;
     if (s->stepDistance == 0) s->stepDistance = 630;
@@ -362,12 +362,12 @@ void qdx_hmi_CheckOverSpeed()
         uint32_t now = qdx_plat_GetTickCount();
         int32_t prompt = 0;
         if (s->firstOverSpeed) {
-            if (ratio >= 1.5 && recentSpeedsAbove(limit + limit / 2)) prompt = 163;
-            else if (ratio >= 1.03 && recentSpeedsAbove(limit)) prompt = 162;
+            if (ratio >= 1.5 && qdx_hmi_RecentSpeedsAbove(limit + limit / 2)) prompt = 163;
+            else if (ratio >= 1.03 && qdx_hmi_RecentSpeedsAbove(limit)) prompt = 162;
             if (prompt) s->firstOverSpeed = false;
         } else if (now - s->lastOverSpeedTick >= 60000) {
-            if (ratio >= 1.5 && recentSpeedsAbove(limit + limit / 2)) prompt = 163;
-            else if (ratio >= 1.03 && now - s->lastOverSpeedTick >= 180000 && recentSpeedsAbove(limit)) prompt = 162;
+            if (ratio >= 1.5 && qdx_hmi_RecentSpeedsAbove(limit + limit / 2)) prompt = 163;
+            else if (ratio >= 1.03 && now - s->lastOverSpeedTick >= 180000 && qdx_hmi_RecentSpeedsAbove(limit)) prompt = 162;
         }
         if (prompt) {
             s->lastOverSpeedTick = now;
@@ -394,7 +394,7 @@ void qdx_hmi_OnGpsFix()
     }
     qdx_hmi_UpdateDeadReckoning();
     if (s->drActive) {
-        deadReckoningStep();
+        qdx_hmi_DeadReckoningStep();
         return;
     }
     if (ctx->displayOptions && ctx->displayOptions->demoState == 255) return;

@@ -24,7 +24,7 @@ namespace {
 const char* kBacklightKey = "ControlPanel\\Backlight";
 const char* kUserHive = "HKCU";
 
-uint32_t voiceNotifyThread(void*)
+uint32_t qdx_hmi_VoiceNotifyThread(void*)
 {
     HmiSystem* s = qdx_hmi_System();
     while (!s->voiceStop.load()) {
@@ -87,6 +87,7 @@ int qdx_hmi_PortraitWantedInRotation()
 
 int32_t qdx_hmi_GetDisplayRotation() { return 0; }
 int qdx_hmi_RotationSupported() { return 0; }
+int qdx_hmi_CheckRotationSupport() { return qdx_hmi_RotationSupported(); }
 
 int qdx_hmi_SetDisplayRotation(int wantPortrait, int remember)
 {
@@ -406,7 +407,7 @@ int qdx_hmi_StartVoiceNotify()
     HmiSystem* s = qdx_hmi_System();
     if (s->voiceThread || !qdx_hmi_DeviceConfig()->voiceNotifyWindow[0]) return 0;
     s->voiceStop = false;
-    s->voiceThread = qdx_plat_ThreadCreate(voiceNotifyThread, nullptr);
+    s->voiceThread = qdx_plat_ThreadCreate(qdx_hmi_VoiceNotifyThread, nullptr);
     return s->voiceThread ? 1 : 0;
 }
 

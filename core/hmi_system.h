@@ -233,6 +233,8 @@ int qdx_hmi_PortraitWanted();
 int qdx_hmi_PortraitWantedInRotation();
 int32_t qdx_hmi_GetDisplayRotation();
 int qdx_hmi_RotationSupported();
+// The same question, asked while the screen size is chosen.
+int qdx_hmi_CheckRotationSupport();
 int qdx_hmi_SetDisplayRotation(int wantPortrait, int remember);
 int qdx_hmi_RestoreDisplayRotation();
 uint32_t qdx_hmi_SetTimer(uint32_t id, uint32_t periodMs);

@@ -77,7 +77,7 @@ uint16_t qdx_hmi_MapKeyCode(uint32_t virtualKey)
 
 uint32_t qdx_hmi_LastInputTick() { return qdx_hmi_State()->lastInputTick; }
 
-void qdx_hmi_TranslateMultiPress(InputEvent* event)
+void qdx_gfx_TranslateKeyEvent(InputEvent* event)
 {
     if (!event || !isMultiPressKey(event->keyCode)) return;
     HmiState* s = qdx_hmi_State();
@@ -194,7 +194,7 @@ intptr_t qdx_hmi_MainWndProc(QdxWindow* window, uint32_t message, uintptr_t wpar
         s->event.keyCode = qdx_hmi_MapKeyCode((uint32_t)wparam);
         s->event.x = 0;
         s->event.y = 0;
-        if (isMultiPressKey(s->event.keyCode)) qdx_hmi_TranslateMultiPress(&s->event);
+        if (isMultiPressKey(s->event.keyCode)) qdx_gfx_TranslateKeyEvent(&s->event);
         qdx_hmi_RedrawCurrentScreen();
         if (s->event.keyCode != QDX_KEY_NONE && qdx_hmi_DispatchInput(&s->event) == 1) {
             // Leaving by a screen's exit command: the settings files are saved first.

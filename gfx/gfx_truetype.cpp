@@ -48,7 +48,8 @@ bool Open(GfxTrueType* t)
 // floor(size x 0.18) in integers, as the sizes have always been computed.
 FT_UInt PixelSize(int size) { return (FT_UInt)(((int64_t)size * 24739011630LL) >> 37); }
 
-int Render(int x, int y, const uint16_t* text, int32_t colour, int size, int sin1024, int cos1024, int flags, int id)
+int qdx_gfx_TtRenderText(int x, int y, const uint16_t* text, int32_t colour, int size, int sin1024, int cos1024, int flags,
+                         int id)
 {
     GfxTrueType* t = Tt(false);
     if (!t || !t->face || !text || size <= 0) return 0;
@@ -122,7 +123,7 @@ int qdx_gfx_TtDrawText(int x, int y, const uint16_t* text, int, int32_t colour, 
                        int flags, int id)
 {
     if (!Open(Tt(false))) return 0;
-    return Render(x, y, text, colour, size, sin1024, cos1024, flags, id);
+    return qdx_gfx_TtRenderText(x, y, text, colour, size, sin1024, cos1024, flags, id);
 }
 
 int qdx_gfx_TtDrawTextRotated(int x, int y, const uint16_t* text, int, int32_t colour, int, int size, int angle, int id)
@@ -131,7 +132,7 @@ int qdx_gfx_TtDrawTextRotated(int x, int y, const uint16_t* text, int, int32_t c
     angle %= 360;
     if (angle < 0) angle += 360;
     double rad = angle * 3.1415927 / 180.0;
-    return Render(x, y, text, colour, size, (int)(std::sin(rad) * 1024), (int)(std::cos(rad) * 1024), 1, id);
+    return qdx_gfx_TtRenderText(x, y, text, colour, size, (int)(std::sin(rad) * 1024), (int)(std::cos(rad) * 1024), 1, id);
 }
 
 int qdx_gfx_TtMeasureText(const uint16_t* text, int size, int* width, int* height)

@@ -81,10 +81,15 @@ inline constexpr uint32_t MDB_NP_HEADER_BYTES = 12;
 // belongs to the search data (search/sch_format.h), which takes these from here.
 inline constexpr uint16_t MDB_KIND_POI = 11;
 inline constexpr uint16_t MDB_KIND_WARNING = 12;
+inline constexpr uint32_t MDB_POI_CATEGORY = 0;     // u32 category (class) code
+inline constexpr uint32_t MDB_POI_X = 4;            // s32 exact position
+inline constexpr uint32_t MDB_POI_Y = 8;
 inline constexpr uint32_t MDB_POI_TEXT_OFFSET = 16;  // s32 the item's text area, from the layer's text base
 inline constexpr uint32_t MDB_POI_NAME_OFFSET = 24;  // s16 the UTF-16 name within the text area
 inline constexpr uint32_t MDB_POI_NAME_BYTES = 32;   // u8 byte length of the name
 inline constexpr uint32_t MDB_POI_RECORD_BYTES = 40;
+inline constexpr uint32_t MDB_WARN_X = 4;            // s32 exact position
+inline constexpr uint32_t MDB_WARN_Y = 8;
 inline constexpr uint32_t MDB_WARN_NAME_OFFSET = 20; // s32 the zero-ended UTF-16 name, from the block base
 inline constexpr uint32_t MDB_WARN_RECORD_BYTES = 24;
 

@@ -102,6 +102,32 @@ bool qdx_mdb_DecodeLayerPart(const TileLayerView* v, const uint8_t* part, MdbPar
         }
         return true;
     }
+    case MDB_KIND_POI: {
+        // A point of interest: its exact place, its category as its class and its name.
+        if (!Fits(v, part, MDB_POI_RECORD_BYTES)) return false;
+        b->xy[0] = qdx_core_GetLeS32(part + MDB_POI_X);
+        b->xy[1] = qdx_core_GetLeS32(part + MDB_POI_Y);
+        o->xy = b->xy;
+        o->count = 1;
+        o->minX = o->maxX = b->xy[0];
+        o->minY = o->maxY = b->xy[1];
+        o->classCode = (int32_t)qdx_core_GetLeU32(part + MDB_POI_CATEGORY);
+        TileLayerView at = *v;
+        at.part = part;
+        if (qdx_mdb_GetItemText(&at, b->name, MDB_PART_NAME_CHARS + 1) > 0) o->name = b->name;
+        return true;
+    }
+    case MDB_KIND_WARNING: {
+        // A warning point: its exact place and its name.
+        if (!Fits(v, part, MDB_WARN_RECORD_BYTES)) return false;
+        b->xy[0] = qdx_core_GetLeS32(part + MDB_WARN_X);
+        b->xy[1] = qdx_core_GetLeS32(part + MDB_WARN_Y);
+        o->xy = b->xy;
+        o->count = 1;
+        o->minX = o->maxX = b->xy[0];
+        o->minY = o->maxY = b->xy[1];
+        return true;
+    }
     default: return false;
     }
 }

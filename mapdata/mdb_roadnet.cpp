@@ -80,16 +80,12 @@ void AppendReversed(const std::vector<LinkRef>& sub, bool reversed, LinkRef* lis
     }
 }
 
-struct ChainFilter {
-    MapDataStore* store;
-    TileId tile2;
-    int32_t link2;
-};
+}  // namespace
 
 // Accepts a candidate whose level-2 reference equals the chain's.
-int32_t SameRef(const TileLayerView* v, const uint8_t*, const uint8_t* cand, const uint8_t*, void* user)
+int32_t qdx_mdb_LinkMatchesRef(const TileLayerView* v, const uint8_t*, const uint8_t* cand, const uint8_t*, void* user)
 {
-    const ChainFilter* f = (const ChainFilter*)user;
+    const MdbLinkRefFilter* f = (const MdbLinkRefFilter*)user;
     TopoTables t;
     NetTables nt;
     if (!qdx_mdb_ReadTopoTables(v->block, v->length, &t) || !qdx_mdb_ReadNetTables(v->netBlock, v->netLength, &nt)) return 0;
@@ -99,7 +95,6 @@ int32_t SameRef(const TileLayerView* v, const uint8_t*, const uint8_t* cand, con
     return qdx_core_GetLeU16(e + MDB_LX_LEVEL2) == f->link2 && (TileId)qdx_core_GetLeU32(e + MDB_LX_UPPER_TILE) == f->tile2;
 }
 
-}  // namespace
 
 int32_t qdx_mdb_GetConnectedItems(MapDataStore* s, TileId tile, int32_t item, ConnectedItem* list, int32_t capacity,
                                   int32_t* count)
@@ -324,7 +319,7 @@ int32_t qdx_mdb_UpperLevelLinks(MapDataStore* s, TileId tile, int32_t link, Link
     if (qdx_mdb_LockTileLayer(s, tile, MDB_KIND_ROAD_NETWORK, &v) != MDB_OK || !v.block) return MDB_ROADNET_NONE;
     NetTables nt;
     const uint8_t* e = qdx_mdb_ReadNetTables(v.netBlock, v.netLength, &nt) ? qdx_mdb_ExtraRecord(nt, (uint32_t)link) : nullptr;
-    ChainFilter f{s, 0, 0};
+    MdbLinkRefFilter f{s, 0, 0};
     int32_t startNode = -1, endNode = -1;
     if (e) {
         f.link2 = qdx_core_GetLeU16(e + MDB_LX_LEVEL2);
@@ -348,13 +343,13 @@ int32_t qdx_mdb_UpperLevelLinks(MapDataStore* s, TileId tile, int32_t link, Link
     NodeLinkEntry* back = lists.p;
     NodeLinkEntry* fwd = lists.p + capacity;
     int32_t nb = 0, nf = 0;
-    qdx_mdb_EnumNodeLinks(s, tile, link, startNode, SameRef, capacity, &nb, back, &f);
+    qdx_mdb_EnumNodeLinks(s, tile, link, startNode, qdx_mdb_LinkMatchesRef, capacity, &nb, back, &f);
     // Links before this one, nearest last, so the list runs in the chain's direction.
     for (int32_t i = nb - 1; i >= 0; i--)
         if (!Append(list, capacity, count, LinkRef{back[i].link, (uint8_t)!back[i].entryFlag, 1, back[i].tile})) return MDB_OK;
     if (!Append(list, capacity, count, LinkRef{(uint16_t)link, 0, 1, tile})) return MDB_OK;
     if (*count < capacity) {
-        qdx_mdb_EnumNodeLinks(s, tile, link, endNode, SameRef, capacity - *count, &nf, fwd, &f);
+        qdx_mdb_EnumNodeLinks(s, tile, link, endNode, qdx_mdb_LinkMatchesRef, capacity - *count, &nf, fwd, &f);
         for (int32_t i = 0; i < nf; i++)
             if (!Append(list, capacity, count, LinkRef{fwd[i].link, fwd[i].entryFlag, 1, fwd[i].tile})) break;
     }

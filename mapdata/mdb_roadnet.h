@@ -37,6 +37,15 @@ int32_t qdx_mdb_NetworkLinksFromLevel5(MapDataStore* store, TileId tile, int32_t
                                        int32_t* count);
 int32_t qdx_mdb_NetworkLinksOfAnyLevel(MapDataStore* store, TileId tile, int32_t link, LinkRef* list,
                                        int32_t capacity, int32_t* count);
+// The filter of the chain walk (a NodeLinkFilter of qdx_mdb_EnumNodeLinks): accepts a
+// candidate link whose level-2 reference is the filter's tile and link.
+struct MdbLinkRefFilter {
+    MapDataStore* store;
+    TileId tile2;
+    int32_t link2;
+};
+int32_t qdx_mdb_LinkMatchesRef(const TileLayerView* view, const uint8_t* arriving, const uint8_t* candidate,
+                               const uint8_t* node, void* filter);
 // The level-1 links that share a level-1 link's level-2 link (its chain), in chain order.
 int32_t qdx_mdb_UpperLevelLinks(MapDataStore* store, TileId tile, int32_t link, LinkRef* list, int32_t capacity,
                                 int32_t* count);

@@ -72,8 +72,40 @@ int32_t qdx_pt_GetStopGroup(TransitPointDb* db, int32_t n, TransitStopGroup* gro
 int32_t qdx_pt_FindStopsNear(TransitPointDb* db, int32_t x, int32_t y, int32_t radius, TransitStopGroup* groups,
                              int32_t capacity, int32_t kind);
 
-// Lower level.
+// Lower level. Record reads give -2 when no data set is open and -1 when the read fails.
 int32_t qdx_pt_Seek(TransitPointDb* db, int32_t offset, int32_t origin);
 int32_t qdx_pt_Read(TransitPointDb* db, void* dst, int32_t n);
+// A 16-bit and a 32-bit little-endian value at the current position; 0 or -1.
+int32_t qdx_pt_ReadU16(TransitPointDb* db, uint16_t* out);
+int32_t qdx_pt_ReadI32(TransitPointDb* db, int32_t* out);
+// True while no data set is open.
+bool qdx_pt_IsClosed(const TransitPointDb* db);
+// Directory entry n of the index file (84 bytes); false when it cannot be read.
+bool qdx_pt_ReadDirEntry(TransitPointDb* db, int32_t n, uint8_t* out);
+
+// A stop record of the selected data set.
+struct TransitStopRecord {
+    int16_t kind;
+    uint16_t memberCount;  // of the 8 member slots, only the first count are used
+    uint16_t members[8];
+    uint16_t next;         // continuation record, 0xFFFF none
+    int32_t x, y, third;
+};
+int32_t qdx_pt_ReadStop(TransitPointDb* db, int32_t n, TransitStopRecord* record);
+int32_t qdx_pt_ReadStopPos(TransitPointDb* db, int32_t n, int32_t* x, int32_t* y);
+int32_t qdx_pt_ReadStopKind(TransitPointDb* db, int32_t n, int16_t* kind);
+// Member (platform or line) record m: its position.
+int32_t qdx_pt_ReadLine(TransitPointDb* db, int32_t m, int32_t* x, int32_t* y);
+// The 44 bytes at a data set offset; min(length, 44) of them are copied.
+int32_t qdx_pt_ReadName(TransitPointDb* db, uint32_t offset, uint8_t* buffer, int32_t length);
+// Stop n with its members and its continuation record's members as a group.
+int32_t qdx_pt_ReadStopGroup(TransitPointDb* db, int32_t n, TransitStopGroup* group);
+
+// A candidate of the nearest-stop search and its order (ascending distance).
+struct TransitCandidate {
+    int32_t stop;
+    int32_t distance;
+};
+int qdx_pt_CompareDistance(const void* a, const void* b);
 int32_t qdx_pt_FindNearest(TransitPointDb* db, int32_t x, int32_t y, int32_t half, TransitStopGroup* groups,
                            int32_t capacity, int32_t kind);

@@ -42,12 +42,6 @@ bool ReadAt(QdxFile* f, int64_t at, void* dst, uint32_t n)
     return f && qdx_plat_FileSeek(f, at, QDX_SEEK_SET) == 0 && qdx_plat_FileRead(f, dst, n) == (int32_t)n;
 }
 
-bool ReadDirEntry(TransitPointDb* db, int32_t n, uint8_t* out)
-{
-    if (!db->indexFile || n < 0 || (uint32_t)n >= db->setCount) return false;
-    return ReadAt(db->indexFile, (int64_t)db->directory + (int64_t)n * PT_DIR_ENTRY_BYTES, out, PT_DIR_ENTRY_BYTES);
-}
-
 // Refills the window from a file position.
 int32_t Refill(TransitPointDb* db, int64_t target)
 {
@@ -60,6 +54,12 @@ int32_t Refill(TransitPointDb* db, int64_t target)
 }
 
 }  // namespace
+
+bool qdx_pt_ReadDirEntry(TransitPointDb* db, int32_t n, uint8_t* out)
+{
+    if (!db->indexFile || n < 0 || (uint32_t)n >= db->setCount) return false;
+    return ReadAt(db->indexFile, (int64_t)db->directory + (int64_t)n * PT_DIR_ENTRY_BYTES, out, PT_DIR_ENTRY_BYTES);
+}
 
 uint32_t qdx_pt_StateSize() { return 560; }
 
@@ -107,7 +107,7 @@ int32_t qdx_pt_SelectDataSet(TransitPointDb* db, int32_t n)
 {
     if (!db || !db->indexFile) return PT_ERR_FILE;
     uint8_t e[PT_DIR_ENTRY_BYTES];
-    if (!ReadDirEntry(db, n, e)) return PT_ERR_FILE;
+    if (!qdx_pt_ReadDirEntry(db, n, e)) return PT_ERR_FILE;
     char name[PT_DIR_FILE_BYTES + 1];
     std::memcpy(name, e + PT_DIR_FILE, PT_DIR_FILE_BYTES);
     name[PT_DIR_FILE_BYTES] = 0;
@@ -152,7 +152,7 @@ int32_t qdx_pt_Close(TransitPointDb* db)
 int32_t qdx_pt_GetDataSetInfo(TransitPointDb* db, int32_t n, TransitDataSetInfo* out)
 {
     uint8_t e[PT_DIR_ENTRY_BYTES];
-    if (!db || !out || !ReadDirEntry(db, n, e)) return PT_ERR_FILE;
+    if (!db || !out || !qdx_pt_ReadDirEntry(db, n, e)) return PT_ERR_FILE;
     out->code = qdx_core_GetLeU32(e + PT_DIR_CODE);
     std::memcpy(out->text, e + PT_DIR_TEXT, PT_DIR_TEXT_BYTES);
     return 0;
@@ -208,3 +208,21 @@ int32_t qdx_pt_Read(TransitPointDb* db, void* dst, int32_t n)
     db->readPos += (uint32_t)n;
     return n;
 }
+
+int32_t qdx_pt_ReadU16(TransitPointDb* db, uint16_t* out)
+{
+    uint8_t b[2];
+    if (!out || qdx_pt_Read(db, b, 2) != 2) return PT_ERR_FILE;
+    *out = qdx_core_GetLeU16(b);
+    return 0;
+}
+
+int32_t qdx_pt_ReadI32(TransitPointDb* db, int32_t* out)
+{
+    uint8_t b[4];
+    if (!out || qdx_pt_Read(db, b, 4) != 4) return PT_ERR_FILE;
+    *out = qdx_core_GetLeS32(b);
+    return 0;
+}
+
+bool qdx_pt_IsClosed(const TransitPointDb* db) { return !db || !db->open; }

@@ -494,7 +494,13 @@ int32_t qdx_md_GetRouteBounds(int32_t* centreX, int32_t* centreY, int32_t* scale
 // Sends the view option block (the junction view sizes and the portrait flag) to the map
 // view, which is marked dirty only when the block changed.
 int32_t qdx_md_SetViewOrientation();
-enum { MD_PICTURES_PLACE = 0, MD_PICTURES_ROUTE_MARKER = 1, MD_PICTURES_SYMBOL_16 = 2, MD_PICTURES_SYMBOL_24 = 3 };
+enum {
+    MD_PICTURES_PLACE = 0,
+    MD_PICTURES_ROUTE_MARKER = 1,
+    MD_PICTURES_SYMBOL_16 = 2,
+    MD_PICTURES_SYMBOL_24 = 3,
+    MD_PICTURES_MAP = 4,  // the map picture table: 98 the 16 x 16 flag icon
+};
 // Route point markers: start (type 0), destination (2) and the first three via points
 // (3, 4, 5) of the settings record, when set and inside the view.
 void qdx_md_DrawRouteMarkers(const ViewTransform* view, const MdRect* geoRect, int32_t dx, int32_t dy, int surface);

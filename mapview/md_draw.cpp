@@ -237,7 +237,7 @@ int32_t qdx_md_DrawRoadObject(int surface, const ViewTransform* v, const MdMapOb
     return MD_OK;
 }
 
-static void FillStyledPolygon(const GfxPoint* pts, int n, const FillStyle* fill, int32_t classCode, int surface)
+void qdx_md_FillStyledPolygon(const GfxPoint* pts, int n, const FillStyle* fill, int32_t classCode, int surface)
 {
     const MapViewState* mv = qdx_md_GetMapView();
     if (mv && mv->env.areaHook) {
@@ -287,7 +287,7 @@ int32_t qdx_md_DrawTilePolygons(int surface, const ViewTransform* v, const MdMap
     } else {
         n = ProjectFlat(v, o->xy, o->count, sc->screen);
     }
-    FillStyledPolygon(sc->screen, n, fill, o->classCode, surface);
+    qdx_md_FillStyledPolygon(sc->screen, n, fill, o->classCode, surface);
     return MD_OK;
 }
 

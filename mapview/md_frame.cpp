@@ -164,6 +164,19 @@ int VisitPoint(void* ctx, const MdMapObject* o)
     return lc->mv->cancelRequest ? 1 : 0;
 }
 
+int VisitPoiIcon(void* ctx, const MdMapObject* o)
+{
+    LayerContext* lc = static_cast<LayerContext*>(ctx);
+    if (lc->mv->cancelRequest) return 1;
+    if (o->count <= 0 || o->kind != 12 || !o->xy) return 0;
+    const ViewTransform* v = lc->view;
+    if (!qdx_md_RectsMeet(o->xy[0], o->xy[1], o->xy[0], o->xy[1], v->geoMinX, v->geoMinY, v->geoMaxX, v->geoMaxY))
+        return 0;
+    int32_t sx, sy;
+    if (qdx_md_ProjectIfVisible(v, o->xy[0], o->xy[1], &sx, &sy)) qdx_md_DrawFlagIcon(sx, sy, lc->surface);
+    return lc->mv->cancelRequest ? 1 : 0;
+}
+
 int VisitPoiSelected(void* ctx, const MdMapObject* o)
 {
     LayerContext* lc = static_cast<LayerContext*>(ctx);
@@ -307,6 +320,66 @@ int32_t qdx_md_SetupViewFromDisplay(int surface, int32_t centreX, int32_t centre
     return 0;
 }
 
+int32_t qdx_md_DrawAreaLayer(const ViewTransform* view, int surface)
+{
+    MapViewState* mv = qdx_md_GetMapView();
+    const MdMapSource* src = Source(mv);
+    if (!src || !src->ops->alloc || !view) return MD_ERR_NO_TILES;
+    mv->polygonBuffer = src->ops->alloc(src->user, MD_POLYGON_BUFFER_BYTES);
+    if (!mv->polygonBuffer) return MD_ERR_NO_TILES;
+    LayerContext lc{mv, view, surface, 0, 0};
+    int32_t rc = WalkLayer(&lc, 0, 0, VisitArea);
+    src->ops->release(src->user, mv->polygonBuffer);
+    mv->polygonBuffer = nullptr;
+    return rc;
+}
+
+int32_t qdx_md_DrawRoadLayer(const ViewTransform* view, int surface, int roadNames)
+{
+    MapViewState* mv = qdx_md_GetMapView();
+    if (!mv || !view) return MD_ERR_NOT_READY;
+    LayerContext lc{mv, view, surface, roadNames, 0};
+    return WalkLayer(&lc, 1, 2, VisitRoad);
+}
+
+int32_t qdx_md_DrawPointLayer(const ViewTransform* view, int surface, int mainFlag)
+{
+    MapViewState* mv = qdx_md_GetMapView();
+    if (!mv || !view) return MD_ERR_NOT_READY;
+    if (qdx_md_Options(mv)->pointSwitch) return MD_OK;
+    LayerContext lc{mv, view, surface, 0, mainFlag};
+    return WalkLayer(&lc, 0, 1, VisitPoint);
+}
+
+int32_t qdx_md_DrawPoiLayerSelected(const ViewTransform* view, int surface)
+{
+    MapViewState* mv = qdx_md_GetMapView();
+    if (!mv || !view) return MD_ERR_NOT_READY;
+    LayerContext lc{mv, view, surface, 0, 1};
+    return WalkLayer(&lc, 2, 3, VisitPoiSelected);
+}
+
+int32_t qdx_md_DrawPoiLayer(const ViewTransform* view, int surface)
+{
+    MapViewState* mv = qdx_md_GetMapView();
+    if (!mv || !view) return MD_ERR_NOT_READY;
+    LayerContext lc{mv, view, surface, 0, 1};
+    return WalkLayer(&lc, 3, 7, VisitPoiIcon);
+}
+
+int32_t qdx_md_FetchViewTilesRect(int category, const ViewTransform* view, const MdRect* rect, int32_t* tiles,
+                                  int32_t* count)
+{
+    if (!view || !rect) return MD_ERR_NO_TILES;
+    // The view's own tiles of another rectangle: its level, its ground ring in 3D.
+    ViewTransform v = *view;
+    v.geoMinX = rect->left;
+    v.geoMinY = rect->top;
+    v.geoMaxX = rect->right;
+    v.geoMaxY = rect->bottom;
+    return qdx_md_FetchViewTiles(category, &v, tiles, count);
+}
+
 int32_t qdx_md_DrawMajorVSN(int32_t centreX, int32_t centreY, const ViewportRecord* vp, int32_t scale, int heading,
                             int roadNames, int surface, int mainFlag)
 {
@@ -346,27 +419,24 @@ int32_t qdx_md_DrawMajorVSN(int32_t centreX, int32_t centreY, const ViewportReco
     view.points = static_cast<int32_t*>(pointBuffer);
     mv->frameDrawn = 1;
     if (mv->preFrameHook) mv->preFrameHook(surface, &view);
-    LayerContext lc{mv, &view, surface, roadNames, mainFlag};
 
-    mv->polygonBuffer = src->ops->alloc(src->user, MD_POLYGON_BUFFER_BYTES);
-    if (mv->polygonBuffer) {
-        WalkLayer(&lc, 0, 0, VisitArea);
-        src->ops->release(src->user, mv->polygonBuffer);
-        mv->polygonBuffer = nullptr;
-    }
+    qdx_md_DrawAreaLayer(&view, surface);
     Progress(mv, surface, &view, 1);
     if (!mv->cancelRequest) {
-        WalkLayer(&lc, 1, 2, VisitRoad);
+        qdx_md_DrawRoadLayer(&view, surface, roadNames);
         Progress(mv, surface, &view, 2);
         // The planned route lies over the roads; its result does not stop the frame.
         if (mainFlag && mv->env.plannedRoute) qdx_md_DrawRouteOverlay(nullptr, &view, surface, 10001);
     }
-    if (!mv->cancelRequest && !options->pointSwitch) WalkLayer(&lc, 0, 1, VisitPoint);
+    if (!mv->cancelRequest) qdx_md_DrawPointLayer(&view, surface, mainFlag);
     if (!mv->cancelRequest && mainFlag && options->poiClassMode == 3 && options->classCount > 0) {
-        WalkLayer(&lc, 2, 3, VisitPoiSelected);
+        qdx_md_DrawPoiLayerSelected(&view, surface);
         if (options->poiIcons != 1) Progress(mv, surface, &view, 5);
     }
-    if (!mv->cancelRequest && mainFlag && options->poiIcons == 1) Progress(mv, surface, &view, 5);
+    if (!mv->cancelRequest && mainFlag && options->poiIcons == 1) {
+        qdx_md_DrawPoiLayer(&view, surface);
+        Progress(mv, surface, &view, 5);
+    }
     if (mv->cancelRequest) {
         giveBack();
         return MD_ERR_CANCELLED;

@@ -132,6 +132,18 @@ int32_t qdx_md_ScreenToWorld(const ViewTransform* view, int32_t sx, int32_t sy, 
 int32_t qdx_md_RotatePoint(const ViewTransform* view, int32_t x, int32_t y, int32_t* gx, int32_t* gy);
 int32_t qdx_md_ProjectPerspective(const ViewTransform* view, int32_t gx, int32_t gy, int32_t* sx,
                                   int32_t* sy);
+// The three view modes one by one (the two above pick by the view's mode): north up,
+// rotated by the heading, and 3D, whose steps are the ground point (rotate) and the
+// perspective (project); the precise 3D path keeps the ground point in doubles.
+int32_t qdx_md_WorldToScreenNorthUp(const ViewTransform* view, int32_t x, int32_t y, int32_t* sx, int32_t* sy);
+int32_t qdx_md_WorldToScreenRotated(const ViewTransform* view, int32_t x, int32_t y, int32_t* sx, int32_t* sy);
+int32_t qdx_md_WorldToScreen3D(const ViewTransform* view, int32_t x, int32_t y, int32_t* sx, int32_t* sy);
+int32_t qdx_md_WorldToScreen3DPrecise(const ViewTransform* view, int32_t x, int32_t y, int32_t* sx, int32_t* sy);
+int32_t qdx_md_RotatePointPrecise(const ViewTransform* view, int32_t x, int32_t y, double* gx, double* gy);
+int32_t qdx_md_ProjectPerspectivePrecise(const ViewTransform* view, double gx, double gy, int32_t* sx, int32_t* sy);
+int32_t qdx_md_ScreenToWorldNorthUp(const ViewTransform* view, int32_t sx, int32_t sy, int32_t* x, int32_t* y);
+int32_t qdx_md_ScreenToWorldRotated(const ViewTransform* view, int32_t sx, int32_t sy, int32_t* x, int32_t* y);
+int32_t qdx_md_ScreenToWorld3D(const ViewTransform* view, int32_t sx, int32_t sy, int32_t* x, int32_t* y);
 void qdx_md_ViewRectOnSurface(MdRect* out, int32_t centreX, int32_t centreY, const ViewTransform* view,
                               const ViewportRecord* vp);
 void qdx_md_ViewOriginOffset(MdRect* out, int32_t centreX, int32_t centreY, const ViewTransform* view,
@@ -183,6 +195,28 @@ void qdx_md_ResetLabels();
 void qdx_md_ClearLabelFlags();
 void qdx_md_ResetRoadLabelMarks();
 void qdx_md_ReprojectLabels(const ViewTransform* view, int keepRoadLabels);
+// The steps of placing and drawing labels. The icon is 16 x 16 (24 x 24 with the flag); a
+// label's rectangle is its text centred on the anchor, with the icon centred on it and the
+// text below when it has one. Overlaps search one list from *index on (1: found there); a
+// duplicate is a point label of list 1 with the same text; the drawn list is the labels
+// drawn so far in this pass, their rectangles one pixel smaller and moved by (-dx, -dy).
+int qdx_md_GetSymbolSize(int flag, int32_t* width, int32_t* height);
+void qdx_md_BuildLabelRect(MdRect* rect, int32_t width, int32_t height, int32_t x, int32_t y, int32_t iconHeight,
+                           int withIcon);
+int qdx_md_FindOverlappingLabel(const MdRect* rect, int32_t* index, int list);
+int qdx_md_IsDuplicateLabel(const uint16_t* text, int count);
+int qdx_md_IsLabelTextPlaced(const uint16_t* text, const PlacedLabel* const* drawn, int count);
+int qdx_md_OverlapsDrawnLabel(const MdRect* rect, const PlacedLabel* const* drawn, int count, int32_t dx, int32_t dy);
+int qdx_md_UseCentredLabel();  // 1: labels are centred on their anchor
+void qdx_md_SegmentLabelAnchor(int32_t ax, int32_t ay, int32_t bx, int32_t by, int32_t* x, int32_t* y);
+int qdx_md_OffsetRect(MdRect* rect, int32_t dx, int32_t dy);
+int qdx_md_OffsetPoint(int32_t* x, int32_t* y, int32_t dx, int32_t dy);
+int qdx_md_ReturnZero();  // the symbol size flag of new labels
+// Two labels by the priority of their classes (null labels compare equal).
+int qdx_md_CompareLabelClass(const void* a, const void* b);
+// A polygon of screen points in a fill style (all 0 without one): offered first to the
+// context's area hook (up to 64 points), else filled with the style's pen and brush.
+void qdx_md_FillStyledPolygon(const GfxPoint* points, int count, const FillStyle* fill, int32_t classCode, int surface);
 void qdx_md_SortLabels();
 SymbolBox* qdx_md_ReserveSymbolBox(int32_t sx, int32_t sy, int32_t value);
 // Draws the placed labels onto a target whose map shows the view moved by (dx, dy):
@@ -217,6 +251,23 @@ int qdx_md_NameLength(const void* text, int encoding);
 void qdx_md_DrawDirectionArrows(int surface, const int32_t* screenXY, int count, int width, int length,
                                 uint32_t colour);
 void qdx_md_DrawGrid3D(const ViewTransform* view, int surface);
+// The frame's layers, each over the tiles of its category: areas and lines (with the
+// polygon buffer), roads (with their names when asked), point features (unless the point
+// switch is set; the main view's flag passed on to the point drawing) and the selected classes of points of interest. 0, or the walk's code.
+int32_t qdx_md_DrawAreaLayer(const ViewTransform* view, int surface);
+int32_t qdx_md_DrawRoadLayer(const ViewTransform* view, int surface, int roadNames);
+int32_t qdx_md_DrawPointLayer(const ViewTransform* view, int surface, int mainFlag);
+int32_t qdx_md_DrawPoiLayerSelected(const ViewTransform* view, int surface);
+// The warning points of the view drawn as flag icons (layer 7 of the category-3 tiles).
+int32_t qdx_md_DrawPoiLayer(const ViewTransform* view, int surface);
+// The 16 x 16 flag icon centred on a screen point, when the options' icon switch is 1: the
+// map picture 98 through the picture hook, else a flag of the map view's own.
+void qdx_md_DrawFlagIcon(int32_t x, int32_t y, int surface);
+int32_t qdx_md_OverlayNoOp(int32_t a);  // an empty overlay pass: gives back a
+// The tiles of a category for another rectangle (left..right = x, top..bottom = y) seen
+// from the view (its data level and, in 3D, its ground ring).
+int32_t qdx_md_FetchViewTilesRect(int category, const ViewTransform* view, const MdRect* rect, int32_t* tiles,
+                                  int32_t* count);
 int qdx_md_IsObjectKindShown(int32_t kind);
 int qdx_md_IsVisibleAtScale(uint32_t bandBits, int32_t scale);
 int qdx_md_IsClassSelected(int32_t code);

@@ -49,7 +49,7 @@ bool SelectPen(MapViewState* mv, int32_t code, uint32_t* colour)
 }
 
 // One pass over one tile's roads (passes 0, 1 and 3).
-void DrawJunctionRoads(int pass, const ViewTransform* view, MapDataStore* store, int32_t tile, const JunctionRoads& j,
+void qdx_md_DrawJunctionRoads(int pass, const ViewTransform* view, MapDataStore* store, int32_t tile, const JunctionRoads& j,
                        int surface)
 {
     // The junction's own roads lie in its tile only.
@@ -324,7 +324,7 @@ int32_t qdx_md_DrawJunctionView(const JunctionViewInput* in, const ViewportRecor
     } passes[] = {{0, 10016}, {1, 10017}, {3, 5}};
     for (const auto& p : passes) {
         if (!SelectPen(mv, p.code, nullptr)) continue;
-        for (int32_t t = 0; t < count; t++) DrawJunctionRoads(p.pass, &view, store, tiles[t], j, surface);
+        for (int32_t t = 0; t < count; t++) qdx_md_DrawJunctionRoads(p.pass, &view, store, tiles[t], j, surface);
     }
     uint32_t arrowColour = 0;
     SelectPen(mv, 10008, &arrowColour);

@@ -49,6 +49,96 @@ int32_t IconCode(int32_t classCode)
 
 }  // namespace
 
+int qdx_md_GetSymbolSize(int flag, int32_t* width, int32_t* height)
+{
+    int size = flag ? 24 : 16;
+    if (width) *width = size;
+    if (height) *height = size;
+    return size;
+}
+
+void qdx_md_BuildLabelRect(MdRect* r, int32_t width, int32_t height, int32_t x, int32_t y, int32_t iconHeight,
+                           int withIcon)
+{
+    r->left = x - (width >> 1);
+    r->right = r->left + width;
+    if (withIcon) {
+        r->top = y - (iconHeight >> 1);  // icon centred on the point, text below it
+        r->bottom = y + height + iconHeight - (iconHeight >> 1);
+    } else {
+        r->top = y - (height >> 1);
+        r->bottom = y + height - (height >> 1);
+    }
+}
+
+int qdx_md_FindOverlappingLabel(const MdRect* r, int32_t* index, int list)
+{
+    MapViewState* mv = qdx_md_GetMapView();
+    if (!mv || !r || !index || list < 0 || list > 1) return 0;
+    for (int32_t i = *index < 0 ? 0 : *index; i < mv->labelCount[list]; i++)
+        if (Overlaps(mv->labels[list][i], r->left, r->top, r->right, r->bottom)) {
+            *index = i;
+            return 1;
+        }
+    return 0;
+}
+
+int qdx_md_IsDuplicateLabel(const uint16_t* text, int count)
+{
+    MapViewState* mv = qdx_md_GetMapView();
+    if (!mv) return 0;
+    if (count > mv->labelCount[0]) count = mv->labelCount[0];
+    for (int i = 0; i < count; i++) {
+        const PlacedLabel& l = mv->labels[0][i];
+        if (l.pointFlag && qdx_md_CompareWideText(l.text, text) == 0) return 1;
+    }
+    return 0;
+}
+
+int qdx_md_IsLabelTextPlaced(const uint16_t* text, const PlacedLabel* const* drawn, int count)
+{
+    for (int k = 0; k < count; k++)
+        if (qdx_md_CompareWideText(drawn[k]->text, text) == 0) return 1;
+    return 0;
+}
+
+int qdx_md_OverlapsDrawnLabel(const MdRect* r, const PlacedLabel* const* drawn, int count, int32_t dx, int32_t dy)
+{
+    for (int k = 0; k < count; k++) {
+        MdRect d{drawn[k]->x1 + 1, drawn[k]->y1 + 1, drawn[k]->x2 - 1, drawn[k]->y2 - 1};
+        // Drawn rectangles count one pixel smaller on every side, so touching is fine.
+        qdx_md_OffsetRect(&d, -dx, -dy);
+        if (qdx_md_RectsMeet(d.left, d.top, d.right, d.bottom, r->left, r->top, r->right, r->bottom)) return 1;
+    }
+    return 0;
+}
+
+int qdx_md_UseCentredLabel() { return 1; }
+
+void qdx_md_SegmentLabelAnchor(int32_t ax, int32_t ay, int32_t bx, int32_t by, int32_t* x, int32_t* y)
+{
+    *x = (int32_t)(((int64_t)ax + bx) >> 1);
+    *y = (int32_t)(((int64_t)ay + by) >> 1);
+}
+
+int qdx_md_OffsetRect(MdRect* r, int32_t dx, int32_t dy)
+{
+    r->left += dx;
+    r->right += dx;
+    r->top += dy;
+    r->bottom += dy;
+    return 1;
+}
+
+int qdx_md_OffsetPoint(int32_t* x, int32_t* y, int32_t dx, int32_t dy)
+{
+    *x += dx;
+    *y += dy;
+    return 1;
+}
+
+int qdx_md_ReturnZero() { return 0; }
+
 int qdx_md_FontPixelSize(int sizeCode)
 {
     switch (sizeCode) {
@@ -110,27 +200,18 @@ PlacedLabel* qdx_md_AddPointLabel(const ViewTransform* view, int32_t sx, int32_t
     uint16_t measured[41];
     int32_t w = 0, h = 0;
     qdx_md_MeasureLabelText(text, sizeCode, measured, (int)sizeof(measured), &w, &h);
-    int32_t x1 = sx - (w >> 1), x2 = x1 + w, y1, y2;
-    if (list == 0 && iconFlag) {
-        y1 = sy - (kIconSize >> 1);  // icon centred on the point, text below it
-        y2 = sy + h + kIconSize - (kIconSize >> 1);
-    } else {
-        y1 = sy - (h >> 1);
-        y2 = sy + h - (h >> 1);
-    }
+    int32_t icon = qdx_md_GetSymbolSize(0, nullptr, nullptr);
+    MdRect r;
+    qdx_md_BuildLabelRect(&r, w, h, sx, sy, icon, list == 0 && iconFlag);
+    const int32_t x1 = r.left, y1 = r.top, x2 = r.right, y2 = r.bottom;
     uint16_t kept[MD_LABEL_TEXT_CHARS + 1];
     CopyLabelText(kept, text);
     // The same name is shown once, whether as a point or as a road.
-    for (int i = 0; i < mv->labelCount[0]; i++) {
-        const PlacedLabel& l = mv->labels[0][i];
-        if (l.pointFlag && qdx_md_CompareWideText(l.text, kept) == 0) return nullptr;
-    }
+    if (qdx_md_IsDuplicateLabel(kept, mv->labelCount[0])) return nullptr;
     int slot = -1;
     if (list == 0) {
-        for (int i = 0; i < mv->labelCount[0]; i++) {
-            const PlacedLabel& l = mv->labels[0][i];
-            if (!Overlaps(l, x1, y1, x2, y2)) continue;
-            if (qdx_md_CompareClassPriority(l.classCode, classCode) <= 0) return nullptr;
+        for (int32_t i = 0; qdx_md_FindOverlappingLabel(&r, &i, 0); i++) {
+            if (qdx_md_CompareClassPriority(mv->labels[0][i].classCode, classCode) <= 0) return nullptr;
             if (slot < 0) slot = i;
         }
         if (slot >= 0)
@@ -139,9 +220,10 @@ PlacedLabel* qdx_md_AddPointLabel(const ViewTransform* view, int32_t sx, int32_t
         for (int i = mv->labelCount[1] - 1; i >= 0; i--)
             if (Overlaps(mv->labels[1][i], x1, y1, x2, y2)) RemoveLabel(mv, 1, i);
     } else {
-        for (int l = 0; l < 2; l++)
-            for (int i = 0; i < mv->labelCount[l]; i++)
-                if (Overlaps(mv->labels[l][i], x1, y1, x2, y2)) return nullptr;
+        for (int l = 0; l < 2; l++) {
+            int32_t i = 0;
+            if (qdx_md_FindOverlappingLabel(&r, &i, l)) return nullptr;
+        }
     }
     if (slot < 0) {
         slot = mv->labelCount[list];
@@ -157,6 +239,7 @@ PlacedLabel* qdx_md_AddPointLabel(const ViewTransform* view, int32_t sx, int32_t
     p->iconFlag = iconFlag;
     p->classCode = classCode;
     p->background = -1;
+    p->symbolSize = (uint8_t)qdx_md_ReturnZero();
     std::memcpy(p->text, kept, sizeof(kept));
     return p;
 }
@@ -180,8 +263,8 @@ PlacedLabel* qdx_md_AddRoadLabel(const ViewTransform* view, const int32_t* geoXY
             best = i;
         }
     }
-    int32_t gx = (int32_t)(((int64_t)geoXY[2 * best] + geoXY[2 * best + 2]) >> 1);
-    int32_t gy = (int32_t)(((int64_t)geoXY[2 * best + 1] + geoXY[2 * best + 3]) >> 1);
+    int32_t gx, gy;
+    qdx_md_SegmentLabelAnchor(geoXY[2 * best], geoXY[2 * best + 1], geoXY[2 * best + 2], geoXY[2 * best + 3], &gx, &gy);
     int32_t sx, sy;
     if (qdx_md_WorldToScreen(view, gx, gy, &sx, &sy) != 0) return nullptr;
     PlacedLabel* l = qdx_md_AddPointLabel(view, sx, sy, text, sizeCode, 0, 0);
@@ -246,15 +329,12 @@ void qdx_md_ReprojectLabels(const ViewTransform* view, int keepRoadLabels)
             int32_t w = l.x2 - l.x1;
             bool withIcon = list == 0 && l.iconFlag;
             int32_t h = l.y2 - l.y1 - (withIcon ? kIconSize : 0);
-            l.x1 = sx - (w >> 1);
-            l.x2 = l.x1 + w;
-            if (withIcon) {
-                l.y1 = sy - (kIconSize >> 1);
-                l.y2 = sy + h + kIconSize - (kIconSize >> 1);
-            } else {
-                l.y1 = sy - (h >> 1);
-                l.y2 = sy + h - (h >> 1);
-            }
+            MdRect r;
+            qdx_md_BuildLabelRect(&r, w, h, sx, sy, kIconSize, withIcon);
+            l.x1 = r.left;
+            l.y1 = r.top;
+            l.x2 = r.right;
+            l.y2 = r.bottom;
             if (!Overlaps(l, view->left, view->top, view->right, view->bottom)) l.drawn = 1;
         }
         int k = 0;
@@ -285,7 +365,7 @@ void qdx_md_SortRecords(void* base, int count, int size, int (*compare)(const vo
         }
 }
 
-static int CompareLabelClass(const void* a, const void* b)
+int qdx_md_CompareLabelClass(const void* a, const void* b)
 {
     if (!a || !b) return 0;
     return qdx_md_CompareClassPriority(static_cast<const PlacedLabel*>(a)->classCode,
@@ -296,7 +376,7 @@ void qdx_md_SortLabels()
 {
     MapViewState* mv = qdx_md_GetMapView();
     if (!mv) return;
-    qdx_md_SortRecords(mv->labels[0], mv->labelCount[0], (int)sizeof(PlacedLabel), CompareLabelClass);
+    qdx_md_SortRecords(mv->labels[0], mv->labelCount[0], (int)sizeof(PlacedLabel), qdx_md_CompareLabelClass);
 }
 
 SymbolBox* qdx_md_ReserveSymbolBox(int32_t sx, int32_t sy, int32_t value)
@@ -339,20 +419,15 @@ void qdx_md_DrawLabels(int surface, const ViewTransform* view, const MdRect* vie
             PlacedLabel& l = mv->labels[list][i];
             if (pointsOnly && !l.pointFlag) continue;
             if (o->pointSwitch && l.pointFlag) continue;
-            bool skip = false;
-            int32_t x1 = l.x1 - dx, y1 = l.y1 - dy, x2 = l.x2 - dx, y2 = l.y2 - dy;
-            if (!qdx_md_RectsMeet(x1, y1, x2, y2, viewRect->left, viewRect->top, viewRect->right,
+            MdRect r{l.x1, l.y1, l.x2, l.y2};
+            qdx_md_OffsetRect(&r, -dx, -dy);
+            const int32_t x1 = r.left, y1 = r.top, x2 = r.right;
+            if (!qdx_md_RectsMeet(r.left, r.top, r.right, r.bottom, viewRect->left, viewRect->top, viewRect->right,
                                   viewRect->bottom))
                 continue;
-            for (int k = 0; k < drawnCount && !skip; k++) {
-                const PlacedLabel* d = drawn[k];
-                if (qdx_md_CompareWideText(d->text, l.text) == 0) skip = true;
-                // Drawn rectangles count one pixel smaller on every side, so touching is fine.
-                else if (qdx_md_RectsMeet(d->x1 - dx + 1, d->y1 - dy + 1, d->x2 - dx - 1, d->y2 - dy - 1, x1, y1,
-                                          x2, y2))
-                    skip = true;
-            }
-            if (skip) continue;
+            if (qdx_md_IsLabelTextPlaced(l.text, drawn, drawnCount) ||
+                qdx_md_OverlapsDrawnLabel(&r, drawn, drawnCount, dx, dy))
+                continue;
             l.drawn = 1;
             drawn[drawnCount++] = &l;
             int32_t tx = x1, ty = y1;

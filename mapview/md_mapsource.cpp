@@ -36,7 +36,7 @@ int32_t Collect(void* user, int category, const ViewTransform* view, int32_t* ti
     // points start on level 2, whose tiles stand in for level 1.
     for (int32_t l = level; l <= 2 || l == level; l++) {
         *count = cap;
-        int32_t rc = qdx_mdb_CollectTilesInRect(s, category == 1 ? 1 : category == 2 ? 2 : 0, l, view->geoMinX,
+        int32_t rc = qdx_mdb_CollectTilesInRect(s, category >= 1 && category <= 4 ? category : 0, l, view->geoMinX,
                                                 view->geoMinY, view->geoMaxX, view->geoMaxY, count, tiles);
         if (rc == MDB_OK && view->mode == MD_VIEW_3D) KeepTilesOnGround(view, tiles, count);
         if (rc == MDB_OK && *count > 0) return 0;

@@ -265,6 +265,20 @@ void qdx_md_DrawRouteMarkers(const ViewTransform* view, const MdRect* geoRect, i
     }
 }
 
+void qdx_md_DrawFlagIcon(int32_t x, int32_t y, int surface)
+{
+    const MapViewState* mv = qdx_md_GetMapView();
+    if (!mv || qdx_md_Options(mv)->poiIcons != 1) return;
+    if (mv->env.pictureHook && mv->env.pictureHook(MD_PICTURES_MAP, x, y, 98, surface)) return;
+    // Without the skin's picture: a flag of our own, 16 x 16 centred on the point.
+    const RasterView* v = qdx_gfx_SurfaceRecord(surface);
+    if (!v || !v->pixels) return;
+    qdx_gfx_RasterRect(x - 7, y - 8, x - 6, y + 7, 1, 0x404040, 0x404040, v);
+    qdx_gfx_RasterRect(x - 5, y - 8, x + 7, y - 1, 1, 0x802020, 0xE03030, v);
+}
+
+int32_t qdx_md_OverlayNoOp(int32_t a) { return a; }
+
 int32_t qdx_md_DrawSymbolIcon(int32_t x, int32_t y, int32_t classCode, int sizeFlag, int surface)
 {
     const MapViewState* mv = qdx_md_GetMapView();

@@ -253,7 +253,7 @@ static int32_t FloorToInt32(double d)
     return (int32_t)d;
 }
 
-static int32_t NorthUp(const ViewTransform* v, int32_t x, int32_t y, int32_t* sx, int32_t* sy)
+int32_t qdx_md_WorldToScreenNorthUp(const ViewTransform* v, int32_t x, int32_t y, int32_t* sx, int32_t* sy)
 {
     int64_t dx = LoweredDelta(x, v->centreX, v->unitsPerPixelX);
     int64_t dy = LoweredDelta(y, v->centreY, v->unitsPerPixelY);
@@ -262,7 +262,7 @@ static int32_t NorthUp(const ViewTransform* v, int32_t x, int32_t y, int32_t* sx
     return 0;
 }
 
-static int32_t Rotated(const ViewTransform* v, int32_t x, int32_t y, int32_t* sx, int32_t* sy)
+int32_t qdx_md_WorldToScreenRotated(const ViewTransform* v, int32_t x, int32_t y, int32_t* sx, int32_t* sy)
 {
     double u, w;
     TurnOffsets(v, x, y, &u, &w);
@@ -310,18 +310,24 @@ int32_t qdx_md_ProjectPerspective(const ViewTransform* v, int32_t gx, int32_t gy
     return 0;
 }
 
-static int32_t Perspective(const ViewTransform* v, int32_t x, int32_t y, int32_t* sx, int32_t* sy)
+int32_t qdx_md_WorldToScreen3D(const ViewTransform* v, int32_t x, int32_t y, int32_t* sx, int32_t* sy)
 {
     int32_t gx, gy;
     qdx_md_RotatePoint(v, x, y, &gx, &gy);
     return qdx_md_ProjectPerspective(v, gx, gy, sx, sy);
 }
 
-static int32_t PerspectivePrecise(const ViewTransform* v, int32_t x, int32_t y, int32_t* sx, int32_t* sy)
+int32_t qdx_md_RotatePointPrecise(const ViewTransform* v, int32_t x, int32_t y, double* gx, double* gy)
 {
     double u, w;
     TurnOffsets(v, x, y, &u, &w);
-    double gx = v->groundAnchorX + u, gy = v->groundAnchorY + w;
+    *gx = v->groundAnchorX + u;
+    *gy = v->groundAnchorY + w;
+    return 0;
+}
+
+int32_t qdx_md_ProjectPerspectivePrecise(const ViewTransform* v, double gx, double gy, int32_t* sx, int32_t* sy)
+{
     if (gy < v->nearRow) {
         *sx = 2 * v->right;
         *sy = v->top - v->bottom;
@@ -339,13 +345,20 @@ static int32_t PerspectivePrecise(const ViewTransform* v, int32_t x, int32_t y, 
     return 0;
 }
 
+int32_t qdx_md_WorldToScreen3DPrecise(const ViewTransform* v, int32_t x, int32_t y, int32_t* sx, int32_t* sy)
+{
+    double gx, gy;
+    qdx_md_RotatePointPrecise(v, x, y, &gx, &gy);
+    return qdx_md_ProjectPerspectivePrecise(v, gx, gy, sx, sy);
+}
+
 int32_t qdx_md_WorldToScreen(const ViewTransform* view, int32_t x, int32_t y, int32_t* sx, int32_t* sy)
 {
     if (!view || !sx || !sy) return -1;
     switch (view->mode) {
-    case MD_VIEW_NORTH_UP: return NorthUp(view, x, y, sx, sy);
-    case MD_VIEW_ROTATED: return Rotated(view, x, y, sx, sy);
-    case MD_VIEW_3D: return Perspective(view, x, y, sx, sy);
+    case MD_VIEW_NORTH_UP: return qdx_md_WorldToScreenNorthUp(view, x, y, sx, sy);
+    case MD_VIEW_ROTATED: return qdx_md_WorldToScreenRotated(view, x, y, sx, sy);
+    case MD_VIEW_3D: return qdx_md_WorldToScreen3D(view, x, y, sx, sy);
     default: return -1;
     }
 }
@@ -354,45 +367,54 @@ int32_t qdx_md_WorldToScreenPrecise(const ViewTransform* view, int32_t x, int32_
                                     int32_t* sy)
 {
     if (!view || !sx || !sy) return -1;
-    if (view->mode == MD_VIEW_3D) return PerspectivePrecise(view, x, y, sx, sy);
+    if (view->mode == MD_VIEW_3D) return qdx_md_WorldToScreen3DPrecise(view, x, y, sx, sy);
     return qdx_md_WorldToScreen(view, x, y, sx, sy);
+}
+
+int32_t qdx_md_ScreenToWorldNorthUp(const ViewTransform* v, int32_t sx, int32_t sy, int32_t* x, int32_t* y)
+{
+    *x = ClampToInt32(v->centreX + ((int64_t)sx - v->anchorX) * v->unitsPerPixelX);
+    *y = ClampToInt32(v->centreY + ((int64_t)v->anchorY - sy) * v->unitsPerPixelY);
+    return 0;
+}
+
+int32_t qdx_md_ScreenToWorldRotated(const ViewTransform* v, int32_t sx, int32_t sy, int32_t* x, int32_t* y)
+{
+    // The centre of the pixel, so that the forward floor lands on it again.
+    double dx, dy;
+    UnturnOffsets(v, (double)sx - v->anchorX + 0.5, (double)v->anchorY - sy - 0.5, &dx, &dy);
+    *x = ClampToInt32((int64_t)std::floor(v->centreX + dx + 0.5));
+    *y = ClampToInt32((int64_t)std::floor(v->centreY + dy + 0.5));
+    return 0;
+}
+
+int32_t qdx_md_ScreenToWorld3D(const ViewTransform* v, int32_t sx, int32_t sy, int32_t* x, int32_t* y)
+{
+    double E = v->viewDistance - v->eyeOffset, D = v->viewDistance;
+    double ps = -v->minusPitchSine, pc = v->pitchCosine;
+    double m = v->bottom - sy;
+    double den = pc * D - ps * m;
+    // A row at or above the horizon meets the ground nowhere; take the far edge.
+    double G = den > 0 ? m * 1024.0 * E / den : (double)(v->farRow - v->nearRow);
+    double K = E + ps * G / 1024.0;
+    // The perspective narrows towards the ground anchor's column, so the inverse widens
+    // about the same column (the rectangle's middle when the anchor is centred).
+    double gxo = (sx - v->groundAnchorX) * K / D + 0.5;
+    double gyo = G + v->top - v->groundAnchorY + 0.5;
+    double dx, dy;
+    UnturnOffsets(v, gxo, gyo, &dx, &dy);
+    *x = ClampToInt32((int64_t)std::floor(v->centreX + dx + 0.5));
+    *y = ClampToInt32((int64_t)std::floor(v->centreY + dy + 0.5));
+    return 0;
 }
 
 int32_t qdx_md_ScreenToWorld(const ViewTransform* v, int32_t sx, int32_t sy, int32_t* x, int32_t* y)
 {
     if (!v || !x || !y) return -1;
-    int64_t ux = v->unitsPerPixelX, uy = v->unitsPerPixelY;
     switch (v->mode) {
-    case MD_VIEW_NORTH_UP:
-        *x = ClampToInt32(v->centreX + ((int64_t)sx - v->anchorX) * ux);
-        *y = ClampToInt32(v->centreY + ((int64_t)v->anchorY - sy) * uy);
-        return 0;
-    case MD_VIEW_ROTATED: {
-        // The centre of the pixel, so that the forward floor lands on it again.
-        double dx, dy;
-        UnturnOffsets(v, (double)sx - v->anchorX + 0.5, (double)v->anchorY - sy - 0.5, &dx, &dy);
-        *x = ClampToInt32((int64_t)std::floor(v->centreX + dx + 0.5));
-        *y = ClampToInt32((int64_t)std::floor(v->centreY + dy + 0.5));
-        return 0;
-    }
-    case MD_VIEW_3D: {
-        double E = v->viewDistance - v->eyeOffset, D = v->viewDistance;
-        double ps = -v->minusPitchSine, pc = v->pitchCosine;
-        double m = v->bottom - sy;
-        double den = pc * D - ps * m;
-        // A row at or above the horizon meets the ground nowhere; take the far edge.
-        double G = den > 0 ? m * 1024.0 * E / den : (double)(v->farRow - v->nearRow);
-        double K = E + ps * G / 1024.0;
-        // The perspective narrows towards the ground anchor's column, so the inverse widens
-        // about the same column (the rectangle's middle when the anchor is centred).
-        double gxo = (sx - v->groundAnchorX) * K / D + 0.5;
-        double gyo = G + v->top - v->groundAnchorY + 0.5;
-        double dx, dy;
-        UnturnOffsets(v, gxo, gyo, &dx, &dy);
-        *x = ClampToInt32((int64_t)std::floor(v->centreX + dx + 0.5));
-        *y = ClampToInt32((int64_t)std::floor(v->centreY + dy + 0.5));
-        return 0;
-    }
+    case MD_VIEW_NORTH_UP: return qdx_md_ScreenToWorldNorthUp(v, sx, sy, x, y);
+    case MD_VIEW_ROTATED: return qdx_md_ScreenToWorldRotated(v, sx, sy, x, y);
+    case MD_VIEW_3D: return qdx_md_ScreenToWorld3D(v, sx, sy, x, y);
     default: return -1;
     }
 }

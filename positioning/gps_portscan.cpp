@@ -153,7 +153,7 @@ void ApplyFound(int port, int32_t rate)
 
 bool Stopping(uint32_t gen) { return Scan().stop.load() || Scan().generation.load() != gen; }
 
-uint32_t ScanThread(void* arg)
+uint32_t qdx_gps_PortScanThread(void* arg)
 {
     uint32_t gen = (uint32_t)(uintptr_t)arg;
     if (Stopping(gen)) return 0;
@@ -248,7 +248,7 @@ int qdx_gps_StartPortScan()
     Scan().stop = 0;
     Scan().scanThreadId = 0;
     uint32_t gen = Scan().generation.fetch_add(1) + 1;
-    QdxThread* t = qdx_plat_ThreadCreate(ScanThread, (void*)(uintptr_t)gen);
+    QdxThread* t = qdx_plat_ThreadCreate(qdx_gps_PortScanThread, (void*)(uintptr_t)gen);
     qdx_plat_EnterCriticalSection(&Scan().guard);
     Scan().scanThread = t;
     qdx_plat_LeaveCriticalSection(&Scan().guard);

@@ -31,7 +31,7 @@ void Notify()
         qdx_gps_CallSendFixToUi();
 }
 
-uint32_t ReceiverThread(void* arg)
+uint32_t qdx_gps_ReceiverThread(void* arg)
 {
     const GpsSourceOps* ops = static_cast<const GpsSourceOps*>(arg);
     GpsReceiverState* r = &Receiver();
@@ -84,7 +84,7 @@ bool qdx_gps_StartReceiverWorker(const GpsSourceOps* ops, GpsFix* fix, int16_t* 
     r->stop = 0;
     r->threadId = 0;
     r->ops = ops;
-    QdxThread* t = qdx_plat_ThreadCreate(ReceiverThread, const_cast<GpsSourceOps*>(ops));
+    QdxThread* t = qdx_plat_ThreadCreate(qdx_gps_ReceiverThread, const_cast<GpsSourceOps*>(ops));
     qdx_plat_EnterCriticalSection(&r->guard);
     r->thread = t;
     qdx_plat_LeaveCriticalSection(&r->guard);

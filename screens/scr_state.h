@@ -65,6 +65,7 @@ struct MainMapState {
     uint32_t lastRepeatTick;
     bool repeatedOnce;
     bool vehicleCentred;      // searches from here start at the vehicle
+    bool panelShown, splitShown;  // what the last frame showed
 };
 
 // The frame composer's memory of the last frame and the marks of the shared buttons.

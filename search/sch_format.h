@@ -56,9 +56,9 @@ inline constexpr uint32_t SCH_NAME_MAX_BYTES = 2048;
 // Item record (40 bytes): the map's point-of-interest item; in the file the text area
 // offset counts from the item part's start.
 inline constexpr uint32_t SCH_ITEM_SIZE = MDB_POI_RECORD_BYTES;  // 40
-inline constexpr uint32_t SCH_ITEM_CATEGORY = 0;       // u32
-inline constexpr uint32_t SCH_ITEM_X = 4;
-inline constexpr uint32_t SCH_ITEM_Y = 8;
+inline constexpr uint32_t SCH_ITEM_CATEGORY = MDB_POI_CATEGORY;  // 0: u32
+inline constexpr uint32_t SCH_ITEM_X = MDB_POI_X;  // 4
+inline constexpr uint32_t SCH_ITEM_Y = MDB_POI_Y;  // 8
 inline constexpr uint32_t SCH_ITEM_DISTRICT = 12;
 inline constexpr uint32_t SCH_ITEM_TEXT_OFFSET = MDB_POI_TEXT_OFFSET;   // 16: s32 text area offset
 inline constexpr uint32_t SCH_ITEM_TEXT_LENGTH = 20;   // s32 text area length
@@ -163,8 +163,8 @@ inline constexpr uint32_t SCH_GROUP_KIND_WARNING = MDB_KIND_WARNING;  // 12
 
 // Warning item (24 bytes): kind word, x, y, attribute word, two s16, s32 name offset.
 inline constexpr uint32_t SCH_WARN_KIND = 0;
-inline constexpr uint32_t SCH_WARN_X = 4;
-inline constexpr uint32_t SCH_WARN_Y = 8;
+inline constexpr uint32_t SCH_WARN_X = MDB_WARN_X;  // 4
+inline constexpr uint32_t SCH_WARN_Y = MDB_WARN_Y;  // 8
 inline constexpr uint32_t SCH_WARN_ATTRIBUTES = 12;
 inline constexpr uint32_t SCH_WARN_ATTRIBUTE1 = 16;    // s16
 inline constexpr uint32_t SCH_WARN_ATTRIBUTE2 = 18;    // s16

@@ -184,12 +184,18 @@ static bool currentImage(const char* path, size_t size, std::vector<uint8_t>* im
 
 // ---- "AddrParams.tlf" ----
 
+void qdx_hmi_FillAddrParamsDirectory(const AddressBook* book, AddrParamsDirectory* d)
+{
+    *d = AddrParamsDirectory{1, clampCount(book->count, PLACE_CAPACITY), PLACE_CAPACITY, ADDR_PLACE_OFFSET,
+                             ADDR_PLACE_BYTES, clampCount(book->groupCount, GROUP_CAPACITY), GROUP_CAPACITY,
+                             ADDR_GROUP_OFFSET, ADDR_GROUP_BYTES};
+}
+
 static void patchAddr(const AddressBook* book, uint8_t* p, uint32_t parts)
 {
     qdx_hmi_EncodeParamHeader(PARAM_IDENT_ADDR, ADDR_PARAMS_DECLARED_SIZE, PARAM_DATE_ADDR, p);
-    AddrParamsDirectory d{1, clampCount(book->count, PLACE_CAPACITY), PLACE_CAPACITY, ADDR_PLACE_OFFSET,
-                          ADDR_PLACE_BYTES, clampCount(book->groupCount, GROUP_CAPACITY), GROUP_CAPACITY,
-                          ADDR_GROUP_OFFSET, ADDR_GROUP_BYTES};
+    AddrParamsDirectory d;
+    qdx_hmi_FillAddrParamsDirectory(book, &d);
     qdx_hmi_EncodeAddrDirectory(&d, p + PARAM_HEADER_SIZE);
     if (parts & ADDR_PART_PLACES) {
         // The whole array of 2000 slots, also those behind the count, so that the file keeps

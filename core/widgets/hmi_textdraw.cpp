@@ -334,6 +334,13 @@ void qdx_hmi_StopScrolling()
     s->text[0] = 0;
 }
 
+void qdx_hmi_StartScrollTimer()
+{
+    HmiWidgetState* w = Ws();
+    if (w->hooks && w->hooks->setTimer) w->hooks->setTimer(SCROLL_TIMER_ID, SCROLL_TIMER_PERIOD_MS);
+    w->scroll.timerRunning = 1;
+}
+
 void qdx_hmi_OnScrollTimer()
 {
     HmiWidgetState* w = Ws();
@@ -394,8 +401,7 @@ void qdx_hmi_DrawScrollingLabel(int flags, int x1, int y1, int x2, int y2, const
     }
     if (!s->timerRunning) {
         if (Now() - s->firstDrawTick >= SCROLL_START_DELAY_MS) {
-            if (w->hooks && w->hooks->setTimer) w->hooks->setTimer(SCROLL_TIMER_ID, SCROLL_TIMER_PERIOD_MS);
-            s->timerRunning = 1;
+            qdx_hmi_StartScrollTimer();
         }
         qdx_hmi_DrawTextHighlighted(flags, x1, y1, x2, y2, text, keyword, colour, background, keywordColour, kind,
                                     surface);

@@ -294,6 +294,8 @@ int32_t draw(const ScreenEntry*)
     } else {
         m.junctionAvailable = false;
     }
+    m.panelShown = panel != 0;
+    m.splitShown = split;
     // 5. The map.
     qdx_scr_DrawMapFrame(ctx->position->x, ctx->position->y, split ? 1 : 0, (int8_t)panel);
     // 6. The bar and the bottom strip.

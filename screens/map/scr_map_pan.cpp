@@ -16,6 +16,7 @@
 #include "layouts/lay.h"
 #include "mapview/md.h"
 #include "platform/qdx_plat.h"
+#include "routing/rp.h"
 #include "screens/map/scr_map.h"
 #include "screens/scr_state.h"
 #include "screens/scr_template.h"
@@ -219,6 +220,27 @@ int32_t qdx_scr_MapPenHitArea(const InputEvent* e)
     }
     const MapFrameState& f = qdx_scr_State()->map.frame;
     if (f.clockAreaSet && inside(x, y, f.clockArea[0], f.clockArea[1], f.clockArea[2], f.clockArea[3])) return 3;
+    const MainMapState& mm = qdx_scr_State()->mainMap;
+    const LayoutStore* lay = qdx_lay_Store();
+    if (mm.panelShown) {
+        // The panel's rows, from the first picture to the last.
+        const GuidancePanelGeometry& g = lay->guidancePanel;
+        int w = qdx_scr_PictureWidth(170), bottom = g.row3PictureY + qdx_scr_PictureHeight(168);
+        int shift = qdx_scr_IsPortraitScreen() && !mm.buttonsHidden ? lay->mainMap.infoBarOffset : 0;
+        if (inside(x, y, g.row1PictureX, g.row1PictureY - shift, w, bottom - g.row1PictureY)) return 8;
+    }
+    const PlannedRoute* route = qdx_rp_Route();
+    if (route && route->present == 1 && qdx_scr_IsVehicleMapScreen() && !mm.panelShown && !mm.splitShown &&
+        qdx_scr_GetCurrentScreenId() != 650200) {
+        const RoadNameBarGeometry& r = lay->roadNameBar;
+        if (inside(x, y, r.vehicleRoadBarX, r.roadBarY + mm.barOffset, qdx_scr_PictureWidth(899), qdx_scr_PictureHeight(899)))
+            return 11;
+        const NextRoadLineGeometry& n = lay->nextRoadLine;
+        const MainMapGeometry& g = lay->mainMap;
+        if (inside(x, y, n.nextRoadNameX, n.nextRoadNameY, n.nextRoadNameWidth, n.nextRoadNameHeight) ||
+            inside(x, y, g.nextTurnDistanceX, g.nextTurnDistanceY, g.nextTurnDistanceWidth, g.nextTurnDistanceHeight))
+            return 12;
+    }
     if (buttonBox(0)) return 14;
     if (qdx_hmi_ScreenDraw()->popupShown) {
         VolumeBarArea g = qdx_hmi_VolumeBarGeometry();

@@ -202,3 +202,38 @@ TEST(LayerPart, ItemTextsComeFromWhereEachRecordKindKeepsThem)
     EXPECT_EQ(qdx_mdb_GetItemText(&b.view, text, 4), 0);
     EXPECT_EQ(text[0], 0);
 }
+
+TEST(LayerPart, PointsOfInterestAndWarningPointsKeepTheirExactPlace)
+{
+    // A point of interest at 0 with its text area at 64, a warning point at 40; a record
+    // cut by the block's end is refused.
+    Block b(80);
+    uint8_t* p = b.bytes.data();
+    b.view.texts = p + 64;
+    qdx_core_PutLeU32(p + MDB_POI_CATEGORY, 1210);
+    qdx_core_PutLeS32(p + MDB_POI_X, 1234567);
+    qdx_core_PutLeS32(p + MDB_POI_Y, 2345678);
+    qdx_core_PutLeS32(p + MDB_POI_TEXT_OFFSET, 0);
+    qdx_core_PutLeS16(p + MDB_POI_NAME_OFFSET, 2);
+    p[MDB_POI_NAME_BYTES] = 4;
+    qdx_core_PutLeU16(p + 66, u'O');
+    qdx_core_PutLeU16(p + 68, u'K');
+    qdx_core_PutLeS32(p + 40 + MDB_WARN_X, -7);
+    qdx_core_PutLeS32(p + 40 + MDB_WARN_Y, 99);
+    MdbLayerPart o{};
+    b.view.itemKind = MDB_KIND_POI;
+    ASSERT_TRUE(qdx_mdb_DecodeLayerPart(&b.view, p, &g_buffers, &o));
+    EXPECT_EQ(o.count, 1);
+    EXPECT_EQ(o.xy[0], 1234567);
+    EXPECT_EQ(o.xy[1], 2345678);
+    EXPECT_EQ(o.classCode, 1210);
+    ASSERT_NE(o.name, nullptr);
+    EXPECT_EQ(std::u16string(reinterpret_cast<const char16_t*>(o.name)), u"OK");
+    b.view.itemKind = MDB_KIND_WARNING;
+    ASSERT_TRUE(qdx_mdb_DecodeLayerPart(&b.view, p + 40, &g_buffers, &o));
+    EXPECT_EQ(o.xy[0], -7);
+    EXPECT_EQ(o.maxY, 99);
+    EXPECT_FALSE(qdx_mdb_DecodeLayerPart(&b.view, p + 60, &g_buffers, &o));  // 24 bytes past 60 leave the block
+    b.view.itemKind = MDB_KIND_POI;
+    EXPECT_FALSE(qdx_mdb_DecodeLayerPart(&b.view, p + 41, &g_buffers, &o));
+}

@@ -153,3 +153,36 @@ TEST(PtFiles, MissingAndForeignFilesAreRefused)
 }
 
 }  // namespace
+
+// The field readers agree with the whole stop record, and refuse what is not there.
+TEST(PtStops, StopFieldsReadAloneMatchTheRecord)
+{
+    MapcModel m;
+    m.stops.push_back(Stop(PT_KIND_BUS, 7.41, 43.73, u"Un", 2));
+    m.stops.push_back(Stop(PT_KIND_RAIL, 7.42, 43.74, u"Deux"));
+    OpenDb o(WriteTransit(m, "pt_fields"));
+    ASSERT_EQ(o.rc, 0);
+    ASSERT_FALSE(qdx_pt_IsClosed(&o.db));
+    ASSERT_EQ(qdx_pt_StopCount(&o.db), 2);
+    for (int32_t n = 0; n < 2; n++) {
+        TransitStopRecord r;
+        ASSERT_EQ(qdx_pt_ReadStop(&o.db, n, &r), 0);
+        int32_t x = 0, y = 0;
+        int16_t kind = 0;
+        ASSERT_EQ(qdx_pt_ReadStopPos(&o.db, n, &x, &y), 0);
+        ASSERT_EQ(qdx_pt_ReadStopKind(&o.db, n, &kind), 0);
+        EXPECT_EQ(x, r.x);
+        EXPECT_EQ(y, r.y);
+        EXPECT_EQ(kind, r.kind);
+        EXPECT_EQ(kind, n == 0 ? PT_KIND_BUS : PT_KIND_RAIL);
+        int32_t mx = 0, my = 0;
+        ASSERT_EQ(qdx_pt_ReadLine(&o.db, r.members[0], &mx, &my), 0);
+        EXPECT_EQ(mx, Deg(n == 0 ? 7.41 : 7.42));
+    }
+    EXPECT_EQ(qdx_pt_ReadStopPos(&o.db, 2, nullptr, nullptr), PT_ERR_FILE);
+    int16_t kind;
+    EXPECT_EQ(qdx_pt_ReadStopKind(&o.db, -1, &kind), PT_ERR_FILE);
+    qdx_pt_Close(&o.db);
+    EXPECT_TRUE(qdx_pt_IsClosed(&o.db));
+    EXPECT_EQ(qdx_pt_ReadStopKind(&o.db, 0, &kind), PT_ERR_NOT_OPEN);
+}

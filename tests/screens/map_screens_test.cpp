@@ -384,6 +384,45 @@ TEST_F(ScreenRun, ZoomButtonsStopAtTheEndsTheVolumeBarSavesAndTheBarsHide)
     }
 }
 
+TEST_F(ScreenRun, PenAreasOnTheMainMapKeepTheirOwnMeaning)
+{
+    auto check = [] {
+        auto at = [](int x, int y) {
+            InputEvent e{QDX_INPUT_PEN_DOWN, 0, (uint16_t)x, (int16_t)y};
+            return qdx_scr_MapPenHitArea(&e);
+        };
+        const MapFrameState& f = qdx_scr_State()->map.frame;
+        ASSERT_TRUE(f.clockAreaSet);
+        EXPECT_EQ(at(f.clockArea[0] + f.clockArea[2] / 2, f.clockArea[1] + f.clockArea[3] / 2), 3);
+        const ScreenButton& zoomBar = button(3);
+        EXPECT_EQ(at((zoomBar.x1 + zoomBar.x2) / 2, (zoomBar.y1 + zoomBar.y2) / 2), 1);
+        const ScreenButton& volume = button(0);
+        EXPECT_EQ(at((volume.x1 + volume.x2) / 2, (volume.y1 + volume.y2) / 2), 14);
+        // The presets count only while the zoom bar is shown.
+        const ScreenButton& preset = button(4);
+        int px = (preset.x1 + preset.x2) / 2, py = (preset.y1 + preset.y2) / 2;
+        qdx_scr_HideZoomBar();
+        EXPECT_NE(at(px, py), 4);
+        qdx_scr_ShowZoomBar(true);
+        qdx_scr_UpdateCommonMapButtons(0);
+        EXPECT_EQ(at(px, py), 4);
+        qdx_scr_HideZoomBar();
+        EXPECT_EQ(at(400, 240), 0);
+    };
+    // A pen held on the clock is not a press on the map: the main map stays.
+    std::vector<Step> steps = {
+        {"tap 0", SCREEN_MAIN_MAP, check},
+        {"wait 10", SCREEN_MAIN_MAP, [] {
+             const MapFrameState& f = qdx_scr_State()->map.frame;
+             int x = f.clockArea[0] + f.clockArea[2] / 2, y = f.clockArea[1] + f.clockArea[3] / 2;
+             qdx_plat_PostMessage(qdx_hmi_GetMainWindow(), WM_LBUTTONDOWN, 1, qdx_plat_MakeLParam(x, y));
+         }},
+        {"wait 600", SCREEN_MAIN_MAP},
+    };
+    RunResult r = run(steps);
+    EXPECT_RUN_OK(r);
+}
+
 // The Monaco extract compiled once for the drives on a real map.
 const frametest::fs::path& MonacoMap()
 {
