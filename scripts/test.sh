@@ -9,7 +9,10 @@ bash scripts/make-demo-data.sh build build/demo
 qdx_build build-asan -DCMAKE_BUILD_TYPE=Debug -DQDX_SANITIZE=ON -DQDX_BUILD_TESTS=ON -DQDX_BUILD_BENCH=OFF
 bash scripts/make-demo-data.sh build-asan build-asan/demo
 export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-(cd build-asan && ctest -j "$jobs" --output-on-failure --timeout 600) | tee build-asan/ctest.log
+# The screen programs restart the whole navigator for every case (start-up decodes every
+# skin picture), which the sanitizer slows several times over: on a busy machine their run
+# passes ten minutes, so the limit there only catches a hang.
+(cd build-asan && ctest -j "$jobs" --output-on-failure --timeout 1800) | tee build-asan/ctest.log
 # Fuzz drivers register themselves under scripts/fuzz.d/ (each runs for a bounded time, as
 # libFuzzer built with clang in build-fuzz; see scripts/fuzz.sh).
 for f in scripts/fuzz.d/*.sh; do

@@ -140,6 +140,17 @@ struct CrossingSearchState {
     int32_t lastKind;
 };
 
+// The category search's levels: groups, their categories, then sub-categories and points.
+struct CategorySearchState {
+    TextFieldScreenState tf;
+    int16_t level;  // 0..3
+    uint16_t typed[4][SEARCH_TYPED_CHARS];
+    int32_t chosen[4];  // the code chosen at each level to go deeper
+    int32_t row[4];     // and its row, to return to
+    int32_t groupRows;  // sub-category rows in front of the point rows (level 2 on)
+    bool goingBack;
+};
+
 struct SearchScreensState {
     SearchSessionState session;
     ChosenPoint chosen;
@@ -152,6 +163,7 @@ struct SearchScreensState {
     QuickNearbyState quickNearby;
     NearbyResultsState nearby;
     CrossingSearchState crossing;
+    CategorySearchState category;
 };
 
 SearchScreensState* qdx_scr_SearchState();

@@ -203,6 +203,22 @@ const standin::KeywordSearchGeometry* qdx_scr_KeywordSearchGeometry()
     g.listHeight = s16(g.rowsPerPage * rowH);
     g.padListWidth = s16(portrait ? W : W / 2);
     g.padListHeight = g.listHeight;
+    // The layout set's own record, once the set has written it.
+    const KeywordSearchGeometry& k = store->keywordSearch;
+    if (k.listHeight > 0 && k.rowsPerPage > 0) {
+        g.backButtonX = k.backButtonX, g.backButtonY = k.backButtonY;
+        g.mapButtonX = k.mapButtonX, g.mapButtonY = k.mapButtonY;
+        g.regionButtonX = k.regionButtonX, g.regionButtonY = k.regionButtonY;
+        g.searchMenuButtonX = k.searchMenuButtonX, g.searchMenuButtonY = k.searchMenuButtonY;
+        g.titleColour = k.titleColour;
+        g.textSize = k.textSize;
+        g.keywordTextX = k.keywordTextX, g.keywordTextY = k.keywordTextY;
+        g.keywordTextWidth = k.keywordTextWidth, g.keywordTextHeight = k.keywordTextHeight;
+        g.keywordTextColour = k.keywordTextColour;
+        g.listX = k.listX, g.listY = k.listY, g.listWidth = k.listWidth, g.listHeight = k.listHeight;
+        g.rowsPerPage = k.rowsPerPage, g.rowsPanelHidden = k.rowsPanelHidden, g.rowsWithKeyboard = k.rowsWithKeyboard;
+        g.padListWidth = k.padListWidth, g.padListHeight = k.padListHeight, g.rowsBesidePad = k.rowsBesidePad;
+    }
     return &g;
 }
 

@@ -185,8 +185,12 @@ int16_t qdx_scr_TextFieldLayout(const TextFieldScreen* t)
     s->firstPanelButton = (int16_t)qdx_hmi_ListLayout(&s->list, own);
     int x = 0, y = 0, w = 0, h = 0;
     t->fieldPlace(&x, &y, &w, &h);
-    int end = qdx_ime_LayoutSearchScreen(qdx_hmi_ButtonStore(), s->firstPanelButton, x, y, w, h,
-                                         &qdx_scr_SearchPanelGeometry()->layout);
+    // The layout set's input panel once the set has written it, else the stand-in places.
+    const InputPanelGeometry& panel = qdx_lay_Store()->inputPanel;
+    int end = panel.functionKeyCount > 0
+                  ? qdx_ime_LayoutInputPanel(qdx_hmi_ButtonStore(), s->firstPanelButton, x, y, w, h)
+                  : qdx_ime_LayoutSearchScreen(qdx_hmi_ButtonStore(), s->firstPanelButton, x, y, w, h,
+                                               &qdx_scr_SearchPanelGeometry()->layout);
     s->screen.buttons = qdx_hmi_MakeButtonSet((int16_t)end);
     return (int16_t)end;
 }
@@ -414,6 +418,7 @@ TextFieldScreenState* qdx_scr_SearchScreenWithRegion(int32_t id)
     switch (id) {
     case SCREEN_KEYWORD_SEARCH: return &s->keyword.tf;
     case SCREEN_CROSSING_SEARCH: return &s->crossing.tf;
+    case SCREEN_CATEGORY_SEARCH: return &s->category.tf;
     default: return nullptr;
     }
 }

@@ -4,6 +4,7 @@
 // Also the session layer's table helpers, which every search screen leans on.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <string>
@@ -296,6 +297,62 @@ TEST_F(SearchRun, CrossingSearchListsRoadsThenTheirCrossingsAndHandsAllCrossings
               }},
          })
         steps.push_back(s);
+    RunResult r = run(steps);
+    EXPECT_RUN_OK(r);
+}
+
+// The taps that reach row `row` of a list of five rows whose buttons start at `first`:
+// next page as often as needed, then the row.
+std::vector<Step> tapRow(int first, int row, int32_t screen, std::function<void()> check)
+{
+    std::vector<Step> steps;
+    for (int p = 0; p < row / 5; ++p) steps.push_back({"tap " + std::to_string(first + 1)});
+    steps.push_back({"tap " + std::to_string(first + 2 + row % 5), screen, std::move(check)});
+    return steps;
+}
+
+TEST_F(SearchRun, CategorySearchWalksGroupThenCategoryToItsPointsInTheDistrict)
+{
+    // Where hotels (1401, in group 1400) stand in the category tree the fixture's map holds.
+    std::vector<int32_t> groups, hotelsGroup;
+    for (const ScCode& c : qdx_sc_CategoryTable()) {
+        if (c.level == 1) groups.push_back(c.code);
+        if (c.level == 2 && c.parent == 1400) hotelsGroup.push_back(c.code);
+    }
+    std::sort(groups.begin(), groups.end());
+    std::sort(hotelsGroup.begin(), hotelsGroup.end());
+    int groupRow = (int)(std::find(groups.begin(), groups.end(), 1400) - groups.begin());
+    int hotelRow = (int)(std::find(hotelsGroup.begin(), hotelsGroup.end(), 1401) - hotelsGroup.begin());
+    ASSERT_LT(groupRow, (int)groups.size());
+    ASSERT_LT(hotelRow, (int)hotelsGroup.size());
+    const CategorySearchState& c = qdx_scr_State()->search.category;
+    std::vector<Step> steps = toKeywordSearch();
+    steps.push_back({"tap 3", SCREEN_SEARCH_MENU});
+    steps.push_back({"tap 9", SCREEN_CATEGORY_SEARCH, [&] {
+                         EXPECT_EQ(c.level, 0);
+                         EXPECT_EQ(c.tf.rowCount, (int32_t)groups.size());
+                     }});
+    steps.push_back({"snapshot category-groups"});
+    for (Step s : tapRow(3, groupRow, SCREEN_CATEGORY_SEARCH, [&] {
+             EXPECT_EQ(c.level, 1);
+             EXPECT_EQ(c.chosen[0], 1400);
+         }))
+        steps.push_back(s);
+    for (Step s : tapRow(3, hotelRow, SCREEN_CATEGORY_SEARCH, [&] {
+             EXPECT_EQ(c.level, 2);
+             EXPECT_EQ(c.chosen[1], 1401);
+             EXPECT_EQ(c.groupRows, 0);
+             ASSERT_EQ(c.tf.rowCount, 4);  // the four hotels of Beijing's districts
+             for (int i = 0; i < 4; ++i) EXPECT_EQ(qdx_scr_SearchResults()[i].category, 1401);
+         }))
+        steps.push_back(s);
+    steps.push_back({"snapshot category-hotels"});
+    steps.push_back({"tap 5", SCREEN_POINT_ON_MAP, [] {
+                         const SearchScreensState* s = qdx_scr_SearchState();
+                         EXPECT_EQ(s->chosen.category, 1401);
+                         EXPECT_EQ(s->browse.rowCount, 4);
+                         EXPECT_EQ(s->browse.row, 0);
+                     }});
     RunResult r = run(steps);
     EXPECT_RUN_OK(r);
 }
