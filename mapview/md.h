@@ -449,6 +449,25 @@ struct GeoPoint;
 
 // ---------------------------------------------------------------------------------------
 // Picking queries
+// Roads of the displayed map near a point, for naming a point and for the roads to avoid.
+struct PickResult {
+    int32_t tile;          // tile holding the road
+    int32_t offset;        // offset of the road part inside the tile layer's block
+    uint16_t link;         // link id
+    int16_t kind;          // 2 = road
+    int16_t flagBits;      // bits 6-7 of the road's flag word
+    int16_t classBits;     // bits 8-11
+    uint8_t name[38];      // first 38 bytes of the UTF-16 road name
+    uint8_t zero[2];
+    int32_t distance;      // map units
+};
+// Roads within radiusMetres of a point (level 1), at most capacity; their number.
+int32_t qdx_md_RoadsNearPoint(int32_t x, int32_t y, int32_t radiusMetres, PickResult* results, int32_t capacity);
+// The nearest road within the pixel tolerance names the point: 1 with its UTF-16 name and
+// distance (map units), else 0 with an empty name and the largest distance.
+int32_t qdx_md_PickNearestObject(int32_t x, int32_t y, int32_t tolerancePixels, uint8_t name[40], int32_t* distance);
+int32_t qdx_md_PickNearestRoad(int32_t x, int32_t y, int32_t tolerancePixels, int32_t filterCount,
+                               const int32_t* filterList, PickResult* result);
 
 // ---------------------------------------------------------------------------------------
 // Route overlay: the planned route drawn on the displayed road level, its legs cut at the

@@ -55,17 +55,6 @@ struct RecordRing {
     int32_t recordSize;
 };
 
-struct PickResult {
-    int32_t tile;          // tile holding the road
-    int32_t offset;        // offset of the road part inside the tile layer's block
-    uint16_t link;         // link id
-    int16_t kind;          // 2 = road
-    int16_t flagBits;      // bits 6-7 of the road's flag word
-    int16_t classBits;     // bits 8-11
-    uint8_t name[38];      // first 38 bytes of the UTF-16 road name
-    uint8_t zero[2];
-    int32_t distance;      // map units
-};
 
 // A route link as one displayed tile sees it (the link reference layout of the hierarchy).
 struct RouteLinkEntry {
@@ -325,10 +314,6 @@ int32_t qdx_md_GeoToScreen(int32_t centreX, int32_t centreY, int32_t left, int32
                            int32_t x, int32_t y, int16_t* sx, int16_t* sy);
 int32_t qdx_md_ConvertPointPrecise(const ViewTransform* view, int32_t x, int32_t y, int32_t* sx, int32_t* sy);
 int32_t qdx_md_FindInList(int32_t value, int32_t count, const int32_t* list, int32_t* index);
-int32_t qdx_md_RoadsNearPoint(int32_t x, int32_t y, int32_t radiusMetres, PickResult* results, int32_t capacity);
-int32_t qdx_md_PickNearestObject(int32_t x, int32_t y, int32_t tolerancePixels, uint8_t name[40], int32_t* distance);
-int32_t qdx_md_PickNearestRoad(int32_t x, int32_t y, int32_t tolerancePixels, int32_t filterCount,
-                               const int32_t* filterList, PickResult* result);
 
 // ---------------------------------------------------------------------------------------
 // Route overlay: the planned route drawn on the displayed road level, its legs cut at the

@@ -12,6 +12,7 @@
 #include "screens/map/scr_gps.h"
 #include "screens/map/scr_map.h"
 #include "screens/map/scr_map_points.h"
+#include "screens/map/scr_route_start.h"
 #include "guidance/gd.h"
 #include "screens/map/scr_map.h"
 #include "screens/scr.h"
@@ -105,6 +106,7 @@ void qdx_hmi_InstallScreenServices()
     qdx_hmi_SetKeyServices(&s->keys);
     qdx_scr_InstallMapScreenServices();
     qdx_scr_InstallMapPointServices();
+    qdx_scr_InstallRouteStart();
     qdx_hmi_SetScreenDrawServices(qdx_scr_MapDrawServices());
     qdx_hmi_SetGpsPortPageServices(qdx_scr_GpsPortSelectCurrent, qdx_scr_GpsPortSetStatus, qdx_scr_GpsPortConfirm);
 }

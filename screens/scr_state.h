@@ -134,6 +134,20 @@ struct MapScreensState {
     MapHelpersState helpers;
 };
 
+// Route start: what lives between two route starts besides the settings record.
+struct RouteStartState {
+    int32_t questionCaller;      // the screen the route question returns to
+    int32_t lastAnnouncedPlace;  // the stored place announced last; -1 none
+    int16_t avoidCount;          // the context's copy of the avoid count
+    bool avoidLeftOut;           // the last build ran out of room
+};
+
+struct RouteMenuState {
+    ScreenState screen;
+    bool wholeRouteView;  // the map browse screen shows the whole route
+    int16_t keptZoom;     // the zoom level before the whole-route view
+};
+
 struct HelpPagedState {
     ScreenState screen;
     int16_t page;  // 1 or 2
@@ -159,6 +173,8 @@ struct ScreensState {
     bool routeQuestionPending;   // the map screens' route question opened the route mode popup
     bool routeStartAnnounce;
     uint8_t routeStartSnapshot[52];
+    RouteStartState routeStart;
+    RouteMenuState routeMenu;
     ScreenState searchToggle;
     ScreenState helpMenu;
     HelpPagedState helpPages, helpTopicList, helpTopicPage;

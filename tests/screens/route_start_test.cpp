@@ -1,0 +1,393 @@
+// Route start through the real program on the Monaco map: the checks on the end points
+// (missing start or destination, points within 50 m), a route planned from the main map with
+// its history, the avoid list rebuilt from the user's entries, and the planner's failures
+// told as notices.
+#include <cmath>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "core/files/hmi_params.h"
+#include "core/files/hmi_records.h"
+#include "core/hmi_context.h"
+#include "core/hmi_system.h"
+#include "core/hmi_texts.h"
+#include "mapdata/geo.h"
+#include "mapdata/mdb_query.h"
+#include "routing/rp.h"
+#include "screens/map/scr_route_start.h"
+#include "screens/scr.h"
+#include "screens/scr_state.h"
+#include "tests/screens/screen_harness.h"
+#include "tools/mapc/mapc.h"
+
+using namespace screentest;
+
+namespace {
+
+int32_t Deg(double d) { return (int32_t)std::lround(d * 3600000.0); }
+
+const frametest::fs::path& MonacoMap()
+{
+    static frametest::fs::path folder = [] {
+        frametest::fs::path f = frametest::fs::absolute("route_start_monaco");
+        MapcStats st{};
+        std::vector<std::string> warnings;
+        std::string error;
+        EXPECT_EQ(qdx_mapc_Compile(std::string(QDX_SOURCE_DIR) + "/data/monaco.osm.pbf", f.string(), &st, &warnings, &error), 0)
+            << error;
+        return f;
+    }();
+    return folder;
+}
+
+struct RouteStartRun : ScreenRun {
+    void SetUp() override
+    {
+        ScreenRun::SetUp();
+        prepareProgram = [](const frametest::fs::path& program) {
+            for (const auto& e : frametest::fs::directory_iterator(MonacoMap()))
+                frametest::fs::copy(e.path(), program / e.path().filename(),
+                                    frametest::fs::copy_options::recursive |
+                                        frametest::fs::copy_options::overwrite_existing);
+        };
+    }
+};
+
+void setPoint(RouteWaypoint* w, int32_t x, int32_t y, int16_t flag, const char16_t* name = u"")
+{
+    std::memset(w, 0, sizeof *w);
+    w->x = x, w->y = y, w->flag = flag;
+    std::memcpy(w->name, name, std::char_traits<char16_t>::length(name) * 2);
+}
+
+// The point `metres` east of (x, y) on the geodesic the checks measure with.
+int32_t eastBy(int32_t x, int32_t y, double metres)
+{
+    int32_t lo = x, hi = x + Deg(0.01);
+    while (hi - lo > 1) {
+        int32_t mid = lo + (hi - lo) / 2;
+        (qdx_geo_GeodesicDistance(x, y, mid, y) < metres ? lo : hi) = mid;
+    }
+    return hi;
+}
+
+std::string narrowText(const std::u16string& t)
+{
+    std::string s;
+    for (char16_t c : t) s += c < 128 ? (char)c : '?';
+    return s + " (" + std::to_string(t.size()) + ")";
+}
+
+std::u16string dialogText() { return std::u16string(reinterpret_cast<const char16_t*>(qdx_scr_State()->dialog.text)); }
+std::u16string tableText(const TextSlot& t) { return std::u16string(reinterpret_cast<const char16_t*>(qdx_hmi_TextW(&t))); }
+
+const int32_t kStartX = Deg(7.4215), kStartY = Deg(43.7300);  // Fontvieille
+const int32_t kDestX = Deg(7.4350), kDestY = Deg(43.7445);    // Larvotto
+
+// What a route start answers for end points that are missing or too close.
+TEST_F(RouteStartRun, MissingOrCloseEndPointsAreRefusedWithTheirNotice)
+{
+    auto cases = [&] {
+        NaviParamRecord* p = qdx_hmi_GetParamRecord();
+        const MessageTextTable* t = qdx_hmi_MessageTexts();
+        const std::u16string missing = tableText(t->confirm[10]), tooClose = tableText(t->routeCalc[13]);
+        struct Case {
+            const char* what;
+            int16_t startFlag, destFlag;
+            double destMetres, viaMetres;  // via < 0: no via point
+            int32_t result;
+            std::u16string text;
+        } cases[] = {
+            {"no destination", 1, 0, 500, -1, SCREEN_CONFIRM_BOX, missing},
+            {"no start", 0, 1, 500, -1, SCREEN_CONFIRM_BOX, missing},
+            {"destination within 50 m", 1, 1, 49.98, -1, SCREEN_CONFIRM_BOX, tooClose},
+            {"destination at 50.5 m", 1, 1, 50.5, -1, 1, u""},
+            {"close destination, far via point", 1, 1, 20, 80, 1, u""},
+            {"close destination and via point", 1, 1, 20, 40, SCREEN_CONFIRM_BOX, tooClose},
+        };
+        for (const Case& c : cases) {
+            qdx_scr_State()->dialog = DialogRequest{};
+            qdx_scr_ClearRouteRequest();
+            setPoint(&p->start, kStartX, kStartY, c.startFlag);
+            setPoint(&p->destination, eastBy(kStartX, kStartY, c.destMetres), kStartY, c.destFlag);
+            if (c.viaMetres >= 0) setPoint(&p->viaPoints[0], eastBy(kStartX, kStartY, c.viaMetres), kStartY, 1);
+            EXPECT_EQ(qdx_scr_CheckRouteDistances(SCREEN_MAIN_MAP, 0), c.result) << c.what;
+            if (c.result != 1) {
+                EXPECT_EQ(dialogText(), c.text) << c.what;
+            }
+            qdx_hmi_SetCurrentScreenId(SCREEN_MAIN_MAP);
+        }
+        // A start without its flag never reaches the planner.
+        setPoint(&p->start, kStartX, kStartY, 0);
+        setPoint(&p->destination, kDestX, kDestY, 1);
+        uint32_t plans = qdx_rp_PlanCount();
+        EXPECT_EQ(qdx_scr_StartRouteCalculation(SCREEN_MAIN_MAP, 0), SCREEN_CONFIRM_BOX);
+        EXPECT_EQ(qdx_rp_PlanCount(), plans);
+        EXPECT_EQ(dialogText(), missing);
+        qdx_hmi_SetCurrentScreenId(SCREEN_MAIN_MAP);
+    };
+    RunResult r = run({{"tap 0", SCREEN_MAIN_MAP, cases}});
+    EXPECT_RUN_OK(r);
+}
+
+// A route across Monaco from the main map: back to the map with the route, the start flag
+// set, the history holding start and destination once each, and the recorded track named
+// after the destination.
+TEST_F(RouteStartRun, ARouteFromTheMapRecordsItsHistoryOnce)
+{
+    auto plan = [&] {
+        NaviParamRecord* p = qdx_hmi_GetParamRecord();
+        p->historyCount = 0;
+        p->routeMenuAfterCalc = 0;
+        qdx_scr_ClearRouteRequest();
+        setPoint(&p->start, kStartX, kStartY, 1, u"起点");
+        setPoint(&p->destination, kDestX, kDestY, 1, u"拉尔沃托");
+        ASSERT_EQ(qdx_scr_StartRouteCalculation(SCREEN_MAIN_MAP, 0), SCREEN_MAIN_MAP);
+        ASSERT_NE(qdx_rp_Route(), nullptr);
+        EXPECT_EQ(qdx_rp_Route()->present, 1);
+        EXPECT_EQ(p->start.flag, 1);
+        EXPECT_EQ(p->mapRedraw, 1);
+        ASSERT_EQ(p->historyCount, 2);
+        EXPECT_EQ(p->routeHistory[0].kind, 'S');
+        EXPECT_EQ(p->routeHistory[1].kind, 'G');
+        EXPECT_EQ(p->routeHistory[1].x, kDestX);
+        const TrackRecord& t = qdx_hmi_System()->tracks->recording;
+        EXPECT_EQ(t.pointCount, 0);
+        EXPECT_EQ(std::u16string(reinterpret_cast<const char16_t*>(t.name)), u"拉尔沃托");
+        // The same route again: one 'G' entry for the destination, not two.
+        ASSERT_EQ(qdx_scr_StartRouteCalculation(SCREEN_MAIN_MAP, 0), SCREEN_MAIN_MAP);
+        EXPECT_EQ(p->historyCount, 2);
+        int goals = 0;
+        for (int i = 0; i < p->historyCount; ++i) goals += p->routeHistory[i].kind == 'G';
+        EXPECT_EQ(goals, 1);
+    };
+    RunResult r = run({{"tap 0", SCREEN_MAIN_MAP, plan}});
+    EXPECT_RUN_OK(r);
+}
+
+// The avoid list is rebuilt from the entries as they are now: a road replaced in the
+// user's entry is no longer avoided, the new one is.
+TEST_F(RouteStartRun, TheAvoidListFollowsChangedEntries)
+{
+    auto build = [&] {
+        NaviContext* ctx = qdx_hmi_Context();
+        NaviParamRecord* p = ctx->params;
+        int32_t roadA = 0, roadB = 0;
+        TileId tileA = 0, tileB = 0;
+        ASSERT_EQ(qdx_mdb_FindNearestRoad(ctx->mapDataStore, 1, kStartX, kStartY, 2000, &roadA, &tileA), 0);
+        ASSERT_EQ(qdx_mdb_FindNearestRoad(ctx->mapDataStore, 1, kDestX, kDestY, 30000, &roadB, &tileB), 0);
+        RouteAvoidItem a{}, b{};
+        ASSERT_EQ(qdx_rp_DescribeLink(tileA, roadA, &a), 0);
+        ASSERT_EQ(qdx_rp_DescribeLink(tileB, roadB, &b), 0);
+        ASSERT_FALSE(a.tile[0] == b.tile[0] && a.link[0] == b.link[0]);
+        qdx_scr_ClearRouteRequest();
+        setPoint(&p->avoidEntries[0], tileA, roadA, 2);
+        ASSERT_EQ(qdx_scr_BuildAvoidList(1), 0);
+        const RouteAvoidItem* area = ctx->routeRequest->avoidItems;
+        ASSERT_EQ(ctx->routeRequest->avoidCount, 1);
+        EXPECT_EQ(area[0].tile[0], a.tile[0]);
+        EXPECT_EQ(area[0].link[0], a.link[0]);
+        EXPECT_EQ(area[0].avoidLevel, 7);
+        EXPECT_EQ(area[0].direction, 2);
+        setPoint(&p->avoidEntries[0], tileB, roadB, 2);
+        ASSERT_EQ(qdx_scr_BuildAvoidList(1), 0);
+        ASSERT_EQ(ctx->routeRequest->avoidCount, 1);
+        EXPECT_EQ(area[0].tile[0], b.tile[0]);
+        EXPECT_EQ(area[0].link[0], b.link[0]);
+        // No entries: nothing avoided.
+        ASSERT_EQ(qdx_scr_BuildAvoidList(0), 0);
+        EXPECT_EQ(ctx->routeRequest->avoidCount, 0);
+    };
+    RunResult r = run({{"tap 0", SCREEN_MAIN_MAP, build}});
+    EXPECT_RUN_OK(r);
+}
+
+// A destination far from any road: the planner's answer as its notice, the route dropped.
+TEST_F(RouteStartRun, APlannerFailureIsToldAndDropsTheRoute)
+{
+    auto plan = [&] {
+        NaviParamRecord* p = qdx_hmi_GetParamRecord();
+        qdx_scr_ClearRouteRequest();
+        setPoint(&p->start, kStartX, kStartY, 1);
+        setPoint(&p->destination, Deg(7.60), Deg(43.60), 1);  // out at sea, far from the map
+        int32_t next = qdx_scr_StartRouteCalculation(SCREEN_MAIN_MAP, 0);
+        EXPECT_EQ(next, SCREEN_CONFIRM_BOX);
+        EXPECT_NE(qdx_rp_Route()->present, 1);
+        EXPECT_FALSE(dialogText().empty());
+        EXPECT_EQ(p->destination.flag, 1);  // kept, so the user can correct it
+        qdx_hmi_SetCurrentScreenId(SCREEN_MAIN_MAP);
+    };
+    RunResult r = run({{"tap 0", SCREEN_MAIN_MAP, plan}});
+    EXPECT_RUN_OK(r);
+}
+
+// A planner that answers success but leaves no route: the progress hook drops the route
+// as the planner finishes, as a planner with no route found would leave it.
+void dropRouteWhenDone(int32_t code)
+{
+    if (code == 2) qdx_rp_Route()->present = 0;
+}
+
+TEST_F(RouteStartRun, ASuccessWithoutARouteShowsTheFailureNotice)
+{
+    auto plan = [&] {
+        NaviContext* ctx = qdx_hmi_Context();
+        NaviParamRecord* p = ctx->params;
+        qdx_scr_ClearRouteRequest();
+        setPoint(&p->start, kStartX, kStartY, 1);
+        setPoint(&p->destination, kDestX, kDestY, 1);
+        qdx_rp_SetProgressHook(ctx, dropRouteWhenDone);
+        int32_t next = qdx_scr_StartRouteCalculation(SCREEN_MAIN_MAP, 0);
+        qdx_rp_SetProgressHook(ctx, nullptr);
+        EXPECT_EQ(next, SCREEN_CONFIRM_BOX);
+        EXPECT_EQ(dialogText(), tableText(qdx_hmi_MessageTexts()->routeCalc[10]));
+        qdx_hmi_SetCurrentScreenId(SCREEN_MAIN_MAP);
+    };
+    RunResult r = run({{"tap 0", SCREEN_MAIN_MAP, plan}});
+    EXPECT_RUN_OK(r);
+}
+
+// The three fixed points' roads (20 each on this map) and the user's 21 entries ask for 81
+// items: the list stops at its 64 and the user is told once the route is planned.
+TEST_F(ScreenRun, AnAvoidListPastItsCapacityStopsThereAndSaysSo)
+{
+    prepareProgram = [](const frametest::fs::path& program) {
+        MapcStats st{};
+        std::vector<std::string> warnings;
+        std::string error;
+        ASSERT_EQ(qdx_mapc_Compile(std::string(QDX_SOURCE_DIR) + "/tests/screens/data/avoid_grid.osm", program.string(),
+                                   &st, &warnings, &error),
+                  0)
+            << error;
+    };
+    const int32_t roadY = Deg(22.2840653), fromX = Deg(113.6476903), toX = Deg(113.6576903);
+    auto build = [&] {
+        NaviContext* ctx = qdx_hmi_Context();
+        NaviParamRecord* p = ctx->params;
+        // The user's entries: a street of the first grid, 21 times over.
+        int32_t road = 0;
+        TileId tile = 0;
+        ASSERT_EQ(qdx_mdb_FindNearestRoad(ctx->mapDataStore, 1, 409117285, 80202835, 200, &road, &tile), 0);
+        qdx_scr_ClearRouteRequest();
+        for (int i = 0; i < PARAM_AVOID_SLOTS; ++i) setPoint(&p->avoidEntries[i], tile, road, 2);
+        p->avoidCount = PARAM_AVOID_SLOTS;
+        ASSERT_EQ(qdx_scr_BuildAvoidList(p->avoidCount), 0);
+        EXPECT_EQ(ctx->routeRequest->avoidCount, ROUTE_AVOID_CAPACITY);
+        EXPECT_TRUE(qdx_scr_State()->routeStart.avoidLeftOut);
+        // The fixed points alone fit.
+        ASSERT_EQ(qdx_scr_BuildAvoidList(0), 0);
+        EXPECT_EQ(ctx->routeRequest->avoidCount, 60);
+        EXPECT_FALSE(qdx_scr_State()->routeStart.avoidLeftOut);
+    };
+    auto plan = [&] {
+        NaviParamRecord* p = qdx_hmi_GetParamRecord();
+        p->routeMenuAfterCalc = 0;
+        setPoint(&p->start, fromX, roadY, 1);
+        setPoint(&p->destination, toX, roadY, 1);
+        // The route on the test road is planned; the notice over the map says what was left out.
+        EXPECT_EQ(qdx_scr_StartRouteCalculation(SCREEN_MAIN_MAP, 0), SCREEN_CONFIRM_BOX);
+        EXPECT_EQ(qdx_rp_Route()->present, 1);
+        EXPECT_EQ(qdx_scr_State()->dialog.returnScreen, SCREEN_MAIN_MAP);
+        EXPECT_NE(dialogText(), tableText(qdx_hmi_MessageTexts()->routeCalc[10]));
+        EXPECT_FALSE(dialogText().empty());
+    };
+    RunResult r = run({{"tap 0", SCREEN_MAIN_MAP}, {"wait 100", 0, build}, {"wait 10", 0, plan}});
+    EXPECT_RUN_OK(r);
+}
+
+// After a route from a map screen the route menu follows when the settings ask for it; from
+// the route planning screen the map comes next all the same. Cancelling the route in the
+// menu clears start, destination, via and avoid points, also in the saved settings.
+TEST_F(RouteStartRun, TheRouteMenuFollowsAMapRouteAndCancelClearsItAll)
+{
+    auto plan = [&] {
+        NaviParamRecord* p = qdx_hmi_GetParamRecord();
+        p->routeMenuAfterCalc = 1;
+        p->askRouteMode = 0;
+        qdx_scr_ClearRouteRequest();
+        setPoint(&p->start, kStartX, kStartY, 1);
+        setPoint(&p->destination, kDestX, kDestY, 1);
+        EXPECT_EQ(qdx_scr_StartRouteCalculation(770400, 0), SCREEN_MAIN_MAP);
+        int32_t next = qdx_scr_StartRouteCalculation(SCREEN_MAIN_MAP, 0);
+        EXPECT_EQ(next, 698068) << narrowText(dialogText());
+        qdx_hmi_SetCurrentScreenId(next);
+        qdx_hmi_RedrawCurrentScreen();
+        // Points the user has set besides, which the cancel drops too.
+        setPoint(&p->viaPoints[0], Deg(7.4280), Deg(43.7370), 1);
+        setPoint(&p->avoidEntries[0], Deg(7.4300), Deg(43.7400), 1);
+        p->viaCount = 1;
+        p->avoidCount = 1;
+    };
+    auto cancelled = [&] {
+        const NaviParamRecord* p = qdx_hmi_GetParamRecord();
+        EXPECT_NE(qdx_rp_Route()->present, 1);
+        EXPECT_EQ(p->start.flag, 0);
+        EXPECT_EQ(p->destination.flag, 0);
+        EXPECT_EQ(p->viaPoints[0].flag, 0);
+        EXPECT_EQ(p->avoidCount, 0);
+        EXPECT_EQ(p->avoidEntries[0].flag, 0);
+        std::ifstream f(settingsFile(), std::ios::binary);
+        std::string bytes((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+        ASSERT_GE(bytes.size(), NAVI_PARAMS_RECORD_OFFSET + qdx_hmi_ParamRecordSize());
+        NaviParamRecord saved{};
+        qdx_hmi_DecodeParamRecord(reinterpret_cast<const uint8_t*>(bytes.data()) + NAVI_PARAMS_RECORD_OFFSET, &saved);
+        EXPECT_EQ(saved.destination.flag, 0);
+        EXPECT_EQ(saved.viaPoints[0].flag, 0);
+    };
+    RunResult r = run({{"tap 0", SCREEN_MAIN_MAP, plan},
+                       {"wait 50", 698068},
+                       {"snapshot route-menu", 698068},
+                       {"tap 0", SCREEN_MAIN_MAP, cancelled}});
+    EXPECT_RUN_OK(r);
+}
+
+// Back from the route menu asks for the route mode when the settings say so, except over
+// the navigation menu.
+TEST_F(RouteStartRun, BackFromTheRouteMenuAsksForTheRouteMode)
+{
+    auto open = [&](int32_t caller) {
+        return [caller] {
+            qdx_hmi_GetParamRecord()->askRouteMode = 1;
+            qdx_hmi_SetCurrentScreenId(qdx_scr_RouteMenuOpen(caller, 0));
+        };
+    };
+    RunResult r = run({{"tap 0", SCREEN_MAIN_MAP, open(SCREEN_MAIN_MAP)},
+                       {"key ESCAPE", SCREEN_ROUTE_MODE, [] { EXPECT_TRUE(qdx_scr_State()->routeQuestionPending); }}});
+    EXPECT_RUN_OK(r);
+}
+
+// The whole route without a planned route: the box of the set points with a margin from
+// their span. Two points 0.01 degree apart near 114 E fit at a scale a little above the
+// bare span's, not at three times it.
+TEST_F(RouteStartRun, TheWholeRouteBoxTakesItsMarginFromTheSpan)
+{
+    auto fit = [&] {
+        NaviContext* ctx = qdx_hmi_Context();
+        NaviParamRecord* p = ctx->params;
+        if (PlannedRoute* route = qdx_rp_Route()) route->present = 0;
+        qdx_scr_ClearRouteRequest();
+        const int32_t x1 = Deg(114.00), x2 = Deg(114.01), y = Deg(22.50);
+        setPoint(&p->start, x1, y, 1);
+        setPoint(&p->destination, x2, y, 1);
+        int32_t cx = 0, cy = 0, scale = 0;
+        qdx_scr_RouteBoundingBox(&cx, &cy, &scale);
+        EXPECT_EQ(cx, (x1 + x2) / 2);
+        EXPECT_EQ(cy, y);
+        const int32_t bare = 1000 * ((int32_t)qdx_geo_GeodesicDistance(x1, y, x2, y) * 10 / (ctx->screenWidth * 254 / 90));
+        EXPECT_GT(scale, bare);
+        EXPECT_LE(scale, bare * 13 / 10);
+        // No point set: the point (0, 0) at scale 0, level 0.
+        p->start.flag = p->destination.flag = 0;
+        int16_t level = -1;
+        qdx_scr_RouteFitScale(&cx, &cy, &level);
+        EXPECT_EQ(cx, 0);
+        EXPECT_EQ(cy, 0);
+        EXPECT_EQ(level, 0);
+    };
+    RunResult r = run({{"tap 0", SCREEN_MAIN_MAP, fit}});
+    EXPECT_RUN_OK(r);
+}
+
+}  // namespace
