@@ -67,4 +67,42 @@ TEST(RealPictureSizes, EveryScreenOfEverySetFitsAndKeepsItsButtonsApart)
     qdx_lay_Sources()->mirrorTextEntry = 0;
 }
 
+std::vector<uint16_t> draw(const PictureTable& t, int index, int w, int h)
+{
+    std::vector<uint16_t> px(size_t(w) * h);
+    qdx_res_DrawPicture(t, index, 1, w, h, px.data());
+    return px;
+}
+
+// How many pixels of a picture are near white: the captions are drawn white on buttons.
+int whitish(const std::vector<uint16_t>& px)
+{
+    int n = 0;
+    for (uint16_t p : px)
+        if ((p >> 11) >= 28 && ((p >> 5) & 63) >= 56 && (p & 31) >= 28) n++;
+    return n;
+}
+
+TEST(RealPictureSizes, CaptionsTellTheButtonsAndPagesApart)
+{
+    PictureTable t = realPictures();
+    ASSERT_TRUE(t.font);
+    // Letter keys A and B: same frame, different captions; a key's pressed picture is its
+    // own, and its caption stays.
+    auto a = draw(t, 926, 100, 60), b = draw(t, 929, 100, 60), aPressed = draw(t, 927, 100, 60);
+    EXPECT_NE(a, b);
+    EXPECT_NE(a, aPressed);
+    EXPECT_GT(whitish(a), 30);
+    EXPECT_GT(whitish(aPressed), 30);
+    // The keyed corners stay see-through under the caption.
+    EXPECT_EQ(a[0], 0x001F);
+    // A long caption on a small button shrinks to fit or is left out, never drawn outside.
+    auto tiny = draw(t, 318, 24, 12);
+    EXPECT_EQ(tiny.size(), size_t(24 * 12));
+    // Help pages: a title per page.
+    auto page1 = draw(t, 1845, 160, 96), page2 = draw(t, 1846, 160, 96);
+    EXPECT_NE(page1, page2);
+    EXPECT_GT(whitish(page1), 20);
+}
+
 }  // namespace

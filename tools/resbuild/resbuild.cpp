@@ -132,6 +132,14 @@ bool evalSize(const std::string& s, int W, int H, int* w, int* h)
     return *w > 0 && *h > 0;
 }
 
+// The caption of family (or picture) n of a run: its own, or the run's only one.
+const std::string* captionOf(const PictureRun& r, int n)
+{
+    if (r.labels.empty()) return nullptr;
+    if (r.labels.size() == 1) return &r.labels[0];
+    return n >= 0 && size_t(n) < r.labels.size() && !r.labels[n].empty() ? &r.labels[n] : nullptr;
+}
+
 const PictureRun* findRun(const PictureTable& t, int index)
 {
     for (const PictureRun& r : t.runs)
@@ -216,11 +224,22 @@ bool qdx_res_ReadPictureTable(const std::string& path, PictureTable* out, std::s
                 *error = path + ":" + std::to_string(lineNo) + ": bad size override " + tok;
                 return false;
             }
-            r.perSet.emplace_back(tok.substr(0, eq), tok.substr(eq + 1));
+            std::string key = tok.substr(0, eq), value = tok.substr(eq + 1);
+            if (key == "label" || key == "labels" || key == "lines") {
+                // "|" separates the captions; "_" stands for a space inside one.
+                std::vector<std::string>& list = key == "lines" ? r.lines : r.labels;
+                std::replace(value.begin(), value.end(), '_', ' ');
+                size_t start = 0;
+                for (size_t bar; (bar = value.find('|', start)) != std::string::npos; start = bar + 1)
+                    list.push_back(value.substr(start, bar - start));
+                list.push_back(value.substr(start));
+            } else {
+                r.perSet.emplace_back(key, value);
+            }
         }
         out->runs.push_back(r);
     }
-    return true;
+    return qdx_res_OpenLabelFont(QDX_LABEL_FONT, out, error);
 }
 
 bool qdx_res_PictureSize(const PictureTable& t, int index, int W, int H, int* w, int* h)
@@ -249,12 +268,19 @@ void qdx_res_DrawPicture(const PictureTable& t, int index, int skin, int w, int 
         if (state == 2) border = {250, 220, 40};
         if (state == 3) { top = {170, 170, 170}; bottom = {130, 130, 130}; border = {100, 100, 100}; }
         drawFrame(out, w, h, top, bottom, border, std::min(w, h) / 5, state == 2 ? 3 : 1);
-        // A small mark tells the families apart.
-        int mx = w / 2, my = h / 2, mr = std::max(1, std::min(w, h) / 6);
-        for (int y = -mr; y <= mr; y++)
-            for (int x = -mr; x <= mr; x++)
-                if (x * x + y * y <= mr * mr && my + y >= 0 && my + y < h && mx + x >= 0 && mx + x < w)
-                    out[(my + y) * w + mx + x] = state == 3 ? rgb(200, 200, 200) : rgb(255, 255, 255);
+        // The caption says what the button does; a family without one gets a small mark.
+        const std::string* caption = r ? captionOf(*r, k / (kind == "key" ? 3 : 4)) : nullptr;
+        if (caption) {
+            int c = state == 3 ? 200 : 255;
+            int margin = std::max(2, std::min(w, h) / 8);
+            qdx_res_DrawText(t.font.get(), *caption, h * 11 / 20, margin, 0, w - 2 * margin, h, c, c, c, w, h, out);
+        } else {
+            int mx = w / 2, my = h / 2, mr = std::max(1, std::min(w, h) / 6);
+            for (int y = -mr; y <= mr; y++)
+                for (int x = -mr; x <= mr; x++)
+                    if (x * x + y * y <= mr * mr && my + y >= 0 && my + y < h && mx + x >= 0 && mx + x < w)
+                        out[(my + y) * w + mx + x] = state == 3 ? rgb(200, 200, 200) : rgb(255, 255, 255);
+        }
     } else if (kind == "row") {
         bool chosen = k % 6 >= 3;
         int state = k % 3;  // normal, focused, pressed
@@ -276,6 +302,24 @@ void qdx_res_DrawPicture(const PictureTable& t, int index, int skin, int w, int 
         drawFrame(out, w, h, {245, 247, 250}, mix({245, 247, 250}, base, 0.25), {245, 247, 250}, 0, 0);
     } else if (kind == "digit") {
         drawDigit(out, w, h, k);
+    } else if (kind == "page") {
+        // A help page: a title band in the skin's colour and a few lines of text under it.
+        drawFrame(out, w, h, {250, 250, 246}, {236, 238, 240}, scale(base, 0.6), 0, 1);
+        int band = std::max(8, h / 6);
+        drawFrame(out, w, band, scale(base, 1.2), base, scale(base, 0.6), 0, 1);
+        const std::string* title = captionOf(*r, k);
+        std::string numbered;
+        if (title && r->labels.size() == 1 && r->count > 1) {
+            numbered = *title + " " + std::to_string(k + 1);
+            title = &numbered;
+        }
+        if (title) qdx_res_DrawText(t.font.get(), *title, band * 3 / 4, 2, 0, w - 4, band, 255, 255, 255, w, h, out);
+        int lineH = std::max(6, (h - band) / 6);
+        for (size_t i = 0; i < r->lines.size(); i++) {
+            int y = band + lineH / 2 + int(i) * lineH;
+            if (y + lineH > h) break;
+            qdx_res_DrawText(t.font.get(), r->lines[i], lineH * 4 / 5, 4, y, w - 8, lineH, 40, 40, 40, w, h, out);
+        }
     } else {  // panel
         Rgb c = mix(base, {255, 255, 255}, 0.15 * (k % 3));
         drawFrame(out, w, h, scale(c, 1.1), scale(c, 0.9), scale(base, 0.4), std::min(w, h) / 8, 2);

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -13,18 +14,32 @@ struct PictureRun {
     std::string kind;
     std::string size;                                          // default size expression
     std::vector<std::pair<std::string, std::string>> perSet;  // set name, size expression
+    // Captions: one for the whole run, or one per family (a button family is four
+    // pictures, a key family three, anything else one); a page's title comes the same way.
+    std::vector<std::string> labels;
+    std::vector<std::string> lines;  // the text lines of a help page under its title
 };
+
+struct LabelFont;  // the font the captions are drawn in (labels.cpp)
 
 struct PictureTable {
     std::vector<PictureRun> runs;
+    std::shared_ptr<LabelFont> font;
 };
 
-// Reads the picture size table; false with a message on a bad line.
+// Reads the picture size table and opens the caption font; false with a message on a bad
+// line or a font that cannot be opened.
 bool qdx_res_ReadPictureTable(const std::string& path, PictureTable* out, std::string* error);
 // The size of picture `index` in the set of the given screen size; false when it has none.
 bool qdx_res_PictureSize(const PictureTable& t, int index, int setWidth, int setHeight, int* w, int* h);
 // Draws picture `index` of a skin (w x h RGB565 pixels).
 void qdx_res_DrawPicture(const PictureTable& t, int index, int skin, int w, int h, uint16_t* out);
+// Opens the caption font into a table (the table reader does this with the build's font).
+bool qdx_res_OpenLabelFont(const std::string& path, PictureTable* t, std::string* error);
+// Draws UTF-8 text centred in a box of a w x h picture at up to `pixels` high, smaller when
+// it would not fit the box's width; keyed pixels stay see-through.
+void qdx_res_DrawText(LabelFont* font, const std::string& utf8, int pixels, int boxX, int boxY, int boxW, int boxH,
+                      int r, int g, int b, int w, int h, uint16_t* out);
 // The start-up picture of an entry (0..7) for a screen of w x h.
 void qdx_res_DrawStartupPicture(int entry, int w, int h, uint16_t* out);
 // The 75 colour words of a skin.
