@@ -166,6 +166,7 @@ struct LayoutStore {
     ItineraryGeometry itinerary;
     HelpPictureViewerGeometry helpPictureViewer;
     HelpTourGeometry helpTour;
+    SettingsPagesGeometry settingsPages;
 };
 
 // Where the main map's clock is drawn, and so where a tap on it lands: the portrait sets

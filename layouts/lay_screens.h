@@ -7,6 +7,8 @@
 
 #include <cstdint>
 
+#include "layouts/lay_settings.h"
+
 // The track-follow map's bottom bar (slots 9..12).
 struct TrackFollowMapGeometry {
     int16_t menuButtonX;

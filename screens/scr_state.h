@@ -13,6 +13,7 @@
 #include "screens/map/scr_gps_state.h"
 #include "screens/map/scr_map_points_state.h"
 #include "screens/scr_template.h"
+#include "screens/settings/scr_settings_state.h"
 
 enum { DIALOG_TEXT_UNITS = 80 };
 
@@ -185,6 +186,7 @@ struct ScreensState {
     GpsScreensState gps;  // the receiver screens (map/scr_gps_state.h)
     MapPointsState mapPoints;  // warning point ahead, last input (map/scr_map_points_state.h)
     SearchScreensState search;  // the search screens and their session layer
+    SettingsScreensState settings;  // the settings pages (settings/scr_settings_state.h)
     HmiScreenHooks hooks;  // the framework's hooks with the screens' message box
     HmiKeyServices keys;   // the shared keys' services with the screens' openers
 };

@@ -1,0 +1,41 @@
+// The settings menu and its pages: their ids, the menu's openers and the return every page
+// takes to it, and the parts the pages share (working copies stored only by OK).
+#pragma once
+
+#include <cstdint>
+
+#include "screens/map/scr_gps.h"  // SCREEN_SETTINGS_MENU, the receiver pages
+
+enum : int32_t {
+    SCREEN_DISPLAY_SETTINGS = 770701,
+    SCREEN_ROUTE_PREFERENCE = 770702,
+    SCREEN_SOUND_SETTINGS = 770703,
+    SCREEN_MAP_POI_CLASSES = 777100,
+    SCREEN_SPEED_ALERT_SETTINGS = 770708,
+    SCREEN_ADDRESS_VOICE_SETTINGS = 770709,
+    SCREEN_VOICE_DIALECT = 770076,
+    SCREEN_NAVIGATION_OPTIONS = 881101,
+    SCREEN_GUIDE_PROMPT_OPTIONS = 881100,
+    SCREEN_SKIN_SETTINGS = 99999901,
+    SCREEN_ORIENTATION_SETTINGS = 830077,
+    SCREEN_SEARCH_OPTIONS = 881102,
+};
+
+int32_t qdx_scr_SettingsMenuOpen(int32_t callerId, intptr_t argument);
+// Lays the menu out again keeping its page and focus (what every page runs on its way back).
+int32_t qdx_scr_SettingsMenuRelayout(int32_t previousId);
+// A page's way back: the menu's relayout, the menu made current; returns 770700.
+int32_t qdx_scr_SettingsMenuBack(int32_t fromId);
+// The factory settings back, keeping stored places, tracks, routes and the history; saved.
+void qdx_scr_RestoreFactorySettings();
+
+// Saves the parts of the settings file in mask (nothing without a settings file).
+void qdx_scr_SaveSettings(uint32_t mask);
+
+// The marks of option rows: placed as still buttons, shown set or clear before each draw.
+void qdx_scr_PlaceRadioMark(int index, int x, int y);
+void qdx_scr_PlaceCheckMark(int index, int x, int y);
+void qdx_scr_ShowRadioMark(int index, bool on);
+void qdx_scr_ShowCheckMark(int index, bool on);
+// A button of the store usable (back from state 3) or not (state 3, skipped by focus and pen).
+void qdx_scr_SetUsable(int index, bool usable);

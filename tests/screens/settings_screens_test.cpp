@@ -1,0 +1,184 @@
+// The settings menu and its pages through the real program: the menu's pages and ways out,
+// the restore of the factory settings, and what each page stores on OK or leaves alone on
+// back, checked in the settings record and in the settings file itself.
+#include <fstream>
+#include <iterator>
+
+#include "base/qdx_bytes.h"
+#include "core/files/hmi_paramfile.h"
+#include "core/files/hmi_params.h"
+#include "core/hmi_context.h"
+#include "core/hmi_system.h"
+#include "screens/scr.h"
+#include "screens/scr_state.h"
+#include "screens/settings/scr_settings.h"
+#include "tests/screens/screen_harness.h"
+
+using namespace screentest;
+
+namespace {
+
+std::vector<uint8_t> fileBytes(const frametest::fs::path& p)
+{
+    std::ifstream in(p, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// The settings record's int16 at a record offset, as the settings file holds it.
+int fileS16(const std::vector<uint8_t>& f, uint32_t offset)
+{
+    if (f.size() < NAVI_PARAMS_RECORD_OFFSET + offset + 2) return -99999;
+    return qdx_core_GetLeS16(f.data() + NAVI_PARAMS_RECORD_OFFSET + offset);
+}
+
+NaviParamRecord& params() { return *qdx_hmi_GetParamRecord(); }
+int16_t menuPage() { return qdx_scr_State()->settings.menu.page; }
+
+// From the start-up notice through the map and the main menu to the settings menu.
+std::vector<Step> toSettingsMenu()
+{
+    return {{"tap 0", SCREEN_MAIN_MAP}, {"tap 9", SCREEN_MAIN_MENU}, {"tap 5", SCREEN_SETTINGS_MENU}};
+}
+
+std::vector<Step> operator+(std::vector<Step> a, const std::vector<Step>& b)
+{
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+TEST_F(ScreenRun, TheSettingsMenuPagesKeepTheirPlaceAndLeadBackToTheMainMenu)
+{
+    auto pageIs = [](int16_t want) { return [want] { EXPECT_EQ(menuPage(), want); }; };
+    auto focusIs = [](int want) { return [want] { EXPECT_EQ(qdx_scr_State()->settings.menu.screen.focus, want); }; };
+    for (auto [w, h] : {std::pair{800, 480}, std::pair{240, 320}}) {
+        SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+        std::string size = std::to_string(w) + "x" + std::to_string(h);
+        RunResult r = run(toSettingsMenu() + std::vector<Step>{
+            {"snapshot settings1-" + size, SCREEN_SETTINGS_MENU, focusIs(1)},  // the focus starts on back
+            {"tap 7", SCREEN_SETTINGS_MENU, pageIs(2)},
+            {"snapshot settings2-" + size},
+            {"tap 13", SCREEN_SETTINGS_MENU, pageIs(3)},
+            {"snapshot settings3-" + size},
+            {"tap 18", SCREEN_SETTINGS_MENU, pageIs(3)},  // the orientation tile is an empty slot
+            {"tap 16", SCREEN_SETTINGS_MENU, pageIs(1)},
+            {"tap 7", SCREEN_SETTINGS_MENU, pageIs(2)},
+            {"key ESCAPE", SCREEN_MAIN_MENU},
+            {"tap 5", SCREEN_SETTINGS_MENU, pageIs(1)},  // opened afresh: page 1 again
+            {"tap 0", SCREEN_MAIN_MAP},
+        }, w, h);
+        EXPECT_RUN_OK(r);
+    }
+}
+
+TEST_F(ScreenRun, RestoringTheFactorySettingsAsksFirstAndKeepsWhatTheUserCollected)
+{
+    std::vector<uint8_t> before;
+    auto changeThings = [] {
+        params().speedLimitClass0 = 100;
+        params().dialect = 2;
+        params().historyCount = 3;
+        qdx_hmi_ParamFilesOfRun()->book->count = 2;
+    };
+    RunResult r = run(toSettingsMenu() + std::vector<Step>{
+        {"tap 7", SCREEN_SETTINGS_MENU, changeThings},
+        {"tap 13", SCREEN_SETTINGS_MENU, [&] { before = fileBytes(settingsFile()); }},
+        {"tap 17", SCREEN_MESSAGE_BOX},
+        {"snapshot restore-question"},
+        {"key ESCAPE", SCREEN_SETTINGS_MENU, [&] {
+             EXPECT_EQ(params().speedLimitClass0, 100) << "cancel changed a setting";
+             EXPECT_EQ(fileBytes(settingsFile()), before) << "cancel wrote the settings file";
+         }},
+        {"tap 17", SCREEN_MESSAGE_BOX},
+        {"tap 3", SCREEN_SETTINGS_MENU, [&] {
+             EXPECT_EQ(params().speedLimitClass0, 120);
+             EXPECT_EQ(params().dialect, 0);
+             EXPECT_EQ(params().historyCount, 3) << "the destination history was dropped";
+             EXPECT_EQ(qdx_hmi_ParamFilesOfRun()->book->count, 2) << "stored places were dropped";
+             EXPECT_EQ(menuPage(), 3);
+             std::vector<uint8_t> f = fileBytes(settingsFile());
+             EXPECT_EQ(fileS16(f, 44), 120) << "the defaults were not written";
+             EXPECT_EQ(fileS16(f, 70), 0);
+             EXPECT_EQ(fileS16(f, 22), 3);
+         }},
+    });
+    EXPECT_RUN_OK(r);
+}
+
+// The demonstration table: a settings page reached from the menu, an edit, then back (the
+// settings file unchanged byte for byte, the field as it was) and the same edit with OK
+// (the field and its bytes in the file changed).
+TEST_F(ScreenRun, EverySettingsPageStoresItsFieldOnOkAndNothingOnBack)
+{
+    constexpr uint32_t REC = NAVI_PARAMS_RECORD_OFFSET, RSB = NAVI_PARAMS_ROUTE_STATE_OFFSET;
+    struct Case {
+        const char* page;
+        std::vector<std::string> toPage;  // taps on the menu, from page 1
+        int32_t screen;
+        std::vector<std::string> edit;
+        std::string ok, back;
+        uint32_t fileOffset;  // of the field in the settings file
+        int width;            // 1, 2 or 4 bytes
+        int before, after;
+    } cases[] = {
+        {"route preference", {"tap 4"}, SCREEN_ROUTE_PREFERENCE, {"tap 1"}, "tap 8", "tap 9",
+         RSB + RSB_ROUTE_PREFERENCE, 2, 1, 8},
+        {"least toll", {"tap 4"}, SCREEN_ROUTE_PREFERENCE, {"tap 3", "tap 3"}, "tap 8", "tap 9",
+         RSB + RSB_ROUTE_PREFERENCE, 2, 1, 16},
+        {"speed alert class 0", {"tap 7", "tap 8"}, SCREEN_SPEED_ALERT_SETTINGS, {"tap 3", "tap 3"}, "tap 9", "tap 10",
+         REC + 44, 2, 120, 130},
+        {"speed alert class 2 wraps", {"tap 7", "tap 8"}, SCREEN_SPEED_ALERT_SETTINGS, {"tap 8", "tap 8", "tap 8", "tap 8", "tap 8"},
+         "tap 9", "tap 10", REC + 42, 2, 60, 90},
+        {"speed alerts all off", {"tap 7", "tap 8"}, SCREEN_SPEED_ALERT_SETTINGS, {"tap 14"}, "tap 9", "tap 10",
+         REC + 40, 2, 0, 1},
+        {"guidance panel", {"tap 7", "tap 10"}, SCREEN_NAVIGATION_OPTIONS, {"tap 2"}, "tap 11", "tap 12",
+         REC + 0, 1, 1, 0},
+        {"auto zoom", {"tap 7", "tap 10"}, SCREEN_NAVIGATION_OPTIONS, {"tap 1", "tap 1"}, "tap 11", "tap 12",
+         REC + 78, 2, 0, 1},
+        {"demo loop", {"tap 7", "tap 10"}, SCREEN_NAVIGATION_OPTIONS, {"tap 10", "tap 4"}, "tap 11", "tap 12",
+         REC + 20986, 2, 0, 1},
+        {"district from position", {"tap 7", "tap 11"}, SCREEN_SEARCH_OPTIONS, {"tap 0"}, "tap 4", "tap 5",
+         REC + 62, 2, 1, 0},
+        {"search popup", {"tap 7", "tap 11"}, SCREEN_SEARCH_OPTIONS, {"tap 1"}, "tap 4", "tap 5",
+         REC + 100, 4, 1, 0},
+        {"place voice range", {"tap 7", "tap 12"}, SCREEN_ADDRESS_VOICE_SETTINGS, {"tap 2"}, "tap 11", "tap 10",
+         REC + 58, 2, 100, 300},
+        {"place voice off", {"tap 7", "tap 12"}, SCREEN_ADDRESS_VOICE_SETTINGS, {"tap 4"}, "tap 11", "tap 10",
+         REC + 13, 1, 1, 0},
+        {"route menu after calculation", {"tap 7", "tap 13", "tap 15"}, SCREEN_GUIDE_PROMPT_OPTIONS, {"tap 1"}, "tap 4", "tap 5",
+         REC + 82, 2, 1, 0},
+    };
+    auto read = [](const std::vector<uint8_t>& f, uint32_t at, int width) -> int {
+        if (f.size() < at + width) return -99999;
+        return width == 1 ? f[at] : width == 2 ? qdx_core_GetLeS16(f.data() + at) : qdx_core_GetLeS32(f.data() + at);
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.page);
+        std::vector<uint8_t> before;
+        std::vector<Step> steps = toSettingsMenu();
+        auto reach = [&] {
+            for (size_t i = 0; i < c.toPage.size(); ++i)
+                steps.push_back({c.toPage[i], i + 1 == c.toPage.size() ? c.screen : SCREEN_SETTINGS_MENU});
+        };
+        steps.back().check = [&] { before = fileBytes(settingsFile()); };
+        reach();
+        for (const std::string& e : c.edit) steps.push_back({e, c.screen});
+        steps.push_back({c.back, SCREEN_SETTINGS_MENU, [&] {
+                             std::vector<uint8_t> now = fileBytes(settingsFile());
+                             EXPECT_EQ(now, before) << "back wrote the settings file";
+                             EXPECT_EQ(read(now, c.fileOffset, c.width), c.before);
+                         }});
+        steps.push_back({"tap 1", SCREEN_MAIN_MENU});
+        steps.push_back({"tap 5", SCREEN_SETTINGS_MENU});
+        reach();
+        for (const std::string& e : c.edit) steps.push_back({e, c.screen});
+        steps.push_back({c.ok, SCREEN_SETTINGS_MENU, [&] {
+                             EXPECT_EQ(read(fileBytes(settingsFile()), c.fileOffset, c.width), c.after);
+                         }});
+        // Each case starts from the defaults: the program makes a fresh settings file.
+        frametest::fs::remove(settingsFile());
+        RunResult r = run(steps);
+        EXPECT_RUN_OK(r);
+    }
+}
+
+}  // namespace
