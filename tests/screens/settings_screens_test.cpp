@@ -104,6 +104,43 @@ TEST_F(ScreenRun, RestoringTheFactorySettingsAsksFirstAndKeepsWhatTheUserCollect
     EXPECT_RUN_OK(r);
 }
 
+// Every page the menu opens, at the largest and the smallest screen, and back to the menu
+// on the page it was opened from.
+TEST_F(ScreenRun, EveryPageOfTheMenuOpensAndReturnsToTheMenuPageItCameFrom)
+{
+    struct Visit {
+        const char* name;
+        std::vector<std::string> taps;  // from menu page 1
+        int32_t screen;
+        std::string leave;
+        int16_t menuPage;
+    } visits[] = {
+        {"display", {"tap 2"}, SCREEN_DISPLAY_SETTINGS, "tap 3", 1},
+        {"route-preference", {"tap 4"}, SCREEN_ROUTE_PREFERENCE, "tap 9", 1},
+        {"speed-alert", {"tap 7", "tap 8"}, SCREEN_SPEED_ALERT_SETTINGS, "tap 10", 2},
+        {"navigation-options", {"tap 7", "tap 10"}, SCREEN_NAVIGATION_OPTIONS, "tap 12", 2},
+        {"search-options", {"tap 7", "tap 11"}, SCREEN_SEARCH_OPTIONS, "tap 5", 2},
+        {"address-voice", {"tap 7", "tap 12"}, SCREEN_ADDRESS_VOICE_SETTINGS, "tap 10", 2},
+        {"guide-prompt", {"tap 7", "tap 13", "tap 15"}, SCREEN_GUIDE_PROMPT_OPTIONS, "tap 5", 3},
+    };
+    for (auto [w, h] : {std::pair{800, 480}, std::pair{240, 320}}) {
+        std::string size = std::to_string(w) + "x" + std::to_string(h);
+        SCOPED_TRACE(size);
+        std::vector<Step> steps = toSettingsMenu();
+        for (const Visit& v : visits) {
+            for (size_t i = 0; i < v.taps.size(); ++i)
+                steps.push_back({v.taps[i], i + 1 == v.taps.size() ? v.screen : SCREEN_SETTINGS_MENU});
+            steps.push_back({"snapshot " + std::string(v.name) + "-" + size});
+            int16_t want = v.menuPage;
+            steps.push_back({v.leave, SCREEN_SETTINGS_MENU, [want] { EXPECT_EQ(menuPage(), want); }});
+            if (want == 2) steps.push_back({"tap 13", SCREEN_SETTINGS_MENU});
+            if (want >= 2) steps.push_back({"tap 16", SCREEN_SETTINGS_MENU});
+        }
+        RunResult r = run(steps, w, h);
+        EXPECT_RUN_OK(r);
+    }
+}
+
 // The demonstration table: a settings page reached from the menu, an edit, then back (the
 // settings file unchanged byte for byte, the field as it was) and the same edit with OK
 // (the field and its bytes in the file changed).
@@ -120,6 +157,12 @@ TEST_F(ScreenRun, EverySettingsPageStoresItsFieldOnOkAndNothingOnBack)
         int width;            // 1, 2 or 4 bytes
         int before, after;
     } cases[] = {
+        {"fixed day mode", {"tap 2"}, SCREEN_DISPLAY_SETTINGS, {"tap 12"}, "tap 2", "tap 3", REC + 7, 1, 1, 0},
+        {"daytime start later", {"tap 2"}, SCREEN_DISPLAY_SETTINGS, {"tap 8"}, "tap 2", "tap 3", REC + 130, 2, 0, 30},
+        {"daytime end earlier", {"tap 2"}, SCREEN_DISPLAY_SETTINGS, {"tap 9", "tap 9"}, "tap 2", "tap 3",
+         REC + 132, 2, 19, 18},
+        {"district after road name", {"tap 2"}, SCREEN_DISPLAY_SETTINGS, {"tap 1", "tap 20"}, "tap 2", "tap 3",
+         REC + 60, 2, 1, 0},
         {"route preference", {"tap 4"}, SCREEN_ROUTE_PREFERENCE, {"tap 1"}, "tap 8", "tap 9",
          RSB + RSB_ROUTE_PREFERENCE, 2, 1, 8},
         {"least toll", {"tap 4"}, SCREEN_ROUTE_PREFERENCE, {"tap 3", "tap 3"}, "tap 8", "tap 9",
