@@ -12,6 +12,7 @@
 #include "screens/destinations/scr_search.h"
 #include "screens/map/scr_gps_state.h"
 #include "screens/map/scr_map_points_state.h"
+#include "screens/map/scr_route_screens.h"
 #include "screens/scr_template.h"
 #include "screens/settings/scr_settings_state.h"
 
@@ -189,6 +190,7 @@ struct ScreensState {
     SettingsScreensState settings;  // the settings pages (settings/scr_settings_state.h)
     HmiScreenHooks hooks;  // the framework's hooks with the screens' message box
     HmiKeyServices keys;   // the shared keys' services with the screens' openers
+    RouteScreensState routeScreens;  // chosen point and route planning (map/scr_route_screens.h)
 };
 
 ScreensState* qdx_scr_State();
