@@ -96,8 +96,10 @@ void qdx_gps_SetDeviceConfig(const GpsDeviceConfig* config)
 
 void qdx_gps_SetChunkBuffer(uint8_t* buffer, uint16_t size)
 {
-    qdx_gps_Module()->chunkBuffer = buffer;
-    qdx_gps_Module()->chunkSize = buffer ? size : 0;
+    GpsModule* m = qdx_gps_Module();
+    if (!m) return;  // a later shut-down after the take-down: no reader reads it any more
+    m->chunkBuffer = buffer;
+    m->chunkSize = buffer ? size : 0;
 }
 
 void qdx_gps_BindPortRecord(GpsPortRecord* record) { qdx_gps_Module()->portRecord = record; }

@@ -198,6 +198,9 @@ int32_t qdx_loc_StartDemoDrive()
     return d.thread ? 0 : -1;
 }
 
-void qdx_loc_EndDemoDriveThread() { EndThread(); }
+void qdx_loc_EndDemoDriveThread()
+{
+    if (qdx_gps_Module()) EndThread();  // without the record no drive runs
+}
 void qdx_loc_StopDemoDrive() { Stop(false); }
 void qdx_loc_StopDemoDriveKeepStatus() { Stop(true); }
