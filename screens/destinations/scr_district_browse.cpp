@@ -137,7 +137,6 @@ void buildResults(int row)
 
 int32_t showDistrict(const CodeInfo& c)
 {
-    DistrictBrowseState& d = state();
     SearchScreensState* ss = qdx_scr_SearchState();
     ChosenPoint& p = ss->chosen;
     int32_t x = 0, y = 0;
@@ -154,7 +153,8 @@ int32_t showDistrict(const CodeInfo& c)
         r->chosenY = y;
     }
     qdx_scr_TextFieldClose(&kScreen);
-    return qdx_hmi_OpenScreen(SCREEN_DISTRICT_BROWSE, SCREEN_POINT_ON_MAP, d.tf.screen.argument);
+    // The point-on-map screen takes the chosen point and the list from here.
+    return qdx_hmi_OpenScreen(SCREEN_DISTRICT_BROWSE, SCREEN_POINT_ON_MAP, 0);
 }
 
 // The field emptied: the current level's whole list. Setting the text it already holds
