@@ -167,6 +167,14 @@ struct LayoutStore {
     HelpPictureViewerGeometry helpPictureViewer;
     HelpTourGeometry helpTour;
     SettingsPagesGeometry settingsPages;
+    GpsStatusGeometry gpsStatus;
+    GpsSourceGeometry gpsSource;
+    GpsPortGeometry gpsPort;
+    HelpMenuGeometry helpMenu;
+    HelpTopicsGeometry helpTopics;
+    HelpPagesGeometry helpPages;
+    HelpTopicListGeometry helpTopicList;
+    HelpTopicPageGeometry helpTopicPage;
 };
 
 // Where the main map's clock is drawn, and so where a tap on it lands: the portrait sets

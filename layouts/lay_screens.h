@@ -8,6 +8,8 @@
 #include <cstdint>
 
 #include "layouts/lay_settings.h"
+#include "layouts/lay_gps.h"
+#include "layouts/lay_help.h"
 
 // The track-follow map's bottom bar (slots 9..12).
 struct TrackFollowMapGeometry {
