@@ -258,6 +258,24 @@ struct DisplaySettingsGeometry {
     uint32_t timeTextColour;
 };
 
+// The map point-of-interest classes: the class list with a check box per row, the select-all toggle, OK and cancel.
+struct MapPoiClassesGeometry {
+    int16_t selectAllButtonX;
+    int16_t selectAllButtonY;
+    int16_t okButtonX;
+    int16_t okButtonY;
+    int16_t cancelButtonX;
+    int16_t cancelButtonY;
+    int16_t listX;
+    int16_t listY;
+    int16_t listWidth;
+    int16_t listHeight;
+    int16_t rowsPerPage;
+    int16_t rowTextIndent;
+    int16_t symbolOffsetX;
+    int16_t symbolOffsetY;
+};
+
 struct SettingsPagesGeometry {
     RoutePreferenceGeometry routePreference;
     VoiceDialectGeometry voiceDialect;
@@ -268,4 +286,5 @@ struct SettingsPagesGeometry {
     SpeedAlertGeometry speedAlert;
     AddressVoiceGeometry addressVoice;
     DisplaySettingsGeometry displaySettings;
+    MapPoiClassesGeometry mapPoiClasses;
 };

@@ -372,6 +372,12 @@ const SheetItem kSettingsDisplaySettings1[] = {
     {14, "nightModeItemX", "nightModeItemY", nullptr, nullptr, 642, SHEET_BUTTON},
     {15, "nightModeRadioX", "nightModeRadioY", nullptr, nullptr, 1284, SHEET_INACTIVE},
 };
+const SheetItem kSettingsMapPoiClasses[] = {
+    {-1, "0", "0", "CommonGeometry.titleBarWidth", "h(1647)", 1647, SHEET_AREA},
+    {1, "selectAllButtonX", "selectAllButtonY", nullptr, nullptr, 560, SHEET_BUTTON},
+    {2, "okButtonX", "okButtonY", nullptr, nullptr, 602, SHEET_BUTTON},
+    {3, "cancelButtonX", "cancelButtonY", nullptr, nullptr, 606, SHEET_BUTTON},
+};
 const SheetItem kSettingsDisplaySettings2[] = {
     {-1, "0", "0", "CommonGeometry.titleBarWidth", "h(1644)", 1644, SHEET_AREA},
     {0, "previousPageButtonX", "previousPageButtonY", nullptr, nullptr, 626, SHEET_BUTTON},
@@ -870,6 +876,7 @@ const SheetScreen kSheetScreens[] = {
     {"speedAlert", "SpeedAlertGeometry", -1, kSettingsSpeedAlert, count(kSettingsSpeedAlert), nullptr, 0},
     {"addressVoice", "AddressVoiceGeometry", -1, kSettingsAddressVoice, count(kSettingsAddressVoice), nullptr, 0},
     {"displaySettings1", "DisplaySettingsGeometry", -1, kSettingsDisplaySettings1, count(kSettingsDisplaySettings1), nullptr, 0},
+    {"mapPoiClasses", "MapPoiClassesGeometry", -1, kSettingsMapPoiClasses, count(kSettingsMapPoiClasses), nullptr, 0},
     {"displaySettings2", "DisplaySettingsGeometry", -1, kSettingsDisplaySettings2, count(kSettingsDisplaySettings2), nullptr, 0},
     {"about", "AboutGeometry", -1, kAbout, count(kAbout), nullptr, 0},
     {"bluetoothDevice", "BluetoothDeviceGeometry", -1, kBluetoothDevice, count(kBluetoothDevice), nullptr, 0},
