@@ -60,7 +60,6 @@ struct GpsScreens : ScreenRun {
         ASSERT_NE(receiver, nullptr);
         for (int i = 1; i <= 9; ++i)
             qdx_plat_SerialSetPortPath(("COM" + std::to_string(i) + ":").c_str(), FakeReceiverPath(receiver));
-        qdx_gps_ResetParser();
         if (!lines.empty()) FakeReceiverStartTalking(receiver, lines, 100);
         // Frames to look at get real fonts when a folder of them is named (the program
         // folder's own are empty, and text is then left out).
@@ -432,7 +431,8 @@ TEST_F(GpsScreens, PortStatusLineKeepsTwentyFiveCharactersOfAWideText)
 
 TEST_F(GpsScreens, ReceiverPagesFitTheLandscapeAndPortraitScreens)
 {
-    for (auto [w, h] : {std::pair{800, 480}, std::pair{480, 272}, std::pair{240, 320}}) {
+    for (auto [sw, sh] : {std::pair{800, 480}, std::pair{480, 272}, std::pair{240, 320}}) {
+        const int w = sw, h = sh;  // plain locals: lambdas below capture them
         std::string size = std::to_string(w) + "x" + std::to_string(h);
         SCOPED_TRACE(size);
         plugIn(kWithFix);
