@@ -14,7 +14,9 @@
 #include "core/files/hmi_records.h"
 #include "core/hmi_context.h"
 #include "core/hmi_system.h"
+#include "core/hmi_state.h"
 #include "core/hmi_texts.h"
+#include "positioning/loc.h"
 #include "routing/rp.h"
 #include "screens/map/scr_route_screens.h"
 #include "screens/map/scr_route_start.h"
@@ -323,6 +325,177 @@ TEST(RoutePlanValidate, TestsTheSetPointsInOrderAgainstTheAvoidPoint)
         p.via1 = at(c.via1X, 1);
         p.via2 = at(c.via2X, 1);
         EXPECT_EQ(qdx_scr_RoutePlanValidate(&p), c.result) << c.what;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+RouteListState& list() { return qdx_scr_RouteScreens()->routeList; }
+
+// A saved route survives a restart: the list shows it, load puts its points into route
+// planning; a route whose via count says more than it holds is not loaded; a deleted route
+// stays deleted after the next restart, because the deletion was written at once.
+TEST_F(RouteScreensRun, ASavedRouteIsLoadedAfterARestartAndADeletionIsWrittenAtOnce)
+{
+    const int32_t viaX = Deg(7.4280), viaY = Deg(43.7370);
+    auto compose = [&] {
+        NaviContext* ctx = qdx_hmi_Context();
+        ctx->position->x = kStartX;
+        ctx->position->y = kStartY;
+        qdx_hmi_System()->routes->count = 0;
+        qdx_hmi_SetCurrentScreenId(qdx_hmi_OpenScreen(SCREEN_MAIN_MENU, SCREEN_ROUTE_PLAN_ID, 0));
+        RoutePlanPoints* w = qdx_scr_RoutePlanWorkingPoints();
+        w->destination = RouteWaypoint{kDestX, kDestY, {}, 1};
+        w->via1 = RouteWaypoint{viaX, viaY, {}, 1};
+        w->viaCount = 1;
+        qdx_hmi_RedrawCurrentScreen();
+    };
+    RunResult first = run({{"tap 0", SCREEN_MAIN_MAP, compose},
+                           {"tap 14", SCREEN_ROUTE_PLAN_ID, [] { EXPECT_EQ(qdx_hmi_System()->routes->count, 1); }}});
+    EXPECT_RUN_OK(first);
+
+    auto fresh = [] { RoutePlanPoints* w = qdx_scr_RoutePlanWorkingPoints(); *w = RoutePlanPoints{}; };
+    RunResult second = run({
+        {"tap 0", SCREEN_MAIN_MAP},
+        {"tap 9", SCREEN_MAIN_MENU},
+        {"tap 2", SCREEN_ROUTE_PLAN_ID, fresh},
+        {"tap 15", SCREEN_ROUTE_LIST_ID,
+         [] {
+             ASSERT_EQ(qdx_hmi_System()->routes->count, 1);
+             EXPECT_EQ(list().list.itemCount, 1);
+             EXPECT_EQ(button(2).state, BUTTON_DISABLED);  // nothing selected yet
+         }},
+        {"tap 2", SCREEN_ROUTE_LIST_ID},  // disabled: nothing happens
+        {"tap 10", SCREEN_ROUTE_LIST_ID,
+         [] {
+             EXPECT_EQ(list().selected, 0);
+             // A count past the points the record holds: refused.
+             qdx_hmi_System()->routes->routes[0].viaCount = 2;
+         }},
+        {"snapshot route-list"},
+        {"tap 2", SCREEN_MESSAGE_BOX,
+         [] {
+             EXPECT_EQ(dialogText(), tableText(qdx_hmi_MessageTexts()->routeList[2]));
+             EXPECT_EQ(qdx_scr_RoutePlanWorkingPoints()->destination.flag, 0);
+             qdx_hmi_System()->routes->routes[0].viaCount = 1;
+         }},
+        {"key ENTER", SCREEN_ROUTE_LIST_ID},
+        {"tap 2", SCREEN_ROUTE_PLAN_ID,
+         [&] {
+             const RoutePlanPoints* w = qdx_scr_RoutePlanWorkingPoints();
+             EXPECT_EQ(w->destination.flag, 1);
+             EXPECT_EQ(w->destination.x, kDestX);
+             EXPECT_EQ(w->via1.x, viaX);
+             EXPECT_EQ(w->viaCount, 1);
+         }},
+        {"snapshot plan-loaded"},
+        {"tap 15", SCREEN_ROUTE_LIST_ID},
+        {"tap 10", SCREEN_ROUTE_LIST_ID},
+        {"tap 3", SCREEN_MESSAGE_BOX},
+        {"tap 3", SCREEN_ROUTE_LIST_ID,  // OK of the question
+         [] {
+             EXPECT_EQ(qdx_hmi_System()->routes->count, 0);
+             EXPECT_EQ(button(7).state, BUTTON_DISABLED);
+         }},
+    });
+    EXPECT_RUN_OK(second);
+
+    RunResult third = run({{"tap 0", SCREEN_MAIN_MAP, [] { EXPECT_EQ(qdx_hmi_System()->routes->count, 0); }}});
+    EXPECT_RUN_OK(third);
+}
+
+// What a loaded saved route may say of its points.
+TEST(RouteListRecord, CountsMustStandForPointsTheRecordHolds)
+{
+    struct Case {
+        const char* what;
+        int32_t viaCount, avoidCount;
+        int16_t via1Flag, via2Flag, avoidFlag;
+        int usable;
+    } cases[] = {
+        {"nothing but the ends", 0, 0, 0, 0, 0, 1},
+        {"two via points, one avoid point", 2, 1, 1, 1, 1, 1},
+        {"a negative via count", -1, 0, 0, 0, 0, 0},
+        {"more via points than slots the screens fill", 3, 0, 1, 1, 0, 0},
+        {"a via count without its point", 1, 0, 0, 0, 0, 0},
+        {"an avoid count of two", 0, 2, 0, 0, 1, 0},
+        {"an avoid count without its point", 0, 1, 0, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SavedRoute r{};
+        r.viaCount = c.viaCount;
+        r.avoidCount = c.avoidCount;
+        r.via[0].flag = c.via1Flag;
+        r.via[1].flag = c.via2Flag;
+        r.avoid[0].flag = c.avoidFlag;
+        EXPECT_EQ(qdx_scr_RouteListRecordUsable(&r), c.usable) << c.what;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+RouteDemoState& demo() { return qdx_scr_RouteScreens()->routeDemo; }
+
+// From the route menu the simulation drives the route: the vehicle leaves the start, the
+// speed buttons step the interval by five between 5 s and 8 ms, pause holds the
+// vehicle, stop ends the drive and returns to the main map.
+TEST_F(RouteScreensRun, TheSimulationDrivesTheRouteAtTheChosenSpeedUntilStopped)
+{
+    for (auto [w, h] : {std::pair{800, 480}, std::pair{240, 320}}) {
+        std::string size = std::to_string(w) + "x" + std::to_string(h);
+        SCOPED_TRACE(size);
+        std::vector<Step> steps = {{"tap 0", SCREEN_MAIN_MAP, vehicleAtStartAndCentre(kDestX, kDestY)}};
+        for (const Step& s : pickOnMap(SCREEN_MAIN_MAP)) steps.push_back(s);
+        int32_t heldX = 0;
+        for (Step s : std::vector<Step>{
+                 {"tap 5", SCREEN_POINT_ON_MAP_ID},
+                 {"tap 6", 698068},
+                 {"tap 2", SCREEN_ROUTE_DEMO,
+                  [] {
+                      EXPECT_EQ(demo().level, 3);
+                      EXPECT_EQ(qdx_hmi_GetParamRecord()->demoStepInterval, 200);
+                      EXPECT_TRUE(qdx_loc_IsDemoDriveRunning());
+                  }},
+                 {"snapshot demo-start-" + size},
+                 {"wait 3000", SCREEN_ROUTE_DEMO,
+                  [] {
+                      const CurrentPosition* pos = qdx_hmi_Context()->position;
+                      EXPECT_TRUE(pos->x != kStartX || pos->y != kStartY) << "the vehicle has not moved";
+                  }},
+                 {"snapshot demo-moving-" + size},
+                 {"tap 13", SCREEN_ROUTE_DEMO, [] { EXPECT_EQ(qdx_hmi_GetParamRecord()->demoStepInterval, 40); }},
+                 {"tap 13", SCREEN_ROUTE_DEMO, [] { EXPECT_EQ(qdx_hmi_GetParamRecord()->demoStepInterval, 8); }},
+                 // Level 5 is the top the button reaches: it is disabled there.
+                 {"tap 13", SCREEN_ROUTE_DEMO,
+                  [] {
+                      EXPECT_EQ(demo().level, 5);
+                      EXPECT_FALSE(demo().fastest);
+                      EXPECT_EQ(qdx_hmi_GetParamRecord()->demoStepInterval, 8);
+                      EXPECT_EQ(button(13).state, BUTTON_DISABLED);
+                  }},
+                 {"tap 12", SCREEN_ROUTE_DEMO,
+                  [] {
+                      EXPECT_EQ(demo().level, 4);
+                      EXPECT_EQ(qdx_hmi_GetParamRecord()->demoStepInterval, 40);
+                  }},
+                 {"tap 12", SCREEN_ROUTE_DEMO, [] { EXPECT_EQ(qdx_hmi_GetParamRecord()->demoStepInterval, 200); }},
+                 {"tap 11", SCREEN_ROUTE_DEMO,
+                  [&] {
+                      EXPECT_TRUE(qdx_hmi_State()->routeDemoPaused);
+                      heldX = qdx_hmi_GetParamRecord()->chosenX;
+                      EXPECT_EQ(heldX, qdx_hmi_Context()->position->x);
+                  }},
+                 {"snapshot demo-paused-" + size},
+                 {"tap 11", SCREEN_ROUTE_DEMO, [] { EXPECT_FALSE(qdx_hmi_State()->routeDemoPaused); }},
+                 {"tap 10", SCREEN_MAIN_MAP, [] { EXPECT_FALSE(qdx_loc_IsDemoDriveRunning()); }},
+             })
+            steps.push_back(s);
+        RunResult r = run(steps, w, h);
+        EXPECT_RUN_OK(r);
     }
 }
 
