@@ -7,6 +7,8 @@
 
 #include <cstdint>
 
+#include "layouts/lay_gps.h"
+#include "layouts/lay_help.h"
 #include "layouts/lay_places.h"
 
 // The track-follow map's bottom bar (slots 9..12).
