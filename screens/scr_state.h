@@ -9,6 +9,7 @@
 #include "core/widgets/hmi_focus.h"
 #include "core/widgets/hmi_widgets.h"
 #include "mapview/md.h"
+#include "screens/destinations/scr_places.h"
 #include "screens/destinations/scr_search.h"
 #include "screens/map/scr_gps_state.h"
 #include "screens/map/scr_map_points_state.h"
@@ -188,6 +189,7 @@ struct ScreensState {
     MapPointsState mapPoints;  // warning point ahead, last input (map/scr_map_points_state.h)
     SearchScreensState search;  // the search screens and their session layer
     SettingsScreensState settings;  // the settings pages (settings/scr_settings_state.h)
+    PlacesScreensState places;  // the address book and the name editor
     HmiScreenHooks hooks;  // the framework's hooks with the screens' message box
     HmiKeyServices keys;   // the shared keys' services with the screens' openers
     RouteScreensState routeScreens;  // chosen point and route planning (map/scr_route_screens.h)
