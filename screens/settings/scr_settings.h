@@ -39,3 +39,12 @@ void qdx_scr_ShowRadioMark(int index, bool on);
 void qdx_scr_ShowCheckMark(int index, bool on);
 // A button of the store usable (back from state 3) or not (state 3, skipped by focus and pen).
 void qdx_scr_SetUsable(int index, bool usable);
+
+struct MapDisplayOptions;
+struct NaviParamRecord;
+// The map classes page's store: the codes of the shown rows, ascending, into the display
+// options (mode 2 for none, else 3) and the settings record, which also gets the default
+// class after them when its parent class is chosen without it. The settings record's room
+// is never passed: at most 200 codes are kept, the appended class only when it fits.
+void qdx_scr_MapPoiClassesStore(const int32_t* codes, const uint8_t* shown, int count, MapDisplayOptions* display,
+                                NaviParamRecord* params);

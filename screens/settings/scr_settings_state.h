@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "core/widgets/hmi_list.h"
 #include "screens/scr_template.h"
 
 struct SettingsMenuState {
@@ -78,19 +79,23 @@ struct OrientationState {
     uint8_t portrait;
 };
 
-enum { POI_CLASS_ROWS = 201 };  // 200 top-level categories and the default class
+// The class list: the top-level categories and the default class after them. The settings
+// record keeps 200 codes and appends the default class to a choice that holds its parent
+// without it, so the list offers one category fewer than that room: the appended class
+// always fits.
+enum { POI_CLASS_CATEGORIES = 199, POI_CLASS_ROWS = POI_CLASS_CATEGORIES + 1, POI_CLASS_NAME_UNITS = 24 };
 
 struct MapPoiClassesState {
     ScreenState screen;
+    ListView list;
     int32_t codes[POI_CLASS_ROWS];
-    uint16_t names[POI_CLASS_ROWS][24];
-    int16_t symbols[POI_CLASS_ROWS];
+    uint16_t names[POI_CLASS_ROWS][POI_CLASS_NAME_UNITS];
     uint8_t shown[POI_CLASS_ROWS];
     int16_t count;
-    int16_t firstRow;  // first visible row
-    int16_t rowsPerPage;
     uint8_t selectAll;  // 1: the toggle offers "select all"
     int16_t lastToggled;
+    int16_t markFirst;  // the first check mark's slot, after the list's buttons
+    int16_t marks;      // check marks laid out (one per visible row)
 };
 
 struct SkinSettingsState {

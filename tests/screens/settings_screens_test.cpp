@@ -1,6 +1,7 @@
 // The settings menu and its pages through the real program: the menu's pages and ways out,
 // the restore of the factory settings, and what each page stores on OK or leaves alone on
 // back, checked in the settings record and in the settings file itself.
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 
@@ -118,6 +119,7 @@ TEST_F(ScreenRun, EveryPageOfTheMenuOpensAndReturnsToTheMenuPageItCameFrom)
         {"display", {"tap 2"}, SCREEN_DISPLAY_SETTINGS, "tap 3", 1},
         {"route-preference", {"tap 4"}, SCREEN_ROUTE_PREFERENCE, "tap 9", 1},
         {"speed-alert", {"tap 7", "tap 8"}, SCREEN_SPEED_ALERT_SETTINGS, "tap 10", 2},
+        {"poi-classes", {"tap 7", "tap 9"}, SCREEN_MAP_POI_CLASSES, "key ESCAPE", 2},
         {"navigation-options", {"tap 7", "tap 10"}, SCREEN_NAVIGATION_OPTIONS, "tap 12", 2},
         {"search-options", {"tap 7", "tap 11"}, SCREEN_SEARCH_OPTIONS, "tap 5", 2},
         {"address-voice", {"tap 7", "tap 12"}, SCREEN_ADDRESS_VOICE_SETTINGS, "tap 10", 2},
@@ -221,6 +223,55 @@ TEST_F(ScreenRun, EverySettingsPageStoresItsFieldOnOkAndNothingOnBack)
         frametest::fs::remove(settingsFile());
         RunResult r = run(steps);
         EXPECT_RUN_OK(r);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// The classes page's store, on its own: what reaches the display options and the settings
+// record for a choice, and that the longest choice the page offers still leaves the field
+// after the record's class list alone.
+TEST(MapPoiClassesStore, TheChoiceReachesBothListsAndTheLongestOneStaysInsideTheRecord)
+{
+    struct Case {
+        const char* name;
+        std::vector<int32_t> codes;  // the rows, the default class last
+        std::vector<int> ticked;     // row indexes
+        int mode, displayCount, recordCount, has1210, lastRecordCode;
+    };
+    std::vector<int32_t> full;
+    for (int i = 0; i < POI_CLASS_CATEGORIES; ++i) full.push_back(i == 100 ? 1201 : 2000 + i);
+    full.push_back(1210);
+    std::vector<int> allCategories;
+    for (int i = 0; i < POI_CLASS_CATEGORIES; ++i) allCategories.push_back(i);
+    std::vector<int> allRows = allCategories;
+    allRows.push_back(POI_CLASS_CATEGORIES);
+    Case cases[] = {
+        {"nothing ticked", {1201, 1300, 1210}, {}, 2, 0, 0, 0, 0},
+        {"the parent alone brings the default class", {1300, 1201, 1210}, {1}, 3, 1, 2, 0, 1210},
+        {"both, in ascending order", {1300, 1201, 1210}, {0, 1, 2}, 3, 3, 3, 1, 1300},
+        {"every category and the parent", full, allCategories, 3, QDX_DISPLAY_CLASSES, 200, 0, 1210},
+        {"every row", full, allRows, 3, QDX_DISPLAY_CLASSES, 200, 1, 2198},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<uint8_t> shown(c.codes.size(), 0);
+        for (int i : c.ticked) shown[i] = 1;
+        MapDisplayOptions display{};
+        NaviParamRecord params{};
+        params.reminderSwitch = 0x5A5A;  // the field after the class list
+        qdx_scr_MapPoiClassesStore(c.codes.data(), shown.data(), (int)c.codes.size(), &display, &params);
+        EXPECT_EQ(display.poiClassMode, c.mode);
+        EXPECT_EQ(display.classCount, c.displayCount);
+        EXPECT_TRUE(std::is_sorted(display.classCodes, display.classCodes + display.classCount));
+        EXPECT_EQ(params.poiClassCount, c.recordCount);
+        EXPECT_EQ(params.poiClassHas1210, c.has1210);
+        if (c.recordCount > 0) {
+            EXPECT_EQ(params.poiClasses[c.recordCount - 1], c.lastRecordCode);
+        }
+        EXPECT_EQ(params.reminderSwitch, 0x5A5A) << "the class list ran into the next field";
     }
 }
 
