@@ -25,6 +25,7 @@
 #include "guidance/gd.h"
 #include "guidance/vc.h"
 #include "input/ime.h"
+#include "layouts/lay.h"
 #include "mapdata/mdb.h"
 #include "mapview/md.h"
 #include "platform/qdx_plat.h"
@@ -226,6 +227,14 @@ void qdx_hmi_ResetSystemState()
 }
 
 namespace {
+// What the current-address prompts speak: the caption the prompt choices' last row holds
+// for the place or address about to be announced.
+const char16_t* spokenAddressText()
+{
+    const PostLayoutTables* t = qdx_lay_PostLayoutTables();
+    return t ? reinterpret_cast<const char16_t*>(t->voicePromptChoices[VOICE_PROMPT_CHOICE_COUNT - 1].caption) : nullptr;
+}
+
 int systemInitSteps()
 {
     HmiState* st = qdx_hmi_State();
@@ -414,6 +423,7 @@ int systemInitSteps()
         view.pcmBuffers[1] = reinterpret_cast<uint8_t*>(st->pcmBuffer2);
         view.pcmBufferBytes = st->pcmBuffer1 && st->pcmBuffer2 ? st->pcmBufferBytes : 0;
         view.promptStarted = qdx_hmi_NotePromptStart;
+        view.currentAddressText = spokenAddressText;
         qdx_vc_SetHost(ctx, &view);
     }
     qdx_vc_OpenTts(ctx->params->dialect);

@@ -312,6 +312,7 @@ void qdx_scr_DrawMapFrame(int32_t centreX, int32_t centreY, int split, int8_t ev
     // 12. The line to the chosen point.
     f.lineToPointCopy = p->showLineToPoint;
     if (f.lineToPointCopy) qdx_scr_DrawLineToChosenPoint(centreX, centreY);
+    qdx_scr_DrawMapOverlayPicture(split);
     // 14. The junction view beside the map, at the next event's junction.
     MdRect second{0, 0, -1, -1};
     if (split) {
