@@ -66,6 +66,7 @@ struct MainMapState {
     bool repeatedOnce;
     bool vehicleCentred;      // searches from here start at the vehicle
     bool panelShown, splitShown;  // what the last frame showed
+    uint16_t regionSpeech[80];    // "entering ..." of the last region change, spoken when the voice is free
 };
 
 // The frame composer's memory of the last frame and the marks of the shared buttons.
@@ -83,6 +84,7 @@ struct MapFrameState {
     bool clockAreaSet;
     int16_t clockArea[4];
     bool remainingDrawn;
+    bool editLineRedraw;  // the region screen's one-shot leave to redraw the search's edit line
 };
 
 // Automatic zoom near the next event.

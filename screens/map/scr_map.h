@@ -35,7 +35,16 @@ bool qdx_scr_IsPortraitScreen();
 void qdx_scr_MapToScreen(int32_t x, int32_t y, int32_t centreX, int32_t centreY, int16_t* outX, int16_t* outY);
 void qdx_scr_DrawVehicleSymbol();
 void qdx_scr_DrawPositionMarker();
+// The map at the receiver's raw position with the vehicle in the screen centre (the skin
+// preview).
+void qdx_scr_DrawMapAtGpsPosition();
+// Whether the core may redraw the edit line: not on the keyword search until the region
+// screen raised its one-shot leave.
+bool qdx_scr_EditLineMayRedraw();
+void qdx_scr_RaiseEditLineRedraw();
 void qdx_scr_DrawMapBottomPicture();
+// The whole screen dimmed while dead reckoning estimates the position.
+void qdx_scr_DimWhileDeadReckoning();
 void qdx_scr_DrawSatelliteCount(int16_t variant);
 // The satellite count the status bar shows for a count in use: 0..16, at least 3.
 int32_t qdx_scr_ShownSatelliteCount(int32_t inUse);
@@ -203,6 +212,8 @@ void qdx_scr_MainMapStartHideTimer();
 void qdx_scr_MainMapStopHideTimer();
 void qdx_scr_MainMapHideTimer(uint32_t timerId);
 bool qdx_scr_MainMapButtonsHidden();
+// The start and destination change places (names stay); the route is planned anew.
+void qdx_scr_SwapRouteEnds();
 
 // The map screens' services handed to the core at start-up, and their state's first values.
 void qdx_scr_InstallMapScreenServices();

@@ -1,7 +1,9 @@
 // Points of interest at a map point and stored places on the map, through the real program
 // on the Monaco map: the probe and its gates, the stored place the vehicle nears and its
 // announcement (once, then not again until the vehicle was well away), picking a place
-// with the pen, and the units of every distance on a map screen.
+// with the pen, the units of every distance on a map screen; and what the main map lays
+// over its frame (the rerouting bar, the dimming while the position is estimated) and the
+// way back it plans with the ends swapped.
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -10,6 +12,7 @@
 #include "core/files/hmi_records.h"
 #include "core/hmi_context.h"
 #include "core/hmi_system.h"
+#include "core/widgets/hmi_widgets.h"
 #include "gfx/gfx.h"
 #include "guidance/vc.h"
 #include "layouts/lay.h"
@@ -357,6 +360,82 @@ TEST_F(MonacoRun, APenOnAStoredPlacesMarkerSelectsItAtTheCloserZoomLevels)
         {"tap 0", SCREEN_MAIN_MAP},
         {"wait 10", SCREEN_MAIN_MAP, check},
         {"snapshot place-label", SCREEN_MAIN_MAP},
+        {"close", QDX_SCREEN_QUIT},
+    });
+    EXPECT_RUN_OK(r);
+}
+
+// One pixel of the screens' drawing surface, as the last frame left it.
+uint16_t pixel(int x, int y)
+{
+    const HmiWidgetPort* port = qdx_hmi_Widgets()->port;
+    int w = 0, h = 0, stride = 0;
+    uint16_t* px = port && port->surfacePixels ? port->surfacePixels(qdx_scr_Surface(), &w, &h, &stride) : nullptr;
+    if (!px || x < 0 || y < 0 || x >= w || y >= h) return 0;
+    return px[(size_t)y * (size_t)stride + (size_t)x];  // the stride counts pixels
+}
+
+int brightness(uint16_t c) { return ((c >> 11) & 31) * 2 + ((c >> 5) & 63) + (c & 31) * 2; }
+
+TEST_F(ScreenRun, TheMainMapShowsTheReroutingBarAndDimsWhileDeadReckoning)
+{
+    auto check = [] {
+        HmiSystem* sys = qdx_hmi_System();
+        const RerouteMessageGeometry& g = qdx_lay_Store()->rerouteMessage;
+        const int edge = g.rerouteBoxX, inside = g.rerouteBoxX + 2, y = g.rerouteBoxY + g.rerouteBoxHeight / 2;
+        const uint16_t ink = qdx_gfx_DrawColour565(g.rerouteTextColour), fill = qdx_gfx_DrawColour565(g.rerouteFillColour);
+        qdx_hmi_RedrawCurrentScreen();
+        const uint16_t before = pixel(edge, y), mapPixel = pixel(200, 150);
+        EXPECT_NE(before, ink);
+        sys->rerouteInProgress = true;
+        qdx_hmi_RedrawCurrentScreen();
+        EXPECT_EQ(pixel(edge, y), ink);
+        EXPECT_EQ(pixel(inside, y), fill);
+        sys->rerouteInProgress = false;
+        qdx_scr_RequestMapRedraw();
+        qdx_hmi_RedrawCurrentScreen();
+        EXPECT_EQ(pixel(edge, y), before);
+        // Dead reckoning: the same map, darker.
+        sys->drActive = true;
+        qdx_hmi_RedrawCurrentScreen();
+        EXPECT_LT(brightness(pixel(200, 150)), brightness(mapPixel) * 3 / 4);
+        sys->drActive = false;
+        qdx_scr_RequestMapRedraw();
+        qdx_hmi_RedrawCurrentScreen();
+        EXPECT_EQ(pixel(200, 150), mapPixel);
+    };
+    RunResult r = run({
+        {"tap 0", SCREEN_MAIN_MAP},
+        {"wait 10", SCREEN_MAIN_MAP, check},
+        {"close", QDX_SCREEN_QUIT},
+    });
+    EXPECT_RUN_OK(r);
+}
+
+TEST_F(ScreenRun, TheWayBackSwapsTheEndsAndKeepsTheirNames)
+{
+    auto check = [] {
+        NaviContext* ctx = qdx_hmi_Context();
+        NaviParamRecord* p = ctx->params;
+        p->start = RouteWaypoint{Deg(7.42), Deg(43.73), "from", 0};
+        p->destination = RouteWaypoint{Deg(7.43), Deg(43.74), "to", 0};
+        ctx->plannedRoute->present = 1;
+        p->mapRedraw = 0;
+        qdx_scr_SwapRouteEnds();
+        EXPECT_EQ(p->start.x, Deg(7.43));
+        EXPECT_EQ(p->start.y, Deg(43.74));
+        EXPECT_EQ(p->destination.x, Deg(7.42));
+        EXPECT_EQ(p->destination.y, Deg(43.73));
+        EXPECT_STREQ(reinterpret_cast<const char*>(p->start.name), "from");
+        EXPECT_STREQ(reinterpret_cast<const char*>(p->destination.name), "to");
+        EXPECT_EQ(p->start.flag, 1);
+        EXPECT_EQ(p->destination.flag, 1);
+        EXPECT_EQ(ctx->plannedRoute->present, 0);
+        EXPECT_EQ(p->mapRedraw, 1);
+    };
+    RunResult r = run({
+        {"tap 0", SCREEN_MAIN_MAP},
+        {"wait 10", SCREEN_MAIN_MAP, check},
         {"close", QDX_SCREEN_QUIT},
     });
     EXPECT_RUN_OK(r);
