@@ -7,6 +7,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <memory>
 #include <new>
 
@@ -57,6 +58,20 @@ void guidanceRequestsMapRedrawAndSave()
     NaviContext* ctx = qdx_hmi_Context();
     if (ctx && ctx->displayOptions && ctx->displayOptions->demoState != 0) return;
     if (ParamFiles* pf = qdx_hmi_ParamFilesOfRun(); pf && pf->params) qdx_hmi_SaveParams(pf, PARAMS_PART_RECORD_AND_ROUTE);
+}
+
+// Prompt ids 999 and 1000 speak the current-address choice of the voice-prompt list, its
+// last record, whose caption the stored-place voice may have rewritten; the caption is
+// copied so the voice holds a text of its own kind.
+const char16_t* currentAddressVoiceText()
+{
+    const VoicePromptChoice& c = qdx_lay_PostLayoutTables()->voicePromptChoices[VOICE_PROMPT_CHOICE_COUNT - 1];
+    char16_t* out = g_system.currentAddressVoice;
+    size_t n = std::size(g_system.currentAddressVoice);
+    size_t k = 0;
+    for (; k + 1 < n && k < std::size(c.caption) && c.caption[k]; k++) out[k] = (char16_t)c.caption[k];
+    out[k] = 0;
+    return out;
 }
 
 void downStep(const char* name)
@@ -227,14 +242,6 @@ void qdx_hmi_ResetSystemState()
 }
 
 namespace {
-// What the current-address prompts speak: the caption the prompt choices' last row holds
-// for the place or address about to be announced.
-const char16_t* spokenAddressText()
-{
-    const PostLayoutTables* t = qdx_lay_PostLayoutTables();
-    return t ? reinterpret_cast<const char16_t*>(t->voicePromptChoices[VOICE_PROMPT_CHOICE_COUNT - 1].caption) : nullptr;
-}
-
 int systemInitSteps()
 {
     HmiState* st = qdx_hmi_State();
@@ -423,7 +430,7 @@ int systemInitSteps()
         view.pcmBuffers[1] = reinterpret_cast<uint8_t*>(st->pcmBuffer2);
         view.pcmBufferBytes = st->pcmBuffer1 && st->pcmBuffer2 ? st->pcmBufferBytes : 0;
         view.promptStarted = qdx_hmi_NotePromptStart;
-        view.currentAddressText = spokenAddressText;
+        view.currentAddressText = currentAddressVoiceText;
         qdx_vc_SetHost(ctx, &view);
     }
     qdx_vc_OpenTts(ctx->params->dialect);
@@ -522,7 +529,9 @@ int systemInitSteps()
         qdx_gps_SetPort(&s->port, portName, baud);
         s->files.portFromConfig = true;
     }
-    qdx_vc_LoadVoicePack(ctx, 1);
+    // The pack's voice of the stored dialect (voice 1, Mandarin, for the default 0), so that
+    // clips and text prompts speak the language the speech engine was set to.
+    qdx_vc_LoadVoicePack(ctx, qdx_vc_VoiceOfDialect(ctx->params->dialect));
     qdx_hmi_ResetPlaceNameCache();
     qdx_hmi_MainMapFilePresent();
 

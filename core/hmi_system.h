@@ -99,6 +99,7 @@ struct HmiSystem {
     std::vector<uint8_t> gpsChunk;  // chunk buffer of GPS read mode 3 (the configuration's work block)
     bool startVolumeKept;           // the wave-out volume when the settings were loaded
     uint32_t startVolume;
+    char16_t currentAddressVoice[20];  // prompt ids 999 and 1000: the current-address choice's caption
 
     // Controller.
     GpsFix fix;

@@ -61,6 +61,11 @@ void qdx_vc_SetHost(NaviContext* ctx, const VoiceHostView* view);
 // ---- voice pack and prompt table ----
 // 1 loaded, 0 missing or damaged (the table is then empty: every kind reads 0).
 int32_t qdx_vc_LoadVoicePack(NaviContext* ctx, int32_t voiceId);
+// The pack voice that speaks a dialect setting: 1 Mandarin (dialects 0 and 3, both read
+// by a Mandarin speaker), 2 Cantonese, 3 English.
+int32_t qdx_vc_VoiceOfDialect(int32_t dialect);
+// The voice asked for last (0 before any load).
+int32_t qdx_vc_LoadedVoice();
 VoiceValue qdx_vc_GetPromptText(int32_t promptId);
 int32_t qdx_vc_UsesTtsVoice();
 // New used bytes of the current buffer (header included); u unchanged when the clip is
@@ -124,6 +129,8 @@ const char16_t* qdx_vc_PromptRecordText(int32_t id);
 // What was spoken last (first value of the list, 0 after a text) and how many lists.
 int32_t qdx_vc_LastPrompt();
 uint32_t qdx_vc_SpokenCount();
+// True while the wave-out-once path's thread still plays a prompt.
+bool qdx_vc_OncePlayerRunning();
 // Called after each prompt buffer that is played, with its image (header and samples).
 typedef void (*VoicePlayHook)(const uint8_t* image, uint32_t length, int32_t id, int32_t level, void* user);
 void qdx_vc_SetPlayHook(VoicePlayHook hook, void* user);

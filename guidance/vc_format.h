@@ -49,3 +49,4 @@ constexpr uint32_t WAV_FMT_CHUNK_BYTES = 16;
 // ---- prompt buffers ----
 constexpr uint32_t VC_PROMPT_BUFFER_BYTES = 0x60000;  // each of the two host buffers
 constexpr uint32_t VC_WAVE_FILE_MAX = 61440;          // bytes of one wave file read for playing
+constexpr uint32_t VC_ONCE_PLAYER_BYTES = VC_PROMPT_BUFFER_BYTES;  // samples the once path holds

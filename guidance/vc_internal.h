@@ -9,6 +9,7 @@
 #include "guidance/gd.h"
 #include "guidance/vc.h"
 #include "guidance/vc_format.h"
+#include "platform/plat_audio.h"
 #include "search/sch.h"
 
 struct QdxFile;
@@ -83,6 +84,19 @@ struct TtsAdapter {
     char16_t work[VC_TTS_TEXT_UNITS];
 };
 
+// The wave-out-once path's player: a prompt's samples are copied into its own block and
+// written to a device by a thread of its own, so the user-interface thread never waits for
+// a prompt to play out; the next prompt stops it (cutting the sound, as opening the device
+// again would).
+struct QdxThread;
+struct OncePlayer {
+    QdxThread* thread;
+    std::atomic<bool> stop;
+    QdxWaveFormat format;
+    uint8_t* samples;  // VC_ONCE_PLAYER_BYTES, taken on first use
+    uint32_t bytes;
+};
+
 struct VoiceState {
     NaviContext* ctx;
     VoiceHostView host;
@@ -92,6 +106,11 @@ struct VoiceState {
     int64_t packSize;
     VoicePromptRecord prompts[VPK_PROMPTS];
     int32_t promptCount;
+    // The voice asked for last (loaded or not) and the dialect setting it was asked under:
+    // when the setting moves, the voice of the new dialect is loaded.
+    int32_t voiceId;
+    int32_t voiceDialect;
+    bool voiceAsked;
     // Prompt buffers: the one filled or played last, and which host buffer comes next.
     uint8_t* current;
     int16_t nextIndex;
@@ -106,6 +125,7 @@ struct VoiceState {
     // Whole wave files, with room for the lead-in silence.
     uint8_t waveFile[WAV_HEADER_BYTES + VC_WAVE_FILE_MAX + 20480];
     QdxWaveOut* onceOut;
+    OncePlayer once;
     QdxWaveOut* doubleOut;
     uint16_t doubleFormat[3];  // channels, rate / 10, bits of the open double device
     TtsAdapter tts;
@@ -128,6 +148,8 @@ VoiceState* qdx_vc_State();
 // Settings as the voice reads them.
 bool qdx_vc_Muted(const VoiceState* v);
 int32_t qdx_vc_Dialect(const VoiceState* v);
+// Loads the voice of the dialect setting when the setting changed since the last load.
+void qdx_vc_FollowDialect(VoiceState* v);
 int32_t qdx_vc_PromptFlags(const NaviContext* ctx);
 // Host buffer i (0 or 1) and the usable size of each.
 uint8_t* qdx_vc_HostBuffer(VoiceState* v, int i);

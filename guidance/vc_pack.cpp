@@ -79,6 +79,9 @@ int32_t qdx_vc_LoadVoicePack(NaviContext* ctx, int32_t voiceId)
 {
     VoiceState* v = qdx_vc_State();
     if (!v || !ctx) return 0;
+    v->voiceId = voiceId;
+    v->voiceDialect = v->hostSet ? qdx_vc_Dialect(v) : 0;
+    v->voiceAsked = true;
     std::memset(v->prompts, 0, sizeof v->prompts);
     v->promptCount = 0;
     if (v->pack) {
@@ -102,9 +105,34 @@ int32_t qdx_vc_LoadVoicePack(NaviContext* ctx, int32_t voiceId)
     return 1;
 }
 
+int32_t qdx_vc_VoiceOfDialect(int32_t dialect)
+{
+    switch (dialect) {
+    case 1: return VPK_VOICE_CANTONESE;
+    case 2: return VPK_VOICE_ENGLISH;
+    default: return VPK_VOICE_MANDARIN;
+    }
+}
+
+int32_t qdx_vc_LoadedVoice()
+{
+    VoiceState* v = qdx_vc_State();
+    return v && v->voiceAsked ? v->voiceId : 0;
+}
+
+void qdx_vc_FollowDialect(VoiceState* v)
+{
+    // Only a voice once asked for is followed: a run without a pack stays without one.
+    if (!v || !v->hostSet || !v->voiceAsked) return;
+    int32_t d = qdx_vc_Dialect(v);
+    if (d == v->voiceDialect) return;
+    qdx_vc_LoadVoicePack(v->ctx, qdx_vc_VoiceOfDialect(d));
+}
+
 VoiceValue qdx_vc_GetPromptText(int32_t id)
 {
     VoiceState* v = qdx_vc_State();
+    qdx_vc_FollowDialect(v);
     if (id == 999 || id == 1000) {
         const char16_t* t = v && v->host.currentAddressText ? v->host.currentAddressText() : nullptr;
         return t ? qdx_vc_TextValue(t) : VC_EMPTY;

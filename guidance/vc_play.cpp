@@ -5,7 +5,9 @@
 // In speech mode the texts and clips of one prompt are assembled into one buffer in their
 // order and played once, so that the parts of a prompt never cut each other off. The double
 // device plays each prompt for its own length: a short prompt no longer holds the device for
-// a whole buffer of silence.
+// a whole buffer of silence. The wave-out-once path plays on a thread of its own from a copy
+// of the samples: a window's sound device would otherwise hold the user-interface thread
+// while it takes the prompt, and the next prompt stops that thread within one block.
 #include <cstring>
 
 #include "base/navi_context.h"
@@ -52,14 +54,6 @@ uint32_t CapacityOf(VoiceState* v, const uint8_t* b)
     return b == v->waveFile ? (uint32_t)sizeof v->waveFile : qdx_vc_BufferCapacity(v);
 }
 
-void CloseOnce(VoiceState* v)
-{
-    if (!v->onceOut) return;
-    qdx_plat_WaveOutReset(v->onceOut);
-    qdx_plat_WaveOutClose(v->onceOut);
-    v->onceOut = nullptr;
-}
-
 void CloseDouble(VoiceState* v)
 {
     if (!v->doubleOut) return;
@@ -68,12 +62,69 @@ void CloseDouble(VoiceState* v)
     v->doubleOut = nullptr;
 }
 
-// One prompt on a device opened for it; the device stays open until the next one, whose
-// opening cuts this one off.
+uint32_t OncePlayerThread(void* arg)
+{
+    auto* p = static_cast<OncePlayer*>(arg);
+    int rc = 0;
+    QdxWaveOut* out = qdx_plat_WaveOutOpen(&p->format, &rc);
+    if (!out) return 0;
+    // Written in blocks and waited for with the stop looked at, so that a stop is heard
+    // within a block and the joining thread never waits for the sound to end.
+    constexpr uint32_t kBlock = 4096;
+    for (uint32_t at = 0; at < p->bytes && !p->stop.load(); at += kBlock) {
+        // The device's own wait for room does not look at the stop: it is kept short.
+        while (!p->stop.load() && qdx_plat_WaveOutPendingMs(out) > 200) qdx_plat_Sleep(10);
+        if (p->stop.load()) break;
+        uint32_t n = p->bytes - at < kBlock ? p->bytes - at : kBlock;
+        if (qdx_plat_WaveOutWrite(out, p->samples + at, n) != QDX_AUDIO_OK) break;
+    }
+    while (!p->stop.load() && qdx_plat_WaveOutPendingMs(out) > 0) qdx_plat_Sleep(10);
+    if (p->stop.load()) qdx_plat_WaveOutReset(out);
+    qdx_plat_WaveOutClose(out);
+    return 0;
+}
+
+void StopOnce(VoiceState* v)
+{
+    OncePlayer& p = v->once;
+    if (!p.thread) return;
+    p.stop.store(true);
+    qdx_plat_ThreadJoin(p.thread, QDX_INFINITE, nullptr);
+    qdx_plat_ThreadClose(p.thread);
+    p.thread = nullptr;
+}
+
+void CloseOnceDirect(VoiceState* v)
+{
+    if (!v->onceOut) return;
+    qdx_plat_WaveOutReset(v->onceOut);
+    qdx_plat_WaveOutClose(v->onceOut);
+    v->onceOut = nullptr;
+}
+
+void CloseOnce(VoiceState* v)
+{
+    StopOnce(v);
+    CloseOnceDirect(v);
+}
+
+// One prompt on a device opened for it, which cuts the one before. The samples are copied,
+// so the buffer may be filled again at once; where no thread can be had the device is fed
+// from here and stays open until the next prompt.
 void WaveOutOnce(VoiceState* v, const uint8_t* b, uint32_t data)
 {
     CloseOnce(v);
+    OncePlayer& p = v->once;
+    if (!p.samples) p.samples = static_cast<uint8_t*>(qdx_plat_BigAlloc(VC_ONCE_PLAYER_BYTES));
     QdxWaveFormat f = FormatOf(b);
+    if (p.samples) {
+        p.format = f;
+        p.bytes = data < VC_ONCE_PLAYER_BYTES ? data : VC_ONCE_PLAYER_BYTES;
+        std::memcpy(p.samples, b + WAV_HEADER_BYTES, p.bytes);
+        p.stop.store(false);
+        p.thread = qdx_plat_ThreadCreate(OncePlayerThread, &p);
+        if (p.thread) return;
+    }
     int rc = 0;
     v->onceOut = qdx_plat_WaveOutOpen(&f, &rc);
     if (v->onceOut) qdx_plat_WaveOutWrite(v->onceOut, b + WAV_HEADER_BYTES, data);
@@ -284,6 +335,7 @@ void qdx_vc_SpeakPrompt(int32_t count, const VoiceValue* values)
     VoiceState* v = qdx_vc_State();
     if (!v || count < 1 || !values) return;
     if (!qdx_vc_ClaimPromptPriority(count, values)) return;
+    qdx_vc_FollowDialect(v);
     v->lastPrompt = PromptIdOf(v, values[0]);
     v->spoken++;
     if (!TakeNext(v)) {
@@ -411,6 +463,8 @@ int32_t qdx_vc_CloseWaveOut(int32_t full)
     if (v->ttsAvailable) qdx_vc_TtsRelease();
     if (full == 1) {
         CloseOnce(v);
+        if (v->once.samples) qdx_plat_BigFree(v->once.samples);
+        v->once.samples = nullptr;
         CloseDouble(v);
         if (v->pack) {
             qdx_plat_FileClose(v->pack);
@@ -421,3 +475,9 @@ int32_t qdx_vc_CloseWaveOut(int32_t full)
 }
 
 int32_t qdx_vc_ReleaseVoiceHook(int32_t value) { return value; }
+
+bool qdx_vc_OncePlayerRunning()
+{
+    VoiceState* v = qdx_vc_State();
+    return v && v->once.thread && qdx_plat_ThreadIsRunning(v->once.thread);
+}

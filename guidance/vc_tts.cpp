@@ -69,6 +69,9 @@ void qdx_vc_SetTtsSpeaker(int32_t dialect)
 {
     VoiceState* v = qdx_vc_State();
     if (!v) return;
+    // The speaker is set here from the argument, but the pack's voice follows the stored
+    // setting: switching to clips passes 0 and must not take the clips of another language.
+    qdx_vc_FollowDialect(v);
     v->tts.speaker = qdx_vc_TtsSpeakerForDialect(dialect, qdx_vc_UsesTtsVoice());
     if (v->tts.engine) qdx_plat_TtsSetParam(v->tts.engine, QDX_TTS_PARAM_SPEAKER, v->tts.speaker);
 }

@@ -60,6 +60,20 @@ bool VoicePath(const NaviContext* ctx, const char* name, char* out, size_t cap)
     return qdx_vc_DataPath(ctx, rel, out, cap);
 }
 
+// A spoken warning file in the loaded voice's language: voices other than the first keep
+// theirs in a folder named by the voice id ("Voice\\3\\T11.WAV"); where that file is
+// missing, as in a folder with only the first voice's files, the "Voice" folder's own is
+// taken, so a warning is still announced.
+bool SpokenVoicePath(const VoiceState* v, const char* name, char* out, size_t cap)
+{
+    if (v->voiceAsked && v->voiceId > 1 && v->voiceId < 100) {
+        char rel[64];
+        std::snprintf(rel, sizeof rel, "Voice\\%d\\%s", (int)v->voiceId, name);
+        if (qdx_vc_DataPath(v->ctx, rel, out, cap) && qdx_plat_FileExists(out)) return true;
+    }
+    return VoicePath(v->ctx, name, out, cap);
+}
+
 bool ReadExact(QdxFile* f, void* out, uint32_t n) { return qdx_plat_FileRead(f, out, n) == (int32_t)n; }
 
 // The warning type of a record, its speed limit (km/h, 0 none).
@@ -153,6 +167,7 @@ uint32_t qdx_vc_ComposeWarningPrompt(const WarningPointResult* w)
 {
     VoiceState* v = qdx_vc_State();
     if (!v || !w) return 0;
+    qdx_vc_FollowDialect(v);
     uint32_t type = TypeOf(w);
     if (type < 1 || type > 99) return 0;
     bool speech = qdx_vc_UsesTtsVoice() == 1;
@@ -163,7 +178,7 @@ uint32_t qdx_vc_ComposeWarningPrompt(const WarningPointResult* w)
     } else {
         char name[16], path[300];
         std::snprintf(name, sizeof name, "T%02u.WAV", (unsigned)type);
-        if (!VoicePath(v->ctx, name, path, sizeof path)) return 0;
+        if (!SpokenVoicePath(v, name, path, sizeof path)) return 0;
         used = qdx_vc_AppendWaveFile(path, 0);
         if (used == 0) return 0;
     }
@@ -175,10 +190,10 @@ uint32_t qdx_vc_ComposeWarningPrompt(const WarningPointResult* w)
         if (!speech) {
             char name[16], path[300];
             uint32_t u = 0;
-            if (VoicePath(v->ctx, "LIMITSPEED.WAV", path, sizeof path) && (u = qdx_vc_AppendWaveFile(path, used)) > used) {
+            if (SpokenVoicePath(v, "LIMITSPEED.WAV", path, sizeof path) && (u = qdx_vc_AppendWaveFile(path, used)) > used) {
                 used = u;
                 std::snprintf(name, sizeof name, "S%03d.WAV", (int)d);
-                if (VoicePath(v->ctx, name, path, sizeof path) && (u = qdx_vc_AppendWaveFile(path, used)) > used) used = u;
+                if (SpokenVoicePath(v, name, path, sizeof path) && (u = qdx_vc_AppendWaveFile(path, used)) > used) used = u;
             }
         }
     }

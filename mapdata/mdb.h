@@ -266,6 +266,10 @@ int32_t qdx_mdb_Lock(MapDataStore* store);
 int32_t qdx_mdb_Unlock(MapDataStore* store);
 void* qdx_mdb_Alloc(MapDataStore* store, uint32_t n);
 void qdx_mdb_Free(MapDataStore* store, void* p);
+// Tests only: blocks of at least `bytes` asked of qdx_mdb_Alloc are refused (0: none are).
+// The configured store sizes always leave room for what start-up takes, so the callers'
+// out-of-memory paths are reached only this way.
+void qdx_mdb_RefuseAllocationsFrom(uint32_t bytes);
 
 // ---- block cache ----
 // Finds or reads the block of a type for a tile and locks it (lock count + 1). For a tile of

@@ -11,6 +11,7 @@
 // arena cannot hand out again: when the gap cannot take a new block, such an entry at least
 // as large is split and its head reused, so a cache pinned by one locked block still works.
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 
 #include "mapdata/mdb.h"
@@ -282,9 +283,16 @@ void qdx_mdb_CacheUnlockBlock(MapDataStore* s, CacheEntry* e)
     qdx_mdb_Unlock(s);
 }
 
+namespace {
+std::atomic<uint32_t> g_refuseFrom{0};
+}  // namespace
+
+void qdx_mdb_RefuseAllocationsFrom(uint32_t bytes) { g_refuseFrom.store(bytes); }
+
 void* qdx_mdb_Alloc(MapDataStore* s, uint32_t n)
 {
     if (!s || !s->arena || n == 0) return nullptr;
+    if (uint32_t from = g_refuseFrom.load(); from != 0 && n >= from) return nullptr;
     if (qdx_mdb_Lock(s) != MDB_OK) return nullptr;
     uint32_t want = rounded(n);
     if (s->arena->gapSize < want) {

@@ -14,6 +14,8 @@
 #include "core/hmi_state.h"
 #include "core/widgets/hmi_focus.h"
 #include "core/widgets/hmi_widgets.h"
+#include "guidance/vc.h"
+#include "layouts/lay.h"
 #include "platform/plat_file.h"
 #include "mapview/md.h"
 #include "mapview/md_internal.h"
@@ -570,6 +572,63 @@ TEST_F(Program, TheVehiclePositionCountsOnlyWithAUsableFix)
             EXPECT_EQ(y, 81054321);
         }
     }
+}
+
+}  // namespace
+
+namespace {
+
+using startuptest::Program;
+
+// Prompt ids 999 and 1000 speak the caption of the current-address voice choice, as the
+// layouts built it (and as the stored-place voice may rewrite it); the pack's voice follows
+// the dialect setting.
+TEST_F(Program, TheCurrentAddressPromptsSpeakTheLastVoiceChoiceAndTheVoiceFollowsTheDialect)
+{
+    ASSERT_EQ(start(), 0) << output;
+    VoicePromptChoice& last = qdx_lay_PostLayoutTables()->voicePromptChoices[VOICE_PROMPT_CHOICE_COUNT - 1];
+    std::u16string caption;
+    for (uint16_t c : last.caption) {
+        if (!c) break;
+        caption.push_back((char16_t)c);
+    }
+    ASSERT_FALSE(caption.empty());
+    for (int32_t id : {999, 1000}) {
+        VoiceValue v = qdx_vc_GetPromptText(id);
+        ASSERT_TRUE(qdx_vc_IsText(v)) << id;
+        EXPECT_EQ(std::u16string(qdx_vc_ValueText(v)), caption) << id;
+    }
+    const uint16_t named[] = {u'家', 0};
+    std::memcpy(last.caption, named, sizeof named);
+    EXPECT_EQ(std::u16string(qdx_vc_ValueText(qdx_vc_GetPromptText(999))), u"家") << "a rewritten caption is spoken";
+
+    EXPECT_EQ(qdx_vc_LoadedVoice(), qdx_vc_VoiceOfDialect(qdx_hmi_Context()->params->dialect));
+    qdx_hmi_Context()->params->dialect = 2;
+    qdx_vc_GetPromptText(10);
+    EXPECT_EQ(qdx_vc_LoadedVoice(), 3);
+}
+
+}  // namespace
+
+namespace {
+
+using startuptest::Program;
+
+// A planner whose point pool cannot be had stops start-up with its message after the map
+// data check, and the next start with room works.
+TEST_F(Program, APlannerThatCannotStartStopsStartUpWithItsMessage)
+{
+    qdx_mdb_RefuseAllocationsFrom(8192 * (uint32_t)sizeof(RoutePoint));
+    int rc = start();
+    qdx_mdb_RefuseAllocationsFrom(0);
+    EXPECT_EQ(rc, -1);
+    EXPECT_EQ(qdx_hmi_System()->steps.back(), "map data check") << "no step after the planner's check runs";
+    EXPECT_NE(output.find("the route planner could not start (3)"), std::string::npos) << output;
+    EXPECT_NE(output.find("The route planner could not start: the map memory is too small."), std::string::npos)
+        << output;
+    EXPECT_EQ(qdx_hmi_Context()->routePlanner->ready, 0);
+    EXPECT_EQ(start(), 0) << output;
+    EXPECT_EQ(qdx_hmi_Context()->routePlanner->ready, 1);
 }
 
 }  // namespace

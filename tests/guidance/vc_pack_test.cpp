@@ -157,12 +157,13 @@ TEST(VoiceSpeech, WarningTextsFollowTheVoicesLanguage)
     r.speechMode(true);
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "type " << c.type << " limit " << c.limit << " voice " << c.voice);
+        // The dialect first: a change of it after the load would load its own voice.
+        r.dialect = c.dialect;
         if (c.voice) {
             ASSERT_EQ(qdx_vc_LoadVoicePack(&r.ctx, c.voice), 1);
         } else {
             EXPECT_EQ(qdx_vc_LoadVoicePack(&r.ctx, 9), 0);  // no such voice: an empty table
         }
-        r.dialect = c.dialect;
         WarningPointResult w{};
         w.kindWord = c.type;
         w.attribute2 = c.limit;
@@ -417,4 +418,100 @@ TEST(VoicePlay, WaveFilesAreReadByTheirChunks)
         EXPECT_EQ(qdx_core_GetLeU32(qdx_vc_CurrentPromptBuffer() + WAV_DATA_SIZE), 1000 + c.behind);
     }
     EXPECT_EQ(qdx_vc_AppendWaveFile((r.folder + "/missing.wav").c_str(), 0), 0u);
+}
+
+namespace {
+
+// Data bytes of a wave file of the program folder, 0 when it is missing.
+uint32_t FileDataBytes(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::vector<uint8_t> b((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    int64_t n = DataBytes(b);
+    return n > 0 ? (uint32_t)n : 0;
+}
+
+}  // namespace
+
+// The dialect setting picks the pack's voice: a change of it loads that voice before the
+// next prompt, in clip and in speech mode; switching to clips (speaker 0) keeps it; and the
+// clip-mode warning files are those of that voice's language.
+TEST(VoicePack, ADialectChangeLoadsItsVoiceAndItsWarningFiles)
+{
+    Rig r(BuiltFolder());
+    ASSERT_EQ(qdx_vc_LoadVoicePack(&r.ctx, VPK_VOICE_MANDARIN), 1);
+    struct Case {
+        int16_t dialect;
+        int32_t voice;
+        std::u16string text11;  // the text record 11 in that voice
+    } const cases[] = {
+        {2, VPK_VOICE_ENGLISH, u"onto "},   {1, VPK_VOICE_CANTONESE, u"进入"}, {3, VPK_VOICE_MANDARIN, u"进入"},
+        {2, VPK_VOICE_ENGLISH, u"onto "},   {0, VPK_VOICE_MANDARIN, u"进入"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "dialect " << c.dialect);
+        r.dialect = c.dialect;
+        EXPECT_EQ(Text(qdx_vc_GetPromptText(11)), c.text11);
+        EXPECT_EQ(qdx_vc_LoadedVoice(), c.voice);
+    }
+    r.dialect = 2;
+    qdx_vc_SetTtsSpeaker(0);  // the sound settings switching to clips
+    EXPECT_EQ(qdx_vc_LoadedVoice(), VPK_VOICE_ENGLISH) << "the speaker argument does not choose the clips";
+
+    // Clip mode: the English warning files from "Voice\3", the Mandarin ones from "Voice".
+    for (int32_t voice : {VPK_VOICE_ENGLISH, VPK_VOICE_CANTONESE, VPK_VOICE_MANDARIN}) {
+        SCOPED_TRACE(testing::Message() << "voice " << voice);
+        r.dialect = (int16_t)(voice - 1);
+        std::string dir = r.folder + "/Voice/" + (voice == VPK_VOICE_MANDARIN ? "" : std::to_string(voice) + "/");
+        uint32_t want = FileDataBytes(dir + "T11.WAV") + FileDataBytes(dir + "LIMITSPEED.WAV") + FileDataBytes(dir + "S060.WAV");
+        ASSERT_GT(FileDataBytes(dir + "T11.WAV"), 0u);
+        ASSERT_GT(FileDataBytes(dir + "S060.WAV"), 0u);
+        qdx_vc_SwapPromptBuffer();
+        WarningPointResult w{};
+        w.kindWord = 11;
+        w.attribute2 = 65;
+        EXPECT_EQ(qdx_vc_ComposeWarningPrompt(&w), want + 44);
+        EXPECT_EQ(qdx_vc_LoadedVoice(), voice);
+    }
+    EXPECT_NE(FileDataBytes(r.folder + "/Voice/3/T11.WAV"), FileDataBytes(r.folder + "/Voice/T11.WAV"))
+        << "the English file is another recording";
+
+    // A folder with only the first voice's warning files still announces in another voice.
+    Rig only("voice_first_files");
+    WriteBytes(only.folder + "/VOICEWAVE.VPK", MakePack(VPK_VOICE_ENGLISH, {}));
+    WriteBytes(only.folder + "/Voice/T02.WAV", ToneImage(800));
+    only.dialect = 2;
+    ASSERT_EQ(qdx_vc_LoadVoicePack(&only.ctx, VPK_VOICE_ENGLISH), 1);
+    qdx_vc_SwapPromptBuffer();
+    WarningPointResult w{};
+    w.kindWord = 2;
+    EXPECT_EQ(qdx_vc_ComposeWarningPrompt(&w), 44u + 1600u);
+}
+
+// The wave-out-once path plays from its own copy on a thread of its own: the prompt buffer
+// can be composed again at once, and the next prompt cuts the one before.
+TEST(VoicePlay, TheOncePathPlaysACopyAndTheNextPromptCutsIt)
+{
+    std::string wav = std::filesystem::absolute("voice_once.wav").string();
+    std::filesystem::remove(wav);
+    {
+        Rig r("voice_once", VC_PROMPT_BUFFER_BYTES, 1, 0);
+        qdx_plat_AudioSelectSink(QDX_AUDIO_SINK_FILE, wav.c_str());
+        WriteBytes(r.folder + "/VOICEWAVE.VPK", MakePack(1, {{5, VPK_KIND_CLIP, ToneImage(1600), u""},
+                                                             {6, VPK_KIND_CLIP, ToneImage(160000, 330), u""}}));
+        ASSERT_EQ(qdx_vc_LoadVoicePack(&r.ctx, 1), 1);
+        const VoiceValue longPrompt[1] = {6}, shortPrompt[1] = {5};
+        qdx_vc_SpeakPrompt(1, longPrompt);
+        qdx_vc_SpeakPrompt(1, shortPrompt);
+        for (auto& b : r.buffers) std::fill(b.begin(), b.end(), 0);  // composing the next prompts
+        for (int i = 0; i < 5000 && qdx_vc_OncePlayerRunning(); i++) qdx_plat_Sleep(1);
+        EXPECT_FALSE(qdx_vc_OncePlayerRunning());
+        qdx_vc_CloseWaveOut(1);
+    }
+    qdx_plat_AudioSelectSink(QDX_AUDIO_SINK_AUTO, nullptr);
+    std::ifstream f(wav, std::ios::binary);
+    std::vector<uint8_t> b((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+    ASSERT_EQ(DataBytes(b), 3200) << "the last prompt, whole";
+    std::vector<uint8_t> want = ToneImage(1600);
+    EXPECT_TRUE(std::equal(want.begin() + 44, want.end(), b.begin() + 44)) << "its samples, not the buffer cleared behind it";
 }

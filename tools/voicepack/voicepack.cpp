@@ -3,6 +3,7 @@
 //   "VOICEWAVE.VPK"     three voices (1 Mandarin, 2 Cantonese, 3 English), each 244 prompt
 //                       records; clip prompts carry a wave image synthesised by espeak-ng
 //   "Voice\T01.WAV".."T13.WAV", "LIMITSPEED.WAV", "S040.WAV".."S160.WAV"   warning prompts
+//                       of the first voice; those of voices 2 and 3 in "Voice\2" and "Voice\3"
 //   "Voice\DINGDONG.wav", "voice\FEDOG.wav", "empty.wav", "wav\dcv1001.wav"   generated sounds
 // Every wave image is canonical PCM (44-byte header), 16 kHz, 16-bit, mono: what the engine
 // gives, so that clips and speech join in one prompt buffer.
@@ -257,32 +258,47 @@ int main(int argc, char** argv)
         return 1;
     }
 
-    // The warning prompts in Mandarin, as the program's speech texts say them.
+    // The warning prompts, as the program's speech texts say them: the first voice's in
+    // "Voice", each other voice's in "Voice\<voice id>" (Cantonese reads the Mandarin texts).
     static const char* kWarnings[13] = {"接近测速照相区", "前方有监控,请遵守交通规则", "前方有变道压线照相,请谨慎驾驶",
                                         "接近测速照相区", "接近测速照相区", "接近测速照相区", "前方有测速照相",
                                         "接近测速照相区", "接近测速照相区", "前方有闯红灯照相", "前方有固定测速照相",
                                         "前方有监控,请遵守交通规则", "前方有雷达测速照相,请小心驾驶"};
     static const char* kTens[13] = {"四十", "五十", "六十", "七十", "八十", "九十", "一百", "一百一十",
                                     "一百二十", "一百三十", "一百四十", "一百五十", "一百六十"};
+    static const char* kEnglishWarnings[13] = {
+        "approaching a speed camera zone", "camera ahead, obey the rules", "lane change camera ahead",
+        "approaching a speed camera zone", "approaching a speed camera zone", "approaching a speed camera zone",
+        "speed camera ahead", "approaching a speed camera zone", "approaching a speed camera zone",
+        "red light camera ahead", "fixed speed camera ahead", "camera ahead, obey the rules", "radar speed camera ahead"};
     struct Fixed {
-        std::string name, text;
+        fs::path path;
+        std::string text;
+        const Voice* voice;
     };
     std::vector<Fixed> fixed;
-    for (int t = 1; t <= 13; t++) {
-        char n[16];
-        std::snprintf(n, sizeof n, "T%02d.WAV", t);
-        fixed.push_back({n, kWarnings[t - 1]});
-    }
-    fixed.push_back({"LIMITSPEED.WAV", "限速"});
-    for (int d = 0; d < 13; d++) {
-        char n[16];
-        std::snprintf(n, sizeof n, "S%03d.WAV", 40 + 10 * d);
-        fixed.push_back({n, std::string(kTens[d]) + "公里"});
+    for (const Voice& v : kVoices) {
+        bool english = v.id == VPK_VOICE_ENGLISH;
+        fs::path dir = out / "Voice";
+        if (&v != &kVoices[0]) dir /= std::to_string(v.id);
+        for (int t = 1; t <= 13; t++) {
+            char n[16];
+            std::snprintf(n, sizeof n, "T%02d.WAV", t);
+            fixed.push_back({dir / n, english ? kEnglishWarnings[t - 1] : kWarnings[t - 1], &v});
+        }
+        fixed.push_back({dir / "LIMITSPEED.WAV", english ? "speed limit" : "限速", &v});
+        for (int d = 0; d < 13; d++) {
+            char n[16];
+            std::snprintf(n, sizeof n, "S%03d.WAV", 40 + 10 * d);
+            fixed.push_back({dir / n, english ? std::to_string(40 + 10 * d) + " kilometres" : std::string(kTens[d]) + "公里",
+                             &v});
+        }
     }
     for (const Fixed& f : fixed) {
         std::vector<uint8_t> pcm;
-        if (!Speak(e, kVoices[0], f.text, &pcm) || !WriteFile(out / "Voice" / f.name, WaveImage(pcm), &error)) {
-            std::fprintf(stderr, "%s: %s\n", kTool, error.empty() ? ("cannot synthesise " + f.name).c_str() : error.c_str());
+        if (!Speak(e, *f.voice, f.text, &pcm) || !WriteFile(f.path, WaveImage(pcm), &error)) {
+            std::fprintf(stderr, "%s: %s\n", kTool,
+                         error.empty() ? ("cannot synthesise " + f.path.string()).c_str() : error.c_str());
             qdx_plat_TtsDestroy(e);
             return 1;
         }
