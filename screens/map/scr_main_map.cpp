@@ -117,7 +117,9 @@ void updateBar()
         repeat->state = BUTTON_NORMAL;
 }
 
-int16_t layout()
+}  // namespace
+
+int16_t qdx_scr_MainMapLayout()
 {
     const MainMapGeometry& g = qdx_lay_Store()->mainMap;
     qdx_hmi_ClearButtonStore();
@@ -136,6 +138,10 @@ int16_t layout()
     updateBar();
     return BUTTON_COUNT;
 }
+
+namespace {
+
+int16_t layout() { return qdx_scr_MainMapLayout(); }
 
 int32_t action(int16_t index)
 {

@@ -206,6 +206,8 @@ int32_t qdx_scr_ZoomStep(int zoomIn);
 
 // ---- main map
 
+// The main map's buttons in the shared store (also where the button guide shows them).
+int16_t qdx_scr_MainMapLayout();
 void qdx_scr_MainMapShowButtons();
 void qdx_scr_MainMapHideButtons();
 void qdx_scr_MainMapStartHideTimer();

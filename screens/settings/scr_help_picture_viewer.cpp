@@ -3,15 +3,16 @@
 // the picture that explains that button. On the two map topics a touch outside every area
 // brings back the overview picture. Only back leaves.
 //
-// The areas of the main menu topic stand where the main menu puts its buttons. The other
-// topics picture screens whose places the layout store does not hold yet; their areas are a
-// grid over the picture until it does.
+// The areas of the main menu and navigation screen topics stand where those screens put
+// their buttons. The other topics picture screens whose places the layout store does not
+// hold yet; their areas are a grid over the picture until it does.
 #include "core/hmi_devconfig.h"
 #include "core/hmi_context.h"
 #include "core/widgets/hmi_button.h"
 #include "core/widgets/hmi_focus.h"
 #include "gfx/gfx.h"
 #include "layouts/lay.h"
+#include "screens/map/scr_map.h"
 #include "screens/scr.h"
 #include "screens/scr_geometry.h"
 #include "screens/scr_state.h"
@@ -81,6 +82,15 @@ int16_t qdx_scr_HelpPictureViewerLayout()
         }
         // A device that may not be left has no exit item to explain.
         if (qdx_hmi_DeviceConfig()->exitButtonSwitch != 1) qdx_hmi_ButtonStore()[6].enabled = 0;
+    } else if (t == 1) {
+        // The navigation screen: its buttons' own places, the main map laid out and read back.
+        const int16_t n = TOPICS[t].buttons - 1;
+        ScreenButton places[16];
+        qdx_scr_MainMapLayout();
+        for (int k = 0; k < n; ++k) places[k] = qdx_hmi_ButtonStore()[k];
+        qdx_hmi_ClearButtonStore();
+        qdx_scr_PlaceFamily3(BACK, g.exitButtonX, g.exitButtonY, 1534);
+        for (int k = 0; k < n; ++k) qdx_scr_PlaceArea(1 + k, places[k].x1, places[k].y1, places[k].x2, places[k].y2, true);
     } else {
         gridAreas(TOPICS[t].buttons - 1);
         // The browse screen's fifth area is a slot that screen leaves empty.
