@@ -56,14 +56,6 @@ inline int RowWidth(const MapRasterState* s, int y, int width)
     return s->rowWidth[std::clamp(y, 0, 1023)];
 }
 
-// Sets one outline pixel unless the core already owns it.
-inline void PutEdge(const MapRasterState* s, const RasterView* f, int x, int y, uint16_t c)
-{
-    if (!InFrame(f, x, y)) return;
-    uint16_t& p = gfx_Row(f, y)[x];
-    if (p != s->penColour) p = c;
-}
-
 // Cohen-Sutherland against the inclusive clip rectangle.
 bool ClipSegment(const MapRasterState* s, int* x1, int* y1, int* x2, int* y2)
 {

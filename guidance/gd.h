@@ -76,9 +76,25 @@ enum : int32_t {
     GD_NO_ROUTE = 2,
     GD_ARRIVED = 8,
     GD_FAILED = -1,
-    GD_ARRIVAL_METRES = 75,      // the destination counts as reached this close
+    GD_ARRIVAL_METRES = 75,      // the destination counts as reached this close, unless the route state says
     GD_WINDOW = 3,               // maneuvers the window keeps ahead of the vehicle
+    GD_LOOK_AHEAD_SLOT = 3,      // the output slot of the next interchange further ahead on a fast road
+    // How far from the vehicle the window's walk reads junctions (about 62 by 41 km).
+    GD_WINDOW_REACH_X = 225000,
+    GD_WINDOW_REACH_Y = 150000,
 };
+
+// The guidance options of the route state block: they share its state word with the voice's
+// far interval (low byte) and step mutes (bits 13..15); bits 16..23 are the arrival distance.
+enum : uint32_t {
+    GD_ROUTE_STATE_OPTIONS = 124,     // uint32
+    GD_ROUTE_STATE_ARRIVAL = 126,     // uint8, metres; 0 reads as GD_ARRIVAL_METRES
+    GD_OPTION_CLASS1_CHANGE = 0x100,  // a change into or out of road class 1 is a maneuver (type 3)
+    GD_OPTION_TOLL = 0x200,           // with GD_OPTION_CLASS1_CHANGE: a toll station is one (type 13)
+    GD_OPTION_SIGN_KIND7 = 0x800,
+};
+uint32_t qdx_gd_GuidanceOptions(const NaviContext* ctx);
+int32_t qdx_gd_ArrivalMetres(const NaviContext* ctx);
 
 // Where route following found the vehicle, and the route walk it was built from.
 struct GdRoutePlace {

@@ -13,12 +13,14 @@
 // next. A leg whose point list is shorter than its links (a damaged saved route) is walked
 // only as far as its count says.
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 
 #include "base/navi_context.h"
 #include "base/navi_display.h"
 #include "guidance/gd_internal.h"
 #include "mapdata/geo.h"
+#include "mapdata/mdb_blocks.h"
 #include "routing/rp.h"
 
 namespace {
@@ -62,11 +64,28 @@ int32_t BuildWindow(GuidanceState* gd, MapDataStore* store, const PlannedRoute* 
     // The junction just behind the vehicle, for the merging of the first maneuver ahead.
     Maneuver behind{};
     bool haveBehind = point0 > 0 && qdx_gd_ClassifyJunction(store, route, leg0, point0 - 1, &behind) == 0;
-    bool onRing = false;
+    bool onRing = false, onFastRoad = false;
+    GdPoint from{};
     if (const RouteLeg* g = &route->legs[leg0]; g->points && point0 < qdx_rp_LegPointCount(g)) {
         GdLink* l = &gd->scratch[3];
-        onRing = qdx_gd_ReadLink(store, g->points[point0].tile, g->points[point0].link, l) == 0 && l->kind == 2;
+        const RoutePoint& p = g->points[point0];
+        if (qdx_gd_ReadLink(store, p.tile, p.link, l) == 0) {
+            onRing = l->kind == 2;
+            onFastRoad = qdx_gd_LinkSpeedClass(l->speedKmh, l->fast) == 3;
+        }
+        from = GdPoint{p.nodeX, p.nodeY};
     }
+    // On a fast road the output's last slot shows the next interchange beyond a full window
+    // that holds none: the walk looks on along the fast road, to the first link of another
+    // speed class, the leg's end or the edge of the stretch the window may reach.
+    enum { LOOK_IDLE, LOOK_ON, LOOK_FOUND, LOOK_DONE } look = LOOK_IDLE;
+    Maneuver ahead6{};
+    auto armLook = [&]() {
+        if (look != LOOK_IDLE || out.count < GD_WINDOW) return;
+        bool six = false;
+        for (int32_t k = 0; k < out.count; k++) six = six || out.maneuvers[k].type == 6;
+        look = onFastRoad && !six ? LOOK_ON : LOOK_DONE;
+    };
     if (haveBehind) {
         const RouteLeg* g = &route->legs[leg0];
         int32_t len = (int32_t)qdx_rp_PointLengthMetres(&g->points[point0]);
@@ -96,9 +115,28 @@ int32_t BuildWindow(GuidanceState* gd, MapDataStore* store, const PlannedRoute* 
                         m.time = (int16_t)std::min(tenths / 10 + 0.5, 32767.0);
                         Append(store, route, &out, m, haveBehind ? &behind : nullptr, onRing);
                     }
+                    armLook();
+                } else if (look == LOOK_ON) {
+                    GdLink* k = &gd->scratch[3];
+                    const bool far = std::abs(p->nodeX - from.x) >= GD_WINDOW_REACH_X ||
+                                     std::abs(p->nodeY - from.y) >= GD_WINDOW_REACH_Y;
+                    if (far || qdx_gd_ReadLink(store, p->tile, p->link, k) != 0 ||
+                        qdx_gd_LinkSpeedClass(k->speedKmh, k->fast) != 3) {
+                        look = LOOK_DONE;
+                    } else if (((p->flags >> RP_POINT_NODE_KIND_SHIFT) & 0xFu) == MDB_NODE_KIND_INTERCHANGE) {
+                        Maneuver m;
+                        if (qdx_gd_ClassifyJunction(store, route, l, i, &m) == 0 && m.type == 6) {
+                            m.distance = (int32_t)metres;
+                            m.time = (int16_t)std::min(tenths / 10 + 0.5, 32767.0);
+                            m.spacing = m.distance - out.maneuvers[out.count - 1].distance;
+                            ahead6 = m;
+                            look = LOOK_FOUND;
+                        }
+                    }
                 }
                 continue;
             }
+            if (look == LOOK_ON) look = LOOK_DONE;
             // The leg's end: a via point or the destination.
             bool last = l == route->legCount - 1;
             if (out.count < GD_WINDOW || last) {
@@ -115,10 +153,14 @@ int32_t BuildWindow(GuidanceState* gd, MapDataStore* store, const PlannedRoute* 
                 m.routePoint = (int16_t)i;
                 m.distance = (int32_t)metres;
                 m.time = (int16_t)std::min(tenths / 10 + 0.5, 32767.0);
-                if (out.count < GD_MAX_MANEUVERS) Append(store, route, &out, m, haveBehind ? &behind : nullptr, onRing);
+                // The last slot goes to an interchange found ahead rather than to the destination.
+                if (out.count < GD_MAX_MANEUVERS && !(look == LOOK_FOUND && out.count >= GD_WINDOW))
+                    Append(store, route, &out, m, haveBehind ? &behind : nullptr, onRing);
+                armLook();
             }
         }
     }
+    if (look == LOOK_FOUND && out.count == GD_WINDOW) out.maneuvers[GD_LOOK_AHEAD_SLOT] = ahead6;
     out.remainingDistance = (int32_t)metres;
     out.remainingTime = (int32_t)(tenths / 10 + 0.5);
     return 0;
@@ -242,7 +284,7 @@ int32_t qdx_gd_FollowRoute(int32_t mode)
     bool onRoute = qdx_loc_MatchClass(pos) == LOC_CLASS_MATCHED && qdx_loc_RouteRelation(pos) == 1;
     if (!onRoute) {
         if (out.count > 0 && out.maneuvers[0].node == -1 && out.maneuvers[0].type == GD_MANEUVER_ROUTE_POINT &&
-            out.maneuvers[0].subType == 0 && out.maneuvers[0].distance < GD_ARRIVAL_METRES)
+            out.maneuvers[0].subType == 0 && out.maneuvers[0].distance < qdx_gd_ArrivalMetres(ctx))
             ClearOutput(&out);
         return GD_NOT_ON_ROUTE;
     }
@@ -262,7 +304,7 @@ int32_t qdx_gd_FollowRoute(int32_t mode)
             qdx_rp_MarkLegPassed(m.leg);
             RequestRedraw(gd, false);
         }
-        if (m.subType == 0 && m.distance < GD_ARRIVAL_METRES) {
+        if (m.subType == 0 && m.distance < qdx_gd_ArrivalMetres(ctx)) {
             ClearOutput(&out);
             // The route is finished, except for the demonstration drive, which may repeat it;
             // the settings, which hold the route state, are saved with the redraw.

@@ -187,6 +187,27 @@ int32_t qdx_gd_ClassifyJunction(MapDataStore* store, const PlannedRoute* route, 
     CopyName(m->nameAhead, b->name);
     int32_t travel = ArrivalHeading(a, in);
     int32_t angle = Relative(DepartureHeading(b, out), travel);
+    const uint32_t nodeKind = (in->flags >> RP_POINT_NODE_KIND_SHIFT) & 0xFu;
+
+    // Options of the route state, tested before the junction's shape: a road that changes
+    // into or out of road class 1 is told as such, and only with that option a toll station
+    // on the way is too (its name is the node's; our maps name no nodes).
+    const uint32_t options = qdx_gd_GuidanceOptions(qdx_md_GetNaviContext());
+    if (options & GD_OPTION_CLASS1_CHANGE) {
+        const bool inOne = a->classNibble == MDB_CLASS_TRUNK, outOne = b->classNibble == MDB_CLASS_TRUNK;
+        if (inOne != outOne) {
+            m->type = 3;
+            m->subType = outOne ? 1 : 0;
+            m->exitClass = m->turnCode = qdx_gd_TurnClass(angle);
+            return 0;
+        }
+        if (nodeKind == MDB_NODE_KIND_TOLL && (options & GD_OPTION_TOLL)) {
+            m->type = 13;
+            m->subType = 0x8004;
+            m->exitClass = m->turnCode = qdx_gd_TurnClass(angle);
+            return 0;
+        }
+    }
 
     if (a->kind == 2 && b->kind == 2) return -1;  // going round the ring
     if (b->kind == 2) {
@@ -228,7 +249,6 @@ int32_t qdx_gd_ClassifyJunction(MapDataStore* store, const PlannedRoute* route, 
     if (routeExit < 0) return 9;
     // Passing an interchange of the motorway on the motorway itself: the exits there are
     // not taken, but the interchange is told as a landmark ahead.
-    const uint32_t nodeKind = (in->flags >> RP_POINT_NODE_KIND_SHIFT) & 0xFu;
     const bool onMotorway = qdx_gd_LinkSpeedClass(a->speedKmh, a->fast) == 3 && a->kind == 0 &&
                             qdx_gd_LinkSpeedClass(b->speedKmh, b->fast) == 3 && b->kind == 0;
     if (nodeKind == MDB_NODE_KIND_INTERCHANGE && onMotorway) {

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "base/navi_context.h"
+#include "base/qdx_bytes.h"
 #include "guidance/gd_internal.h"
 #include "routing/rp.h"
 
@@ -36,9 +37,26 @@ const GuidanceOutput* qdx_gd_Output()
     return gd ? &gd->output : nullptr;
 }
 
+uint32_t qdx_gd_GuidanceOptions(const NaviContext* ctx)
+{
+    if (!ctx || !ctx->routeState) return 0;
+    return qdx_core_GetLeU32(reinterpret_cast<const uint8_t*>(ctx->routeState) + GD_ROUTE_STATE_OPTIONS);
+}
+
+int32_t qdx_gd_ArrivalMetres(const NaviContext* ctx)
+{
+    if (!ctx || !ctx->routeState) return GD_ARRIVAL_METRES;
+    uint8_t m = reinterpret_cast<const uint8_t*>(ctx->routeState)[GD_ROUTE_STATE_ARRIVAL];
+    return m ? (int32_t)m : (int32_t)GD_ARRIVAL_METRES;
+}
+
 void qdx_gd_InitGuidance(NaviContext* ctx)
 {
     if (!ctx || !ctx->guidance) return;
+    if (ctx->routeState) {
+        uint8_t* arrival = reinterpret_cast<uint8_t*>(ctx->routeState) + GD_ROUTE_STATE_ARRIVAL;
+        if (*arrival == 0) *arrival = GD_ARRIVAL_METRES;
+    }
     GuidanceState* gd = ctx->guidance;
     // The mode, the published totals and the counters survive a reset.
     int16_t mode = gd->mode;

@@ -12,7 +12,6 @@
 
 namespace {
 
-constexpr int32_t kArrivalMetres = GD_ARRIVAL_METRES;
 
 struct Out {
     VoiceItem* items;
@@ -248,7 +247,7 @@ int32_t Type6(VoiceState* v, const Maneuver* m, bool nearFlag, Out* o)
 int32_t Type7(VoiceState* v, const Maneuver* m, bool nearFlag, bool chained, Out* o)
 {
     if (nearFlag) return 0;
-    bool arriving = !chained && m->distance < kArrivalMetres + 10;
+    bool arriving = !chained && m->distance < qdx_gd_ArrivalMetres(v->ctx) + 10;
     int32_t nibble = m->subType & 0xF;
     if (!o->textMode) {
         if (m->subType != 0) {

@@ -19,7 +19,6 @@
 
 namespace {
 
-constexpr int32_t kArrivalMetres = GD_ARRIVAL_METRES;
 
 bool DemoRunning(const NaviContext* ctx) { return ctx->displayOptions && ctx->displayOptions->demoState == 2; }
 
@@ -206,7 +205,7 @@ int32_t qdx_gd_SchedulePrompts(NaviContext* ctx, VoiceItem* items, int32_t capac
                  (!lastIsPlainType13 && (!sameJunction || m.subType != p->lastSubType));
     if (isNew) {
         // Still at the junction just prompted: wait until the vehicle has left it.
-        if (D > kArrivalMetres + 20 && m.type != GD_MANEUVER_ROUTE_POINT && p->lastNode > 0 &&
+        if (D > qdx_gd_ArrivalMetres(ctx) + 20 && m.type != GD_MANEUVER_ROUTE_POINT && p->lastNode > 0 &&
             qdx_geo_Distance(pos->x, pos->y, p->lastX, p->lastY) < 30.0)
             return 0;
         p->nearDone = 0;
@@ -225,8 +224,8 @@ int32_t qdx_gd_SchedulePrompts(NaviContext* ctx, VoiceItem* items, int32_t capac
     }
 
     // The destination: its sentence once, close to it.
-    if (m.type == GD_MANEUVER_ROUTE_POINT && m.node == -1 && D < kArrivalMetres + 10) {
-        if (D >= kArrivalMetres + 5) return 0;
+    if (m.type == GD_MANEUVER_ROUTE_POINT && m.node == -1 && D < qdx_gd_ArrivalMetres(ctx) + 10) {
+        if (D >= qdx_gd_ArrivalMetres(ctx) + 5) return 0;
         int32_t target = m.subType != 0 ? 166 : 174;
         if (p->mark == target) return 0;
         int32_t n = qdx_gd_ComposeManeuverPrompt(ctx, &m, 0, 0, items, capacity);

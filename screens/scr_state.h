@@ -12,6 +12,7 @@
 #include "screens/destinations/scr_search.h"
 #include "screens/map/scr_gps_state.h"
 #include "screens/map/scr_map_points_state.h"
+#include "screens/map/scr_route_screens.h"
 #include "screens/scr_template.h"
 
 enum { DIALOG_TEXT_UNITS = 80 };
@@ -208,6 +209,7 @@ struct ScreensState {
     SearchScreensState search;  // the search screens and their session layer
     HmiScreenHooks hooks;  // the framework's hooks with the screens' message box
     HmiKeyServices keys;   // the shared keys' services with the screens' openers
+    RouteScreensState routeScreens;  // chosen point and route planning (map/scr_route_screens.h)
 };
 
 ScreensState* qdx_scr_State();

@@ -350,8 +350,8 @@ int32_t qdx_scr_TextFieldPickPoint(const TextFieldScreen* t, const SearchResult*
     ss->browse = ResultBrowse{t->state->rowCount, row};
     qdx_scr_SearchCloseDatabases(t->databases);
     qdx_scr_TextFieldClose(t);
-    // The point-on-map screen takes the chosen point from here; its opener comes with it.
-    return SCREEN_POINT_ON_MAP;
+    // The point-on-map screen takes the chosen point and the list from here.
+    return qdx_hmi_OpenScreen(t->id, SCREEN_POINT_ON_MAP, 0);
 }
 
 int32_t qdx_scr_TextFieldBack(const TextFieldScreen* t)

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "base/navi_context.h"
+#include "base/qdx_bytes.h"
 #include "base/qdx_text.h"
 #include "guidance/gd.h"
 #include "guidance/gd_internal.h"
@@ -613,4 +614,148 @@ TEST(GdInterchange, PassingAnInterchangeOnTheMotorwayIsTypeSix)
     EXPECT_EQ(six->type, 6);
     EXPECT_EQ(six->subType, 0);
     qdx_rps_Close(&s);
+}
+
+namespace {
+
+// A straight model map of points along 43.730 N from 7.430 E, `step` degrees apart, with the
+// given roads (node index lists) and node kinds; the roads get their class's speed.
+struct LineRoad {
+    std::vector<uint32_t> nodes;
+    uint8_t roadClass;
+    uint8_t oneway;
+};
+std::vector<MapcPoint> LineMap(const char* folder, int32_t count, double step, const std::vector<LineRoad>& roads,
+                               const std::vector<uint8_t>& kinds, const std::vector<MapcPoint>& extra = {})
+{
+    MapcModel m;
+    std::vector<MapcPoint> pts;
+    for (int32_t i = 0; i < count; i++) pts.push_back(MapcPoint{Deg(7.430 + step * i), Deg(43.730)});
+    for (const MapcPoint& p : extra) pts.push_back(p);
+    for (size_t i = 0; i < pts.size(); i++) {
+        m.nodes.push_back(pts[i]);
+        m.nodeOsmIds.push_back((int64_t)i + 1);
+    }
+    m.nodeKinds = kinds;
+    m.nodeKinds.resize(pts.size(), 0);
+    int64_t id = 1;
+    for (const LineRoad& r : roads) {
+        MapcRoad road{};
+        road.osmId = id++;
+        road.nodes = r.nodes;
+        road.roadClass = r.roadClass;
+        road.classK = r.roadClass == MDB_CLASS_MOTORWAY  ? 66
+                      : r.roadClass == MDB_CLASS_TRUNK   ? 65
+                      : r.roadClass == MDB_CLASS_PRIMARY ? 63
+                                                         : 57;
+        road.oneway = r.oneway;
+        road.speed = r.roadClass == MDB_CLASS_MOTORWAY ? 110 : r.roadClass == MDB_CLASS_RESIDENTIAL ? 30 : 50;
+        road.name = u"Road " + std::u16string(1, (char16_t)(u'A' + id));
+        m.roads.push_back(road);
+    }
+    EXPECT_EQ(rptest::WriteModelMap(m, folder), "");
+    return pts;
+}
+
+struct GuidedSession {
+    PlannerSession s;
+    std::vector<uint64_t> block = std::vector<uint64_t>(qdx_gd_GuidanceStateSize() / 8 + 1, 0);
+    std::vector<uint8_t> routeState = std::vector<uint8_t>(1696, 0);
+    bool open(const char* folder)
+    {
+        if (qdx_rps_Open(&s, folder, 8u << 20) != 0) return false;
+        s.ctx.guidance = reinterpret_cast<GuidanceState*>(block.data());
+        s.ctx.routeState = reinterpret_cast<RouteStateBlock*>(routeState.data());
+        qdx_gd_InitGuidance(&s.ctx);
+        return true;
+    }
+    ~GuidedSession() { qdx_rps_Close(&s); }
+};
+
+}  // namespace
+
+// The route state's options: with 0x100 a road that changes into road class 1 (sub-type 1)
+// or out of it (0) is a maneuver, and with 0x200 as well a toll station on the way is one
+// (type 13, 0x8004); 0x200 alone does nothing. The arrival distance is the state's byte,
+// 75 m when it is 0.
+TEST(GdJunction, RouteStateOptionsMakeRoadClassChangesAndTollStationsManeuvers)
+{
+    // 0 -primary- 1 -trunk- 2 -trunk- 3 (toll) -trunk- 4 -primary- 5
+    const auto pts = LineMap("gd_options_map", 6, 0.004,
+                             {{{0, 1}, MDB_CLASS_PRIMARY, MDB_ONEWAY_FORWARD},
+                              {{1, 2, 3, 4}, MDB_CLASS_TRUNK, MDB_ONEWAY_FORWARD},
+                              {{4, 5}, MDB_CLASS_PRIMARY, MDB_ONEWAY_FORWARD},
+                              {{6, 7}, MDB_CLASS_RESIDENTIAL, MDB_ONEWAY_BOTH}},
+                             {0, 0, 0, MDB_NODE_KIND_TOLL, 0, 0},
+                             {MapcPoint{Deg(7.430), Deg(43.740)}, MapcPoint{Deg(7.440), Deg(43.740)}});
+    GuidedSession g;
+    ASSERT_TRUE(g.open("gd_options_map"));
+    EXPECT_EQ(g.routeState[GD_ROUTE_STATE_ARRIVAL], GD_ARRIVAL_METRES) << "set when it is 0";
+    g.routeState[GD_ROUTE_STATE_ARRIVAL] = 70;
+    EXPECT_EQ(qdx_gd_ArrivalMetres(&g.s.ctx), 70);
+    ASSERT_EQ(qdx_rps_Plan(&g.s, RoutePlacePoint{pts[0].x + Deg(0.001), pts[0].y},
+                           {RoutePlacePoint{pts[5].x - Deg(0.001), pts[5].y}}, 0x8),
+              0);
+    struct Case {
+        uint32_t options;
+        std::vector<std::pair<int32_t, uint16_t>> want;  // (type, sub-type) ahead, the destination last
+    } const cases[] = {
+        {0, {{7, 0}}},
+        {GD_OPTION_TOLL, {{7, 0}}},
+        {GD_OPTION_CLASS1_CHANGE, {{3, 1}, {3, 0}, {7, 0}}},
+        {GD_OPTION_CLASS1_CHANGE | GD_OPTION_TOLL, {{3, 1}, {13, 0x8004}, {3, 0}, {7, 0}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "options 0x" << std::hex << c.options);
+        qdx_core_PutLeU32(&g.routeState[GD_ROUTE_STATE_OPTIONS],
+                          c.options | (70u << 16) | GD_OPTION_SIGN_KIND7);  // the arrival byte shares the word
+        qdx_gd_UpdateGuidance(1);
+        const GuidanceOutput* out = qdx_gd_Output();
+        std::vector<std::pair<int32_t, uint16_t>> got;
+        for (int32_t k = 0; k < out->count; k++) got.push_back({out->maneuvers[k].type, out->maneuvers[k].subType});
+        EXPECT_EQ(got, c.want);
+        for (int32_t k = 0; k < out->count; k++)
+            if (out->maneuvers[k].type == 13) {
+                EXPECT_EQ(out->maneuvers[k].point.x, pts[3].x);
+            }
+    }
+}
+
+// On a motorway, beyond a full window without an interchange, the next interchange ahead
+// fills the output's last slot (the count stays 3); where none lies ahead the destination
+// may take that slot as before.
+TEST(GdJunction, TheNextInterchangeOnTheMotorwayFillsTheLookAheadSlot)
+{
+    // A one-way motorway 0..7 with an exit ramp at node 5, an interchange.
+    const auto pts = LineMap("gd_lookahead_map", 8, 0.01,
+                             {{{0, 1, 2, 3, 4, 5, 6, 7}, MDB_CLASS_MOTORWAY, MDB_ONEWAY_FORWARD},
+                              {{5, 8}, MDB_CLASS_PRIMARY, MDB_ONEWAY_FORWARD}},
+                             {0, 0, 0, 0, 0, MDB_NODE_KIND_INTERCHANGE, 0, 0},
+                             {MapcPoint{Deg(7.482), Deg(43.726)}});
+    GuidedSession g;
+    ASSERT_TRUE(g.open("gd_lookahead_map"));
+    auto mid = [&](int i) { return RoutePlacePoint{(pts[i].x + pts[i + 1].x) / 2, pts[i].y}; };
+    struct Case {
+        RoutePlacePoint destination;
+        int32_t count;
+        int32_t lastSlotType;
+        int32_t lastSlotX;
+    } const cases[] = {
+        {mid(6), 3, 6, pts[5].x},   // the interchange at node 5 lies ahead of the destination
+        {mid(4), 4, 7, mid(4).x},   // none before the destination: it is the fourth maneuver
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.count);
+        ASSERT_EQ(qdx_rps_Plan(&g.s, RoutePlacePoint{pts[0].x + Deg(0.002), pts[0].y},
+                               {mid(1), mid(2), mid(3), c.destination}, 0x8),
+                  0);
+        qdx_gd_UpdateGuidance(1);
+        const GuidanceOutput* out = qdx_gd_Output();
+        ASSERT_EQ(out->count, c.count);
+        for (int32_t k = 0; k < 3; k++) EXPECT_EQ(out->maneuvers[k].type, 7) << "the three via points";
+        const Maneuver& last = out->maneuvers[GD_LOOK_AHEAD_SLOT];
+        EXPECT_EQ(last.type, c.lastSlotType);
+        EXPECT_NEAR(last.point.x, c.lastSlotX, Deg(0.0005));
+        EXPECT_GT(last.distance, out->maneuvers[2].distance);
+    }
 }

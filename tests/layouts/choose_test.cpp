@@ -9,15 +9,6 @@
 
 namespace {
 
-// The screen classes as start-up computes them from the size.
-struct Screen {
-    int w, h, cls;
-};
-const Screen kScreens[] = {
-    {240, 320, 0}, {320, 240, 1}, {400, 234, 2}, {480, 234, 3}, {640, 480, 4}, {800, 480, 5},
-    {480, 272, 6}, {400, 240, 7}, {240, 292, 8}, {480, 640, 10}, {480, 240, 11}, {240, 400, 7},
-};
-
 const char* setName(LayoutSetId id) { return id == LAYOUT_SET_NONE ? "none" : kLayoutSets[id].name; }
 
 TEST(LayoutChoice, EveryScreenSizeAndOrientation)

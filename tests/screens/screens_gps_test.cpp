@@ -432,7 +432,8 @@ TEST_F(GpsScreens, PortStatusLineKeepsTwentyFiveCharactersOfAWideText)
 
 TEST_F(GpsScreens, ReceiverPagesFitTheLandscapeAndPortraitScreens)
 {
-    for (auto [w, h] : {std::pair{800, 480}, std::pair{480, 272}, std::pair{240, 320}}) {
+    for (auto [sw, sh] : {std::pair{800, 480}, std::pair{480, 272}, std::pair{240, 320}}) {
+        const int w = sw, h = sh;  // plain locals: lambdas below capture them
         std::string size = std::to_string(w) + "x" + std::to_string(h);
         SCOPED_TRACE(size);
         plugIn(kWithFix);

@@ -1,0 +1,75 @@
+// The screens around a chosen point and a composed route: the chosen point on the map and
+// the route planning screen with the points it composes. They share these records because
+// the point screen writes its point back into the planning screen's working points.
+//
+// Everything runs on the user-interface thread; the state lives in the screens' record.
+#pragma once
+
+#include <cstdint>
+
+#include "core/files/hmi_records.h"
+#include "routing/rp.h"
+#include "screens/scr_template.h"
+
+enum : int32_t {
+    SCREEN_POINT_ON_MAP_ID = 660300,
+    SCREEN_ROUTE_PLAN_ID = 770400,
+    SCREEN_ROUTE_LIST_ID = 770401,
+};
+
+// The chosen point on the map: the point shown, the list it came from and the bar.
+struct PointOnMapState {
+    ScreenState screen;
+    int16_t resultIndex;  // -1: no list to page through
+    int16_t resultCount;
+    int32_t shownX, shownY;
+    int32_t kind;
+    int32_t secondWord;
+    uint16_t name[20];
+    bool moved;         // the user moved the point since the screen opened
+    bool nameLabel;     // the point's name is drawn at the point
+    bool barExpanded;   // kept across openings
+    bool routeEdit;     // the search was opened to pick a point for another screen
+    bool overlay;       // false while the map is being dragged
+};
+
+// The route planning screen's composition: start, two via points, one point to avoid and
+// the destination, with the counts and the preference, as the settings record keeps them.
+struct RoutePlanPoints {
+    RouteWaypoint start, via1, via2, avoid, destination;
+    int16_t viaCount, avoidCount;
+    int16_t preference;
+};
+
+struct RoutePlanState {
+    ScreenState screen;
+    RoutePlanPoints points;
+    int16_t pickMode;     // 0 none, 1 start, 2 via 1, 3 via 2, 4 avoid, 5 destination
+    int16_t selectedRow;  // -1 none, else the row button 9, 10 or 12
+    uint16_t preferenceLine[40];
+    // The saved route the last insertion pushed off the end, and the count before it, so
+    // that a cancelled naming can put the list back as it was.
+    bool insertPending;
+    int32_t countBeforeInsert;
+    SavedRoute keptLast;
+};
+
+struct RouteScreensState {
+    PointOnMapState pointOnMap;
+    RoutePlanState routePlan;
+};
+
+RouteScreensState* qdx_scr_RouteScreens();
+
+int32_t qdx_scr_PointOnMapOpen(int32_t callerId, intptr_t argument);
+int32_t qdx_scr_RoutePlanOpen(int32_t callerId, intptr_t argument);
+RoutePlanPoints* qdx_scr_RoutePlanWorkingPoints();
+// 0 when the composition may be calculated; 1 start, 2 destination, 3 via 1, 4 via 2 too
+// close to the avoid point.
+int32_t qdx_scr_RoutePlanValidate(const RoutePlanPoints* points);
+// The newest saved route made from the working points, pushed in front of the list; the
+// undo puts the list back as it was before.
+void qdx_scr_RouteListInsertFromPlan(const RoutePlanPoints* points);
+void qdx_scr_RouteListUndoInsert();
+// The naming of the inserted route was confirmed: the list is written now.
+void qdx_scr_RouteListCommitInsert();

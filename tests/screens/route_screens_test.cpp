@@ -1,0 +1,329 @@
+// The chosen point on the map and the route planning screen through the real program on the
+// Monaco map, tapped as a user would: a point picked on the map becomes the destination and
+// the route menu follows; the route planning screen gets its points from the point screen,
+// refuses an avoid point next to the destination, calculates from the vehicle, and keeps the composition as a
+// saved route written to its file.
+#include <cmath>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "core/files/hmi_paramfile.h"
+#include "core/files/hmi_params.h"
+#include "core/files/hmi_records.h"
+#include "core/hmi_context.h"
+#include "core/hmi_system.h"
+#include "core/hmi_texts.h"
+#include "routing/rp.h"
+#include "screens/map/scr_route_screens.h"
+#include "screens/map/scr_route_start.h"
+#include "screens/scr.h"
+#include "screens/scr_state.h"
+#include "tests/screens/screen_harness.h"
+#include "tools/mapc/mapc.h"
+
+using namespace screentest;
+
+namespace {
+
+int32_t Deg(double d) { return (int32_t)std::lround(d * 3600000.0); }
+
+const frametest::fs::path& MonacoMap()
+{
+    static frametest::fs::path folder = [] {
+        frametest::fs::path f = frametest::fs::absolute("route_screens_monaco");
+        MapcStats st{};
+        std::vector<std::string> warnings;
+        std::string error;
+        EXPECT_EQ(qdx_mapc_Compile(std::string(QDX_SOURCE_DIR) + "/data/monaco.osm.pbf", f.string(), &st, &warnings, &error), 0)
+            << error;
+        return f;
+    }();
+    return folder;
+}
+
+struct RouteScreensRun : ScreenRun {
+    void SetUp() override
+    {
+        ScreenRun::SetUp();
+        prepareProgram = [](const frametest::fs::path& program) {
+            for (const auto& e : frametest::fs::directory_iterator(MonacoMap()))
+                frametest::fs::copy(e.path(), program / e.path().filename(),
+                                    frametest::fs::copy_options::recursive |
+                                        frametest::fs::copy_options::overwrite_existing);
+        };
+    }
+};
+
+const int32_t kStartX = Deg(7.4215), kStartY = Deg(43.7300);  // Fontvieille
+const int32_t kDestX = Deg(7.4350), kDestY = Deg(43.7445);    // Larvotto
+
+std::u16string wide(const uint16_t* t)
+{
+    std::u16string s;
+    for (int i = 0; t[i]; ++i) s.push_back((char16_t)t[i]);
+    return s;
+}
+std::u16string dialogText() { return wide(qdx_scr_State()->dialog.text); }
+std::u16string tableText(const TextSlot& t) { return wide(qdx_hmi_TextW(&t)); }
+
+PointOnMapState& point() { return qdx_scr_RouteScreens()->pointOnMap; }
+RoutePlanState& plan() { return qdx_scr_RouteScreens()->routePlan; }
+
+// The vehicle at the start, the map centred where the next pick lands.
+std::function<void()> vehicleAtStartAndCentre(int32_t x, int32_t y)
+{
+    return [x, y] {
+        NaviContext* ctx = qdx_hmi_Context();
+        NaviParamRecord* p = ctx->params;
+        p->askRouteMode = 0;
+        p->routeMenuAfterCalc = 1;
+        ctx->position->x = kStartX;
+        ctx->position->y = kStartY;
+        p->chosenX = x;
+        p->chosenY = y;
+    };
+}
+
+// From a map screen: keyword search, its search menu, then the menu's map point entry.
+std::vector<Step> pickOnMap(int32_t from)
+{
+    return {{"key F12", SCREEN_KEYWORD_SEARCH},
+            {"tap 3", 770604},
+            {"tap 7", SCREEN_POINT_ON_MAP_ID},
+            {"wait 0", SCREEN_POINT_ON_MAP_ID, [from] { EXPECT_EQ(point().screen.callerId, 770604) << from; }}};
+}
+
+// A point picked on the map: no list to page, no name label, the ordinary button set; the
+// bar opens with its toggle; the destination button plans the route from the vehicle and
+// the route menu follows.
+TEST_F(RouteScreensRun, APointPickedOnTheMapBecomesTheDestinationAndTheRouteMenuFollows)
+{
+    for (auto [w, h] : {std::pair{800, 480}, std::pair{240, 320}}) {
+        std::string size = std::to_string(w) + "x" + std::to_string(h);
+        SCOPED_TRACE(size);
+        std::vector<Step> steps = {{"tap 0", SCREEN_MAIN_MAP, vehicleAtStartAndCentre(kDestX, kDestY)}};
+        for (const Step& s : pickOnMap(SCREEN_MAIN_MAP)) steps.push_back(s);
+        steps.push_back({"snapshot point-compact-" + size, SCREEN_POINT_ON_MAP_ID, [] {
+                             EXPECT_EQ(point().resultIndex, -1);
+                             EXPECT_FALSE(point().nameLabel);
+                             EXPECT_FALSE(point().routeEdit);
+                             // The compact bar hides the bar's buttons; back and the toggle stay.
+                             EXPECT_EQ(button(6).enabled, 0);
+                             EXPECT_EQ(button(4).enabled, 1);
+                         }});
+        steps.push_back({"tap 5", SCREEN_POINT_ON_MAP_ID, [] {
+                             EXPECT_TRUE(point().barExpanded);
+                             EXPECT_EQ(button(6).enabled, 1);
+                             EXPECT_EQ(button(9).enabled, 0);  // no hand-back for an ordinary search
+                             EXPECT_EQ(button(2).state, BUTTON_DISABLED);
+                             EXPECT_EQ(button(3).state, BUTTON_DISABLED);
+                         }});
+        steps.push_back({"snapshot point-expanded-" + size});
+        steps.push_back({"tap 6", 698068, [] {
+                             const NaviParamRecord* p = qdx_hmi_GetParamRecord();
+                             ASSERT_NE(qdx_rp_Route(), nullptr);
+                             EXPECT_EQ(qdx_rp_Route()->present, 1);
+                             EXPECT_EQ(p->destination.flag, 1);
+                             EXPECT_EQ(p->destination.x, kDestX);
+                             EXPECT_EQ(p->start.x, kStartX);
+                             // Named from the map: a point picked there has no name of its own.
+                             EXPECT_NE(p->destination.name[0] | p->destination.name[1], 0);
+                         }});
+        steps.push_back({"snapshot route-menu-" + size});
+        // Back from the route menu: the point screen, its bar as the user left it.
+        steps.push_back({"tap 5", SCREEN_POINT_ON_MAP_ID, [] { EXPECT_TRUE(point().barExpanded); }});
+        RunResult r = run(steps, w, h);
+        EXPECT_RUN_OK(r);
+    }
+}
+
+// A point moved with the pen is named from the map, not with the hit's name; paging walks
+// the list and stops at its ends.
+TEST_F(RouteScreensRun, PagingWalksTheListAndAMovedPointLosesTheHitsName)
+{
+    auto openWithList = [] {
+        NaviParamRecord* p = qdx_hmi_GetParamRecord();
+        p->askRouteMode = 0;
+        p->routeMenuAfterCalc = 0;
+        qdx_hmi_Context()->position->x = kStartX;
+        qdx_hmi_Context()->position->y = kStartY;
+        SearchScreensState* ss = qdx_scr_SearchState();
+        SearchResult* rows = qdx_scr_SearchResults();
+        const char16_t* names[] = {u"甲", u"乙", u"丙"};
+        for (int i = 0; i < 3; ++i) {
+            rows[i] = SearchResult{};
+            rows[i].x = kDestX + i * 3000;
+            rows[i].y = kDestY;
+            rows[i].category = 1201;
+            rows[i].name[0] = (uint16_t)names[i][0];
+        }
+        ss->chosen = ChosenPoint{};
+        ss->chosen.x = rows[1].x, ss->chosen.y = rows[1].y;
+        ss->chosen.name[0] = rows[1].name[0];
+        ss->browse = ResultBrowse{3, 1};
+        qdx_hmi_SetCurrentScreenId(qdx_hmi_OpenScreen(SCREEN_KEYWORD_SEARCH, SCREEN_POINT_ON_MAP_ID, 0));
+        qdx_hmi_RedrawCurrentScreen();
+    };
+    RunResult r = run({{"tap 0", SCREEN_MAIN_MAP, openWithList},
+                       {"wait 50", SCREEN_POINT_ON_MAP_ID, [] { EXPECT_EQ(point().resultIndex, 1); }},
+                       {"tap 5", SCREEN_POINT_ON_MAP_ID},
+                       {"tap 3", SCREEN_POINT_ON_MAP_ID,
+                        [] {
+                            EXPECT_EQ(point().resultIndex, 2);
+                            EXPECT_EQ(point().name[0], u'丙');
+                            EXPECT_EQ(qdx_hmi_GetParamRecord()->chosenX, kDestX + 6000);
+                            EXPECT_EQ(button(3).state, BUTTON_DISABLED);
+                        }},
+                       {"tap 3", SCREEN_POINT_ON_MAP_ID, [] { EXPECT_EQ(point().resultIndex, 2); }},
+                       {"tap 2", SCREEN_POINT_ON_MAP_ID},
+                       {"tap 2", SCREEN_POINT_ON_MAP_ID,
+                        [] {
+                            EXPECT_EQ(point().resultIndex, 0);
+                            EXPECT_EQ(button(2).state, BUTTON_DISABLED);
+                            EXPECT_NE(button(3).state, BUTTON_DISABLED);
+                        }},
+                       {"snapshot point-list"},
+                       // Not moved: the destination keeps the hit's name.
+                       {"tap 6", 0,
+                        [] {
+                            const NaviParamRecord* p = qdx_hmi_GetParamRecord();
+                            EXPECT_EQ(p->destination.flag, 1);
+                            EXPECT_EQ(reinterpret_cast<const uint16_t*>(p->destination.name)[0], u'甲');
+                            qdx_hmi_SetCurrentScreenId(qdx_hmi_SwitchScreen(qdx_hmi_GetCurrentScreenId(), SCREEN_POINT_ON_MAP_ID));
+                            point().moved = true;  // as a pen drag leaves it
+                        }},
+                       {"tap 6", 0, [] {
+                            const NaviParamRecord* p = qdx_hmi_GetParamRecord();
+                            EXPECT_NE(reinterpret_cast<const uint16_t*>(p->destination.name)[0], u'甲');
+                        }}});
+    EXPECT_RUN_OK(r);
+}
+
+// The route planning screen from the main menu: the destination and an avoid point come
+// from the point screen's hand-back button; an avoid point next to the destination is refused
+// with its message; cleared, the route is calculated; saved, the saved route is in its file.
+TEST_F(RouteScreensRun, RoutePlanningTakesPickedPointsRefusesAnAvoidPointAtTheDestinationAndSaves)
+{
+    // 5000 units from the destination: too close. The start is the vehicle (not set), so
+    // the destination is the point the check names.
+    const int32_t avoidX = kDestX + 5000, avoidY = kDestY;
+    auto centre = [](int32_t x, int32_t y) {
+        return [x, y] {
+            qdx_hmi_GetParamRecord()->chosenX = x;
+            qdx_hmi_GetParamRecord()->chosenY = y;
+        };
+    };
+    auto startAtVehicle = [] {
+        NaviContext* ctx = qdx_hmi_Context();
+        ctx->params->start.flag = 0;
+        ctx->params->destination.flag = 0;
+        ctx->params->routeMenuAfterCalc = 0;
+        ctx->position->x = kStartX;
+        ctx->position->y = kStartY;
+        qdx_hmi_System()->routes->count = 0;
+    };
+    std::vector<Step> steps = {
+        {"tap 0", SCREEN_MAIN_MAP, startAtVehicle},
+        {"tap 9", SCREEN_MAIN_MENU},
+        {"tap 2", SCREEN_ROUTE_PLAN_ID,
+         [] {
+             EXPECT_EQ(plan().points.start.x, kStartX);
+             // The start is named afresh from the map on entry.
+             EXPECT_NE(wide(reinterpret_cast<const uint16_t*>(plan().points.start.name)), u"");
+             EXPECT_EQ(button(0).state, BUTTON_DISABLED);  // no destination yet
+             EXPECT_EQ(button(14).state, BUTTON_DISABLED);
+         }},
+        {"snapshot plan-empty"},
+        {"tap 8", SCREEN_KEYWORD_SEARCH, centre(kDestX, kDestY)},
+        {"tap 3", 770604},
+        {"tap 7", SCREEN_POINT_ON_MAP_ID, [] { EXPECT_TRUE(point().routeEdit); }},
+        {"tap 5", SCREEN_POINT_ON_MAP_ID, [] { EXPECT_EQ(button(6).enabled, 0); }},
+        {"snapshot point-route-edit"},
+        {"tap 9", SCREEN_ROUTE_PLAN_ID,
+         [] {
+             EXPECT_EQ(plan().points.destination.flag, 1);
+             EXPECT_EQ(plan().points.destination.x, kDestX);
+             // Not yet in the settings: only calculating writes the points back.
+             EXPECT_EQ(qdx_hmi_GetParamRecord()->destination.flag, 0);
+         }},
+        {"tap 7", SCREEN_KEYWORD_SEARCH, centre(avoidX, avoidY)},
+        {"tap 3", 770604},
+        {"tap 7", SCREEN_POINT_ON_MAP_ID},
+        {"tap 9", SCREEN_ROUTE_PLAN_ID,
+         [] {
+             EXPECT_EQ(plan().points.avoid.flag, 1);
+             EXPECT_EQ(plan().points.avoidCount, 1);
+         }},
+        {"snapshot plan-points"},
+        {"tap 0", SCREEN_MESSAGE_BOX,
+         [] { EXPECT_EQ(dialogText(), tableText(qdx_hmi_MessageTexts()->confirm[18])); }},
+        {"snapshot plan-avoid-too-close"},
+        {"key ENTER", SCREEN_ROUTE_PLAN_ID},
+        {"tap 12", SCREEN_ROUTE_PLAN_ID, [] { EXPECT_EQ(plan().selectedRow, 12); }},
+        {"tap 1", SCREEN_ROUTE_PLAN_ID,
+         [] {
+             EXPECT_EQ(plan().points.avoid.flag, 0);
+             EXPECT_EQ(plan().points.avoidCount, 0);
+             EXPECT_EQ(plan().selectedRow, -1);
+         }},
+        {"tap 14", SCREEN_ROUTE_PLAN_ID,
+         [&] {
+             const RouteStore* store = qdx_hmi_System()->routes;
+             ASSERT_EQ(store->count, 1);
+             EXPECT_EQ(store->routes[0].destination.x, kDestX);
+             EXPECT_EQ(store->routes[0].destination.flag, 1);
+             // No naming follows here: the made-up name is final and the file has it.
+             std::u16string name = wide(store->routes[0].name);
+             EXPECT_NE(name.find(u"--"), std::u16string::npos);
+             EXPECT_TRUE(frametest::fs::exists(program / "RPParams.tlf"));
+         }},
+        {"tap 0", SCREEN_MAIN_MAP,
+         [] {
+             EXPECT_EQ(qdx_rp_Route()->present, 1);
+             // The start left to the vehicle is the vehicle's place, set.
+             EXPECT_EQ(qdx_hmi_GetParamRecord()->start.flag, 1);
+             EXPECT_EQ(qdx_hmi_GetParamRecord()->start.x, kStartX);
+             EXPECT_EQ(qdx_hmi_GetParamRecord()->destination.x, kDestX);
+             EXPECT_EQ(qdx_hmi_GetParamRecord()->destination.flag, 1);
+         }},
+    };
+    RunResult r = run(steps);
+    EXPECT_RUN_OK(r);
+}
+
+// The avoid point checks: raw units, start first, then destination and the via points; a
+// point not set is never tested.
+TEST(RoutePlanValidate, TestsTheSetPointsInOrderAgainstTheAvoidPoint)
+{
+    auto at = [](int32_t x, int16_t flag) {
+        RouteWaypoint w{};
+        w.x = x, w.y = 0, w.flag = flag;
+        return w;
+    };
+    struct Case {
+        const char* what;
+        int32_t startX, destX, via1X, via2X;
+        int16_t startFlag, avoidFlag;
+        int32_t result;
+    } cases[] = {
+        {"no avoid point", 0, 0, 0, 0, 1, 0, 0},
+        {"start and destination close: start first", 7999, 7999, 90000, 90000, 1, 1, 1},
+        {"start not set", 7999, 7999, 90000, 90000, 0, 1, 2},
+        {"exactly 8000 apart passes", 8000, 8000, 8000, 8000, 1, 1, 0},
+        {"via 1", 90000, 90000, 100, 90000, 1, 1, 3},
+        {"via 2", 90000, 90000, 90000, -7000, 1, 1, 4},
+    };
+    for (const Case& c : cases) {
+        RoutePlanPoints p{};
+        p.avoid = at(0, c.avoidFlag);
+        p.start = at(c.startX, c.startFlag);
+        p.destination = at(c.destX, 1);
+        p.via1 = at(c.via1X, 1);
+        p.via2 = at(c.via2X, 1);
+        EXPECT_EQ(qdx_scr_RoutePlanValidate(&p), c.result) << c.what;
+    }
+}
+
+}  // namespace
