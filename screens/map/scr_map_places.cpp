@@ -25,6 +25,7 @@
 #include "positioning/loc.h"
 #include "routing/rp.h"
 #include "screens/map/scr_map.h"
+#include "screens/map/scr_route_screens.h"
 #include "screens/scr_state.h"
 
 namespace {
@@ -74,6 +75,15 @@ void copyName(const uint16_t* from, size_t units, uint16_t* to, size_t capacity)
     size_t n = 0;
     for (; n < units && n + 1 < capacity && from[n]; ++n) to[n] = from[n];
     to[n] = 0;
+}
+
+bool sameName(const uint16_t* a, const uint16_t* b, size_t units)
+{
+    for (size_t i = 0; i < units; ++i) {
+        if (a[i] != b[i]) return false;
+        if (!a[i]) return true;
+    }
+    return true;
 }
 
 // The marker of a place as the map draws it: an icon or a pin standing on the point.
@@ -232,6 +242,12 @@ void qdx_scr_DrawSelectedPlaceLabel()
     uint16_t name[21];
     copyName(place.name, 20, name, 21);
     if (!name[0]) return;
+    // The point on map screen names its own point already: the same name is not said twice.
+    int32_t id = qdx_scr_GetCurrentScreenId();
+    if (id == 660300 || id == 670100 || id == 670300) {
+        const uint16_t* shown = qdx_scr_RouteScreens()->pointOnMap.name;
+        if (shown[0] && sameName(shown, name, 20)) return;
+    }
     int16_t sx = 0, sy = 0;
     project(place.x, place.y, &sx, &sy);
     int w = 0, h = 0;

@@ -148,6 +148,11 @@ TEST_F(MonacoRun, ThePoiProbeFindsThePointUnderTheCursorWhereTheMapShowsPoints)
         EXPECT_GT(qdx_scr_PoiFoundCount(), 0);
     };
     auto label = [&] {
+        // The vehicle at the point, so the frame shows the map around it.
+        NaviContext* ctx = qdx_hmi_Context();
+        ctx->position->x = poi.x, ctx->position->y = poi.y;
+        qdx_scr_RequestMapRedraw();
+        qdx_hmi_RedrawCurrentScreen();
         qdx_scr_FindPoisAtMapPoint(poi.x, poi.y);
         qdx_scr_DrawPoiLabelAtPoint(qdx_scr_FoundPoi());
         qdx_gfx_CopySurface(qdx_scr_Surface(), 0);
