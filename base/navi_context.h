@@ -33,6 +33,7 @@ struct RouteRequest;
 struct MapDisplayOptions;
 struct VoiceState;
 struct InputState;
+struct GpsModule;
 
 enum {
     QDX_CTX_DATA_PATH_BYTES = 128,
@@ -97,6 +98,9 @@ struct NaviContext {
     VoiceState* voice;
     // The text input's state (qdx_ime_InputStateSize bytes): the region name dictionary.
     InputState* input;
+    // The GPS input's record (qdx_gps_ModuleSize bytes). Its worker threads are handed this
+    // pointer when they start, so shut-down stops and joins them before the block goes.
+    GpsModule* gps;
 };
 
 enum : int32_t {

@@ -15,6 +15,7 @@
 #include "input/ime.h"
 #include "mapdata/pt.h"
 #include "mapview/md.h"
+#include "positioning/gps.h"
 #include "positioning/loc.h"
 #include "routing/rp.h"
 
@@ -74,12 +75,23 @@ int qdx_hmi_CreateContext()
     if (!ctx->transit) return -1;
     ctx->input = static_cast<InputState*>(zeroBlock(qdx_ime_InputStateSize()));
     if (!ctx->input) return -1;
+    size_t gpsBytes = qdx_gps_ModuleSize();
+    void* gps = zeroBlock(gpsBytes);
+    ctx->gps = qdx_gps_CreateModule(gps, gpsBytes);
+    if (!ctx->gps) {
+        qdx_hmi_BigFree(gps);
+        return -1;
+    }
     return 0;
 }
 
 void qdx_hmi_DestroyContext()
 {
     NaviContext* ctx = qdx_hmi_Context();
+    // The GPS workers hold the module record: they are stopped and joined before its block
+    // goes, and one that would not end keeps it (left allocated rather than freed under it).
+    if (ctx->gps && qdx_gps_DestroyModule(ctx->gps)) qdx_hmi_BigFree(ctx->gps);
+    ctx->gps = nullptr;
     void** blocks[] = {reinterpret_cast<void**>(&ctx->transit),      reinterpret_cast<void**>(&ctx->mapView),
                        reinterpret_cast<void**>(&ctx->routePlanner), reinterpret_cast<void**>(&ctx->matching),
                        reinterpret_cast<void**>(&ctx->guidance),     &ctx->extraBlock, &ctx->mapViewScratch,

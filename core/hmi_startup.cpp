@@ -599,6 +599,12 @@ void qdx_hmi_SystemShutdown()
     s->mapOpen = false;
     downStep("route planner");
     qdx_rp_FreePointPool(qdx_hmi_Context());
+    // The GPS workers run on the context's GPS block: they end before the context goes.
+    downStep("GPS reader");
+    if (s->gpsStarted) qdx_gps_StopSource();
+    s->gpsStarted = false;
+    qdx_gps_SetChunkBuffer(nullptr, 0);
+    s->gpsChunk.clear();
     downStep("engine context");
     qdx_ime_CloseNameDictionary();
     qdx_hmi_DestroyContext();
@@ -611,11 +617,6 @@ void qdx_hmi_SystemShutdown()
     if (s->appTimerStarted) qdx_hmi_KillTimer(QDX_APP_TIMER_ID);
     s->appTimerStarted = false;
     qdx_hmi_ReleaseBacklight();
-    downStep("GPS reader");
-    if (s->gpsStarted) qdx_gps_StopSource();
-    s->gpsStarted = false;
-    qdx_gps_SetChunkBuffer(nullptr, 0);
-    s->gpsChunk.clear();
     qdx_hmi_SetBacklightTimeouts(0, s->savedBatteryTimeout, s->savedAcTimeout);
     downStep("voice notices");
     qdx_hmi_StopVoiceNotify();

@@ -119,6 +119,20 @@ struct GpsNmeaCounters {
 };
 
 // ---------------------------------------------------------------------------------------
+// The module's record: a block of the engine context (NaviContext::gps)
+
+struct GpsModule;
+// Bytes of the block the record is made in.
+size_t qdx_gps_ModuleSize();
+// Makes the record in a block of at least qdx_gps_ModuleSize() bytes, the parser as at
+// program start; null when the block is missing or too small.
+GpsModule* qdx_gps_CreateModule(void* block, size_t bytes);
+// Stops every worker (source, port scan, demonstration drive) and joins it, then takes the
+// record down. False when a worker did not end in time: the record is then left standing
+// for it and its block must not be freed.
+bool qdx_gps_DestroyModule(GpsModule* module);
+
+// ---------------------------------------------------------------------------------------
 // Module set-up (the application calls these before any source starts)
 
 void qdx_gps_SetHostServices(const GpsHostServices* services);

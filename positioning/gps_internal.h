@@ -1,10 +1,10 @@
 // State shared by the files of the GPS input. Nothing outside positioning/ includes this.
 //
-// The module keeps one record for the whole run, as the program has one receiver: the parser
-// state is written only by the one active reader thread; the set-up values are written by
-// the application before a source starts. Each worker (serial reader, receiver, port scan,
-// stream feed) has its sub-record here, with its scratch buffers, so no file of the module
-// keeps state of its own.
+// The module keeps one record in a block of the engine context, as the program has one
+// receiver: the parser state is written only by the one active reader thread; the set-up
+// values are written by the application before a source starts. Each worker (serial reader,
+// receiver, port scan, stream feed) has its sub-record here, with its scratch buffers, so no
+// file of the module keeps state of its own.
 #pragma once
 
 #include "positioning/gps.h"
@@ -142,9 +142,18 @@ struct GpsModule {
     GpsStreamFeed feed;
     GpsScanState scan;
     GpsDemoDriveState demo;
+    std::atomic<int32_t> workersRunning;  // worker threads started on this record and not yet ended
 };
 
+// The record of the calling worker thread, else the engine context's.
 GpsModule* qdx_gps_Module();
+// Starts a worker thread on the record: counted as running until it calls qdx_gps_EndWorker.
+// The thread's first act is qdx_gps_BindWorker(m), its last qdx_gps_EndWorker(m).
+QdxThread* qdx_gps_CreateWorker(uint32_t (*proc)(void*), GpsModule* m, void* arg);
+void qdx_gps_BindWorker(GpsModule* m);
+void qdx_gps_EndWorker(GpsModule* m);
+// The port scan's thread routine (started by qdx_gps_StartPortScan).
+uint32_t qdx_gps_PortScanThread(void* arg);
 // The parser as at program start: table mode 3, date 1900-01-01, no fix record bound.
 void qdx_gps_InitNmeaState(GpsNmeaState* st);
 

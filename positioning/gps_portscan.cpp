@@ -62,7 +62,9 @@ bool HasNmea(const uint8_t* buf, int32_t n)
 
 uint32_t ProbeReader(void* arg)
 {
-    QdxSerial* port = static_cast<QdxSerial*>(arg);
+    GpsModule* m = static_cast<GpsModule*>(arg);
+    qdx_gps_BindWorker(m);
+    QdxSerial* port = m->scan.probePort;  // set before the reader starts, cleared after its join
     while (!Scan().probeStop.load()) {
         int32_t room = GPS_PROBE_BUFFER_SIZE - Scan().probeFill;
         if (room <= 0) break;  // 1024 bytes and nothing recognisable: not a receiver
@@ -76,6 +78,7 @@ uint32_t ProbeReader(void* arg)
         }
     }
     qdx_plat_EventSet(Scan().done);
+    qdx_gps_EndWorker(m);
     return 0;
 }
 
@@ -153,12 +156,16 @@ void ApplyFound(int port, int32_t rate)
 
 bool Stopping(uint32_t gen) { return Scan().stop.load() || Scan().generation.load() != gen; }
 
-uint32_t qdx_gps_PortScanThread(void* arg)
+// What a scan thread is started with: the record and the generation it belongs to.
+struct ScanStart {
+    GpsModule* module;
+    uint32_t generation;
+};
+
+uint32_t ScanThreadBody(GpsModule* m, uint32_t gen)
 {
-    uint32_t gen = (uint32_t)(uintptr_t)arg;
     if (Stopping(gen)) return 0;
     Scan().scanThreadId = qdx_plat_CurrentThreadId();
-    GpsModule* m = qdx_gps_Module();
     if (m->host.showBusy) m->host.showBusy();
     static const int32_t firstRates[] = {4800, 9600, 38400};
     for (int32_t rate : firstRates)
@@ -191,6 +198,16 @@ uint32_t qdx_gps_PortScanThread(void* arg)
 
 }  // namespace
 
+uint32_t qdx_gps_PortScanThread(void* arg)
+{
+    ScanStart start = *static_cast<ScanStart*>(arg);
+    delete static_cast<ScanStart*>(arg);
+    qdx_gps_BindWorker(start.module);
+    uint32_t rc = ScanThreadBody(start.module, start.generation);
+    qdx_gps_EndWorker(start.module);
+    return rc;
+}
+
 int qdx_gps_ProbePort(const char* portName, int32_t baudRate)
 {
     if (!EnsureEvents()) return GPS_PROBE_NO_PORT;
@@ -218,7 +235,8 @@ int qdx_gps_ProbePort(const char* portName, int32_t baudRate)
     bool stopping = OnScanThread() && Scan().stop.load();
     qdx_plat_LeaveCriticalSection(&Scan().guard);
 
-    Scan().probeThread = stopping ? nullptr : qdx_plat_ThreadCreate(ProbeReader, port);
+    GpsModule* m = qdx_gps_Module();
+    Scan().probeThread = stopping ? nullptr : qdx_gps_CreateWorker(ProbeReader, m, m);
     if (!Scan().probeThread) qdx_plat_EventSet(Scan().done);
     qdx_plat_SerialSetDtr(port, true);
     qdx_plat_EventWait(Scan().done, PROBE_WAIT_MS);
@@ -248,7 +266,10 @@ int qdx_gps_StartPortScan()
     Scan().stop = 0;
     Scan().scanThreadId = 0;
     uint32_t gen = Scan().generation.fetch_add(1) + 1;
-    QdxThread* t = qdx_plat_ThreadCreate(qdx_gps_PortScanThread, (void*)(uintptr_t)gen);
+    GpsModule* m = qdx_gps_Module();
+    ScanStart* start = new ScanStart{m, gen};
+    QdxThread* t = qdx_gps_CreateWorker(qdx_gps_PortScanThread, m, start);
+    if (!t) delete start;
     qdx_plat_EnterCriticalSection(&Scan().guard);
     Scan().scanThread = t;
     qdx_plat_LeaveCriticalSection(&Scan().guard);

@@ -33,9 +33,10 @@ void Notify()
 
 uint32_t qdx_gps_ReceiverThread(void* arg)
 {
-    const GpsSourceOps* ops = static_cast<const GpsSourceOps*>(arg);
-    GpsReceiverState* r = &Receiver();
-    GpsModule* m = qdx_gps_Module();
+    GpsModule* m = static_cast<GpsModule*>(arg);
+    qdx_gps_BindWorker(m);
+    const GpsSourceOps* ops = m->receiver.ops;
+    GpsReceiverState* r = &m->receiver;
     r->threadId = qdx_plat_CurrentThreadId();
     *m->nmea.status = GPS_STATUS_NO_DATA;
     m->nmea.fix->flags = 0;
@@ -70,6 +71,7 @@ uint32_t qdx_gps_ReceiverThread(void* arg)
         r->source = GpsSource{};
         if (r->stop.load()) break;
     }
+    qdx_gps_EndWorker(m);
     return 0;
 }
 
@@ -84,7 +86,7 @@ bool qdx_gps_StartReceiverWorker(const GpsSourceOps* ops, GpsFix* fix, int16_t* 
     r->stop = 0;
     r->threadId = 0;
     r->ops = ops;
-    QdxThread* t = qdx_plat_ThreadCreate(qdx_gps_ReceiverThread, const_cast<GpsSourceOps*>(ops));
+    QdxThread* t = qdx_gps_CreateWorker(qdx_gps_ReceiverThread, qdx_gps_Module(), qdx_gps_Module());
     qdx_plat_EnterCriticalSection(&r->guard);
     r->thread = t;
     qdx_plat_LeaveCriticalSection(&r->guard);

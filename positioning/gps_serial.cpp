@@ -100,9 +100,10 @@ void CloseReaderSource(const GpsSourceOps* ops)
 
 uint32_t ReaderThread(void* arg)
 {
-    const GpsSourceOps* ops = static_cast<const GpsSourceOps*>(arg);
-    GpsReaderState* r = &Reader();
-    GpsModule* m = qdx_gps_Module();
+    GpsModule* m = static_cast<GpsModule*>(arg);
+    qdx_gps_BindWorker(m);
+    const GpsSourceOps* ops = m->reader.ops;
+    GpsReaderState* r = &m->reader;
     r->threadId = qdx_plat_CurrentThreadId();
     *Status() = GPS_STATUS_NO_FIX;
     bool reopen = true;
@@ -162,6 +163,7 @@ uint32_t ReaderThread(void* arg)
         qdx_plat_FileClose(r->rawLog);
         r->rawLog = nullptr;
     }
+    qdx_gps_EndWorker(m);
     return 0;
 }
 
@@ -186,7 +188,7 @@ bool qdx_gps_StartSerialWorker(const GpsSourceOps* ops, GpsFix* fix, int16_t* st
     r->stop = 0;
     r->threadId = 0;
     r->ops = ops;
-    QdxThread* t = qdx_plat_ThreadCreate(ReaderThread, const_cast<GpsSourceOps*>(ops));
+    QdxThread* t = qdx_gps_CreateWorker(ReaderThread, qdx_gps_Module(), qdx_gps_Module());
     qdx_plat_EnterCriticalSection(&r->guard);
     r->thread = t;
     qdx_plat_LeaveCriticalSection(&r->guard);

@@ -38,6 +38,7 @@ bool qdx_gps_StartSource(const GpsSourceOps* source, GpsFix* fix, int16_t* statu
 void qdx_gps_StopSource()
 {
     GpsModule* m = qdx_gps_Module();
+    if (!m) return;  // no record (before start-up, after the take-down): nothing runs
     const GpsSourceOps* running = m->activeSource;
     m->activeSource = nullptr;
     if (running) running->stop();

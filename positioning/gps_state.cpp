@@ -1,78 +1,135 @@
-// The GPS input's one module record and its set-up calls.
+// The GPS input's module record and its set-up calls.
 //
 // The record holds all of the module's state: the parser, each worker with its scratch
-// buffers, the running source. It lives for the process and not in a block of the engine
-// context: the program has exactly one receiver, the parser is called from worker threads
-// that have no engine context to pass along, and the workers stop at shut-down after the
-// engine context's blocks are released. Its guards and flags are constructed objects, so
-// it cannot live in a zeroed block either. The application reaches it only through the
-// module's calls; qdx_gps_Module is the one accessor.
+// buffers, the running source. It is made in a block of the engine context. The worker
+// threads are handed the record when they start and bind it for everything they run, so a
+// worker never looks for it through the context; the application's calls reach it through
+// the context (qdx_gps_Module is the one accessor). Taking the record down stops and joins
+// every worker first; a worker that would not end keeps the record standing.
 #include "positioning/gps_internal.h"
 
+#include "base/navi_context.h"
 #include "base/qdx_bytes.h"
+#include "platform/plat_thread.h"
 
 #include <cstring>
+#include <new>
 
-static GpsModule g_gps;
+namespace {
 
-static bool InitModule()
-{
-    qdx_gps_InitNmeaState(&g_gps.nmea);
-    return true;
-}
-static const bool g_gpsReady = InitModule();
+// The record the calling worker thread was started with (null on other threads): a binding
+// of the thread, not module state.
+thread_local GpsModule* t_workerModule = nullptr;
+
+}  // namespace
 
 GpsModule* qdx_gps_Module()
 {
-    (void)g_gpsReady;
-    return &g_gps;
+    if (t_workerModule) return t_workerModule;
+    NaviContext* ctx = qdx_md_GetNaviContext();
+    return ctx ? ctx->gps : nullptr;
+}
+
+size_t qdx_gps_ModuleSize() { return sizeof(GpsModule); }
+
+GpsModule* qdx_gps_CreateModule(void* block, size_t bytes)
+{
+    if (!block || bytes < sizeof(GpsModule)) return nullptr;
+    GpsModule* m = new (block) GpsModule();
+    qdx_gps_InitNmeaState(&m->nmea);
+    return m;
+}
+
+bool qdx_gps_DestroyModule(GpsModule* m)
+{
+    if (!m) return true;
+    // The stops below reach the record through the accessor: they must find this one even
+    // when the context no longer points at it.
+    GpsModule* outer = t_workerModule;
+    t_workerModule = m;
+    qdx_loc_EndDemoDriveThread();
+    if (m->scan.scanThread) qdx_gps_StopPortScan();
+    if (m->activeSource) qdx_gps_StopSource();
+    if (m->reader.thread) qdx_gps_StopSerialReader();
+    if (m->receiver.thread) qdx_gps_StopReceiverThread();
+    t_workerModule = outer;
+    int32_t left = m->workersRunning.load();
+    if (left != 0) {
+        qdx_plat_DebugPrint("GPS input: %d worker(s) still running; the module record is kept for them", (int)left);
+        return false;
+    }
+    if (m->scan.done) qdx_plat_EventDestroy(m->scan.done);
+    if (m->scan.probeLock) qdx_plat_EventDestroy(m->scan.probeLock);
+    m->~GpsModule();
+    return true;
+}
+
+void qdx_gps_BindWorker(GpsModule* m) { t_workerModule = m; }
+
+void qdx_gps_EndWorker(GpsModule* m)
+{
+    t_workerModule = nullptr;
+    m->workersRunning.fetch_sub(1);
+}
+
+QdxThread* qdx_gps_CreateWorker(uint32_t (*proc)(void*), GpsModule* m, void* arg)
+{
+    m->workersRunning.fetch_add(1);  // counted before it runs, so a take-down never misses it
+    QdxThread* t = qdx_plat_ThreadCreate(proc, arg);
+    if (!t) m->workersRunning.fetch_sub(1);
+    return t;
 }
 
 void qdx_gps_SetHostServices(const GpsHostServices* services)
 {
     if (services)
-        g_gps.host = *services;
+        qdx_gps_Module()->host = *services;
     else
-        g_gps.host = GpsHostServices{};
+        qdx_gps_Module()->host = GpsHostServices{};
 }
 
 void qdx_gps_SetDeviceConfig(const GpsDeviceConfig* config)
 {
-    g_gps.config = config ? *config : GpsDeviceConfig{};
-    if (g_gps.config.voidFixLimit > 30) g_gps.config.voidFixLimit = 30;
+    qdx_gps_Module()->config = config ? *config : GpsDeviceConfig{};
+    if (qdx_gps_Module()->config.voidFixLimit > 30) qdx_gps_Module()->config.voidFixLimit = 30;
 }
 
 void qdx_gps_SetChunkBuffer(uint8_t* buffer, uint16_t size)
 {
-    g_gps.chunkBuffer = buffer;
-    g_gps.chunkSize = buffer ? size : 0;
+    GpsModule* m = qdx_gps_Module();
+    if (!m) return;  // a later shut-down after the take-down: no reader reads it any more
+    m->chunkBuffer = buffer;
+    m->chunkSize = buffer ? size : 0;
 }
 
-void qdx_gps_BindPortRecord(GpsPortRecord* record) { g_gps.portRecord = record; }
+void qdx_gps_BindPortRecord(GpsPortRecord* record) { qdx_gps_Module()->portRecord = record; }
 
 GpsPortRecord* qdx_gps_GetPortRecord()
 {
-    return g_gps.portRecord ? g_gps.portRecord : &g_gps.defaultPortRecord;
+    return qdx_gps_Module()->portRecord ? qdx_gps_Module()->portRecord : &qdx_gps_Module()->defaultPortRecord;
 }
 
 void qdx_gps_CallSendFixToUi()
 {
-    if (g_gps.host.sendFixToUi) g_gps.host.sendFixToUi();
+    if (qdx_gps_Module()->host.sendFixToUi) qdx_gps_Module()->host.sendFixToUi();
 }
 
 bool qdx_gps_IsStopAskedOfCaller()
 {
+    // Any thread's send asks this; without a record no thread is a GPS worker.
+    GpsModule* m = qdx_gps_Module();
+    if (!m) return false;
     uint32_t me = qdx_plat_CurrentThreadId();
-    if (g_gps.reader.threadId.load() == me) return g_gps.reader.stop.load() != 0;
-    if (g_gps.receiver.threadId.load() == me) return g_gps.receiver.stop.load() != 0;
-    if (g_gps.scan.scanThreadId.load() == me) return g_gps.scan.stop.load() != 0;
-    if (g_gps.demo.threadId.load() == me) return g_gps.demo.stop.load() != 0;
+    if (m->reader.threadId.load() == me) return m->reader.stop.load() != 0;
+    if (m->receiver.threadId.load() == me) return m->receiver.stop.load() != 0;
+    if (m->scan.scanThreadId.load() == me) return m->scan.stop.load() != 0;
+    if (m->demo.threadId.load() == me) return m->demo.stop.load() != 0;
     return false;
 }
 
 void qdx_gps_CallNotifyMainWindow()
 {
-    if (g_gps.host.notifyMainWindow) g_gps.host.notifyMainWindow();
+    if (qdx_gps_Module()->host.notifyMainWindow) qdx_gps_Module()->host.notifyMainWindow();
 }
 
 // A zero-ended text field of the port record into out (which holds `bytes`); the field's

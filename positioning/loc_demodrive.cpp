@@ -139,9 +139,11 @@ bool qdx_loc_IsDemoDriveRunning()
     return d.thread && qdx_plat_ThreadIsRunning(d.thread);
 }
 
-uint32_t qdx_loc_DemoDriveThread(void*)
+uint32_t qdx_loc_DemoDriveThread(void* arg)
 {
-    GpsDemoDriveState& d = Demo();
+    GpsModule* m = static_cast<GpsModule*>(arg);
+    qdx_gps_BindWorker(m);
+    GpsDemoDriveState& d = m->demo;
     d.threadId.store(qdx_plat_CurrentThreadId());
     bool sendEnd = true;
     if (StartSimulation()) {
@@ -169,6 +171,7 @@ uint32_t qdx_loc_DemoDriveThread(void*)
         Send(LOC_DEMO_END);
     }
     d.threadId.store(0);
+    qdx_gps_EndWorker(m);
     return 0;
 }
 
@@ -191,10 +194,13 @@ int32_t qdx_loc_StartDemoDrive()
     d.started = true;
     d.stop.store(0);
     d.record = DemoCommandRecord{};
-    d.thread = qdx_plat_ThreadCreate(qdx_loc_DemoDriveThread, nullptr);
+    d.thread = qdx_gps_CreateWorker(qdx_loc_DemoDriveThread, qdx_gps_Module(), qdx_gps_Module());
     return d.thread ? 0 : -1;
 }
 
-void qdx_loc_EndDemoDriveThread() { EndThread(); }
+void qdx_loc_EndDemoDriveThread()
+{
+    if (qdx_gps_Module()) EndThread();  // without the record no drive runs
+}
 void qdx_loc_StopDemoDrive() { Stop(false); }
 void qdx_loc_StopDemoDriveKeepStatus() { Stop(true); }

@@ -1,6 +1,7 @@
 // Sentences parsed per second over the concatenated real receiver logs of the test data (or
 // a built-in cycle if they were missing), line by line and through the stream feed.
 #include "positioning/gps.h"
+#include "tests/positioning/gps_test_context.h"
 
 #include <benchmark/benchmark.h>
 
@@ -39,6 +40,7 @@ int16_t g_status;
 
 void Prepare()
 {
+    GpsTestContext();
     qdx_gps_ResetParser();
     qdx_gps_ResetStreamFeed();
     qdx_gps_SetHostServices(nullptr);

@@ -17,6 +17,7 @@
 #include "mapdata/mdb.h"
 #include "positioning/gps.h"
 #include "positioning/loc_internal.h"
+#include "tests/positioning/gps_test_context.h"
 #include "tools/drivegen/drivegen.h"
 #include "tools/mapc/mapc.h"
 
@@ -47,6 +48,7 @@ Setup& Drive()
         std::vector<DriveLink> chain;
         qdx_drive_BuildChain(d->store, GeoPoint{(int32_t)(7.4197 * 3600000), (int32_t)(43.7351 * 3600000)}, 4000, 1,
                              &chain);
+        GpsTestContext();
         qdx_gps_ResetParser();
         g_fix.flags = GPS_FIX_SOURCE_OPEN;
         qdx_gps_BindFix(&g_fix, &g_status);

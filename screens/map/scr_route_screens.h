@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "core/files/hmi_records.h"
+#include "core/widgets/hmi_list.h"
 #include "routing/rp.h"
 #include "screens/scr_template.h"
 
@@ -54,15 +55,30 @@ struct RoutePlanState {
     SavedRoute keptLast;
 };
 
+// The saved routes list: the list widget over the routes and the one selected.
+struct RouteListState {
+    ScreenState screen;
+    ListView list;
+    int16_t selected;      // -1 none
+    uint16_t keptName[20];  // the selected route's name before a rename
+    bool listChanged;      // an import changed the routes: the next relayout recounts
+    ExchangeImport import;  // the checked route exchange file the import screen reads
+};
+
 struct RouteScreensState {
     PointOnMapState pointOnMap;
     RoutePlanState routePlan;
+    RouteListState routeList;
 };
 
 RouteScreensState* qdx_scr_RouteScreens();
 
 int32_t qdx_scr_PointOnMapOpen(int32_t callerId, intptr_t argument);
 int32_t qdx_scr_RoutePlanOpen(int32_t callerId, intptr_t argument);
+int32_t qdx_scr_RouteListOpen(int32_t callerId, intptr_t argument);
+// 1 when a saved route's counts fit what a composition holds (two via points, one avoid
+// point); a record from a file that says otherwise is not loaded.
+int qdx_scr_RouteListRecordUsable(const SavedRoute* route);
 RoutePlanPoints* qdx_scr_RoutePlanWorkingPoints();
 // 0 when the composition may be calculated; 1 start, 2 destination, 3 via 1, 4 via 2 too
 // close to the avoid point.

@@ -15,6 +15,7 @@
 #include "input/ime.h"
 #include "tests/core/frame_fixture.h"
 #include "tests/core/program_fixture.h"
+#include "tests/positioning/gps_test_context.h"
 #include "tests/platform/driven_wait.h"
 
 using namespace frametest;
@@ -147,6 +148,7 @@ TEST_F(Frame, GpsReaderStoppedWhileItsFixWaitsForTheStoppingThreadEndsAtOnce)
     };
     sending = 0;
     sent = 0;
+    GpsTestContext();
     std::ofstream(program / "GPS_EMU.LOG", std::ios::binary)
         << "$GPRMC,123519,A,4807.0380,N,01131.0000,E,022.4,084.4,230394,003.1,W*6A\r\n";
     ASSERT_EQ(qdx_plat_RegisterClass("busy-gps", busyProc), 0);

@@ -8,6 +8,7 @@
 #include <sstream>
 #include <thread>
 
+#include "base/navi_context.h"
 #include "core/hmi_devconfig.h"
 #include "tests/core/startup_fixture.h"
 
@@ -27,7 +28,8 @@ struct GpsStart : Program {
     }
     void TearDown() override
     {
-        qdx_gps_StopSerialReader();
+        // A reader left by a start-up that failed part way (one that ran is shut down).
+        if (NaviContext* ctx = qdx_md_GetNaviContext(); ctx && ctx->gps) qdx_gps_StopSerialReader();
         Program::TearDown();
     }
 };
@@ -71,8 +73,6 @@ TEST_F(GpsStart, EmulationSwitchedOnPlaysTheEmulationFileThroughTheStartedReader
     std::ofstream(program / "GPS_EMU.LOG", std::ios::binary) << text.str();
     // Line reads, emulation on; the port named would not open here.
     configure({{6, "5"}, {8, "1"}, {11, "1"}, {4, "COM9:"}});
-    qdx_gps_ResetReaderRun();
-    qdx_gps_ResetParser();
     qdx_hmi_SetStartGpsReader(true);
     ASSERT_EQ(start(), 0) << output;
     ASSERT_TRUE(qdx_hmi_System()->gpsStarted);

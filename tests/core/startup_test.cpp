@@ -36,7 +36,6 @@ namespace fs = std::filesystem;
 
 TEST_F(Program, StartUpRunsItsStepsInOrderAndShutDownInOrder)
 {
-    qdx_gps_SetSatelliteTableMode(3);  // the parser's own mode, until start-up sets its own
     ASSERT_EQ(start(), 0) << output;
     const std::vector<std::string> want = {
         "backlight kept on", "engine context and application buffers", "data root", "device configuration",
@@ -53,12 +52,14 @@ TEST_F(Program, StartUpRunsItsStepsInOrderAndShutDownInOrder)
 
     qdx_hmi_SystemShutdown();
     started = false;
-    const std::vector<std::string> down = {"transit data", "map data", "route planner", "engine context", "voice",
-                                           "resources", "timers and backlight", "GPS reader", "voice notices",
+    // The GPS workers run on a block of the engine context, so they are joined before it goes.
+    const std::vector<std::string> down = {"transit data", "map data", "route planner", "GPS reader", "engine context",
+                                           "voice", "resources", "timers and backlight", "voice notices",
                                            "application buffers"};
     EXPECT_EQ(qdx_hmi_System()->shutdownSteps, down);
     EXPECT_EQ(qdx_hmi_MapStore(), nullptr);
     EXPECT_EQ(qdx_hmi_Context()->mapView, nullptr);
+    EXPECT_EQ(qdx_hmi_Context()->gps, nullptr);
 }
 
 TEST_F(Program, SettingsFileIsMadeWithDefaultsAndRestoredOnTheNextRun)

@@ -3,6 +3,7 @@
 #include "base/navi_context.h"
 #include "mapview/md.h"
 #include "positioning/gps.h"
+#include "tests/positioning/gps_test_context.h"
 
 #include <gtest/gtest.h>
 
@@ -54,6 +55,7 @@ struct GpsHostConversion : ::testing::Test {
     {
         ctx.hostCallback = Host;
         qdx_md_SetNaviContext(&ctx);
+        GpsTestContext();
         qdx_gps_ResetHostConversion();
         g_host = HostLog{};
     }

@@ -8,6 +8,7 @@
 // size, so the fuzzer reaches every branch; the rest goes through the stream feed in blocks,
 // line by line straight into the parser, and into the pattern search.
 #include "positioning/gps.h"
+#include "tests/positioning/gps_test_context.h"
 
 #include <cstdint>
 #include <cstring>
@@ -21,6 +22,7 @@ int16_t g_status;
 void Bind(uint8_t modeByte, uint8_t limitByte)
 {
     static const int32_t modes[] = {5, 1, 2, 3, 4, 6, 0};
+    GpsTestContext();
     qdx_gps_ResetParser();
     qdx_gps_ResetStreamFeed();
     GpsDeviceConfig cfg{};

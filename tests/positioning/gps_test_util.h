@@ -4,6 +4,7 @@
 
 #include "platform/plat_time.h"
 #include "positioning/gps.h"
+#include "tests/positioning/gps_test_context.h"
 
 #include <atomic>
 
@@ -33,6 +34,7 @@ inline int GpsTestOnFix()
 // Fresh parser, services that count notifications, the given void limit; mode 5 as start-up sets.
 inline void GpsTestReset(int32_t voidLimit = 0)
 {
+    GpsTestContext();
     g_sink = GpsTestSink{};
     g_sink.status = GPS_STATUS_NO_FIX;
     qdx_gps_ResetParser();

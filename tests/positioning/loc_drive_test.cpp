@@ -51,6 +51,7 @@ struct Replay {
         ctx.mapDataStore = store;
         ctx.plannedRoute = &route;
         qdx_md_SetNaviContext(&ctx);
+        GpsTestContext();
         EXPECT_EQ(qdx_loc_InitMatching(&ctx), 0);
         qdx_gps_ResetParser();
         fix.flags = GPS_FIX_SOURCE_OPEN;  // the source is open

@@ -327,3 +327,109 @@ TEST(RoutePlanValidate, TestsTheSetPointsInOrderAgainstTheAvoidPoint)
 }
 
 }  // namespace
+
+namespace {
+
+RouteListState& list() { return qdx_scr_RouteScreens()->routeList; }
+
+// A saved route survives a restart: the list shows it, load puts its points into route
+// planning; a route whose via count says more than it holds is not loaded; a deleted route
+// stays deleted after the next restart, because the deletion was written at once.
+TEST_F(RouteScreensRun, ASavedRouteIsLoadedAfterARestartAndADeletionIsWrittenAtOnce)
+{
+    const int32_t viaX = Deg(7.4280), viaY = Deg(43.7370);
+    auto compose = [&] {
+        NaviContext* ctx = qdx_hmi_Context();
+        ctx->position->x = kStartX;
+        ctx->position->y = kStartY;
+        qdx_hmi_System()->routes->count = 0;
+        qdx_hmi_SetCurrentScreenId(qdx_hmi_OpenScreen(SCREEN_MAIN_MENU, SCREEN_ROUTE_PLAN_ID, 0));
+        RoutePlanPoints* w = qdx_scr_RoutePlanWorkingPoints();
+        w->destination = RouteWaypoint{kDestX, kDestY, {}, 1};
+        w->via1 = RouteWaypoint{viaX, viaY, {}, 1};
+        w->viaCount = 1;
+        qdx_hmi_RedrawCurrentScreen();
+    };
+    RunResult first = run({{"tap 0", SCREEN_MAIN_MAP, compose},
+                           {"tap 14", SCREEN_ROUTE_PLAN_ID, [] { EXPECT_EQ(qdx_hmi_System()->routes->count, 1); }}});
+    EXPECT_RUN_OK(first);
+
+    auto fresh = [] { RoutePlanPoints* w = qdx_scr_RoutePlanWorkingPoints(); *w = RoutePlanPoints{}; };
+    RunResult second = run({
+        {"tap 0", SCREEN_MAIN_MAP},
+        {"tap 9", SCREEN_MAIN_MENU},
+        {"tap 2", SCREEN_ROUTE_PLAN_ID, fresh},
+        {"tap 15", SCREEN_ROUTE_LIST_ID,
+         [] {
+             ASSERT_EQ(qdx_hmi_System()->routes->count, 1);
+             EXPECT_EQ(list().list.itemCount, 1);
+             EXPECT_EQ(button(2).state, BUTTON_DISABLED);  // nothing selected yet
+         }},
+        {"tap 2", SCREEN_ROUTE_LIST_ID},  // disabled: nothing happens
+        {"tap 10", SCREEN_ROUTE_LIST_ID,
+         [] {
+             EXPECT_EQ(list().selected, 0);
+             // A count past the points the record holds: refused.
+             qdx_hmi_System()->routes->routes[0].viaCount = 2;
+         }},
+        {"snapshot route-list"},
+        {"tap 2", SCREEN_MESSAGE_BOX,
+         [] {
+             EXPECT_EQ(dialogText(), tableText(qdx_hmi_MessageTexts()->routeList[2]));
+             EXPECT_EQ(qdx_scr_RoutePlanWorkingPoints()->destination.flag, 0);
+             qdx_hmi_System()->routes->routes[0].viaCount = 1;
+         }},
+        {"key ENTER", SCREEN_ROUTE_LIST_ID},
+        {"tap 2", SCREEN_ROUTE_PLAN_ID,
+         [&] {
+             const RoutePlanPoints* w = qdx_scr_RoutePlanWorkingPoints();
+             EXPECT_EQ(w->destination.flag, 1);
+             EXPECT_EQ(w->destination.x, kDestX);
+             EXPECT_EQ(w->via1.x, viaX);
+             EXPECT_EQ(w->viaCount, 1);
+         }},
+        {"snapshot plan-loaded"},
+        {"tap 15", SCREEN_ROUTE_LIST_ID},
+        {"tap 10", SCREEN_ROUTE_LIST_ID},
+        {"tap 3", SCREEN_MESSAGE_BOX},
+        {"tap 3", SCREEN_ROUTE_LIST_ID,  // OK of the question
+         [] {
+             EXPECT_EQ(qdx_hmi_System()->routes->count, 0);
+             EXPECT_EQ(button(7).state, BUTTON_DISABLED);
+         }},
+    });
+    EXPECT_RUN_OK(second);
+
+    RunResult third = run({{"tap 0", SCREEN_MAIN_MAP, [] { EXPECT_EQ(qdx_hmi_System()->routes->count, 0); }}});
+    EXPECT_RUN_OK(third);
+}
+
+// What a loaded saved route may say of its points.
+TEST(RouteListRecord, CountsMustStandForPointsTheRecordHolds)
+{
+    struct Case {
+        const char* what;
+        int32_t viaCount, avoidCount;
+        int16_t via1Flag, via2Flag, avoidFlag;
+        int usable;
+    } cases[] = {
+        {"nothing but the ends", 0, 0, 0, 0, 0, 1},
+        {"two via points, one avoid point", 2, 1, 1, 1, 1, 1},
+        {"a negative via count", -1, 0, 0, 0, 0, 0},
+        {"more via points than slots the screens fill", 3, 0, 1, 1, 0, 0},
+        {"a via count without its point", 1, 0, 0, 0, 0, 0},
+        {"an avoid count of two", 0, 2, 0, 0, 1, 0},
+        {"an avoid count without its point", 0, 1, 0, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SavedRoute r{};
+        r.viaCount = c.viaCount;
+        r.avoidCount = c.avoidCount;
+        r.via[0].flag = c.via1Flag;
+        r.via[1].flag = c.via2Flag;
+        r.avoid[0].flag = c.avoidFlag;
+        EXPECT_EQ(qdx_scr_RouteListRecordUsable(&r), c.usable) << c.what;
+    }
+}
+
+}  // namespace

@@ -60,7 +60,6 @@ struct GpsScreens : ScreenRun {
         ASSERT_NE(receiver, nullptr);
         for (int i = 1; i <= 9; ++i)
             qdx_plat_SerialSetPortPath(("COM" + std::to_string(i) + ":").c_str(), FakeReceiverPath(receiver));
-        qdx_gps_ResetParser();
         if (!lines.empty()) FakeReceiverStartTalking(receiver, lines, 100);
         // Frames to look at get real fonts when a folder of them is named (the program
         // folder's own are empty, and text is then left out).
