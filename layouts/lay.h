@@ -166,6 +166,14 @@ struct LayoutStore {
     ItineraryGeometry itinerary;
     HelpPictureViewerGeometry helpPictureViewer;
     HelpTourGeometry helpTour;
+    GpsStatusGeometry gpsStatus;
+    GpsSourceGeometry gpsSource;
+    GpsPortGeometry gpsPort;
+    HelpMenuGeometry helpMenu;
+    HelpTopicsGeometry helpTopics;
+    HelpPagesGeometry helpPages;
+    HelpTopicListGeometry helpTopicList;
+    HelpTopicPageGeometry helpTopicPage;
 };
 
 // Where the main map's clock is drawn, and so where a tap on it lands: the portrait sets

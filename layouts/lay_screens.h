@@ -7,6 +7,9 @@
 
 #include <cstdint>
 
+#include "layouts/lay_gps.h"
+#include "layouts/lay_help.h"
+
 // The track-follow map's bottom bar (slots 9..12).
 struct TrackFollowMapGeometry {
     int16_t menuButtonX;

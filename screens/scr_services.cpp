@@ -103,6 +103,8 @@ void qdx_hmi_InstallScreenServices()
     s->keys.searchCentre = searchCentre;
     s->keys.returnToMap = qdx_hmi_ReturnToMap;
     s->keys.setCurrentScreenId = qdx_hmi_SetCurrentScreenId;
+    s->keys.routeDemoRunning = qdx_scr_RouteDemoRunning;
+    s->keys.stopRouteDemo = qdx_scr_StopRouteDemo;
     qdx_hmi_SetKeyServices(&s->keys);
     qdx_scr_InstallMapScreenServices();
     qdx_scr_InstallMapPointServices();

@@ -151,6 +151,67 @@ struct CategorySearchState {
     bool goingBack;
 };
 
+// The transit stop search's gate: whether a change of the typed text is worth a search
+// (a longer text cannot match where the shorter found nothing).
+enum : int8_t { TRANSIT_GATE_RESET = 0, TRANSIT_GATE_EMPTY = 1, TRANSIT_GATE_TEXT = 2 };
+struct TransitSearchGate {
+    int32_t lastLength;   // 0..19
+    int8_t state;
+    uint8_t marks[SEARCH_TYPED_CHARS + 1];  // per length 1..20: a search there is worth running
+    bool returnMark;      // the next empty text lists the whole city
+};
+// True when the change to `text` (null: no text) should run a search; `rows` is the current
+// row count.
+bool qdx_scr_TransitSearchGate(TransitSearchGate* gate, const uint16_t* text, int32_t rows);
+void qdx_scr_TransitSearchGateReset(TransitSearchGate* gate);
+
+struct TransitStopSearchState {
+    TextFieldScreenState tf;
+    TransitSearchGate gate;
+    int32_t city;  // the transit city's district code; 0 until set: 10000
+    bool quiet;    // the kept text is being put back: no search
+};
+
+// A plain list of the search screens (no text field): back, map, then the list.
+struct SearchListState {
+    ScreenState screen;
+    ListView list;
+    int32_t markedRow;  // -1 none
+    int32_t count;
+};
+
+struct TransitCityChoiceState {
+    SearchListState ls;
+    int32_t codes[TRANSIT_CITY_ROWS];
+};
+
+// The city keyword search: points of one category inside one of a fixed list of cities.
+struct CityKeywordSearchState {
+    TextFieldScreenState tf;
+    int32_t city;  // 0 until set: 10000
+};
+
+struct CityChoiceState {
+    SearchListState ls;
+};
+
+// The district browse: the district tree from the provinces down, or all districts by name.
+struct DistrictBrowseState {
+    TextFieldScreenState tf;
+    int16_t level;       // 0..3
+    CodeInfo slots[4];   // slot L - 1 is the district whose children level L lists
+    int32_t levelRow[4]; // the row chosen to go deeper from each level
+    bool nameMode;       // the list is a name search result without an own row in front
+    bool ownRow;         // row 0 is the shown district itself
+};
+
+// The search radius page: the working copy of the radius setting until OK.
+struct SearchRadiusState {
+    ScreenState screen;
+    int8_t copy;   // 0..5
+    bool visited;  // the focus is set on the first visit only
+};
+
 struct SearchScreensState {
     SearchSessionState session;
     ChosenPoint chosen;
@@ -164,6 +225,12 @@ struct SearchScreensState {
     NearbyResultsState nearby;
     CrossingSearchState crossing;
     CategorySearchState category;
+    SearchRadiusState radius;
+    TransitStopSearchState transit;
+    TransitCityChoiceState transitCity;
+    CityKeywordSearchState cityKeyword;
+    CityChoiceState cityChoice;
+    DistrictBrowseState district;
 };
 
 SearchScreensState* qdx_scr_SearchState();
@@ -238,6 +305,7 @@ struct TextFieldScreen {
     void (*drawOwn)();       // texts of the screen, after the rows
     int32_t titlePicture;
     int32_t district;  // the district its databases open for; 0: the search district
+    int32_t (*districtNow)();  // when set, the district its databases open for
 };
 
 int32_t qdx_scr_TextFieldEnter(const TextFieldScreen* t);
@@ -262,6 +330,30 @@ void qdx_scr_TextFieldStandardField(int* x, int* y, int* w, int* h);
 // The text-field screen state of a search screen that has a region button (770016, 770018,
 // 770300), or null.
 TextFieldScreenState* qdx_scr_SearchScreenWithRegion(int32_t id);
+
+// ---- the plain list screens (no text field)
+struct SearchListScreen {
+    int32_t id;
+    SearchListState* state;
+    int32_t (*action)(int16_t index);  // 0 back, 1 map
+    const uint16_t* (*rowText)(int row, uint16_t* buffer, int capacity);
+    int (*pick)(int row);  // the next screen id (0 stays)
+    int32_t titlePicture;
+};
+// Lays out back, map and the list; keeps the first row and the count.
+void qdx_scr_SearchListLayout(const SearchListScreen* t);
+// A fresh list of `count` rows with the marked row shown.
+void qdx_scr_SearchListEnter(const SearchListScreen* t, int32_t count);
+int32_t qdx_scr_SearchListInput(const SearchListScreen* t, const InputEvent* event);
+int32_t qdx_scr_SearchListDraw(const SearchListScreen* t);
+
+// The name of district `code` up to its first blank (the district file adds the parent's
+// name after one); an empty text when the district is unknown.
+void qdx_scr_DistrictShortName(int32_t code, uint16_t* out, int capacity);
+void qdx_scr_CodeShortName(const CodeInfo* c, uint16_t* out, int capacity);
+// The transit stop search's and the city keyword search's cities (10000 until chosen).
+int32_t qdx_scr_TransitCity();
+int32_t qdx_scr_CityKeywordCity();
 
 // The pen hooks of every text-field screen's row.
 int32_t qdx_scr_TextFieldPenDown(const InputEvent* event, const ScreenEntry* row);
@@ -290,6 +382,7 @@ enum : int32_t {
     SCREEN_ROUTE_PLAN = 770400,
     SCREEN_NEARBY_RESULTS = 776655,
     SCREEN_RESULTS_ON_MAP = 660400,
+    SCREEN_SEARCH_RADIUS = 770707,
 };
 
 // The quick nearby menu and the radius of its searches.

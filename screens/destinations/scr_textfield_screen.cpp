@@ -88,6 +88,12 @@ const uint16_t* rowText(int row, uint16_t* buffer, int capacity)
     return t && t->rowText ? t->rowText(row, buffer, capacity) : buffer;
 }
 
+int32_t databaseDistrict(const TextFieldScreen* t)
+{
+    if (t->districtNow) return t->districtNow();
+    return t->district ? t->district : qdx_scr_GetSearchDistrict();
+}
+
 bool stays(const TextFieldScreen* t, int32_t next)
 {
     if (next == t->id) return true;
@@ -233,7 +239,7 @@ int32_t qdx_scr_TextFieldEnter(const TextFieldScreen* t)
     s->screen.penDown = -1;
     s->markedRow = -1;
     s->rowCount = 0;
-    qdx_scr_SearchReopenDatabases(t->databases, t->district ? t->district : qdx_scr_GetSearchDistrict());
+    qdx_scr_SearchReopenDatabases(t->databases, databaseDistrict(t));
     int x = 0, y = 0, w = 0, h = 0, rows = 0;
     t->listPlace(1, PANEL_LETTERS, &x, &y, &w, &h, &rows);
     qdx_hmi_ListInitDefault(&s->list, x, y, w, h, 0, rows);
@@ -251,7 +257,7 @@ int32_t qdx_scr_TextFieldRelayout(const TextFieldScreen* t, bool keepText)
     qdx_scr_TextFieldClose(t);
     qdx_scr_TextFieldLayout(t);
     qdx_scr_TextFieldInstall(t, false);
-    qdx_scr_SearchReopenDatabases(t->databases, t->district ? t->district : qdx_scr_GetSearchDistrict());
+    qdx_scr_SearchReopenDatabases(t->databases, databaseDistrict(t));
     if (!keepText) std::memset(s->typed, 0, sizeof s->typed);
     qdx_ime_SetFieldTextCaret(s->typed);
     qdx_hmi_ListUpdateButtons(&s->list);

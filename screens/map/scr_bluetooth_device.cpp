@@ -24,7 +24,6 @@
 #include "layouts/lay.h"
 #include "positioning/gps.h"
 #include "screens/map/scr_gps.h"
-#include "screens/map/scr_gps_geometry.h"
 #include "screens/scr.h"
 #include "screens/scr_state.h"
 
@@ -87,7 +86,7 @@ void discover()
 int16_t qdx_scr_BluetoothDeviceLayout()
 {
     const BluetoothDeviceGeometry& g = geometry();
-    const standin::GpsPortGeometry bottom = qdx_scr_GpsPortGeometry();
+    const GpsPortGeometry& bottom = qdx_lay_Store()->gpsPort;
     qdx_hmi_ClearButtonStore();
     qdx_scr_PlaceFamily(CONNECT, bottom.applyButtonX, bottom.applyButtonY, 602);
     qdx_scr_PlaceFamily(BACK, bottom.cancelButtonX, bottom.cancelButtonY, 606);

@@ -23,7 +23,6 @@
 #include "layouts/lay.h"
 #include "positioning/gps.h"
 #include "screens/map/scr_gps.h"
-#include "screens/map/scr_gps_geometry.h"
 #include "screens/scr.h"
 #include "screens/scr_state.h"
 
@@ -51,7 +50,7 @@ bool fixValid() { return *qdx_hmi_GpsStatusWord() == 0; }
 
 int16_t qdx_scr_GpsStatusLayout()
 {
-    const standin::GpsStatusGeometry g = qdx_scr_GpsStatusGeometry();
+    const GpsStatusGeometry& g = qdx_lay_Store()->gpsStatus;
     qdx_hmi_ClearButtonStore();
     qdx_scr_PlaceFamily3(BACK, g.backButtonX, g.backButtonY, 907);
     qdx_scr_PlaceFamily3(MAP, g.mapButtonX, g.mapButtonY, 903);
@@ -140,7 +139,7 @@ void qdx_scr_GpsStatusLines(GpsStatusLines* out)
 
 namespace {
 
-void drawLines(const standin::GpsStatusGeometry& g)
+void drawLines(const GpsStatusGeometry& g)
 {
     GpsStatusLines lines;
     qdx_scr_GpsStatusLines(&lines);
@@ -171,7 +170,7 @@ NumberBand numberBand(int screenClass)
 }
 
 void qdx_scr_GpsSignalBar(int left, int top, int right, int bottom, const SatelliteInfo& sat, int fullScale,
-                          const standin::GpsStatusGeometry& g, int surface)
+                          const GpsStatusGeometry& g, int surface)
 {
     static const uint16_t NUMBER[] = {'%', 'd', 0};
     NumberBand band = numberBand(qdx_lay_Sources()->screenClass);
@@ -204,7 +203,7 @@ int barGapForClass(int screenClass, int layoutGap)
     }
 }
 
-void qdx_scr_GpsSkyPlot(const standin::GpsStatusGeometry& g, int surface)
+void qdx_scr_GpsSkyPlot(const GpsStatusGeometry& g, int surface)
 {
     SatelliteTable table = *qdx_gps_GetSatelliteTable();
     int count = std::clamp<int>(table.count, 0, GPS_MAX_SATELLITES);
@@ -213,6 +212,8 @@ void qdx_scr_GpsSkyPlot(const standin::GpsStatusGeometry& g, int surface)
     const int cx = g.skyPlotX + g.skyPlotWidth / 2, cy = g.skyPlotY + g.skyPlotHeight / 2;
     const int screenClass = qdx_lay_Sources()->screenClass;
     const int gap = barGapForClass(screenClass, g.barGap);
+    // The gap drawn with becomes the store's value, as the set gives only its start.
+    qdx_lay_Store()->gpsStatus.barGap = (int16_t)gap;
     status().barGap = (int16_t)gap;
     int barLeft = g.barsX;
     for (int i = 0; i < count; ++i) {
@@ -241,7 +242,7 @@ int32_t qdx_scr_GpsStatusDraw()
     if (redrawFlag() == 0) return 0;
     redrawFlag() = 0;
     qdx_hmi_ScreenDraw()->fullRedrawPending = true;
-    const standin::GpsStatusGeometry g = qdx_scr_GpsStatusGeometry();
+    const GpsStatusGeometry& g = qdx_lay_Store()->gpsStatus;
     ScreenState& s = state();
     int surface = qdx_scr_Surface();
     qdx_scr_DrawPicture(CHART_PICTURE, g.chartPictureX, g.chartPictureY, surface);

@@ -65,10 +65,20 @@ struct RouteListState {
     ExchangeImport import;  // the checked route exchange file the import screen reads
 };
 
+// The route demonstration: the speed level and what the paused map shows.
+struct RouteDemoState {
+    ScreenState screen;
+    int16_t level;   // 1..5, 6 the fastest mode
+    bool fastest;
+    bool junctionOpen, junctionAvailable;
+    bool poiMark;    // the paused map looks up what stands at the pan point
+};
+
 struct RouteScreensState {
     PointOnMapState pointOnMap;
     RoutePlanState routePlan;
     RouteListState routeList;
+    RouteDemoState routeDemo;
 };
 
 RouteScreensState* qdx_scr_RouteScreens();
@@ -76,6 +86,10 @@ RouteScreensState* qdx_scr_RouteScreens();
 int32_t qdx_scr_PointOnMapOpen(int32_t callerId, intptr_t argument);
 int32_t qdx_scr_RoutePlanOpen(int32_t callerId, intptr_t argument);
 int32_t qdx_scr_RouteListOpen(int32_t callerId, intptr_t argument);
+// Ends the demonstration drive when the demonstration is the current screen (also before
+// the shared keys leave it).
+void qdx_scr_StopRouteDemo();
+bool qdx_scr_RouteDemoRunning();
 // 1 when a saved route's counts fit what a composition holds (two via points, one avoid
 // point); a record from a file that says otherwise is not loaded.
 int qdx_scr_RouteListRecordUsable(const SavedRoute* route);

@@ -13,7 +13,6 @@
 #include "layouts/lay.h"
 #include "mapdata/mdb.h"
 #include "screens/scr.h"
-#include "screens/scr_geometry.h"
 #include "screens/scr_state.h"
 
 namespace {
@@ -27,7 +26,7 @@ ScreenState& state() { return qdx_scr_State()->about; }
 
 int16_t qdx_scr_AboutLayout()
 {
-    const standin::AboutGeometry& g = qdx_scr_Geometry()->about;
+    const AboutGeometry& g = qdx_lay_Store()->about;
     qdx_hmi_ClearButtonStore();
     qdx_scr_PlaceFamily(BACK, g.backButtonX, g.backButtonY, 907);
     qdx_scr_PlaceFamily(MAP, g.mapButtonX, g.mapButtonY, 903);
@@ -43,7 +42,7 @@ int32_t qdx_scr_AboutAction(int16_t index)
 
 void drawLines()
 {
-    const standin::AboutGeometry& g = qdx_scr_Geometry()->about;
+    const AboutGeometry& g = qdx_lay_Store()->about;
     const LayoutStore* store = qdx_lay_Store();
     MessageTextTable* texts = qdx_hmi_MessageTexts();
     int T = store->common.titleBarHeight, H = store->common.screenHeight, L = g.lineHeight;
@@ -54,9 +53,10 @@ void drawLines()
     qdx_hmi_FormatWide(version, 256, FORMAT, qdx_hmi_TextW(&texts->about[ABOUT_VERSION_LABEL]), data);
     const uint16_t* lines[5] = {qdx_hmi_TextW(&texts->about[2]), version, qdx_hmi_TextW(&texts->about[7]),
                                 reinterpret_cast<const uint16_t*>(WEB_ADDRESS), qdx_hmi_TextW(&texts->about[8])};
+    const int16_t x[5] = {g.productLineX, g.versionLineX, g.infoLineX, g.contactLinesX, g.contactLinesX};
     for (int k = 0; k < 5; ++k) {
         int y = y0 + k * pitch;
-        qdx_hmi_DrawTextInRect(TEXT_CENTRE_H | TEXT_CENTRE_V, g.lineX, y, g.lineX + g.lineWidth, y + L, lines[k],
+        qdx_hmi_DrawTextInRect(TEXT_CENTRE_H | TEXT_CENTRE_V, x[k], y, x[k] + g.lineWidth, y + L, lines[k],
                                (int32_t)g.lineTextColour, -1, g.lineTextSize, qdx_scr_Surface());
     }
 }

@@ -30,7 +30,6 @@
 #include "layouts/lay.h"
 #include "positioning/gps.h"
 #include "screens/map/scr_gps.h"
-#include "screens/map/scr_gps_geometry.h"
 #include "screens/scr.h"
 #include "screens/scr_state.h"
 
@@ -66,7 +65,7 @@ int pageButtonHeight() { return qdx_scr_PictureHeight(PAGE_UP_FAMILY); }
 struct Track {
     int x, w, top, bottom;
 };
-Track trackOf(const standin::GpsPortGeometry& g, bool rates)
+Track trackOf(const GpsPortGeometry& g, bool rates)
 {
     int x = rates ? g.rateScrollBarX : g.portScrollBarX;
     int prevY = rates ? g.ratePreviousPageButtonY : g.portPreviousPageButtonY;
@@ -78,7 +77,7 @@ void recomputeChoice(GpsPortListState& list) { list.chosenIndex = (int16_t)(list
 
 void computeThumbs()
 {
-    const standin::GpsPortGeometry g = qdx_scr_GpsPortGeometry();
+    const GpsPortGeometry& g = qdx_lay_Store()->gpsPort;
     for (bool rates : {false, true}) {
         GpsPortListState& list = rates ? page().rate : page().port;
         Track t = trackOf(g, rates);
@@ -112,7 +111,7 @@ const uint16_t* failedText() { return qdx_hmi_TextW(&qdx_hmi_MessageTexts()->por
 
 int16_t qdx_scr_GpsPortLayout()
 {
-    const standin::GpsPortGeometry g = qdx_scr_GpsPortGeometry();
+    const GpsPortGeometry& g = qdx_lay_Store()->gpsPort;
     qdx_hmi_ClearButtonStore();
     qdx_scr_PlaceFamily(CONFIRM, g.applyButtonX, g.applyButtonY, 602);
     qdx_scr_PlaceFamily(BACK, g.cancelButtonX, g.cancelButtonY, 606);
@@ -280,7 +279,7 @@ int32_t qdx_scr_GpsPortInput(const InputEvent* event)
     case QDX_INPUT_PEN_DOWN: {
         p.penDown = qdx_hmi_HitTestButtons(&p.buttons, event);
         if (p.penDown != -1) p.focus = p.penDown;
-        const standin::GpsPortGeometry g = qdx_scr_GpsPortGeometry();
+        const GpsPortGeometry& g = qdx_lay_Store()->gpsPort;
         p.penDownClicks = false;
         for (bool rates : {false, true}) {
             GpsPortListState& list = rates ? p.rate : p.port;
@@ -325,7 +324,7 @@ int32_t qdx_scr_GpsPortInput(const InputEvent* event)
 
 int32_t halfIntensity(uint32_t colour) { return (int32_t)((colour >> 1) & 0x7F7F7F); }
 
-void drawScrollBar(const standin::GpsPortGeometry& g, bool rates, int surface)
+void drawScrollBar(const GpsPortGeometry& g, bool rates, int surface)
 {
     GpsPortListState& list = rates ? page().rate : page().port;
     Track t = trackOf(g, rates);
@@ -361,7 +360,7 @@ void setRowPictures(bool rates)
     }
 }
 
-void drawRowLabels(const standin::GpsPortGeometry& g, bool rates, int surface)
+void drawRowLabels(const GpsPortGeometry& g, bool rates, int surface)
 {
     static const uint16_t PORT_LABEL[] = {'C', 'O', 'M', '%', 'd', 0};
     static const uint16_t RATE_LABEL[] = {'%', 'd', 0};
@@ -381,7 +380,7 @@ int32_t qdx_scr_GpsPortDraw()
 {
     GpsPortPageState& p = page();
     if (p.buttons.count < BUTTONS) return 0;
-    const standin::GpsPortGeometry g = qdx_scr_GpsPortGeometry();
+    const GpsPortGeometry& g = qdx_lay_Store()->gpsPort;
     const int surface = qdx_scr_Surface();
     // Every part is drawn again: labels lie on row pictures that scrolling does not change.
     qdx_hmi_ScreenDraw()->fullRedrawPending = true;

@@ -6,7 +6,7 @@
 #include "core/widgets/hmi_button.h"
 #include "core/widgets/hmi_focus.h"
 #include "screens/map/scr_gps.h"
-#include "screens/map/scr_gps_geometry.h"
+#include "layouts/lay.h"
 #include "screens/scr.h"
 #include "screens/scr_state.h"
 
@@ -19,7 +19,7 @@ ScreenState& state() { return qdx_scr_State()->gps.source; }
 
 int16_t qdx_scr_GpsSourceLayout()
 {
-    const standin::GpsSourceGeometry g = qdx_scr_GpsSourceGeometry();
+    const GpsSourceGeometry& g = qdx_lay_Store()->gpsSource;
     qdx_hmi_ClearButtonStore();
     qdx_scr_PlaceStill(LABEL, g.inactiveItemX, g.inactiveItemY, LABEL_PICTURE);
     qdx_scr_PlaceFamily(SEARCH, g.bluetoothItemX, g.bluetoothItemY, SEARCH_FAMILY);

@@ -4,8 +4,8 @@
 // focused item sits on the bottom bar, which is painted on every redraw to wipe the old one.
 #include "core/hmi_texts.h"
 #include "core/widgets/hmi_button.h"
+#include "layouts/lay.h"
 #include "screens/scr.h"
-#include "screens/scr_geometry.h"
 #include "screens/scr_state.h"
 
 namespace {
@@ -14,24 +14,18 @@ enum : int16_t { BACK = 0, MAP = 1, WALKTHROUGH = 2, TOPICS = 3, ABOUT = 4, QUES
 constexpr int32_t TITLE_PICTURE = 1677;
 constexpr int32_t PANEL_PICTURE = 1468;
 
-// Grid places (reading order) of the items: introduction, walkthrough, guides / about,
-// questions, empty.
-struct Item {
-    int16_t slot;
-    int grid;
-    int32_t family;
-};
-constexpr Item ITEMS[] = {{WALKTHROUGH, 1, 1547}, {TOPICS, 2, 1522}, {ABOUT, 3, 1526},
-                          {QUESTIONS, 4, 1530}, {INTRODUCTION, 0, 1840}};
-
 int16_t qdx_scr_HelpMenuLayout()
 {
-    const standin::HelpMenuGeometry& g = qdx_scr_Geometry()->helpMenu;
+    const HelpMenuGeometry& g = qdx_lay_Store()->helpMenu;
     qdx_hmi_ClearButtonStore();
     qdx_scr_PlaceFamily(BACK, g.backButtonX, g.backButtonY, 907);
     qdx_scr_PlaceFamily(MAP, g.mapButtonX, g.mapButtonY, 903);
-    for (const Item& it : ITEMS) qdx_scr_PlaceFamily(it.slot, g.itemX[it.grid], g.itemY[it.grid], it.family);
-    qdx_scr_PlaceEmptySlot(EMPTY, g.itemX[5], g.itemY[5], 1904);
+    qdx_scr_PlaceFamily(WALKTHROUGH, g.helpTourItemX, g.helpTourItemY, 1547);
+    qdx_scr_PlaceFamily(TOPICS, g.helpTopicsItemX, g.helpTopicsItemY, 1522);
+    qdx_scr_PlaceFamily(ABOUT, g.aboutItemX, g.aboutItemY, 1526);
+    qdx_scr_PlaceFamily(QUESTIONS, g.topicListItemX, g.topicListItemY, 1530);
+    qdx_scr_PlaceFamily(INTRODUCTION, g.helpPagesItemX, g.helpPagesItemY, 1840);
+    qdx_scr_PlaceEmptySlot(EMPTY, g.emptySlotX, g.emptySlotY, 1904);
     return 8;
 }
 

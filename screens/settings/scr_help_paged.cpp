@@ -6,7 +6,6 @@
 #include "core/widgets/hmi_button.h"
 #include "layouts/lay.h"
 #include "screens/scr.h"
-#include "screens/scr_geometry.h"
 
 namespace {
 
@@ -25,17 +24,6 @@ bool questionOnPage(int question, int page)
     return page == 1 ? question <= first : question > first;
 }
 
-int16_t questionY(int question)
-{
-    const standin::HelpPagesGeometry& g = qdx_scr_Geometry()->helpPages;
-    if (screenHeight() == 400) {
-        // Six rows down from under the title.
-        int row = (question - 1) % 6;
-        return (int16_t)(50 + 52 * row);
-    }
-    return g.topicY[(question - 1) % 4];
-}
-
 int32_t answerPicture(int question, int page)
 {
     if (question <= 1) return ANSWER_PAGES + (page == 2 ? 1 : 0);
@@ -50,25 +38,46 @@ void setPictures(ScreenButton* b, int32_t picture)
 
 }  // namespace
 
+namespace {
+
+// The buttons every paged screen places, from the screen's own record.
+struct PagedButtons {
+    int16_t mapX, mapY, backX, backY, previousX, previousY, nextX, nextY;
+};
+
+template <class Geometry>
+PagedButtons buttonsOf(const Geometry& g)
+{
+    return {g.mapButtonX,          g.mapButtonY,          g.backButtonX,     g.backButtonY,
+            g.previousPageButtonX, g.previousPageButtonY, g.nextPageButtonX, g.nextPageButtonY};
+}
+
+}  // namespace
+
 int16_t qdx_scr_HelpPagedLayout(const HelpPaged* p)
 {
-    const standin::HelpPagesGeometry& g = qdx_scr_Geometry()->helpPages;
+    const LayoutStore& st = *qdx_lay_Store();
+    PagedButtons b = p->kind == HELP_INTRODUCTION ? buttonsOf(st.helpPages)
+                     : p->kind == HELP_ANSWER     ? buttonsOf(st.helpTopicPage)
+                                                  : buttonsOf(st.helpTopicList);
     qdx_hmi_ClearButtonStore();
-    qdx_scr_PlaceFamily(MAP, g.mapButtonX, g.mapButtonY, 903);
-    qdx_scr_PlaceFamily(BACK, g.backButtonX, g.backButtonY, 907);
-    qdx_scr_PlaceFamily(PREVIOUS, g.previousPageButtonX, g.previousPageButtonY, 626);
-    qdx_scr_PlaceFamily(NEXT, g.nextPageButtonX, g.nextPageButtonY, 630);
+    qdx_scr_PlaceFamily(MAP, b.mapX, b.mapY, 903);
+    qdx_scr_PlaceFamily(BACK, b.backX, b.backY, 907);
+    qdx_scr_PlaceFamily(PREVIOUS, b.previousX, b.previousY, 626);
+    qdx_scr_PlaceFamily(NEXT, b.nextX, b.nextY, 630);
     switch (p->kind) {
-    case HELP_INTRODUCTION: qdx_scr_PlaceStill(CONTENT, g.pagePictureX, g.pagePictureY, INTRODUCTION_PAGES); return 5;
-    case HELP_ANSWER: {
-        int y = qdx_lay_Store()->common.screenHeight - qdx_scr_PictureHeight(ANSWER_PAGES) - qdx_scr_PictureHeight(626);
-        qdx_scr_PlaceStill(CONTENT, g.pagePictureX, y, ANSWER_PAGES);
+    case HELP_INTRODUCTION:
+        qdx_scr_PlaceStill(CONTENT, st.helpPages.pagePictureX, st.helpPages.pagePictureY, INTRODUCTION_PAGES);
         return 5;
-    }
-    case HELP_QUESTION_LIST:
-        for (int k = 1; k <= QUESTIONS; ++k)
-            qdx_scr_PlaceFamily3(CONTENT + k - 1, g.topicX, questionY(k), QUESTION_FAMILIES + 3 * (k - 1));
+    case HELP_ANSWER:
+        qdx_scr_PlaceStill(CONTENT, st.helpTopicPage.pagePictureX, st.helpTopicPage.pagePictureY, ANSWER_PAGES);
+        return 5;
+    case HELP_QUESTION_LIST: {
+        const HelpTopicListGeometry& g = st.helpTopicList;
+        for (int k = 0; k < QUESTIONS; ++k)
+            qdx_scr_PlaceFamily3(CONTENT + k, g.topicX[k], g.topicY[k], QUESTION_FAMILIES + 3 * k);
         return CONTENT + QUESTIONS;
+    }
     }
     return 4;
 }

@@ -3,18 +3,15 @@
 // the picture that explains that button. On the two map topics a touch outside every area
 // brings back the overview picture. Only back leaves.
 //
-// The areas of the main menu and navigation screen topics stand where those screens put
-// their buttons. The other topics picture screens whose places the layout store does not
-// hold yet; their areas are a grid over the picture until it does.
+// The areas stand where the pictured screen puts its buttons and boxes, read from that
+// screen's own layout record.
 #include "core/hmi_devconfig.h"
 #include "core/hmi_context.h"
 #include "core/widgets/hmi_button.h"
 #include "core/widgets/hmi_focus.h"
 #include "gfx/gfx.h"
 #include "layouts/lay.h"
-#include "screens/map/scr_map.h"
 #include "screens/scr.h"
-#include "screens/scr_geometry.h"
 #include "screens/scr_state.h"
 
 namespace {
@@ -41,60 +38,127 @@ ScreenState& state() { return qdx_scr_State()->helpViewer; }
 int topicOf(intptr_t argument) { return argument >= 2 && argument <= 4 ? (int)argument : 1; }
 const Topic& topic() { return TOPICS[topicOf(state().argument)]; }
 
-// Areas 1.. in a grid of four columns over the picture, below the top band and clear of
-// the back button's column.
-void gridAreas(int count)
+// One hotspot: where the pictured screen puts the element, and its size (a picture's, or
+// a box of the element's record when w is given).
+struct Spot {
+    int x, y;
+    int picture;
+    int w = 0, h = 0;
+};
+
+void placeSpots(const Spot* spots, int count)
 {
-    const LayoutStore* store = qdx_lay_Store();
-    int W = store->common.screenWidth, H = store->common.screenHeight;
-    int left = qdx_scr_PictureWidth(1534) + 4, top = qdx_lay_Store()->common.titleBarHeight;
-    int rows = (count + 3) / 4;
-    int cw = (W - left) / 4, ch = (H - top) / (rows > 0 ? rows : 1);
     for (int k = 0; k < count; ++k) {
-        int x = left + (k % 4) * cw, y = top + (k / 4) * ch;
-        qdx_scr_PlaceArea(1 + k, x + 2, y + 2, x + cw - 3, y + ch - 3, true);
+        const Spot& p = spots[k];
+        int w = p.picture ? qdx_scr_PictureWidth(p.picture) : p.w;
+        int h = p.picture ? qdx_scr_PictureHeight(p.picture) : p.h;
+        qdx_scr_PlaceArea(1 + k, p.x, p.y, p.x + w - 1, p.y + h - 1, true);
     }
+}
+
+// The map screens' right-hand column: volume, view mode, GPS, zoom bar; the three zoom
+// presets; zoom in and out. The view-mode button takes the size of its first picture.
+void commonMapSpots(const CommonMapButtonsGeometry& c, Spot out[9])
+{
+    const Spot spots[9] = {{c.volumeButtonX, c.volumeButtonY, 845},   {c.viewModeButtonX, c.viewModeButtonY, 1140},
+                           {c.gpsButtonX, c.gpsButtonY, 1781},         {c.zoomBarButtonX, c.zoomBarButtonY, 1113},
+                           {c.preset1ButtonX, c.preset1ButtonY, 1691}, {c.preset2ButtonX, c.preset2ButtonY, 1695},
+                           {c.preset3ButtonX, c.preset3ButtonY, 1699}, {c.zoomInButtonX, c.zoomInButtonY, 851},
+                           {c.zoomOutButtonX, c.zoomOutButtonY, 855}};
+    for (int k = 0; k < 9; ++k) out[k] = spots[k];
+}
+
+// The hotspots stand where the pictured screens put their elements, read from those
+// screens' own records, so they follow every size and skin.
+void mainMapSpots()
+{
+    const LayoutStore& st = *qdx_lay_Store();
+    const MainMapGeometry& m = st.mainMap;
+    Spot spots[16];
+    commonMapSpots(st.commonMapButtons, spots);
+    spots[9] = {m.menuButtonX, m.menuButtonY, 860};
+    spots[10] = {m.searchButtonX, m.searchButtonY, 864};
+    spots[11] = {m.nearbyButtonX, m.nearbyButtonY, 868};
+    spots[12] = {m.navigationMenuButtonX, m.navigationMenuButtonY, 297};
+    spots[13] = {st.roadNameBar.vehicleRoadBarX, st.roadNameBar.roadBarY, 899};
+    spots[14] = {m.nextTurnDistanceX, m.nextTurnDistanceY, 0, m.nextTurnDistanceWidth, m.nextTurnDistanceHeight};
+    const NextRoadLineGeometry& n = st.nextRoadLine;
+    spots[15] = {n.nextRoadNameX, n.nextRoadNameY, 0, n.nextRoadNameWidth, n.nextRoadNameHeight};
+    placeSpots(spots, 16);
+}
+
+// The browse screen's hotspots 1..17: its map column with the first preset's place as the
+// switched-off slot 5, then its bottom bar, bar toggle and left column.
+void mapBrowseSpots()
+{
+    const LayoutStore& st = *qdx_lay_Store();
+    const MapBrowseGeometry& b = st.mapBrowse;
+    Spot spots[17];
+    commonMapSpots(st.commonMapButtons, spots);
+    spots[9] = {b.menuButtonX, b.menuButtonY, 860};
+    spots[10] = {b.searchButtonX, b.searchButtonY, 864};
+    spots[11] = {b.nearbyButtonX, b.nearbyButtonY, 868};
+    spots[12] = {b.navigationMenuButtonX, b.navigationMenuButtonY, 297};
+    spots[13] = {b.barToggleX, b.barToggleY, 836};
+    spots[14] = {b.destinationButtonX, b.destinationButtonY, 269};
+    spots[15] = {b.startButtonX, b.startButtonY, 273};
+    spots[16] = {b.storedPlaceButtonX, b.storedPlaceButtonY, 277};
+    placeSpots(spots, 17);
+}
+
+// The main menu: map, back, the first three items, the exit item as hotspot 6 (so the
+// device setting that hides it on the menu switches it off here), settings and help.
+void mainMenuSpots()
+{
+    const MainMenuGeometry& m = qdx_lay_Store()->mainMenu;
+    const Spot spots[8] = {{m.mapButtonX, m.mapButtonY, 903},
+                           {m.backButtonX, m.backButtonY, 907},
+                           {m.routePlanButtonX, m.routePlanButtonY, 318},
+                           {m.placeGroupsButtonX, m.placeGroupsButtonY, 322},
+                           {m.tracksButtonX, m.tracksButtonY, 326},
+                           {m.exitButtonX, m.exitButtonY, 338},
+                           {m.settingsButtonX, m.settingsButtonY, 330},
+                           {m.helpButtonX, m.helpButtonY, 334}};
+    placeSpots(spots, 8);
+}
+
+// The navigation menu: map and back of its title band, then its six items.
+void navigationMenuSpots()
+{
+    const LayoutStore& st = *qdx_lay_Store();
+    const NavigationMenuGeometry& n = st.navigationMenu;
+    const Spot spots[8] = {{st.storedPlaces.mapButtonX, st.storedPlaces.mapButtonY, 903},
+                           {st.storedPlaces.backButtonX, st.storedPlaces.backButtonY, 907},
+                           {n.simulateButtonX, n.simulateButtonY, 1323},
+                           {n.cancelRouteButtonX, n.cancelRouteButtonY, 1327},
+                           {n.quickPlacesButtonX, n.quickPlacesButtonY, 1331},
+                           {n.trackRecordButtonX, n.trackRecordButtonY, 1335},
+                           {n.itineraryButtonX, n.itineraryButtonY, 1339},
+                           {n.swapEndsButtonX, n.swapEndsButtonY, 1343}};
+    placeSpots(spots, 8);
 }
 
 int16_t qdx_scr_HelpPictureViewerLayout()
 {
-    const standin::HelpTourGeometry& g = qdx_scr_Geometry()->helpTour;
+    const HelpPictureViewerGeometry& g = qdx_lay_Store()->helpPictureViewer;
     int t = topicOf(state().argument);
     qdx_hmi_ClearButtonStore();
-    qdx_scr_PlaceFamily3(BACK, g.exitButtonX, g.exitButtonY, 1534);
-    if (t == 3) {
-        // The main menu's own places: map, back, the five items, the exit item as area 6.
-        const MainMenuGeometry& m = qdx_lay_Store()->mainMenu;
-        struct Place {
-            int x, y, family;
-        };
-        const Place places[8] = {{m.mapButtonX, m.mapButtonY, 903},
-                                 {m.backButtonX, m.backButtonY, 907},
-                                 {m.routePlanButtonX, m.routePlanButtonY, 318},
-                                 {m.placeGroupsButtonX, m.placeGroupsButtonY, 322},
-                                 {m.tracksButtonX, m.tracksButtonY, 326},
-                                 {m.exitButtonX, m.exitButtonY, 338},
-                                 {m.settingsButtonX, m.settingsButtonY, 330},
-                                 {m.helpButtonX, m.helpButtonY, 334}};
-        for (int k = 0; k < 8; ++k) {
-            int w = qdx_scr_PictureWidth(places[k].family), h = qdx_scr_PictureHeight(places[k].family);
-            qdx_scr_PlaceArea(1 + k, places[k].x, places[k].y, places[k].x + w - 1, places[k].y + h - 1, true);
-        }
+    // The main map topic has its own copy of the exit button's place.
+    if (t == 1) qdx_scr_PlaceFamily3(BACK, g.exitButtonX, g.exitButtonY, 1534);
+    else qdx_scr_PlaceFamily3(BACK, g.topicExitButtonX, g.topicExitButtonY, 1534);
+    switch (t) {
+    case 1: mainMapSpots(); break;
+    case 2:
+        mapBrowseSpots();
+        // Slot 5 is one the browse screen leaves empty.
+        qdx_hmi_ButtonStore()[5].enabled = 0;
+        break;
+    case 3:
+        mainMenuSpots();
         // A device that may not be left has no exit item to explain.
         if (qdx_hmi_DeviceConfig()->exitButtonSwitch != 1) qdx_hmi_ButtonStore()[6].enabled = 0;
-    } else if (t == 1) {
-        // The navigation screen: its buttons' own places, the main map laid out and read back.
-        const int16_t n = TOPICS[t].buttons - 1;
-        ScreenButton places[16];
-        qdx_scr_MainMapLayout();
-        for (int k = 0; k < n; ++k) places[k] = qdx_hmi_ButtonStore()[k];
-        qdx_hmi_ClearButtonStore();
-        qdx_scr_PlaceFamily3(BACK, g.exitButtonX, g.exitButtonY, 1534);
-        for (int k = 0; k < n; ++k) qdx_scr_PlaceArea(1 + k, places[k].x1, places[k].y1, places[k].x2, places[k].y2, true);
-    } else {
-        gridAreas(TOPICS[t].buttons - 1);
-        // The browse screen's fifth area is a slot that screen leaves empty.
-        if (t == 2) qdx_hmi_ButtonStore()[5].enabled = 0;
+        break;
+    default: navigationMenuSpots(); break;
     }
     return TOPICS[t].buttons;
 }

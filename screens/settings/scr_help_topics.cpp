@@ -3,8 +3,8 @@
 // with two empty slots; each guide opens the picture viewer on its topic.
 #include "core/hmi_texts.h"
 #include "core/widgets/hmi_button.h"
+#include "layouts/lay.h"
 #include "screens/scr.h"
-#include "screens/scr_geometry.h"
 #include "screens/scr_state.h"
 
 namespace {
@@ -16,13 +16,15 @@ constexpr int32_t TOPIC[4] = {2, 1, 3, 4};
 
 int16_t qdx_scr_HelpTopicsLayout()
 {
-    const standin::HelpMenuGeometry& g = qdx_scr_Geometry()->helpTopics;
+    const HelpTopicsGeometry& g = qdx_lay_Store()->helpTopics;
     qdx_hmi_ClearButtonStore();
     qdx_scr_PlaceFamily(BACK, g.backButtonX, g.backButtonY, 907);
     qdx_scr_PlaceFamily(MAP, g.mapButtonX, g.mapButtonY, 903);
-    for (int k = 0; k < 4; ++k) qdx_scr_PlaceFamily(FIRST_GUIDE + k, g.itemX[k], g.itemY[k], FAMILY[k]);
-    qdx_scr_PlaceEmptySlot(6, g.itemX[4], g.itemY[4], 1904);
-    qdx_scr_PlaceEmptySlot(7, g.itemX[5], g.itemY[5], 1904);
+    const int16_t x[4] = {g.mapBrowseTopicX, g.mainMapTopicX, g.mainMenuTopicX, g.navigationMenuTopicX};
+    const int16_t y[4] = {g.mapBrowseTopicY, g.mainMapTopicY, g.mainMenuTopicY, g.navigationMenuTopicY};
+    for (int k = 0; k < 4; ++k) qdx_scr_PlaceFamily(FIRST_GUIDE + k, x[k], y[k], FAMILY[k]);
+    qdx_scr_PlaceEmptySlot(6, g.emptySlot1X, g.emptySlot1Y, 1904);
+    qdx_scr_PlaceEmptySlot(7, g.emptySlot2X, g.emptySlot2Y, 1904);
     return 8;
 }
 

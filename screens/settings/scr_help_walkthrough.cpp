@@ -11,7 +11,6 @@
 #include "gfx/gfx.h"
 #include "layouts/lay.h"
 #include "screens/scr.h"
-#include "screens/scr_geometry.h"
 #include "screens/scr_state.h"
 
 namespace {
@@ -35,8 +34,12 @@ ScreenState& state() { return walk().screen; }
 
 int16_t qdx_scr_HelpWalkthroughLayout()
 {
-    const standin::HelpTourGeometry& g = qdx_scr_Geometry()->helpTour;
     const LayoutStore* store = qdx_lay_Store();
+    const HelpTourGeometry& g = store->helpTour;
+    const int16_t hotspotX[LAST_STEP] = {g.hotspot1X, g.hotspot2X, g.hotspot3X, g.hotspot4X,  g.hotspot5X,  g.hotspot6X,
+                                         g.hotspot7X, g.hotspot8X, g.hotspot9X, g.hotspot10X, g.hotspot11X, g.hotspot12X};
+    const int16_t hotspotY[LAST_STEP] = {g.hotspot1Y, g.hotspot2Y, g.hotspot3Y, g.hotspot4Y,  g.hotspot5Y,  g.hotspot6Y,
+                                         g.hotspot7Y, g.hotspot8Y, g.hotspot9Y, g.hotspot10Y, g.hotspot11Y, g.hotspot12Y};
     int W = store->common.screenWidth, H = store->common.screenHeight;
     qdx_hmi_ClearButtonStore();
     qdx_scr_PlaceFamily3(BACK, g.exitButtonX, g.exitButtonY, 1534);
@@ -47,8 +50,7 @@ int16_t qdx_scr_HelpWalkthroughLayout()
             w = W / 8;
             h = H / 10;
         }
-        qdx_scr_PlaceArea(k, g.hotspotX[k - 1], g.hotspotY[k - 1], g.hotspotX[k - 1] + w - 1, g.hotspotY[k - 1] + h - 1,
-                          true);
+        qdx_scr_PlaceArea(k, hotspotX[k - 1], hotspotY[k - 1], hotspotX[k - 1] + w - 1, hotspotY[k - 1] + h - 1, true);
     }
     return BUTTONS;
 }

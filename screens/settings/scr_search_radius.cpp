@@ -1,6 +1,144 @@
-// The search radius (screen 770707): its row of the screen table.
-// Its handlers come with the screen; until then the row makes the id known, and a
-// switch to it draws nothing.
+// The search radius (screen 770707): six radius choices with radio marks for the quick
+// nearby search, which opens it and is always where it returns to. The choice is a working
+// copy until OK stores it into the settings record and saves the record; back leaves the
+// stored radius as it was.
+//
+// Its places stand here as rules over the screen and picture sizes until the layout store
+// holds the page's record: three rows of two in the landscape sets (the 800x480 rows at
+// H - 329, H - 243 and H - 157 above the radio picture's height, scaled by the height), one
+// column of six in the portrait sets.
+#include "core/files/hmi_paramfile.h"
+#include "core/files/hmi_params.h"
+#include "core/hmi_context.h"
+#include "core/hmi_system.h"
+#include "core/widgets/hmi_button.h"
+#include "layouts/lay.h"
+#include "screens/destinations/scr_search.h"
 #include "screens/scr.h"
+#include "screens/scr_state.h"
 
-const ScreenEntry qdx_scr_SearchRadiusScreen = {.id = 770707};
+namespace {
+
+enum : int16_t { FIRST_CHOICE = 0, FIRST_MARK = 6, OK = 12, BACK = 13, BUTTON_COUNT = 14 };
+constexpr int32_t kChoiceGroups[6] = {594, 1256, 1260, 1264, 1268, 1272};
+constexpr int32_t kRadioOff = 1285;
+constexpr int32_t kOkGroup = 602, kBackGroup = 606, kTitle = 1643;
+constexpr int kDefaultRadius = 3;
+
+SearchRadiusState& radius() { return qdx_scr_SearchState()->radius; }
+
+void choicePlace(int i, int* x, int* y)
+{
+    const CommonGeometry& c = qdx_lay_Store()->common;
+    int W = c.screenWidth, H = c.screenHeight;
+    int mark = qdx_scr_PictureHeight(kRadioOff);
+    if (W < H) {
+        int top = qdx_scr_PictureHeight(kTitle) + 6;
+        int rowH = qdx_scr_PictureHeight(kChoiceGroups[0]);
+        int room = H - qdx_scr_PictureHeight(kBackGroup) - top;
+        int step = room / 6 > rowH ? room / 6 : rowH;
+        *x = 6;
+        *y = top + i * step;
+        return;
+    }
+    static const int kFromBottom[3] = {329, 243, 157};
+    *x = i % 2 == 0 ? 6 : W / 2 + 3;
+    *y = H - kFromBottom[i / 2] * H / 480 - mark;
+}
+
+int16_t layout()
+{
+    const CommonGeometry& c = qdx_lay_Store()->common;
+    qdx_hmi_ClearButtonStore();
+    for (int i = 0; i < 6; ++i) {
+        int x = 0, y = 0;
+        choicePlace(i, &x, &y);
+        qdx_scr_PlaceFamily(FIRST_CHOICE + i, x, y, kChoiceGroups[i]);
+        qdx_scr_PlaceStill(FIRST_MARK + i, x, y, kRadioOff);
+    }
+    int okW = qdx_scr_PictureWidth(kOkGroup), backW = qdx_scr_PictureWidth(kBackGroup);
+    qdx_scr_PlaceFamily(OK, c.screenWidth - okW - backW, c.screenHeight - qdx_scr_PictureHeight(kOkGroup), kOkGroup);
+    qdx_scr_PlaceFamily(BACK, c.screenWidth - backW, c.screenHeight - qdx_scr_PictureHeight(kBackGroup), kBackGroup);
+    return BUTTON_COUNT;
+}
+
+void showMarks()
+{
+    for (int i = 0; i < 6; ++i) qdx_hmi_SetRadioMark(FIRST_MARK + i, radius().copy == i ? 1 : 0, 1);
+}
+
+int32_t backToQuickNearby() { return qdx_hmi_SwitchScreen(SCREEN_SEARCH_RADIUS, SCREEN_QUICK_NEARBY); }
+
+int32_t action(int16_t index)
+{
+    SearchRadiusState& r = radius();
+    if (index >= FIRST_CHOICE && index < OK) {
+        r.copy = (int8_t)(index % 6);
+        return SCREEN_SEARCH_RADIUS;
+    }
+    if (index == OK) {
+        if (NaviParamRecord* p = qdx_hmi_GetParamRecord()) p->searchRadius = (uint8_t)r.copy;
+        // The settings record itself, so the radius is still there after a restart.
+        if (ParamFiles* pf = qdx_hmi_ParamFilesOfRun(); pf && pf->params) qdx_hmi_SaveParams(pf, PARAMS_PART_RECORD);
+        return backToQuickNearby();
+    }
+    if (index == BACK) return backToQuickNearby();
+    return SCREEN_SEARCH_RADIUS;
+}
+
+const ScreenTemplate kPage = {
+    .id = SCREEN_SEARCH_RADIUS,
+    .state = &qdx_scr_State()->search.radius.screen,
+    .layout = layout,
+    .action = action,
+    .initialFocus = BACK,
+    .defaultOkIndex = BACK,
+    .backIndex = BACK,
+    .okNeedsEnabled = true,
+    .commonKeys = COMMON_KEYS_MENU,
+    .background = true,
+    .panelPicture = 0,
+    .titlePicture = kTitle,
+    .bottomBar = BOTTOM_BAR_ON_FULL_REDRAW,
+    .updateButtons = showMarks,
+    .hintText = nullptr,
+    .drawContent = nullptr,
+};
+
+int32_t enter()
+{
+    SearchRadiusState& r = radius();
+    qdx_scr_TemplateLayout(&kPage);
+    r.screen.penDown = -1;
+    // The focus stays where the last visit left it.
+    if (!r.visited) {
+        r.screen.focus = BACK;
+        r.visited = true;
+    }
+    const NaviParamRecord* p = qdx_hmi_GetParamRecord();
+    int v = p ? p->searchRadius : kDefaultRadius;
+    r.copy = (int8_t)(v >= 0 && v <= 5 ? v : kDefaultRadius);
+    return 0;
+}
+
+int32_t open(int32_t caller, intptr_t argument)
+{
+    radius().screen.callerId = caller;
+    radius().screen.argument = argument;
+    return enter();
+}
+
+int32_t relayout(int32_t previous) { return qdx_scr_TemplateRelayout(&kPage, previous); }
+int32_t input(const InputEvent* event) { return qdx_scr_TemplateInput(&kPage, event); }
+int32_t draw(const ScreenEntry*) { return qdx_scr_TemplateDraw(&kPage); }
+
+}  // namespace
+
+const ScreenEntry qdx_scr_SearchRadiusScreen = {
+    .id = SCREEN_SEARCH_RADIUS,
+    .draw = draw,
+    .input = input,
+    .enter = enter,
+    .open = open,
+    .relayout = relayout,
+};

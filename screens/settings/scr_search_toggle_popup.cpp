@@ -4,8 +4,8 @@
 #include "core/files/hmi_params.h"
 #include "core/hmi_context.h"
 #include "core/widgets/hmi_button.h"
+#include "layouts/lay.h"
 #include "screens/scr.h"
-#include "screens/scr_geometry.h"
 #include "screens/scr_state.h"
 
 namespace {
@@ -17,7 +17,7 @@ ScreenState& state() { return qdx_scr_State()->searchToggle; }
 
 int16_t qdx_scr_SearchTogglePopupLayout()
 {
-    const standin::SearchTogglePopupGeometry& g = qdx_scr_Geometry()->searchToggle;
+    const SearchTogglePopupGeometry& g = qdx_lay_Store()->searchTogglePopup;
     qdx_hmi_ClearButtonStore();
     qdx_scr_PlaceFamily(CLOSE, g.closeButtonX, g.closeButtonY, 1851);
     qdx_scr_PlaceFamily(SWITCH, g.switchButtonX, g.switchButtonY, 1435);
@@ -48,7 +48,7 @@ void switchPictures()
 void drawPopup()
 {
     switchPictures();
-    const standin::SearchTogglePopupGeometry& g = qdx_scr_Geometry()->searchToggle;
+    const SearchTogglePopupGeometry& g = qdx_lay_Store()->searchTogglePopup;
     qdx_scr_DrawPicture(POPUP_PICTURE, g.popupX, g.popupY, qdx_scr_Surface());
 }
 

@@ -449,43 +449,4 @@ TEST_F(ScreenRun, TheWayBackSwapsTheEndsAndKeepsTheirNames)
     EXPECT_RUN_OK(r);
 }
 
-// The navigation screen's button guide: its areas stand where the main map puts its buttons,
-// at every size.
-TEST_F(ScreenRun, TheNavigationScreenGuideHasItsAreasOnTheMainMapsButtons)
-{
-    for (auto [w, h] : {std::pair{800, 480}, std::pair{240, 320}}) {
-        SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
-        std::vector<ScreenButton> map;
-        RunResult r = run(
-            {
-                {"tap 0", SCREEN_MAIN_MAP,
-                 [&] {
-                     qdx_scr_MainMapShowButtons();
-                     qdx_scr_MainMapLayout();
-                     map.assign(qdx_hmi_ButtonStore(), qdx_hmi_ButtonStore() + 16);
-                 }},
-                {"tap 9", SCREEN_MAIN_MENU},
-                {"tap 6", SCREEN_HELP_MENU},
-                {"tap 3", SCREEN_HELP_TOPICS},
-                {"tap 3", SCREEN_HELP_VIEWER,  // the second guide is the navigation screen's
-                 [&] {
-                     EXPECT_EQ(qdx_scr_State()->helpViewer.argument, 1);
-                     for (int k = 0; k < 16; ++k) {
-                         const ScreenButton& a = qdx_hmi_ButtonStore()[1 + k];
-                         EXPECT_EQ(a.x1, map[k].x1) << "area " << 1 + k;
-                         EXPECT_EQ(a.y1, map[k].y1) << "area " << 1 + k;
-                         EXPECT_EQ(a.x2, map[k].x2) << "area " << 1 + k;
-                         EXPECT_EQ(a.y2, map[k].y2) << "area " << 1 + k;
-                     }
-                 }},
-                {"snapshot guide-navigation-" + std::to_string(w) + "x" + std::to_string(h)},
-                {"tap 10", SCREEN_HELP_VIEWER, [] { EXPECT_EQ(qdx_scr_State()->helpViewer.focus, 10); }},
-                {"key ESCAPE", SCREEN_HELP_TOPICS},
-                {"close", QDX_SCREEN_QUIT},
-            },
-            w, h);
-        EXPECT_RUN_OK(r);
-    }
-}
-
 }  // namespace

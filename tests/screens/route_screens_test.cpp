@@ -14,7 +14,9 @@
 #include "core/files/hmi_records.h"
 #include "core/hmi_context.h"
 #include "core/hmi_system.h"
+#include "core/hmi_state.h"
 #include "core/hmi_texts.h"
+#include "positioning/loc.h"
 #include "routing/rp.h"
 #include "screens/map/scr_route_screens.h"
 #include "screens/map/scr_route_start.h"
@@ -429,6 +431,71 @@ TEST(RouteListRecord, CountsMustStandForPointsTheRecordHolds)
         r.via[1].flag = c.via2Flag;
         r.avoid[0].flag = c.avoidFlag;
         EXPECT_EQ(qdx_scr_RouteListRecordUsable(&r), c.usable) << c.what;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+RouteDemoState& demo() { return qdx_scr_RouteScreens()->routeDemo; }
+
+// From the route menu the simulation drives the route: the vehicle leaves the start, the
+// speed buttons step the interval by five between 5 s and 8 ms, pause holds the
+// vehicle, stop ends the drive and returns to the main map.
+TEST_F(RouteScreensRun, TheSimulationDrivesTheRouteAtTheChosenSpeedUntilStopped)
+{
+    for (auto [w, h] : {std::pair{800, 480}, std::pair{240, 320}}) {
+        std::string size = std::to_string(w) + "x" + std::to_string(h);
+        SCOPED_TRACE(size);
+        std::vector<Step> steps = {{"tap 0", SCREEN_MAIN_MAP, vehicleAtStartAndCentre(kDestX, kDestY)}};
+        for (const Step& s : pickOnMap(SCREEN_MAIN_MAP)) steps.push_back(s);
+        int32_t heldX = 0;
+        for (Step s : std::vector<Step>{
+                 {"tap 5", SCREEN_POINT_ON_MAP_ID},
+                 {"tap 6", 698068},
+                 {"tap 2", SCREEN_ROUTE_DEMO,
+                  [] {
+                      EXPECT_EQ(demo().level, 3);
+                      EXPECT_EQ(qdx_hmi_GetParamRecord()->demoStepInterval, 200);
+                      EXPECT_TRUE(qdx_loc_IsDemoDriveRunning());
+                  }},
+                 {"snapshot demo-start-" + size},
+                 {"wait 3000", SCREEN_ROUTE_DEMO,
+                  [] {
+                      const CurrentPosition* pos = qdx_hmi_Context()->position;
+                      EXPECT_TRUE(pos->x != kStartX || pos->y != kStartY) << "the vehicle has not moved";
+                  }},
+                 {"snapshot demo-moving-" + size},
+                 {"tap 13", SCREEN_ROUTE_DEMO, [] { EXPECT_EQ(qdx_hmi_GetParamRecord()->demoStepInterval, 40); }},
+                 {"tap 13", SCREEN_ROUTE_DEMO, [] { EXPECT_EQ(qdx_hmi_GetParamRecord()->demoStepInterval, 8); }},
+                 // Level 5 is the top the button reaches: it is disabled there.
+                 {"tap 13", SCREEN_ROUTE_DEMO,
+                  [] {
+                      EXPECT_EQ(demo().level, 5);
+                      EXPECT_FALSE(demo().fastest);
+                      EXPECT_EQ(qdx_hmi_GetParamRecord()->demoStepInterval, 8);
+                      EXPECT_EQ(button(13).state, BUTTON_DISABLED);
+                  }},
+                 {"tap 12", SCREEN_ROUTE_DEMO,
+                  [] {
+                      EXPECT_EQ(demo().level, 4);
+                      EXPECT_EQ(qdx_hmi_GetParamRecord()->demoStepInterval, 40);
+                  }},
+                 {"tap 12", SCREEN_ROUTE_DEMO, [] { EXPECT_EQ(qdx_hmi_GetParamRecord()->demoStepInterval, 200); }},
+                 {"tap 11", SCREEN_ROUTE_DEMO,
+                  [&] {
+                      EXPECT_TRUE(qdx_hmi_State()->routeDemoPaused);
+                      heldX = qdx_hmi_GetParamRecord()->chosenX;
+                      EXPECT_EQ(heldX, qdx_hmi_Context()->position->x);
+                  }},
+                 {"snapshot demo-paused-" + size},
+                 {"tap 11", SCREEN_ROUTE_DEMO, [] { EXPECT_FALSE(qdx_hmi_State()->routeDemoPaused); }},
+                 {"tap 10", SCREEN_MAIN_MAP, [] { EXPECT_FALSE(qdx_loc_IsDemoDriveRunning()); }},
+             })
+            steps.push_back(s);
+        RunResult r = run(steps, w, h);
+        EXPECT_RUN_OK(r);
     }
 }
 

@@ -6,6 +6,7 @@
 #include "core/files/hmi_params.h"
 #include "core/hmi_context.h"
 #include "core/hmi_devconfig.h"
+#include "layouts/lay.h"
 #include "screens/scr.h"
 #include "screens/scr_state.h"
 #include "tests/screens/screen_harness.h"
@@ -85,6 +86,45 @@ TEST_F(ScreenRun, FromTheNoticeThroughHelpAndAboutToTheExitWhichSavesTheSettings
         EXPECT_EQ(r.exitCode, 0);
         EXPECT_TRUE(atStart.exists);
         EXPECT_NE(mark(settingsFile()), atStart) << "leaving did not write the settings";
+    }
+}
+
+// Each guide's touch areas stand on the pictured screen's own elements, read from that
+// screen's layout record: the main map's menu button and road bar, the browse screen's
+// start button, the main menu's tracks item, the navigation menu's itinerary item.
+TEST_F(ScreenRun, TheButtonGuidesStandOnThePicturedScreensElements)
+{
+    for (auto [w, h] : {std::pair{800, 480}, std::pair{240, 320}}) {
+        SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+        auto at = [](int slot, int x, int y) {
+            const ScreenButton& b = qdx_scr_State()->helpViewer.buttons.buttons[slot];
+            EXPECT_EQ(b.x1 * 10000 + b.y1, x * 10000 + y) << "slot " << slot;
+        };
+        const LayoutStore& st = *qdx_lay_Store();
+        std::vector<Step> steps = {
+            {"tap 0", SCREEN_MAIN_MAP},
+            {"tap 9", SCREEN_MAIN_MENU},
+            {"tap 6", SCREEN_HELP_MENU},
+            {"tap 3", SCREEN_HELP_TOPICS},
+            {"tap 3", SCREEN_HELP_VIEWER,
+             [&] {
+                 at(10, st.mainMap.menuButtonX, st.mainMap.menuButtonY);
+                 at(14, st.roadNameBar.vehicleRoadBarX, st.roadNameBar.roadBarY);
+                 at(0, st.helpPictureViewer.exitButtonX, st.helpPictureViewer.exitButtonY);
+             }},
+            {"key ESCAPE", SCREEN_HELP_TOPICS},
+            {"tap 2", SCREEN_HELP_VIEWER,
+             [&] {
+                 at(16, st.mapBrowse.startButtonX, st.mapBrowse.startButtonY);
+                 EXPECT_EQ(qdx_scr_State()->helpViewer.buttons.buttons[5].enabled, 0);
+             }},
+            {"key ESCAPE", SCREEN_HELP_TOPICS},
+            {"tap 4", SCREEN_HELP_VIEWER, [&] { at(5, st.mainMenu.tracksButtonX, st.mainMenu.tracksButtonY); }},
+            {"key ESCAPE", SCREEN_HELP_TOPICS},
+            {"tap 5", SCREEN_HELP_VIEWER,
+             [&] { at(7, st.navigationMenu.itineraryButtonX, st.navigationMenu.itineraryButtonY); }},
+        };
+        EXPECT_RUN_OK(run(steps, w, h));
     }
 }
 

@@ -15,7 +15,7 @@
 #include "platform/plat_serial.h"
 #include "positioning/gps.h"
 #include "screens/map/scr_gps.h"
-#include "screens/map/scr_gps_geometry.h"
+#include "layouts/lay.h"
 #include "screens/scr.h"
 #include "screens/scr_state.h"
 #include "tests/positioning/fake_receiver.h"
@@ -111,7 +111,7 @@ struct BarFill {
 };
 BarFill bar(int k)
 {
-    standin::GpsStatusGeometry g = qdx_scr_GpsStatusGeometry();
+    const GpsStatusGeometry& g = qdx_lay_Store()->gpsStatus;
     int left = g.barsX + k * (g.barWidth + qdx_scr_State()->gps.status.barGap);
     BarFill f;
     for (int y = g.barsY; y < g.barsY + g.barHeight; ++y) {
@@ -143,7 +143,7 @@ TEST_F(GpsScreens, StatusShowsTheSatellitesOfTheReceiverAndTheLocalTimeAndSpeed)
                  EXPECT_EQ(utf8(lines.satellites), c.satellites);
                  EXPECT_EQ(utf8(lines.time), "时间:01:30:05");  // UTC+8, past midnight
                  EXPECT_EQ(utf8(lines.speed), "速度:18.5公里/小时");
-                 standin::GpsStatusGeometry g = qdx_scr_GpsStatusGeometry();
+                 const GpsStatusGeometry& g = qdx_lay_Store()->gpsStatus;
                  int full = g.barHeight - 2;
                  EXPECT_EQ(bar(0).greenRows, 32 * full / 50 + 1);
                  EXPECT_EQ(bar(1).greenRows, full + 1);  // 75 is drawn as the full scale
@@ -450,7 +450,7 @@ TEST_F(GpsScreens, ReceiverPagesFitTheLandscapeAndPortraitScreens)
                 {"wait 1500", SCREEN_GPS_STATUS,
                  [&] {
                      inside(3);  // the text lines' reserved areas may reach past the edge; they draw nothing
-                     standin::GpsStatusGeometry g = qdx_scr_GpsStatusGeometry();
+                     const GpsStatusGeometry& g = qdx_lay_Store()->gpsStatus;
                      EXPECT_EQ(bar(1).greenRows, g.barHeight - 1);
                      // Four bars end within the screen.
                      EXPECT_LE(g.barsX + 4 * (g.barWidth + qdx_scr_State()->gps.status.barGap), w);

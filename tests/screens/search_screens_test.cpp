@@ -17,6 +17,7 @@
 #include "screens/scr.h"
 #include "screens/scr_state.h"
 #include "tests/screens/screen_harness.h"
+#include "tools/mapc/mapc.h"
 #include "tools/searchc/searchc.h"
 
 using namespace screentest;
@@ -32,6 +33,29 @@ std::u16string text(const uint16_t* t)
 
 const uint16_t* w(const char16_t* t) { return reinterpret_cast<const uint16_t*>(t); }
 
+MapcStop stop(int16_t kind, int32_t x, int32_t y, const char16_t* name) { return MapcStop{kind, {x, y}, name, {{x, y}}}; }
+
+// The transit stops of the fixture's Beijing (city 110100) and Shenzhen (440300): in the
+// file a bus stop comes first and one stop is named as neither a station nor a bus stop,
+// so the order and the name rules of the lists show.
+void writeTransit(const frametest::fs::path& folder)
+{
+    std::vector<MapcTransitSet> sets = {
+        {110100, "Beijing",
+         {stop(1, 419115000, 143755000, u"东直门公交站"), stop(2, 419110000, 143752000, u"东直门地铁站"),
+          stop(1, 419130000, 143750000, u"东四十条公交场"), stop(2, 419092000, 143758000, u"北新桥地铁站"),
+          stop(1, 419100000, 143745000, u"东直门北口")}},
+        {440300, "Shenzhen", {stop(2, 410595000, 81145000, u"福田地铁站"), stop(1, 410600000, 81150000, u"车公庙公交站")}},
+    };
+    MapcTransitFiles pt;
+    ASSERT_EQ(0, qdx_mapc_EncodeTransitSets(sets, &pt));
+    frametest::fs::create_directories(folder / "PT_DATA");
+    std::ofstream(folder / "PT_DATA" / "ptdata.tlf", std::ios::binary)
+        .write(reinterpret_cast<const char*>(pt.index.data()), (std::streamsize)pt.index.size());
+    std::ofstream(folder / "PT_DATA" / pt.dataName, std::ios::binary)
+        .write(reinterpret_cast<const char*>(pt.data.data()), (std::streamsize)pt.data.size());
+}
+
 struct SearchRun : ScreenRun {
     void SetUp() override
     {
@@ -41,8 +65,13 @@ struct SearchRun : ScreenRun {
             std::string error;
             ASSERT_EQ(0, qdx_sc_ReadFixture(std::string(QDX_SOURCE_DIR) + "/data/search-fixture", &data, &error))
                 << error;
+            // Two points of the city keyword search's category in Hong Kong, the one city of
+            // its fixed list the fixture has.
+            data.pois.push_back(ScPoi{852002, 1311, {411052000, 80211000}, u"時代廣場", "", u"", u""});
+            data.pois.push_back(ScPoi{852002, 1311, {411058000, 80213000}, u"太古廣場", "", u"", u""});
             std::vector<std::string> notes;
             ASSERT_EQ(0, qdx_sc_WriteSearchMap(data, ScFileOptions{}, folder.string(), &notes, &error)) << error;
+            writeTransit(folder);
         };
     }
 };
@@ -408,6 +437,287 @@ TEST_F(SearchRun, QuickNearbyShowsTheRadiusAndListsACategoryAndTheCategoriesArou
     RunResult r = run(steps);
     EXPECT_RUN_OK(r);
     EXPECT_EQ(radius, u"搜索范围:1km");
+}
+
+// From the keyword search to the search menu, on its second page when asked.
+std::vector<Step> toSearchMenu(bool secondPage)
+{
+    std::vector<Step> steps = toKeywordSearch();
+    steps.push_back({"tap 3", SCREEN_SEARCH_MENU});
+    if (secondPage) steps.push_back({"tap 3", SCREEN_SEARCH_MENU});
+    return steps;
+}
+
+std::u16string row(int r) { return text(qdx_scr_SearchResults()[r].name); }
+
+TransitStopSearchState& stops() { return qdx_scr_State()->search.transit; }
+
+TEST_F(SearchRun, TransitStopSearchListsStationsBeforeBusStopsOfTheChosenCityAndOpensAStopOnTheMap)
+{
+    // Behind its three buttons and the list's page buttons and five rows.
+    auto key = [](char c) { return "tap " + std::to_string(3 + 2 + 5 + IME_REL_LETTERS + (c - 'a')); };
+    std::vector<Step> steps = toSearchMenu(true);
+    for (Step st : std::vector<Step>{
+             {"tap 14", SCREEN_TRANSIT_STOP_SEARCH,
+              [] {
+                  // 10000 is no data set of the transit data: nothing to list.
+                  EXPECT_EQ(qdx_scr_TransitCity(), 10000);
+                  EXPECT_EQ(stops().tf.rowCount, 0);
+                  EXPECT_EQ(stops().tf.markedRow, -1);
+              }},
+             {"tap 2", SCREEN_TRANSIT_CITY_CHOICE,
+              [] { EXPECT_EQ(qdx_scr_State()->search.transitCity.ls.count, 2); }},
+             {"snapshot transit-cities"},
+             // The list's rows follow back, map and the two page buttons.
+             {"tap 4", SCREEN_TRANSIT_STOP_SEARCH,
+              [] {
+                  EXPECT_EQ(qdx_scr_TransitCity(), 110100);
+                  // Every stop of the new city without typing: stations first, then bus stops,
+                  // and the stop named as neither is left out.
+                  ASSERT_EQ(stops().tf.rowCount, 4);
+                  EXPECT_EQ(row(0), u"东直门地铁站");
+                  EXPECT_EQ(row(1), u"北新桥地铁站");
+                  EXPECT_EQ(row(2), u"东直门公交站");
+                  EXPECT_EQ(row(3), u"东四十条公交场");
+              }},
+             {"snapshot transit-stops"},
+             {key('d')},
+             {key('z')},
+             {key('m'), SCREEN_TRANSIT_STOP_SEARCH,
+              [] {
+                  ASSERT_EQ(stops().tf.rowCount, 2);
+                  EXPECT_EQ(row(0), u"东直门地铁站");
+                  EXPECT_EQ(row(1), u"东直门公交站");
+              }},
+             {"snapshot transit-dzm"},
+             {"tap 6", SCREEN_POINT_ON_MAP,
+              [] {
+                  const SearchScreensState* s = qdx_scr_SearchState();
+                  EXPECT_EQ(text(s->chosen.name), u"东直门公交站");
+                  EXPECT_EQ(s->chosen.category, TRANSIT_ROW_CATEGORY);
+                  EXPECT_EQ(s->chosen.distance, 0);
+                  EXPECT_EQ(s->chosen.x, 419115000);
+                  EXPECT_EQ(s->chosen.y, 143755000);
+                  EXPECT_EQ(s->browse.rowCount, 2);
+                  EXPECT_EQ(s->browse.row, 1);
+                  EXPECT_EQ(s->current, nullptr);
+              }},
+         })
+        steps.push_back(st);
+    RunResult r = run(steps);
+    EXPECT_RUN_OK(r);
+}
+
+// The gate in front of the stop search, as a user types and deletes (rows: what the list
+// holds at that moment).
+TEST(TransitSearchGate, ALongerTextIsNotSearchedWhereTheShorterFoundNothing)
+{
+    TransitSearchGate g{};
+    qdx_scr_TransitSearchGateReset(&g);
+    std::u16string nineteen(19, u'东');
+    struct Case {
+        const char16_t* text;  // null: no text
+        int32_t rows;
+        bool search;
+        const char* what;
+    } cases[] = {
+        {u"", 0, false, "the first empty text after a reset without the return mark"},
+        {u"东", 0, true, "a first character"},
+        {u"东直", 5, true, "one more after a text that found something"},
+        {u"东直门", 0, false, "one more after a text that found nothing"},
+        {u"东直", 0, false, "back to a length that found nothing"},
+        {u"东", 0, true, "back to a length that found something"},
+        {u"", 3, true, "emptied: the whole city again"},
+        {u"", 3, false, "empty again"},
+        {nullptr, 3, false, "no text"},
+        {u"西", 0, true, "a new first character"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(qdx_scr_TransitSearchGate(&g, reinterpret_cast<const uint16_t*>(c.text), c.rows), c.search) << c.what;
+    // At the field's 19 characters nothing more is searched.
+    g = TransitSearchGate{};
+    EXPECT_TRUE(qdx_scr_TransitSearchGate(&g, w(nineteen.c_str()), 0));
+    EXPECT_TRUE(qdx_scr_TransitSearchGate(&g, w(nineteen.c_str()), 4));
+    EXPECT_FALSE(qdx_scr_TransitSearchGate(&g, w(nineteen.c_str()), 4));
+    // The return mark lets the first empty text list everything, once.
+    g = TransitSearchGate{};
+    g.returnMark = true;
+    EXPECT_TRUE(qdx_scr_TransitSearchGate(&g, w(u""), 0));
+    EXPECT_FALSE(g.returnMark);
+}
+
+TEST_F(SearchRun, CityKeywordSearchListsItsCategoryInTheChosenCity)
+{
+    const CityKeywordSearchState& k = qdx_scr_State()->search.cityKeyword;
+    std::vector<Step> steps = toSearchMenu(true);
+    for (Step st : std::vector<Step>{
+             {"tap 12", SCREEN_CITY_KEYWORD_SEARCH,
+              [&] {
+                  EXPECT_EQ(qdx_scr_CityKeywordCity(), 10000);
+                  EXPECT_EQ(k.tf.rowCount, 0);  // the fixture has no file of district 10000
+                  EXPECT_EQ(k.tf.markedRow, -1);
+              }},
+             {"tap 2", SCREEN_CITY_CHOICE,
+              [] {
+                  EXPECT_EQ(qdx_scr_State()->search.cityChoice.ls.count, 7);
+                  EXPECT_EQ(qdx_scr_State()->search.cityChoice.ls.markedRow, 0);
+              }},
+             {"snapshot city-choice"},
+             // Hong Kong is the seventh row: the second page's second.
+             {"tap 3"},
+             {"tap 5", SCREEN_CITY_KEYWORD_SEARCH,
+              [&] {
+                  EXPECT_EQ(qdx_scr_CityKeywordCity(), 852000);
+                  EXPECT_EQ(k.tf.screen.focus, 2);  // back on the city button
+                  EXPECT_EQ(k.tf.screen.callerId, SCREEN_SEARCH_MENU);
+                  ASSERT_EQ(k.tf.rowCount, 2);
+                  EXPECT_EQ(k.tf.markedRow, 0);
+                  for (int i = 0; i < 2; ++i) EXPECT_EQ(qdx_scr_SearchResults()[i].category, 1311);
+              }},
+             {"snapshot city-keyword"},
+             {"tap 5", SCREEN_POINT_ON_MAP,
+              [] {
+                  const SearchScreensState* s = qdx_scr_SearchState();
+                  EXPECT_EQ(s->chosen.category, 1311);
+                  EXPECT_EQ(s->browse.rowCount, 2);
+                  EXPECT_EQ(s->browse.row, 0);
+              }},
+         })
+        steps.push_back(st);
+    RunResult r = run(steps);
+    EXPECT_RUN_OK(r);
+}
+
+DistrictBrowseState& browse() { return qdx_scr_State()->search.district; }
+
+TEST_F(SearchRun, DistrictBrowseDescendsListsACityItselfFirstAndShowsTheChosenDistrict)
+{
+    std::vector<Step> steps = toSearchMenu(false);
+    for (Step st : std::vector<Step>{
+             {"tap 10", SCREEN_DISTRICT_BROWSE,
+              [] {
+                  EXPECT_EQ(browse().level, 0);
+                  EXPECT_EQ(browse().tf.field.panelHidden, 1);
+                  ASSERT_GE(browse().tf.rowCount, 2);
+                  EXPECT_EQ(qdx_scr_SearchCodes()[0].code, 110000);
+              }},
+             {"snapshot district-provinces"},
+             // Rows follow five buttons and the two page buttons.
+             {"tap 7", SCREEN_DISTRICT_BROWSE,
+              [] {
+                  // Under a province that is no top-level code: its cities, no own row.
+                  EXPECT_EQ(browse().level, 1);
+                  EXPECT_EQ(browse().slots[0].code, 110000);
+                  EXPECT_FALSE(browse().ownRow);
+                  ASSERT_EQ(browse().tf.rowCount, 1);
+                  EXPECT_EQ(qdx_scr_SearchCodes()[0].code, 110100);
+              }},
+             {"tap 7", SCREEN_DISTRICT_BROWSE,
+              [] {
+                  // The third level starts with the city itself.
+                  EXPECT_EQ(browse().level, 2);
+                  EXPECT_TRUE(browse().ownRow);
+                  ASSERT_EQ(browse().tf.rowCount, 4);
+                  EXPECT_EQ(qdx_scr_SearchCodes()[0].code, 110101);
+              }},
+             {"snapshot district-city"},
+             {"key ESCAPE", SCREEN_DISTRICT_BROWSE,
+              [] {
+                  EXPECT_EQ(browse().level, 1);
+                  EXPECT_EQ(browse().tf.markedRow, 0);  // the row chosen to go deeper
+              }},
+             {"tap 7", SCREEN_DISTRICT_BROWSE, [] { EXPECT_EQ(browse().level, 2); }},
+             {"tap 8", SCREEN_POINT_ON_MAP,
+              [] {
+                  const SearchScreensState* s = qdx_scr_SearchState();
+                  EXPECT_EQ(s->chosen.category, 0);
+                  EXPECT_EQ(s->chosen.x, 419097600);  // the centre of 110101
+                  EXPECT_EQ(s->chosen.y, 143740800);
+                  EXPECT_EQ(qdx_hmi_GetParamRecord()->chosenX, 419097600);
+                  EXPECT_EQ(s->browse.row, s->browse.rowCount == 4 ? 1 : 0);
+                  EXPECT_EQ(s->current, nullptr);
+              }},
+         })
+        steps.push_back(st);
+    RunResult r = run(steps);
+    EXPECT_RUN_OK(r);
+}
+
+TEST_F(SearchRun, DistrictBrowseNameSearchShowsADistrictOfAnyLevelAtOnce)
+{
+    constexpr int kFirst = 5 + 2 + 5;  // the panel behind five buttons, page buttons and rows
+    std::vector<Step> steps = toSearchMenu(false);
+    for (Step st : std::vector<Step>{
+             {"tap 10", SCREEN_DISTRICT_BROWSE},
+             // The panel's show key, then D and C on the soft keys.
+             {"tap " + std::to_string(kFirst + IME_REL_FUNCTION + 4), SCREEN_DISTRICT_BROWSE,
+              [] { EXPECT_EQ(browse().tf.field.panelHidden, 0); }},
+             {"tap " + std::to_string(kFirst + IME_REL_LETTERS + ('d' - 'a'))},
+             {"tap " + std::to_string(kFirst + IME_REL_LETTERS + ('c' - 'a')), SCREEN_DISTRICT_BROWSE,
+              [] {
+                  EXPECT_TRUE(browse().nameMode);
+                  ASSERT_GE(browse().tf.rowCount, 1);
+                  EXPECT_EQ(qdx_scr_SearchCodes()[0].code, 110101);
+              }},
+             {"tap 7", SCREEN_POINT_ON_MAP,
+              [] {
+                  EXPECT_EQ(browse().level, 0);  // shown without descending
+                  EXPECT_EQ(qdx_scr_SearchState()->chosen.x, 419097600);
+              }},
+         })
+        steps.push_back(st);
+    RunResult r = run(steps);
+    EXPECT_RUN_OK(r);
+}
+
+int8_t savedRadius(const frametest::fs::path& settings)
+{
+    // The settings record is saved whole at byte 128 of the file; the radius is its byte 12.
+    std::ifstream in(settings, std::ios::binary);
+    in.seekg(128 + 12);
+    char v = -1;
+    in.read(&v, 1);
+    return in ? (int8_t)v : -1;
+}
+
+TEST_F(SearchRun, SearchRadiusBackKeepsTheStoredRadiusAndOkStoresAndSavesIt)
+{
+    auto radiusText = [] {
+        uint16_t t[32] = {};
+        qdx_scr_QuickNearbyRadiusText(t, 32);
+        return text(t);
+    };
+    const SearchRadiusState& r = qdx_scr_State()->search.radius;
+    std::vector<Step> steps = {
+        {"tap 0", SCREEN_MAIN_MAP,
+         [] {
+             qdx_hmi_GetParamRecord()->searchRadius = 1;
+             qdx_hmi_OpenScreen(SCREEN_MAP_BROWSE, SCREEN_QUICK_NEARBY, 0);
+         }},
+        {"tap 2", SCREEN_SEARCH_RADIUS,
+         [&] {
+             EXPECT_EQ(r.copy, 1);
+             EXPECT_EQ(r.screen.focus, 13);
+         }},
+        {"snapshot search-radius"},
+        {"tap 4", SCREEN_SEARCH_RADIUS, [&] { EXPECT_EQ(r.copy, 4); }},
+        {"tap 13", SCREEN_QUICK_NEARBY,
+         [&] {
+             EXPECT_EQ(qdx_hmi_GetParamRecord()->searchRadius, 1);
+             EXPECT_EQ(radiusText(), u"搜索范围:1km");
+         }},
+        {"tap 2", SCREEN_SEARCH_RADIUS, [&] { EXPECT_EQ(r.copy, 1); }},
+        {"tap 8", SCREEN_SEARCH_RADIUS, [&] { EXPECT_EQ(r.copy, 2); }},  // a radio mark acts as its row
+        {"tap 12", SCREEN_QUICK_NEARBY,
+         [&] {
+             EXPECT_EQ(qdx_hmi_GetParamRecord()->searchRadius, 2);
+             EXPECT_EQ(savedRadius(settingsFile()), 2);
+             EXPECT_EQ(radiusText(), u"搜索范围:2km");
+             EXPECT_EQ(qdx_scr_QuickNearbyRadius(), 2000);
+         }},
+    };
+    RunResult res = run(steps);
+    EXPECT_RUN_OK(res);
 }
 
 TEST(SearchSessionTables, AsciiKeywordsAndWideContainment)

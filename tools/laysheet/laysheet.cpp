@@ -477,6 +477,81 @@ const SheetItem kHelpViewerMainMap[] = {
 // buttons in the short sets, as the text does on the map itself.
 const int kHelpViewerMainMapOverlaps[][2] = {{15, 16}, {1, 16}, {2, 16}};
 
+// The other three topics of the viewer: the browse screen (slot 5 switched off, at the
+// first preset's place), the main menu and the navigation menu, each hotspot on its
+// element of the pictured screen.
+const SheetItem kHelpViewerMapBrowse[] = {
+    {-1, "0", "0", "W", "H", 1586, SHEET_AREA},
+    {0, "topicExitButtonX", "topicExitButtonY", nullptr, nullptr, 1534, SHEET_BUTTON},
+    {1, "CommonMapButtonsGeometry.volumeButtonX", "CommonMapButtonsGeometry.volumeButtonY", "w(845)", "h(845)", -1,
+     SHEET_BUTTON},
+    {2, "CommonMapButtonsGeometry.viewModeButtonX", "CommonMapButtonsGeometry.viewModeButtonY", "w(1140)", "h(1140)", -1,
+     SHEET_BUTTON},
+    {3, "CommonMapButtonsGeometry.gpsButtonX", "CommonMapButtonsGeometry.gpsButtonY", "w(1781)", "h(1781)", -1,
+     SHEET_BUTTON},
+    {4, "CommonMapButtonsGeometry.zoomBarButtonX", "CommonMapButtonsGeometry.zoomBarButtonY", "w(1113)", "h(1113)", -1,
+     SHEET_BUTTON},
+    {5, "CommonMapButtonsGeometry.preset1ButtonX", "CommonMapButtonsGeometry.preset1ButtonY", "w(1691)", "h(1691)", -1,
+     SHEET_INACTIVE},
+    {6, "CommonMapButtonsGeometry.preset2ButtonX", "CommonMapButtonsGeometry.preset2ButtonY", "w(1695)", "h(1695)", -1,
+     SHEET_BUTTON},
+    {7, "CommonMapButtonsGeometry.preset3ButtonX", "CommonMapButtonsGeometry.preset3ButtonY", "w(1699)", "h(1699)", -1,
+     SHEET_BUTTON},
+    {8, "CommonMapButtonsGeometry.zoomInButtonX", "CommonMapButtonsGeometry.zoomInButtonY", "w(851)", "h(851)", -1,
+     SHEET_BUTTON},
+    {9, "CommonMapButtonsGeometry.zoomOutButtonX", "CommonMapButtonsGeometry.zoomOutButtonY", "w(855)", "h(855)", -1,
+     SHEET_BUTTON},
+    {10, "MapBrowseGeometry.menuButtonX", "MapBrowseGeometry.menuButtonY", "w(860)", "h(860)", -1, SHEET_BUTTON},
+    {11, "MapBrowseGeometry.searchButtonX", "MapBrowseGeometry.searchButtonY", "w(864)", "h(864)", -1, SHEET_BUTTON},
+    {12, "MapBrowseGeometry.nearbyButtonX", "MapBrowseGeometry.nearbyButtonY", "w(868)", "h(868)", -1, SHEET_BUTTON},
+    {13, "MapBrowseGeometry.navigationMenuButtonX", "MapBrowseGeometry.navigationMenuButtonY", "w(297)", "h(297)", -1,
+     SHEET_BUTTON},
+    {14, "MapBrowseGeometry.barToggleX", "MapBrowseGeometry.barToggleY", "w(836)", "h(836)", -1, SHEET_BUTTON},
+    {15, "MapBrowseGeometry.destinationButtonX", "MapBrowseGeometry.destinationButtonY", "w(269)", "h(269)", -1,
+     SHEET_BUTTON},
+    {16, "MapBrowseGeometry.startButtonX", "MapBrowseGeometry.startButtonY", "w(273)", "h(273)", -1, SHEET_BUTTON},
+    {17, "MapBrowseGeometry.storedPlaceButtonX", "MapBrowseGeometry.storedPlaceButtonY", "w(277)", "h(277)", -1,
+     SHEET_BUTTON},
+};
+
+const SheetItem kHelpViewerMainMenu[] = {
+    {-1, "0", "0", "W", "H", 1609, SHEET_AREA},
+    {0, "topicExitButtonX", "topicExitButtonY", nullptr, nullptr, 1534, SHEET_BUTTON},
+    {1, "MainMenuGeometry.mapButtonX", "MainMenuGeometry.mapButtonY", "w(903)", "h(903)", -1, SHEET_BUTTON},
+    {2, "MainMenuGeometry.backButtonX", "MainMenuGeometry.backButtonY", "w(907)", "h(907)", -1, SHEET_BUTTON},
+    {3, "MainMenuGeometry.routePlanButtonX", "MainMenuGeometry.routePlanButtonY", "w(318)", "h(318)", -1, SHEET_BUTTON},
+    {4, "MainMenuGeometry.placeGroupsButtonX", "MainMenuGeometry.placeGroupsButtonY", "w(322)", "h(322)", -1,
+     SHEET_BUTTON},
+    {5, "MainMenuGeometry.tracksButtonX", "MainMenuGeometry.tracksButtonY", "w(326)", "h(326)", -1, SHEET_BUTTON},
+    {6, "MainMenuGeometry.exitButtonX", "MainMenuGeometry.exitButtonY", "w(338)", "h(338)", -1, SHEET_BUTTON},
+    {7, "MainMenuGeometry.settingsButtonX", "MainMenuGeometry.settingsButtonY", "w(330)", "h(330)", -1, SHEET_BUTTON},
+    {8, "MainMenuGeometry.helpButtonX", "MainMenuGeometry.helpButtonY", "w(334)", "h(334)", -1, SHEET_BUTTON},
+};
+
+const SheetItem kHelpViewerNavigationMenu[] = {
+    {-1, "0", "0", "W", "H", 1610, SHEET_AREA},
+    {0, "topicExitButtonX", "topicExitButtonY", nullptr, nullptr, 1534, SHEET_BUTTON},
+    {1, "StoredPlacesGeometry.mapButtonX", "StoredPlacesGeometry.mapButtonY", "w(903)", "h(903)", -1, SHEET_BUTTON},
+    {2, "StoredPlacesGeometry.backButtonX", "StoredPlacesGeometry.backButtonY", "w(907)", "h(907)", -1, SHEET_BUTTON},
+    {3, "NavigationMenuGeometry.simulateButtonX", "NavigationMenuGeometry.simulateButtonY", "w(1323)", "h(1323)", -1,
+     SHEET_BUTTON},
+    {4, "NavigationMenuGeometry.cancelRouteButtonX", "NavigationMenuGeometry.cancelRouteButtonY", "w(1327)", "h(1327)",
+     -1, SHEET_BUTTON},
+    {5, "NavigationMenuGeometry.quickPlacesButtonX", "NavigationMenuGeometry.quickPlacesButtonY", "w(1331)", "h(1331)",
+     -1, SHEET_BUTTON},
+    {6, "NavigationMenuGeometry.trackRecordButtonX", "NavigationMenuGeometry.trackRecordButtonY", "w(1335)", "h(1335)",
+     -1, SHEET_BUTTON},
+    {7, "NavigationMenuGeometry.itineraryButtonX", "NavigationMenuGeometry.itineraryButtonY", "w(1339)", "h(1339)", -1,
+     SHEET_BUTTON},
+    {8, "NavigationMenuGeometry.swapEndsButtonX", "NavigationMenuGeometry.swapEndsButtonY", "w(1343)", "h(1343)", -1,
+     SHEET_BUTTON},
+};
+
+// The exit button stands over the pictured screen and is hit before any hotspot under it.
+const int kHelpViewerExitOverlaps[][2] = {{0, 1},  {0, 2},  {0, 3},  {0, 4},  {0, 5},  {0, 6},
+                                          {0, 7},  {0, 8},  {0, 9},  {0, 10}, {0, 11}, {0, 12},
+                                          {0, 13}, {0, 14}, {0, 15}, {0, 16}, {0, 17}};
+
 // Only the current step's hotspot is enabled, so the steps may lie over one another; the
 // twelfth covers the screen and is not drawn here.
 const SheetItem kHelpTour[] = {
@@ -492,6 +567,116 @@ const SheetItem kHelpTour[] = {
     {9, "hotspot9X", "hotspot9Y", "w(738)", "h(738)", -1, SHEET_ALTERNATIVE},
     {10, "hotspot10X", "hotspot10Y", "w(1727)", "h(1727)", -1, SHEET_ALTERNATIVE},
     {11, "hotspot11X", "hotspot11Y", "w(1742)", "h(1742)", -1, SHEET_ALTERNATIVE},
+};
+
+// The GPS status screen: the chart picture (slot 2) and the three text slots only reserve
+// their rectangles (the fixed slot width runs past the right edge of 240x320 beside the
+// satellites line); the text lines of 640x480 run past the right edge and start at their x.
+const SheetItem kGpsStatus[] = {
+    {-1, "chartPictureX", "chartPictureY", nullptr, nullptr, 1441, SHEET_AREA},
+    {-1, "0", "0", nullptr, nullptr, 1655, SHEET_AREA},
+    {0, "backButtonX", "backButtonY", nullptr, nullptr, 907, SHEET_BUTTON},
+    {1, "mapButtonX", "mapButtonY", nullptr, nullptr, 903, SHEET_BUTTON},
+    {2, "chartPictureX", "chartPictureY", "w(1441)", "h(1441)", -1, SHEET_INACTIVE},
+    {3, "satellitesTextX", "satellitesTextY", "textBoxWidth", "textBoxHeight", -1, SHEET_INACTIVE | SHEET_OVERHANG},
+    {4, "timeTextX", "timeTextY", "textBoxWidth", "textBoxHeight", -1, SHEET_INACTIVE | SHEET_OVERHANG},
+    {5, "speedTextX", "speedTextY", "textBoxWidth", "textBoxHeight", -1, SHEET_INACTIVE | SHEET_OVERHANG},
+    {-1, "satellitesTextX", "satellitesTextY", "satellitesTextWidth", "satellitesTextHeight", -1,
+     SHEET_AREA | SHEET_OVERHANG},
+    {-1, "timeTextX", "timeTextY", "timeTextWidth", "timeTextHeight", -1, SHEET_AREA | SHEET_OVERHANG},
+    {-1, "speedTextX", "speedTextY", "speedTextWidth", "speedTextHeight", -1, SHEET_AREA | SHEET_OVERHANG},
+    {-1, "skyPlotX", "skyPlotY", "skyPlotWidth", "skyPlotHeight", 1983, SHEET_AREA},
+    {-1, "barsX", "barsY", "barWidth", "barHeight", -1, SHEET_AREA},
+    // Twelve bars at the starting gap; 640x480's twelfth ends past the right edge.
+    {-1, "barsX", "barsY", "12*barWidth+11*barGap", "barHeight", -1, SHEET_AREA | SHEET_OVERHANG},
+};
+
+const SheetItem kGpsSource[] = {
+    {0, "inactiveItemX", "inactiveItemY", nullptr, nullptr, 1737, SHEET_BUTTON},
+    {1, "bluetoothItemX", "bluetoothItemY", nullptr, nullptr, 1737, SHEET_BUTTON},
+    {2, "backItemX", "backItemY", nullptr, nullptr, 1764, SHEET_BUTTON},
+};
+
+const SheetItem kGpsPort[] = {
+    {-1, "0", "0", nullptr, nullptr, 1675, SHEET_AREA},
+    {-1, "statusX", "statusY", nullptr, nullptr, 1717, SHEET_AREA},
+    {-1, "statusX", "statusY", "statusWidth", "statusHeight", -1, SHEET_AREA},
+    {0, "applyButtonX", "applyButtonY", nullptr, nullptr, 602, SHEET_BUTTON},
+    {1, "cancelButtonX", "cancelButtonY", nullptr, nullptr, 606, SHEET_BUTTON},
+    {2, "searchButtonX", "searchButtonY", nullptr, nullptr, 701, SHEET_BUTTON},
+    {3, "portPreviousPageButtonX", "portPreviousPageButtonY", nullptr, nullptr, 484, SHEET_BUTTON},
+    {4, "portNextPageButtonX", "portNextPageButtonY", nullptr, nullptr, 488, SHEET_BUTTON},
+    {5, "ratePreviousPageButtonX", "ratePreviousPageButtonY", nullptr, nullptr, 484, SHEET_BUTTON},
+    {6, "rateNextPageButtonX", "rateNextPageButtonY", nullptr, nullptr, 488, SHEET_BUTTON},
+    {7, "portRowX", "portFirstRowY", nullptr, nullptr, 695, SHEET_BUTTON},
+    {8, "portRowX", "portFirstRowY+h(695)+portRowGap", nullptr, nullptr, 695, SHEET_BUTTON},
+    {9, "portRowX", "portFirstRowY+2*(h(695)+portRowGap)", nullptr, nullptr, 695, SHEET_BUTTON},
+    {10, "rateRowX", "rateFirstRowY", nullptr, nullptr, 697, SHEET_BUTTON},
+    {11, "rateRowX", "rateFirstRowY+h(695)+rateRowGap", nullptr, nullptr, 695, SHEET_BUTTON},
+    {12, "rateRowX", "rateFirstRowY+2*(h(695)+rateRowGap)", nullptr, nullptr, 695, SHEET_BUTTON},
+    {-1, "portScrollBarX", "portPreviousPageButtonY+h(484)", "scrollBarWidth",
+     "portNextPageButtonY-portPreviousPageButtonY-h(484)", -1, SHEET_AREA},
+    {-1, "rateScrollBarX", "ratePreviousPageButtonY+h(484)", "scrollBarWidth",
+     "rateNextPageButtonY-ratePreviousPageButtonY-h(484)", -1, SHEET_AREA},
+};
+
+const SheetItem kHelpMenu[] = {
+    {0, "backButtonX", "backButtonY", nullptr, nullptr, 907, SHEET_BUTTON},
+    {1, "mapButtonX", "mapButtonY", nullptr, nullptr, 903, SHEET_BUTTON},
+    {2, "helpTourItemX", "helpTourItemY", nullptr, nullptr, 1547, SHEET_BUTTON},
+    {3, "helpTopicsItemX", "helpTopicsItemY", nullptr, nullptr, 1522, SHEET_BUTTON},
+    {4, "aboutItemX", "aboutItemY", nullptr, nullptr, 1526, SHEET_BUTTON},
+    {5, "topicListItemX", "topicListItemY", nullptr, nullptr, 1530, SHEET_BUTTON},
+    {6, "helpPagesItemX", "helpPagesItemY", nullptr, nullptr, 1840, SHEET_BUTTON},
+    {7, "emptySlotX", "emptySlotY", nullptr, nullptr, 1904, SHEET_BUTTON},
+};
+
+const SheetItem kHelpTopics[] = {
+    {-1, "0", "0", nullptr, nullptr, 1678, SHEET_AREA},
+    {0, "backButtonX", "backButtonY", nullptr, nullptr, 907, SHEET_BUTTON},
+    {1, "mapButtonX", "mapButtonY", nullptr, nullptr, 903, SHEET_BUTTON},
+    {2, "mapBrowseTopicX", "mapBrowseTopicY", nullptr, nullptr, 1539, SHEET_BUTTON},
+    {3, "mainMapTopicX", "mainMapTopicY", nullptr, nullptr, 1543, SHEET_BUTTON},
+    {4, "mainMenuTopicX", "mainMenuTopicY", nullptr, nullptr, 1611, SHEET_BUTTON},
+    {5, "navigationMenuTopicX", "navigationMenuTopicY", nullptr, nullptr, 1615, SHEET_BUTTON},
+    {6, "emptySlot1X", "emptySlot1Y", nullptr, nullptr, 1904, SHEET_BUTTON},
+    {7, "emptySlot2X", "emptySlot2Y", nullptr, nullptr, 1904, SHEET_BUTTON},
+};
+
+// The page picture is a disabled slot with the size of the first page.
+const SheetItem kHelpPages[] = {
+    {0, "mapButtonX", "mapButtonY", nullptr, nullptr, 903, SHEET_BUTTON},
+    {1, "backButtonX", "backButtonY", nullptr, nullptr, 907, SHEET_BUTTON},
+    {2, "previousPageButtonX", "previousPageButtonY", nullptr, nullptr, 626, SHEET_BUTTON},
+    {3, "nextPageButtonX", "nextPageButtonY", nullptr, nullptr, 630, SHEET_BUTTON},
+    {4, "pagePictureX", "pagePictureY", nullptr, nullptr, 1845, SHEET_INACTIVE},
+};
+
+// Topics 5..8 stand on the second page, in the rows of topics 1..4 (5 and 6 on rows of
+// their own in 240x400), so they are drawn as alternatives.
+const SheetItem kHelpTopicList[] = {
+    {-1, "0", "0", nullptr, nullptr, 1690, SHEET_AREA},
+    {0, "mapButtonX", "mapButtonY", nullptr, nullptr, 903, SHEET_BUTTON},
+    {1, "backButtonX", "backButtonY", nullptr, nullptr, 907, SHEET_BUTTON},
+    {2, "previousPageButtonX", "previousPageButtonY", nullptr, nullptr, 626, SHEET_BUTTON},
+    {3, "nextPageButtonX", "nextPageButtonY", nullptr, nullptr, 630, SHEET_BUTTON},
+    {4, "topicX[0]", "topicY[0]", nullptr, nullptr, 1855, SHEET_BUTTON},
+    {5, "topicX[1]", "topicY[1]", nullptr, nullptr, 1858, SHEET_BUTTON},
+    {6, "topicX[2]", "topicY[2]", nullptr, nullptr, 1861, SHEET_BUTTON},
+    {7, "topicX[3]", "topicY[3]", nullptr, nullptr, 1864, SHEET_BUTTON},
+    {8, "topicX[4]", "topicY[4]", nullptr, nullptr, 1867, SHEET_ALTERNATIVE},
+    {9, "topicX[5]", "topicY[5]", nullptr, nullptr, 1870, SHEET_ALTERNATIVE},
+    {10, "topicX[6]", "topicY[6]", nullptr, nullptr, 1873, SHEET_ALTERNATIVE},
+    {11, "topicX[7]", "topicY[7]", nullptr, nullptr, 1876, SHEET_ALTERNATIVE},
+};
+
+const SheetItem kHelpTopicPage[] = {
+    {-1, "0", "0", nullptr, nullptr, 1690, SHEET_AREA},
+    {0, "mapButtonX", "mapButtonY", nullptr, nullptr, 903, SHEET_BUTTON},
+    {1, "backButtonX", "backButtonY", nullptr, nullptr, 907, SHEET_BUTTON},
+    {2, "previousPageButtonX", "previousPageButtonY", nullptr, nullptr, 626, SHEET_BUTTON},
+    {3, "nextPageButtonX", "nextPageButtonY", nullptr, nullptr, 630, SHEET_BUTTON},
+    {4, "pagePictureX", "pagePictureY", nullptr, nullptr, 1879, SHEET_INACTIVE},
 };
 
 template <size_t N>
@@ -551,8 +736,22 @@ const SheetScreen kSheetScreens[] = {
     {"itinerary", "ItineraryGeometry", -1, kItinerary, count(kItinerary), nullptr, 0},
     {"helpViewerMainMap", "HelpPictureViewerGeometry", -1, kHelpViewerMainMap, count(kHelpViewerMainMap),
      kHelpViewerMainMapOverlaps, pairs(kHelpViewerMainMapOverlaps)},
+    {"helpViewerMapBrowse", "HelpPictureViewerGeometry", -1, kHelpViewerMapBrowse, count(kHelpViewerMapBrowse),
+     kHelpViewerExitOverlaps, pairs(kHelpViewerExitOverlaps)},
+    {"helpViewerMainMenu", "HelpPictureViewerGeometry", -1, kHelpViewerMainMenu, count(kHelpViewerMainMenu),
+     kHelpViewerExitOverlaps, pairs(kHelpViewerExitOverlaps)},
+    {"helpViewerNavigationMenu", "HelpPictureViewerGeometry", -1, kHelpViewerNavigationMenu,
+     count(kHelpViewerNavigationMenu), kHelpViewerExitOverlaps, pairs(kHelpViewerExitOverlaps)},
     {"helpTour", "HelpTourGeometry", -1, kHelpTour, count(kHelpTour), nullptr, 0},
     {"searchTogglePopup", "SearchTogglePopupGeometry", -1, kSearchTogglePopup, count(kSearchTogglePopup), nullptr, 0},
+    {"gpsStatus", "GpsStatusGeometry", -1, kGpsStatus, count(kGpsStatus), nullptr, 0},
+    {"gpsSource", "GpsSourceGeometry", -1, kGpsSource, count(kGpsSource), nullptr, 0},
+    {"gpsPort", "GpsPortGeometry", -1, kGpsPort, count(kGpsPort), nullptr, 0},
+    {"helpMenu", "HelpMenuGeometry", -1, kHelpMenu, count(kHelpMenu), nullptr, 0},
+    {"helpTopics", "HelpTopicsGeometry", -1, kHelpTopics, count(kHelpTopics), nullptr, 0},
+    {"helpPages", "HelpPagesGeometry", -1, kHelpPages, count(kHelpPages), nullptr, 0},
+    {"helpTopicList", "HelpTopicListGeometry", -1, kHelpTopicList, count(kHelpTopicList), nullptr, 0},
+    {"helpTopicPage", "HelpTopicPageGeometry", -1, kHelpTopicPage, count(kHelpTopicPage), nullptr, 0},
 };
 const int kSheetScreenCount = int(sizeof kSheetScreens / sizeof kSheetScreens[0]);
 

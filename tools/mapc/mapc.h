@@ -143,7 +143,15 @@ int qdx_mapc_BuildNetwork(const MapcModel& model, MapcNetwork* net, std::string*
 int qdx_mapc_EncodeTiles(const MapcModel& model, const MapcNetwork& net, std::vector<MapcBlock>* blocks,
                          std::vector<std::string>* warnings, std::string* error);
 
+// One data set coded 1 with all of the model's stops.
 int qdx_mapc_EncodeTransit(const MapcModel& model, MapcTransitFiles* out);
+// A data set per city: the district code the screens and searches know it by.
+struct MapcTransitSet {
+    uint32_t code;
+    std::string text;  // up to 40 bytes, handed back with the code
+    std::vector<MapcStop> stops;
+};
+int qdx_mapc_EncodeTransitSets(const std::vector<MapcTransitSet>& sets, MapcTransitFiles* out);
 
 // The whole run: extract in, map folder out. The folder gets "NAVIMAP.TLF" and its
 // companions and "PT_DATA/ptdata.tlf"; nothing in it changes unless everything was written.

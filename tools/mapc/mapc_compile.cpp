@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <map>
 #include <system_error>
 
 #include "mapdata/mdb_blocks.h"
@@ -32,6 +33,55 @@ bool WriteFile(const fs::path& p, const std::vector<uint8_t>& bytes)
     return std::fclose(f) == 0 && ok;
 }
 
+bool InRing(const std::vector<ScPoint>& ring, MapcPoint p)
+{
+    bool in = false;
+    for (size_t i = 0, j = ring.size() - 1; i < ring.size(); j = i++) {
+        const ScPoint& a = ring[i];
+        const ScPoint& b = ring[j];
+        if ((a.y > p.y) != (b.y > p.y) &&
+            p.x < ((int64_t)b.x - a.x) * ((int64_t)p.y - a.y) / ((int64_t)b.y - a.y) + a.x)
+            in = !in;
+    }
+    return in;
+}
+
+bool InDistrict(const ScCode& d, MapcPoint p)
+{
+    if (d.rings.empty() || d.rings[0].size() < 3 || !InRing(d.rings[0], p)) return false;
+    for (size_t h = 1; h < d.rings.size(); h++)
+        if (d.rings[h].size() >= 3 && InRing(d.rings[h], p)) return false;
+    return true;
+}
+
+// The stops grouped by the city (second-level district) they stand in, each group coded
+// with that city's district code, so that the nearby searches find the data set of the
+// city around a point. Stops in no city stay together under the province's code.
+std::vector<MapcTransitSet> TransitSetsByCity(const MapcModel& model, const ScData& search)
+{
+    std::map<int32_t, std::vector<MapcStop>> byCity;
+    int32_t province = 0;
+    for (const ScCode& d : search.districts)
+        if (d.level == 1 && !province) province = d.code;
+    for (const MapcStop& stop : model.stops) {
+        int32_t code = province ? province : 1;
+        for (const ScCode& d : search.districts)
+            if (d.level == 2 && InDistrict(d, stop.p)) {
+                code = d.code;
+                break;
+            }
+        byCity[code].push_back(stop);
+    }
+    // The province's set comes last: a point's city is looked up by its own district code
+    // or the code above it, and the first set that matches wins.
+    std::vector<MapcTransitSet> sets;
+    for (auto& [code, stops] : byCity)
+        if (code != province) sets.push_back(MapcTransitSet{(uint32_t)code, "compiled from OpenStreetMap", std::move(stops)});
+    if (byCity.count(province))
+        sets.push_back(MapcTransitSet{(uint32_t)province, "compiled from OpenStreetMap", std::move(byCity[province])});
+    return sets;
+}
+
 int WriteAll(const std::string& osmPath, const MapcModel& model, const std::vector<MapcBlock>& blocks, const fs::path& tmp,
              std::string* error)
 {
@@ -45,10 +95,11 @@ int WriteAll(const std::string& osmPath, const MapcModel& model, const std::vect
     if (rc == MW_OK) rc = qdx_mw_SetIndexSubFile(w, 0, kAreaFile);
     if (rc == MW_OK) rc = qdx_mw_AddSubFile(w, kRoadFile, "NAVIROAD.TLF");
     if (rc == MW_OK) rc = qdx_mw_SetIndexSubFile(w, 1, kRoadFile);
+    // The search data (point-of-interest and warning layers, district and category tables,
+    // the per-province files) comes from the same extract; its districts also say which
+    // city each transit stop belongs to.
+    ScData search;
     if (rc == MW_OK) {
-        // The search data (point-of-interest and warning layers, district and category
-        // tables, the per-province files) comes from the same extract.
-        ScData search;
         if (qdx_sc_ReadOsm(osmPath, &search, nullptr, error) != 0 ||
             (qdx_sc_FillInitials(&search, ScPinyin{}), qdx_sc_AddToMap(w, search, ScFileOptions{}, kSearchFiles, nullptr, error)) != 0) {
             qdx_mw_Destroy(w);
@@ -71,7 +122,7 @@ int WriteAll(const std::string& osmPath, const MapcModel& model, const std::vect
     if (rc != MW_OK) return 5;
 
     MapcTransitFiles pt;
-    qdx_mapc_EncodeTransit(model, &pt);
+    qdx_mapc_EncodeTransitSets(TransitSetsByCity(model, search), &pt);
     std::error_code ec;
     fs::create_directory(tmp / "PT_DATA", ec);
     if (ec || !WriteFile(tmp / "PT_DATA" / "ptdata.tlf", pt.index) || !WriteFile(tmp / "PT_DATA" / pt.dataName, pt.data)) {

@@ -1,5 +1,5 @@
-// Writing the transit point database: one data set (the extract) with its stops, their
-// member platforms and their names (layout in mapdata/pt_format.h).
+// Writing the transit point database: data sets of stops, their member platforms and
+// their names (layout in mapdata/pt_format.h), one per city, all in one data file.
 //
 // A stop record holds at most 8 members; a stop with more gets a continuation record for
 // the next 8. The continuation is marked as an empty record (kind -1) so that a search over
@@ -11,7 +11,10 @@
 #include "mapdata/pt_format.h"
 #include "tools/mapc/mapc.h"
 
-int qdx_mapc_EncodeTransit(const MapcModel& model, MapcTransitFiles* out)
+namespace {
+
+// One data set's bytes: header, stop table, name table, member table.
+std::vector<uint8_t> EncodeSet(const std::vector<MapcStop>& setStops)
 {
     struct Rec {
         int16_t kind;
@@ -30,7 +33,7 @@ int qdx_mapc_EncodeTransit(const MapcModel& model, MapcTransitFiles* out)
     static const std::u16string kEmpty;
     // Main records first, continuations after them, so a stop's index is stable.
     std::vector<std::pair<size_t, size_t>> pending;  // (stop record, first member beyond 8)
-    for (const MapcStop& s : model.stops) {
+    for (const MapcStop& s : setStops) {
         if (recs.size() >= 0xFFFE) break;
         Rec r{s.kind, s.p, {}, PT_NO_NEXT, &s.name};
         const size_t m0 = mems.size();
@@ -45,7 +48,7 @@ int qdx_mapc_EncodeTransit(const MapcModel& model, MapcTransitFiles* out)
     for (auto& pm : pending) {
         if (recs.size() >= 0xFFFE) break;
         Rec c{PT_KIND_EMPTY, recs[pm.first].p, {}, PT_NO_NEXT, &kEmpty};
-        size_t n = std::min<size_t>(model.stops[pm.first].members.size(), 16) - PT_STOP_MAX_MEMBERS;
+        size_t n = std::min<size_t>(setStops[pm.first].members.size(), 16) - PT_STOP_MAX_MEMBERS;
         for (size_t i = 0; i < n; i++) c.members.push_back((uint16_t)(pm.second + i));
         recs[pm.first].next = (uint16_t)recs.size();
         recs.push_back(std::move(c));
@@ -55,7 +58,7 @@ int qdx_mapc_EncodeTransit(const MapcModel& model, MapcTransitFiles* out)
     const uint32_t stops = PT_SET_HEADER_BYTES;
     const uint32_t names = stops + (uint32_t)recs.size() * PT_STOP_BYTES;
     const uint32_t members = names + (uint32_t)recs.size() * PT_NAME_BYTES;
-    std::vector<uint8_t>& d = out->data;
+    std::vector<uint8_t> d;
     d.assign(members + mems.size() * PT_MEMBER_BYTES, 0);
     qdx_core_PutLeU16(&d[PT_SET_STOP_COUNT], (uint16_t)recs.size());
     qdx_core_PutLeU32(&d[PT_SET_STOP_TABLE], stops);
@@ -81,16 +84,33 @@ int qdx_mapc_EncodeTransit(const MapcModel& model, MapcTransitFiles* out)
         qdx_core_PutLeS32(m + PT_MEMBER_Y, mems[i].p.y);
     }
 
-    // Index file: header and one directory entry.
+    return d;
+}
+
+}  // namespace
+
+int qdx_mapc_EncodeTransitSets(const std::vector<MapcTransitSet>& sets, MapcTransitFiles* out)
+{
+    // Every data set goes into the one data file, each at its own offset.
     out->dataName = "PT0001.TLF";
+    out->data.clear();
     std::vector<uint8_t>& x = out->index;
-    x.assign(PT_HEADER_BYTES + PT_DIR_ENTRY_BYTES, 0);
-    qdx_core_PutLeU32(&x[PT_HDR_SET_COUNT], 1);
+    x.assign(PT_HEADER_BYTES + sets.size() * PT_DIR_ENTRY_BYTES, 0);
+    qdx_core_PutLeU32(&x[PT_HDR_SET_COUNT], (uint32_t)sets.size());
     qdx_core_PutLeU32(&x[PT_HDR_DIRECTORY], PT_HEADER_BYTES);
-    uint8_t* e = &x[PT_HEADER_BYTES];
-    qdx_core_PutLeU32(e + PT_DIR_CODE, 1);
-    qdx_core_PutLeU32(e + PT_DIR_OFFSET, 0);
-    std::memcpy(e + PT_DIR_TEXT, "compiled from OpenStreetMap", 27);
-    std::memcpy(e + PT_DIR_FILE, out->dataName.c_str(), out->dataName.size());
+    for (size_t i = 0; i < sets.size(); i++) {
+        uint8_t* e = &x[PT_HEADER_BYTES + i * PT_DIR_ENTRY_BYTES];
+        qdx_core_PutLeU32(e + PT_DIR_CODE, sets[i].code);
+        qdx_core_PutLeU32(e + PT_DIR_OFFSET, (uint32_t)out->data.size());
+        std::memcpy(e + PT_DIR_TEXT, sets[i].text.data(), std::min<size_t>(sets[i].text.size(), PT_DIR_TEXT_BYTES));
+        std::memcpy(e + PT_DIR_FILE, out->dataName.c_str(), out->dataName.size());
+        std::vector<uint8_t> d = EncodeSet(sets[i].stops);
+        out->data.insert(out->data.end(), d.begin(), d.end());
+    }
     return 0;
+}
+
+int qdx_mapc_EncodeTransit(const MapcModel& model, MapcTransitFiles* out)
+{
+    return qdx_mapc_EncodeTransitSets({MapcTransitSet{1, "compiled from OpenStreetMap", model.stops}}, out);
 }

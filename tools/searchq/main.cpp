@@ -260,7 +260,8 @@ int main(int argc, char** argv)
         const char* expected;
     } const commands[] = {{"poi", 1, "KEYWORD"},          {"type", 1, "KEYWORD"},           {"near", 3, "LON LAT RADIUS"},
                           {"categories", 3, "LON LAT RADIUS"}, {"warnings", 3, "LON LAT RADIUS"}, {"crossings", 1, "ROAD"},
-                          {"district", 2, "LON LAT"},        {"check-all", 0, "nothing more"}};
+                          {"district", 2, "LON LAT"},        {"nearby-lists", 3, "LON LAT RADIUS"},
+                          {"check-all", 0, "nothing more"}};
     const Command* c = nullptr;
     for (const Command& k : commands)
         if (cmd == k.name) c = &k;
