@@ -7,14 +7,11 @@
 #include <cmath>
 #include <cstring>
 #include <string>
-#include <utility>
-#include <vector>
 
 #include "core/files/hmi_params.h"
 #include "core/files/hmi_records.h"
 #include "core/hmi_context.h"
 #include "core/hmi_system.h"
-#include "core/widgets/hmi_button.h"
 #include "core/widgets/hmi_widgets.h"
 #include "gfx/gfx.h"
 #include "guidance/vc.h"
