@@ -260,8 +260,6 @@ VolumeBarArea qdx_hmi_VolumeBarGeometry();
 int32_t qdx_hmi_ReturnToMap();
 void qdx_hmi_ResetStatusBar(int32_t reserved, int32_t argument);
 void qdx_hmi_DrawMapStatus(int32_t reserved, int32_t argument, uint32_t flags);
-// The message bar over the map while the route is planned again; nothing otherwise.
-void qdx_hmi_DrawRerouteMessage();
 // The map's global hot areas for one event: true when areas 8, 12 or 15 took it.
 bool qdx_hmi_HandleMapHotAreas(const InputEvent* event);
 

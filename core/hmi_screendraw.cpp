@@ -15,8 +15,6 @@
 #include "core/hmi_resources.h"
 #include "core/hmi_state.h"
 #include "core/hmi_system.h"
-#include "core/hmi_texts.h"
-#include "gfx/gfx.h"
 #include "core/widgets/hmi_textdraw.h"
 #include "core/widgets/hmi_widgets.h"
 #include "layouts/lay.h"
@@ -268,18 +266,4 @@ bool qdx_hmi_HandleMapHotAreas(const InputEvent* event)
     case QDX_AREA_VOLUME_BAR: volumeBarPen(event); return true;
     default: return false;
     }
-}
-
-void qdx_hmi_DrawRerouteMessage()
-{
-    if (!qdx_hmi_System()->rerouteInProgress) return;
-    const RerouteMessageGeometry& g = qdx_lay_Store()->rerouteMessage;
-    if (g.rerouteBoxWidth <= 0 || g.rerouteBoxHeight <= 0) return;
-    int surface = screenSurface();
-    int x1 = g.rerouteBoxX, y1 = g.rerouteBoxY;
-    int x2 = x1 + g.rerouteBoxWidth - 1, y2 = y1 + g.rerouteBoxHeight - 1;
-    // The layout gives one ink colour: it draws the box's outline and its text.
-    qdx_gfx_DrawRect(x1, y1, x2, y2, 1, (int32_t)g.rerouteTextColour, (int32_t)g.rerouteFillColour, surface);
-    qdx_hmi_DrawTextInRect(TEXT_CENTRE_H | TEXT_CENTRE_V, x1, y1, x2, y2, qdx_hmi_MessageTexts()->routeCalc[7].w,
-                           (int32_t)g.rerouteTextColour, -1, g.rerouteTextSize, surface);
 }

@@ -74,11 +74,17 @@ struct RouteDemoState {
     bool poiMark;    // the paused map looks up what stands at the pan point
 };
 
+struct NavigationMenuState {
+    ScreenState screen;
+    int8_t recording;  // the recording track's flag as the menu was entered, then as toggled
+};
+
 struct RouteScreensState {
     PointOnMapState pointOnMap;
     RoutePlanState routePlan;
     RouteListState routeList;
     RouteDemoState routeDemo;
+    NavigationMenuState navigationMenu;
 };
 
 RouteScreensState* qdx_scr_RouteScreens();

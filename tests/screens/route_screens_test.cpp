@@ -500,3 +500,62 @@ TEST_F(RouteScreensRun, TheSimulationDrivesTheRouteAtTheChosenSpeedUntilStopped)
 }
 
 }  // namespace
+
+namespace {
+
+// The navigation menu over a planned route: simulate drives it, cancel clears it, and the
+// settings file says so; without a route its route items are disabled.
+TEST_F(RouteScreensRun, TheNavigationMenuSimulatesAndCancelsTheRouteAndTheSettingsFileSaysSo)
+{
+    auto plan = [] {
+        NaviContext* ctx = qdx_hmi_Context();
+        NaviParamRecord* p = ctx->params;
+        p->routeMenuAfterCalc = 0;
+        p->askRouteMode = 0;
+        ctx->position->x = kStartX;
+        ctx->position->y = kStartY;
+        qdx_hmi_GetParamRecord()->chosenX = kDestX;
+        qdx_hmi_GetParamRecord()->chosenY = kDestY;
+        qdx_scr_ClearRouteRequest();
+        qdx_scr_SetRouteEndsFromGps();
+        ASSERT_EQ(qdx_scr_StartRouteCalculation(SCREEN_MAIN_MAP, 0), SCREEN_MAIN_MAP);
+    };
+    auto settingsDestinationFlag = [this] {
+        std::ifstream f(settingsFile(), std::ios::binary);
+        std::string bytes((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+        if (bytes.size() < NAVI_PARAMS_RECORD_OFFSET + qdx_hmi_ParamRecordSize()) return -1;
+        NaviParamRecord saved{};
+        qdx_hmi_DecodeParamRecord(reinterpret_cast<const uint8_t*>(bytes.data()) + NAVI_PARAMS_RECORD_OFFSET, &saved);
+        return (int)saved.destination.flag;
+    };
+    RunResult r = run({
+        {"tap 0", SCREEN_MAIN_MAP},
+        {"tap 12", 836766,
+         [] {
+             EXPECT_EQ(button(0).state, BUTTON_DISABLED);
+             EXPECT_EQ(button(1).state, BUTTON_DISABLED);
+             EXPECT_EQ(button(4).state, BUTTON_DISABLED);
+             EXPECT_EQ(button(5).state, BUTTON_DISABLED);
+         }},
+        {"tap 0", 836766},  // disabled: stays
+        {"tap 6", SCREEN_MAIN_MAP, plan},
+        {"tap 12", 836766, [] { EXPECT_NE(button(0).state, BUTTON_DISABLED); }},
+        {"snapshot navigation-menu"},
+        {"tap 0", SCREEN_ROUTE_DEMO, [] { EXPECT_TRUE(qdx_loc_IsDemoDriveRunning()); }},
+        {"wait 1000", SCREEN_ROUTE_DEMO},
+        {"tap 10", SCREEN_MAIN_MAP},
+        {"tap 12", 836766, [] { EXPECT_NE(button(5).state, BUTTON_DISABLED); }},
+        {"tap 1", SCREEN_MAIN_MAP,
+         [&] {
+             const NaviParamRecord* p = qdx_hmi_GetParamRecord();
+             EXPECT_NE(qdx_rp_Route()->present, 1);
+             EXPECT_EQ(p->start.flag, 0);
+             EXPECT_EQ(p->destination.flag, 0);
+             EXPECT_EQ(settingsDestinationFlag(), 0);
+         }},
+        {"tap 12", 836766, [] { EXPECT_EQ(button(5).state, BUTTON_DISABLED); }},
+    });
+    EXPECT_RUN_OK(r);
+}
+
+}  // namespace
