@@ -14,11 +14,13 @@
 #include "core/hmi_devconfig.h"
 #include "core/hmi_state.h"
 #include "core/hmi_system.h"
+#include "core/hmi_texts.h"
 #include "core/widgets/hmi_textdraw.h"
 #include "core/widgets/hmi_widgets.h"
 #include "gfx/gfx.h"
 #include "guidance/gd.h"
 #include "guidance/vc.h"
+#include "layouts/lay.h"
 #include "mapdata/geo.h"
 #include "mapdata/mdb.h"
 #include "mapview/md.h"
@@ -495,6 +497,21 @@ int32_t qdx_hmi_Reroute()
     s->rerouteInProgress = false;
     if (screen != QDX_SCREEN_ROAD_CHOICE) qdx_hmi_RedrawCurrentScreen();
     return qdx_hmi_GetCurrentScreenId();
+}
+
+void qdx_hmi_DrawRerouteMessage()
+{
+    if (!qdx_hmi_System()->rerouteInProgress) return;
+    const RerouteMessageGeometry& g = qdx_lay_Store()->rerouteMessage;
+    if (g.rerouteBoxWidth <= 0 || g.rerouteBoxHeight <= 0) return;
+    int left = g.rerouteBoxX, top = g.rerouteBoxY;
+    int right = left + g.rerouteBoxWidth - 1, bottom = top + g.rerouteBoxHeight - 1;
+    int surface = qdx_hmi_Widgets()->config.surface;  // the screens' surface
+    // The layout gives the box no border colour of its own: the text's frames it.
+    qdx_gfx_DrawRect(left, top, right, bottom, 1, (int32_t)g.rerouteTextColour, (int32_t)g.rerouteFillColour, surface);
+    int kind = g.rerouteTextSize >= 16 ? 3 : g.rerouteTextSize >= 14 ? 2 : 1;
+    qdx_hmi_DrawTextInRect(TEXT_CENTRE_H | TEXT_CENTRE_V, left, top, right, bottom,
+                           qdx_hmi_MessageTexts()->routeCalc[7].w, (int32_t)g.rerouteTextColour, -1, kind, surface);
 }
 
 void qdx_hmi_TrackAddPoint() { trackAdd(nullptr, true); }

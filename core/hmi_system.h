@@ -191,6 +191,9 @@ int32_t qdx_hmi_StartupNoticeInput(const InputEvent* event);
 
 // ---- controller (hmi_controller.cpp; the window procedure's entries are in hmi_controller.h)
 int32_t qdx_hmi_Reroute();
+// While a re-plan runs: the layout's message box with "正在重算路径,请稍候..." centred in it,
+// on the screens' surface (the main map draws it over its frame).
+void qdx_hmi_DrawRerouteMessage();
 void qdx_hmi_TrackAddPoint();
 void qdx_hmi_TrackAddPointB(const char16_t* name);
 const char16_t* qdx_hmi_TrackTimeStamp();

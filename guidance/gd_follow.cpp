@@ -174,6 +174,19 @@ int32_t AheadOnLink(MapDataStore* store, const CurrentPosition* pos, const Route
     int32_t n = l->pointCount;
     int32_t seg = pos->segment;
     if (n < 2) return 0;
+    if (p->tile != pos->tile || p->link != pos->link) {
+        // The position's segment is one of its own link's: on the longer link of the level
+        // above, the nearest segment holds it.
+        double best = -1;
+        for (int32_t i = 0; i + 1 < n; i++) {
+            double d = qdx_geo_PointSegmentDistance(pos->x, pos->y, l->points[i].x, l->points[i].y, l->points[i + 1].x,
+                                                    l->points[i + 1].y);
+            if (best < 0 || d < best) {
+                best = d;
+                seg = i;
+            }
+        }
+    }
     if (seg < 0) seg = 0;
     if (seg > n - 2) seg = n - 2;
     double total = 0, ahead = 0;
@@ -232,16 +245,25 @@ int32_t qdx_gd_RebuildGuidance(int32_t mode)
     int32_t n = qdx_rp_LegPointCount(l);
     if (!l->points || n < 1) return GD_FAILED;
     if (mode == 0 && ctx->position) {
-        // From the vehicle: its link, from the first open leg on.
+        // From the vehicle: its link, from the first open leg on. A route planned on level 2
+        // names the level-2 link that the vehicle's level-1 link is part of.
         const CurrentPosition* pos = ctx->position;
         bool forward = (pos->flags & LOC_POS_FORWARD) != 0;
         bool found = false;
+        // Matching publishes the level-2 counterpart of the vehicle's link with its direction.
+        const bool forward2 = (pos->flags & LOC_POS_FORWARD_L2) != 0;
+        const int32_t upperLink = pos->linkLevel2 > 0 ? pos->linkLevel2 : -1;
+        const TileId upperTile =
+            upperLink > 0 && qdx_mdb_TileLevelOfId(pos->tile) == 1 ? qdx_mdb_TileAtLevel(2, pos->tile, nullptr) : -1;
         for (int32_t a = leg; a < route->legCount && a < (int32_t)RP_MAX_LEGS && !found; a++) {
             const RouteLeg* g = &route->legs[a];
             int32_t c = qdx_rp_LegPointCount(g);
             for (int32_t i = 0; g->points && i < c; i++) {
                 const RoutePoint* p = &g->points[i];
-                if (p->tile == pos->tile && p->link == pos->link && qdx_rp_PointReversed(p) != forward) {
+                bool same = p->tile == pos->tile && p->link == pos->link && qdx_rp_PointReversed(p) != forward;
+                bool upper = qdx_rp_PointLevel(p) == 2 && p->tile == upperTile && p->link == upperLink &&
+                             qdx_rp_PointReversed(p) != forward2;
+                if (same || upper) {
                     leg = a;
                     point = i;
                     found = true;

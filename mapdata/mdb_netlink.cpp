@@ -2,13 +2,15 @@
 // block, the upper-level numbers and end nodes from the network block's extra records, the
 // length from its class table and the exact end positions from the topology block's nodes;
 // every table is bounds-checked against its block, so a damaged block reads as a missing
-// link rather than past its end.
+// link rather than past its end. A link of a level-2 tile without a network block is read
+// from its road and topology blocks alone (no upper-level numbers).
 #include "mapdata/mdb_netlink.h"
 
 #include <cstring>
 
 #include "mapdata/mdb_blocks.h"
 #include "mapdata/mdb_query_internal.h"
+#include "mapdata/mdb_topology.h"
 
 namespace {
 
@@ -30,24 +32,48 @@ int32_t qdx_mdb_ReadNetworkLink(MapDataStore* store, TileId tile, int32_t link, 
     if (count) *count = 0;
     if (info) *info = MdbNetworkLink{};
     if (name && chars > 0) std::memset(name, 0, (size_t)chars * 2);
-    TileLayerView v;
-    int32_t rc = qdx_mdb_LockTileLayer(store, tile, MDB_KIND_ROAD_NETWORK, &v);
+    TileLayerView v, roads;
+    int32_t rc = qdx_mdb_LockRoadLayers(store, tile, &v, &roads);
     if (rc != MDB_OK) return rc;
-    if (!v.block) return MDB_NETLINK_BAD_INDEX;  // nothing held
+    // Without network tables (a level-2 tile's own links) the topology gives the end nodes,
+    // class and length.
+    const bool upper = roads.block != nullptr;
+    auto release = [&]() { qdx_mdb_ReleaseRoadLayers(store, &v, &roads); };
+    if (!v.block) {
+        release();
+        return MDB_NETLINK_BAD_INDEX;  // nothing held
+    }
     RoadTables r;
-    NetTables nt;
+    NetTables nt{};
     TopoTables t;
     bool haveRoads = qdx_mdb_ReadRoadTables(v.lineBlock, v.lineLength, &r);
-    bool haveNet = qdx_mdb_ReadNetTables(v.netBlock, v.netLength, &nt);
+    bool haveNet = !upper && qdx_mdb_ReadNetTables(v.netBlock, v.netLength, &nt);
     bool haveTopo = qdx_mdb_ReadTopoTables(v.block, v.length, &t);
     if (!haveRoads || link < 1 || (uint32_t)link > r.roadCount) {
-        qdx_mdb_ReleaseTileLayer(store, &v);
+        release();
         return MDB_NETLINK_BAD_INDEX;
     }
     const uint8_t* rec = r.roads + (uint32_t)(link - 1) * MDB_ROAD_RECORD_BYTES;
     const uint8_t* extra = haveNet ? qdx_mdb_ExtraRecord(nt, (uint32_t)link) : nullptr;
     int32_t startNode = extra ? qdx_core_GetLeU16(extra + MDB_LX_START_NODE) : -1;
     int32_t endNode = extra ? qdx_core_GetLeU16(extra + MDB_LX_END_NODE) : -1;
+    uint32_t upperClass = 0, upperLength = 0;
+    if (upper) {
+        RoadTopology topo;
+        TopoLink tl{};
+        if (qdx_mdb_ReadRoadTopology(&v, tile, &topo) && qdx_mdb_TopoLinkAt(&topo, (uint32_t)link, &tl)) {
+            upperClass = tl.attr & 7u;
+            upperLength = (tl.length >> 5) & 0x7FFFFu;
+            // The entry that lists the link leaving a node in its stored direction names
+            // both ends; one stored arriving names them the other way round.
+            TopoEntry e{};
+            for (uint32_t i = 1; i <= topo.listCount && startNode < 0; i++) {
+                if (!qdx_mdb_TopoEntryAt(&topo, i, &e) || e.link != (uint16_t)link) continue;
+                startNode = e.reversed ? e.toNode : e.fromNode;
+                endNode = e.reversed ? e.fromNode : e.toNode;
+            }
+        }
+    }
     uint32_t n = qdx_core_GetLeU16(rec + MDB_RR_POINTS);
 
     if (info) {
@@ -72,6 +98,9 @@ int32_t qdx_mdb_ReadNetworkLink(MapDataStore* store, TileId tile, int32_t link, 
             if (cls)
                 info->lengthM = (qdx_core_GetLeU32(cls + (uint32_t)(link - 1) * MDB_LINK_CLASS_BYTES + MDB_LC_LENGTH) >> 5) &
                                 0x7FFFF;
+        } else if (upper) {
+            info->extraFlags = upperClass;  // the network's class nibble is the road class
+            info->lengthM = upperLength;
         }
     }
     if (name && chars > 0) {
@@ -98,6 +127,6 @@ int32_t qdx_mdb_ReadNetworkLink(MapDataStore* store, TileId tile, int32_t link, 
         }
         *count = k;
     }
-    qdx_mdb_ReleaseTileLayer(store, &v);
+    release();
     return MDB_OK;
 }

@@ -57,6 +57,14 @@ inline bool qdx_mdb_ReadRoadTables(const uint8_t* b, uint32_t n, RoadTables* t)
     return true;
 }
 
+// The road network layer of a tile; for a level-2 tile without a network block (level-1
+// tiles lie below it, and that slot holds its sub-tile record) its topology in `v` with the
+// road block held in `roads` and lent to `v` as its line block, and no network tables.
+// Routes planned on level 2 are made of such a tile's links. Release with
+// qdx_mdb_ReleaseRoadLayers.
+int32_t qdx_mdb_LockRoadLayers(MapDataStore* s, TileId tile, TileLayerView* v, TileLayerView* roads);
+void qdx_mdb_ReleaseRoadLayers(MapDataStore* s, TileLayerView* v, TileLayerView* roads);
+
 // Road tables of a locked view: its own block for the road layer, the road block of the
 // road network view.
 inline bool qdx_mdb_RoadTablesOf(const TileLayerView* v, RoadTables* t)

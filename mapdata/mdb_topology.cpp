@@ -96,8 +96,9 @@ int32_t qdx_mdb_GetNodeLinks(MapDataStore* s, TileId tile, int32_t node, int32_t
 {
     if (count) *count = 0;
     if (!count || !list) return MDB_ERR_BAD_ARG;
-    TileLayerView v;
-    int32_t rc = qdx_mdb_LockTileLayer(s, tile, MDB_KIND_ROAD_NETWORK, &v);
+    // Level-2 tiles too: the junctions of a route planned on level 2 are read there.
+    TileLayerView v, roads;
+    int32_t rc = qdx_mdb_LockRoadLayers(s, tile, &v, &roads);
     if (rc != MDB_OK) return rc;
     if (!v.block) return MDB_OK;
     TopoTables t;
@@ -112,13 +113,13 @@ int32_t qdx_mdb_GetNodeLinks(MapDataStore* s, TileId tile, int32_t node, int32_t
             if (flags & MDB_NF_BOUNDARY) qdx_mdb_TwinOf(t, (uint32_t)node, (int32_t)(flags & MDB_NF_SIDE_MASK), &twinTile, &twin);
         }
     }
-    qdx_mdb_ReleaseTileLayer(s, &v);
+    qdx_mdb_ReleaseRoadLayers(s, &v, &roads);
     if (twin < 0 || *count >= capacity) return MDB_OK;
-    rc = qdx_mdb_LockTileLayer(s, twinTile, MDB_KIND_ROAD_NETWORK, &v);
+    rc = qdx_mdb_LockRoadLayers(s, twinTile, &v, &roads);
     if (rc != MDB_OK) return rc;
     if (v.block && qdx_mdb_ReadTopoTables(v.block, v.length, &t) && qdx_mdb_RoadTablesOf(&v, &r))
         AppendNodeLinks(&v, t, r, (uint32_t)twin, capacity, count, list);
-    if (v.block) qdx_mdb_ReleaseTileLayer(s, &v);
+    if (v.block) qdx_mdb_ReleaseRoadLayers(s, &v, &roads);
     return MDB_OK;
 }
 

@@ -13,6 +13,7 @@
 #include "mapdata/mdb_blocks.h"
 #include "mapdata/mdb_format.h"
 #include "mapdata/mdb_internal.h"
+#include "mapdata/mdb_query_internal.h"
 
 namespace {
 
@@ -145,6 +146,34 @@ int32_t qdx_mdb_LockTileLayer(MapDataStore* s, TileId tile, int32_t kind, TileLa
     }
     qdx_mdb_Unlock(s);
     return MDB_OK;
+}
+
+int32_t qdx_mdb_LockRoadLayers(MapDataStore* s, TileId tile, TileLayerView* v, TileLayerView* roads)
+{
+    if (roads) *roads = TileLayerView{};
+    int32_t rc = qdx_mdb_LockTileLayer(s, tile, MDB_KIND_ROAD_NETWORK, v);
+    if (rc != MDB_ERR_NOT_FOUND || !roads || qdx_mdb_TileLevelOfId(tile) != 2) return rc;
+    constexpr int32_t kRoadsKind = 2;  // the road block (type 2) alone
+    rc = qdx_mdb_LockTileLayer(s, tile, MDB_KIND_TOPOLOGY, v);
+    if (rc != MDB_OK) return rc;
+    rc = qdx_mdb_LockTileLayer(s, tile, kRoadsKind, roads);
+    if (rc != MDB_OK || !roads->block) {
+        qdx_mdb_ReleaseTileLayer(s, v);
+        if (rc == MDB_OK) qdx_mdb_ReleaseTileLayer(s, roads);
+        *v = TileLayerView{};
+        v->partIndex = -1;
+        return rc == MDB_OK ? MDB_ERR_NOT_FOUND : rc;
+    }
+    v->kind = MDB_KIND_ROAD_NETWORK;
+    v->lineBlock = roads->block;
+    v->lineLength = roads->length;
+    return MDB_OK;
+}
+
+void qdx_mdb_ReleaseRoadLayers(MapDataStore* s, TileLayerView* v, TileLayerView* roads)
+{
+    qdx_mdb_ReleaseTileLayer(s, v);
+    if (roads && roads->block) qdx_mdb_ReleaseTileLayer(s, roads);
 }
 
 void qdx_mdb_ReleaseTileLayer(MapDataStore* s, TileLayerView* v)

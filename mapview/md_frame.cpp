@@ -66,27 +66,6 @@ void Progress(MapViewState* mv, int surface, const ViewTransform* view, int code
     if (mv->progressHook) mv->progressHook(surface, view, code);
 }
 
-// A line object in a patterned pen: its screen points (the near-edge cut parts in 3D).
-void DrawPatternedLine(LayerContext* lc, const MdMapObject* o, const PenStyle* pen)
-{
-    if (!o->xy || o->count < 2 || o->count > MD_MAX_PART_POINTS) return;
-    MapViewScratch* sc = qdx_md_Scratch();
-    if (!sc) return;
-    int32_t* screen = sc->patternXY;
-    const ViewTransform* v = lc->view;
-    if (v->mode == MD_VIEW_3D) {
-        int parts = MD_MAX_CLIP_PARTS;
-        int32_t sizes[MD_MAX_CLIP_PARTS];
-        int32_t* clipped = sc->patternClipped;
-        qdx_md_ClipPolyline3D(v, o->xy, o->count, clipped, sizes, &parts);
-        for (int p = 0, at = 0; p < parts; at += sizes[p], p++)
-            qdx_md_DrawPatternLine(lc->surface, v, sizes[p], clipped + 2 * at, pen);
-        return;
-    }
-    for (int i = 0; i < o->count; i++) qdx_md_WorldToScreen(v, o->xy[2 * i], o->xy[2 * i + 1], &screen[2 * i], &screen[2 * i + 1]);
-    qdx_md_DrawPatternLine(lc->surface, v, o->count, screen, pen);
-}
-
 int VisitArea(void* ctx, const MdMapObject* o)
 {
     LayerContext* lc = static_cast<LayerContext*>(ctx);
@@ -104,11 +83,7 @@ int VisitArea(void* ctx, const MdMapObject* o)
             qdx_md_Trace(0, "qdx_md_DrawMajorVSN:Line Symbol Is NULL");
         else
             qdx_gfx_SetMapPen(&lc->mv->raster, pen->colour, pen->width, pen->pattern, -1, 0);
-        // Dashed pens draw their pattern in place of the plain line.
-        if (pen && (pen->pattern == 1 || pen->pattern == 20))
-            DrawPatternedLine(lc, o, pen);
-        else
-            qdx_md_DrawAreaObject(lc->surface, lc->view, o, pen);
+        qdx_md_DrawAreaObject(lc->surface, lc->view, o, pen);
     }
     return lc->mv->cancelRequest ? 1 : 0;
 }

@@ -225,6 +225,9 @@ int qdx_md_ProjectIfVisible(const ViewTransform* view, int32_t x, int32_t y, int
 void qdx_md_RectToView(const ViewTransform* view, int32_t minX, int32_t minY, int32_t maxX, int32_t maxY,
                        MdRect* out);
 int32_t qdx_md_DrawAreaObject(int surface, const ViewTransform* view, const MdMapObject* obj, const PenStyle* pen);
+// One part's shape in its pen: the dashed pens (patterns 1 and 20) as a pattern line along
+// the projected points (the near-edge cut parts in 3D), any other pen as the plain line.
+int32_t qdx_md_DrawTileShape(int surface, const ViewTransform* view, const MdMapObject* obj, const PenStyle* pen);
 int32_t qdx_md_DrawRoadObject(int surface, const ViewTransform* view, const MdMapObject* obj, const PenStyle* pen,
                               const PenStyle* outline, int labelFlag);
 int32_t qdx_md_DrawTilePolygons(int surface, const ViewTransform* view, const MdMapObject* obj,
@@ -313,6 +316,16 @@ int32_t qdx_md_GeoToScreen(int32_t centreX, int32_t centreY, int32_t left, int32
                            int32_t anchorX, int32_t anchorY, int32_t scale, int pitchFlag, int pitch, int heading,
                            int32_t x, int32_t y, int16_t* sx, int16_t* sy);
 int32_t qdx_md_ConvertPointPrecise(const ViewTransform* view, int32_t x, int32_t y, int32_t* sx, int32_t* sy);
+// Whether any of the segment lies in the rectangle; its ends are moved onto the part inside.
+int32_t qdx_md_IsSegmentVisible(int32_t* x0, int32_t* y0, int32_t* x1, int32_t* y1, int32_t xMin, int32_t yMin,
+                                int32_t xMax, int32_t yMax);
+// A geographic segment clipped to the view these arguments set up (as qdx_md_GeoToScreen
+// does) and its screen end points: 1 with the ends of the part inside the view's
+// geographic rectangle, 0 (outputs untouched) when none of it is there.
+int32_t qdx_md_ClipSegmentToView(int32_t centreX, int32_t centreY, int32_t left, int32_t top, int32_t right,
+                                 int32_t bottom, int32_t anchorX, int32_t anchorY, int32_t scale, int pitchFlag,
+                                 int pitch, int heading, int32_t x0, int32_t y0, int32_t x1, int32_t y1, int16_t* sx0,
+                                 int16_t* sy0, int16_t* sx1, int16_t* sy1);
 int32_t qdx_md_FindInList(int32_t value, int32_t count, const int32_t* list, int32_t* index);
 
 // ---------------------------------------------------------------------------------------
@@ -338,8 +351,16 @@ int32_t qdx_md_FindEntryOfLink(const RouteLinkEntry* entries, int32_t count, Til
                                TileId tile5, int32_t link, const MdbNetworkLink* upper);
 // Ascending order of two 16-bit entry indices, for qdx_md_SortRecords.
 int qdx_md_CompareIndex(const void* a, const void* b);
-// The leg and point index of the route point that carries a link; -1 when none does.
-int32_t qdx_md_LocateLinkOnRoute(const PlannedRoute* route, int32_t tile, int32_t link, int32_t* leg, int32_t* point);
+// Route lookups of the road hierarchy. They read the planned route's records, which the map
+// data layer below the planner cannot see, so they live with the route overlay.
+// The index of the first route point of the leg from start on with that tile and link; -1
+// when none (out stays untouched then).
+int32_t qdx_mdb_FindRoutePointOfLink(const RouteLeg* leg, int32_t tile, int32_t link, int32_t start, int32_t* index);
+// The leg and point index of the route point that carries a link; -1 when none does (both
+// outputs -1 then).
+int32_t qdx_mdb_FindRouteLegPoint(const PlannedRoute* route, int32_t tile, int32_t link, int32_t* leg, int32_t* point);
+// True when b is at least as far from the point as a (the second argument is not read).
+bool qdx_mdb_FirstIsNearer(GeoPoint point, GeoPoint ignored, GeoPoint a, GeoPoint b);
 
 // ---------------------------------------------------------------------------------------
 // Junction view: the roads around the next maneuver's junction at a fixed large scale,

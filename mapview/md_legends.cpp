@@ -245,7 +245,7 @@ int32_t qdx_md_DrawLegEnds(RouteRun& run, int32_t legIndex, int callMode, int32_
         int32_t link = onRoute ? pos->link : pos->departureLink;
         int32_t l = -1, i = -1;
         // A vehicle whose link the route does not hold is not on it: the leg is drawn whole.
-        if (tile >= 1 && link >= 0 && qdx_md_LocateLinkOnRoute(run.route, tile, link, &l, &i) == 0 && l == legIndex) {
+        if (tile >= 1 && link >= 0 && qdx_mdb_FindRouteLegPoint(run.route, tile, link, &l, &i) == 0 && l == legIndex) {
             here = true;
             *vehicleLeg = l;
             *vehiclePoint = i;

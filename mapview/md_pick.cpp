@@ -78,6 +78,30 @@ int32_t qdx_md_GeoToScreen(int32_t cx, int32_t cy, int32_t l, int32_t t, int32_t
     return rc;
 }
 
+int32_t qdx_md_IsSegmentVisible(int32_t* x0, int32_t* y0, int32_t* x1, int32_t* y1, int32_t xMin, int32_t yMin,
+                                int32_t xMax, int32_t yMax)
+{
+    return qdx_geo_ClipSegmentToRect(x0, y0, x1, y1, xMin, yMin, xMax, yMax);
+}
+
+int32_t qdx_md_ClipSegmentToView(int32_t cx, int32_t cy, int32_t l, int32_t t, int32_t r, int32_t b, int32_t ax,
+                                 int32_t ay, int32_t scale, int pitchFlag, int pitch, int heading, int32_t x0,
+                                 int32_t y0, int32_t x1, int32_t y1, int16_t* sx0, int16_t* sy0, int16_t* sx1,
+                                 int16_t* sy1)
+{
+    ViewTransform v;
+    SetupExplicitView(cx, cy, l, t, r, b, ax, ay, scale, pitchFlag, pitch, heading, &v);
+    if (!qdx_md_IsSegmentVisible(&x0, &y0, &x1, &y1, v.geoMinX, v.geoMinY, v.geoMaxX, v.geoMaxY)) return 0;
+    int32_t ax0 = 0, ay0 = 0, ax1 = 0, ay1 = 0;
+    qdx_md_WorldToScreen(&v, x0, y0, &ax0, &ay0);
+    qdx_md_WorldToScreen(&v, x1, y1, &ax1, &ay1);
+    if (sx0) *sx0 = Clamp16(ax0);
+    if (sy0) *sy0 = Clamp16(ay0);
+    if (sx1) *sx1 = Clamp16(ax1);
+    if (sy1) *sy1 = Clamp16(ay1);
+    return 1;
+}
+
 int32_t qdx_md_GeoToScreenPrecise(int32_t cx, int32_t cy, int32_t l, int32_t t, int32_t r, int32_t b, int32_t ax,
                                   int32_t ay, int32_t scale, int pitchFlag, int pitch, int heading, int32_t x,
                                   int32_t y, int16_t* sx, int16_t* sy)

@@ -158,21 +158,36 @@ int32_t qdx_md_CutShapeAtPoint(const int32_t* xy, int32_t n, int32_t px, int32_t
     return m / 2;
 }
 
-int32_t qdx_md_LocateLinkOnRoute(const PlannedRoute* route, int32_t tile, int32_t link, int32_t* leg, int32_t* point)
+int32_t qdx_mdb_FindRoutePointOfLink(const RouteLeg* leg, int32_t tile, int32_t link, int32_t start, int32_t* index)
+{
+    if (!leg || !leg->points) return -1;
+    for (int32_t i = start < 0 ? 0 : start; i < qdx_rp_LegPointCount(leg); i++)
+        if (leg->points[i].tile == tile && leg->points[i].link == link) {
+            if (index) *index = i;
+            return i;
+        }
+    return -1;
+}
+
+int32_t qdx_mdb_FindRouteLegPoint(const PlannedRoute* route, int32_t tile, int32_t link, int32_t* leg, int32_t* point)
 {
     if (leg) *leg = -1;
     if (point) *point = -1;
     if (!route) return -1;
     for (int32_t l = 0; l < LegCountOf(route); l++) {
-        const RouteLeg& rl = route->legs[l];
-        for (int32_t i = 0; rl.points && i < qdx_rp_LegPointCount(&rl); i++)
-            if (rl.points[i].tile == tile && rl.points[i].link == link) {
-                if (leg) *leg = l;
-                if (point) *point = i;
-                return 0;
-            }
+        int32_t i = -1;
+        if (qdx_mdb_FindRoutePointOfLink(&route->legs[l], tile, link, 0, &i) < 0) continue;
+        if (leg) *leg = l;
+        if (point) *point = i;
+        return 0;
     }
     return -1;
+}
+
+bool qdx_mdb_FirstIsNearer(GeoPoint point, GeoPoint ignored, GeoPoint a, GeoPoint b)
+{
+    (void)ignored;
+    return qdx_geo_Distance(point.x, point.y, b.x, b.y) >= qdx_geo_Distance(point.x, point.y, a.x, a.y);
 }
 
 int32_t qdx_md_RouteLegTiles(const PlannedRoute* route, int32_t legIndex, int32_t tile, RouteLinkEntry* entries,

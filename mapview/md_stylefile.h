@@ -53,3 +53,31 @@ enum {
 #define STYLE_SYMBOL_FILE_NAME_ALT "symbol.dll"
 #define STYLE_RENDER_FILE_NAME "wendmarknavirender.dll"
 #define STYLE_RENDER_FILE_NAME_ALT "render.dll"
+
+// One directory entry as read.
+struct StyleDirEntry {
+    int32_t size, count, offset;
+};
+
+struct MapStyleTables;
+struct PenStyle;
+struct FillStyle;
+struct TextStyle;
+struct RenderRecord;
+struct SpecialStyle;
+struct TextStyleRule;
+
+// From file order (little-endian) into the host's records: the header's magic; the symbol
+// file's five and the render file's four directory entries; the day then night colour rows
+// (rowCount rows read, perScheme of each scheme); one row of the pen, fill, text style,
+// render record, special style and text style rule tables.
+uint32_t qdx_md_SwapStyleHeader(const uint8_t* header);
+void qdx_md_SwapSymbolDirectory(const uint8_t* raw, StyleDirEntry* dir);
+void qdx_md_SwapRenderDirectory(const uint8_t* raw, StyleDirEntry* dir);
+void qdx_md_SwapColorTables(const uint8_t* rows, int32_t rowCount, int32_t perScheme, MapStyleTables* t);
+PenStyle qdx_md_SwapPointStyles(const uint8_t* row);
+FillStyle qdx_md_SwapLineStyles(const uint8_t* row);
+TextStyle qdx_md_SwapAreaStyles(const uint8_t* row);
+RenderRecord qdx_md_SwapRenderRecords(const uint8_t* row);
+SpecialStyle qdx_md_SwapSpecialStyles(const uint8_t* row);
+TextStyleRule qdx_md_SwapLevelTable(const uint8_t* row);

@@ -53,21 +53,27 @@ size_t ReadAt(const StyleSource* s, int64_t offset, void* buf, size_t n)
     return got > 0 ? (size_t)got : 0;
 }
 
-struct DirEntry {
-    int32_t size, count, offset;
-};
+using DirEntry = StyleDirEntry;
 
-bool ReadDirectory(const StyleSource* s, DirEntry* dir, int entries)
+void DecodeDirectory(const uint8_t* raw, StyleDirEntry* dir, int entries)
 {
-    uint8_t raw[(int)STYLE_DIR_ENTRY_BYTES * (int)SYMBOL_DIR_ENTRIES];
-    size_t want = (size_t)entries * STYLE_DIR_ENTRY_BYTES;
-    if (ReadAt(s, STYLE_DIR_OFFSET, raw, want) != want) return false;
     for (int i = 0; i < entries; i++) {
         const uint8_t* e = raw + i * STYLE_DIR_ENTRY_BYTES;
         dir[i].size = qdx_core_GetLeS32(e + STYLE_DIR_SIZE);
         dir[i].count = qdx_core_GetLeS32(e + STYLE_DIR_COUNT);
         dir[i].offset = qdx_core_GetLeS32(e + STYLE_DIR_OFFSET_FIELD);
     }
+}
+
+bool ReadDirectory(const StyleSource* s, DirEntry* dir, int entries)
+{
+    uint8_t raw[(int)STYLE_DIR_ENTRY_BYTES * (int)SYMBOL_DIR_ENTRIES];
+    size_t want = (size_t)entries * STYLE_DIR_ENTRY_BYTES;
+    if (ReadAt(s, STYLE_DIR_OFFSET, raw, want) != want) return false;
+    if (entries == SYMBOL_DIR_ENTRIES)
+        qdx_md_SwapSymbolDirectory(raw, dir);
+    else
+        qdx_md_SwapRenderDirectory(raw, dir);
     return true;
 }
 
@@ -126,30 +132,15 @@ int32_t ReadSymbolSections(MapStyleTables* t, const StyleSource* s)
         int32_t n = Capped(c.count, STYLE_COLOUR_MAX_COUNT) / 2;
         static_assert(STYLE_COLOUR_MAX_COUNT * STYLE_COLOUR_ROW_BYTES <= MD_STYLE_ROW_BYTES, "the colours fit the row buffer");
         int32_t got = ReadRows(s, c, 2 * n, STYLE_COLOUR_ROW_BYTES, sc->styleRows);
-        for (int32_t i = 0; i < got; i++) {
-            uint32_t v = qdx_core_GetLeU32(sc->styleRows + 4 * i);
-            if (i < n)
-                t->dayColours[i] = v;
-            else
-                t->nightColours[i - n] = v;
-        }
+        qdx_md_SwapColorTables(sc->styleRows, got, n, t);
     }
     int32_t got = 0;
     if (SectionPresent(s, dir[SYMBOL_SECTION_PENS]))
-        ReadSection(s, dir[SYMBOL_SECTION_PENS], t->pens, STYLE_PEN_ROW_BYTES, [](const uint8_t* r) {
-            return PenStyle{qdx_core_GetLeS16(r), qdx_core_GetLeS16(r + 2), qdx_core_GetLeS16(r + 4),
-                            qdx_core_GetLeS16(r + 6)};
-        }, &got);
+        ReadSection(s, dir[SYMBOL_SECTION_PENS], t->pens, STYLE_PEN_ROW_BYTES, qdx_md_SwapPointStyles, &got);
     if (SectionPresent(s, dir[SYMBOL_SECTION_FILLS]))
-        ReadSection(s, dir[SYMBOL_SECTION_FILLS], t->fills, STYLE_FILL_ROW_BYTES, [](const uint8_t* r) {
-            return FillStyle{qdx_core_GetLeS16(r), qdx_core_GetLeS16(r + 2), qdx_core_GetLeS16(r + 4),
-                             qdx_core_GetLeS16(r + 6), qdx_core_GetLeS32(r + 8)};
-        }, &got);
+        ReadSection(s, dir[SYMBOL_SECTION_FILLS], t->fills, STYLE_FILL_ROW_BYTES, qdx_md_SwapLineStyles, &got);
     if (SectionPresent(s, dir[SYMBOL_SECTION_TEXTS]))
-        ReadSection(s, dir[SYMBOL_SECTION_TEXTS], t->texts, STYLE_TEXT_ROW_BYTES, [](const uint8_t* r) {
-            return TextStyle{qdx_core_GetLeS16(r), qdx_core_GetLeS16(r + 2), qdx_core_GetLeS16(r + 4),
-                             qdx_core_GetLeS16(r + 6)};
-        }, &got);
+        ReadSection(s, dir[SYMBOL_SECTION_TEXTS], t->texts, STYLE_TEXT_ROW_BYTES, qdx_md_SwapAreaStyles, &got);
     return LOAD_OK;
 }
 
@@ -161,24 +152,20 @@ int32_t ReadRenderSections(MapStyleTables* t, const StyleSource* s)
     int32_t got = 0;
     if (SectionPresent(s, dir[RENDER_SECTION_RECORDS])) {
         t->recordCount = 0;
-        if (ReadSection(s, dir[RENDER_SECTION_RECORDS], t->records, STYLE_RECORD_ROW_BYTES, [](const uint8_t* p) {
-                return RenderRecord{qdx_core_GetLeS32(p), qdx_core_GetLeS32(p + 4), qdx_core_GetLeS16(p + 8),
-                                    qdx_core_GetLeS16(p + 10), qdx_core_GetLeS16(p + 12), qdx_core_GetLeS16(p + 14)};
-            }, &got))
+        if (ReadSection(s, dir[RENDER_SECTION_RECORDS], t->records, STYLE_RECORD_ROW_BYTES, qdx_md_SwapRenderRecords,
+                        &got))
             t->recordCount = (int16_t)got;
     }
     if (SectionPresent(s, dir[RENDER_SECTION_SPECIALS])) {
         t->specialCount = 0;
-        if (ReadSection(s, dir[RENDER_SECTION_SPECIALS], t->specials, STYLE_SPECIAL_ROW_BYTES, [](const uint8_t* p) {
-                return SpecialStyle{qdx_core_GetLeS32(p), qdx_core_GetLeS16(p + 4), qdx_core_GetLeS16(p + 6)};
-            }, &got))
+        if (ReadSection(s, dir[RENDER_SECTION_SPECIALS], t->specials, STYLE_SPECIAL_ROW_BYTES, qdx_md_SwapSpecialStyles,
+                        &got))
             t->specialCount = (int16_t)got;
     }
     if (SectionPresent(s, dir[RENDER_SECTION_TEXT_RULES])) {
         t->textRuleCount = 0;
-        if (ReadSection(s, dir[RENDER_SECTION_TEXT_RULES], t->textRules, STYLE_TEXT_RULE_ROW_BYTES, [](const uint8_t* p) {
-                return TextStyleRule{qdx_core_GetLeS32(p), qdx_core_GetLeS16(p + 4), qdx_core_GetLeS16(p + 6)};
-            }, &got))
+        if (ReadSection(s, dir[RENDER_SECTION_TEXT_RULES], t->textRules, STYLE_TEXT_RULE_ROW_BYTES, qdx_md_SwapLevelTable,
+                        &got))
             t->textRuleCount = (int16_t)got;
     }
     return LOAD_OK;
@@ -211,7 +198,7 @@ int32_t LoadOne(const char* path, bool symbol)
     if (src.fileSize < 0) src.fileSize = 0;
     uint8_t header[STYLE_HEADER_BYTES] = {};
     ReadAt(&src, 0, header, sizeof(header));  // a short file leaves the rest zero
-    uint32_t magic = qdx_core_GetLeU32(header + STYLE_MAGIC_OFFSET);
+    uint32_t magic = qdx_md_SwapStyleHeader(header);
     int32_t rc = LOAD_BAD_MAGIC;
     if (magic == STYLE_FILE_MAGIC || magic == RES_CONTAINER_MAGIC) {
         int32_t read = symbol ? ReadSymbolSections(&mv->styles, &src) : ReadRenderSections(&mv->styles, &src);
@@ -235,6 +222,58 @@ int32_t LoadPair(const char* symbolPath, const char* renderPath)
 }
 
 }  // namespace
+
+// The file keeps every field little-endian; each of these takes one header, directory, table
+// or row from file order into the host's records (on a little-endian host plain loads).
+
+uint32_t qdx_md_SwapStyleHeader(const uint8_t* header) { return qdx_core_GetLeU32(header + STYLE_MAGIC_OFFSET); }
+
+void qdx_md_SwapSymbolDirectory(const uint8_t* raw, StyleDirEntry* dir) { DecodeDirectory(raw, dir, SYMBOL_DIR_ENTRIES); }
+
+void qdx_md_SwapRenderDirectory(const uint8_t* raw, StyleDirEntry* dir) { DecodeDirectory(raw, dir, RENDER_DIR_ENTRIES); }
+
+void qdx_md_SwapColorTables(const uint8_t* rows, int32_t rowCount, int32_t perScheme, MapStyleTables* t)
+{
+    for (int32_t i = 0; i < rowCount && i < 2 * perScheme; i++) {
+        uint32_t v = qdx_core_GetLeU32(rows + STYLE_COLOUR_ROW_BYTES * i);
+        if (i < perScheme)
+            t->dayColours[i] = v;
+        else
+            t->nightColours[i - perScheme] = v;
+    }
+}
+
+PenStyle qdx_md_SwapPointStyles(const uint8_t* r)
+{
+    return PenStyle{qdx_core_GetLeS16(r), qdx_core_GetLeS16(r + 2), qdx_core_GetLeS16(r + 4), qdx_core_GetLeS16(r + 6)};
+}
+
+FillStyle qdx_md_SwapLineStyles(const uint8_t* r)
+{
+    return FillStyle{qdx_core_GetLeS16(r), qdx_core_GetLeS16(r + 2), qdx_core_GetLeS16(r + 4), qdx_core_GetLeS16(r + 6),
+                     qdx_core_GetLeS32(r + 8)};
+}
+
+TextStyle qdx_md_SwapAreaStyles(const uint8_t* r)
+{
+    return TextStyle{qdx_core_GetLeS16(r), qdx_core_GetLeS16(r + 2), qdx_core_GetLeS16(r + 4), qdx_core_GetLeS16(r + 6)};
+}
+
+RenderRecord qdx_md_SwapRenderRecords(const uint8_t* p)
+{
+    return RenderRecord{qdx_core_GetLeS32(p),      qdx_core_GetLeS32(p + 4),  qdx_core_GetLeS16(p + 8),
+                        qdx_core_GetLeS16(p + 10), qdx_core_GetLeS16(p + 12), qdx_core_GetLeS16(p + 14)};
+}
+
+SpecialStyle qdx_md_SwapSpecialStyles(const uint8_t* p)
+{
+    return SpecialStyle{qdx_core_GetLeS32(p), qdx_core_GetLeS16(p + 4), qdx_core_GetLeS16(p + 6)};
+}
+
+TextStyleRule qdx_md_SwapLevelTable(const uint8_t* p)
+{
+    return TextStyleRule{qdx_core_GetLeS32(p), qdx_core_GetLeS16(p + 4), qdx_core_GetLeS16(p + 6)};
+}
 
 int32_t qdx_md_LoadSymbolFile(const char* path) { return LoadOne(path, true); }
 int32_t qdx_md_LoadRenderFile(const char* path) { return LoadOne(path, false); }

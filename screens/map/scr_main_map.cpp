@@ -321,6 +321,7 @@ int32_t draw(const ScreenEntry*)
     qdx_scr_DrawSatelliteCount(1);
     // 10. The remaining distance and time.
     if (routePresent()) qdx_scr_DrawRemainingDistanceTime(0, 1);
+    qdx_hmi_DrawRerouteMessage();
     qdx_gfx_CopySurface(qdx_scr_Surface(), 0);
     return 0;
 }

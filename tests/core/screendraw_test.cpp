@@ -19,6 +19,7 @@
 #include "core/widgets/hmi_textdraw.h"
 #include "core/widgets/hmi_widgets.h"
 #include "gfx/gfx.h"
+#include "layouts/lay.h"
 #include "platform/qdx_plat.h"
 #include "tools/common/surface_png.h"
 #include "tools/resbuild/resbuild.h"
@@ -405,3 +406,25 @@ TEST_F(ScreenDraw, TestScreenSnapshot)
 }
 
 }  // namespace
+
+// The re-plan message: nothing while no re-plan runs; during one, the layout's box in its
+// fill colour framed in the text colour, the text inside it.
+TEST_F(ScreenDraw, RerouteMessageShowsOnlyWhileARePlanRuns)
+{
+    RerouteMessageGeometry& g = qdx_lay_Store()->rerouteMessage;
+    const RerouteMessageGeometry saved = g;
+    g.rerouteBoxX = 200, g.rerouteBoxY = 100, g.rerouteBoxWidth = 300, g.rerouteBoxHeight = 40;
+    g.rerouteFillColour = 0x0000FF, g.rerouteTextColour = 0x000000, g.rerouteTextSize = 16;
+    HmiSystem* s = qdx_hmi_System();
+    s->rerouteInProgress = false;
+    qdx_hmi_DrawRerouteMessage();
+    EXPECT_EQ(at(210, 105), 0x1234) << "drawn while no re-plan runs";
+    s->rerouteInProgress = true;
+    qdx_hmi_DrawRerouteMessage();
+    s->rerouteInProgress = false;
+    EXPECT_EQ(at(210, 105), qdx_gfx_DrawColour565(0x0000FF)) << "the box's fill";
+    EXPECT_EQ(at(200, 120), qdx_gfx_DrawColour565(0x000000)) << "its frame";
+    EXPECT_EQ(at(199, 120), 0x1234) << "nothing outside the box";
+    EXPECT_EQ(at(350, 141), 0x1234);
+    g = saved;
+}

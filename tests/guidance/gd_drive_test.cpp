@@ -20,6 +20,7 @@
 #include "guidance/gd_internal.h"
 #include "mapdata/geo.h"
 #include "mapdata/mdb_blocks.h"
+#include "mapdata/mdb_netlink.h"
 #include "mapdata/mdb_topology.h"
 #include "tests/routing/route_fixture.h"
 #include "tools/mapc/mapc.h"
@@ -135,6 +136,76 @@ TEST(GdDrive, MonacoDriveCountsDownAndArrives)
         EXPECT_EQ(steps.back().out.count, 0) << "arrival clears the window";
         qdx_gd_StopSimulation();
     }
+}
+
+// Across Monaco the planner plans on level 2: its links are read from the level-2 tiles'
+// road and topology blocks (they have no network block), so the window holds the turns and
+// the drive arrives.
+TEST(GdDrive, ARoutePlannedOnLevelTwoIsGuidedAndDrivenToItsEnd)
+{
+    Guided g;
+    ASSERT_EQ(qdx_rps_Plan(&g.s, At(7.4090, 43.7240), {At(7.4420, 43.7560)}, 0x8), 0);
+    const PlannedRoute* r = qdx_rp_Route();
+    ASSERT_GT(qdx_rp_LegPointCount(&r->legs[0]), 10);
+    EXPECT_EQ(qdx_rp_PointLevel(&r->legs[0].points[0]), 2) << "a route of level-2 links";
+    GdLink link{};
+    EXPECT_EQ(qdx_gd_ReadLink(g.s.store, r->legs[0].points[5].tile, r->legs[0].points[5].link, &link), 0);
+    EXPECT_GT(link.pointCount, 1);
+    EXPECT_GE(link.startNode, 0);
+    EXPECT_GE(link.endNode, 0);
+    qdx_gd_UpdateGuidance(1);
+    const GuidanceOutput* out = qdx_gd_Output();
+    ASSERT_GE(out->count, 3);
+    for (int32_t k = 0; k < 3; k++) EXPECT_NE(out->maneuvers[k].type, 7) << "turns before the destination";
+    int32_t start = 0;
+    qdx_gd_GetTrackedRemainingDistanceTime(&start, nullptr);
+
+    // Matching places the vehicle on a level-1 link and names its level-2 road: guidance
+    // finds that road on the route.
+    const int32_t k = 20;
+    const RoutePoint& rp = r->legs[0].points[k];
+    const TileId tile1 = qdx_mdb_TileIdAtPoint(1, rp.nodeX, rp.nodeY, nullptr);
+    GdLink below{};
+    int32_t belowLink = -1;
+    MdbNetworkLink info{};
+    for (int32_t i = 1; belowLink < 0 && qdx_mdb_ReadNetworkLink(g.s.store, tile1, i, &info, nullptr, nullptr, nullptr, 0) !=
+                                             MDB_NETLINK_BAD_INDEX;
+         i++)
+        if (info.linkLevel2 == rp.link && qdx_mdb_TileAtLevel(2, tile1, nullptr) == rp.tile) belowLink = i;
+    ASSERT_GT(belowLink, 0) << "a level-1 link of the route's road";
+    ASSERT_EQ(qdx_gd_ReadLink(g.s.store, tile1, belowLink, &below), 0);
+    CurrentPosition& pos = g.s.position;
+    pos.x = below.points[0].x;
+    pos.y = below.points[0].y;
+    pos.tile = tile1;
+    pos.link = (uint16_t)belowLink;
+    pos.linkLevel2 = rp.link;
+    pos.segment = 0;
+    pos.flags = LOC_POS_ON_ROAD | (1u << LOC_POS_ROUTE_SHIFT) | ((uint32_t)LOC_CLASS_MATCHED << LOC_POS_CLASS_SHIFT) |
+                (qdx_rp_PointReversed(&rp) ? 0u : LOC_POS_FORWARD_L2);
+    qdx_gd_UpdateGuidance(0);
+    int32_t placed = 0;
+    qdx_gd_GetTrackedRemainingDistanceTime(&placed, nullptr);
+    int32_t before = 0;
+    for (int32_t i = 0; i < k; i++) before += qdx_gd_LegPointUsedMetres(&r->legs[0], i, qdx_rp_LegPointCount(&r->legs[0]));
+    EXPECT_LT(placed, start - before + 5) << "followed from route point " << k;
+    EXPECT_GT(placed, start - before - (int32_t)qdx_rp_PointLengthMetres(&rp) - 5);
+
+    qdx_gd_UpdateGuidance(1);
+    int32_t end = 0;
+    std::vector<Step> steps = Drive(20, &end);
+    EXPECT_EQ(end, 1) << "the drive reaches the route's end";
+    ASSERT_GT(steps.size(), 100u);
+    int32_t turns = 0;
+    for (size_t i = 1; i + 1 < steps.size(); i++) {
+        EXPECT_LE(steps[i].remaining, steps[i - 1].remaining) << "step " << i;
+        if (steps[i].out.count > 0 && steps[i].out.maneuvers[0].type != 7 &&
+            (steps[i - 1].out.count == 0 || steps[i - 1].out.maneuvers[0].node != steps[i].out.maneuvers[0].node))
+            turns++;
+    }
+    EXPECT_GT(turns, 10) << "the maneuvers come one after another";
+    EXPECT_EQ(steps.back().out.count, 0) << "arrival clears the window";
+    qdx_gd_StopSimulation();
 }
 
 TEST(GdDrive, BadInputKeepsTheOutputAndRefusesBadSteps)

@@ -4,6 +4,7 @@
 // unless the screen places them so on purpose (listed with the screen).
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -103,6 +104,27 @@ TEST(RealPictureSizes, CaptionsTellTheButtonsAndPagesApart)
     auto page1 = draw(t, 1845, 160, 96), page2 = draw(t, 1846, 160, 96);
     EXPECT_NE(page1, page2);
     EXPECT_GT(whitish(page1), 20);
+}
+
+// The status chart carries the sky plot's horizon where each set's layout puts the plot
+// (the screen draws no rings of its own), so the two tables cannot drift apart.
+TEST(RealPictureSizes, TheStatusChartDrawsTheHorizonInTheLayoutsPlotBox)
+{
+    PictureTable t = realPictures();
+    for (int i = 0; i < LAYOUT_SET_COUNT; i++) {
+        LayoutSetId set = LayoutSetId(i);
+        const LayoutSet& s = kLayoutSets[set];
+        SCOPED_TRACE(s.name);
+        qdx_sheet_LoadPictureSizes(t, set);
+        qdx_lay_RunSet(set);
+        const GpsStatusGeometry& g = qdx_lay_Store()->gpsStatus;
+        auto px = draw(t, 1441, s.width, s.height);
+        int cx = g.skyPlotX + g.skyPlotWidth / 2, cy = g.skyPlotY + g.skyPlotHeight / 2;
+        int east = int(std::lround(cx + g.skyPlotWidth * 0.5));
+        const uint16_t ring = uint16_t(((90 >> 3) << 11) | ((110 >> 2) << 5) | (140 >> 3));
+        EXPECT_EQ(px[size_t(cy) * s.width + east], ring);
+        EXPECT_NE(px[size_t(cy) * s.width + east + 3], ring);  // nothing beyond the horizon
+    }
 }
 
 }  // namespace

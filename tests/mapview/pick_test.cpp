@@ -125,3 +125,27 @@ TEST_F(PickTest, ObjectRectanglesHoldTheirPointsAndAShortBufferKeepsToItsRoom)
     EXPECT_GT(checked, 0);
     qdx_mdb_ReleaseTileLayer(store, &layer);
 }
+
+// North-up at 1:10,000: a segment from the centre to a point far east of the view ends at
+// the view's right edge; one wholly north of the view is not there.
+TEST_F(PickTest, ASegmentClippedToTheViewEndsAtItsEdge)
+{
+    int32_t eastX = 0, eastY = 0, northX = 0, northY = 0, north2X = 0, north2Y = 0;
+    ASSERT_EQ(qdx_md_ScreenToGeo(kMonacoX, kMonacoY, 0, 0, 799, 479, 400, 300, 10000, 0, 0, 0, 3000, 300, &eastX, &eastY), 0);
+    ASSERT_EQ(qdx_md_ScreenToGeo(kMonacoX, kMonacoY, 0, 0, 799, 479, 400, 300, 10000, 0, 0, 0, 100, -900, &northX, &northY), 0);
+    ASSERT_EQ(qdx_md_ScreenToGeo(kMonacoX, kMonacoY, 0, 0, 799, 479, 400, 300, 10000, 0, 0, 0, 700, -600, &north2X, &north2Y),
+              0);
+    int16_t sx0 = -1, sy0 = -1, sx1 = -1, sy1 = -1;
+    ASSERT_EQ(qdx_md_ClipSegmentToView(kMonacoX, kMonacoY, 0, 0, 799, 479, 400, 300, 10000, 0, 0, 0, kMonacoX, kMonacoY,
+                                       eastX, eastY, &sx0, &sy0, &sx1, &sy1),
+              1);
+    EXPECT_NEAR(sx0, 400, 1);
+    EXPECT_NEAR(sy0, 300, 1);
+    EXPECT_NEAR(sx1, 799, 3);
+    EXPECT_NEAR(sy1, 300, 1);
+    sx0 = 77;
+    EXPECT_EQ(qdx_md_ClipSegmentToView(kMonacoX, kMonacoY, 0, 0, 799, 479, 400, 300, 10000, 0, 0, 0, northX, northY,
+                                       north2X, north2Y, &sx0, &sy0, &sx1, &sy1),
+              0);
+    EXPECT_EQ(sx0, 77) << "nothing is written for a segment outside";
+}

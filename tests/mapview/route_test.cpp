@@ -317,3 +317,47 @@ TEST_F(RouteTest, TheRoutesFillStyleGivesThePenAndBrush)
     EXPECT_EQ(port->surfaces[1].brushColour, qdx_md_GetPaletteColor(fill->fillColour));
     EXPECT_EQ(port->surfaces[1].penWidth, fill->outlineWidth);
 }
+
+// A hand-made two-leg route: the same link twice in the first leg and once in the second.
+TEST(RouteLegPoints, TheFirstPointFromTheStartThatCarriesTheLinkIsFound)
+{
+    RoutePoint first[4] = {}, second[2] = {};
+    const int32_t links1[4][2] = {{100, 1}, {100, 2}, {200, 1}, {100, 2}};
+    for (int i = 0; i < 4; ++i) first[i].tile = links1[i][0], first[i].link = (uint16_t)links1[i][1];
+    second[0].tile = 300, second[0].link = 5;
+    second[1].tile = 100, second[1].link = 2;
+    PlannedRoute route{};
+    route.present = 1;
+    route.legCount = 2;
+    route.legs[0].points = first;
+    qdx_rp_SetLegPointCount(&route.legs[0], 4);
+    route.legs[1].points = second;
+    qdx_rp_SetLegPointCount(&route.legs[1], 2);
+
+    const struct {
+        int32_t tile, link, start, expected;
+    } inLeg[] = {{100, 2, 0, 1}, {100, 2, 2, 3}, {100, 2, 4, -1}, {100, 2, -3, 1}, {200, 2, 0, -1}, {200, 1, 0, 2}};
+    for (const auto& c : inLeg) {
+        int32_t index = 77;
+        EXPECT_EQ(qdx_mdb_FindRoutePointOfLink(&route.legs[0], c.tile, c.link, c.start, &index), c.expected)
+            << c.tile << "/" << c.link << " from " << c.start;
+        EXPECT_EQ(index, c.expected < 0 ? 77 : c.expected) << "an index is written only when found";
+    }
+    EXPECT_EQ(qdx_mdb_FindRoutePointOfLink(nullptr, 100, 2, 0, nullptr), -1);
+
+    const struct {
+        int32_t tile, link, rc, leg, point;
+    } onRoute[] = {{100, 2, 0, 0, 1}, {300, 5, 0, 1, 0}, {300, 6, -1, -1, -1}};
+    for (const auto& c : onRoute) {
+        int32_t leg = 9, point = 9;
+        EXPECT_EQ(qdx_mdb_FindRouteLegPoint(&route, c.tile, c.link, &leg, &point), c.rc);
+        EXPECT_EQ(leg, c.leg);
+        EXPECT_EQ(point, c.point);
+    }
+
+    // Nearer: b at least as far from the point as a; the second point plays no part.
+    const GeoPoint p{0, 0}, near{30, 40}, far{60, 80}, anywhere{1 << 20, 1 << 20};
+    EXPECT_TRUE(qdx_mdb_FirstIsNearer(p, anywhere, near, far));
+    EXPECT_TRUE(qdx_mdb_FirstIsNearer(p, anywhere, near, GeoPoint{40, 30}));  // as far: still true
+    EXPECT_FALSE(qdx_mdb_FirstIsNearer(p, anywhere, far, near));
+}

@@ -428,3 +428,71 @@ TEST_F(StyleTest, RoadClassesAreDrawnByImportanceInEverySet)
         ExpectImportanceOrder(mv->styles, std::string("set '") + suffix + "'");
     }
 }
+
+// Every field of the file is little-endian: each row decoder reads its fields at their
+// offsets with their signs, whatever the host's order. The bytes are written out by hand.
+TEST(StyleRowOrder, EachTableRowIsReadLittleEndianFieldByField)
+{
+    const uint8_t pen[8] = {0x34, 0x12, 0xFE, 0xFF, 0x14, 0x00, 0x00, 0x80};
+    PenStyle p = qdx_md_SwapPointStyles(pen);
+    EXPECT_EQ(p.colour, 0x1234);
+    EXPECT_EQ(p.width, -2);
+    EXPECT_EQ(p.pattern, 20);
+    EXPECT_EQ(p.fourth, -32768);
+
+    const uint8_t fill[12] = {0x07, 0x00, 0x08, 0x01, 0x03, 0x00, 0xFF, 0xFF, 0x78, 0x56, 0x34, 0x12};
+    FillStyle f = qdx_md_SwapLineStyles(fill);
+    EXPECT_EQ(f.fillColour, 7);
+    EXPECT_EQ(f.outlineColour, 0x108);
+    EXPECT_EQ(f.outlineWidth, 3);
+    EXPECT_EQ(f.reserved, -1);
+    EXPECT_EQ(f.reserved2, 0x12345678);
+
+    const uint8_t text[8] = {0x0A, 0x00, 0xC8, 0x00, 0xFF, 0xFF, 0x00, 0x00};
+    TextStyle t = qdx_md_SwapAreaStyles(text);
+    EXPECT_EQ(t.sizeCode, 10);
+    EXPECT_EQ(t.textColour, 200);
+    EXPECT_EQ(t.haloColour, -1);
+
+    // Class 1210 (0x04BA), group 20004 (0x4E24), pens 5 and 6, flag 1, no outline.
+    const uint8_t record[16] = {0xBA, 0x04, 0, 0, 0x24, 0x4E, 0, 0, 5, 0, 6, 0, 1, 0, 0xFF, 0xFF};
+    RenderRecord r = qdx_md_SwapRenderRecords(record);
+    EXPECT_EQ(r.classCode, 1210);
+    EXPECT_EQ(r.groupCode, 20004);
+    EXPECT_EQ(r.mainPen, 5);
+    EXPECT_EQ(r.secondPen, 6);
+    EXPECT_EQ(r.outlineFlag, 1);
+    EXPECT_EQ(r.outlinePen, -1);
+
+    const uint8_t special[8] = {0x00, 0x00, 0x01, 0x00, 0x2A, 0x00, 0, 0};  // code 65536, fill 42
+    SpecialStyle s = qdx_md_SwapSpecialStyles(special);
+    EXPECT_EQ(s.code, 65536);
+    EXPECT_EQ(s.fillStyle, 42);
+    const uint8_t rule[8] = {0xFF, 0xFF, 0xFF, 0xFF, 0x03, 0x00, 0, 0};  // code -1, text style 3
+    TextStyleRule tr = qdx_md_SwapLevelTable(rule);
+    EXPECT_EQ(tr.code, -1);
+    EXPECT_EQ(tr.textStyle, 3);
+
+    // The header's magic sits at byte 44; a directory entry is size, count, offset.
+    uint8_t header[48] = {};
+    header[44] = 0x93, header[45] = 0x93, header[46] = 0xF6, header[47] = 0x0B;
+    EXPECT_EQ(qdx_md_SwapStyleHeader(header), STYLE_FILE_MAGIC);
+    uint8_t dir[5 * 12] = {};
+    dir[12 * 4 + 0] = 0x10, dir[12 * 4 + 5] = 0x01, dir[12 * 4 + 8] = 0x40;  // entry 4: 16 bytes, 256 rows, at 64
+    StyleDirEntry entries[5];
+    qdx_md_SwapSymbolDirectory(dir, entries);
+    EXPECT_EQ(entries[4].size, 16);
+    EXPECT_EQ(entries[4].count, 256);
+    EXPECT_EQ(entries[4].offset, 64);
+    EXPECT_EQ(entries[0].count, 0);
+
+    // Colour rows: the first half day, the second night; rows past what was read stay.
+    MapStyleTables tables{};
+    tables.nightColours[1] = 0xABCDEF;
+    const uint8_t colours[12] = {0x01, 0x02, 0x03, 0x00, 0x0A, 0x0B, 0x0C, 0x00, 0xFF, 0xFF, 0xFF, 0x00};
+    qdx_md_SwapColorTables(colours, 3, 2, &tables);
+    EXPECT_EQ(tables.dayColours[0], 0x030201u);
+    EXPECT_EQ(tables.dayColours[1], 0x0C0B0Au);
+    EXPECT_EQ(tables.nightColours[0], 0xFFFFFFu);
+    EXPECT_EQ(tables.nightColours[1], 0xABCDEFu);
+}

@@ -233,6 +233,21 @@ bool qdx_res_ReadPictureTable(const std::string& path, PictureTable* out, std::s
                 for (size_t bar; (bar = value.find('|', start)) != std::string::npos; start = bar + 1)
                     list.push_back(value.substr(start, bar - start));
                 list.push_back(value.substr(start));
+            } else if (key == "plots") {
+                // "SET:x,y,w,h" entries separated by "|".
+                size_t start = 0;
+                while (start <= value.size()) {
+                    size_t bar = value.find('|', start);
+                    std::string entry = value.substr(start, bar == std::string::npos ? std::string::npos : bar - start);
+                    size_t colon = entry.find(':');
+                    if (colon == std::string::npos) {
+                        *error = path + ":" + std::to_string(lineNo) + ": bad plot " + entry;
+                        return false;
+                    }
+                    r.plots.emplace_back(entry.substr(0, colon), entry.substr(colon + 1));
+                    if (bar == std::string::npos) break;
+                    start = bar + 1;
+                }
             } else {
                 r.perSet.emplace_back(key, value);
             }
@@ -300,6 +315,35 @@ void qdx_res_DrawPicture(const PictureTable& t, int index, int skin, int w, int 
         drawFrame(out, w, h, scale(base, 0.6), scale(base, 0.3), scale(base, 0.25), 0, 1);
     } else if (kind == "background") {
         drawFrame(out, w, h, {245, 247, 250}, mix({245, 247, 250}, base, 0.25), {245, 247, 250}, 0, 0);
+    } else if (kind == "chart") {
+        // The receiver status background: the sky plot's horizon, its 30 and 60 degree
+        // elevation rings and the north-south and east-west axes, in the box the set's
+        // layout gives the plot (the screen draws no rings of its own). The picture is the
+        // screen's size, so its size names the set.
+        drawFrame(out, w, h, {245, 247, 250}, mix({245, 247, 250}, base, 0.25), {245, 247, 250}, 0, 0);
+        std::string set = std::to_string(w) + "x" + std::to_string(h);
+        for (const auto& [name, box] : r->plots) {
+            int bx = 0, by = 0, bw = 0, bh = 0;
+            if (name != set || std::sscanf(box.c_str(), "%d,%d,%d,%d", &bx, &by, &bw, &bh) != 4 || bw <= 0) continue;
+            double cx = bx + bw / 2, cy = by + bh / 2, radius = bw * 0.5;
+            uint16_t ring = rgb(90, 110, 140), axis = rgb(150, 165, 185);
+            auto plot = [&](int x, int y, uint16_t c) {
+                if (x >= 0 && y >= 0 && x < w && y < h) out[y * w + x] = c;
+            };
+            for (int d = -int(radius); d <= int(radius); d++) {
+                plot(int(cx) + d, int(cy), axis);
+                plot(int(cx), int(cy) + d, axis);
+            }
+            for (double f : {1.0, std::cos(30 * M_PI / 180), std::cos(60 * M_PI / 180)}) {
+                int steps = std::max(16, int(radius * f * 8));
+                for (int k = 0; k < steps; k++) {
+                    double a = 2 * M_PI * k / steps;
+                    plot(int(std::lround(cx + radius * f * std::cos(a))), int(std::lround(cy + radius * f * std::sin(a))), ring);
+                }
+            }
+            qdx_res_DrawText(t.font.get(), "N", std::max(10, bw / 10), int(cx) - bw / 20, by - std::max(10, bw / 10),
+                             bw / 10 + 4, std::max(10, bw / 10), 90, 110, 140, w, h, out);
+        }
     } else if (kind == "digit") {
         drawDigit(out, w, h, k);
     } else if (kind == "page") {

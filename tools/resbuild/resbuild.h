@@ -18,6 +18,8 @@ struct PictureRun {
     // pictures, a key family three, anything else one); a page's title comes the same way.
     std::vector<std::string> labels;
     std::vector<std::string> lines;  // the text lines of a help page under its title
+    // A chart background: per set ("800x480"), the box x, y, width, height its plot stands in.
+    std::vector<std::pair<std::string, std::string>> plots;
 };
 
 struct LabelFont;  // the font the captions are drawn in (labels.cpp)
