@@ -133,6 +133,10 @@ struct LayoutStore {
     RouteMenuGeometry routeMenu;
     StartupNoticeGeometry startupNotice;
     StoredPlacesGeometry storedPlaces;
+    NameEditGeometry nameEdit;
+    PlaceEditGeometry placeEdit;
+    PlaceSoundGeometry placeSound;
+    PlaceGroupsGeometry placeGroups;
     GuidancePanelGeometry guidancePanel;
     VolumeBarGeometry volumeBar;
     SatelliteCountGeometry satelliteCount;

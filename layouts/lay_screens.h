@@ -9,6 +9,7 @@
 
 #include "layouts/lay_gps.h"
 #include "layouts/lay_help.h"
+#include "layouts/lay_places.h"
 
 // The track-follow map's bottom bar (slots 9..12).
 struct TrackFollowMapGeometry {
@@ -195,13 +196,6 @@ struct StartupNoticeGeometry {
     int16_t declineButtonY;
 };
 
-// The stored places list (so far the back and map buttons the navigation menu shares).
-struct StoredPlacesGeometry {
-    int16_t backButtonX;
-    int16_t backButtonY;
-    int16_t mapButtonX;
-    int16_t mapButtonY;
-};
 
 // The guidance panel: three rows of picture, name and distance at the left edge (text
 // rectangles x, y, width, height).

@@ -9,6 +9,7 @@
 #include "core/widgets/hmi_focus.h"
 #include "core/widgets/hmi_widgets.h"
 #include "mapview/md.h"
+#include "screens/destinations/scr_places.h"
 #include "screens/destinations/scr_search.h"
 #include "screens/map/scr_gps_state.h"
 #include "screens/map/scr_map_points_state.h"
@@ -186,6 +187,7 @@ struct ScreensState {
     GpsScreensState gps;  // the receiver screens (map/scr_gps_state.h)
     MapPointsState mapPoints;  // warning point ahead, last input (map/scr_map_points_state.h)
     SearchScreensState search;  // the search screens and their session layer
+    PlacesScreensState places;  // the address book and the name editor
     HmiScreenHooks hooks;  // the framework's hooks with the screens' message box
     HmiKeyServices keys;   // the shared keys' services with the screens' openers
     RouteScreensState routeScreens;  // chosen point and route planning (map/scr_route_screens.h)

@@ -464,7 +464,9 @@ int qdx_hmi_ExportAddrBook(ParamFiles* pf)
     ParamSection s{1, PLACE_CAPACITY, clampCount(pf->book->count, PLACE_CAPACITY), EXCHANGE_DATA_OFFSET,
                    ADDR_PLACE_BYTES};
     qdx_hmi_EncodeParamSection(&s, img.data() + PARAM_HEADER_SIZE);
-    for (int i = 0; i < PLACE_CAPACITY; i++)
+    // The file keeps all 2000 slots, but only the counted ones carry a place: the slots past
+    // the count stay zero, so that the bytes of deleted places never leave the unit.
+    for (int i = 0; i < s.count; i++)
         qdx_hmi_EncodeStoredPlace(&pf->book->places[i], img.data() + EXCHANGE_DATA_OFFSET + STORED_PLACE_SIZE * i);
     return writeExchange(pf, EXCHANGE_DIR_ADDR, EXCHANGE_FILE_ADDR, img);
 }

@@ -12,9 +12,12 @@ int32_t qdx_scr_ActionConfirmBoxAnswer(int16_t index);
 const DialogBox kBox = {SCREEN_ACTION_CONFIRM_BOX, DIALOG_ACTION_CONFIRM, &qdx_scr_State()->actionConfirmBox,
                         qdx_scr_ActionConfirmBoxAnswer};
 
-// The screen that opened the place editor: the editor's own caller record, when the editor
-// keeps one; until the place editor is built its opener is taken as the way back.
-int32_t placeEditorCaller() { return kBox.state->screen.callerId; }
+// Either answer leaves the place editor that asked for the screen that opened it.
+int32_t placeEditorCaller()
+{
+    int32_t opener = kBox.state->screen.callerId;
+    return opener == SCREEN_PLACE_EDIT ? qdx_scr_State()->places.placeEdit.screen.callerId : opener;
+}
 
 int32_t qdx_scr_ActionConfirmBoxAnswer(int16_t index)
 {

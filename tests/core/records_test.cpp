@@ -286,6 +286,24 @@ TEST_F(Records, RouteExportWritesTheTickedRoutesAndImportChecksThem)
     EXPECT_EQ(leS32(b, 56), 0);
 }
 
+TEST_F(Records, AddressBookExportCarriesNoBytesOfPlacesPastTheCount)
+{
+    // Two places, then the second deleted as the list does it: the count drops, the slot's
+    // bytes stay in memory.
+    book->count = 2;
+    book->places[0].x = 31;
+    book->places[1].x = 77;
+    book->places[1].name[0] = u'X';
+    book->count = 1;
+    ASSERT_EQ(qdx_hmi_ExportAddrBook(&pf), 1);
+    std::vector<uint8_t> a = bytes(root / "Navi" / "AddrBook" / "AddrBook.tlf");
+    ASSERT_EQ(a.size(), 68u + 432000);
+    EXPECT_EQ(leS32(a, 68), 31);
+    bool zero = true;
+    for (size_t i = 68 + 216; i < a.size(); ++i) zero = zero && a[i] == 0;
+    EXPECT_TRUE(zero) << "bytes past the counted places";
+}
+
 TEST_F(Records, AddressAndTrackExchangeFilesCheckTheirMagic)
 {
     book->count = 1;

@@ -1,0 +1,122 @@
+// The address book's screens and the name editor: their state records (one block of the
+// screens' record) and what they call of each other. The stored places and the groups
+// themselves live in the core's address book; these screens only hold which of them is
+// shown, chosen or being edited.
+#pragma once
+
+#include <cstdint>
+
+#include "core/files/hmi_records.h"
+#include "core/widgets/hmi_list.h"
+#include "input/ime.h"
+#include "screens/destinations/scr_search.h"
+#include "screens/scr_template.h"
+
+enum : int32_t {
+    SCREEN_PLACE_ALERT = 680200,
+    SCREEN_PLACE_MAP = 680004,
+    SCREEN_PLACE_GROUPS = 680500,
+    SCREEN_GROUP_CHOICE = 680600,
+    SCREEN_STORED_PLACE_MAP = 770503,
+    SCREEN_NAME_EDIT = 800008,
+    SCREEN_TRACK_LIST = 770602,
+    SCREEN_QUICK_PLACE_EDIT = 99999903,
+    SCREEN_ROUTE_LIST = 770401,
+};
+
+// The place editor's argument when the list opens it on an existing place.
+constexpr intptr_t PLACE_EDIT_EXISTING = 8;
+// Names of user records: 19 characters and the terminator.
+constexpr int PLACE_NAME_UNITS = 20;
+
+struct NameEditState {
+    ScreenState screen;   // caller: the opener; argument: the mode
+    uint16_t* target;     // the opener's 40-byte name buffer
+    uint16_t initial[PLACE_NAME_UNITS];
+    bool fieldInstalled;
+    bool leaving;         // an input chose another screen: the draw stops after the background
+    bool handwritingPlaces;  // the field and buttons stand where the pad leaves room
+    TextFieldState field;
+};
+
+struct StoredPlacesState {
+    ScreenState screen;
+    ListView list;
+    PlaceGroup filter;        // the group shown; id 0 all places
+    int32_t firstOfGroup;     // the first place of the group; -1 none
+    int32_t rowCount;
+    int32_t selectedRow;      // -1 none
+    int32_t selectedPlace;    // the place behind the selected row; -1 none
+    int32_t savedFilterId;    // while the stored place map is shown
+    bool addingFromList;
+    int16_t addGroupIndex;    // the group shown when the add began
+};
+
+struct PlaceEditState {
+    ScreenState screen;
+    int16_t firstIcon;  // the button of icon 0
+};
+
+struct PlaceGroupsState {
+    ScreenState screen;
+    int16_t selected;   // the group chosen in the list; -1 none
+    PlaceGroup edit;    // the group being named
+    bool newGroupMark;
+};
+
+struct PlacesScreensState {
+    NameEditState nameEdit;
+    StoredPlacesState storedPlaces;
+    PlaceEditState placeEdit;
+    PlaceGroupsState groups;
+    ListView groupsList;
+    StoredPlace editBuffer;  // the place being created or edited
+    ExchangeImport import;   // the address book's exchange file while the import shows it
+};
+
+PlacesScreensState* qdx_scr_PlacesState();
+AddressBook* qdx_scr_AddressBook();
+// Writes the parts of the program's stored data named by mask (the settings save's mask).
+void qdx_scr_SaveStored(uint32_t mask);
+
+// The name editor: the opener opens it, then hands it the buffer it edits.
+int32_t qdx_scr_NameEditOpen(int32_t openerId, intptr_t mode);
+void qdx_scr_NameEditSetText(uint16_t* target);
+
+// The stored places list.
+int32_t qdx_scr_StoredPlacesOpen(int32_t callerId, intptr_t argument);
+int32_t qdx_scr_StoredPlacesRowToIndex(int32_t row);
+void qdx_scr_StoredPlacesDelete(int32_t index);
+// Adds the edit buffer as a new place: -1 when added, else the screen to show.
+int32_t qdx_scr_StoredPlacesAddPicked();
+void qdx_scr_StoredPlacesOverwriteConfirmed(int okArg);
+// The first place whose name is `name`; -1 none.
+int32_t qdx_scr_StoredPlaceFindByName(const uint16_t* name);
+// The id of the group named "其它"; -1 none.
+int32_t qdx_scr_OtherGroupId();
+
+// Draws the icon a place with icon number `icon` shows at (x, y) and gives its size; an x
+// below -10000 only measures.
+void qdx_scr_DrawPlaceIcon(int32_t icon, int x, int y, int* width, int* height);
+
+// The list screens of the address book: own buttons first, then a list; the keys, the pen
+// and the drawing they share.
+struct PlacesListScreen {
+    int32_t id;
+    ScreenState* screen;
+    ListView* list;
+    int16_t firstListButton;
+    int16_t okDefault;  // OK without a focus focuses this button
+    int16_t backIndex;  // the back key runs this action
+    int32_t titlePicture;
+    int32_t (*action)(int16_t index);
+    void (*updateButtons)();
+};
+int32_t qdx_scr_PlacesListAction(const PlacesListScreen* t, int16_t index);
+int32_t qdx_scr_PlacesListInput(const PlacesListScreen* t, const InputEvent* event);
+int32_t qdx_scr_PlacesListDraw(const PlacesListScreen* t);
+// A message box with the title "提示" over `returnScreen`, which it returns to (one or two
+// buttons; OK of two runs onOk(okArg)).
+int32_t qdx_scr_PlacesNotice(int32_t returnScreen, const uint16_t* text, int buttons, void (*onOk)(int), int okArg);
+
+int32_t qdx_scr_PlaceEditOpen(int32_t callerId, intptr_t argument);

@@ -1,0 +1,349 @@
+// The address book as a user goes through it: the groups from the main menu, a new group
+// named with the name editor, a clash refused and the typed name kept, a group deleted
+// with exactly its places; the list of one group's places with their whole-table numbers,
+// delete and clear; the place editor taking a new point with an icon and a name and saving
+// it into "其它". The stored places file is read back at its record offsets.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "base/qdx_bytes.h"
+#include "core/files/hmi_paramfile.h"
+#include "core/files/hmi_params.h"
+#include "core/files/hmi_records.h"
+#include "core/hmi_context.h"
+#include "core/hmi_system.h"
+#include "input/ime.h"
+#include "layouts/lay.h"
+#include "screens/scr.h"
+#include "screens/scr_state.h"
+#include "tests/screens/screen_harness.h"
+
+using namespace screentest;
+
+namespace {
+
+std::u16string text(const uint16_t* t)
+{
+    std::u16string s;
+    for (int i = 0; t[i] && i < 20; ++i) s.push_back((char16_t)t[i]);
+    return s;
+}
+
+void setName(uint16_t* out, const char16_t* name)
+{
+    std::memset(out, 0, 40);
+    for (int i = 0; name[i] && i < 19; ++i) out[i] = (uint16_t)name[i];
+}
+
+AddressBook* book() { return qdx_hmi_System()->book; }
+PlacesScreensState* places() { return &qdx_scr_State()->places; }
+
+std::u16string fieldText()
+{
+    uint16_t t[24] = {};
+    qdx_ime_StoreFieldText(t);
+    return text(t);
+}
+
+constexpr int kNamePanel = 2;
+std::string letter(char c) { return "tap " + std::to_string(kNamePanel + IME_REL_LETTERS + (c - 'a')); }
+
+// Places of the given groups, named P1, P2, ... in table order.
+void seedPlaces(const std::vector<int16_t>& groups)
+{
+    AddressBook* b = book();
+    std::memset(b->places, 0, sizeof b->places);
+    for (size_t i = 0; i < groups.size(); ++i) {
+        StoredPlace& p = b->places[i];
+        p.x = 419000000 + (int32_t)i * 10000;
+        p.y = 143000000;
+        std::u16string n = u"P" + std::u16string(1, (char16_t)(u'1' + i));
+        setName(p.name, n.c_str());
+        p.iconIndex = (int32_t)i % 3;
+        p.groupId = groups[i];
+    }
+    b->count = (int16_t)groups.size();
+}
+
+std::vector<std::u16string> placeNames()
+{
+    std::vector<std::u16string> out;
+    for (int i = 0; i < book()->count; ++i) out.push_back(text(book()->places[i].name));
+    return out;
+}
+
+struct PlacesRun : ScreenRun {
+    void SetUp() override
+    {
+        ScreenRun::SetUp();
+        // Frames kept to be looked at get the demonstration's fonts, so that the names show;
+        // the checks read the program's state and files, never the pixels.
+        if (const char* keep = std::getenv("QDX_TEST_FRAMES"); keep && *keep)
+            prepareProgram = [](const frametest::fs::path& folder) {
+                frametest::fs::path demo = frametest::fs::path(QDX_BINARY_DIR) / "demo";
+                for (const char* f : {"QDXFONT.BIN", "QDXFNT24.PCH", "QDXFNT24.PRF", "QDXFNT28.PCH", "QDXFNT28.PRF"}) {
+                    std::error_code ec;
+                    frametest::fs::copy_file(demo / f, folder / f, frametest::fs::copy_options::overwrite_existing, ec);
+                }
+            };
+    }
+    std::vector<uint8_t> readFile(const char* name)
+    {
+        std::ifstream in(program / name, std::ios::binary);
+        return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    }
+};
+
+// From the accepted notice through the main menu to the groups.
+std::vector<Step> toGroups()
+{
+    return {
+        {"tap 0", SCREEN_MAIN_MAP,
+         [] {
+             NaviParamRecord* p = qdx_hmi_GetParamRecord();
+             p->nameEditPanelType = PANEL_LETTERS;
+             p->panelType = PANEL_LETTERS;
+         }},
+        {"tap 9", SCREEN_MAIN_MENU},
+        {"tap 3", SCREEN_PLACE_GROUPS,
+         [] {
+             EXPECT_EQ(book()->groupCount, DEFAULT_GROUP_COUNT);
+             EXPECT_EQ(places()->groups.selected, -1);
+         }},
+    };
+}
+
+TEST_F(PlacesRun, NewGroupIsNamedClashIsRefusedWithTheTextKeptAndDeletingItTakesExactlyItsPlaces)
+{
+    std::vector<Step> steps = toGroups();
+    std::vector<std::u16string> kept;
+    for (Step s : std::vector<Step>{
+             {"tap 3", SCREEN_NAME_EDIT, [] { EXPECT_EQ(fieldText(), u"分组8"); }},
+             {letter('w')},
+             {letter('o'), SCREEN_NAME_EDIT, [] { EXPECT_EQ(fieldText(), u"分组8WO"); }},
+             {"snapshot name-edit"},
+             {"tap 0", SCREEN_PLACE_GROUPS,
+              [] {
+                  ASSERT_EQ(book()->groupCount, 9);
+                  EXPECT_EQ(book()->groups[8].id, 8);
+                  EXPECT_EQ(text(book()->groups[8].name), u"分组8WO");
+                  // The new group is the selected one, and the list would open it.
+                  EXPECT_EQ(places()->groups.selected, 8);
+                  EXPECT_EQ(places()->storedPlaces.filter.id, 8);
+              }},
+             {"snapshot groups"},
+             // Renamed to the name of a default group: refused, back with the text kept.
+             {"tap 5", SCREEN_NAME_EDIT, [] { qdx_ime_SetFieldText(reinterpret_cast<const uint16_t*>(u"其它")); }},
+             {"tap 0", SCREEN_MESSAGE_BOX,
+              [] { EXPECT_EQ(text(qdx_scr_State()->dialog.text), u"该名称已经存在,请重新输入!"); }},
+             {"tap 3", SCREEN_NAME_EDIT, [] { EXPECT_EQ(fieldText(), u"其它"); }},
+             {"key ESCAPE", SCREEN_PLACE_GROUPS,
+              [&] {
+                  EXPECT_EQ(text(book()->groups[8].name), u"分组8WO");
+                  // Places in the new group (8), in 住宿餐饮 (1) and in 其它 (7).
+                  seedPlaces({8, 1, 8, 7, 1, 8});
+                  kept = {u"P2", u"P4", u"P5"};
+              }},
+             {"tap 4", SCREEN_MESSAGE_BOX},
+             {"tap 3", SCREEN_PLACE_GROUPS,
+              [&] {
+                  EXPECT_EQ(book()->groupCount, 8);
+                  EXPECT_EQ(placeNames(), kept);
+                  // The selection moved to the new last group.
+                  EXPECT_EQ(places()->groups.selected, 7);
+              }},
+         })
+        steps.push_back(s);
+    steps.push_back({"close", -1});
+    RunResult r = run(steps);
+    EXPECT_RUN_OK(r);
+    // The file holds the eight groups and the three places at their offsets.
+    std::vector<uint8_t> file = readFile("AddrParams.tlf");
+    ASSERT_GE(file.size(), (size_t)ADDR_QUICK_OFFSET);
+    for (int i = 0; i < 3; ++i) {
+        StoredPlace p{};
+        qdx_hmi_DecodeStoredPlace(file.data() + ADDR_PLACE_OFFSET + STORED_PLACE_SIZE * i, &p);
+        EXPECT_EQ(text(p.name), kept[(size_t)i]);
+    }
+    StoredPlace gone{};
+    qdx_hmi_DecodeStoredPlace(file.data() + ADDR_PLACE_OFFSET + STORED_PLACE_SIZE * 3, &gone);
+    EXPECT_EQ(gone.name[0], 0);
+    PlaceGroup last{};
+    qdx_hmi_DecodePlaceGroup(file.data() + ADDR_GROUP_OFFSET + PLACE_GROUP_SIZE * 7, &last);
+    EXPECT_EQ(text(last.name), u"其它");
+}
+
+TEST_F(PlacesRun, DefaultGroupsCannotBeDeletedOrRenamedAndOpenNeedsASelection)
+{
+    std::vector<Step> steps = toGroups();
+    auto state = [](int slot) { return qdx_hmi_ButtonStore()[slot].state; };
+    for (Step s : std::vector<Step>{
+             // From the main menu the focus rests on back; a disabled button takes no tap.
+             {"tap 2", SCREEN_PLACE_GROUPS,
+              [&] {
+                  EXPECT_EQ(state(2), BUTTON_DISABLED);
+                  EXPECT_EQ(places()->groups.screen.focus, 0);
+                  places()->groups.screen.focus = -1;
+              }},
+             {"key ENTER", SCREEN_PLACE_GROUPS, [] { EXPECT_EQ(places()->groups.screen.focus, 2); }},
+             {"key ENTER", SCREEN_PLACE_GROUPS},  // OK on the disabled open button does nothing
+             {"tap 10", SCREEN_PLACE_GROUPS,
+              [&] {
+                  EXPECT_EQ(places()->groups.selected, 0);
+              }},
+             {"tap 4", SCREEN_PLACE_GROUPS, [&] { EXPECT_EQ(state(4), BUTTON_DISABLED); }},
+             {"tap 5", SCREEN_PLACE_GROUPS, [&] { EXPECT_EQ(state(5), BUTTON_DISABLED); }},
+             {"tap 2", SCREEN_STORED_PLACES, [] { EXPECT_EQ(places()->storedPlaces.filter.id, 0); }},
+         })
+        steps.push_back(s);
+    RunResult r = run(steps);
+    EXPECT_RUN_OK(r);
+}
+
+TEST_F(PlacesRun, AGroupsListNumbersRowsByTheWholeTableAndDeleteAndClearKeepOtherGroups)
+{
+    std::vector<Step> steps = toGroups();
+    auto rowToIndex = [](std::vector<int32_t> want) {
+        return [want] {
+            for (size_t r = 0; r < want.size(); ++r) EXPECT_EQ(qdx_scr_StoredPlacesRowToIndex((int32_t)r), want[r]);
+        };
+    };
+    auto state = [](int slot) { return qdx_hmi_ButtonStore()[slot].state; };
+    for (Step s : std::vector<Step>{
+             // 住宿餐饮 (id 1) holds places 3, 5 and 7 of the table.
+             {"tap 11", SCREEN_PLACE_GROUPS, [] { seedPlaces({7, 0 + 7, 1, 4, 1, 4, 1, 7}); }},
+             {"tap 2", SCREEN_STORED_PLACES,
+              [&] {
+                  EXPECT_EQ(places()->storedPlaces.filter.id, 1);
+                  EXPECT_EQ(places()->storedPlaces.rowCount, 3);
+                  rowToIndex({2, 4, 6, -1})();
+                  EXPECT_EQ(places()->storedPlaces.selectedRow, -1);
+              }},
+             {"snapshot stored-places"},
+             {"tap 1", SCREEN_STORED_PLACES, [&] { EXPECT_EQ(state(1), BUTTON_DISABLED); }},
+             // The first row is the group's first place; deleting it moves the group's start.
+             {"tap 9", SCREEN_STORED_PLACES, [] { EXPECT_EQ(places()->storedPlaces.selectedPlace, 2); }},
+             {"tap 1", SCREEN_CONFIRM_BOX},
+             {"tap 3", SCREEN_STORED_PLACES,
+              [&] {
+                  EXPECT_EQ(placeNames(), (std::vector<std::u16string>{u"P1", u"P2", u"P4", u"P5", u"P6", u"P7", u"P8"}));
+                  EXPECT_EQ(places()->storedPlaces.rowCount, 2);
+                  rowToIndex({3, 5, -1})();
+                  EXPECT_EQ(places()->storedPlaces.selectedPlace, 3);
+              }},
+             // Clearing the group leaves the other groups' places in place and in order.
+             {"tap 2", SCREEN_CONFIRM_BOX},
+             {"tap 3", SCREEN_STORED_PLACES,
+              [&] {
+                  EXPECT_EQ(placeNames(), (std::vector<std::u16string>{u"P1", u"P2", u"P4", u"P6", u"P8"}));
+                  EXPECT_EQ(places()->storedPlaces.rowCount, 0);
+              }},
+             {"snapshot stored-places-empty",
+              SCREEN_STORED_PLACES,
+              [&] {
+                  for (int slot : {1, 2, 3, 6}) EXPECT_EQ(state(slot), BUTTON_DISABLED) << slot;
+              }},
+             // Back at the groups, 全部 shows every place; clearing it empties the book.
+             {"key ESCAPE", SCREEN_PLACE_GROUPS},
+             {"tap 10", SCREEN_PLACE_GROUPS},
+             {"tap 2", SCREEN_STORED_PLACES, [] { EXPECT_EQ(places()->storedPlaces.rowCount, 5); }},
+             {"tap 2", SCREEN_CONFIRM_BOX},
+             {"tap 3", SCREEN_STORED_PLACES, [] { EXPECT_EQ(book()->count, 0); }},
+         })
+        steps.push_back(s);
+    RunResult r = run(steps);
+    EXPECT_RUN_OK(r);
+}
+
+// The map screens fill the edit buffer and open the editor; here the test does the filling.
+Step newPointInEditor(const char16_t* name, int32_t x, int32_t y)
+{
+    return {"tap 0", SCREEN_MAIN_MAP, [=] {
+                NaviParamRecord* p = qdx_hmi_GetParamRecord();
+                p->nameEditPanelType = PANEL_LETTERS;
+                StoredPlace& b = places()->editBuffer;
+                b = StoredPlace{};
+                b.x = x;
+                b.y = y;
+                setName(b.name, name);
+                b.iconIndex = -1;
+                qdx_hmi_OpenScreen(SCREEN_POINT_ON_MAP, SCREEN_PLACE_EDIT, 0);
+            }};
+}
+
+TEST_F(PlacesRun, ANewPointTakesAnIconAndANameAndIsStoredInOther)
+{
+    int firstIcon = 0;
+    std::vector<Step> steps = {
+        newPointInEditor(u"天安门", 419000000, 143000000),
+        {"", SCREEN_PLACE_EDIT, [&] { firstIcon = places()->placeEdit.firstIcon; }},
+    };
+    for (Step s : std::vector<Step>{
+             {"tap 16", SCREEN_PLACE_EDIT, [] { EXPECT_EQ(places()->editBuffer.iconIndex, 5); }},
+             {"tap 7", SCREEN_NAME_EDIT, [] { EXPECT_EQ(fieldText(), u"天安门"); }},
+             {letter('b')},
+             {"tap 0", SCREEN_PLACE_EDIT, [] { EXPECT_EQ(text(places()->editBuffer.name), u"天安门B"); }},
+             {"snapshot place-edit"},
+             {"tap 0", SCREEN_GROUP_CHOICE,
+              [] {
+                  ASSERT_EQ(book()->count, 1);
+                  const StoredPlace& p = book()->places[0];
+                  EXPECT_EQ(text(p.name), u"天安门B");
+                  EXPECT_EQ(p.iconIndex, 5);
+                  EXPECT_EQ(p.groupId, 7);  // 其它
+                  EXPECT_EQ(places()->storedPlaces.selectedPlace, 0);
+              }},
+         })
+        steps.push_back(s);
+    steps.push_back({"close", -1});
+    RunResult r = run(steps);
+    EXPECT_RUN_OK(r);
+    EXPECT_EQ(firstIcon, 11);
+    std::vector<uint8_t> file = readFile("AddrParams.tlf");
+    ASSERT_GE(file.size(), (size_t)ADDR_PLACE_OFFSET + STORED_PLACE_SIZE);
+    const uint8_t* rec = file.data() + ADDR_PLACE_OFFSET;
+    EXPECT_EQ(qdx_core_GetLeS32(rec + 0), 419000000);
+    EXPECT_EQ(qdx_core_GetLeS32(rec + 4), 143000000);
+    EXPECT_EQ(qdx_core_GetLeU16(rec + 8), u'天');
+    EXPECT_EQ(qdx_core_GetLeS32(rec + 48), 5);
+    EXPECT_EQ((int16_t)qdx_core_GetLeU16(rec + 54), 7);
+}
+
+TEST_F(PlacesRun, ASameNamedPlaceNearbyIsOfferedForOverwriteAndFarAwayIsRefused)
+{
+    std::vector<Step> steps = {
+        {"tap 0", SCREEN_MAIN_MAP, [] { seedPlaces({1}); }},
+        // P1 lies at (419000000, 143000000): 1000 units off on both axes is still the place.
+        newPointInEditor(u"P1", 419001000, 142999000),
+    };
+    steps[1].input = "";
+    for (Step s : std::vector<Step>{
+             {"tap 0", SCREEN_ACTION_CONFIRM_BOX,
+              [] { EXPECT_EQ(text(qdx_scr_State()->dialog.text), u"该地址簿位置已存在,需覆盖原地址?"); }},
+             {"tap 3", SCREEN_POINT_ON_MAP,
+              [] {
+                  ASSERT_EQ(book()->count, 1);
+                  EXPECT_EQ(book()->places[0].x, 419001000);
+                  EXPECT_EQ(book()->places[0].groupId, 1);  // the overwritten place keeps its group
+              }},
+         })
+        steps.push_back(s);
+    steps.push_back(newPointInEditor(u"P1", 419002001, 143000000));
+    steps.back().input = "";
+    steps.back().screen = 0;
+    steps.push_back({"tap 0", SCREEN_MESSAGE_BOX,
+                     [] {
+                         EXPECT_EQ(text(qdx_scr_State()->dialog.text), u"该名称已经存在,请重新输入!");
+                         EXPECT_EQ(book()->count, 1);
+                     }});
+    steps.push_back({"tap 3", SCREEN_PLACE_EDIT});
+    RunResult r = run(steps);
+    EXPECT_RUN_OK(r);
+}
+
+}  // namespace
