@@ -21,7 +21,7 @@ namespace {
 
 enum : int16_t { FIRST_CHOICE = 0, FIRST_MARK = 6, OK = 12, BACK = 13, BUTTON_COUNT = 14 };
 constexpr int32_t kChoiceGroups[6] = {594, 1256, 1260, 1264, 1268, 1272};
-constexpr int32_t kRadioOff = 1285;
+constexpr int32_t kRadioOn = 1284, kRadioOff = 1285;
 constexpr int32_t kOkGroup = 602, kBackGroup = 606, kTitle = 1643;
 constexpr int kDefaultRadius = 3;
 
@@ -62,9 +62,16 @@ int16_t layout()
     return BUTTON_COUNT;
 }
 
+// The marks take the radio pictures themselves: they are indicators, never pressed or
+// focused, so every state shows the same picture.
 void showMarks()
 {
-    for (int i = 0; i < 6; ++i) qdx_hmi_SetRadioMark(FIRST_MARK + i, radius().copy == i ? 1 : 0, 1);
+    ScreenButton* b = qdx_hmi_ButtonStore();
+    for (int i = 0; i < 6; ++i) {
+        PictureRef pic = qdx_scr_Picture(radius().copy == i ? kRadioOn : kRadioOff);
+        qdx_hmi_SetButtonPictures(&b[FIRST_MARK + i], pic, pic, pic, pic);
+        b[FIRST_MARK + i].state = BUTTON_DISABLED;
+    }
 }
 
 int32_t backToQuickNearby() { return qdx_hmi_SwitchScreen(SCREEN_SEARCH_RADIUS, SCREEN_QUICK_NEARBY); }
