@@ -196,16 +196,22 @@ void qdx_hmi_CloseLayoutResource(ResourceState* rs)
     rs->container = nullptr;
 }
 
+int qdx_hmi_OpenMainResource(ResourceState* rs, const char* folder)
+{
+    // A handle held from before (a card taken out and put back) is given up for a new one.
+    qdx_hmi_CloseLayoutResource(rs);
+    char path[300];
+    if (!folder || qdx_hmi_BuildParamPath(path, sizeof path, folder, RES_MAIN_CONTAINER, nullptr) != 0)
+        return RES_ERR_OPEN;
+    rs->container = qdx_plat_FileOpen(path, QDX_FILE_READ);
+    return rs->container ? 0 : RES_ERR_OPEN;
+}
+
 int qdx_hmi_LoadLayoutResource(ResourceState* rs, const char* folder, int skin, int kind)
 {
     // The open container serves later loads of the same folder only.
     if (rs->container && std::strcmp(rs->folder, folder) != 0) qdx_hmi_CloseLayoutResource(rs);
-    if (!rs->container) {
-        char path[300];
-        if (qdx_hmi_BuildParamPath(path, sizeof path, folder, RES_MAIN_CONTAINER, nullptr) != 0) return RES_ERR_OPEN;
-        rs->container = qdx_plat_FileOpen(path, QDX_FILE_READ);
-        if (!rs->container) return RES_ERR_OPEN;
-    }
+    if (!rs->container && qdx_hmi_OpenMainResource(rs, folder) != 0) return RES_ERR_OPEN;
     QdxFile* f = rs->container;
     auto fail = [rs](int code) {
         qdx_hmi_CloseLayoutResource(rs);

@@ -151,6 +151,9 @@ void qdx_hmi_ComputeScreenClass(ResourceState* rs, int width, int height);
 
 int qdx_hmi_LoadLayoutResource(ResourceState* rs, const char* folder, int skin, int kind);
 void qdx_hmi_CloseLayoutResource(ResourceState* rs);
+// Opens the main resource container of the folder afresh (any open one is closed first):
+// 0, or RES_ERR_OPEN. The layout loads read their sections from it.
+int qdx_hmi_OpenMainResource(ResourceState* rs, const char* folder);
 int qdx_hmi_LoadImageGroup(ResourceState* rs, int colourSet);
 // The two choosers: run the set for the orientation; the set's id (LAYOUT_SET_NONE for none).
 int qdx_hmi_SelectLayoutsPortrait(ResourceState* rs);

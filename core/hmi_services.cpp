@@ -205,7 +205,11 @@ int qdx_hmi_OnCardRemoved()
         if (present) {
             qdx_vc_ReopenTts();
             qdx_hmi_CloseParamFiles(&s->files);
-            if (s->resources) s->resources->cardAway = false;
+            if (s->resources) {
+                s->resources->cardAway = false;
+                // The card came back: the container is read through a new handle.
+                if (s->resources->folder[0]) qdx_hmi_OpenMainResource(s->resources, s->resources->folder);
+            }
             st->cardRemovalCount = 0;
             return 1;
         }

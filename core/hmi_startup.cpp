@@ -607,6 +607,10 @@ void qdx_hmi_SystemShutdown()
     s->gpsChunk.clear();
     downStep("engine context");
     qdx_ime_CloseNameDictionary();
+    // The voice's devices, its pack file and the thread that plays a prompt once all live in
+    // the context's voice block: they are closed and the thread stopped before the block goes
+    // (the voice step below then finds no voice left to close).
+    qdx_vc_CloseWaveOut(1);
     qdx_hmi_DestroyContext();
     downStep("voice");
     qdx_vc_ReleaseVoiceHook(qdx_vc_CloseWaveOut(1));

@@ -381,6 +381,11 @@ int32_t qdx_md_MapViewInitEnv(MapViewState* mv, const MapViewEnv* env);
 // Hands the map view its views of the application's records (kept until the next call or
 // initialisation); MD_ERR_NOT_READY before the initialisation.
 int32_t qdx_md_SetRecordViews(const MdRecordViews* views);
+// The views last set (all null before the first), so a caller can change one of them.
+const MdRecordViews* qdx_md_RecordViews();
+// The screens' junction name panel (MapViewEnv::junctionPanelHook); null: the map view's own.
+int32_t qdx_md_SetJunctionPanelHook(int (*hook)(const void* picture, const uint16_t* name1, const uint16_t* name2,
+                                                int surface));
 void qdx_md_SetMapView(MapViewState* mv);
 int32_t qdx_md_SetColorScheme(int scheme);
 int32_t qdx_md_Set3DMode(int on, int pitch);

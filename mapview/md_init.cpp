@@ -55,3 +55,18 @@ int32_t qdx_md_SetRecordViews(const MdRecordViews* views)
     mv->dirty = 1;
     return MD_OK;
 }
+
+const MdRecordViews* qdx_md_RecordViews()
+{
+    static const MdRecordViews kNone{};
+    const MapViewState* mv = qdx_md_GetMapView();
+    return mv ? &mv->env.records : &kNone;
+}
+
+int32_t qdx_md_SetJunctionPanelHook(int (*hook)(const void*, const uint16_t*, const uint16_t*, int))
+{
+    MapViewState* mv = qdx_md_GetMapView();
+    if (!mv) return MD_ERR_NOT_READY;
+    mv->env.junctionPanelHook = hook;
+    return MD_OK;
+}

@@ -52,6 +52,7 @@ struct GpsReaderState {
     int16_t emptyLineReads;
     int16_t emptyChunkReads;
     QdxSerial* driverPort;  // the built-in driver's port while its NMEA type is set
+    uint32_t lastEpochTick;  // a recorded log's last fix epoch; 0 before the first
 };
 
 // The receiver thread (Bluetooth socket or replay file) and the discovered devices.

@@ -29,6 +29,7 @@ const char GPS_SIRF_START_SENTENCE[] = "$PSRF104,0,0,0,96000,237759,922,12,4*2E\
 namespace {
 
 constexpr int EMPTY_READ_LIMIT = 100;
+constexpr uint32_t GPS_EPOCH_MS = 1000;  // a receiver sends one fix a second
 constexpr uint32_t FIRST_BYTE_WAIT_MS = 1000;  // read constant of the line and chunk modes
 constexpr uint32_t JOIN_WAIT_MS = 5000;  // longer than a pending 3500 ms notification
 
@@ -61,6 +62,20 @@ void ParseLine(const char* line, int32_t length)
 {
     while (length > 0 && (line[length - 1] == '\n' || line[length - 1] == '\r')) --length;
     if (length > 0) qdx_gps_ParseNmeaSentence(line, length);
+}
+
+// A recorded log holds a fix a second; read from a file it would arrive as fast as the
+// file can be read, and the map would race along the drive. Each recommended-minimum
+// sentence, which opens a receiver's epoch, waits until a second has passed since the last.
+void PaceRecordedEpoch(const char* line, int32_t length)
+{
+    GpsReaderState* r = &Reader();
+    if (!r->source.file || length < 6 || line[0] != '$' || std::memcmp(line + 3, "RMC", 3) != 0) return;
+    uint32_t now = qdx_plat_GetTickCount();
+    if (r->lastEpochTick != 0 && now - r->lastEpochTick < GPS_EPOCH_MS)
+        qdx_gps_PauseUnlessStopped(GPS_EPOCH_MS - (now - r->lastEpochTick), &r->stop);
+    uint32_t after = qdx_plat_GetTickCount();
+    r->lastEpochTick = after ? after : 1;
 }
 
 void SetSource(const GpsSource& src)
@@ -129,6 +144,7 @@ uint32_t ReaderThread(void* arg)
         }
         LogRaw(r->data, (size_t)n);
         if (mode == 1) {
+            PaceRecordedEpoch(r->data, n);
             ParseLine(r->data, n);
             continue;
         }
@@ -137,6 +153,7 @@ uint32_t ReaderThread(void* arg)
         while (*p) {
             int32_t len = 0;
             p = qdx_gps_NextLine(p, r->line, GPS_READER_LINE_SIZE, &len);
+            if (len > 0) PaceRecordedEpoch(r->line, len);
             if (len > 0) ParseLine(r->line, len);
         }
     }

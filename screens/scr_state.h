@@ -68,6 +68,7 @@ struct MainMapState {
     bool repeatedOnce;
     bool vehicleCentred;      // searches from here start at the vehicle
     bool panelShown, splitShown;  // what the last frame showed
+    uint16_t regionSpeech[80];    // "entering ..." of the last region change, spoken when the voice is free
 };
 
 // The frame composer's memory of the last frame and the marks of the shared buttons.
@@ -85,6 +86,7 @@ struct MapFrameState {
     bool clockAreaSet;
     int16_t clockArea[4];
     bool remainingDrawn;
+    bool editLineRedraw;  // the region screen's one-shot leave to redraw the search's edit line
 };
 
 // Automatic zoom near the next event.
@@ -128,12 +130,31 @@ struct MapScreenOptions {
     bool clockWhilePanning;
 };
 
+// The points of interest found at the map cursor by the last probe.
+enum { MAP_POI_CAPACITY = 200 };
+struct MapPoiState {
+    int16_t foundCount;  // 0 after a probe that found nothing or did not run
+    SearchResult found;  // the first of the last probe that found any
+    SearchResult results[MAP_POI_CAPACITY];
+};
+
+// Stored places on the map: the one picked with the pen, and the one the vehicle nears.
+struct MapPlacesState {
+    int32_t selected;    // index into the stored places; -1 none
+    int32_t nearest;     // found by the last search; -1 none
+    int32_t remembered;  // announced last, kept until the vehicle is well away; -1 none
+    bool junctionPanelShown;
+    uint16_t spokenText[21];  // the name or alert text being announced
+};
+
 struct MapScreensState {
     MapScreenOptions options;
     MapFrameState frame;
     AutoZoomState zoom;
     MapPopupBar volumeBar, zoomBar;
     MapHelpersState helpers;
+    MapPoiState pois;
+    MapPlacesState places;
 };
 
 // Route start: what lives between two route starts besides the settings record.

@@ -9,9 +9,13 @@
 // screen as a redraw, and the draw hides the bars once 10 s have passed since the last
 // input, so a fix that redraws the map a moment before the timer message cannot hide them
 // early or late.
+#include <utility>
+
 #include "core/files/hmi_params.h"
 #include "core/hmi_context.h"
 #include "core/hmi_system.h"
+#include "core/hmi_texts.h"
+#include "core/widgets/hmi_string.h"
 #include "core/widgets/hmi_button.h"
 #include "core/widgets/hmi_focus.h"
 #include "gfx/gfx.h"
@@ -20,6 +24,7 @@
 #include "layouts/lay.h"
 #include "mapview/md.h"
 #include "platform/qdx_plat.h"
+#include "positioning/loc.h"
 #include "routing/rp.h"
 #include "screens/map/scr_map.h"
 #include "screens/scr.h"
@@ -51,6 +56,16 @@ bool routePresent()
 {
     const PlannedRoute* r = qdx_rp_Route();
     return r && r->present == 1;
+}
+
+// "Entering <region>" as the voice says it.
+void composeRegionSpeech(const uint16_t* region, uint16_t* out, size_t units)
+{
+    const uint16_t* lead = qdx_hmi_MessageTexts()->regionAnnounce[1].w;
+    size_t n = 0;
+    for (; *lead && n + 1 < units; ++lead) out[n++] = *lead;
+    for (; *region && n + 1 < units; ++region) out[n++] = *region;
+    out[n] = 0;
 }
 
 // What tells a new maneuver from the one before: its junction and place.
@@ -102,7 +117,9 @@ void updateBar()
         repeat->state = BUTTON_NORMAL;
 }
 
-int16_t layout()
+}  // namespace
+
+int16_t qdx_scr_MainMapLayout()
 {
     const MainMapGeometry& g = qdx_lay_Store()->mainMap;
     qdx_hmi_ClearButtonStore();
@@ -121,6 +138,10 @@ int16_t layout()
     updateBar();
     return BUTTON_COUNT;
 }
+
+namespace {
+
+int16_t layout() { return qdx_scr_MainMapLayout(); }
 
 int32_t action(int16_t index)
 {
@@ -268,7 +289,11 @@ int32_t draw(const ScreenEntry*)
     MainMapState& m = S();
     if (m.hideTimerRunning && qdx_plat_GetTickCount() - m.hideTimerStart >= HIDE_AFTER_MS)
         qdx_scr_MainMapHideTimer(SCREEN_MAIN_MAP);
-    // 1. View orientation, warning marks, focus.
+    // 1. The region the vehicle is in, view orientation, warning marks, focus.
+    int regionChanged = 0;
+    if (const uint16_t* region = qdx_hmi_GetRegionNameChange(ctx->position->x, ctx->position->y, 1, &regionChanged);
+        region && regionChanged)
+        composeRegionSpeech(region, m.regionSpeech, sizeof m.regionSpeech / sizeof m.regionSpeech[0]);
     qdx_md_SetViewOrientation();
     if (qdx_scr_State()->map.options.warningMarks && ctx->displayOptions) ctx->displayOptions->warningMarks = 1;
     if (m.screen.focus >= 0) qdx_hmi_ApplyFocusState(&m.screen.buttons, m.screen.focus);
@@ -316,12 +341,16 @@ int32_t draw(const ScreenEntry*)
     qdx_hmi_DrawButtons(&m.screen.buttons);
     qdx_scr_DrawPopupBars();
     qdx_scr_MapPromptPass();
+    // A region change waits while a more urgent prompt plays.
+    VoiceValue region = qdx_vc_TextValue(reinterpret_cast<const char16_t*>(m.regionSpeech));
+    qdx_vc_SpeakTextDeferred(regionChanged, m.regionSpeech[0] ? 1 : 0, &region, qdx_scr_GetMapChangedFlag());
+    qdx_hmi_DrawRerouteMessage();
     qdx_hmi_DrawMapStatus(0, 0, panel ? 1u : 0u);
     qdx_scr_DrawStatusClock();
     qdx_scr_DrawSatelliteCount(1);
     // 10. The remaining distance and time.
     if (routePresent()) qdx_scr_DrawRemainingDistanceTime(0, 1);
-    qdx_hmi_DrawRerouteMessage();
+    if (qdx_hmi_System()->drActive) qdx_scr_DimWhileDeadReckoning();
     qdx_gfx_CopySurface(qdx_scr_Surface(), 0);
     return 0;
 }
@@ -355,6 +384,21 @@ void qdx_scr_MainMapHideButtons()
 }
 
 bool qdx_scr_MainMapButtonsHidden() { return S().buttonsHidden; }
+
+void qdx_scr_SwapRouteEnds()
+{
+    NaviParamRecord* p = qdx_hmi_GetParamRecord();
+    if (!p) return;
+    // The way back: the places change ends, each keeps its own name.
+    std::swap(p->start.x, p->destination.x);
+    std::swap(p->start.y, p->destination.y);
+    p->start.flag = 1;
+    p->destination.flag = 1;
+    if (PlannedRoute* r = qdx_rp_Route()) r->present = 0;
+    qdx_loc_ResetMatching();
+    qdx_gd_UpdateGuidance(1);
+    p->mapRedraw = 1;
+}
 
 void qdx_scr_MainMapStartHideTimer()
 {

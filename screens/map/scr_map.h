@@ -35,7 +35,16 @@ bool qdx_scr_IsPortraitScreen();
 void qdx_scr_MapToScreen(int32_t x, int32_t y, int32_t centreX, int32_t centreY, int16_t* outX, int16_t* outY);
 void qdx_scr_DrawVehicleSymbol();
 void qdx_scr_DrawPositionMarker();
+// The map at the receiver's raw position with the vehicle in the screen centre (the skin
+// preview).
+void qdx_scr_DrawMapAtGpsPosition();
+// Whether the core may redraw the edit line: not on the keyword search until the region
+// screen raised its one-shot leave.
+bool qdx_scr_EditLineMayRedraw();
+void qdx_scr_RaiseEditLineRedraw();
 void qdx_scr_DrawMapBottomPicture();
+// The whole screen dimmed while dead reckoning estimates the position.
+void qdx_scr_DimWhileDeadReckoning();
 void qdx_scr_DrawSatelliteCount(int16_t variant);
 // The satellite count the status bar shows for a count in use: 0..16, at least 3.
 int32_t qdx_scr_ShownSatelliteCount(int32_t inUse);
@@ -145,6 +154,42 @@ int32_t qdx_scr_UnitText(int32_t code, int large, uint16_t* out);
 void qdx_scr_DistanceUnitText(int large, uint16_t* out);
 double qdx_scr_ConvertDistance(int large, double metres);
 
+// ---- points of interest at a map point
+
+struct SearchResult;
+// Probes (x, y) for points of interest of the shown categories; the count found (0 when
+// the categories are off, none are chosen or the zoom level is above 4).
+int16_t qdx_scr_FindPoisAtMapPoint(int32_t x, int32_t y);
+// The probe at the chosen point, except on the screens that follow the vehicle.
+int16_t qdx_scr_FindPoisAtChosenPoint();
+// The probe radius around a screen point at the current zoom level.
+int32_t qdx_scr_PenSearchRadius(int32_t x, int32_t y);
+int16_t qdx_scr_PoiFoundCount();
+const SearchResult* qdx_scr_FoundPoi();
+const SearchResult* qdx_scr_PoiResults();
+// The marker over the chosen point and the point's name in the road-name bar.
+void qdx_scr_DrawPoiLabelAtPoint(const SearchResult* poi);
+
+// ---- stored places on the map
+
+int32_t qdx_scr_IsRouteEndPoint(int32_t x, int32_t y);
+// The prompt of the stored place the vehicle nears (999 and 1000 speak the caption of the
+// prompt choices' last row), or -1.
+int32_t qdx_scr_NearestStoredPlace();
+// The alert prompt of the place the last search found nearest; -1 none.
+int16_t qdx_scr_NearestPlaceAlert();
+void qdx_scr_AnnounceNearbyPlace();
+// The prompt pass's part for the nearest stored place: adds its item to the list, or, for
+// a text with the clip voice, plays what is collected or the text alone and returns 1
+// (nothing more is played in this pass).
+int32_t qdx_scr_PlacePromptItem(intptr_t* items, int32_t* count, int32_t capacity);
+int32_t qdx_scr_FindStoredPlaceAtPen(int32_t x, int32_t y);
+void qdx_scr_SetSelectedPlace(int32_t index);
+int32_t qdx_scr_GetSelectedPlace();
+void qdx_scr_DrawSelectedPlaceLabel();
+int qdx_scr_DrawJunctionRoadNames(const void* picture, const uint16_t* name1, const uint16_t* name2, int surface);
+void qdx_scr_DrawMapOverlayPicture(int split);
+
 // ---- track helpers, road class, clock, zoom step
 
 struct TrackRecord;
@@ -161,12 +206,16 @@ int32_t qdx_scr_ZoomStep(int zoomIn);
 
 // ---- main map
 
+// The main map's buttons in the shared store (also where the button guide shows them).
+int16_t qdx_scr_MainMapLayout();
 void qdx_scr_MainMapShowButtons();
 void qdx_scr_MainMapHideButtons();
 void qdx_scr_MainMapStartHideTimer();
 void qdx_scr_MainMapStopHideTimer();
 void qdx_scr_MainMapHideTimer(uint32_t timerId);
 bool qdx_scr_MainMapButtonsHidden();
+// The start and destination change places (names stay); the route is planned anew.
+void qdx_scr_SwapRouteEnds();
 
 // The map screens' services handed to the core at start-up, and their state's first values.
 void qdx_scr_InstallMapScreenServices();

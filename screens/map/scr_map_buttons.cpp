@@ -309,6 +309,7 @@ int32_t qdx_scr_CommonMapButtonAction(int16_t index, int16_t first, int32_t scre
         qdx_scr_MarkUserZoom();
         qdx_scr_ShowZoomBar(true);
         saveZoomIfClass3();
+        qdx_scr_FindPoisAtChosenPoint();
         return screenId;
     case ZOOM_IN:
     case ZOOM_OUT: {
@@ -318,6 +319,7 @@ int32_t qdx_scr_CommonMapButtonAction(int16_t index, int16_t first, int32_t scre
         if (p->zoomLevel != before)
             setState(slot(first + (in ? ZOOM_OUT : ZOOM_IN)), BUTTON_NORMAL);
         if (p->zoomLevel == (in ? 0 : 11)) setState(slot(index), BUTTON_DISABLED);
+        qdx_scr_FindPoisAtChosenPoint();
         return screenId;
     }
     default: return -2;

@@ -9,6 +9,7 @@
 // is the core's (`HmiScreenDrawState::fullRedrawPending`), so the framework's own redraws
 // and the composer's agree, and the button marks let a frame that drew nothing new skip
 // the buttons that did not change.
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -16,6 +17,7 @@
 #include "core/hmi_context.h"
 #include "core/hmi_state.h"
 #include "core/hmi_system.h"
+#include "core/hmi_texts.h"
 #include "core/widgets/hmi_textdraw.h"
 #include "core/widgets/hmi_widgets.h"
 #include "gfx/gfx.h"
@@ -33,6 +35,10 @@ MapFrameState& F() { return qdx_scr_State()->map.frame; }
 
 constexpr int32_t VEHICLE_PITCH_3D = 20;
 constexpr int32_t VIEW_DISTANCE_3D = 200;
+// Half the map shows through the dimming while the position is only estimated.
+constexpr int DIMMING_OPACITY = 50;
+constexpr int32_t FOOTER_COLOUR = 250;  // COLORREF: red
+constexpr int FOOTER_FONT = 3;
 
 const int32_t kMapViewScreens[] = {650100, 650200, 650500, 650600, 660001, 660010, 660200, 660300, 660400, 660600, 660800,
                                    661300, 661400, 661500, 670100, 670200, 670300, 670400, 680004, 770503, 820200};
@@ -217,6 +223,48 @@ void qdx_scr_DrawPositionMarker()
     qdx_hmi_DrawMarkerPicture(qdx_scr_Surface(), sx, sy, 5);
 }
 
+void qdx_scr_DrawMapAtGpsPosition()
+{
+    NaviContext* ctx = qdx_hmi_Context();
+    NaviParamRecord* p = qdx_hmi_GetParamRecord();
+    if (!ctx || !p) return;
+    // A preview at the receiver's own position, whatever the matching made of it.
+    const HmiSystem* sys = qdx_hmi_System();
+    MapViewport vp{};
+    MdViewportLayout lay = viewportLayout();
+    qdx_md_BuildViewport(&vp, 0, 0, &lay);
+    vp.scale = scaleOfLevel(p->zoomLevel);
+    vp.force = p->mapRedraw;
+    qdx_md_DrawMap(sys->receivedX, sys->receivedY, vp);
+    if (qdx_scr_VehiclePictureNumber(p->viewMode, ctx->position ? ctx->position->heading : 0) < 0) return;
+    int32_t angle = p->viewMode == 0 && ctx->position ? (450 - ctx->position->heading) % 360 : 0;
+    drawVehicleArrow(ctx->screenWidth / 2, ctx->screenHeight / 2, angle, vehicleSymbolSize());
+}
+
+bool qdx_scr_EditLineMayRedraw()
+{
+    MapFrameState& f = F();
+    if (qdx_scr_GetCurrentScreenId() == 770016 && !f.editLineRedraw) return false;
+    f.editLineRedraw = false;
+    return true;
+}
+
+void qdx_scr_RaiseEditLineRedraw() { F().editLineRedraw = true; }
+
+void qdx_scr_DimWhileDeadReckoning()
+{
+    // The skin has no dimming picture: a dark tile blended over the screen in its place.
+    constexpr int TILE = 32;
+    static uint16_t tile[TILE * TILE];
+    if (tile[0] == 0) std::fill(tile, tile + TILE * TILE, (uint16_t)0x2104);  // RGB565 of a dark grey
+    const NaviContext* ctx = qdx_hmi_Context();
+    if (!ctx) return;
+    int surface = qdx_scr_Surface();
+    for (int y = 0; y < ctx->screenHeight; y += TILE)
+        for (int x = 0; x < ctx->screenWidth; x += TILE)
+            qdx_gfx_BlitAlpha(x, y, TILE, TILE, tile, -1, surface, DIMMING_OPACITY);
+}
+
 void qdx_scr_DrawMapBottomPicture()
 {
     if (!qdx_scr_IsFullRedrawPending()) return;
@@ -312,6 +360,7 @@ void qdx_scr_DrawMapFrame(int32_t centreX, int32_t centreY, int split, int8_t ev
     // 12. The line to the chosen point.
     f.lineToPointCopy = p->showLineToPoint;
     if (f.lineToPointCopy) qdx_scr_DrawLineToChosenPoint(centreX, centreY);
+    qdx_scr_DrawMapOverlayPicture(split);
     // 14. The junction view beside the map, at the next event's junction.
     MdRect second{0, 0, -1, -1};
     if (split) {
@@ -343,6 +392,13 @@ void qdx_scr_DrawMapFrame(int32_t centreX, int32_t centreY, int split, int8_t ev
     p->mapRedraw = 0;
     // 16. The next turn of the split view.
     if (split) qdx_scr_DrawNextTurnInfo(&second);
+    // 17. A test edition of the map data says so under the map.
+    if (qdx_hmi_System()->footerNotice % 10 != 0 && !split) {
+        int w = ctx->screenWidth, h = ctx->screenHeight;
+        qdx_hmi_DrawTextInRect(TEXT_CENTRE_H | TEXT_CENTRE_V, w / 2 - 50, h - 90, w / 2 + 50, h - 60,
+                               qdx_hmi_MessageTexts()->about[ABOUT_NOTICE].w, FOOTER_COLOUR, -1, FOOTER_FONT,
+                               qdx_scr_Surface());
+    }
     // 18..19. The road-name bar and the vehicle.
     qdx_scr_DrawCurrentRoadName(centreX, centreY, eventPanel);
     if (qdx_scr_IsVehicleMapScreen())

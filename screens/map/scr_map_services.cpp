@@ -6,11 +6,13 @@
 #include <cstring>
 
 #include "core/files/hmi_params.h"
+#include "core/files/hmi_records.h"
 #include "core/hmi_context.h"
 #include "core/hmi_state.h"
 #include "core/hmi_system.h"
 #include "core/widgets/hmi_focus.h"
 #include "core/widgets/hmi_widgets.h"
+#include "mapview/md.h"
 #include "routing/rp.h"
 #include "screens/map/scr_map.h"
 #include "screens/scr.h"
@@ -45,6 +47,24 @@ void panMapByDirection(uint16_t dir, void (*redraw)())
     if (NaviParamRecord* p = qdx_hmi_GetParamRecord()) qdx_scr_PanMapByDirection(&p->chosenX, dir, redraw);
 }
 
+// The stored places as the map view draws them, read from the address book at every frame.
+int32_t storedPlaceCount()
+{
+    const AddressBook* b = qdx_hmi_System()->book;
+    if (!b || b->count <= 0) return 0;
+    return b->count > PLACE_CAPACITY ? PLACE_CAPACITY : b->count;
+}
+void storedPlaceAt(int32_t index, MdUserPoint* out)
+{
+    const AddressBook* b = qdx_hmi_System()->book;
+    if (!b || index < 0 || index >= storedPlaceCount()) {
+        *out = MdUserPoint{};
+        return;
+    }
+    const StoredPlace& p = b->places[index];
+    *out = MdUserPoint{p.x, p.y, p.iconIndex};
+}
+
 }  // namespace
 
 void qdx_scr_InstallMapScreenServices()
@@ -72,6 +92,7 @@ void qdx_scr_InstallMapScreenServices()
     m.zoom.savedUserLevel = m.zoom.panelSavedLevel = m.zoom.panelEntryLevel = -1;
     m.zoom.departureDistance = -1;
     m.helpers.trailCount = -1;
+    m.places.selected = m.places.nearest = m.places.remembered = -1;
 
     s->hooks.buttonNeedsRedraw = buttonNeedsRedraw;
     s->hooks.requestFullRedraw = requestFullRedraw;
@@ -91,6 +112,12 @@ void qdx_scr_InstallMapScreenServices()
     services.warnOffTrack = qdx_scr_WarnOffTrack;
     services.restoreUserZoom = qdx_scr_RestoreUserZoom;
     qdx_hmi_SetMapScreenServices(&services);
+
+    MdRecordViews views = *qdx_md_RecordViews();
+    views.placeCount = storedPlaceCount;
+    views.placeAt = storedPlaceAt;
+    qdx_md_SetRecordViews(&views);
+    qdx_md_SetJunctionPanelHook(qdx_scr_DrawJunctionRoadNames);
 }
 
 const HmiScreenDrawServices* qdx_scr_MapDrawServices()

@@ -26,6 +26,7 @@
 namespace {
 
 constexpr int32_t GENERAL_PICTURE = 1942, FIRST_BAND_PICTURE = 1944, BAR_SEGMENT = 1957;
+constexpr int32_t WARNING_MARK = 1994;
 constexpr int32_t SHOWN_WITHIN_METRES = 999;
 constexpr uint32_t IDLE_MS = 60000;
 constexpr double IDLE_MIN_KMH = 15.0;
@@ -113,6 +114,13 @@ void qdx_scr_UpdateWarningPoints(int8_t eventPanel)
                 const WarningPointGeometry& g = qdx_lay_Store()->warningPoint;
                 qdx_scr_DrawPicture(picture, g.warningIconX, g.warningIconY, qdx_scr_Surface());
                 drawApproachBar(e);
+                if (qdx_scr_State()->map.options.warningMarks) {
+                    // The point itself marked on the map, a 16 x 16 picture centred on it.
+                    int16_t sx = 0, sy = 0;
+                    const MapFrameState& f = qdx_scr_State()->map.frame;
+                    qdx_scr_MapToScreen(w.warning.x, w.warning.y, f.lastCentreX, f.lastCentreY, &sx, &sy);
+                    qdx_scr_DrawPicture(WARNING_MARK, sx - 8, sy - 8, qdx_scr_Surface());
+                }
             }
         }
     }

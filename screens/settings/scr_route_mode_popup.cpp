@@ -12,6 +12,7 @@
 #include "core/hmi_context.h"
 #include "core/hmi_system.h"
 #include "core/widgets/hmi_button.h"
+#include "screens/map/scr_map.h"
 #include "screens/scr.h"
 #include "layouts/lay.h"
 #include "screens/scr_state.h"
@@ -88,7 +89,12 @@ int32_t calculateForOpener()
 {
     ScreensState* s = qdx_scr_State();
     int32_t opener = state().callerId;
-    if (s->routeQuestionPending) s->routeQuestionPending = false;
+    // The route question asked for a route to the ends already set; the map's own route
+    // button asks for the way back.
+    if (s->routeQuestionPending)
+        s->routeQuestionPending = false;
+    else if (opener == SCREEN_MAIN_MAP)
+        qdx_scr_SwapRouteEnds();
     // The start as it is now, for the return trip.
     std::memset(s->routeStartSnapshot, 0, sizeof s->routeStartSnapshot);
     if (const NaviParamRecord* p = qdx_hmi_GetParamRecord())

@@ -534,3 +534,18 @@ TEST_F(Resources, StartupLayoutStepAndOrientationSwitch)
 }
 
 }  // namespace
+
+// The main container opens afresh: an open one is closed first, a folder without it leaves
+// none open, and a layout load opens it itself when none is.
+TEST_F(Resources, TheMainContainerOpensAfreshAndLoadsReadThroughIt)
+{
+    ASSERT_EQ(qdx_hmi_OpenMainResource(rs.get(), "\\Navi\\RES_800x480_C"), 0);
+    EXPECT_NE(rs->container, nullptr);
+    fs::create_directories(root / "Empty");
+    EXPECT_EQ(qdx_hmi_OpenMainResource(rs.get(), "\\Empty"), RES_ERR_OPEN);
+    EXPECT_EQ(rs->container, nullptr) << "the old handle is given up, no new one made";
+    EXPECT_EQ(qdx_hmi_OpenMainResource(rs.get(), nullptr), RES_ERR_OPEN);
+    ASSERT_EQ(qdx_hmi_LoadLayoutResource(rs.get(), "\\Navi\\RES_800x480_C", 1, RES_ORIENT_LANDSCAPE), RES_OK);
+    EXPECT_NE(rs->container, nullptr);
+    qdx_hmi_CloseLayoutResource(rs.get());
+}

@@ -279,8 +279,9 @@ TEST_F(Program, MapViewReadsTheSettingsThroughItsViews)
     EXPECT_EQ(r.routeStart, &ctx->params->start);
     EXPECT_EQ(r.routeDestination, &ctx->params->destination);
     EXPECT_EQ(r.routeVias, ctx->params->viaPoints);
-    // No tracks and no stored places are drawn yet.
-    EXPECT_EQ(r.placeCount, nullptr);
+    // The stored places come from the address book the map screens read; no tracks yet.
+    EXPECT_NE(r.placeCount, nullptr);
+    EXPECT_NE(r.placeAt, nullptr);
     EXPECT_EQ(r.recording.points, nullptr);
 }
 

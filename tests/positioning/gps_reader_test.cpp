@@ -37,7 +37,12 @@ const std::string kCycle =
     "$GPRMC,030721.000,A,3747.0876,S,17518.8934,E,0.89,181.39,311214,,,A*71\r\n";
 
 std::atomic<int> g_fixes{0};
-int CountFix() { return ++g_fixes; }
+std::vector<uint32_t> g_fixTicks;  // written by the reader thread only, read after it ended
+int CountFix()
+{
+    g_fixTicks.push_back(qdx_plat_GetTickCount());
+    return ++g_fixes;
+}
 
 class GpsReader : public ::testing::Test {
 protected:
@@ -76,6 +81,26 @@ protected:
     }
     GpsPortRecord port;
 };
+
+// A recorded log is read at a receiver's pace, a fix a second, not as fast as the file
+// can be read.
+TEST_F(GpsReader, EmulationFileGivesAFixASecond)
+{
+    for (int32_t mode : {1, 51203}) {
+        SCOPED_TRACE(mode);
+        static uint8_t chunk[512];
+        SetUp();
+        g_fixTicks.clear();
+        WriteEmulationFile(kCycle);
+        Configure(mode, 1);
+        qdx_gps_SetChunkBuffer(chunk, (uint16_t)(mode / 100));
+        ASSERT_TRUE(qdx_gps_StartSerialReader(&g_sink.fix, &g_sink.status));
+        ASSERT_TRUE(GpsTestWaitFor([] { return !qdx_gps_IsSerialReaderRunning(); }));
+        ASSERT_EQ(g_fixTicks.size(), 9u);
+        for (size_t i = 1; i < g_fixTicks.size(); ++i) EXPECT_GE(g_fixTicks[i] - g_fixTicks[i - 1], 1000u) << i;
+        TearDown();
+    }
+}
 
 // The emulation file is played three times and the reader ends by itself: every fix of
 // the file three times in the line and chunk modes; the event mode cannot wait on a file.
