@@ -100,6 +100,8 @@ struct RouteScreensState {
 RouteScreensState* qdx_scr_RouteScreens();
 
 int32_t qdx_scr_PointOnMapOpen(int32_t callerId, intptr_t argument);
+// The route from the vehicle to the chosen point, named by the point screen's rule.
+void qdx_scr_PointOnMapSetDestination();
 int32_t qdx_scr_RoutePlanOpen(int32_t callerId, intptr_t argument);
 int32_t qdx_scr_RouteListOpen(int32_t callerId, intptr_t argument);
 // Ends the demonstration drive when the demonstration is the current screen (also before

@@ -612,3 +612,34 @@ TEST_F(RouteScreensRun, ALongPressBrowsesFromTheVehicleAndRouteHerePlansToTheCur
 }
 
 }  // namespace
+
+namespace {
+
+// With the settings asking for the route mode, route to here opens the route mode popup;
+// its OK plans from the vehicle to the cursor.
+TEST_F(RouteScreensRun, TheRouteModeAskedForFromTheBrowseScreenPlansToTheCursor)
+{
+    RunResult r = run({
+        {"tap 0", SCREEN_MAIN_MAP,
+         [] {
+             vehicleAtStartAndCentre(kDestX, kDestY)();
+             qdx_hmi_GetParamRecord()->askRouteMode = 1;
+             qdx_hmi_GetParamRecord()->routeMenuAfterCalc = 0;
+             qdx_hmi_SetCurrentScreenId(qdx_hmi_OpenScreen(SCREEN_KEYWORD_SEARCH, 660001, 0));
+             qdx_hmi_GetParamRecord()->chosenX = kDestX;
+             qdx_hmi_GetParamRecord()->chosenY = kDestY;
+             qdx_hmi_RedrawCurrentScreen();
+         }},
+        {"tap 15", SCREEN_ROUTE_MODE},
+        {"tap 5", 0,
+         [] {
+             const NaviParamRecord* p = qdx_hmi_GetParamRecord();
+             EXPECT_EQ(qdx_rp_Route()->present, 1);
+             EXPECT_EQ(p->destination.x, kDestX);
+             EXPECT_EQ(p->start.x, kStartX);
+         }},
+    });
+    EXPECT_RUN_OK(r);
+}
+
+}  // namespace
