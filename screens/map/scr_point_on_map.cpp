@@ -236,15 +236,7 @@ int32_t setDestinationAndCalculate()
     NaviParamRecord* p = params();
     if (!p) return SCREEN_POINT_ON_MAP_ID;
     if (p->askRouteMode == 1) return qdx_scr_RouteModePopupOpen(SCREEN_POINT_ON_MAP_ID, 0);
-    qdx_scr_ClearRouteRequest();
-    qdx_scr_SetRouteEndsFromGps();
-    if (S().screen.argument != MAP_POINT_ARGUMENT && !S().moved) {
-        std::memset(p->destination.name, 0, sizeof p->destination.name);
-        std::memcpy(p->destination.name, S().name, 38);
-    }
-    p->destination.flag = 1;
-    ScreensState* ss = qdx_scr_State();
-    std::memcpy(ss->routeStartSnapshot, &p->start, sizeof ss->routeStartSnapshot);
+    qdx_scr_PointOnMapSetDestination();
     return qdx_scr_StartRouteCalculation(SCREEN_POINT_ON_MAP_ID, 0);
 }
 
@@ -524,6 +516,21 @@ int32_t qdx_scr_PointOnMapOpen(int32_t callerId, intptr_t argument)
     }
     enter();
     return 0;
+}
+
+void qdx_scr_PointOnMapSetDestination()
+{
+    NaviParamRecord* p = params();
+    if (!p) return;
+    qdx_scr_ClearRouteRequest();
+    qdx_scr_SetRouteEndsFromGps();
+    if (S().screen.argument != MAP_POINT_ARGUMENT && !S().moved) {
+        std::memset(p->destination.name, 0, sizeof p->destination.name);
+        std::memcpy(p->destination.name, S().name, 38);
+    }
+    p->destination.flag = 1;
+    ScreensState* ss = qdx_scr_State();
+    std::memcpy(ss->routeStartSnapshot, &p->start, sizeof ss->routeStartSnapshot);
 }
 
 const ScreenEntry qdx_scr_PointOnMapScreen = {

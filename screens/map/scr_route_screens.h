@@ -74,6 +74,15 @@ struct RouteDemoState {
     bool poiMark;    // the paused map looks up what stands at the pan point
 };
 
+// The map browsed with a free cursor (the settings record's chosen point).
+struct MapBrowseState {
+    ScreenState screen;            // the ordinary caller
+    int32_t routeMenuCaller;       // 698068 when the route menu opened it, else -1
+    bool wholeRoute;               // the zoom level shown is the whole route's
+    bool barExpanded;              // kept across openings
+    bool overlay;
+};
+
 struct NavigationMenuState {
     ScreenState screen;
     int8_t recording;  // the recording track's flag as the menu was entered, then as toggled
@@ -85,17 +94,22 @@ struct RouteScreensState {
     RouteListState routeList;
     RouteDemoState routeDemo;
     NavigationMenuState navigationMenu;
+    MapBrowseState mapBrowse;
 };
 
 RouteScreensState* qdx_scr_RouteScreens();
 
 int32_t qdx_scr_PointOnMapOpen(int32_t callerId, intptr_t argument);
+// The route from the vehicle to the chosen point, named by the point screen's rule.
+void qdx_scr_PointOnMapSetDestination();
 int32_t qdx_scr_RoutePlanOpen(int32_t callerId, intptr_t argument);
 int32_t qdx_scr_RouteListOpen(int32_t callerId, intptr_t argument);
 // Ends the demonstration drive when the demonstration is the current screen (also before
 // the shared keys leave it).
 void qdx_scr_StopRouteDemo();
 bool qdx_scr_RouteDemoRunning();
+// Start from the vehicle, destination at the map's chosen point, both named afresh.
+void qdx_scr_ResetRouteEnds();
 // 1 when a saved route's counts fit what a composition holds (two via points, one avoid
 // point); a record from a file that says otherwise is not loaded.
 int qdx_scr_RouteListRecordUsable(const SavedRoute* route);

@@ -15,6 +15,7 @@
 #include "screens/map/scr_map.h"
 #include "screens/scr.h"
 #include "layouts/lay.h"
+#include "screens/map/scr_route_screens.h"
 #include "screens/scr_state.h"
 
 namespace {
@@ -95,6 +96,11 @@ int32_t calculateForOpener()
         s->routeQuestionPending = false;
     else if (opener == SCREEN_MAIN_MAP)
         qdx_scr_SwapRouteEnds();
+    // The cursor screens asked for a route to their point.
+    else if (opener == 660001)
+        qdx_scr_ResetRouteEnds();
+    else if (opener == 660300 || opener == 670300 || opener == 660600 || opener == 670100)
+        qdx_scr_PointOnMapSetDestination();
     // The start as it is now, for the return trip.
     std::memset(s->routeStartSnapshot, 0, sizeof s->routeStartSnapshot);
     if (const NaviParamRecord* p = qdx_hmi_GetParamRecord())

@@ -72,6 +72,41 @@ TEST(PtStops, FixtureStopsNearAPointByKind)
     EXPECT_EQ(qdx_pt_FindStopsNear(&o.db, Deg(7.4345), Deg(43.7400), 50, g, 4, 0), 1);
 }
 
+// Several cities in one data file: each set is read at its own offset, a stop with more
+// than eight platforms keeps its continuation inside its own set.
+TEST(PtStops, DataSetsOfSeveralCitiesShareOneFile)
+{
+    std::vector<MapcTransitSet> sets = {
+        {990100, "first", {Stop(1, 7.41, 43.73, u"One"), Stop(2, 7.412, 43.731, u"Two")}},
+        {990800, "second", {Stop(1, 7.43, 43.74, u"Wide", 10), Stop(1, 7.431, 43.741, u"Small")}},
+    };
+    MapcTransitFiles pt;
+    ASSERT_EQ(qdx_mapc_EncodeTransitSets(sets, &pt), 0);
+    fs::path dir = fs::current_path() / "pt_cities";
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    std::ofstream(dir / "ptdata.tlf", std::ios::binary).write((const char*)pt.index.data(), (std::streamsize)pt.index.size());
+    std::ofstream(dir / pt.dataName, std::ios::binary).write((const char*)pt.data.data(), (std::streamsize)pt.data.size());
+    OpenDb o(dir.string());
+    ASSERT_EQ(o.rc, 0);
+    ASSERT_EQ(qdx_pt_DataSetCount(&o.db), 2);
+    TransitDataSetInfo info{};
+    ASSERT_EQ(qdx_pt_GetDataSetInfo(&o.db, 1, &info), 0);
+    EXPECT_EQ(info.code, 990800u);
+    ASSERT_EQ(qdx_pt_SelectDataSet(&o.db, 1), 0);
+    EXPECT_EQ(qdx_pt_StopCount(&o.db), 3);  // two stops and the wide one's continuation
+    EXPECT_EQ(NameOf(&o.db, 1), u"Small");
+    TransitStopGroup g[4];
+    ASSERT_EQ(qdx_pt_FindStopsNear(&o.db, Deg(7.43), Deg(43.74), 50, g, 4, 0), 1);
+    EXPECT_EQ(NameOf(&o.db, qdx_pt_GroupStopIndex(&g[0])), u"Wide");
+    EXPECT_EQ(qdx_pt_GroupMemberCount(&g[0]), 10);
+    ASSERT_EQ(qdx_pt_SelectDataSet(&o.db, 0), 0);
+    EXPECT_EQ(qdx_pt_StopCount(&o.db), 2);
+    EXPECT_EQ(NameOf(&o.db, 1), u"Two");
+    ASSERT_EQ(qdx_pt_FindStopsNear(&o.db, Deg(7.412), Deg(43.731), 50, g, 4, PT_KIND_RAIL), 1);
+    EXPECT_EQ(NameOf(&o.db, qdx_pt_GroupStopIndex(&g[0])), u"Two");
+}
+
 TEST(PtStops, SearchSquareEdgeAndResultLimit)
 {
     MapcModel m;

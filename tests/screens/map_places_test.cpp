@@ -417,6 +417,34 @@ TEST_F(ScreenRun, TheMainMapShowsTheReroutingBarAndDimsWhileDeadReckoning)
     EXPECT_RUN_OK(r);
 }
 
+// Driving into a region is told: "entering" and the region's name, once.
+TEST_F(MonacoRun, EnteringARegionIsAnnounced)
+{
+    auto check = [] {
+        NaviContext* ctx = qdx_hmi_Context();
+        MainMapState& m = qdx_scr_State()->mainMap;
+        m.regionSpeech[0] = 0;
+        ctx->position->x = Deg(7.4215), ctx->position->y = Deg(43.7300);
+        qdx_scr_RequestMapRedraw();
+        qdx_hmi_RedrawCurrentScreen();
+        const std::u16string said(reinterpret_cast<const char16_t*>(m.regionSpeech));
+        ASSERT_GT(said.size(), 4u);
+        EXPECT_EQ(said.substr(0, 4), u"您已进入");
+        // Within the same region nothing new is said.
+        m.regionSpeech[0] = 0;
+        ctx->position->x += 20000;
+        qdx_scr_RequestMapRedraw();
+        qdx_hmi_RedrawCurrentScreen();
+        EXPECT_EQ(m.regionSpeech[0], 0);
+    };
+    RunResult r = run({
+        {"tap 0", SCREEN_MAIN_MAP},
+        {"wait 10", SCREEN_MAIN_MAP, check},
+        {"close", QDX_SCREEN_QUIT},
+    });
+    EXPECT_RUN_OK(r);
+}
+
 TEST_F(ScreenRun, TheWayBackSwapsTheEndsAndKeepsTheirNames)
 {
     auto check = [] {

@@ -559,3 +559,87 @@ TEST_F(RouteScreensRun, TheNavigationMenuSimulatesAndCancelsTheRouteAndTheSettin
 }
 
 }  // namespace
+
+namespace {
+
+MapBrowseState& browse() { return qdx_scr_RouteScreens()->mapBrowse; }
+
+// A long press on the main map opens the browse screen with the cursor on the vehicle; the
+// cursor still there is too close to route to (the user is told); further away, route to
+// here plans from the vehicle to it and the route menu follows;
+// back from the menu returns to the browse screen.
+TEST_F(RouteScreensRun, ALongPressBrowsesFromTheVehicleAndRouteHerePlansToTheCursor)
+{
+    for (auto [w, h] : {std::pair{800, 480}, std::pair{240, 320}}) {
+        std::string size = std::to_string(w) + "x" + std::to_string(h);
+        SCOPED_TRACE(size);
+        int px = w / 2, py = h / 3;
+        std::string at = std::to_string(px) + " " + std::to_string(py);
+        RunResult r = run(
+            {
+                {"tap 0", SCREEN_MAIN_MAP, vehicleAtStartAndCentre(kDestX, kDestY)},
+                {"pen down " + at},
+                {"wait 600"},
+                {"pen up " + at, 660001,
+                 [] {
+                     EXPECT_EQ(qdx_hmi_GetParamRecord()->chosenX, kStartX);
+                     EXPECT_EQ(qdx_hmi_GetParamRecord()->chosenY, kStartY);
+                     EXPECT_EQ(browse().screen.callerId, SCREEN_MAIN_MAP);
+                 }},
+                {"snapshot browse-" + size},
+                // On the vehicle: too close to plan, and the user is told.
+                {"tap 15", SCREEN_CONFIRM_BOX,
+                 [] { EXPECT_EQ(dialogText(), tableText(qdx_hmi_MessageTexts()->routeCalc[13])); }},
+                {"snapshot browse-too-close-" + size},
+                {"key ENTER", 660001,
+                 [] {
+                     // The cursor taken across town, as a drag would leave it.
+                     qdx_hmi_GetParamRecord()->chosenX = kDestX;
+                     qdx_hmi_GetParamRecord()->chosenY = kDestY;
+                 }},
+                {"tap 15", 698068,
+                 [&] {
+                     const NaviParamRecord* p = qdx_hmi_GetParamRecord();
+                     EXPECT_EQ(qdx_rp_Route()->present, 1);
+                     EXPECT_EQ(p->destination.x, kDestX);
+                     EXPECT_EQ(p->start.x, kStartX);
+                 }},
+                {"tap 5", 660001},
+            },
+            w, h);
+        EXPECT_RUN_OK(r);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// With the settings asking for the route mode, route to here opens the route mode popup;
+// its OK plans from the vehicle to the cursor.
+TEST_F(RouteScreensRun, TheRouteModeAskedForFromTheBrowseScreenPlansToTheCursor)
+{
+    RunResult r = run({
+        {"tap 0", SCREEN_MAIN_MAP,
+         [] {
+             vehicleAtStartAndCentre(kDestX, kDestY)();
+             qdx_hmi_GetParamRecord()->askRouteMode = 1;
+             qdx_hmi_GetParamRecord()->routeMenuAfterCalc = 0;
+             qdx_hmi_SetCurrentScreenId(qdx_hmi_OpenScreen(SCREEN_KEYWORD_SEARCH, 660001, 0));
+             qdx_hmi_GetParamRecord()->chosenX = kDestX;
+             qdx_hmi_GetParamRecord()->chosenY = kDestY;
+             qdx_hmi_RedrawCurrentScreen();
+         }},
+        {"tap 15", SCREEN_ROUTE_MODE},
+        {"tap 5", 0,
+         [] {
+             const NaviParamRecord* p = qdx_hmi_GetParamRecord();
+             EXPECT_EQ(qdx_rp_Route()->present, 1);
+             EXPECT_EQ(p->destination.x, kDestX);
+             EXPECT_EQ(p->start.x, kStartX);
+         }},
+    });
+    EXPECT_RUN_OK(r);
+}
+
+}  // namespace

@@ -508,6 +508,44 @@ TEST_F(SearchRun, TransitStopSearchListsStationsBeforeBusStopsOfTheChosenCityAnd
     EXPECT_RUN_OK(r);
 }
 
+// The same way at 240x320, where the lists hold seven rows a page and the panel follows them.
+TEST_F(SearchRun, TransitStopSearchAndItsCityChoiceAt240x320)
+{
+    std::vector<Step> steps = {
+        {"tap 0", SCREEN_MAIN_MAP,
+         [] {
+             NaviParamRecord* p = qdx_hmi_GetParamRecord();
+             p->searchDistrict = 110000;
+             p->districtFromPosition = 0;
+             p->panelType = PANEL_LETTERS;
+             p->searchPopupSwitch = 0;
+         }},
+        {"key F12", SCREEN_KEYWORD_SEARCH},
+        {"tap 3", SCREEN_SEARCH_MENU},
+        {"tap 3", SCREEN_SEARCH_MENU},
+        {"tap 14", SCREEN_TRANSIT_STOP_SEARCH},
+        {"tap 2", SCREEN_TRANSIT_CITY_CHOICE},
+        {"snapshot transit-cities-240x320"},
+        {"tap 5", SCREEN_TRANSIT_STOP_SEARCH,
+         [] {
+             EXPECT_EQ(qdx_scr_TransitCity(), 440300);
+             ASSERT_EQ(stops().tf.rowCount, 2);
+             EXPECT_EQ(row(0), u"福田地铁站");
+             EXPECT_EQ(row(1), u"车公庙公交站");
+             EXPECT_EQ(stops().tf.firstPanelButton, 3 + 2 + 7);
+         }},
+        {"snapshot transit-stops-240x320"},
+        {"tap " + std::to_string(3 + 2 + 7 + IME_REL_LETTERS + ('c' - 'a')), SCREEN_TRANSIT_STOP_SEARCH,
+         [] {
+             ASSERT_EQ(stops().tf.rowCount, 1);
+             EXPECT_EQ(row(0), u"车公庙公交站");
+         }},
+        {"tap 5", SCREEN_POINT_ON_MAP, [] { EXPECT_EQ(text(qdx_scr_SearchState()->chosen.name), u"车公庙公交站"); }},
+    };
+    RunResult r = run(steps, 240, 320);
+    EXPECT_RUN_OK(r);
+}
+
 // The gate in front of the stop search, as a user types and deletes (rows: what the list
 // holds at that moment).
 TEST(TransitSearchGate, ALongerTextIsNotSearchedWhereTheShorterFoundNothing)
