@@ -410,6 +410,9 @@ const char* const kTrackButton[] = {
 const char* const kDuplicateName[] = {
     "该名称已经存在,请重新输入!",
 };
+const char* const kImportCheck[] = {
+    "文件中有损坏的记录,未导入!",
+};
 const char* const kBrand[] = {
     "麦当劳",
     "真功夫",
@@ -536,6 +539,7 @@ const TextGroupDef kTextGroups[] = {
     {offsetof(MessageTextTable, routeList), std::size(kRouteList), kRouteList},
     {offsetof(MessageTextTable, trackButton), std::size(kTrackButton), kTrackButton},
     {offsetof(MessageTextTable, duplicateName), std::size(kDuplicateName), kDuplicateName},
+    {offsetof(MessageTextTable, importCheck), std::size(kImportCheck), kImportCheck},
     {offsetof(MessageTextTable, brand), std::size(kBrand), kBrand},
     {offsetof(MessageTextTable, poiDetail), std::size(kPoiDetail), kPoiDetail},
     {offsetof(MessageTextTable, skin), std::size(kSkin), kSkin},
@@ -600,6 +604,7 @@ static_assert(std::size(kRouteMode) == std::size(MessageTextTable{}.routeMode));
 static_assert(std::size(kRouteList) == std::size(MessageTextTable{}.routeList));
 static_assert(std::size(kTrackButton) == std::size(MessageTextTable{}.trackButton));
 static_assert(std::size(kDuplicateName) == std::size(MessageTextTable{}.duplicateName));
+static_assert(std::size(kImportCheck) == std::size(MessageTextTable{}.importCheck));
 static_assert(std::size(kBrand) == std::size(MessageTextTable{}.brand));
 static_assert(std::size(kPoiDetail) == std::size(MessageTextTable{}.poiDetail));
 static_assert(std::size(kSkin) == std::size(MessageTextTable{}.skin));

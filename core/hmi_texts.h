@@ -74,6 +74,7 @@ struct MessageTextTable {
     TextSlot routeList[8];
     TextSlot trackButton[2];
     TextSlot duplicateName[1];
+    TextSlot importCheck[1];  // records of an exchange file refused as damaged
     TextSlot brand[7];
     TextSlot poiDetail[3];
     TextSlot skin[2];

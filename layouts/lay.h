@@ -137,6 +137,7 @@ struct LayoutStore {
     PlaceEditGeometry placeEdit;
     PlaceSoundGeometry placeSound;
     PlaceGroupsGeometry placeGroups;
+    PlaceImportGeometry placeImport;
     GuidancePanelGeometry guidancePanel;
     VolumeBarGeometry volumeBar;
     SatelliteCountGeometry satelliteCount;

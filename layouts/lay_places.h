@@ -128,3 +128,31 @@ struct PlaceGroupsGeometry {
     int16_t listHeight;
     int16_t rowsPerPage;
 };
+
+// The import of the address book's exchange file: import and select-all in the action
+// column, the list of records with a check box at each row's left edge (rows 5 and 6 only
+// in 240x400) and the gap between a check box and the row's number.
+struct PlaceImportGeometry {
+    int16_t importButtonX;
+    int16_t importButtonY;
+    int16_t selectAllButtonX;
+    int16_t selectAllButtonY;
+    int16_t backButtonX;
+    int16_t backButtonY;
+    int16_t mapButtonX;
+    int16_t mapButtonY;
+    int16_t listX;
+    int16_t listY;
+    int16_t listWidth;
+    int16_t listHeight;
+    int16_t rowsPerPage;
+    int16_t checkBox1Y;
+    int16_t checkBox2Y;
+    int16_t checkBox3Y;
+    int16_t checkBox4Y;
+    int16_t checkBox5X;
+    int16_t checkBox5Y;
+    int16_t checkBox6X;
+    int16_t checkBox6Y;
+    int16_t rowNumberIndent;
+};

@@ -3,6 +3,7 @@
 // 3D grid), checking the cancel request before every tile and object so that a new request
 // stops the frame within one object. Names found on the way are placed as labels and drawn
 // later by the overlay pass on every draw.
+#include <algorithm>
 #include <cstring>
 
 #include "gfx/gfx.h"
@@ -368,7 +369,17 @@ int32_t qdx_md_DrawMajorVSN(int32_t centreX, int32_t centreY, const ViewportReco
     if (!options->noBackground) {
         const FillStyle* bg = qdx_md_GetSpecialFillStyle(20001, view.displayLevel);
         uint32_t c = qdx_md_GetPaletteColor(bg ? bg->fillColour : 0);
-        qdx_gfx_FillSurface((uint8_t)(c & 0xFF), (uint8_t)((c >> 8) & 0xFF), (uint8_t)((c >> 16) & 0xFF), surface);
+        uint8_t r = (uint8_t)(c & 0xFF), g = (uint8_t)((c >> 8) & 0xFF), b = (uint8_t)((c >> 16) & 0xFF);
+        // A 3D frame is clipped to the screen's size and never reused by a pan, so the rest
+        // of the double-size surface is never shown: filling it would cost three more fills.
+        const RasterView* rv = qdx_gfx_SurfaceRecord(surface);
+        if (view.mode == MD_VIEW_3D && surface != 0 && rv && rv->pixels) {
+            RasterView part{std::min(rv->width, (int)mv->env.screenWidth), std::min(rv->height, (int)mv->env.screenHeight),
+                            rv->pitch, rv->pixels};
+            qdx_gfx_RasterFill(r, g, b, &part);
+        } else {
+            qdx_gfx_FillSurface(r, g, b, surface);
+        }
         mv->backgroundRgb565 = ((c & 0xF8) << 8) | ((c >> 5) & 0x7E0) | ((c >> 19) & 0x1F);
     }
     const MdMapSource* src = Source(mv);

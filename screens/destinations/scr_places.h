@@ -17,6 +17,7 @@ enum : int32_t {
     SCREEN_PLACE_MAP = 680004,
     SCREEN_PLACE_GROUPS = 680500,
     SCREEN_GROUP_CHOICE = 680600,
+    SCREEN_PLACE_IMPORT = 680700,
     SCREEN_STORED_PLACE_MAP = 770503,
     SCREEN_NAME_EDIT = 800008,
     SCREEN_TRACK_LIST = 770602,
@@ -64,6 +65,17 @@ struct PlaceGroupsState {
     bool newGroupMark;
 };
 
+struct PlaceImportState {
+    ScreenState screen;
+    ListView list;
+    uint8_t ticks[PLACE_CAPACITY];
+    bool tickAll;        // the next select-all ticks every record
+    bool running;        // an import waits for the conflict popup's answer
+    int32_t current;     // the record being imported; -1 before the first
+    int32_t refused;     // records left out as damaged
+    StoredPlace buffer;  // the record being imported
+};
+
 struct PlacesScreensState {
     NameEditState nameEdit;
     StoredPlacesState storedPlaces;
@@ -72,6 +84,7 @@ struct PlacesScreensState {
     ListView groupsList;
     StoredPlace editBuffer;  // the place being created or edited
     ExchangeImport import;   // the address book's exchange file while the import shows it
+    PlaceImportState importScreen;
 };
 
 PlacesScreensState* qdx_scr_PlacesState();
@@ -118,5 +131,8 @@ int32_t qdx_scr_PlacesListDraw(const PlacesListScreen* t);
 // A message box with the title "提示" over `returnScreen`, which it returns to (one or two
 // buttons; OK of two runs onOk(okArg)).
 int32_t qdx_scr_PlacesNotice(int32_t returnScreen, const uint16_t* text, int buttons, void (*onOk)(int), int okArg);
+
+// Whether a record of another unit's exchange file may become a stored place here.
+bool qdx_scr_PlaceImportRecordValid(const StoredPlace* p);
 
 int32_t qdx_scr_PlaceEditOpen(int32_t callerId, intptr_t argument);

@@ -192,6 +192,34 @@ TEST_F(FrameTest, Every3DDrawRendersAndCutsAtTheNearEdge)
     EXPECT_EQ(qdx_md_ClipPolyline3D(&v, behind, 2, out, sizes, &parts), 0);
 }
 
+TEST_F(FrameTest, A3DFrameShowsNothingOfWhatTheRenderSurfaceHeldBefore)
+{
+    // The 3D frame fills only the screen-sized part of the render surface; whatever lies
+    // beyond it (an old flat frame, or anything at all) must never reach the screen.
+    mv->env.screenWidth = kW;
+    mv->env.screenHeight = kH;
+    qdx_md_Set3DMode(1, 32);
+    MapViewport v3 = vp;
+    v3.anchorY = kH - 60;
+    v3.force = 1;
+    ASSERT_EQ(qdx_md_DrawMap(kMonacoX, kMonacoY, v3), 0);
+    ASSERT_EQ(qdx_md_DrawMap(kMonacoX, kMonacoY, v3), 0);  // the second draw is the steady one
+    std::vector<uint16_t> clean = Snapshot(2);
+    const uint16_t poison = 0xF81F;
+    ASSERT_EQ(std::count(clean.begin(), clean.end(), poison), 0);
+    qdx_gfx_FillSurface(0xFF, 0x00, 0xFF, 1);
+    ASSERT_EQ(qdx_md_DrawMap(kMonacoX, kMonacoY, v3), 0);
+    std::vector<uint16_t> again = Snapshot(2);
+    EXPECT_EQ(std::count(again.begin(), again.end(), poison), 0);
+    EXPECT_EQ(again, clean);
+    // A flat frame after it still covers the whole double-size surface, as pans need.
+    qdx_md_Set3DMode(0, 32);
+    qdx_gfx_FillSurface(0xFF, 0x00, 0xFF, 1);
+    ASSERT_EQ(qdx_md_DrawMap(kMonacoX, kMonacoY, vp), 0);
+    std::vector<uint16_t> render = Snapshot(1);
+    EXPECT_EQ(std::count(render.begin(), render.end(), poison), 0);
+}
+
 TEST_F(FrameTest, RoadsAreFilteredByScaleAndForm)
 {
     struct {

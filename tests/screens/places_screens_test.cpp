@@ -83,14 +83,17 @@ struct PlacesRun : ScreenRun {
         ScreenRun::SetUp();
         // Frames kept to be looked at get the demonstration's fonts, so that the names show;
         // the checks read the program's state and files, never the pixels.
-        if (const char* keep = std::getenv("QDX_TEST_FRAMES"); keep && *keep)
-            prepareProgram = [](const frametest::fs::path& folder) {
-                frametest::fs::path demo = frametest::fs::path(QDX_BINARY_DIR) / "demo";
-                for (const char* f : {"QDXFONT.BIN", "QDXFNT24.PCH", "QDXFNT24.PRF", "QDXFNT28.PCH", "QDXFNT28.PRF"}) {
-                    std::error_code ec;
-                    frametest::fs::copy_file(demo / f, folder / f, frametest::fs::copy_options::overwrite_existing, ec);
-                }
-            };
+        const char* keep = std::getenv("QDX_TEST_FRAMES");
+        bool fonts = keep && *keep;
+        prepareProgram = [fonts](const frametest::fs::path& folder) {
+            frametest::fs::create_directories(folder / "AddrBook");
+            if (!fonts) return;
+            frametest::fs::path demo = frametest::fs::path(QDX_BINARY_DIR) / "demo";
+            for (const char* f : {"QDXFONT.BIN", "QDXFNT24.PCH", "QDXFNT24.PRF", "QDXFNT28.PCH", "QDXFNT28.PRF"}) {
+                std::error_code ec;
+                frametest::fs::copy_file(demo / f, folder / f, frametest::fs::copy_options::overwrite_existing, ec);
+            }
+        };
     }
     std::vector<uint8_t> readFile(const char* name)
     {
@@ -342,6 +345,131 @@ TEST_F(PlacesRun, ASameNamedPlaceNearbyIsOfferedForOverwriteAndFarAwayIsRefused)
                          EXPECT_EQ(book()->count, 1);
                      }});
     steps.push_back({"tap 3", SCREEN_PLACE_EDIT});
+    RunResult r = run(steps);
+    EXPECT_RUN_OK(r);
+}
+
+// Writes an exchange file of the given places through the program's own export, then puts
+// the book back as it was; `patch` may then damage the file's bytes.
+void exportPlaces(const std::vector<StoredPlace>& records)
+{
+    AddressBook* b = book();
+    std::vector<StoredPlace> kept(b->places, b->places + b->count);
+    std::memset(b->places, 0, sizeof b->places);
+    for (size_t i = 0; i < records.size(); ++i) b->places[i] = records[i];
+    b->count = (int16_t)records.size();
+    ASSERT_EQ(qdx_hmi_ExportAddrBook(qdx_hmi_ParamFilesOfRun()), 1);
+    std::memset(b->places, 0, sizeof b->places);
+    for (size_t i = 0; i < kept.size(); ++i) b->places[i] = kept[i];
+    b->count = (int16_t)kept.size();
+}
+
+StoredPlace place(const char16_t* name, int32_t x, int16_t group)
+{
+    StoredPlace p{};
+    p.x = x;
+    p.y = 143000000;
+    setName(p.name, name);
+    p.iconIndex = 2;
+    p.groupId = group;
+    return p;
+}
+
+PlaceImportState& importScreen() { return places()->importScreen; }
+
+TEST_F(PlacesRun, ImportAsksAboutSameNamesLeavesDamagedRecordsOutAndKeepsTheRest)
+{
+    std::vector<Step> steps = toGroups();
+    steps[0].check = [] {
+        NaviParamRecord* p = qdx_hmi_GetParamRecord();
+        p->nameEditPanelType = PANEL_LETTERS;
+        seedPlaces({1, 2});  // P1, P2
+        StoredPlace noEnd = place(u"X", 5, 1);
+        for (uint16_t& c : noEnd.name) c = u'Z';  // a name without its terminator
+        StoredPlace badIcon = place(u"BadIcon", 6, 1);
+        badIcon.iconIndex = 500;
+        StoredPlace badSound = place(u"BadSound", 7, 1);
+        badSound.alertPrompt = 77;
+        exportPlaces({place(u"P1", 1, 1), place(u"N1", 2, 3), place(u"P2", 3, 4), noEnd, place(u"N2", 4, 99), badIcon,
+                      badSound});
+    };
+    for (Step s : std::vector<Step>{
+             {"tap 6", SCREEN_PLACE_IMPORT,
+              [] {
+                  EXPECT_EQ(places()->import.count, 7u);
+                  EXPECT_EQ(qdx_hmi_ButtonStore()[0].state, BUTTON_DISABLED);
+              }},
+             {"tap 4", SCREEN_PLACE_IMPORT,
+              [] {
+                  for (int i = 0; i < 7; ++i) EXPECT_EQ(importScreen().ticks[i], 1) << i;
+                  EXPECT_FALSE(importScreen().tickAll);
+              }},
+             {"snapshot place-import"},
+             {"tap 0", SCREEN_IMPORT_CONFLICT,
+              [] { EXPECT_EQ(text(qdx_scr_State()->importConflict.text), u"\"P1\"已经存在,是否覆盖?"); }},
+             // Skip keeps P1 as it is; N1 is appended; P2 asks again.
+             {"tap 3", SCREEN_IMPORT_CONFLICT,
+              [] {
+                  EXPECT_EQ(book()->places[0].x, 419000000);
+                  ASSERT_EQ(book()->count, 3);
+                  EXPECT_EQ(text(book()->places[2].name), u"N1");
+              }},
+             // Overwrite all: P2 takes the record; the damaged three are left out and told.
+             {"tap 4", SCREEN_MESSAGE_BOX,
+              [] {
+                  EXPECT_EQ(text(qdx_scr_State()->dialog.text), u"文件中有损坏的记录,未导入!");
+                  EXPECT_EQ(placeNames(), (std::vector<std::u16string>{u"P1", u"P2", u"N1", u"N2"}));
+                  EXPECT_EQ(book()->places[1].x, 3);
+                  EXPECT_EQ(book()->places[1].groupId, 4);
+                  EXPECT_EQ(book()->places[3].groupId, 7);  // an unknown group becomes 其它
+              }},
+             {"tap 3", SCREEN_PLACE_GROUPS},
+         })
+        steps.push_back(s);
+    RunResult r = run(steps);
+    EXPECT_RUN_OK(r);
+}
+
+// Hostile exchange files: a count of a million, a short file, a data offset past the end.
+TEST_F(PlacesRun, HostileExchangeFilesAreCutToWhatTheyHoldOrRefused)
+{
+    auto patch = [this](auto edit) {
+        return [this, edit] {
+            frametest::fs::path f = program / "AddrBook" / "AddrBook.tlf";
+            std::vector<uint8_t> bytes = readFile("AddrBook/AddrBook.tlf");
+            ASSERT_GT(bytes.size(), 68u);
+            edit(bytes);
+            std::ofstream out(f, std::ios::binary | std::ios::trunc);
+            out.write(reinterpret_cast<const char*>(bytes.data()), (std::streamsize)bytes.size());
+        };
+    };
+    auto put32 = [](std::vector<uint8_t>& b, size_t at, uint32_t v) {
+        for (int k = 0; k < 4; ++k) b[at + k] = (uint8_t)(v >> (8 * k));
+    };
+    std::vector<Step> steps = toGroups();
+    steps[0].check = [] { exportPlaces({place(u"A", 1, 1), place(u"B", 2, 1)}); };
+    steps.push_back({"", SCREEN_PLACE_GROUPS, patch([&](std::vector<uint8_t>& b) { put32(b, 56, 1000000); })});
+    for (Step s : std::vector<Step>{
+             // The count is cut to the 2000 slots the file holds; the empty ones are damaged.
+             {"tap 6", SCREEN_PLACE_IMPORT, [] { EXPECT_EQ(places()->import.count, 2000u); }},
+             {"tap 4", SCREEN_PLACE_IMPORT},
+             {"tap 0", SCREEN_MESSAGE_BOX, [] { EXPECT_EQ(placeNames(), (std::vector<std::u16string>{u"A", u"B"})); }},
+             {"tap 3", SCREEN_PLACE_GROUPS,
+              patch([&](std::vector<uint8_t>& b) {
+                  b.resize(68 + 216 + 100);  // one whole record and a part
+                  put32(b, 56, 2000);
+              })},
+             {"tap 6", SCREEN_PLACE_IMPORT, [] { EXPECT_EQ(places()->import.count, 1u); }},
+             {"key ESCAPE", SCREEN_PLACE_GROUPS,
+              patch([&](std::vector<uint8_t>& b) { put32(b, 60, 10000000); })},
+             {"tap 6", SCREEN_MESSAGE_BOX,
+              [] {
+                  EXPECT_EQ(text(qdx_scr_State()->dialog.text), u"文件不存在,地址簿导入失败!");
+                  EXPECT_EQ(book()->count, 2);
+              }},
+             {"tap 3", SCREEN_PLACE_GROUPS},
+         })
+        steps.push_back(s);
     RunResult r = run(steps);
     EXPECT_RUN_OK(r);
 }

@@ -27,7 +27,8 @@ bool WriteFile(const fs::path& p, const std::vector<uint8_t>& bytes)
 {
     FILE* f = std::fopen(p.c_str(), "wb");
     if (!f) return false;
-    bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+    // An empty file (an extract with nothing of that kind) writes no bytes: fwrite must not see a null buffer.
+    bool ok = bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
     ok = std::fflush(f) == 0 && ok;
     ok = fsync(fileno(f)) == 0 && ok;
     return std::fclose(f) == 0 && ok;
