@@ -231,7 +231,19 @@ int32_t qdx_gd_ClassifyJunction(MapDataStore* store, const PlannedRoute* route, 
     Exit exits[kMaxExits];
     int32_t n = CollectExits(store, in->tile, in->node, travel, exits, s);
     if (n < 0) return -1;
+    const int32_t inSpeed = qdx_gd_LinkSpeedClass(a->speedKmh, a->fast);
+    const int32_t outSpeed = qdx_gd_LinkSpeedClass(b->speedKmh, b->fast);
+    // A motorway's slip road carries the motorway's fast flag; joining from it still enters.
+    const bool entersFastRoad = outSpeed == 3 && b->kind == 0 && (inSpeed != 3 || a->kind == 1);
     if (n <= 2) {
+        // Where a slip road simply runs on into the motorway the driver still joins a fast
+        // road: told as straight on, there is nothing else to take.
+        if (entersFastRoad) {
+            m->type = 4;
+            m->subType = 0;
+            m->exitClass = m->turnCode = 0;
+            return 0;
+        }
         if (in->link == out->link && in->tile == out->tile && qdx_rp_PointReversed(in) != qdx_rp_PointReversed(out)) {
             m->type = 0;
             m->exitClass = m->turnCode = (angle >= 180) ? 3 : 4;
@@ -247,10 +259,33 @@ int32_t qdx_gd_ClassifyJunction(MapDataStore* store, const PlannedRoute* route, 
         if (!incoming && exits[i].drivable) drivable++;
     }
     if (routeExit < 0) return 9;
+    // Leaving the motorway (onto a ramp or a slower road) and joining one are told as such,
+    // before any fork or turn reading of the junction: bit 15 marks the exit as announced.
+    if (inSpeed == 3 && a->kind == 0 && (b->kind == 1 || outSpeed != 3)) {
+        m->type = 5;
+        m->subType = 0x8000;
+        m->exitClass = m->turnCode = qdx_gd_TurnClass(angle);
+        return 0;
+    }
+    if (entersFastRoad) {
+        m->type = 4;
+        m->subType = 0;
+        m->exitClass = m->turnCode = qdx_gd_TurnClass(angle);
+        // Merging straight on with no other branch close by reads as straight on.
+        bool close = false;
+        for (int32_t i = 0; i < n; i++) {
+            if (i == routeExit || (exits[i].tile == in->tile && exits[i].link == in->link)) continue;
+            int32_t d = exits[i].angle - angle;
+            if (d < 0) d = -d;
+            if (d > 180) d = 360 - d;
+            if (d <= 20) close = true;
+        }
+        if ((angle < 30 || angle > 330) && !close) m->exitClass = m->turnCode = 0;
+        return 0;
+    }
     // Passing an interchange of the motorway on the motorway itself: the exits there are
     // not taken, but the interchange is told as a landmark ahead.
-    const bool onMotorway = qdx_gd_LinkSpeedClass(a->speedKmh, a->fast) == 3 && a->kind == 0 &&
-                            qdx_gd_LinkSpeedClass(b->speedKmh, b->fast) == 3 && b->kind == 0;
+    const bool onMotorway = inSpeed == 3 && a->kind == 0 && outSpeed == 3 && b->kind == 0;
     if (nodeKind == MDB_NODE_KIND_INTERCHANGE && onMotorway) {
         m->type = 6;
         m->subType = 0;

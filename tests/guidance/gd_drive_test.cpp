@@ -830,3 +830,56 @@ TEST(GdJunction, TheNextInterchangeOnTheMotorwayFillsTheLookAheadSlot)
         EXPECT_GT(last.distance, out->maneuvers[2].distance);
     }
 }
+
+// Joining a motorway is type 4 (sub-type 0), leaving it type 5 with bit 15 set, whether the
+// junction has a side road or the slower road simply runs on into the motorway; joined
+// straight on with nothing else there, the turn reads as straight on (code 0).
+TEST(GdJunction, JoiningAndLeavingTheMotorwayAreToldAsSuch)
+{
+    struct Case {
+        const char* folder;
+        std::vector<LineRoad> roads;
+        std::vector<MapcPoint> extra;
+        int32_t from, to;                                 // the roads the route starts and ends on (first two nodes)
+        std::vector<std::pair<int32_t, uint16_t>> want;  // (type, sub-type) ahead, the destination last
+        std::vector<int32_t> at;                          // the nodes of the two maneuvers
+        int32_t joinCode;
+    } const cases[] = {
+        // Slip roads: in from node 4 to 1, out from 2 to node 5, the motorway 0..3.
+        {"gd_fast_ramps_map",
+         {{{0, 1, 2, 3}, MDB_CLASS_MOTORWAY, MDB_ONEWAY_FORWARD},
+          {{4, 1}, MDB_CLASS_PRIMARY, MDB_ONEWAY_FORWARD},
+          {{2, 5}, MDB_CLASS_PRIMARY, MDB_ONEWAY_FORWARD}},
+         {MapcPoint{Deg(7.435), Deg(43.727)}, MapcPoint{Deg(7.455), Deg(43.727)}},
+         1, 2, {{4, 0}, {5, 0x8000}, {7, 0}}, {1, 2}, -1},
+        // A primary road 0-1 that runs on as the motorway 1..2 and becomes primary again at 2.
+        {"gd_fast_line_map",
+         {{{0, 1}, MDB_CLASS_PRIMARY, MDB_ONEWAY_FORWARD},
+          {{1, 2}, MDB_CLASS_MOTORWAY, MDB_ONEWAY_FORWARD},
+          {{2, 3}, MDB_CLASS_PRIMARY, MDB_ONEWAY_FORWARD}},
+         {},
+         0, 2, {{4, 0}, {7, 0}}, {1}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.folder);
+        const auto pts = LineMap(c.folder, 4, 0.01, c.roads, {0, 0, 0, 0}, c.extra);
+        GuidedSession g;
+        ASSERT_TRUE(g.open(c.folder));
+        auto along = [&](const LineRoad& r, double t) {
+            const MapcPoint& p = pts[r.nodes[0]];
+            const MapcPoint& q = pts[r.nodes[1]];
+            return RoutePlacePoint{(int32_t)(p.x + (q.x - p.x) * t), (int32_t)(p.y + (q.y - p.y) * t)};
+        };
+        ASSERT_EQ(qdx_rps_Plan(&g.s, along(c.roads[c.from], 0.2), {along(c.roads[c.to], 0.8)}, 0x8), 0);
+        qdx_gd_UpdateGuidance(1);
+        const GuidanceOutput* out = qdx_gd_Output();
+        std::vector<std::pair<int32_t, uint16_t>> got;
+        for (int32_t k = 0; k < out->count; k++) got.push_back({out->maneuvers[k].type, out->maneuvers[k].subType});
+        EXPECT_EQ(got, c.want);
+        for (size_t k = 0; k < c.at.size() && k < (size_t)out->count; k++)
+            EXPECT_EQ(out->maneuvers[k].point.x, pts[c.at[k]].x) << k;
+        if (c.joinCode >= 0 && out->count > 0) {
+            EXPECT_EQ(out->maneuvers[0].turnCode, c.joinCode);
+        }
+    }
+}
