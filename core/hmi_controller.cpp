@@ -535,7 +535,9 @@ int qdx_hmi_TrackLastPointEqual()
     HmiSystem* s = qdx_hmi_System();
     const TrackStore* t = s->tracks;
     if (!t || t->count < 1 || s->recording.count < 1) return 0;
-    const TrackRecord& newest = t->slots[0];
+    // New tracks go to the end of the five, so the newest is the last one.
+    int newestIndex = t->count > TRACK_SLOTS ? TRACK_SLOTS - 1 : t->count - 1;
+    const TrackRecord& newest = t->slots[newestIndex];
     if (newest.pointCount < 1) return 0;
     return newest.points[0].x == s->recording.points[0][0] && newest.points[0].y == s->recording.points[0][1];
 }
