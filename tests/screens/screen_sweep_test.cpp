@@ -44,15 +44,24 @@ enum Reach {
     NOT_IN_MENUS,     // drawn, but nothing a user can reach from the menus opens it
 };
 
+
 struct Row {
     int32_t id;
     const char* name;
     Reach reach;
     std::vector<Step> path;  // from the main map; the last step shows the screen ("@": a point on the map)
     std::vector<Step> home;  // from the screen back to the main map
-    const char* why = "";    // for a row that is not walked
+    const char* why = "";    // for a row that is not reached from the menus
     std::function<void()> before{};  // set-up, run on the main map before the path
 };
+
+// Rows walked: the screens reached from the menus, and those opened from their caller by
+// the walk itself (a row that is not in the menus or shares handlers, given a path).
+bool walked(const Row& row)
+{
+    if (row.reach == WALKED || row.reach == WALKED_WITH_HOLES) return true;
+    return (row.reach == NOT_IN_MENUS || row.reach == SHARES_HANDLERS) && !row.path.empty();
+}
 
 constexpr int32_t kMainMap = 650100, kStartupNotice = 870000;
 
@@ -171,6 +180,16 @@ std::vector<Step> toSecondSearchPage(std::vector<Step> more)
 
 const char* const kToCome = "its handlers are still to come";
 
+// A screen no menu opens is opened as its one caller would open it, from that caller (the
+// screen shown is seen after the next step).
+Step openFrom(int32_t caller, int32_t id, intptr_t argument)
+{
+    return {"wait 0", 0, [=] {
+                qdx_hmi_SetCurrentScreenId(qdx_hmi_OpenScreen(caller, id, argument));
+                qdx_hmi_RedrawCurrentScreen();
+            }};
+}
+
 // The table, in the order of the walk (the route screens last: a planned route changes the
 // main map). Slots are the buttons' places in the shared store.
 const std::vector<Row>& rows()
@@ -182,7 +201,8 @@ const std::vector<Row>& rows()
         {660001, "MapBrowseScreen", WALKED, {{"pen down @"}, {"wait 600"}, {"pen up @"}}, {{"key ESCAPE"}}},
         {836766, "NavigationMenuScreen", WALKED, {{"tap 12"}}, {{"tap 7"}}},
         {99999904, "QuickPlacesScreen", NOT_YET_DRAWN, {{"tap 12"}, {"tap 2"}}, {}, kToCome},
-        {99999903, "QuickPlaceEditScreen", NOT_YET_DRAWN, {}, {}, "opened from the quick places; " "its handlers are still to come"},
+        {99999903, "QuickPlaceEditScreen", NOT_YET_DRAWN, {}, {},
+         "opened from the quick places; its handlers are still to come"},
         // ---- the main menu, help, leaving
         {770000, "MainMenuScreen", WALKED, {{"tap 9"}}, {{"tap 0"}}},
         {99999906, "HelpMenuScreen", WALKED, {{"tap 9"}, {"tap 6"}}, {{"key ESCAPE"}, {"tap 0"}}},
@@ -211,7 +231,8 @@ const std::vector<Row>& rows()
          kToCome},
         {770708, "SpeedAlertSettingsScreen", WALKED, {{"tap 9"}, {"tap 5"}, {"tap 7"}, {"tap 8"}},
          {{"key ESCAPE"}, {"tap 0"}}},
-        {777100, "MapPoiClassesScreen", WALKED, {{"tap 9"}, {"tap 5"}, {"tap 7"}, {"tap 9"}}, {{"key ESCAPE"}, {"tap 0"}}},
+        {777100, "MapPoiClassesScreen", WALKED, {{"tap 9"}, {"tap 5"}, {"tap 7"}, {"tap 9"}},
+         {{"key ESCAPE"}, {"tap 0"}}},
         {881101, "NavigationOptionsScreen", WALKED, {{"tap 9"}, {"tap 5"}, {"tap 7"}, {"tap 10"}},
          {{"key ESCAPE"}, {"tap 0"}}},
         {881102, "SearchOptionsScreen", WALKED, {{"tap 9"}, {"tap 5"}, {"tap 7"}, {"tap 11"}},
@@ -226,15 +247,20 @@ const std::vector<Row>& rows()
          {{"key ESCAPE"}, {"tap 0"}}, "", [] { qdx_hmi_DeviceConfig()->gpsReaderChoice = 1; }},
         {881100, "GuidePromptOptionsScreen", WALKED, {{"tap 9"}, {"tap 5"}, {"tap 7"}, {"tap 13"}, {"tap 15"}},
          {{"key ESCAPE"}, {"tap 0"}}, "", [] { qdx_hmi_DeviceConfig()->gpsReaderChoice = 0; }},
-        {830077, "OrientationSettingsScreen", NOT_IN_MENUS, {}, {},
-         "the settings menu lays its tile out as an empty disabled tile, and nothing else opens it"},
+        {830077, "OrientationSettingsScreen", NOT_IN_MENUS,
+         {{"tap 9"}, {"tap 5"}, openFrom(770700, 830077, 0), {"wait 0"}},
+         {{"key ESCAPE"}, {"tap 0"}},
+         "the settings menu lays its tile out as an empty disabled tile, and nothing else opens it: "
+         "opened as the settings menu would"},
         // ---- the address book
         {680500, "PlaceGroupsScreen", WALKED, {{"tap 9"}, {"tap 3"}}, {{"tap 1"}}},
         {800008, "NameEditScreen", WALKED, {{"tap 9"}, {"tap 3"}, {"tap 3"}}, {{"key ESCAPE"}, {"tap 1"}}},
-        {770500, "StoredPlacesScreen", WALKED, {{"tap 9"}, {"tap 3"}, {"tap 10"}, {"tap 2"}}, {{"tap 5"}}, "", seedPlace},
+        {770500, "StoredPlacesScreen", WALKED, {{"tap 9"}, {"tap 3"}, {"tap 10"}, {"tap 2"}}, {{"tap 5"}}, "",
+         seedPlace},
         {800001, "ConfirmBoxScreen", WALKED, {{"tap 9"}, {"tap 3"}, {"tap 10"}, {"tap 2"}, {"tap 2"}},
          {{"key ESCAPE"}, {"tap 5"}}, "", seedPlace},
-        {770503, "StoredPlaceMapScreen", NOT_YET_DRAWN, {{"tap 9"}, {"tap 3"}, {"tap 10"}, {"tap 2"}, {"tap 9"}, {"tap 3"}},
+        {770503, "StoredPlaceMapScreen", NOT_YET_DRAWN,
+         {{"tap 9"}, {"tap 3"}, {"tap 10"}, {"tap 2"}, {"tap 9"}, {"tap 3"}},
          {}, kToCome, seedPlace},
         {680700, "PlaceImportScreen", WALKED, {{"tap 9"}, {"tap 3"}, {"tap 6"}}, {{"tap 3"}}, "", exportSeededPlace},
         {99999910, "ImportConflictPopupScreen", WALKED, {{"tap 9"}, {"tap 3"}, {"tap 6"}, {"tap 4"}, {"tap 0"}},
@@ -266,9 +292,15 @@ const std::vector<Row>& rows()
         {770018, "CrossingSearchScreen", WALKED, {{"tap 10"}, {"tap 3"}, {"tap 5"}}, {{"tap 1"}}},
         {770105, "RecentDestinationsScreen", NOT_YET_DRAWN, {{"tap 10"}, {"tap 3"}, {"tap 6"}}, {}, kToCome},
         {660300, "PointOnMapScreen", WALKED, toPointOnMap(), {{"tap 4"}, {"tap 1"}}},
-        {660600, "PointOnMapScreen", SHARES_HANDLERS, {}, {}, "every caller opens the point on the map as 660300"},
-        {670100, "PointOnMapScreen", SHARES_HANDLERS, {}, {}, "every caller opens the point on the map as 660300"},
-        {670300, "PointOnMapScreen", SHARES_HANDLERS, {}, {}, "every caller opens the point on the map as 660300"},
+        {660600, "PointOnMapScreen", SHARES_HANDLERS, {{"tap 10"}, {"tap 3"}, openFrom(770604, 660600, 6), {"wait 0"}},
+         {{"tap 4"}, {"tap 1"}},
+         "every caller opens the point on the map as 660300: opened under this id as the search menu would"},
+        {670100, "PointOnMapScreen", SHARES_HANDLERS, {{"tap 10"}, {"tap 3"}, openFrom(770604, 670100, 6), {"wait 0"}},
+         {{"tap 4"}, {"tap 1"}},
+         "every caller opens the point on the map as 660300: opened under this id as the search menu would"},
+        {670300, "PointOnMapScreen", SHARES_HANDLERS, {{"tap 10"}, {"tap 3"}, openFrom(770604, 670300, 6), {"wait 0"}},
+         {{"tap 4"}, {"tap 1"}},
+         "every caller opens the point on the map as 660300: opened under this id as the search menu would"},
         {770300, "CategorySearchScreen", WALKED, {{"tap 10"}, {"tap 3"}, {"tap 9"}}, {{"tap 1"}}},
         {800006, "DistrictBrowseScreen", WALKED, {{"tap 10"}, {"tap 3"}, {"tap 10"}}, {{"tap 1"}}},
         {770104, "StoredPlaceSearchScreen", NOT_YET_DRAWN, toSecondSearchPage({{"tap 8"}}), {}, kToCome},
@@ -297,7 +329,8 @@ const std::vector<Row>& rows()
         // ---- routes
         {770400, "RoutePlanScreen", WALKED, {{"tap 9"}, {"tap 2"}}, {{"tap 3"}}},
         {770401, "RouteListScreen", WALKED, {{"tap 9"}, {"tap 2"}, {"tap 15"}}, {{"tap 1"}}},
-        {770403, "RouteExportScreen", WALKED, {{"tap 9"}, {"tap 2"}, {"tap 15"}, {"tap 6"}}, {{"key ESCAPE"}, {"tap 1"}},
+        {770403, "RouteExportScreen", WALKED, {{"tap 9"}, {"tap 2"}, {"tap 15"}, {"tap 6"}},
+         {{"key ESCAPE"}, {"tap 1"}},
          "", seedRoute},
         // The exchange file the import reads is the one the export writes: its first row ticked.
         {770402, "RouteImportScreen", WALKED,
@@ -305,7 +338,8 @@ const std::vector<Row>& rows()
          seedRoute},
         {99999905, "RouteModePopupScreen", WALKED, toPointOnMap({{"tap 6"}}), {{"tap 6"}, {"tap 1"}}, "",
          [] { vehicleAndPointApart(1); }},
-        {698068, "RouteMenuScreen", WALKED, toPointOnMap({{"tap 6"}}), {{"tap 1"}}, "", [] { vehicleAndPointApart(0); }},
+        {698068, "RouteMenuScreen", WALKED, toPointOnMap({{"tap 6"}}), {{"tap 1"}}, "",
+         [] { vehicleAndPointApart(0); }},
         {650500, "RouteDemoScreen", WALKED, toPointOnMap({{"tap 6"}, {"tap 2"}}), {{"tap 10"}}, "",
          [] { vehicleAndPointApart(0); }},
         {701000, "ItineraryScreen", NOT_YET_DRAWN, toPointOnMap({{"tap 6"}, {"tap 3"}}), {}, kToCome,
@@ -358,9 +392,10 @@ TEST(SweepTable, CoversEveryScreenIdAndListsOnlyScreensThatDrawNothingAsToCome)
         EXPECT_TRUE(table.count(row.id)) << row.name << " " << row.id << " is not in the screen table";
         const ScreenEntry* e = qdx_hmi_FindScreen(row.id);
         if (row.reach == NOT_YET_DRAWN && e) {
-            EXPECT_EQ(e->draw, nullptr) << row.name << " " << row.id << " draws now: give its row the way to it and walk it";
+            EXPECT_EQ(e->draw, nullptr) << row.name << " " << row.id
+                                        << " draws now: give its row the way to it and walk it";
         }
-        if (row.reach == WALKED || row.reach == WALKED_WITH_HOLES) {
+        if (walked(row)) {
             EXPECT_TRUE(e && e->draw) << row.name << " " << row.id << " is walked but draws nothing";
         }
         if (row.reach != WALKED) {
@@ -385,7 +420,7 @@ TEST_P(Sweep, EveryScreenIsReachedDrawnAndLeftForTheMainMap)
     visits.reserve(rows().size());
     std::vector<Step> steps;
     for (const Row& row : rows()) {
-        if (row.reach != WALKED && row.reach != WALKED_WITH_HOLES) continue;
+        if (!walked(row)) continue;
         visits.push_back({&row, steps.size(), 0, 0, ""});
         size_t v = visits.size() - 1;
         // The notice the program starts on has no way to it: its frame is the first.
@@ -402,7 +437,8 @@ TEST_P(Sweep, EveryScreenIsReachedDrawnAndLeftForTheMainMap)
         // Whatever happened, the next row starts on the main map with its bar shown (a slow
         // screen lets the bar's time run out, and a user's first tap would only bring it back).
         steps.push_back({"wait 0", 0, [] {
-                             if (qdx_hmi_GetCurrentScreenId() != kMainMap) qdx_hmi_SetCurrentScreenId(qdx_hmi_GoToMainMap());
+                             if (qdx_hmi_GetCurrentScreenId() != kMainMap)
+                                 qdx_hmi_SetCurrentScreenId(qdx_hmi_GoToMainMap());
                              if (qdx_scr_State()->mainMap.buttonsHidden) qdx_scr_MainMapShowButtons();
                              qdx_hmi_RedrawCurrentScreen();
                          }});
@@ -418,7 +454,7 @@ TEST_P(Sweep, EveryScreenIsReachedDrawnAndLeftForTheMainMap)
         bool there = r.shown[v.arrive] == row.id;
         (there ? reached : missed) << " " << row.id;
         EXPECT_TRUE(there) << row.name << " " << row.id << " not reached; screens after each step:" << trail.str();
-        if (there && row.reach == WALKED) {
+        if (there && row.reach != WALKED_WITH_HOLES) {
             EXPECT_EQ(v.problems, "") << row.name << " " << row.id << ":" << v.problems;
         }
         if (row.reach == WALKED_WITH_HOLES)
@@ -427,9 +463,11 @@ TEST_P(Sweep, EveryScreenIsReachedDrawnAndLeftForTheMainMap)
                                              << " the way home did not end on the main map:" << trail.str();
     }
     std::printf("[ sweep %s ] reached:%s\n", size.c_str(), reached.str().c_str());
-    if (!missed.str().empty()) std::printf("[ sweep %s ] walked but not reached:%s\n", size.c_str(), missed.str().c_str());
+    if (!missed.str().empty())
+        std::printf("[ sweep %s ] walked but not reached:%s\n", size.c_str(), missed.str().c_str());
     for (const Row& row : rows())
-        if (row.reach != WALKED && row.reach != WALKED_WITH_HOLES) std::printf("[ sweep %s ] not walked: %d %s: %s\n", size.c_str(), row.id, row.name, row.why);
+        if (row.reach != WALKED && row.reach != WALKED_WITH_HOLES)
+            std::printf("[ sweep %s ] not from the menus: %d %s: %s\n", size.c_str(), row.id, row.name, row.why);
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, Sweep, ::testing::ValuesIn(kSizes),
