@@ -566,6 +566,9 @@ intptr_t qdx_hmi_OnWorkerCommand(uint32_t code, intptr_t record)
     case 2026:
         if (!rec || !demo) return 0;
         rec->result = 0;
+        // A step the drive sent just before a pause took effect is dropped, so the vehicle
+        // stays where the pause found it (the chosen point of the paused map is that place).
+        if (s->demoPaused || qdx_hmi_State()->routeDemoPaused) return 0;
         rec->result = qdx_gd_StepSimulation(s->demoFastest ? 160 : 18, &rec->word3);
         qdx_hmi_RedrawCurrentScreen();
         return rec->result;
