@@ -34,7 +34,7 @@ void qdx_scr_PagedRowsDrawBar(PagedRows* rows, const PagedRowsBar* bar)
     int span = bar->bottom - bar->top;
     if (span <= 0) return;
     qdx_gfx_DrawRect(bar->x, bar->top, bar->x + bar->width, bar->bottom, 1, halfIntensity(bar->trackColour),
-                     (int32_t)bar->trackColour, surface);
+                     halfIntensity(bar->trackColour), surface);
     int pages = (rows->count + page - 1) / page;
     int length = pages > 1 ? span * page / rows->count : span;
     int top = bar->top + rows->first * length / page;
@@ -48,7 +48,7 @@ void qdx_scr_PagedRowsDrawBar(PagedRows* rows, const PagedRowsBar* bar)
     rows->thumbEnd = (int16_t)bottom;
     qdx_hmi_ClampScrollThumb(&rows->thumbStart, &rows->thumbEnd, nullptr, bar->bottom);
     qdx_gfx_DrawRect(bar->x, rows->thumbStart, bar->x + bar->width, rows->thumbEnd - 1, 1,
-                     halfIntensity(bar->thumbColour), (int32_t)bar->thumbColour, surface);
+                     halfIntensity(bar->thumbColour), halfIntensity(bar->thumbColour), surface);
 }
 
 bool qdx_scr_PagedRowsPen(PagedRows* rows, const PagedRowsBar* bar, const InputEvent* down, int* focus,

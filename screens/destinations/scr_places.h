@@ -207,7 +207,7 @@ int32_t qdx_scr_PlacesNotice(int32_t returnScreen, const uint16_t* text, int but
 
 // The paged rows: previous (-1) or next (+1) page; false when there is none.
 bool qdx_scr_PagedRowsTurn(PagedRows* rows, int direction);
-// Track and thumb, filled with their colours and outlined at half their brightness.
+// Track and thumb, filled at half the brightness of their colours.
 void qdx_scr_PagedRowsDrawBar(PagedRows* rows, const PagedRowsBar* bar);
 // A pen down on the scroll bar moves the rows shown (it follows the pen until released).
 bool qdx_scr_PagedRowsPen(PagedRows* rows, const PagedRowsBar* bar, const InputEvent* down, int* focus,

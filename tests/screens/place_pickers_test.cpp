@@ -5,6 +5,8 @@
 // deletions, and the quick-navigation places with their editor's working copy.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <string>
@@ -21,6 +23,7 @@
 #include "screens/scr.h"
 #include "screens/scr_state.h"
 #include "tests/screens/screen_harness.h"
+#include "tools/searchc/searchc.h"
 
 using namespace screentest;
 
@@ -75,11 +78,27 @@ void newPlaceInEditor(const char16_t* name)
     qdx_hmi_OpenScreen(SCREEN_POINT_ON_MAP, SCREEN_PLACE_EDIT, 0);
 }
 
+// Frames kept to be looked at ($QDX_TEST_FRAMES) get the demonstration's fonts, so that the
+// names show; the checks read the program's state and files, never the pixels.
+void copyDemoFonts(const frametest::fs::path& folder)
+{
+    const char* keep = std::getenv("QDX_TEST_FRAMES");
+    if (!keep || !*keep) return;
+    frametest::fs::path demo = frametest::fs::path(QDX_BINARY_DIR) / "demo";
+    for (const char* f : {"QDXFONT.BIN", "QDXFNT24.PCH", "QDXFNT24.PRF", "QDXFNT28.PCH", "QDXFNT28.PRF"}) {
+        std::error_code ec;
+        frametest::fs::copy_file(demo / f, folder / f, frametest::fs::copy_options::overwrite_existing, ec);
+    }
+}
+
 struct PickersRun : ScreenRun {
     void SetUp() override
     {
         ScreenRun::SetUp();
-        prepareProgram = [](const frametest::fs::path& folder) { frametest::fs::create_directories(folder / "AddrBook"); };
+        prepareProgram = [](const frametest::fs::path& folder) {
+            frametest::fs::create_directories(folder / "AddrBook");
+            copyDemoFonts(folder);
+        };
     }
     std::vector<uint8_t> readFile(const char* name)
     {
@@ -501,5 +520,133 @@ TEST_F(PickersRun, QuickPlacesDriveOrPickBySlotAndTheEditorChangesOnlyItsCopyUnt
     EXPECT_EQ(qdx_core_GetLeU16(q2 + 48), u'医');
     EXPECT_EQ(qdx_core_GetLeU16(file.data() + ADDR_QUICK_OFFSET + 88 + 8), u'公');
 }
+
+// A point found by the keyword search becomes a stored place with an icon and an alert
+// prompt, in a group created for it; the file holds it at the record's offsets.
+TEST_F(PickersRun, ASearchedPointIsStoredWithAnIconAndAnAlertPromptInANewGroup)
+{
+    prepareProgram = [](const frametest::fs::path& folder) {
+        frametest::fs::create_directories(folder / "AddrBook");
+        copyDemoFonts(folder);
+        ScData data;
+        std::string error;
+        ASSERT_EQ(0, qdx_sc_ReadFixture(std::string(QDX_SOURCE_DIR) + "/data/search-fixture", &data, &error)) << error;
+        std::vector<std::string> notes;
+        ASSERT_EQ(0, qdx_sc_WriteSearchMap(data, ScFileOptions{}, folder.string(), &notes, &error)) << error;
+    };
+    // The keyword search's panel follows its four buttons, the page buttons and five rows.
+    auto key = [](char c) { return "tap " + std::to_string(4 + 2 + 5 + IME_REL_LETTERS + (c - 'a')); };
+    std::u16string found;
+    std::vector<Step> steps = {
+        {"tap 0", SCREEN_MAIN_MAP,
+         [] {
+             NaviParamRecord* p = params();
+             p->searchDistrict = 110000;
+             p->districtFromPosition = 0;
+             p->panelType = PANEL_LETTERS;
+             p->nameEditPanelType = PANEL_LETTERS;
+             p->searchPopupSwitch = 0;
+         }},
+        // A new group, named 分组8 by the name editor.
+        {"tap 9", SCREEN_MAIN_MENU},
+        {"tap 3", SCREEN_PLACE_GROUPS},
+        {"tap 3", SCREEN_NAME_EDIT},
+        {"tap 0", SCREEN_PLACE_GROUPS, [] { ASSERT_EQ(book()->groupCount, 9); }},
+        {"tap 1", SCREEN_MAIN_MAP},
+        // The search: initials of 中国石油北新桥加油站.
+        {"key F12", SCREEN_KEYWORD_SEARCH},
+    };
+    for (char c : std::string("zgsybxqj")) steps.push_back({key(c)});
+    for (Step st : std::vector<Step>{
+             {"", SCREEN_KEYWORD_SEARCH, [] { ASSERT_GE(qdx_scr_State()->search.keyword.tf.rowCount, 1); }},
+             {"tap 6", SCREEN_POINT_ON_MAP, [&] { found = text(qdx_scr_SearchState()->chosen.name); }},
+             {"tap 5", SCREEN_POINT_ON_MAP},  // the bar with the store button
+             {"snapshot demo-point"},
+             {"tap 8", SCREEN_PLACE_EDIT, [&] { EXPECT_EQ(text(places()->editBuffer.name), found); }},
+             {"tap 16", SCREEN_PLACE_EDIT, [] { EXPECT_EQ(places()->editBuffer.iconIndex, 5); }},
+             {"tap " + std::to_string(kSoundField), SCREEN_PLACE_ALERT},
+             {"tap " + std::to_string(kAlertRow0 + 1), SCREEN_PLACE_ALERT},
+             {"snapshot demo-alert"},
+             {"tap " + std::to_string(kAlertOk), SCREEN_PLACE_EDIT, [] { EXPECT_EQ(places()->editBuffer.alertPrompt, 1); }},
+             {"snapshot demo-edit"},
+             // Saved: the group choice offers the eight groups without 全部; 分组8 is the
+             // last row of the second page.
+             {"tap 0", SCREEN_GROUP_CHOICE, [] { EXPECT_EQ(places()->groupChoice.rows.count, 8); }},
+             {"tap 3", SCREEN_GROUP_CHOICE},
+             {"snapshot demo-group-choice"},
+             {"tap " + std::to_string(kChoiceRow0 + 3), SCREEN_POINT_ON_MAP,
+              [] {
+                  ASSERT_EQ(book()->count, 1);
+                  EXPECT_EQ(book()->places[0].groupId, 8);
+              }},
+             {"close", -1},
+         })
+        steps.push_back(st);
+    RunResult r = run(steps);
+    EXPECT_RUN_OK(r);
+    EXPECT_EQ(found, u"中国石油北新桥加油站");
+    std::vector<uint8_t> file = readFile("AddrParams.tlf");
+    ASSERT_GE(file.size(), (size_t)ADDR_PLACE_OFFSET + STORED_PLACE_SIZE);
+    const uint8_t* rec = file.data() + ADDR_PLACE_OFFSET;
+    std::printf("stored place 0 at file offset %u:", (unsigned)ADDR_PLACE_OFFSET);
+    for (int i = 0; i < 64; ++i) std::printf("%s%02x", i % 16 ? " " : "\n  ", rec[i]);
+    std::printf("\n");
+    EXPECT_EQ(qdx_core_GetLeU16(rec + 8), u'中');
+    EXPECT_EQ(qdx_core_GetLeS32(rec + 48), 5);                    // icon
+    EXPECT_EQ((int16_t)qdx_core_GetLeU16(rec + 52), 1);           // alert prompt row 1
+    EXPECT_EQ((int16_t)qdx_core_GetLeU16(rec + 54), 8);           // the new group
+    PlaceGroup g{};
+    qdx_hmi_DecodePlaceGroup(file.data() + ADDR_GROUP_OFFSET + PLACE_GROUP_SIZE * 8, &g);
+    EXPECT_EQ(g.id, 8);
+    EXPECT_EQ(text(g.name), u"分组8");
+}
+
+// Each of these screens once in a landscape and a portrait size, to be looked at.
+class PickerFrames : public PickersRun, public ::testing::WithParamInterface<std::pair<int, int>> {};
+
+TEST_P(PickerFrames, EveryScreenIsShown)
+{
+    auto [w, h] = GetParam();
+    std::string size = std::to_string(w) + "x" + std::to_string(h);
+    auto open = [](int32_t caller, int32_t target) { return [=] { qdx_hmi_OpenScreen(caller, target, 0); }; };
+    std::vector<Step> steps = {
+        {"tap 0", SCREEN_MAIN_MAP,
+         [] {
+             params()->panelType = PANEL_LETTERS;
+             seedPlaces({{u"天坛", 2}, {u"北京饭店", 1}, {u"北海公园", 2}, {u"北京站", 1}, {u"西单", 3}});
+             seedHistory(11);
+             std::memset(book()->quick, 0, sizeof book()->quick);
+             nameSlot(0, u"天安门", 419000000);
+             nameSlot(1, u"公司", 419005000);
+             setName(book()->quick[2].label, u"学校");
+             setName(book()->quick[3].label, u"医院");
+             newPlaceInEditor(u"北京饭店");
+         }},
+        {"", SCREEN_PLACE_EDIT, open(SCREEN_PLACE_EDIT, SCREEN_PLACE_ALERT)},
+        {"", SCREEN_PLACE_ALERT},
+        {"snapshot " + size + "-place-alert", 0, open(SCREEN_PLACE_EDIT, SCREEN_PLACE_MAP)},
+        {"", SCREEN_PLACE_MAP},
+        {"snapshot " + size + "-place-map", 0, open(SCREEN_PLACE_EDIT, SCREEN_GROUP_CHOICE)},
+        {"", SCREEN_GROUP_CHOICE},
+        {"snapshot " + size + "-group-choice", 0, open(SCREEN_SEARCH_MENU, SCREEN_STORED_PLACE_SEARCH)},
+        {"", SCREEN_STORED_PLACE_SEARCH,
+         [] {
+             qdx_ime_SetFieldText(reinterpret_cast<const uint16_t*>(u"北"));
+             qdx_ime_RefreshCandidates();
+         }},
+        {"snapshot " + size + "-stored-place-search", 0, open(SCREEN_SEARCH_MENU, SCREEN_RECENT_DESTINATIONS)},
+        {"", SCREEN_RECENT_DESTINATIONS},
+        {"tap " + std::to_string(kRow0 + 1)},
+        {"snapshot " + size + "-recent-destinations", 0, open(836766, SCREEN_QUICK_PLACES)},
+        {"", SCREEN_QUICK_PLACES},
+        {"snapshot " + size + "-quick-places"},
+        {"tap " + std::to_string(kQuickEdit), SCREEN_QUICK_PLACE_EDIT},
+        {"snapshot " + size + "-quick-place-edit"},
+    };
+    RunResult r = run(steps, w, h);
+    EXPECT_RUN_OK(r);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, PickerFrames, ::testing::Values(std::make_pair(800, 480), std::make_pair(240, 320)));
 
 }  // namespace
