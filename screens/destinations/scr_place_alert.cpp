@@ -22,7 +22,7 @@ namespace {
 enum : int16_t { OK = 0, BACK = 1, MAP = 2, LIST_FIRST = 3 };
 constexpr int32_t OK_FAMILY = 1296, BACK_FAMILY = 907, MAP_FAMILY = 903, TITLE_PICTURE = 1664;
 constexpr int SPEAK_NAME_ROW = VOICE_PROMPT_CHOICE_COUNT - 1;
-constexpr int16_t PROMPT_SPEAK_NAME = 999, PROMPT_SPEAK_TEXT = 1000;
+constexpr int16_t PROMPT_SPEAK_NAME = 999;
 
 PlaceAlertState& pa() { return qdx_scr_PlacesState()->alert; }
 StoredPlace& buffer() { return qdx_scr_PlacesState()->editBuffer; }

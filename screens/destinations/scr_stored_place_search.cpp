@@ -112,8 +112,9 @@ const uint16_t* rowText(int row, uint16_t* buffer, int capacity)
     uint16_t number[12] = {};
     std::snprintf(narrow, sizeof narrow, "%d", (int)(i + 1));
     for (int k = 0; narrow[k]; ++k) number[k] = (uint16_t)narrow[k];
-    qdx_hmi_DrawTextInRect(TEXT_CENTRE_H | TEXT_CENTRE_V, button->x1, button->y1, button->x1 + g.numberColumnWidth - 1,
-                           button->y2, number, (int32_t)g.numberColour, -1, g.numberSize, surface);
+    // Centred in its column without the line fitting, which a column this narrow would refuse.
+    qdx_hmi_DrawWideText(TEXT_CENTRE_H | TEXT_CENTRE_V, button->x1, button->y1, button->x1 + g.numberColumnWidth - 1,
+                         button->y2, number, (int32_t)g.numberColour, -1, g.numberSize, surface);
     // One- and two-digit numbers take the same room, so that the icons line up.
     static const uint16_t TEN[] = {'1', '0', 0};
     int numberW = 0, numberH = 0;

@@ -608,7 +608,13 @@ TEST_P(PickerFrames, EveryScreenIsShown)
 {
     auto [w, h] = GetParam();
     std::string size = std::to_string(w) + "x" + std::to_string(h);
-    auto open = [](int32_t caller, int32_t target) { return [=] { qdx_hmi_OpenScreen(caller, target, 0); }; };
+    // A screen opened from a check is drawn at once, so that the next snapshot shows it.
+    auto open = [](int32_t caller, int32_t target) {
+        return [=] {
+            qdx_hmi_OpenScreen(caller, target, 0);
+            qdx_hmi_DrawCurrentScreen();
+        };
+    };
     std::vector<Step> steps = {
         {"tap 0", SCREEN_MAIN_MAP,
          [] {
@@ -621,6 +627,7 @@ TEST_P(PickerFrames, EveryScreenIsShown)
              setName(book()->quick[2].label, u"学校");
              setName(book()->quick[3].label, u"医院");
              newPlaceInEditor(u"北京饭店");
+             qdx_hmi_DrawCurrentScreen();
          }},
         {"", SCREEN_PLACE_EDIT, open(SCREEN_PLACE_EDIT, SCREEN_PLACE_ALERT)},
         {"", SCREEN_PLACE_ALERT},
@@ -633,6 +640,7 @@ TEST_P(PickerFrames, EveryScreenIsShown)
          [] {
              qdx_ime_SetFieldText(reinterpret_cast<const uint16_t*>(u"北"));
              qdx_ime_RefreshCandidates();
+             qdx_hmi_DrawCurrentScreen();
          }},
         {"snapshot " + size + "-stored-place-search", 0, open(SCREEN_SEARCH_MENU, SCREEN_RECENT_DESTINATIONS)},
         {"", SCREEN_RECENT_DESTINATIONS},
