@@ -38,7 +38,6 @@ namespace {
 
 enum Reach {
     WALKED,           // reached, framed and left again
-    WALKED_WITH_HOLES,  // walked, but the frame is known to miss a picture (said in `why`): told, not failed
     NOT_YET_DRAWN,    // its handlers are still to come: the row makes the id known and draws nothing
     SHARES_HANDLERS,  // a second id of another row's handlers, which every caller opens by that row's id
     NOT_IN_MENUS,     // drawn, but nothing a user can reach from the menus opens it
@@ -59,7 +58,7 @@ struct Row {
 // the walk itself (a row that is not in the menus or shares handlers, given a path).
 bool walked(const Row& row)
 {
-    if (row.reach == WALKED || row.reach == WALKED_WITH_HOLES) return true;
+    if (row.reach == WALKED) return true;
     return (row.reach == NOT_IN_MENUS || row.reach == SHARES_HANDLERS) && !row.path.empty();
 }
 
@@ -200,9 +199,8 @@ const std::vector<Row>& rows()
         {770606, "GpsStatusScreen", WALKED, {{"tap 2"}}, {{"key ESCAPE"}}},
         {660001, "MapBrowseScreen", WALKED, {{"pen down @"}, {"wait 600"}, {"pen up @"}}, {{"key ESCAPE"}}},
         {836766, "NavigationMenuScreen", WALKED, {{"tap 12"}}, {{"tap 7"}}},
-        {99999904, "QuickPlacesScreen", NOT_YET_DRAWN, {{"tap 12"}, {"tap 2"}}, {}, kToCome},
-        {99999903, "QuickPlaceEditScreen", NOT_YET_DRAWN, {}, {},
-         "opened from the quick places; its handlers are still to come"},
+        {99999904, "QuickPlacesScreen", WALKED, {{"tap 12"}, {"tap 2"}}, {{"tap 1"}}},
+        {99999903, "QuickPlaceEditScreen", WALKED, {{"tap 12"}, {"tap 2"}, {"tap 6"}}, {{"tap 9"}, {"tap 1"}}},
         // ---- the main menu, help, leaving
         {770000, "MainMenuScreen", WALKED, {{"tap 9"}}, {{"tap 0"}}},
         {99999906, "HelpMenuScreen", WALKED, {{"tap 9"}, {"tap 6"}}, {{"key ESCAPE"}, {"tap 0"}}},
@@ -268,13 +266,15 @@ const std::vector<Row>& rows()
         {680003, "PlaceEditScreen", WALKED, toPointOnMap({{"tap 8"}}), {{"tap 2"}}},
         {800011, "ActionConfirmBoxScreen", WALKED, toPointOnMap({nameAsP1("tap 8"), {"tap 0"}}),
          {{"key ESCAPE"}, {"tap 1"}}, "", seedPlace},
-        {680200, "PlaceAlertScreen", NOT_YET_DRAWN, toPointOnMap({{"tap 8"}, {"tap 8"}}), {}, kToCome},
-        {680004, "PlaceMapScreen", NOT_YET_DRAWN, toPointOnMap({{"tap 8"}, {"tap 10"}}), {}, kToCome},
-        {680600, "GroupChoiceScreen", NOT_YET_DRAWN, toPointOnMap({{"tap 8"}, {"tap 0"}}), {}, kToCome},
+        {680200, "PlaceAlertScreen", WALKED, toPointOnMap({{"tap 8"}, {"tap 8"}}), {{"tap 2"}}},
+        {680004, "PlaceMapScreen", WALKED, toPointOnMap({{"tap 8"}, {"tap 10"}}), {{"tap 0"}}},
+        // Saving the picked point as a new place asks for its group.
+        {680600, "GroupChoiceScreen", WALKED, toPointOnMap({{"tap 8"}, {"tap 0"}}), {{"tap 1"}}},
         // ---- tracks
-        {770602, "TrackListScreen", WALKED_WITH_HOLES, {{"tap 9"}, {"tap 4"}}, {{"tap 7"}},
-         "the skin has no picture for its follow button (family 464)"},
-        {770621, "TrackImportScreen", NOT_YET_DRAWN, {{"tap 9"}, {"tap 4"}, {"tap 4"}}, {}, kToCome},
+        {770602, "TrackListScreen", WALKED, {{"tap 9"}, {"tap 4"}}, {{"tap 7"}}},
+        // The exchange file the import reads is the one the export writes: its first row ticked.
+        {770621, "TrackImportScreen", WALKED,
+         {{"tap 9"}, {"tap 4"}, {"tap 5"}, {"tap 7"}, {"tap 0"}, {"key ENTER"}, {"tap 4"}}, {{"tap 1"}}, "", seedTrack},
         {770603, "TrackExportScreen", WALKED, {{"tap 9"}, {"tap 4"}, {"tap 5"}}, {{"key ESCAPE"}, {"tap 7"}}, "",
          seedTrack},
         {650200, "TrackFollowMapScreen", NOT_YET_DRAWN, {}, {},
@@ -290,7 +290,7 @@ const std::vector<Row>& rows()
          [] { params()->searchPopupSwitch = 0; }},
         {770604, "SearchMenuScreen", WALKED, {{"tap 10"}, {"tap 3"}}, {{"tap 1"}}},
         {770018, "CrossingSearchScreen", WALKED, {{"tap 10"}, {"tap 3"}, {"tap 5"}}, {{"tap 1"}}},
-        {770105, "RecentDestinationsScreen", NOT_YET_DRAWN, {{"tap 10"}, {"tap 3"}, {"tap 6"}}, {}, kToCome},
+        {770105, "RecentDestinationsScreen", WALKED, {{"tap 10"}, {"tap 3"}, {"tap 6"}}, {{"tap 0"}}},
         {660300, "PointOnMapScreen", WALKED, toPointOnMap(), {{"tap 4"}, {"tap 1"}}},
         {660600, "PointOnMapScreen", SHARES_HANDLERS, {{"tap 10"}, {"tap 3"}, openFrom(770604, 660600, 6), {"wait 0"}},
          {{"tap 4"}, {"tap 1"}},
@@ -303,7 +303,7 @@ const std::vector<Row>& rows()
          "every caller opens the point on the map as 660300: opened under this id as the search menu would"},
         {770300, "CategorySearchScreen", WALKED, {{"tap 10"}, {"tap 3"}, {"tap 9"}}, {{"tap 1"}}},
         {800006, "DistrictBrowseScreen", WALKED, {{"tap 10"}, {"tap 3"}, {"tap 10"}}, {{"tap 1"}}},
-        {770104, "StoredPlaceSearchScreen", NOT_YET_DRAWN, toSecondSearchPage({{"tap 8"}}), {}, kToCome},
+        {770104, "StoredPlaceSearchScreen", WALKED, toSecondSearchPage({{"tap 8"}}), {{"tap 1"}}},
         {770017, "NameSearchScreen", WALKED, toSecondSearchPage({{"tap 11"}}), {{"tap 1"}}},
         {881107, "CityKeywordSearchScreen", WALKED, toSecondSearchPage({{"tap 12"}}), {{"tap 1"}}},
         {881108, "CityChoiceScreen", WALKED, toSecondSearchPage({{"tap 12"}, {"tap 2"}}), {{"key ESCAPE"}, {"tap 1"}}},
@@ -454,11 +454,9 @@ TEST_P(Sweep, EveryScreenIsReachedDrawnAndLeftForTheMainMap)
         bool there = r.shown[v.arrive] == row.id;
         (there ? reached : missed) << " " << row.id;
         EXPECT_TRUE(there) << row.name << " " << row.id << " not reached; screens after each step:" << trail.str();
-        if (there && row.reach != WALKED_WITH_HOLES) {
+        if (there) {
             EXPECT_EQ(v.problems, "") << row.name << " " << row.id << ":" << v.problems;
         }
-        if (row.reach == WALKED_WITH_HOLES)
-            std::printf("[ sweep %s ] %d %s:%s (%s)\n", size.c_str(), row.id, row.name, v.problems.c_str(), row.why);
         EXPECT_EQ(r.shown[v.home], kMainMap) << "from " << row.name << " " << row.id
                                              << " the way home did not end on the main map:" << trail.str();
     }
@@ -466,7 +464,7 @@ TEST_P(Sweep, EveryScreenIsReachedDrawnAndLeftForTheMainMap)
     if (!missed.str().empty())
         std::printf("[ sweep %s ] walked but not reached:%s\n", size.c_str(), missed.str().c_str());
     for (const Row& row : rows())
-        if (row.reach != WALKED && row.reach != WALKED_WITH_HOLES)
+        if (row.reach != WALKED)
             std::printf("[ sweep %s ] not from the menus: %d %s: %s\n", size.c_str(), row.id, row.name, row.why);
 }
 
