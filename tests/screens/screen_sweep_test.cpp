@@ -26,6 +26,7 @@
 #include "layouts/lay.h"
 #include "platform/qdx_plat.h"
 #include "routing/rp.h"
+#include "screens/map/scr_gps.h"
 #include "screens/map/scr_map.h"
 #include "screens/map/scr_route_screens.h"
 #include "screens/scr.h"
@@ -435,8 +436,11 @@ TEST_P(Sweep, EveryScreenIsReachedDrawnAndLeftForTheMainMap)
         for (const Step& s : row.home) steps.push_back(s);
         visits[v].home = steps.size() - 1;
         // Whatever happened, the next row starts on the main map with its bar shown (a slow
-        // screen lets the bar's time run out, and a user's first tap would only bring it back).
+        // screen lets the bar's time run out, and a user's first tap would only bring it back),
+        // and without the GPS source a receiver page starts as it closes: the screen runs keep
+        // the program without one, so that no worker's timing reaches the walk.
         steps.push_back({"wait 0", 0, [] {
+                             if (qdx_hmi_System()->gpsStarted) qdx_scr_StopGpsInput();
                              if (qdx_hmi_GetCurrentScreenId() != kMainMap)
                                  qdx_hmi_SetCurrentScreenId(qdx_hmi_GoToMainMap());
                              if (qdx_scr_State()->mainMap.buttonsHidden) qdx_scr_MainMapShowButtons();
