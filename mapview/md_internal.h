@@ -392,9 +392,6 @@ void qdx_md_DrawTracks(const MdRecordViews* records, const ViewTransform* view, 
 // The map's screen rectangle: the lower half in portrait or the right half in landscape
 // when split; from the top margin down when withTop is set.
 MdRect* qdx_md_GetMapViewRect(MdRect* rect, int split, int withTop, int32_t topMargin);
-// The class icon of a point label centred on (x, y), 16 x 16 for size flag 0 and 24 x 24
-// otherwise; 1 when drawn. Without the skin's symbol pictures a small marker stands in.
-int32_t qdx_md_DrawSymbolIcon(int32_t x, int32_t y, int32_t classCode, int sizeFlag, int surface);
 // The tile size of a patterned area type at a scale level: 16 (type 10) or 32 below level
 // 8, 8 or 16 from level 8 on; 0 for a type without a pattern.
 int qdx_md_PatternTileSize(int32_t type, int level);

@@ -13,6 +13,7 @@
 #include "screens/destinations/scr_search.h"
 #include "screens/map/scr_gps_state.h"
 #include "screens/map/scr_map_points_state.h"
+#include "screens/map/scr_map_views.h"
 #include "screens/map/scr_route_screens.h"
 #include "screens/scr_template.h"
 #include "screens/settings/scr_settings_state.h"
@@ -214,6 +215,7 @@ struct ScreensState {
     HmiScreenHooks hooks;  // the framework's hooks with the screens' message box
     HmiKeyServices keys;   // the shared keys' services with the screens' openers
     RouteScreensState routeScreens;  // chosen point and route planning (map/scr_route_screens.h)
+    MapViewsState mapViews;  // track follow, results and stored place on the map, POIs at a point (map/scr_map_views.h)
 };
 
 ScreensState* qdx_scr_State();
