@@ -327,6 +327,7 @@ void seedBook()
     qdx_hmi_GetParamRecord()->zoomLevel = 2;
 }
 
+TrackFollowMapState& follow() { return qdx_scr_MapViews()->trackFollow; }
 StoredPlaceMapState& placeMap() { return qdx_scr_MapViews()->storedPlace; }
 
 // From the stored places list: the place's marker label is selected and the cursor is on
@@ -398,34 +399,28 @@ TEST_F(MapViewsRun, AStoredPlaceOnTheMapIsSelectedAndUsedLikeTheBrowseScreen)
     }
 }
 
-TrackFollowMapState& follow() { return qdx_scr_MapViews()->trackFollow; }
-
-// The track list's followed-track copy: a few points along the harbour front.
-void seedFollowedTrack()
+// A stored track of a few points along the harbour front, the vehicle at its start.
+void seedStoredTrack()
 {
     TrackStore* ts = qdx_hmi_System()->tracks;
     ASSERT_NE(ts, nullptr);
-    TrackRecord& t = ts->followedCopy;
+    TrackRecord& t = ts->slots[0];
     t = TrackRecord{};
     for (int i = 0; i < 6; ++i) {
         t.points[i].x = kVehicleX + i * 1800;
         t.points[i].y = kVehicleY + i * 1500;
     }
     t.pointCount = 6;
-    t.followed = 1;
+    t.name[0] = u'T';
+    ts->count = 1;
     NaviContext* ctx = qdx_hmi_Context();
     ctx->position->x = kVehicleX, ctx->position->y = kVehicleY;
     qdx_scr_State()->map.options.autoHide = true;
 }
 
-void openTrackFollow()
-{
-    show(qdx_hmi_OpenScreen(770602, SCREEN_TRACK_FOLLOW_MAP_ID, 0));
-}
-
-// Opened from the track list: the mode flag is set and every way out clears it; the menu
-// and navigation-menu buttons stay disabled; the bars hide 10 s after the last input and
-// any input brings them back.
+// Opened from the track list: the map follows the list's followed-track copy, the mode
+// flag is set and every way out clears it; the menu and navigation-menu buttons stay
+// disabled; the bars hide 10 s after the last input and any input brings them back.
 TEST_F(MapViewsRun, TheTrackFollowMapRunsTheModeUntilLeftAndHidesItsBars)
 {
     for (auto [w, h] : kSizes) {
@@ -433,17 +428,18 @@ TEST_F(MapViewsRun, TheTrackFollowMapRunsTheModeUntilLeftAndHidesItsBars)
         SCOPED_TRACE(size);
         RunResult r = run(
             {
-                {"tap 0", SCREEN_MAIN_MAP,
-                 [] {
-                     seedFollowedTrack();
-                     openTrackFollow();
-                 }},
-                {"wait 0", SCREEN_TRACK_FOLLOW_MAP_ID,
+                {"tap 0", SCREEN_MAIN_MAP, seedStoredTrack},
+                {"tap 9", SCREEN_MAIN_MENU},
+                {"tap 4", 770602},
+                {"tap 11", 770602},  // the first row, after the list's two page buttons
+                {"tap 0", SCREEN_TRACK_FOLLOW_MAP_ID,
                  [] {
                      EXPECT_TRUE(qdx_scr_TrackFollowModeOn());
                      EXPECT_EQ(follow().screen.focus, 10);
                      EXPECT_EQ(follow().screen.callerId, 770602);
-                     EXPECT_EQ(qdx_scr_State()->map.helpers.followedTrack, &qdx_hmi_System()->tracks->followedCopy);
+                     const TrackStore* ts = qdx_hmi_System()->tracks;
+                     EXPECT_EQ(qdx_scr_State()->map.helpers.followedTrack, &ts->followedCopy);
+                     EXPECT_EQ(ts->followedCopy.pointCount, 6);
                      EXPECT_EQ(button(9).state, BUTTON_DISABLED);
                      EXPECT_EQ(button(12).state, BUTTON_DISABLED);
                  }},
@@ -462,9 +458,9 @@ TEST_F(MapViewsRun, TheTrackFollowMapRunsTheModeUntilLeftAndHidesItsBars)
                      EXPECT_EQ(button(10).enabled, 1);
                  }},
                 {"tap 11", 770642, [] { EXPECT_FALSE(qdx_scr_TrackFollowModeOn()); }},
-                {"wait 0", 0, openTrackFollow},
+                {"key ESC", SCREEN_TRACK_FOLLOW_MAP_ID, [] { EXPECT_TRUE(qdx_scr_TrackFollowModeOn()); }},
                 {"key ESC", 770602, [] { EXPECT_FALSE(qdx_scr_TrackFollowModeOn()); }},
-                {"wait 0", 0, openTrackFollow},
+                {"tap 0", SCREEN_TRACK_FOLLOW_MAP_ID},
                 {"tap 10", 770602, [] { EXPECT_FALSE(qdx_scr_TrackFollowModeOn()); }},
                 {"close", QDX_SCREEN_QUIT},
             },
