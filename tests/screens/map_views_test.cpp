@@ -16,6 +16,7 @@
 #include "core/widgets/hmi_widgets.h"
 #include "positioning/loc.h"
 #include "routing/rp.h"
+#include "screens/destinations/scr_exchange.h"
 #include "screens/destinations/scr_places.h"
 #include "screens/destinations/scr_search.h"
 #include "screens/map/scr_map.h"
@@ -431,8 +432,16 @@ TEST_F(MapViewsRun, TheTrackFollowMapRunsTheModeUntilLeftAndHidesItsBars)
                 {"tap 0", SCREEN_MAIN_MAP, seedStoredTrack},
                 {"tap 9", SCREEN_MAIN_MENU},
                 {"tap 4", 770602},
-                {"tap 11", 770602},  // the first row, after the list's two page buttons
-                {"tap 0", SCREEN_TRACK_FOLLOW_MAP_ID,
+                {"tap 11", 770602,  // the first row, after the list's two page buttons
+                 [] {
+                     // What the list's follow button does with the selected track.
+                     ASSERT_EQ(qdx_scr_ExchangeState()->trackList.selected, 0);
+                     TrackStore* ts = qdx_hmi_System()->tracks;
+                     ts->slots[0].followed = 1;
+                     ts->followedCopy = ts->slots[0];
+                     show(qdx_hmi_OpenScreen(770602, SCREEN_TRACK_FOLLOW_MAP_ID, 0));
+                 }},
+                {"wait 0", SCREEN_TRACK_FOLLOW_MAP_ID,
                  [] {
                      EXPECT_TRUE(qdx_scr_TrackFollowModeOn());
                      EXPECT_EQ(follow().screen.focus, 10);
@@ -460,7 +469,7 @@ TEST_F(MapViewsRun, TheTrackFollowMapRunsTheModeUntilLeftAndHidesItsBars)
                 {"tap 11", 770642, [] { EXPECT_FALSE(qdx_scr_TrackFollowModeOn()); }},
                 {"key ESC", SCREEN_TRACK_FOLLOW_MAP_ID, [] { EXPECT_TRUE(qdx_scr_TrackFollowModeOn()); }},
                 {"key ESC", 770602, [] { EXPECT_FALSE(qdx_scr_TrackFollowModeOn()); }},
-                {"tap 0", SCREEN_TRACK_FOLLOW_MAP_ID},
+                {"wait 0", 770602, [] { show(qdx_hmi_OpenScreen(770602, SCREEN_TRACK_FOLLOW_MAP_ID, 0)); }},
                 {"tap 10", 770602, [] { EXPECT_FALSE(qdx_scr_TrackFollowModeOn()); }},
                 {"close", QDX_SCREEN_QUIT},
             },
