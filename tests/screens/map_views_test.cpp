@@ -10,10 +10,12 @@
 
 #include "core/files/hmi_params.h"
 #include "core/files/hmi_records.h"
+#include "core/hmi.h"
 #include "core/hmi_context.h"
 #include "core/hmi_system.h"
 #include "core/widgets/hmi_string.h"
 #include "core/widgets/hmi_widgets.h"
+#include "platform/plat_window.h"
 #include "positioning/loc.h"
 #include "routing/rp.h"
 #include "screens/destinations/scr_exchange.h"
@@ -547,6 +549,63 @@ TEST_F(MapViewsRun, PoisAtAMapPointListThemAndShowOnesDetail)
             w, h);
         EXPECT_RUN_OK(r);
     }
+}
+
+// A tap on the marker the map draws over the points found at the cursor, posted as the
+// pen would be; false when no point of the screen lies on it.
+bool tapPointMarker()
+{
+    const NaviContext* ctx = qdx_hmi_Context();
+    for (int y = 0; y < ctx->screenHeight; y += 2)
+        for (int x = 0; x < ctx->screenWidth; x += 2) {
+            if (!qdx_scr_IsPenOnPointSymbol(x, y)) continue;
+            for (uint32_t m : {(uint32_t)WM_LBUTTONDOWN, (uint32_t)WM_LBUTTONUP})
+                qdx_plat_PostMessage(qdx_hmi_GetMainWindow(), m, m == WM_LBUTTONDOWN ? 1 : 0, qdx_plat_MakeLParam(x, y));
+            return true;
+        }
+    return false;
+}
+
+// On the results map and the stored place map, the marker of the points found at the
+// cursor opens their list (several) or the one point's detail; in 3D there is no marker.
+TEST_F(MapViewsRun, TheMarkerOfThePointsAtTheCursorOpensThem)
+{
+    auto found = [](int n) {
+        return [n] {
+            qdx_hmi_GetParamRecord()->viewMode = 0;
+            gPois = harbourPois(n);
+            setFoundPois(gPois);
+            qdx_hmi_RedrawCurrentScreen();
+            EXPECT_TRUE(tapPointMarker());
+        };
+    };
+    RunResult r = run({
+        {"tap 0", SCREEN_MAIN_MAP, [] { openResultsOnMap(3, 0); }},
+        {"wait 0", SCREEN_RESULTS_ON_MAP_ID, found(4)},
+        {"wait 0", SCREEN_MAP_POINT_POI_LIST_ID,
+         [] {
+             EXPECT_EQ(qdx_scr_MapViews()->poiList.list.itemCount, 4);
+             EXPECT_EQ(qdx_scr_MapViews()->poiList.screen.callerId, SCREEN_RESULTS_ON_MAP_ID);
+         }},
+        {"tap 0", SCREEN_RESULTS_ON_MAP_ID, found(1)},
+        {"wait 0", SCREEN_POI_DETAIL_ID,
+         [] { EXPECT_EQ(wide(detail().record.point.name, 30), wide(gPois[0].name, 30)); }},
+        {"key ESC", SCREEN_RESULTS_ON_MAP_ID,
+         [] {
+             qdx_hmi_GetParamRecord()->viewMode = 2;
+             setFoundPois(harbourPois(2));
+             EXPECT_FALSE(tapPointMarker());
+             qdx_hmi_GetParamRecord()->viewMode = 0;
+             seedBook();
+             qdx_scr_PlacesState()->storedPlaces.selectedPlace = 1;
+             show(qdx_hmi_OpenScreen(SCREEN_STORED_PLACES, SCREEN_STORED_PLACE_MAP_ID, 0));
+         }},
+        {"wait 0", SCREEN_STORED_PLACE_MAP_ID, found(3)},
+        {"wait 0", SCREEN_MAP_POINT_POI_LIST_ID,
+         [] { EXPECT_EQ(qdx_scr_MapViews()->poiList.screen.callerId, SCREEN_STORED_PLACE_MAP_ID); }},
+        {"close", QDX_SCREEN_QUIT},
+    });
+    EXPECT_RUN_OK(r);
 }
 
 // The telephone line: the service number for fuel stations while that class is shown on
