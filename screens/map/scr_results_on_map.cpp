@@ -416,8 +416,10 @@ void drawResult(int32_t centreX, int32_t centreY)
         int tw = 0, th = 0;
         qdx_hmi_TextExtent(name, g.resultLabelTextSize, &tw, &th);
         int top = sy + th / 2;
-        qdx_hmi_DrawTextOutlined(0, sx - tw / 2, top, sx + tw / 2 + 1, top + th, name, (int32_t)g.resultLabelColour,
-                                 0xFFFFFF, g.resultLabelTextSize, surface);
+        // Centred in a box wider than any name, so that no measure of the text can cut it.
+        int half = qdx_hmi_Context() ? qdx_hmi_Context()->screenWidth : 800;
+        qdx_hmi_DrawTextOutlined(TEXT_CENTRE_H, sx - half, top, sx + half, top + th + 2, name,
+                                 (int32_t)g.resultLabelColour, -1, g.resultLabelTextSize, surface);
         qdx_md_DrawSymbolIcon(sx - SYMBOL_SHIFT, sy - SYMBOL_SHIFT, r.category, 1, surface);
     }
     // The information bar: place in the list and distance to the cursor.
