@@ -499,6 +499,26 @@ TEST_F(RouteScreensRun, TheSimulationDrivesTheRouteAtTheChosenSpeedUntilStopped)
     }
 }
 
+// A drive that reaches the destination by itself hands over to the main map laid out anew:
+// its menu button is where the demonstration's buttons were, and it opens the main menu.
+TEST_F(RouteScreensRun, ASimulationThatReachesTheDestinationLeavesTheMainMapWithItsOwnButtons)
+{
+    std::vector<Step> steps = {{"tap 0", SCREEN_MAIN_MAP, vehicleAtStartAndCentre(kDestX, kDestY)}};
+    for (const Step& s : pickOnMap(SCREEN_MAIN_MAP)) steps.push_back(s);
+    for (Step s : std::vector<Step>{
+             {"tap 5", SCREEN_POINT_ON_MAP_ID},
+             {"tap 6", 698068},
+             {"tap 2", SCREEN_ROUTE_DEMO},
+             {"tap 13"},
+             {"tap 13", SCREEN_ROUTE_DEMO, [] { EXPECT_EQ(qdx_hmi_GetParamRecord()->demoStepInterval, 8); }},
+             {"wait 6000", SCREEN_MAIN_MAP, [] { EXPECT_FALSE(qdx_loc_IsDemoDriveRunning()); }},
+             {"tap 9", SCREEN_MAIN_MENU},
+         })
+        steps.push_back(s);
+    RunResult r = run(steps);
+    EXPECT_RUN_OK(r);
+}
+
 }  // namespace
 
 namespace {
