@@ -511,9 +511,12 @@ TEST_F(RouteScreensRun, ADrivesEndLeavesTheMainMapWithItsOwnButtons)
     for (Step s : std::vector<Step>{
              {"tap 5", SCREEN_POINT_ON_MAP_ID},
              {"tap 6", 698068},
-             {"tap 2", SCREEN_ROUTE_DEMO,
+             {"tap 2", SCREEN_ROUTE_DEMO},
+             // Once the drive runs (its thread has started the simulation and moved the vehicle).
+             {"wait 3000", SCREEN_ROUTE_DEMO,
               [] {
-                  ASSERT_TRUE(qdx_loc_IsDemoDriveRunning());
+                  const CurrentPosition* pos = qdx_hmi_Context()->position;
+                  ASSERT_TRUE(pos->x != kStartX || pos->y != kStartY) << "the drive has not started";
                   qdx_hmi_OnWorkerCommand(LOC_DEMO_END, reinterpret_cast<intptr_t>(qdx_loc_DemoCommandRecord()));
               }},
              {"wait 0", SCREEN_MAIN_MAP, [] { EXPECT_FALSE(qdx_loc_IsDemoDriveRunning()); }},
