@@ -499,6 +499,11 @@ struct JunctionViewInput {
     int32_t leg, point;        // the route point whose link arrives at the junction
 };
 int32_t qdx_md_DrawJunctionView(const JunctionViewInput* in, const ViewportRecord* vp, int force, int surface);
+// The junction view of the published guidance output's next event in the rectangle with
+// that anchor: drawn into the junction-view surface and copied onto the screen surface.
+// 0, -1 without maneuvers or with an empty rectangle, or the junction view's result.
+int32_t qdx_md_DrawGuidanceOverlay(int32_t left, int32_t top, int32_t right, int32_t bottom, int32_t anchorX,
+                                   int32_t anchorY, int force);
 
 // ---------------------------------------------------------------------------------------
 // The fix conversion and the calendar under their names of the map view. The conversion's
@@ -523,7 +528,10 @@ enum {
     MD_PICTURES_ROUTE_MARKER = 1,
     MD_PICTURES_SYMBOL_16 = 2,
     MD_PICTURES_SYMBOL_24 = 3,
-    MD_PICTURES_MAP = 4,  // the map picture table: 98 the 16 x 16 flag icon
+    MD_PICTURES_MAP = 4,
+    // The pictures of the classes that have one of their own (qdx_md_GetSymbolImage): 0..4
+    // at 16 x 16, 5..9 at 24 x 24.
+    MD_PICTURES_SYMBOL_OWN = 5,  // the map picture table: 98 the 16 x 16 flag icon
 };
 // Route point markers: start (type 0), destination (2) and the first three via points
 // (3, 4, 5) of the settings record, when set and inside the view.

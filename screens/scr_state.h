@@ -9,6 +9,7 @@
 #include "core/widgets/hmi_focus.h"
 #include "core/widgets/hmi_widgets.h"
 #include "mapview/md.h"
+#include "screens/destinations/scr_exchange.h"
 #include "screens/destinations/scr_places.h"
 #include "screens/destinations/scr_search.h"
 #include "screens/map/scr_gps_state.h"
@@ -214,6 +215,7 @@ struct ScreensState {
     HmiScreenHooks hooks;  // the framework's hooks with the screens' message box
     HmiKeyServices keys;   // the shared keys' services with the screens' openers
     RouteScreensState routeScreens;  // chosen point and route planning (map/scr_route_screens.h)
+    ExchangeScreensState exchange;   // route and track exchange, the track list (destinations/scr_exchange.h)
 };
 
 ScreensState* qdx_scr_State();
