@@ -190,6 +190,12 @@ Step openFrom(int32_t caller, int32_t id, intptr_t argument)
             }};
 }
 
+// The nearby results of the first category, and the map of their results opened under `id`.
+std::vector<Step> toNearbyResultsMap(int32_t id)
+{
+    return {{"tap 11"}, {"tap 3"}, openFrom(776655, id, 0), {"wait 0"}};
+}
+
 // The table, in the order of the walk (the route screens last: a planned route changes the
 // main map). Slots are the buttons' places in the shared store.
 const std::vector<Row>& rows()
@@ -222,12 +228,10 @@ const std::vector<Row>& rows()
         // ---- settings
         {770700, "SettingsMenuScreen", WALKED, {{"tap 9"}, {"tap 5"}}, {{"tap 0"}}},
         {770701, "DisplaySettingsScreen", WALKED, {{"tap 9"}, {"tap 5"}, {"tap 2"}}, {{"key ESCAPE"}, {"tap 0"}}},
-        {770703, "SoundSettingsScreen", NOT_YET_DRAWN, {{"tap 9"}, {"tap 5"}, {"tap 3"}}, {{"key ESCAPE"}, {"tap 0"}},
-         kToCome},
+        {770703, "SoundSettingsScreen", WALKED, {{"tap 9"}, {"tap 5"}, {"tap 3"}}, {{"key ESCAPE"}, {"tap 0"}}},
         {770702, "RoutePreferenceScreen", WALKED, {{"tap 9"}, {"tap 5"}, {"tap 4"}}, {{"key ESCAPE"}, {"tap 0"}}},
         {770076, "VoiceDialectScreen", WALKED, {{"tap 9"}, {"tap 5"}, {"tap 5"}}, {{"key ESCAPE"}, {"tap 0"}}},
-        {99999901, "SkinSettingsScreen", NOT_YET_DRAWN, {{"tap 9"}, {"tap 5"}, {"tap 6"}}, {{"key ESCAPE"}, {"tap 0"}},
-         kToCome},
+        {99999901, "SkinSettingsScreen", WALKED, {{"tap 9"}, {"tap 5"}, {"tap 6"}}, {{"key ESCAPE"}, {"tap 0"}}},
         {770708, "SpeedAlertSettingsScreen", WALKED, {{"tap 9"}, {"tap 5"}, {"tap 7"}, {"tap 8"}},
          {{"key ESCAPE"}, {"tap 0"}}},
         {777100, "MapPoiClassesScreen", WALKED, {{"tap 9"}, {"tap 5"}, {"tap 7"}, {"tap 9"}},
@@ -258,9 +262,9 @@ const std::vector<Row>& rows()
          seedPlace},
         {800001, "ConfirmBoxScreen", WALKED, {{"tap 9"}, {"tap 3"}, {"tap 10"}, {"tap 2"}, {"tap 2"}},
          {{"key ESCAPE"}, {"tap 5"}}, "", seedPlace},
-        {770503, "StoredPlaceMapScreen", NOT_YET_DRAWN,
-         {{"tap 9"}, {"tap 3"}, {"tap 10"}, {"tap 2"}, {"tap 9"}, {"tap 3"}},
-         {}, kToCome, seedPlace},
+        {770503, "StoredPlaceMapScreen", WALKED,
+         {{"tap 9"}, {"tap 3"}, {"tap 10"}, {"tap 2"}, {"tap 9"}, {"tap 3"}}, {{"key ESCAPE"}, {"tap 5"}}, "",
+         seedPlace},
         {680700, "PlaceImportScreen", WALKED, {{"tap 9"}, {"tap 3"}, {"tap 6"}}, {{"tap 3"}}, "", exportSeededPlace},
         {99999910, "ImportConflictPopupScreen", WALKED, {{"tap 9"}, {"tap 3"}, {"tap 6"}, {"tap 4"}, {"tap 0"}},
          {{"tap 5"}, {"tap 3"}}, "", exportSeededPlace},
@@ -278,8 +282,8 @@ const std::vector<Row>& rows()
          {{"tap 9"}, {"tap 4"}, {"tap 5"}, {"tap 7"}, {"tap 0"}, {"key ENTER"}, {"tap 4"}}, {{"tap 1"}}, "", seedTrack},
         {770603, "TrackExportScreen", WALKED, {{"tap 9"}, {"tap 4"}, {"tap 5"}}, {{"key ESCAPE"}, {"tap 7"}}, "",
          seedTrack},
-        {650200, "TrackFollowMapScreen", NOT_YET_DRAWN, {}, {},
-         "opened from the track list; its handlers are still to come"},
+        {650200, "TrackFollowMapScreen", WALKED, {{"tap 9"}, {"tap 4"}, {"tap 11"}, {"tap 0"}}, {{"tap 10"}, {"tap 7"}},
+         "", seedTrack},
         // ---- search
         {770016, "KeywordSearchScreen", WALKED, {{"tap 10"}}, {{"tap 1"}}},
         {99999902, "SearchTogglePopupScreen", WALKED, {{"key F12"}}, {{"tap 0"}, {"tap 1"}}, "",
@@ -314,19 +318,31 @@ const std::vector<Row>& rows()
         {770642, "QuickNearbyScreen", WALKED, {{"tap 11"}}, {{"tap 0"}}},
         {770707, "SearchRadiusScreen", WALKED, {{"tap 11"}, {"tap 2"}}, {{"tap 13"}, {"tap 0"}}},
         {776655, "NearbyPoiResultsScreen", WALKED, {{"tap 11"}, {"tap 3"}}, {{"tap 1"}}},
-        {660400, "ResultsOnMapScreen", NOT_YET_DRAWN, {}, {},
-         "opened by picking a result of a search; its handlers are still to come"},
-        {660500, "ResultsOnMapScreen", NOT_YET_DRAWN, {}, {}, "a result list's map; its handlers are still to come"},
-        {660700, "ResultsOnMapScreen", NOT_YET_DRAWN, {}, {}, "a result list's map; its handlers are still to come"},
-        {660800, "ResultsOnMapScreen", NOT_YET_DRAWN, {}, {}, "a result list's map; its handlers are still to come"},
-        {661200, "ResultsOnMapScreen", NOT_YET_DRAWN, {}, {}, "a result list's map; its handlers are still to come"},
-        {661300, "ResultsOnMapScreen", NOT_YET_DRAWN, {}, {}, "a result list's map; its handlers are still to come"},
-        {661400, "ResultsOnMapScreen", NOT_YET_DRAWN, {}, {}, "a result list's map; its handlers are still to come"},
-        {661500, "ResultsOnMapScreen", NOT_YET_DRAWN, {}, {}, "a result list's map; its handlers are still to come"},
-        {800000, "MapPointPoiListScreen", NOT_YET_DRAWN, {}, {},
-         "opened by the pen on a point of interest of a map screen; its handlers are still to come"},
-        {800009, "PoiDetailScreen", NOT_YET_DRAWN, {}, {},
-         "opened by the pen on a point of interest of a map screen; its handlers are still to come"},
+        {660400, "ResultsOnMapScreen", NOT_IN_MENUS, toNearbyResultsMap(660400), {{"key ESCAPE"}, {"tap 1"}},
+         "opened on the nearby result the user picks; the test map has none to pick: opened as the results would"},
+        {660500, "ResultsOnMapScreen", SHARES_HANDLERS, toNearbyResultsMap(660500), {{"key ESCAPE"}, {"tap 1"}},
+         "a second id of the results on the map: opened under this id as the nearby results would"},
+        {660700, "ResultsOnMapScreen", SHARES_HANDLERS, toNearbyResultsMap(660700), {{"key ESCAPE"}, {"tap 1"}},
+         "a second id of the results on the map: opened under this id as the nearby results would"},
+        {660800, "ResultsOnMapScreen", SHARES_HANDLERS, toNearbyResultsMap(660800), {{"key ESCAPE"}, {"tap 1"}},
+         "a second id of the results on the map: opened under this id as the nearby results would"},
+        {661200, "ResultsOnMapScreen", SHARES_HANDLERS, toNearbyResultsMap(661200), {{"key ESCAPE"}, {"tap 1"}},
+         "a second id of the results on the map: opened under this id as the nearby results would"},
+        {661300, "ResultsOnMapScreen", SHARES_HANDLERS, toNearbyResultsMap(661300), {{"key ESCAPE"}, {"tap 1"}},
+         "a second id of the results on the map: opened under this id as the nearby results would"},
+        {661400, "ResultsOnMapScreen", SHARES_HANDLERS, toNearbyResultsMap(661400), {{"key ESCAPE"}, {"tap 1"}},
+         "a second id of the results on the map: opened under this id as the nearby results would"},
+        {661500, "ResultsOnMapScreen", SHARES_HANDLERS, toNearbyResultsMap(661500), {{"key ESCAPE"}, {"tap 1"}},
+         "a second id of the results on the map: opened under this id as the nearby results would"},
+        {800000, "MapPointPoiListScreen", NOT_IN_MENUS,
+         {{"tap 10"}, {"tap 3"}, {"tap 7"}, openFrom(660300, 800000, 0), {"wait 0"}}, {{"tap 0"}, {"tap 4"}, {"tap 1"}},
+         "opened by the pen on points of interest of a map screen; the test map has none: opened as the point screen "
+         "would"},
+        {800009, "PoiDetailScreen", NOT_IN_MENUS,
+         {{"tap 10"}, {"tap 3"}, {"tap 7"}, openFrom(660300, 800009, 0), {"wait 0"}},
+         {{"key ESCAPE"}, {"tap 4"}, {"tap 1"}},
+         "opened by the pen on a point of interest of a map screen; the test map has none: opened as the point "
+         "screen would"},
         // ---- routes
         {770400, "RoutePlanScreen", WALKED, {{"tap 9"}, {"tap 2"}}, {{"tap 3"}}},
         {770401, "RouteListScreen", WALKED, {{"tap 9"}, {"tap 2"}, {"tap 15"}}, {{"tap 1"}}},
