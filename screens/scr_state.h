@@ -9,10 +9,12 @@
 #include "core/widgets/hmi_focus.h"
 #include "core/widgets/hmi_widgets.h"
 #include "mapview/md.h"
+#include "screens/destinations/scr_itinerary.h"
 #include "screens/destinations/scr_places.h"
 #include "screens/destinations/scr_search.h"
 #include "screens/map/scr_gps_state.h"
 #include "screens/map/scr_map_points_state.h"
+#include "screens/map/scr_road_choice.h"
 #include "screens/map/scr_route_screens.h"
 #include "screens/scr_template.h"
 #include "screens/settings/scr_settings_state.h"
@@ -214,6 +216,8 @@ struct ScreensState {
     HmiScreenHooks hooks;  // the framework's hooks with the screens' message box
     HmiKeyServices keys;   // the shared keys' services with the screens' openers
     RouteScreensState routeScreens;  // chosen point and route planning (map/scr_route_screens.h)
+    ItineraryScreensState itinerary;  // the itinerary and its row map (destinations/scr_itinerary.h)
+    RoadChoiceState roadChoice;       // the road choice prompt (map/scr_road_choice.h)
 };
 
 ScreensState* qdx_scr_State();

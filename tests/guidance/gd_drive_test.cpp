@@ -310,6 +310,7 @@ TEST(GdDrive, StepsFrom100MetresJumpFromItineraryPointToItineraryPoint)
     for (int32_t n = 0, rc = 0; n < 200 && rc == 0; n++) {
         rc = qdx_gd_GetItineraryManeuver(&c, n, &m);
         ASSERT_GE(rc, 0);
+        if (m.kind == 7 && m.routePoint == -1) continue;  // the start is no place to jump to
         stops.push_back(m);
     }
     ASSERT_GE(stops.size(), 3u);
