@@ -209,6 +209,16 @@ void qdx_hmi_LoadTransitDataOnce()
     s->transitLoaded = true;
 }
 
+int32_t qdx_hmi_LoadTransitData(int32_t dataSet)
+{
+    HmiState* s = qdx_hmi_State();
+    NaviContext* ctx = &s->context;
+    if (!ctx->transit || qdx_hmi_SetDataSubdir(ctx, "PT_DATA") != 0) return PT_ERR_FILE;
+    int32_t rc = qdx_pt_SelectDataSet(ctx->transit, dataSet);
+    qdx_hmi_RestoreDataRoot(ctx);
+    return rc;
+}
+
 int32_t qdx_hmi_UnloadTransitData()
 {
     HmiState* s = qdx_hmi_State();

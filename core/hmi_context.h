@@ -59,6 +59,9 @@ int qdx_hmi_SetDataRoot(NaviContext* ctx, const char* root);
 // Opens the transit point database from the data folder "PT_DATA" once; later calls do
 // nothing until it is unloaded.
 void qdx_hmi_LoadTransitDataOnce();
+// Selects one data set of the loaded transit point data (its directory entry, data file and
+// sub-header); 0, or the transit reader's error when the set cannot be selected.
+int32_t qdx_hmi_LoadTransitData(int32_t dataSet);
 // 0 when nothing was loaded, else the result of closing the transit point database.
 int32_t qdx_hmi_UnloadTransitData();
 // Copies the scale levels: table B when the settings' view mode word is 2, else table A;

@@ -535,7 +535,9 @@ int qdx_hmi_TrackLastPointEqual()
     HmiSystem* s = qdx_hmi_System();
     const TrackStore* t = s->tracks;
     if (!t || t->count < 1 || s->recording.count < 1) return 0;
-    const TrackRecord& newest = t->slots[0];
+    // New tracks go to the end of the five, so the newest is the last one.
+    int newestIndex = t->count > TRACK_SLOTS ? TRACK_SLOTS - 1 : t->count - 1;
+    const TrackRecord& newest = t->slots[newestIndex];
     if (newest.pointCount < 1) return 0;
     return newest.points[0].x == s->recording.points[0][0] && newest.points[0].y == s->recording.points[0][1];
 }
@@ -564,6 +566,9 @@ intptr_t qdx_hmi_OnWorkerCommand(uint32_t code, intptr_t record)
     case 2026:
         if (!rec || !demo) return 0;
         rec->result = 0;
+        // A step the drive sent just before a pause took effect is dropped, so the vehicle
+        // stays where the pause found it (the chosen point of the paused map is that place).
+        if (demoHold()) return 0;
         rec->result = qdx_gd_StepSimulation(s->demoFastest ? 160 : 18, &rec->word3);
         qdx_hmi_RedrawCurrentScreen();
         return rec->result;

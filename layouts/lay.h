@@ -160,6 +160,9 @@ struct LayoutStore {
     RouteListGeometry routeList;
     RouteImportGeometry routeImport;
     RouteExportGeometry routeExport;
+    TrackListGeometry trackList;
+    TrackExportGeometry trackExport;
+    TrackImportGeometry trackImport;
     SearchMenuGeometry searchMenu;
     QuickNearbyGeometry quickNearby;
     PageIndicatorGeometry pageIndicator;

@@ -624,6 +624,76 @@ struct RouteImportGeometry {
 // The route export screen, the import screen's twin: the same places.
 using RouteExportGeometry = RouteImportGeometry;
 
+// The track list: its actions, import and export, back, map, the recording button and the list.
+struct TrackListGeometry {
+    int16_t showOnMapButtonX;
+    int16_t showOnMapButtonY;
+    int16_t followButtonX;
+    int16_t followButtonY;
+    int16_t deleteButtonX;
+    int16_t deleteButtonY;
+    int16_t renameButtonX;
+    int16_t renameButtonY;
+    int16_t importButtonX;
+    int16_t importButtonY;
+    int16_t exportButtonX;
+    int16_t exportButtonY;
+    int16_t backButtonX;
+    int16_t backButtonY;
+    int16_t mapButtonX;
+    int16_t mapButtonY;
+    int16_t recordButtonX;
+    int16_t recordButtonY;
+    int16_t listX;
+    int16_t listY;
+    int16_t listWidth;
+    int16_t listHeight;
+    int16_t rowsPerPage;
+    uint32_t recordLabelColour;
+    int16_t recordLabelTextSize;
+};
+
+// The track export screen: the same places as the route exchange screens.
+using TrackExportGeometry = RouteImportGeometry;
+
+// The track import screen: its own rows, page buttons, scroll bar and check boxes.
+struct TrackImportGeometry {
+    int16_t backButtonX;
+    int16_t backButtonY;
+    int16_t mapButtonX;
+    int16_t mapButtonY;
+    int16_t selectAllButtonX;
+    int16_t selectAllButtonY;
+    int16_t transferButtonX;
+    int16_t transferButtonY;
+    int16_t pageUpButtonX;
+    int16_t pageUpButtonY;
+    int16_t pageDownButtonX;
+    int16_t pageDownButtonY;
+    int16_t rowX;
+    int16_t firstRowY;
+    int16_t rowGap;
+    int16_t rowsPerPage;
+    int16_t firstCheckBoxSlot;
+    int16_t rowTextIndent;
+    uint32_t rowTextColour;
+    int16_t rowTextSize;
+    uint32_t scrollTrackColour;
+    uint32_t scrollThumbColour;
+    int16_t checkBox1X;
+    int16_t checkBox1Y;
+    int16_t checkBox2X;
+    int16_t checkBox2Y;
+    int16_t checkBox3X;
+    int16_t checkBox3Y;
+    int16_t checkBox4X;
+    int16_t checkBox4Y;
+    int16_t checkBox5X;
+    int16_t checkBox5Y;
+    int16_t checkBox6X;
+    int16_t checkBox6Y;
+};
+
 // The search menu: top bar and the items of its two pages.
 struct SearchMenuGeometry {
     int16_t backButtonX;

@@ -499,6 +499,11 @@ struct JunctionViewInput {
     int32_t leg, point;        // the route point whose link arrives at the junction
 };
 int32_t qdx_md_DrawJunctionView(const JunctionViewInput* in, const ViewportRecord* vp, int force, int surface);
+// The junction view of the published guidance output's next event in the rectangle with
+// that anchor: drawn into the junction-view surface and copied onto the screen surface.
+// 0, -1 without maneuvers or with an empty rectangle, or the junction view's result.
+int32_t qdx_md_DrawGuidanceOverlay(int32_t left, int32_t top, int32_t right, int32_t bottom, int32_t anchorX,
+                                   int32_t anchorY, int force);
 
 // ---------------------------------------------------------------------------------------
 // The fix conversion and the calendar under their names of the map view. The conversion's

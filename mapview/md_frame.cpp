@@ -427,6 +427,8 @@ int32_t qdx_md_DrawMajorVSN(int32_t centreX, int32_t centreY, const ViewportReco
         giveBack();
         return MD_ERR_CANCELLED;
     }
+    // The route's start, destination and via points stand over everything the layers drew.
+    qdx_md_PassRouteMarkers(&view, surface);
     if (!options->noGrid3D) qdx_md_DrawGrid3D(&view, surface);
     Progress(mv, surface, &view, 6);
     qdx_md_SortLabels();

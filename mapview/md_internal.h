@@ -281,6 +281,9 @@ void qdx_md_PassTracks(int32_t centreX, int32_t centreY, const ViewportRecord* v
 void qdx_md_DrawGuidancePoints(const GuidanceOutput* out, const ViewTransform* view, int surface);
 void qdx_md_PassGuidanceMarkers(int32_t centreX, int32_t centreY, const ViewportRecord* vp, int32_t scale,
                                 int heading, int surface);
+// The route point markers of the settings record, drawn inside the frame render over its
+// layers in the frame's own view.
+void qdx_md_PassRouteMarkers(const ViewTransform* view, int surface);
 void qdx_md_PassEmpty(int32_t centreX, int32_t centreY, const ViewportRecord* vp, int32_t scale, int heading,
                       int surface);
 void qdx_md_PassNone(int32_t centreX, int32_t centreY, const ViewportRecord* vp, int32_t scale, int heading,
@@ -361,6 +364,13 @@ int32_t qdx_mdb_FindRoutePointOfLink(const RouteLeg* leg, int32_t tile, int32_t 
 int32_t qdx_mdb_FindRouteLegPoint(const PlannedRoute* route, int32_t tile, int32_t link, int32_t* leg, int32_t* point);
 // True when b is at least as far from the point as a (the second argument is not read).
 bool qdx_mdb_FirstIsNearer(GeoPoint point, GeoPoint ignored, GeoPoint a, GeoPoint b);
+// The route point of the current map view's planned route that carries the vehicle's link
+// (directionBit 1: driven in its stored order): the first route point of a leg not yet
+// passed whose level kind names the link on its level, or the link's second route point
+// when the vehicle's direction or its side of a via point on the link says it is there.
+// 0 with both outputs set; -1 without a route or when no route point carries the link (both
+// outputs -1), or the error of reading the vehicle's link.
+int32_t qdx_mdb_LocateLinkOnRoute(TileId tile, int32_t link, int32_t directionBit, int16_t* leg, int16_t* point);
 
 // ---------------------------------------------------------------------------------------
 // Junction view: the roads around the next maneuver's junction at a fixed large scale,
@@ -415,6 +425,7 @@ void qdx_md_DrawNumberedPointIcon(int32_t x, int32_t y, int32_t icon, int32_t in
 // The working buffers of the map view (the block MapViewEnv::scratch points to). Each
 // buffer serves one step, so steps that nest use different ones.
 constexpr int MD_SCREEN_CAP = MD_MAX_PART_POINTS + 2 * MD_MAX_CLIP_PARTS + 2;  // a part, two crossings per cut part, a closing point
+constexpr int MD_LOCATE_SHAPE_POINTS = 256;  // points of a via point's link read to place the vehicle
 constexpr int MD_STYLE_ROW_BYTES = 16 * 1024;  // the largest style section: 1024 render records of 16 bytes
 
 struct MapViewScratch {
@@ -435,8 +446,10 @@ struct MapViewScratch {
     int32_t arrowLink[2 * (MD_MAX_PART_POINTS + 1)];
     GfxPoint arrowScreen[MD_MAX_PART_POINTS + 1];
     GfxPoint arrowRun[MD_MAX_PART_POINTS + 1];
-    // The route overlay: a leg's shape cut at both of its ends.
+    // The route overlay: a leg's shape cut at both of its ends, and the shape of the link a
+    // via point lies on while the vehicle's place on the route is found.
     int32_t legCut[2 * (MD_MAX_PART_POINTS + 2)];
+    int32_t locateShape[2 * MD_LOCATE_SHAPE_POINTS];
     // The style files: the rows of the section being read.
     uint8_t styleRows[MD_STYLE_ROW_BYTES];
     // The route overlay's network links of route links, kept from frame to frame (a zeroed

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "gfx/gfx.h"
+#include "guidance/gd.h"
 #include "mapdata/geo.h"
 #include "mapdata/mdb.h"
 #include "mapdata/mdb_query.h"
@@ -342,4 +343,37 @@ int32_t qdx_md_DrawJunctionView(const JunctionViewInput* in, const ViewportRecor
     mv->junctionView.parts = nullptr;
     if (surface == mv->env.renderSurface) mv->dirty = 1;
     return 0;
+}
+
+int32_t qdx_md_DrawGuidanceOverlay(int32_t left, int32_t top, int32_t right, int32_t bottom, int32_t anchorX,
+                                   int32_t anchorY, int force)
+{
+    MapViewState* mv = qdx_md_GetMapView();
+    if (!mv) return MD_ERR_NOT_READY;
+    const GuidanceOutput* out = mv->env.guidance;
+    if (!out || out->count <= 0 || right <= left || bottom <= top) return -1;
+    const GuidanceEvent& e = out->event;
+    const Maneuver& m = out->maneuvers[0];
+    JunctionViewInput in{};
+    in.node = e.node;
+    in.x = e.point.x, in.y = e.point.y;
+    in.approachAngle = e.heading;
+    in.keyWord = e.outgoingLink;
+    // The names may fill their fields: zero-ended copies for the view.
+    uint16_t behind[GD_TEXT_CHARS + 1] = {}, ahead[GD_TEXT_CHARS + 1] = {};
+    std::memcpy(behind, m.nameBehind, sizeof m.nameBehind);
+    std::memcpy(ahead, m.nameAhead, sizeof m.nameAhead);
+    in.roadName1 = behind;
+    in.roadName2 = ahead;
+    in.leg = m.leg, in.point = m.routePoint;
+    ViewportRecord vp = qdx_md_MakeViewportRecord(left, top, right, bottom, anchorX, anchorY);
+    // Drawn into a surface of its own and copied, so a view drawn for the same junction
+    // before is shown again without drawing its roads once more.
+    const int32_t took = qdx_md_TakeBusy(mv);
+    int32_t rc = qdx_md_DrawJunctionView(&in, &vp, force, mv->env.junctionSurface);
+    if (rc == 0)
+        qdx_gfx_CopySurfaceRect(mv->env.junctionSurface, left, top, right - left, bottom - top, left, top,
+                                mv->env.screenSurface);
+    if (took) qdx_md_ReleaseBusy(mv);
+    return rc;
 }

@@ -179,6 +179,258 @@ int32_t qdx_md_DrawLegEndLink(RouteRun& run, int32_t legIndex, int pieceMode)
     return qdx_md_RouteEmit(run, xy, count, 0);
 }
 
+namespace {
+
+// True when a tile of the view lies under the level-2 tile (or is the tile itself).
+bool Level2UnderView(const RouteRun& run, TileId tile2)
+{
+    for (int32_t i = 0; i < run.tileCount; i++) {
+        TileId t = 0;
+        qdx_mdb_TileAtLevel(2, run.tiles[i], &t);
+        if (t == tile2 || run.tiles[i] == tile2) return true;
+    }
+    return false;
+}
+
+// Appends n points, dropping one equal to the point before it, within the piece's capacity.
+int32_t AppendPoints(int32_t* xy, int32_t have, const int32_t* from, int32_t n)
+{
+    int32_t m = have;
+    for (int32_t i = 0; i < n && m < kPieceCapacity; i++) {
+        if (m > 0 && xy[2 * m - 2] == from[2 * i] && xy[2 * m - 1] == from[2 * i + 1]) continue;
+        xy[2 * m] = from[2 * i], xy[2 * m + 1] = from[2 * i + 1];
+        m++;
+    }
+    return m - have;
+}
+
+}  // namespace
+
+int32_t qdx_md_LinkShapeInRect(RouteRun& run, TileId tile, int32_t link, const VehicleOnLink& v, bool vehicleLink,
+                               bool reversed, int32_t* xy, int32_t have)
+{
+    int32_t n = qdx_md_RouteLinkShape(run, tile, link, run.shape, MD_MAX_PART_POINTS);
+    if (n < 1 || !qdx_md_BoxMeetsView(run.view, run.shape, n)) return -1;
+    if (have >= kPieceCapacity) return 0;
+    int32_t m = have;
+    auto put = [&](int32_t x, int32_t y, bool first) {
+        if (m >= kPieceCapacity) return;
+        // A point equal to the one before it in this call is dropped; the link's first stays.
+        if (!first && m > have && xy[2 * m - 2] == x && xy[2 * m - 1] == y) return;
+        xy[2 * m] = x, xy[2 * m + 1] = y;
+        m++;
+    };
+    int32_t* p = run.shape;
+    if (vehicleLink && !v.noSegment && v.segment >= n - 1) {
+        // A segment the shape does not have (a stale index): the part ahead of the vehicle's
+        // foot point, found by position.
+        if (reversed) ReverseInPlace(p, n);
+        n = qdx_md_CutShapeAtPoint(p, n, v.x, v.y, 1, p, nullptr);
+        for (int32_t i = 0; i < n; i++) put(p[2 * i], p[2 * i + 1], i == 0);
+    } else if (vehicleLink && !v.noSegment) {
+        put(v.x, v.y, true);
+        if (!reversed)
+            for (int32_t i = v.segment + 1; i < n; i++) put(p[2 * i], p[2 * i + 1], false);
+        else
+            for (int32_t i = v.segment; i >= 0; i--) put(p[2 * i], p[2 * i + 1], false);
+    } else {
+        for (int32_t k = 0; k < n; k++) {
+            int32_t i = reversed ? n - 1 - k : k;
+            put(p[2 * i], p[2 * i + 1], k == 0);
+        }
+    }
+    return m - have;
+}
+
+int32_t qdx_md_CollectLinkPoints(RouteRun& run, const RouteLeg& leg, int32_t pointIndex, const VehicleOnLink& v,
+                                 int32_t* xy)
+{
+    const RoutePoint& p = leg.points[pointIndex];
+    if (run.dataLevel != 2) {
+        // The displayed level does not show the link: from the vehicle's foot point on the
+        // straight line between the link's nodes to its far node. At the leg's first link the
+        // line starts at the leg's start foot point.
+        int32_t line[4] = {pointIndex > 0 ? leg.points[pointIndex - 1].nodeX : leg.startFoot.x,
+                           pointIndex > 0 ? leg.points[pointIndex - 1].nodeY : leg.startFoot.y, p.nodeX, p.nodeY};
+        int32_t seg, fx, fy;
+        if (!FootOnShape(line, 2, v.x, v.y, &seg, &fx, &fy)) return -1;
+        xy[0] = fx, xy[1] = fy, xy[2] = p.nodeX, xy[3] = p.nodeY;
+        return 2;
+    }
+    // A level-1 link on a level-2 frame: its own shape from the vehicle on.
+    int32_t n = qdx_md_RouteLinkShape(run, p.tile, p.link, xy, kPieceCapacity);
+    if (n < 2) return -1;
+    const bool rev = qdx_rp_PointReversed(&p);
+    if (!v.noSegment && v.segment + 1 < n) {
+        int32_t s = v.segment, m = 0;
+        if (!rev) {
+            std::memmove(xy, xy + 2 * s, sizeof(int32_t) * 2 * (size_t)(n - s));
+            m = n - s;
+        } else {
+            m = s + 2;
+            ReverseInPlace(xy, m);  // points s + 1 down to 0
+        }
+        xy[0] = v.x, xy[1] = v.y;
+        return m;
+    }
+    // Without a segment the part ahead of the vehicle's foot point, in travel order.
+    if (rev) ReverseInPlace(xy, n);
+    n = qdx_md_CutShapeAtPoint(xy, n, v.x, v.y, 1, xy, nullptr);
+    return n < 1 ? -1 : n;
+}
+
+int32_t qdx_md_VehicleLinkAtLevel3(RouteRun& run, const RoutePoint& p, const VehicleOnLink& v, const AdjEntry* entry,
+                                   int32_t* xy)
+{
+    TileId t2 = 0;
+    qdx_mdb_TileAtLevel(2, v.tile, &t2);
+    MdbNetworkLink own;
+    if (qdx_mdb_ReadNetworkLink(run.store, v.tile, v.link, &own, nullptr, nullptr, nullptr, 0) != MDB_OK) return -1;
+    const bool rev = qdx_rp_PointReversed(&p);
+    // The route link's level-3 links in travel order.
+    int32_t collected = 0;
+    const int32_t items = qdx_md_CacheEntryCount(4, entry);
+    const bool kind5 = qdx_md_CacheEntryCount(5, entry) == 1;
+    const int32_t walks = kind5 ? items : 1;
+    for (int32_t k = 0; k < walks; k++) {
+        int32_t idx = rev ? walks - 1 - k : k;
+        LinkRef item = kind5 ? entry->items[idx].link4 : LinkRef{p.link, 0, (uint8_t)qdx_rp_PointLevel(&p), p.tile};
+        const bool self = !kind5;
+        int32_t n = 0;
+        LinkRef* at = run.links + collected;
+        int32_t rc = qdx_mdb_NetworkLinksOfLink(run.store, item.tile, item.link, at, 256 - collected, &n);
+        if (rc != MDB_OK) return rc;
+        const bool against = rev != (!self && item.reversed != 0);
+        if (against) {
+            for (int32_t i = 0, j = n - 1; i < j; i++, j--) std::swap(at[i], at[j]);
+            for (int32_t i = 0; i < n; i++) at[i].reversed ^= 1;
+        }
+        collected += n;
+        if (collected >= 256) break;
+    }
+    // The first of them that carries the vehicle's network link starts the piece.
+    int32_t start = -1;
+    for (int32_t i = 0; i < collected && start < 0; i++) {
+        LinkRef below[32];
+        int32_t n = 0;
+        int32_t rc = qdx_mdb_NetworkLinksOfLink(run.store, run.links[i].tile, run.links[i].link, below, 32, &n);
+        if (rc != MDB_OK) return rc;
+        for (int32_t j = 0; j < n; j++)
+            if (below[j].tile == t2 && below[j].link == own.linkLevel2) start = i;
+    }
+    if (start < 0) return -1;
+    int32_t total = 0;
+    for (int32_t i = start; i < collected && total < kPieceCapacity; i++) {
+        const LinkRef r = run.links[i];
+        if (!InTiles(run, r.tile) || r.link < 1) continue;
+        int32_t got = qdx_md_RouteLinkShape(run, r.tile, r.link, run.shape, MD_MAX_PART_POINTS);
+        if (got < 2 || !qdx_md_BoxMeetsView(run.view, run.shape, got)) continue;
+        if (r.reversed) ReverseInPlace(run.shape, got);
+        total += AppendPoints(xy, total, run.shape, got);
+    }
+    if (total > 0) {
+        total = qdx_md_CutShapeAtPoint(xy, total, v.x, v.y, 1, xy, nullptr);
+        if (total < 1) return -1;
+    }
+    return total;
+}
+
+int32_t qdx_md_VehicleLinkAtLevel1(RouteRun& run, const RoutePoint& p, const VehicleOnLink& v, const AdjEntry* entry,
+                                   int32_t* xy)
+{
+    const bool rev = qdx_rp_PointReversed(&p);
+    const int32_t refs = qdx_md_CacheEntryCount(2, entry);
+    int32_t total = 0;
+    bool met = false;
+    for (int32_t j = 0; j < refs && total < kPieceCapacity; j++) {
+        const LinkRef* found = qdx_md_CacheEntryRef(entry, rev ? refs - 1 - j : j);
+        if (!found) continue;
+        const LinkRef r = *found;
+        LinkRef chain[16];
+        int32_t n = 0;
+        if (qdx_mdb_FindCorrespondingLink(run.store, r.tile, r.link, chain, 16, &n) != 0 || n == 0) return -1;
+        const bool backward = (r.reversed != 0) != rev;
+        const bool ownLink = qdx_rp_PointLevel(&p) == 2 && r.tile == p.tile && r.link == p.link;
+        for (int32_t k = 0; k < n && total < kPieceCapacity; k++) {
+            const LinkRef c = chain[backward ? n - 1 - k : k];
+            const bool vehicle = c.tile == v.tile && c.link == v.link;
+            if (!met && !vehicle) continue;
+            met = true;
+            if (!Level2UnderView(run, r.tile) && r.tile != v.tile) continue;
+            if (c.link < 1) continue;
+            bool reversed = (c.reversed != 0) != rev;
+            if (r.reversed && !ownLink) reversed = !reversed;
+            int32_t got = qdx_md_LinkShapeInRect(run, c.tile, c.link, v, vehicle, reversed, xy, total);
+            if (got > 0) total += got;
+        }
+    }
+    return total;
+}
+
+int32_t qdx_md_VehicleLinkAtNetworkLevel(RouteRun& run, const RoutePoint& p, const VehicleOnLink& v,
+                                         const AdjEntry* entry, int32_t* xy)
+{
+    const int32_t level = run.dataLevel;
+    TileId t = 0;
+    qdx_mdb_TileAtLevel(level, v.tile, &t);
+    int32_t l2 = 0, l4 = 0, l5 = 0;
+    if (qdx_mdb_UpperLinkNumbers(run.store, v.tile, v.link, &l2, &l4, &l5) != 0) return -1;
+    const int32_t upper = level == 2 ? l2 : level == 4 ? l4 : level == 5 ? l5 : -1;
+    if (upper < 0) return -1;
+    const bool rev = qdx_rp_PointReversed(&p);
+    // The candidates: the entry's references on level 2, the level-4 links of a level-5 route
+    // link on level 4, else the route link itself.
+    const bool byRefs = level == 2;
+    const bool byItems = level == 4 && qdx_rp_PointLevel(&p) == 5 && qdx_md_CacheEntryCount(5, entry) == 1;
+    const int32_t count = byRefs ? qdx_md_CacheEntryCount(2, entry) : byItems ? qdx_md_CacheEntryCount(4, entry) : 1;
+    int32_t total = 0;
+    bool met = false;
+    for (int32_t j = 0; j < count && total < kPieceCapacity; j++) {
+        int32_t idx = rev ? count - 1 - j : j;
+        LinkRef c{p.link, 0, (uint8_t)qdx_rp_PointLevel(&p), p.tile};
+        if (byRefs) {
+            const LinkRef* r = qdx_md_CacheEntryRef(entry, idx);
+            if (!r) continue;
+            c = *r;
+        } else if (byItems) {
+            c = entry->items[idx].link4;
+        }
+        if (!met && !(c.tile == t && c.link == upper)) continue;
+        met = true;
+        if (!InTiles(run, c.tile) || c.link < 1) continue;
+        int32_t got = qdx_md_RouteLinkShape(run, c.tile, c.link, run.shape, MD_MAX_PART_POINTS);
+        if (got < 2 || !qdx_md_BoxMeetsView(run.view, run.shape, got)) continue;
+        const bool own = c.tile == p.tile && c.link == p.link;
+        if (own ? rev : rev != (c.reversed != 0)) ReverseInPlace(run.shape, got);
+        total += AppendPoints(xy, total, run.shape, got);
+    }
+    return total;
+}
+
+int32_t qdx_md_MapLinkToLevel(RouteRun& run, const RoutePoint& p, const VehicleOnLink& v, int32_t* xy)
+{
+    MapViewScratch* sc = qdx_md_Scratch();
+    AdjEntry* entry = nullptr;
+    if (!sc || qdx_mdb_GetCachedNetworkLinks(&sc->linkCache, run.store, p.tile, p.link, true, v.tile, v.link, &entry) != 0 ||
+        !entry)
+        return -1;
+    if (run.dataLevel == 3) return qdx_md_VehicleLinkAtLevel3(run, p, v, entry, xy);
+    int32_t n;
+    bool cut;
+    if (run.dataLevel == 1) {
+        n = qdx_md_VehicleLinkAtLevel1(run, p, v, entry, xy);
+        cut = v.noSegment;
+    } else {
+        n = qdx_md_VehicleLinkAtNetworkLevel(run, p, v, entry, xy);
+        cut = true;
+    }
+    if (n > 0 && cut) {
+        n = qdx_md_CutShapeAtPoint(xy, n, v.x, v.y, 1, xy, nullptr);
+        if (n < 1) return -1;
+    }
+    return n;
+}
+
 int32_t qdx_md_DrawVehicleLinkAhead(RouteRun& run, int32_t vehicleLeg, int32_t vehiclePoint)
 {
     const CurrentPosition* pos = run.position;
@@ -186,43 +438,24 @@ int32_t qdx_md_DrawVehicleLinkAhead(RouteRun& run, int32_t vehicleLeg, int32_t v
     const RouteLeg& leg = run.route->legs[vehicleLeg];
     int32_t n = qdx_rp_LegPointCount(&leg);
     if (vehiclePoint < 0 || vehiclePoint >= n || !leg.points) return -1;
-    bool onRoute = qdx_loc_RouteRelation(pos) == 1;
-    int32_t px = onRoute ? pos->x : pos->departureX, py = onRoute ? pos->y : pos->departureY;
-    if (pos->tile <= 0) return -1;
+    const bool onRoute = qdx_loc_RouteRelation(pos) == 1;
+    VehicleOnLink v{};
+    v.x = onRoute ? pos->x : pos->departureX;
+    v.y = onRoute ? pos->y : pos->departureY;
+    v.segment = onRoute ? pos->segment : -1;
+    v.noSegment = v.segment < 0;
+    if (v.noSegment) v.segment = 0;
+    v.tile = pos->tile;
+    v.link = pos->link;
+    if (v.tile <= 0) return -1;
     PieceBuffer buf(run.mv);
     if (!buf.xy) return 3;
     int32_t* xy = buf.xy;
     const RoutePoint& p = leg.points[vehiclePoint];
-    int32_t e = run.dataLevel, f = qdx_rp_PointLevel(&p);
-    int32_t count;
-    if (f < e && e != 2) {
-        // The displayed level does not show the link: from the vehicle's foot point on the
-        // straight line between the link's nodes to its far node. At the leg's first link the
-        // line starts at the leg's start foot point.
-        int32_t line[4] = {vehiclePoint > 0 ? leg.points[vehiclePoint - 1].nodeX : leg.startFoot.x,
-                           vehiclePoint > 0 ? leg.points[vehiclePoint - 1].nodeY : leg.startFoot.y, p.nodeX, p.nodeY};
-        int32_t seg, fx, fy;
-        if (!FootOnShape(line, 2, px, py, &seg, &fx, &fy)) return -1;
-        xy[0] = fx, xy[1] = fy, xy[2] = p.nodeX, xy[3] = p.nodeY;
-        count = 2;
-    } else {
-        // The link in travel order, from the vehicle's foot point on.
-        count = TravelShape(run, p, xy);
-        if (count < 2) return -1;
-        // Matching knows on which stored segment of its own link the vehicle is: where the
-        // displayed link is that link, the part ahead starts at the vehicle on that segment.
-        // A segment the shape does not have (a stale index) is cut by position instead.
-        int32_t seg = onRoute ? pos->segment : -1;
-        if (seg >= 0 && e == f && seg + 1 < count) {
-            int32_t from = qdx_rp_PointReversed(&p) ? count - 2 - seg : seg;
-            std::memmove(xy, xy + 2 * from, sizeof(int32_t) * 2 * (size_t)(count - from));
-            count -= from;
-            xy[0] = px, xy[1] = py;
-        } else {
-            count = qdx_md_CutShapeAtPoint(xy, count, px, py, 1, xy, nullptr);
-            if (count < 1) return -1;
-        }
-    }
+    int32_t count = qdx_rp_PointLevel(&p) < run.dataLevel ? qdx_md_CollectLinkPoints(run, leg, vehiclePoint, v, xy)
+                                                         : qdx_md_MapLinkToLevel(run, p, v, xy);
+    if (count < 0) return -1;
+    if (count < 1) return 0;
     if (vehiclePoint == n - 1 && !leg.endsAtNode) {
         count = qdx_md_CutShapeAtPoint(xy, count, leg.end.x, leg.end.y, 0, xy, nullptr);
         if (count < 1) return -1;
@@ -243,9 +476,11 @@ int32_t qdx_md_DrawLegEnds(RouteRun& run, int32_t legIndex, int callMode, int32_
         bool onRoute = qdx_loc_RouteRelation(pos) == 1;
         int32_t tile = onRoute ? pos->tile : pos->departureTile;
         int32_t link = onRoute ? pos->link : pos->departureLink;
-        int32_t l = -1, i = -1;
-        // A vehicle whose link the route does not hold is not on it: the leg is drawn whole.
-        if (tile >= 1 && link >= 0 && qdx_mdb_FindRouteLegPoint(run.route, tile, link, &l, &i) == 0 && l == legIndex) {
+        int16_t l = -1, i = -1;
+        const int32_t forward = (pos->flags & LOC_POS_FORWARD) ? 1 : 0;
+        // A vehicle whose link the route does not hold is not on it: the leg is drawn whole
+        // rather than the route's drawing ending there.
+        if (tile >= 1 && link >= 0 && qdx_mdb_LocateLinkOnRoute(tile, link, forward, &l, &i) == 0 && l == legIndex) {
             here = true;
             *vehicleLeg = l;
             *vehiclePoint = i;

@@ -20,6 +20,13 @@ void qdx_md_PassTracks(int32_t centreX, int32_t centreY, const ViewportRecord* v
     qdx_md_DrawTracks(&mv->env.records, &view, &geo, &screen, 0, 0, surface);
 }
 
+void qdx_md_PassRouteMarkers(const ViewTransform* view, int surface)
+{
+    if (!view) return;
+    MdRect geo{view->geoMinX, view->geoMinY, view->geoMaxX, view->geoMaxY};
+    qdx_md_DrawRouteMarkers(view, &geo, 0, 0, surface);
+}
+
 void qdx_md_PassGuidanceMarkers(int32_t centreX, int32_t centreY, const ViewportRecord* vp, int32_t scale,
                                 int heading, int surface)
 {

@@ -28,7 +28,9 @@ namespace {
 const int kTileCapacity = MD_TILE_LIST_BYTES / 4;
 const int kLinkBufferEntries = 256;
 
-bool BoxMeetsView(const ViewTransform* v, const int32_t* xy, int32_t n)
+}  // namespace
+
+bool qdx_md_BoxMeetsView(const ViewTransform* v, const int32_t* xy, int32_t n)
 {
     if (n <= 0) return false;
     int32_t x0 = xy[0], y0 = xy[1], x1 = xy[0], y1 = xy[1];
@@ -40,6 +42,8 @@ bool BoxMeetsView(const ViewTransform* v, const int32_t* xy, int32_t n)
     }
     return qdx_md_RectsMeet(x0, y0, x1, y1, v->geoMinX, v->geoMinY, v->geoMaxX, v->geoMaxY);
 }
+
+namespace {
 
 // Draws one piece of geographic points on the route pen.
 void DrawPieceAtOnce(const RouteRun& run, const int32_t* xy, int32_t n)
@@ -184,6 +188,138 @@ int32_t qdx_mdb_FindRouteLegPoint(const PlannedRoute* route, int32_t tile, int32
     return -1;
 }
 
+namespace {
+
+// The network link cache entry's reference to (tile, link): in the item of the level-4 pair
+// for an entry with items, else among the entry's own references; null when it holds none.
+const LinkRef* EntryRefOf(const AdjEntry* e, TileId tile4, int32_t link4, TileId tile2, int32_t link2)
+{
+    if (e->items) {
+        for (uint32_t k = 0; k < qdx_mdb_AdjEntryRefCount(e); k++) {
+            const AdjItem& it = e->items[k];
+            if (it.link4.tile != tile4 || it.link4.link != link4 || !it.refs) continue;
+            for (int32_t r = 0; r < it.count; r++)
+                if (it.refs[r].tile == tile2 && it.refs[r].link == link2) return &it.refs[r];
+            return nullptr;
+        }
+        return nullptr;
+    }
+    int32_t n = qdx_md_CacheEntryCount(2, e);
+    for (int32_t r = 0; e->refs && r < n; r++)
+        if (e->refs[r].tile == tile2 && e->refs[r].link == link2) return &e->refs[r];
+    return nullptr;
+}
+
+}  // namespace
+
+int32_t qdx_mdb_LocateLinkOnRoute(TileId tile, int32_t link, int32_t directionBit, int16_t* legOut, int16_t* pointOut)
+{
+    if (legOut) *legOut = -1;
+    if (pointOut) *pointOut = -1;
+    const MapViewState* mv = qdx_md_GetMapView();
+    if (!mv) return -1;
+    const PlannedRoute* route = mv->env.plannedRoute;
+    MapDataStore* store = mv->env.store;
+    if (!route || LegCountOf(route) < 1 || !store) return -1;
+    // F: the vehicle drives against the link's stored point order.
+    const bool against = directionBit != 1;
+    TileId t2 = 0, t4 = 0, t5 = 0;
+    qdx_mdb_TileAtLevel(2, tile, &t2);
+    qdx_mdb_TileAtLevel(4, tile, &t4);
+    qdx_mdb_TileAtLevel(5, tile, &t5);
+    int32_t l2 = 0, l4 = 0, l5 = 0;
+    int32_t rc = qdx_mdb_UpperLinkNumbers(store, tile, link, &l2, &l4, &l5);
+    if (rc != 0) return rc;
+
+    // The entry point: the first route point of a leg not yet passed that carries the link
+    // on the level its kind names.
+    int32_t li = -1, pj = -1;
+    TileId mt = 0;
+    int32_t ml = 0;
+    bool chosen = false;
+    for (int32_t l = 0; l < LegCountOf(route) && li < 0; l++) {
+        const RouteLeg& leg = route->legs[l];
+        if (qdx_rp_LegPassed(&leg) != 0 || !leg.points) continue;
+        for (int32_t j = 0; j < qdx_rp_LegPointCount(&leg); j++) {
+            switch (qdx_rp_PointLevel(&leg.points[j])) {
+            case 1: mt = tile, ml = link, chosen = true; break;
+            case 2: mt = t2, ml = l2, chosen = true; break;
+            case 4: mt = t4, ml = l4, chosen = true; break;
+            case 5: mt = t5, ml = l5, chosen = true; break;
+            default: break;  // the pair of the point before it
+            }
+            if (chosen && ml > 0 && leg.points[j].tile == mt && leg.points[j].link == ml) {
+                li = l, pj = j;
+                break;
+            }
+        }
+    }
+    if (li < 0) return -1;
+    if (legOut) *legOut = (int16_t)li;
+    if (pointOut) *pointOut = (int16_t)pj;
+
+    // A second route point with the same link: further on in the leg, or the next leg's
+    // first when a via point lies on the link.
+    const RouteLeg& leg = route->legs[li];
+    const RoutePoint& entry = leg.points[pj];
+    int32_t sl = li, sk = -1;
+    if (qdx_mdb_FindRoutePointOfLink(&leg, mt, ml, pj + 1, &sk) < 0) {
+        sk = -1;
+        const RouteLeg* next = li + 1 < LegCountOf(route) ? &route->legs[li + 1] : nullptr;
+        if (next && next->points && qdx_rp_LegPointCount(next) > 0 && next->points[0].tile == mt &&
+            next->points[0].link == ml)
+            sl = li + 1, sk = 0;
+    }
+    if (sk < 0) return 0;
+    const int32_t kind = qdx_rp_PointLevel(&entry);
+    auto second = [&]() {
+        if (legOut) *legOut = (int16_t)sl;
+        if (pointOut) *pointOut = (int16_t)sk;
+    };
+
+    if (sl == li + 1 && (kind == 1 || kind == 2)) {
+        // The via point lies on the link: which side of it the vehicle is decides the leg.
+        MapViewScratch* sc = qdx_md_Scratch();
+        const CurrentPosition* pos = mv->env.position;
+        if (!sc || !pos) return 0;
+        GeoPoint* pts = reinterpret_cast<GeoPoint*>(sc->locateShape);
+        int32_t n = MD_LOCATE_SHAPE_POINTS;
+        n = qdx_mdb_GetRoadShape(store, entry.tile, entry.link, &n, pts);
+        if (n < 2) return 0;
+        GeoPoint foot{0, 0};
+        int32_t s = -1;
+        qdx_geo_NearestPointOnPolyline(n, pts, GeoPoint{pos->x, pos->y}, &foot, &s);
+        if (s < 0 || s > n - 2) return 0;
+        if (s > leg.endSegment) {
+            second();
+        } else if (s == leg.endSegment) {
+            GeoPoint endFoot{leg.endFoot.x, leg.endFoot.y};
+            if (!qdx_mdb_FirstIsNearer(pts[s], pts[s], foot, endFoot)) second();
+        }
+        return 0;
+    }
+
+    // The travel direction the entry point should have if the vehicle were on it.
+    bool expected;
+    if (kind == 1) {
+        expected = against;
+    } else if (kind == 2) {
+        expected = qdx_mdb_IsSameLinkChain(store, tile, link, entry.tile, entry.link) ? against : !against;
+    } else {
+        MapViewScratch* sc = qdx_md_Scratch();
+        AdjEntry* ae = nullptr;
+        if (!sc || qdx_mdb_GetCachedNetworkLinks(&sc->linkCache, store, entry.tile, entry.link, false, tile, link, &ae) != 0 ||
+            !ae)
+            return -1;
+        const LinkRef* ref = EntryRefOf(ae, t4, l4, t2, l2);
+        if (!ref) return 0;
+        expected = qdx_mdb_IsSameLinkChain(store, tile, link, t2, l2) ? against : !against;
+        if (!ref->reversed) expected = !expected;
+    }
+    if (expected != qdx_rp_PointReversed(&entry)) second();
+    return 0;
+}
+
 bool qdx_mdb_FirstIsNearer(GeoPoint point, GeoPoint ignored, GeoPoint a, GeoPoint b)
 {
     (void)ignored;
@@ -259,7 +395,7 @@ int32_t StraightPiece(RouteRun& run, int32_t legIndex, int32_t pointIndex)
         xy[0] = prev.points[pn - 1].nodeX, xy[1] = prev.points[pn - 1].nodeY;
     }
     xy[2] = p.nodeX, xy[3] = p.nodeY;
-    if (!BoxMeetsView(run.view, xy, 2)) return 0;
+    if (!qdx_md_BoxMeetsView(run.view, xy, 2)) return 0;
     return qdx_md_RouteEmit(run, xy, 2, 0);
 }
 
@@ -282,7 +418,7 @@ int32_t qdx_md_DrawRouteLeg(RouteRun& run, int32_t legIndex, int32_t tile, const
         if (e.levelKind >= level && e.levelKind == qdx_mdb_TileLevelOfId(e.tile) && e.tile == tile) {
             // The route link is a link of the displayed tile itself.
             int32_t n = qdx_md_RouteLinkShape(run, tile, e.link, run.shape, MD_MAX_PART_POINTS);
-            if (n >= 2 && BoxMeetsView(run.view, run.shape, n)) rc = qdx_md_RouteEmit(run, run.shape, n, e.reversed);
+            if (n >= 2 && qdx_md_BoxMeetsView(run.view, run.shape, n)) rc = qdx_md_RouteEmit(run, run.shape, n, e.reversed);
         } else if (e.levelKind > level) {
             // A coarse route link: the links of the displayed tile that carry it.
             int32_t found = qdx_mdb_MapLinkToTileLevel(run.store, tile, e.tile, e.link, run.links, kLinkBufferEntries);
@@ -290,13 +426,13 @@ int32_t qdx_md_DrawRouteLeg(RouteRun& run, int32_t legIndex, int32_t tile, const
                 const LinkRef& r = run.links[e.reversed ? found - 1 - j : j];
                 if (r.tile != tile) continue;
                 int32_t n = qdx_md_RouteLinkShape(run, tile, r.link, run.shape, MD_MAX_PART_POINTS);
-                if (n >= 2 && BoxMeetsView(run.view, run.shape, n))
+                if (n >= 2 && qdx_md_BoxMeetsView(run.view, run.shape, n))
                     rc = qdx_md_RouteEmit(run, run.shape, n, (r.reversed ? 1 : 0) ^ e.reversed);
             }
         } else if (level == 2) {
             // A finer link on a level-2 frame: its own shape is still worth drawing.
             int32_t n = qdx_md_RouteLinkShape(run, e.tile, e.link, run.shape, MD_MAX_PART_POINTS);
-            if (n >= 2 && BoxMeetsView(run.view, run.shape, n)) rc = qdx_md_RouteEmit(run, run.shape, n, e.reversed);
+            if (n >= 2 && qdx_md_BoxMeetsView(run.view, run.shape, n)) rc = qdx_md_RouteEmit(run, run.shape, n, e.reversed);
         } else {
             int32_t i = FindPointOfEntry(run, legIndex, e);
             if (i >= 0) rc = StraightPiece(run, legIndex, i);
@@ -351,13 +487,8 @@ int32_t qdx_md_CacheEntryCount(int32_t what, const AdjEntry* e)
     }
 }
 
-namespace {
-
-const int32_t kSortedEntries = 128;  // entries one level-1 tile draws in route order
-const int32_t kChainLinks = 128;     // detail links of one network reference
-
 // Reference i of a cache entry, counted across its items for a level-5 entry.
-const LinkRef* CacheEntryRef(const AdjEntry* e, int32_t i)
+const LinkRef* qdx_md_CacheEntryRef(const AdjEntry* e, int32_t i)
 {
     if (qdx_mdb_AdjEntryKind(e) != 5) return e->refs && i < qdx_md_CacheEntryCount(2, e) ? &e->refs[i] : nullptr;
     for (uint32_t k = 0; e->items && k < qdx_mdb_AdjEntryRefCount(e); k++) {
@@ -367,6 +498,12 @@ const LinkRef* CacheEntryRef(const AdjEntry* e, int32_t i)
     }
     return nullptr;
 }
+
+namespace {
+
+const int32_t kSortedEntries = 128;  // entries one level-1 tile draws in route order
+const int32_t kChainLinks = 128;     // detail links of one network reference
+
 
 // The shape of a link of the displayed tile when its box meets the view; the point count.
 int32_t TileLinkShape(RouteRun& run, TileId tile, int32_t link)
@@ -394,7 +531,7 @@ int32_t DrawSortedEntry(RouteRun& run, TileId tile, TileId tile2, int32_t links,
         return 0;
     int32_t refs = qdx_md_CacheEntryCount(2, ae);
     for (int32_t j = 0; j < refs; j++) {
-        const LinkRef* found = CacheEntryRef(ae, e.reversed ? refs - 1 - j : j);
+        const LinkRef* found = qdx_md_CacheEntryRef(ae, e.reversed ? refs - 1 - j : j);
         if (!found) continue;
         const LinkRef r = *found;  // the cache may move its references on a later lookup
         if (!(r.level == 2 && r.tile == tile2) && !(r.level == 1 && r.tile == tile)) continue;

@@ -180,6 +180,10 @@ int qdx_gps_ParseGsa(const char* sentence, int32_t* usedList);
 int qdx_gps_ParseGsvBatch(const char* batch, SatelliteTable* table);
 int qdx_gps_MarkUsedSatellites(SatelliteTable* table, const int32_t* usedList);
 int qdx_gps_ParseRmcDate(const char* sentence);
+// Modes 3 and 6: the table agrees with the fix's satellite count. Surplus signals are
+// cleared from the end; missing ones are given to silent entries, then placeholder entries
+// (the lowest PRN below 32 not yet present) are appended. Answers the entries with a signal.
+int qdx_gps_AlignSatelliteTable(SatelliteTable* table, int32_t fixSatellites);
 // The void-sentence rescue of a negative void limit: with at least 3 satellites and a
 // positive reference position, a void sentence whose position lies less than -limit units
 // from the reference is rewritten into out as a valid one (the last speed put into an empty

@@ -17,6 +17,27 @@
 constexpr int GPS_GSV_BATCH_SIZE = 1024;
 constexpr int GPS_SENTENCE_MAX = 1023;  // longest sentence the parser looks at
 
+// Table mode 10 shows a made-up sky instead of the receiver's: a pool of satellites, the
+// first half with a signal, that drifts as the calls go by.
+constexpr int GPS_EMULATED_SATELLITES = 24;
+constexpr int GPS_EMULATED_USED = 12;
+struct GpsSatelliteEmulation {
+    SatelliteInfo pool[GPS_EMULATED_SATELLITES];
+    int16_t built;        // the pool is drawn on the first call
+    int16_t extraShown;   // satellites without a signal shown in place of used ones (0..4)
+    int32_t calls;
+    int32_t nextToMove;   // the pool entry the next move redraws
+    uint32_t random;      // the generator's state; 0 takes the fixed seed
+};
+
+// A value in [0, limit) that none of taken[0 .. count - 1] holds, drawn from *random; -1
+// when every value is taken.
+int32_t qdx_gps_PickUnusedRandom(uint32_t* random, int32_t limit, const int16_t* taken, int32_t count);
+// Mode 10: the table becomes 12 entries of the made-up sky (24 satellites of distinct PRN,
+// elevation and azimuth, SNR 39..48, 12 used); every 100 calls one satellite moves, every
+// 201 calls the number of unused ones shown changes. Answers the used count shown.
+int qdx_gps_EmulateSatellites(SatelliteTable* table, GpsSatelliteEmulation* emulation);
+
 struct GpsNmeaState {
     GpsFix* fix;
     int16_t* status;
@@ -33,6 +54,7 @@ struct GpsNmeaState {
     int16_t dateRead;
     int32_t voidCount;
     GpsNmeaCounters counters;
+    GpsSatelliteEmulation emulation;  // the made-up sky of table mode 10
 };
 
 // The serial reader thread (port or emulation file).

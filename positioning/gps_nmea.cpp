@@ -605,6 +605,8 @@ void ParseOneSentence(const char* text, int32_t length)
             if (at >= 0) {
                 qdx_gps_ParseGsvBatch(st->gsvBatch + at, &st->satellites);
                 qdx_gps_MarkUsedSatellites(&st->satellites, st->usedList);
+                if (mode == 3 || mode == 6)
+                    st->usedCount = qdx_gps_AlignSatelliteTable(&st->satellites, st->fix->satellites);
             }
             st->gsvCollecting = 0;
             st->gsvFill = 0;
@@ -614,7 +616,10 @@ void ParseOneSentence(const char* text, int32_t length)
 
     int32_t at;
     if ((at = FindTalker(s, n, "GGA", 0)) >= 0) {
-        if (n > 20) qdx_gps_ParseGga(s + at, st->fix);
+        if (n > 20) {
+            qdx_gps_ParseGga(s + at, st->fix);
+            if (mode == 10) st->usedCount = qdx_gps_EmulateSatellites(&st->satellites, &st->emulation);
+        }
         return;
     }
     if ((at = FindTalker(s, n, "GSA", 0)) >= 0) {

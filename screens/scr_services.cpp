@@ -109,6 +109,10 @@ void qdx_hmi_InstallScreenServices()
     qdx_scr_InstallMapScreenServices();
     qdx_scr_InstallMapPointServices();
     qdx_scr_InstallRouteStart();
+    // A full recording, or one switched off elsewhere, becomes a stored track.
+    HmiMapScreenServices services = *qdx_hmi_MapScreenServices();
+    services.trackStoreRecorded = qdx_scr_TrackStoreRecordedHook;
+    qdx_hmi_SetMapScreenServices(&services);
     qdx_hmi_SetScreenDrawServices(qdx_scr_MapDrawServices());
     qdx_hmi_SetGpsPortPageServices(qdx_scr_GpsPortSelectCurrent, qdx_scr_GpsPortSetStatus, qdx_scr_GpsPortConfirm);
 }

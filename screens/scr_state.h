@@ -9,6 +9,7 @@
 #include "core/widgets/hmi_focus.h"
 #include "core/widgets/hmi_widgets.h"
 #include "mapview/md.h"
+#include "screens/destinations/scr_exchange.h"
 #include "screens/destinations/scr_itinerary.h"
 #include "screens/destinations/scr_places.h"
 #include "screens/destinations/scr_search.h"
@@ -216,6 +217,7 @@ struct ScreensState {
     HmiScreenHooks hooks;  // the framework's hooks with the screens' message box
     HmiKeyServices keys;   // the shared keys' services with the screens' openers
     RouteScreensState routeScreens;  // chosen point and route planning (map/scr_route_screens.h)
+    ExchangeScreensState exchange;   // route and track exchange, the track list (destinations/scr_exchange.h)
     ItineraryScreensState itinerary;  // the itinerary and its row map (destinations/scr_itinerary.h)
     RoadChoiceState roadChoice;       // the road choice prompt (map/scr_road_choice.h)
 };

@@ -42,7 +42,7 @@ enum : int16_t {
 constexpr int32_t LOAD_FAMILY = 498, DELETE_FAMILY = 468, RENAME_FAMILY = 472, DELETE_ALL_FAMILY = 564;
 constexpr int32_t IMPORT_FAMILY = 476, EXPORT_FAMILY = 480, BACK_FAMILY = 907, MAP_FAMILY = 903;
 constexpr int32_t TITLE_PICTURE = 1660;
-constexpr int32_t SCREEN_ROUTE_IMPORT = 770402, SCREEN_ROUTE_EXPORT = 770403, SCREEN_NAME_EDIT = 800008;
+constexpr int32_t SCREEN_NAME_EDIT = 800008;
 constexpr int32_t PLAN_VIA_POINTS = 2, PLAN_AVOID_POINTS = 1;
 
 RouteListState& S() { return qdx_scr_RouteScreens()->routeList; }

@@ -438,7 +438,7 @@ int32_t qdx_scr_TransitStopSearchFill(int32_t kind, const uint16_t* text, int32_
     int32_t set = qdx_scr_TransitCityIndex(cityCode);
     TransitPointDb* db = transit();
     SearchResult* table = qdx_scr_SearchResults();
-    if (set < 0 || !db || !table || qdx_pt_SelectDataSet(db, set) != 0) return rows;
+    if (set < 0 || !db || !table || qdx_hmi_LoadTransitData(set) != 0) return rows;
     int32_t stops = qdx_pt_StopCount(db);
     SearchSessionState& s = session();
     for (int32_t j = 0; j < stops && rows < SEARCH_RESULT_ROWS; ++j) {
@@ -473,7 +473,7 @@ void qdx_scr_TransitFillResult(SearchResult* result, int32_t itemIndex, int32_t 
     if (!result) return;
     qdx_scr_SearchReopenDatabases(SEARCH_DB_TRANSIT, qdx_scr_GetSearchDistrict());
     TransitPointDb* db = transit();
-    if (db && qdx_pt_SelectDataSet(db, dataSetIndex) == 0) {
+    if (db && qdx_hmi_LoadTransitData(dataSetIndex) == 0) {
         TransitStopGroup g{};
         if (qdx_pt_GetStopGroup(db, itemIndex, &g) == 0) {
             qdx_pt_GroupStopPos(&g, &result->x, &result->y);

@@ -367,23 +367,8 @@ void qdx_scr_DrawMapFrame(int32_t centreX, int32_t centreY, int split, int8_t ev
         qdx_md_GetSecondViewRect(&vp, &second);
         const GuidanceOutput* out = qdx_gd_Output();
         if (out && out->count > 0 && second.right > second.left && second.bottom > second.top) {
-            const GuidanceEvent& e = out->event;
-            const Maneuver& m = out->maneuvers[0];
-            JunctionViewInput in{};
-            in.node = e.node;
-            in.x = e.point.x, in.y = e.point.y;
-            in.approachAngle = e.heading;
-            in.keyWord = e.outgoingLink;
-            // The names may fill their fields: zero-ended copies for the view.
-            uint16_t behind[GD_TEXT_CHARS + 1] = {}, ahead[GD_TEXT_CHARS + 1] = {};
-            std::memcpy(behind, m.nameBehind, sizeof m.nameBehind);
-            std::memcpy(ahead, m.nameAhead, sizeof m.nameAhead);
-            in.roadName1 = behind;
-            in.roadName2 = ahead;
-            in.leg = m.leg, in.point = m.routePoint;
-            ViewportRecord jv = qdx_md_MakeViewportRecord(second.left, second.top, second.right, second.bottom,
-                                                          (second.left + second.right) / 2, (second.top + second.bottom) / 2);
-            qdx_md_DrawJunctionView(&in, &jv, f.splitForce, qdx_scr_Surface());
+            qdx_md_DrawGuidanceOverlay(second.left, second.top, second.right, second.bottom,
+                                       (second.left + second.right) / 2, (second.top + second.bottom) / 2, f.splitForce);
             qdx_scr_DrawNextEventOnMap(&second);
         }
         f.splitForce = 0;

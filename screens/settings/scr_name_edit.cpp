@@ -32,7 +32,7 @@ constexpr int32_t OK_FAMILY = 819, CANCEL_FAMILY = 823, TITLE_PICTURE = 1637, BA
 constexpr int32_t FIELD_BORDER = 0x808080, FIELD_FILL = 0xFFFFFF, FIELD_TEXT = 0x000000;
 constexpr int FIELD_TEXT_KIND = 3;
 // Modes of the groups screen's openings.
-constexpr intptr_t GROUP_NEW = 1, GROUP_RENAME = 2;
+constexpr intptr_t GROUP_NEW = 1;  // any other mode (2) renames
 constexpr intptr_t PLACE_ALERT_TEXT = 9;
 constexpr int16_t ALERT_SPEAK_TEXT = 1000;
 

@@ -303,6 +303,29 @@ TEST_F(RouteTest, ARouteLinkOfLevelTwoIsDrawnAlongTheLevelOneLinksThatCarryIt)
         ASSERT_EQ(Draw(), 0);
         EXPECT_GT(LitNear(mid.x, mid.y), 0) << "collect " << collect;
     }
+
+    // The vehicle on one of its level-1 links: the route is drawn from the vehicle on, the
+    // part of that link behind it left out, with the segment known or found by position.
+    if (shape.size() < 4) return;
+    const bool rev = qdx_rp_PointReversed(&chain[k]);
+    auto travel = [&](size_t i) { return rev ? shape[shape.size() - 1 - i] : shape[i]; };
+    GeoPoint a = travel(1), b = travel(2);
+    MakeRoute({route3});
+    options.reserved14 = 0;
+    options.continuousRedraw = 1;
+    position.x = (a.x + b.x) / 2;
+    position.y = (a.y + b.y) / 2;
+    position.link = chain[k].link;
+    position.tile = chain[k].tile;
+    position.flags = (1u << LOC_POS_ROUTE_SHIFT) | (rev ? 0u : LOC_POS_FORWARD);
+    for (int16_t segment : {(int16_t)(rev ? shape.size() - 3 : 1), (int16_t)-1}) {
+        position.segment = segment;
+        Frame(position.x, position.y, 2500);
+        ASSERT_EQ(Draw(), 0) << segment;
+        EXPECT_GT(LitNear(position.x, position.y), 0) << segment;
+        EXPECT_GT(LitNear(b.x, b.y), 0) << segment;
+        EXPECT_EQ(LitNear(travel(0).x, travel(0).y), 0) << segment;  // behind the vehicle
+    }
 }
 
 TEST_F(RouteTest, TheRoutesFillStyleGivesThePenAndBrush)
@@ -360,4 +383,80 @@ TEST(RouteLegPoints, TheFirstPointFromTheStartThatCarriesTheLinkIsFound)
     EXPECT_TRUE(qdx_mdb_FirstIsNearer(p, anywhere, near, far));
     EXPECT_TRUE(qdx_mdb_FirstIsNearer(p, anywhere, near, GeoPoint{40, 30}));  // as far: still true
     EXPECT_FALSE(qdx_mdb_FirstIsNearer(p, anywhere, far, near));
+}
+
+// Where the vehicle is on a route that drives its link twice, along a passed leg, on a
+// level-2 route point and beside a via point that lies on its link.
+TEST_F(RouteTest, TheVehiclesLinkIsPlacedOnTheRouteByLevelDirectionAndViaPoint)
+{
+    // A link with at least four stored points (three segments).
+    size_t k = 0;
+    while (k < chain.size() && Shape(chain[k].tile, chain[k].link).size() < 4) k++;
+    if (k >= chain.size()) GTEST_SKIP() << "no link with four points on the walk";
+    RoutePoint a = chain[k], other = chain[k == 0 ? 1 : 0];
+    a.flags = 1u << RP_POINT_LEVEL_SHIFT;  // driven in stored order
+    RoutePoint back = a;
+    back.flags |= RP_POINT_REVERSED;
+    const int32_t forward = 1, against = 0;
+    int16_t leg = 7, point = 7;
+
+    // Driven out and back: the direction picks the occurrence.
+    MakeRoute({{a, other, back}});
+    EXPECT_EQ(qdx_mdb_LocateLinkOnRoute(a.tile, a.link, forward, &leg, &point), 0);
+    EXPECT_EQ(leg, 0);
+    EXPECT_EQ(point, 0);
+    EXPECT_EQ(qdx_mdb_LocateLinkOnRoute(a.tile, a.link, against, &leg, &point), 0);
+    EXPECT_EQ(point, 2);
+    EXPECT_EQ(qdx_mdb_LocateLinkOnRoute(other.tile, 0x7FFF, forward, &leg, &point), -1);
+    EXPECT_EQ(leg, -1);
+    EXPECT_EQ(point, -1);
+
+    // A passed leg is not looked at.
+    MakeRoute({{a}, {other, a}});
+    route.legs[0].word |= 1u << RP_LEG_PASSED_SHIFT;
+    EXPECT_EQ(qdx_mdb_LocateLinkOnRoute(a.tile, a.link, forward, &leg, &point), 0);
+    EXPECT_EQ(leg, 1);
+    EXPECT_EQ(point, 1);
+
+    // A route point of level 2 carries the vehicle's link through its level-2 link.
+    int32_t l2 = 0, l4 = 0, l5 = 0;
+    ASSERT_EQ(qdx_mdb_UpperLinkNumbers(store, a.tile, a.link, &l2, &l4, &l5), 0);
+    if (l2 > 0) {
+        RoutePoint up = a;
+        qdx_mdb_TileAtLevel(2, a.tile, &up.tile);
+        up.link = (uint16_t)l2;
+        up.flags = 2u << RP_POINT_LEVEL_SHIFT;
+        MakeRoute({{other, up}});
+        EXPECT_EQ(qdx_mdb_LocateLinkOnRoute(a.tile, a.link, forward, &leg, &point), 0);
+        EXPECT_EQ(leg, 0);
+        EXPECT_EQ(point, 1);
+    }
+
+    // A via point on the link's second segment: before it the vehicle is on the first leg,
+    // past it on the second.
+    std::vector<GeoPoint> s = Shape(a.tile, a.link);
+    MakeRoute({{other, a}, {a, other}});
+    route.legs[0].endSegment = 1;
+    GeoPoint s1 = s[1], s2 = s[2];
+    route.legs[0].endFoot = RoutePlacePoint{(s1.x + s2.x) / 2, (s1.y + s2.y) / 2};
+    const struct {
+        GeoPoint at;
+        int16_t leg, point;
+    } sides[] = {
+        {{(s[0].x + s1.x) / 2, (s[0].y + s1.y) / 2}, 0, 1},                 // first segment
+        {{(3 * s1.x + s2.x) / 4, (3 * s1.y + s2.y) / 4}, 0, 1},             // before the foot
+        {{(s1.x + 3 * s2.x) / 4, (s1.y + 3 * s2.y) / 4}, 1, 0},             // past the foot
+        {{(s2.x + s[3].x) / 2, (s2.y + s[3].y) / 2}, 1, 0},                 // third segment
+    };
+    for (const auto& c : sides) {
+        position.x = c.at.x, position.y = c.at.y;
+        EXPECT_EQ(qdx_mdb_LocateLinkOnRoute(a.tile, a.link, forward, &leg, &point), 0);
+        EXPECT_EQ(leg, c.leg) << c.at.x << "," << c.at.y;
+        EXPECT_EQ(point, c.point) << c.at.x << "," << c.at.y;
+    }
+
+    // Without a route nothing is found.
+    route.present = 0;
+    route.legCount = 0;
+    EXPECT_EQ(qdx_mdb_LocateLinkOnRoute(a.tile, a.link, forward, &leg, &point), -1);
 }
