@@ -568,7 +568,7 @@ intptr_t qdx_hmi_OnWorkerCommand(uint32_t code, intptr_t record)
         rec->result = 0;
         // A step the drive sent just before a pause took effect is dropped, so the vehicle
         // stays where the pause found it (the chosen point of the paused map is that place).
-        if (demoHold()) return 0;
+        if (s->demoPaused || qdx_hmi_State()->routeDemoPaused) return 0;
         rec->result = qdx_gd_StepSimulation(s->demoFastest ? 160 : 18, &rec->word3);
         qdx_hmi_RedrawCurrentScreen();
         return rec->result;

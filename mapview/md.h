@@ -528,7 +528,10 @@ enum {
     MD_PICTURES_ROUTE_MARKER = 1,
     MD_PICTURES_SYMBOL_16 = 2,
     MD_PICTURES_SYMBOL_24 = 3,
-    MD_PICTURES_MAP = 4,  // the map picture table: 98 the 16 x 16 flag icon
+    MD_PICTURES_MAP = 4,
+    // The pictures of the classes that have one of their own (qdx_md_GetSymbolImage): 0..4
+    // at 16 x 16, 5..9 at 24 x 24.
+    MD_PICTURES_SYMBOL_OWN = 5,  // the map picture table: 98 the 16 x 16 flag icon
 };
 // Route point markers: start (type 0), destination (2) and the first three via points
 // (3, 4, 5) of the settings record, when set and inside the view.

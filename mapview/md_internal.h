@@ -405,6 +405,10 @@ MdRect* qdx_md_GetMapViewRect(MdRect* rect, int split, int withTop, int32_t topM
 // The class icon of a point label centred on (x, y), 16 x 16 for size flag 0 and 24 x 24
 // otherwise; 1 when drawn. Without the skin's symbol pictures a small marker stands in.
 int32_t qdx_md_DrawSymbolIcon(int32_t x, int32_t y, int32_t classCode, int sizeFlag, int surface);
+// The default class 1210 and the transit classes 1954..1957 have a picture of their own per
+// size rather than one of the class table's: 1 with its number in MD_PICTURES_SYMBOL_OWN,
+// else 0.
+int32_t qdx_md_GetSymbolImage(int32_t classCode, int sizeFlag, int32_t* picture);
 // The tile size of a patterned area type at a scale level: 16 (type 10) or 32 below level
 // 8, 8 or 16 from level 8 on; 0 for a type without a pattern.
 int qdx_md_PatternTileSize(int32_t type, int level);

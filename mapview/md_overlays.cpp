@@ -279,11 +279,21 @@ void qdx_md_DrawFlagIcon(int32_t x, int32_t y, int surface)
 
 int32_t qdx_md_OverlayNoOp(int32_t a) { return a; }
 
+int32_t qdx_md_GetSymbolImage(int32_t classCode, int sizeFlag, int32_t* picture)
+{
+    int32_t index = classCode == 1210 ? 0 : classCode >= 1954 && classCode <= 1957 ? classCode - 1953 : -1;
+    if (index < 0) return 0;
+    if (picture) *picture = index + (sizeFlag ? 5 : 0);
+    return 1;
+}
+
 int32_t qdx_md_DrawSymbolIcon(int32_t x, int32_t y, int32_t classCode, int sizeFlag, int surface)
 {
     const MapViewState* mv = qdx_md_GetMapView();
     int set = sizeFlag ? MD_PICTURES_SYMBOL_24 : MD_PICTURES_SYMBOL_16;
-    if (mv && mv->env.pictureHook && mv->env.pictureHook(set, x, y, classCode, surface)) return 1;
+    int32_t code = classCode;
+    if (qdx_md_GetSymbolImage(classCode, sizeFlag, &code)) set = MD_PICTURES_SYMBOL_OWN;
+    if (mv && mv->env.pictureHook && mv->env.pictureHook(set, x, y, code, surface)) return 1;
     const RasterView* v = qdx_gfx_SurfaceRecord(surface);
     if (!v || !v->pixels) return 0;
     int r = sizeFlag ? 4 : 3;

@@ -337,9 +337,24 @@ TEST_F(OverlayTest, SymbolIconsComeFromTheSkinBySizeElseAMarkerStandsIn)
     env.pictureHook = IconHook;
     ASSERT_EQ(qdx_md_MapViewInitEnv(mv, &env), MD_OK);
     g_icons.clear();
+    // The default class and the transit classes have pictures of their own, one per size;
+    // any other class is asked for by its code in the set of its size.
     EXPECT_EQ(qdx_md_DrawSymbolIcon(40, 40, 1210, 0, 2), 1);
     EXPECT_EQ(qdx_md_DrawSymbolIcon(80, 40, 1955, 1, 2), 1);
-    EXPECT_EQ(g_icons, (std::vector<std::pair<int32_t, int32_t>>{{2000 + 1210, 40}, {3000 + 1955, 80}}));
+    EXPECT_EQ(qdx_md_DrawSymbolIcon(90, 40, 1101, 0, 2), 1);
+    EXPECT_EQ(qdx_md_DrawSymbolIcon(95, 40, 1958, 1, 2), 1);
+    EXPECT_EQ(g_icons, (std::vector<std::pair<int32_t, int32_t>>{
+                           {5000 + 0, 40}, {5000 + 7, 80}, {2000 + 1101, 90}, {3000 + 1958, 95}}));
+    const struct {
+        int32_t code;
+        int size;
+        int32_t rc, picture;
+    } own[] = {{1210, 0, 1, 0}, {1954, 0, 1, 1}, {1957, 0, 1, 4}, {1957, 1, 1, 9}, {1953, 0, 0, -1}, {1958, 1, 0, -1}};
+    for (const auto& c : own) {
+        int32_t picture = -1;
+        EXPECT_EQ(qdx_md_GetSymbolImage(c.code, c.size, &picture), c.rc) << c.code;
+        EXPECT_EQ(picture, c.picture) << c.code;
+    }
     env.pictureHook = nullptr;
     ASSERT_EQ(qdx_md_MapViewInitEnv(mv, &env), MD_OK);
     EXPECT_EQ(qdx_md_DrawSymbolIcon(40, 40, 1210, 0, 2), 1);
