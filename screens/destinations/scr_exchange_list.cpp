@@ -17,7 +17,7 @@ namespace {
 
 constexpr int32_t TRANSFER_FAMILY = 552, TICK_ALL_FAMILY = 556, CLEAR_ALL_FAMILY = 560;
 constexpr int32_t BACK_FAMILY = 907, MAP_FAMILY = 903;
-constexpr int32_t BOX_EMPTY = 1287, BOX_TICKED = 1288;
+constexpr int32_t BOX_TICKED = 1287, BOX_EMPTY = 1288;  // the check picture on and off
 constexpr int MAX_BOXES = 6;
 
 ScreenButton* slot(int i) { return &qdx_hmi_ButtonStore()[i]; }

@@ -5,6 +5,8 @@
 // recording from fixes, the newest five tracks kept, following and deleting.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -77,6 +79,19 @@ int32_t le32(const std::vector<uint8_t>& b, size_t at) { return qdx_core_GetLeS3
 void put32(std::vector<uint8_t>& b, size_t at, int32_t v) { qdx_core_PutLeS32(b.data() + at, v); }
 
 struct ExchangeRun : ScreenRun {
+    void SetUp() override
+    {
+        ScreenRun::SetUp();
+        // Frames to look at get real fonts when a folder of them is named (the program
+        // folder's own are empty, and text is then left out).
+        prepareProgram = [](const frametest::fs::path& program) {
+            const char* fonts = std::getenv("QDX_TEST_FONTS");
+            if (!fonts || !*fonts) return;
+            for (const char* f : {"QDXFONT.BIN", "QDXFNT24.PCH", "QDXFNT28.PCH", "QDXFNT24.PRF", "QDXFNT28.PRF"})
+                frametest::fs::copy_file(frametest::fs::path(fonts) / f, program / f,
+                                         frametest::fs::copy_options::overwrite_existing);
+        };
+    }
     std::vector<uint8_t> readFile(const frametest::fs::path& rel)
     {
         std::ifstream in(program / rel, std::ios::binary);
@@ -266,6 +281,336 @@ TEST_F(ExchangeRun, AnImportThatFillsTheRouteListStopsWithTheFullListMessage)
              EXPECT_EQ(le32(rp, 56), ROUTE_CAPACITY);
          }},
         {"key ENTER", SCREEN_ROUTE_LIST_ID, [] { EXPECT_EQ(qdx_scr_RouteScreens()->routeList.list.itemCount, 500); }},
+    };
+    RunResult r = run(steps);
+    EXPECT_RUN_OK(r);
+}
+
+// ---- stored tracks
+
+TrackStore* tracks() { return qdx_hmi_System()->tracks; }
+const char* kTrackFile = "Track/HisTrack.tlf";
+
+TrackRecord track(const char16_t* name, int points, int16_t flag = 0)
+{
+    TrackRecord t{};
+    setName(t.name, name);
+    t.pointCount = (int16_t)points;
+    t.followed = flag;
+    for (int i = 0; i < points; ++i) t.points[i] = TrackPoint{26000000 + 100 * i, 158000000 + 3600 * i};
+    return t;
+}
+
+void setTracks(const std::vector<TrackRecord>& list)
+{
+    TrackStore* ts = tracks();
+    std::memset(ts->slots, 0, sizeof ts->slots);
+    for (size_t i = 0; i < list.size(); ++i) ts->slots[i] = list[i];
+    ts->count = (int16_t)list.size();
+}
+
+std::vector<std::u16string> trackNames()
+{
+    std::vector<std::u16string> out;
+    for (int i = 0; i < tracks()->count; ++i) out.push_back(text(tracks()->slots[i].name));
+    return out;
+}
+
+// Fixes as the controller hands each one to the recorder: the vehicle moves about 110 m
+// north between two of them, with a live fix (or none).
+void emulateFixes(int n, int32_t firstY, int16_t gpsState = 0)
+{
+    NaviContext* ctx = qdx_hmi_Context();
+    ctx->params->gpsState = gpsState;
+    for (int i = 0; i < n; ++i) {
+        ctx->position->x = 26000000;
+        ctx->position->y = firstY + 3600 * i;
+        qdx_hmi_TrackAddPoint();
+    }
+}
+
+// From the accepted notice to the track list, with the given tracks stored.
+std::vector<Step> toTrackList(std::function<void()> seed)
+{
+    return {
+        {"tap 0", SCREEN_MAIN_MAP, seed},
+        {"tap 9", SCREEN_MAIN_MENU},
+        {"tap 4", SCREEN_TRACK_LIST_ID},
+    };
+}
+
+// Track list rows start at slot 11, after the list's page buttons 9 and 10.
+std::string trackRow(int k) { return "tap " + std::to_string(11 + k); }
+
+void recordingFramesAt(ExchangeRun& t, int w, int h, const std::string& frame)
+{
+    std::vector<Step> steps = toTrackList([] { setTracks({}); });
+    steps = steps + std::vector<Step>{
+        {"tap 8", SCREEN_TRACK_LIST_ID,
+         [] {
+             EXPECT_EQ(qdx_hmi_System()->recording.recording, 1);
+             EXPECT_EQ(button(0).state, BUTTON_DISABLED);  // nothing selected
+             emulateFixes(300, 158000000);
+             EXPECT_EQ(qdx_hmi_System()->recording.count, 300);
+         }},
+        {"snapshot " + frame + "-recording"},
+        {"tap 8", SCREEN_TRACK_LIST_ID,
+         [&t] {
+             EXPECT_EQ(qdx_hmi_System()->recording.recording, 0);
+             ASSERT_EQ(tracks()->count, 1);
+             const TrackRecord& r = tracks()->slots[0];
+             EXPECT_EQ(r.pointCount, 300);
+             EXPECT_EQ(r.points[299].y, 158000000 + 3600 * 299);
+             // A live fix names the track by its time: year_month_day_hour_minute_second.
+             std::u16string name = text(r.name);
+             EXPECT_EQ(std::count(name.begin(), name.end(), u'_'), 5) << std::string(name.begin(), name.end());
+             EXPECT_EQ(ex()->trackList.list.itemCount, 1);
+             std::vector<uint8_t> f = t.readFile("HisTrackParams.tlf");
+             ASSERT_GE(f.size(), 68u + 8044u);
+             EXPECT_EQ(le32(f, 56), 1);
+             EXPECT_EQ(qdx_core_GetLeS16(f.data() + 68), 300);
+             // The next fix with recording off stores nothing more.
+             emulateFixes(1, 159000000);
+             EXPECT_EQ(tracks()->count, 1);
+         }},
+        {trackRow(0), SCREEN_TRACK_LIST_ID,
+         [] {
+             EXPECT_EQ(ex()->trackList.selected, 0);
+             EXPECT_NE(button(0).state, BUTTON_DISABLED);
+         }},
+        {"snapshot " + frame},
+    };
+    RunResult r = t.run(steps, w, h);
+    EXPECT_RUN_OK(r);
+}
+
+TEST_F(ExchangeRun, ThreeHundredFixesWithRecordingOnGiveATrackInTheList)
+{
+    recordingFramesAt(*this, 800, 480, "track-list-800x480");
+    recordingFramesAt(*this, 240, 320, "track-list-240x320");
+}
+
+// Stopping a recording stores it at the end; with five stored the oldest drops out. Without
+// live fixes the name is "未命名" with the first number no stored track has, the oldest of
+// five not counted, as it is about to go.
+TEST_F(ExchangeRun, AStoppedRecordingIsStoredUnderItsDefaultNameAndTheNewestFiveAreKept)
+{
+    struct Case {
+        std::vector<std::u16string> stored;
+        int16_t gpsState;
+        std::vector<std::u16string> after;
+    };
+    const std::vector<Case> cases = {
+        {{}, 1, {u"未命名1"}},
+        {{u"未命名1", u"未命名3"}, 1, {u"未命名1", u"未命名3", u"未命名2"}},
+        {{u"未命名1", u"B", u"C", u"D", u"E"}, 1, {u"B", u"C", u"D", u"E", u"未命名1"}},
+        {{u"A", u"未命名1", u"C", u"D", u"E"}, 1, {u"未命名1", u"C", u"D", u"E", u"未命名2"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.after.back().begin(), c.after.back().end()));
+        std::vector<Step> steps = toTrackList([&c] {
+            std::vector<TrackRecord> seed;
+            for (const std::u16string& n : c.stored) seed.push_back(track(n.c_str(), 3));
+            setTracks(seed);
+        });
+        steps = steps + std::vector<Step>{
+            {"tap 8", SCREEN_TRACK_LIST_ID, [&c] { emulateFixes(5, 150000000, 0); qdx_hmi_Context()->params->gpsState = c.gpsState; }},
+            {"tap 8", SCREEN_TRACK_LIST_ID,
+             [&c] {
+                 EXPECT_EQ(trackNames(), c.after);
+                 EXPECT_EQ(tracks()->slots[tracks()->count - 1].pointCount, 5);
+             }},
+        };
+        RunResult r = run(steps);
+        EXPECT_RUN_OK(r);
+    }
+}
+
+// Deleting asks first; the selection moves to the new last track, and with none left
+// nothing is selected and the focus is on back. A tapped row becomes the followed track
+// when the screen is left.
+TEST_F(ExchangeRun, DeletingAndFollowingStoredTracks)
+{
+    std::vector<Step> steps = toTrackList([] { setTracks({track(u"T1", 4), track(u"T2", 4)}); });
+    steps = steps + std::vector<Step>{
+        {trackRow(1), SCREEN_TRACK_LIST_ID, [] { EXPECT_EQ(ex()->trackList.selected, 1); }},
+        {"tap 1", SCREEN_CONFIRM_BOX},
+        {"tap 3", SCREEN_TRACK_LIST_ID,
+         [] {
+             EXPECT_EQ(trackNames(), (std::vector<std::u16string>{u"T1"}));
+             EXPECT_EQ(ex()->trackList.selected, 0);
+         }},
+        {trackRow(0), SCREEN_TRACK_LIST_ID},
+        {"tap 6", SCREEN_MAIN_MENU,
+         [this] {
+             EXPECT_EQ(tracks()->slots[0].followed, 1);
+             EXPECT_EQ(text(tracks()->followedCopy.name), u"T1");
+             std::vector<uint8_t> f = readFile("HisTrackParams.tlf");
+             ASSERT_GE(f.size(), 68u + 8044u);
+             EXPECT_EQ(qdx_core_GetLeS16(f.data() + 68 + 2), 1);  // the flag, written
+         }},
+        {"tap 4", SCREEN_TRACK_LIST_ID},
+        {trackRow(0), SCREEN_TRACK_LIST_ID},
+        {"tap 1", SCREEN_CONFIRM_BOX},
+        {"tap 3", SCREEN_TRACK_LIST_ID,
+         [] {
+             EXPECT_EQ(tracks()->count, 0);
+             EXPECT_EQ(ex()->trackList.selected, -1);
+             EXPECT_EQ(ex()->trackList.screen.focus, 6);
+             EXPECT_EQ(button(0).state, BUTTON_DISABLED);
+         }},
+        // Without tracks the export has nothing to offer.
+        {"tap 5", SCREEN_MESSAGE_BOX, [] { EXPECT_EQ(dialogText(), tableText(texts()->listAction[21])); }},
+        {"key ENTER", SCREEN_TRACK_LIST_ID},
+    };
+    RunResult r = run(steps);
+    EXPECT_RUN_OK(r);
+}
+
+TEST_F(ExchangeRun, TwoExportedTracksAreImportedOnAUnitWithOneOfTheNamesByOverwriteAll)
+{
+    std::vector<Step> steps = toTrackList([] {
+        setTracks({track(u"K1", 10), track(u"K2", 20, 1), track(u"K3", 30), track(u"K4", 40), track(u"K5", 50)});
+    });
+    steps = steps + std::vector<Step>{
+        {"tap 5", SCREEN_TRACK_EXPORT,
+         [] {
+             EXPECT_EQ(button(0).state, BUTTON_DISABLED);
+             ex()->trackExport.screen.focus = 0;
+         }},
+        {"key ENTER", SCREEN_TRACK_EXPORT},  // OK on the disabled export does nothing
+        {row(0), SCREEN_TRACK_EXPORT},
+        // Paging there and back leaves every tick where it was.
+        {"tap 6", SCREEN_TRACK_EXPORT, [] { EXPECT_EQ(ex()->trackExport.list.firstItem, 4); }},
+        {row(0), SCREEN_TRACK_EXPORT},  // K5
+        {"tap 5", SCREEN_TRACK_EXPORT,
+         [] {
+             EXPECT_EQ(ex()->trackExport.list.firstItem, 0);
+             const uint8_t* t = tracks()->exportTicks;
+             EXPECT_EQ(std::vector<int>(t, t + 5), (std::vector<int>{1, 0, 0, 0, 1}));
+         }},
+        {row(0), SCREEN_TRACK_EXPORT},
+        {row(1), SCREEN_TRACK_EXPORT},
+        {row(2), SCREEN_TRACK_EXPORT,
+         [] {
+             const uint8_t* t = tracks()->exportTicks;
+             EXPECT_EQ(std::vector<int>(t, t + 5), (std::vector<int>{0, 1, 1, 0, 1}));
+             tracks()->exportTicks[4] = 0;  // two of them
+         }},
+        {"tap 0", SCREEN_MESSAGE_BOX, [] { EXPECT_EQ(dialogText(), tableText(texts()->listAction[19])); }},
+        {"key ENTER", SCREEN_TRACK_LIST_ID,
+         [this] {
+             std::vector<uint8_t> f = readFile(kTrackFile);
+             ASSERT_EQ(f.size(), 68u + 2 * 8044u);
+             EXPECT_EQ(std::string(reinterpret_cast<const char*>(f.data())), "Wendmark Navi HistoryTrack");
+             EXPECT_EQ(le32(f, 36), -1);
+             EXPECT_EQ(le32(f, 40), 40288);
+             EXPECT_EQ(le32(f, 44), 0x0BF4EE53);
+             EXPECT_EQ(le32(f, 52), 5);
+             EXPECT_EQ(le32(f, 56), 2);
+             EXPECT_EQ(le32(f, 60), 68);
+             EXPECT_EQ(le32(f, 64), 2 * 8044);
+             EXPECT_EQ(qdx_core_GetLeS16(f.data() + 68), 20);
+             EXPECT_EQ(qdx_core_GetLeS16(f.data() + 68 + 2), 1);  // the followed flag goes along
+             EXPECT_EQ(qdx_core_GetLeS16(f.data() + 68 + 8044), 30);
+             // The other unit: K3 under its own points, and a track of its own.
+             setTracks({track(u"K3", 3), track(u"Mine", 7)});
+         }},
+        {"tap 4", SCREEN_TRACK_IMPORT,
+         [] {
+             EXPECT_EQ(ex()->trackImport.file.count, 2u);
+             EXPECT_EQ(ex()->trackImport.screen.focus, 0);
+             EXPECT_EQ(button(4).state, BUTTON_DISABLED);
+             EXPECT_EQ(button(5).state, BUTTON_DISABLED);  // one page
+             EXPECT_EQ(button(6).state, BUTTON_DISABLED);
+             EXPECT_EQ(button(9).state, BUTTON_DISABLED);  // rows past the records
+         }},
+        {"tap 8", SCREEN_TRACK_IMPORT, [] { EXPECT_EQ(ex()->trackImport.ticks[1], 1); }},
+        {"tap 7", SCREEN_TRACK_IMPORT, [] { EXPECT_NE(button(4).state, BUTTON_DISABLED); }},
+        {"snapshot track-import"},
+        // K2 is appended, K3 asks.
+        {"tap 4", SCREEN_IMPORT_CONFLICT,
+         [] {
+             EXPECT_EQ(text(qdx_scr_State()->importConflict.text), u"\"K3\"已经存在,是否覆盖?");
+             EXPECT_EQ(trackNames(), (std::vector<std::u16string>{u"K3", u"Mine", u"K2"}));
+             EXPECT_EQ(tracks()->slots[2].followed, 1);
+         }},
+        {"tap 4", SCREEN_TRACK_LIST_ID,
+         [this] {
+             EXPECT_EQ(trackNames(), (std::vector<std::u16string>{u"K3", u"Mine", u"K2"}));
+             EXPECT_EQ(tracks()->slots[0].pointCount, 30);
+             EXPECT_EQ(ex()->trackList.list.itemCount, 3);
+             std::vector<uint8_t> f = readFile("HisTrackParams.tlf");
+             ASSERT_GE(f.size(), 68u);
+             EXPECT_EQ(le32(f, 56), 3);
+         }},
+    };
+    RunResult r = run(steps);
+    EXPECT_RUN_OK(r);
+}
+
+// Skip leaves the stored track as it was; a list of four takes one more and then tells
+// that it is full, keeping what came before and writing it.
+TEST_F(ExchangeRun, SkippedAndOverflowingTrackImports)
+{
+    std::vector<Step> steps = toTrackList([] {
+        setTracks({track(u"S1", 9), track(u"N1", 11), track(u"N2", 12)});
+        std::memset(tracks()->exportTicks, 1, 3);
+        ASSERT_EQ(qdx_hmi_SaveTrackHistory(qdx_hmi_ParamFilesOfRun()), 1);
+        setTracks({track(u"S1", 2), track(u"A", 2), track(u"B", 2), track(u"C", 2)});
+    });
+    steps = steps + std::vector<Step>{
+        {"tap 4", SCREEN_TRACK_IMPORT},
+        {"tap 3", SCREEN_TRACK_IMPORT, [] { EXPECT_FALSE(ex()->trackImport.tickAll); }},
+        {"tap 4", SCREEN_IMPORT_CONFLICT},
+        {"tap 3", SCREEN_MESSAGE_BOX,
+         [this] {
+             EXPECT_EQ(dialogText(), tableText(texts()->listAction[0]));
+             EXPECT_EQ(trackNames(), (std::vector<std::u16string>{u"S1", u"A", u"B", u"C", u"N1"}));
+             EXPECT_EQ(tracks()->slots[0].pointCount, 2);  // skipped
+             std::vector<uint8_t> f = readFile("HisTrackParams.tlf");
+             ASSERT_GE(f.size(), 68u);
+             EXPECT_EQ(le32(f, 56), 5);
+         }},
+        {"key ENTER", SCREEN_TRACK_LIST_ID, [] { EXPECT_EQ(ex()->trackList.list.itemCount, 5); }},
+    };
+    RunResult r = run(steps);
+    EXPECT_RUN_OK(r);
+}
+
+// Hostile track files: a count of a million is cut to the records the file holds; a data
+// offset past the end or a foreign magic refuses the file; a record of 30,000 points or a
+// name without its terminator is left out with a message and the others are taken.
+TEST_F(ExchangeRun, HostileTrackFilesAreCutOrRefusedAndDamagedRecordsAreLeftOut)
+{
+    std::vector<Step> steps = toTrackList([] {
+        setTracks({track(u"Good", 5), track(u"Many", 5), track(u"NoEnd", 5), track(u"Last", 6)});
+        std::memset(tracks()->exportTicks, 1, 4);
+        ASSERT_EQ(qdx_hmi_SaveTrackHistory(qdx_hmi_ParamFilesOfRun()), 1);
+        setTracks({});
+    });
+    steps = steps + std::vector<Step>{
+        {"", SCREEN_TRACK_LIST_ID, patch(kTrackFile, [](std::vector<uint8_t>& b) {
+             put32(b, 56, 1000000);
+             qdx_core_PutLeS16(b.data() + 68 + 8044, 30000);
+             for (int i = 0; i < 20; ++i) qdx_core_PutLeU16(b.data() + 68 + 2 * 8044 + 4 + 2 * i, u'Z');
+         })},
+        {"tap 4", SCREEN_TRACK_IMPORT, [] { EXPECT_EQ(ex()->trackImport.file.count, 4u); }},
+        {"tap 3", SCREEN_TRACK_IMPORT},
+        {"snapshot track-import-hostile"},
+        {"tap 4", SCREEN_MESSAGE_BOX,
+         [] {
+             EXPECT_EQ(dialogText(), tableText(texts()->importCheck[0]));
+             EXPECT_EQ(trackNames(), (std::vector<std::u16string>{u"Good", u"Last"}));
+         }},
+        {"key ENTER", SCREEN_TRACK_LIST_ID, patch(kTrackFile, [](std::vector<uint8_t>& b) { put32(b, 60, 0x7FFFFFF0); })},
+        {"tap 4", SCREEN_MESSAGE_BOX, [] { EXPECT_EQ(dialogText(), tableText(texts()->listAction[23])); }},
+        {"key ENTER", SCREEN_TRACK_LIST_ID, patch(kTrackFile, [](std::vector<uint8_t>& b) {
+             put32(b, 60, 68);
+             put32(b, 44, 20070901);
+         })},
+        {"tap 4", SCREEN_MESSAGE_BOX, [] { EXPECT_EQ(tracks()->count, 2); }},
+        {"key ENTER", SCREEN_TRACK_LIST_ID},
     };
     RunResult r = run(steps);
     EXPECT_RUN_OK(r);
