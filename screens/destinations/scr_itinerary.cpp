@@ -227,12 +227,37 @@ int32_t toMap()
     return qdx_hmi_ReturnToMap();
 }
 
+// The user's points before the press, so that a failed calculation gives all of them back.
+void keepUserPoints(ItineraryState& s, const NaviParamRecord& p)
+{
+    std::memcpy(s.viaBefore, p.viaPoints, sizeof s.viaBefore);
+    std::memcpy(s.avoidBefore, p.avoidEntries, sizeof s.avoidBefore);
+    s.viaCountBefore = p.viaCount;
+    s.avoidCountBefore = p.avoidCount;
+}
+
+void restoreUserPoints(const ItineraryState& s, NaviParamRecord* p)
+{
+    std::memcpy(p->viaPoints, s.viaBefore, sizeof s.viaBefore);
+    std::memcpy(p->avoidEntries, s.avoidBefore, sizeof s.avoidBefore);
+    p->viaCount = s.viaCountBefore;
+    p->avoidCount = s.avoidCountBefore;
+}
+
 int32_t avoidAndRecalculate()
 {
+    ItineraryState& s = S();
+    NaviParamRecord* p = qdx_hmi_GetParamRecord();
+    if (p) keepUserPoints(s, *p);
     if (!qdx_scr_ItineraryAddRowPoint()) return SCREEN_ITINERARY_ID;
     stopDemoDrive();
     qdx_hmi_ShowBusy();
+    const bool hadSnapshot = s.snapshotTaken;
+    s.snapshotTaken = false;
     qdx_scr_RouteTempSave();
+    // A snapshot that could not be written this time: the one before, if any, still serves.
+    const bool snapshotNow = s.snapshotTaken;
+    if (!snapshotNow) s.snapshotTaken = hadSnapshot;
     NaviContext* c = qdx_hmi_Context();
     CurrentPosition kept{};
     if (c && c->position) kept = *c->position;
@@ -241,13 +266,16 @@ int32_t avoidAndRecalculate()
     if (!routePresent()) {
         qdx_scr_ClearRouteRequest();
         qdx_scr_RouteTempRestore();
+        // The route now back is the one planned with these points; the road that could not
+        // be avoided is not kept.
+        if (snapshotNow && p) restoreUserPoints(s, p);
     }
     if (c && c->position) {
         c->position->x = kept.x;
         c->position->y = kept.y;
         c->position->heading = kept.heading;
     }
-    if (NaviParamRecord* p = qdx_hmi_GetParamRecord()) p->mapRedraw = 1;
+    if (p) p->mapRedraw = 1;
     qdx_loc_ResetMatching();
     qdx_gd_UpdateGuidance(1);
     return result;

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "core/files/hmi_params.h"
 #include "core/files/hmi_records.h"
 #include "guidance/gd.h"
 #include "screens/scr_template.h"
@@ -27,6 +28,13 @@ struct ItineraryState {
     // is kept in the data folder's "RouteTemp.tlf".
     bool snapshotTaken;
     SavedRoute snapshot;
+    // The user's via points and avoid entries as they stood before the press, put back
+    // whole when the calculation that followed finds no route: the record above keeps only
+    // the first of each, and the restored route still passes the second via point and keeps
+    // off the roads avoided before.
+    RouteWaypoint viaBefore[PARAM_VIA_SLOTS];
+    RouteWaypoint avoidBefore[PARAM_AVOID_SLOTS];
+    int16_t viaCountBefore, avoidCountBefore;
 };
 
 struct ItineraryPointMapState {

@@ -207,13 +207,14 @@ TEST_F(ItineraryRun, PagingAndAvoidingARoadPlansTheRouteAroundIt)
     }
 }
 
-// A calculation that finds no route: its notice is shown, and the route and its ends from
-// before are back, kept in the data folder's route file meanwhile. Back
+// A calculation that finds no route: its notice is shown, and the route, its ends and every
+// via point and avoided road from before are back, the route kept in the data folder's
+// route file meanwhile. Back
 // from the notice the itinerary lists the old route again.
 TEST_F(ItineraryRun, AFailedCalculationPutsThePreviousRouteBack)
 {
     std::vector<std::pair<int32_t, int32_t>> before;
-    RouteWaypoint start{}, destination{};
+    RouteWaypoint start{}, destination{}, earlierAvoid{}, secondVia{};
     std::vector<Step> steps = {
         {"tap 0", SCREEN_MAIN_MAP, planAndOpenItinerary},
         {"wait 0", SCREEN_ITINERARY_ID,
@@ -224,8 +225,16 @@ TEST_F(ItineraryRun, AFailedCalculationPutsThePreviousRouteBack)
              destination = p->destination;
          }},
         {"tap " + std::to_string(kFirstRow + 1), SCREEN_ITINERARY_ID,
-         [] {
+         [&] {
              EXPECT_NE(button(7).state, BUTTON_DISABLED);
+             // What earlier plans left: a road avoided before and a second via point.
+             NaviParamRecord* p = qdx_hmi_GetParamRecord();
+             setPoint(&p->avoidEntries[1], 74321483, 1047, 2);
+             p->avoidCount = 2;
+             setPoint(&p->viaPoints[1], Deg(7.4280), Deg(43.7340), 1);
+             p->viaCount = 1;
+             earlierAvoid = p->avoidEntries[1];
+             secondVia = p->viaPoints[1];
              qdx_rp_SetProgressHook(qdx_hmi_Context(), cancelAtOnce);
          }},
         {"tap 7", SCREEN_CONFIRM_BOX,
@@ -234,10 +243,12 @@ TEST_F(ItineraryRun, AFailedCalculationPutsThePreviousRouteBack)
              const NaviParamRecord* p = qdx_hmi_GetParamRecord();
              ASSERT_EQ(qdx_rp_Route()->present, 1) << "the previous route is back";
              EXPECT_EQ(routeLinks(), before);
-             // The road that could not be avoided is not kept: its slot is empty again, the
-             // count as it stood when the route was put aside.
+             // The road that could not be avoided is not kept; every point from before is.
              EXPECT_EQ(p->avoidCount, 2);
-             EXPECT_EQ(p->avoidEntries[1].flag, 0);
+             EXPECT_EQ(std::memcmp(&p->avoidEntries[1], &earlierAvoid, sizeof earlierAvoid), 0);
+             EXPECT_EQ(p->avoidEntries[2].flag, 0);
+             EXPECT_EQ(std::memcmp(&p->viaPoints[1], &secondVia, sizeof secondVia), 0);
+             EXPECT_EQ(p->viaCount, 1);
              EXPECT_EQ(std::memcmp(&p->start, &start, sizeof start), 0);
              EXPECT_EQ(std::memcmp(&p->destination, &destination, sizeof destination), 0);
              EXPECT_TRUE(itinerary().snapshotTaken);
