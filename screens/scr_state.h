@@ -15,6 +15,7 @@
 #include "screens/destinations/scr_search.h"
 #include "screens/map/scr_gps_state.h"
 #include "screens/map/scr_map_points_state.h"
+#include "screens/map/scr_map_views.h"
 #include "screens/map/scr_road_choice.h"
 #include "screens/map/scr_route_screens.h"
 #include "screens/scr_template.h"
@@ -218,6 +219,7 @@ struct ScreensState {
     HmiKeyServices keys;   // the shared keys' services with the screens' openers
     RouteScreensState routeScreens;  // chosen point and route planning (map/scr_route_screens.h)
     ExchangeScreensState exchange;   // route and track exchange, the track list (destinations/scr_exchange.h)
+    MapViewsState mapViews;  // track follow, results and stored place on the map, POIs at a point (map/scr_map_views.h)
     ItineraryScreensState itinerary;  // the itinerary and its row map (destinations/scr_itinerary.h)
     RoadChoiceState roadChoice;       // the road choice prompt (map/scr_road_choice.h)
 };
