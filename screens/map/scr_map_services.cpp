@@ -108,6 +108,8 @@ void qdx_scr_InstallMapScreenServices()
     services.requestFullRedraw = requestFullRedraw32;
     services.warnOffTrack = qdx_scr_WarnOffTrack;
     services.restoreUserZoom = qdx_scr_RestoreUserZoom;
+    services.offerRoadChoice = qdx_scr_OfferRoadChoice;
+    services.screenTimer = qdx_scr_RoadChoiceScreenTimer;
     qdx_hmi_SetMapScreenServices(&services);
 
     MdRecordViews views = *qdx_md_RecordViews();
@@ -122,7 +124,7 @@ const HmiScreenDrawServices* qdx_scr_MapDrawServices()
     static const HmiScreenDrawServices kServices = {
         .mapPenHitArea = mapPenHitArea,
         .itineraryOpen = nullptr,
-        .itineraryCloseRows = nullptr,
+        .itineraryCloseRows = qdx_scr_ItineraryCloseRows,
         .mainMapOpen = qdx_scr_MainMapOpen,
         .routePlanned = routePlanned,
         .distancePanelRequested = nullptr,
