@@ -12,6 +12,7 @@
 
 #include "core/files/hmi_params.h"
 #include "core/hmi_context.h"
+#include "core/hmi_system.h"
 #include "gfx/gfx.h"
 #include "layouts/lay.h"
 #include "mapview/md.h"
@@ -23,14 +24,15 @@
 
 namespace {
 
-constexpr int32_t BOX_MIN_X = 216000000, BOX_MAX_X = 561600000;
-constexpr int32_t BOX_MIN_Y = 4800000, BOX_MAX_Y = 235200000;
 constexpr int MAX_PASSES = 2000;
 constexpr uint32_t POLL_PAUSE_MS = 10;
 
 MapHelpersState& H() { return qdx_scr_State()->map.helpers; }
 
-bool inBox(int32_t x, int32_t y) { return x >= BOX_MIN_X && x <= BOX_MAX_X && y >= BOX_MIN_Y && y <= BOX_MAX_Y; }
+// The map is panned within the box a fix must lie in: where the loaded map has roads, or
+// without a map the region the navigator is made for. A fixed box of that region alone
+// refused every pan of a map elsewhere.
+bool inBox(int32_t x, int32_t y) { return qdx_hmi_InPlausibilityBox(x, y); }
 
 int32_t scaleOf(int16_t level)
 {

@@ -615,6 +615,17 @@ TEST_F(RouteScreensRun, ALongPressBrowsesFromTheVehicleAndRouteHerePlansToTheCur
                      EXPECT_EQ(browse().screen.callerId, SCREEN_MAIN_MAP);
                  }},
                 {"snapshot browse-" + size},
+                // A drag moves the cursor across the map (the demo map lies far from the
+                // region the navigator is made for: the pan follows the map's own extent).
+                {"pen down " + at},
+                {"pen move " + std::to_string(px + 40) + " " + std::to_string(py + 20)},
+                {"pen up " + std::to_string(px + 40) + " " + std::to_string(py + 20), 660001,
+                 [] {
+                     EXPECT_NE(qdx_hmi_GetParamRecord()->chosenX, kStartX) << "the drag did not move the cursor";
+                     EXPECT_NE(qdx_hmi_GetParamRecord()->chosenY, kStartY);
+                     qdx_hmi_GetParamRecord()->chosenX = kStartX;
+                     qdx_hmi_GetParamRecord()->chosenY = kStartY;
+                 }},
                 // On the vehicle: too close to plan, and the user is told.
                 {"tap 15", SCREEN_CONFIRM_BOX,
                  [] { EXPECT_EQ(dialogText(), tableText(qdx_hmi_MessageTexts()->routeCalc[13])); }},
