@@ -29,10 +29,14 @@ constexpr uint32_t POLL_PAUSE_MS = 10;
 
 MapHelpersState& H() { return qdx_scr_State()->map.helpers; }
 
-// The map is panned within the box a fix must lie in: where the loaded map has roads, or
-// without a map the region the navigator is made for. A fixed box of that region alone
-// refused every pan of a map elsewhere.
-bool inBox(int32_t x, int32_t y) { return qdx_hmi_InPlausibilityBox(x, y); }
+// The map is panned within the region the navigator is made for and within the box a fix
+// must lie in, which follows the loaded map's roads: the region's box alone refused every
+// pan of a map elsewhere.
+bool inBox(int32_t x, int32_t y)
+{
+    bool region = x >= QDX_BOX_MIN_X && x <= QDX_BOX_MAX_X && y >= QDX_BOX_MIN_Y && y <= QDX_BOX_MAX_Y;
+    return region || qdx_hmi_InPlausibilityBox(x, y);
+}
 
 int32_t scaleOf(int16_t level)
 {

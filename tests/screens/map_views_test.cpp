@@ -215,7 +215,8 @@ TEST_F(MapViewsRun, ResultsOnMapPageThroughTheResultsAndStoreOne)
                      EXPECT_EQ(button(10).state, BUTTON_DISABLED);
                      EXPECT_EQ(results().screen.focus, 9);
                  }},
-                {"tap 10", SCREEN_RESULTS_ON_MAP_ID, cursorOnResult(2)},
+                // The disabled button pages nothing: the pen reaches the map under it.
+                {"tap 10", SCREEN_RESULTS_ON_MAP_ID, [] { EXPECT_EQ(results().index, 2); }},
                 {"tap 9", SCREEN_RESULTS_ON_MAP_ID, cursorOnResult(1)},
                 {"tap 17", SCREEN_PLACE_EDIT,
                  [] {
