@@ -178,8 +178,6 @@ std::vector<Step> toSecondSearchPage(std::vector<Step> more)
     return p;
 }
 
-const char* const kToCome = "its handlers are still to come";
-
 // A screen no menu opens is opened as its one caller would open it, from that caller (the
 // screen shown is seen after the next step).
 Step openFrom(int32_t caller, int32_t id, intptr_t argument)
