@@ -111,7 +111,7 @@ void fixEndian(uint16_t* px, size_t n)
 
 // Takes the decoded pictures of the skin from the cache when its entry fits the table
 // exactly; false means decoding from the container.
-bool loadFromCache(const char* folder, int skin, SkinPicture* table, std::vector<uint16_t>* image)
+bool loadFromCache(const char* folder, int skin, SkinPicture* table, PictureBuffer* image)
 {
     char path[300];
     if (qdx_hmi_BuildParamPath(path, sizeof path, folder, RES_PICTURE_CACHE, nullptr) != 0) return false;
@@ -138,7 +138,7 @@ bool loadFromCache(const char* folder, int skin, SkinPicture* table, std::vector
             for (uint32_t k = 0; k < count && sizesOk; k++)
                 sizesOk = qdx_core_GetLeU32(sizes.data() + 4 * k) == 2u * table[slots[k]].width * table[slots[k]].height;
             if (!sizesOk) break;
-            std::vector<uint16_t> img(pixels * 2 + RES_IMAGE_EXTRA_PIXELS);
+            PictureBuffer img(pixels * 2 + RES_IMAGE_EXTRA_PIXELS);
             if (pixels && !readAt(f, (uint64_t)offset + sizes.size(), img.data(), (uint32_t)(pixels * 2))) break;
             fixEndian(img.data(), pixels);
             size_t at = 0;
@@ -275,10 +275,10 @@ int qdx_hmi_LoadLayoutResource(ResourceState* rs, const char* folder, int skin, 
         if (hasPicture(s)) pixels += (uint64_t)s.width * s.height;
     }
     if (pixels > MAX_IMAGE_PIXELS) return fail(RES_ERR_DATA);
-    std::vector<uint16_t> image;
+    PictureBuffer image;
     bool cached = loadFromCache(folder, skin, table.data(), &image);
     if (!cached) {
-        image.assign(pixels * 2 + RES_IMAGE_EXTRA_PIXELS, 0);
+        image.resize(pixels * 2 + RES_IMAGE_EXTRA_PIXELS);
         size_t at = 0;
         for (SkinPicture& s : table) {
             if (!hasPicture(s)) continue;

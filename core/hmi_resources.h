@@ -14,11 +14,35 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
+#include <utility>
 #include <vector>
 
 #include "layouts/lay.h"
 
 struct QdxFile;
+
+// The image buffer's elements are left as the system hands them out: it is sized at twice the
+// pictures it holds, and zeroing it would make the unused half resident for nothing.
+template <class T>
+struct UninitialisedAllocator : std::allocator<T> {
+    template <class U>
+    struct rebind {
+        using other = UninitialisedAllocator<U>;
+    };
+    using std::allocator<T>::allocator;
+    template <class U>
+    void construct(U* p) noexcept
+    {
+        ::new (static_cast<void*>(p)) U;
+    }
+    template <class U, class... Args>
+    void construct(U* p, Args&&... args)
+    {
+        ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+    }
+};
+using PictureBuffer = std::vector<uint16_t, UninitialisedAllocator<uint16_t>>;
 
 // ---- main layout container "WendmarkNaviMain.dll" ----
 constexpr uint32_t RES_MAGIC = 0x0BF4EE53;
@@ -125,7 +149,7 @@ struct ResourceState {
     QdxFile* container;
     int32_t containerZlib;
     // The loaded layout: picture pixels (owned here; the table in LayoutSources points in).
-    std::vector<uint16_t> image;
+    PictureBuffer image;
     std::vector<uint8_t> firstGroup;
     DecodedPicture stripA, stripB;
     std::vector<uint16_t> colourSetArea;

@@ -390,7 +390,9 @@ void qdx_gfx_DrawText(int x, int y, const uint16_t* text, int32_t colour, int32_
     const int h = fh * scale;
     int stride = (w + 7) / 8;
     stride += stride & 1;
-    std::memset(fo->textBitmap, 0, sizeof fo->textBitmap);
+    // Only the rows the text covers are cleared: clearing the whole 32 KB bitmap cost more
+    // than drawing a short label.
+    std::memset(fo->textBitmap, 0, std::min(sizeof fo->textBitmap, (size_t)stride * (size_t)h));
     int pen = 0;
     for (size_t k = 0; k < n; ++k) {
         uint16_t c = fo->textCopy[k];

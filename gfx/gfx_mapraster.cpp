@@ -50,6 +50,89 @@ inline uint16_t Marker(const MapRasterState* s) { return s->penColour ? (uint16_
 
 inline bool InFrame(const RasterView* f, int x, int y) { return x >= 0 && y >= 0 && x < f->width && y < f->height; }
 
+// The join disc: rings of radius 1..63 around the centre cell (64, 64) by the midpoint
+// circle, the gaps between rings taking the ring outside them (from above in the upper half,
+// from below in the lower half). Built at compile time; each raster state holds a copy.
+struct DiscCells {
+    uint8_t v[128][128];
+};
+constexpr DiscCells BuildDisc()
+{
+    DiscCells d{};
+    d.v[64][64] = 1;
+    for (int r = 1; r <= 63; ++r) {
+        int x = 0, y = r, e = 1 - r;
+        while (true) {
+            const int pts[8][2] = {{x, y}, {y, x}, {-x, y}, {-y, x}, {x, -y}, {y, -x}, {-x, -y}, {-y, -x}};
+            for (const auto& p : pts) {
+                uint8_t& cell = d.v[64 + p[1]][64 + p[0]];
+                if (!cell) cell = (uint8_t)r;
+            }
+            if (x >= y) break;
+            if (e < 0) {
+                e += 2 * x + 3;
+            } else {
+                e += 2 * x + 5 - 2 * y;
+                --y;
+            }
+            ++x;
+        }
+    }
+    for (int row = 1; row < 64; ++row)
+        for (int col = 1; col <= 126; ++col)
+            if (!d.v[row][col]) d.v[row][col] = d.v[row - 1][col];
+    for (int row = 126; row >= 64; --row)
+        for (int col = 1; col <= 126; ++col)
+            if (!d.v[row][col]) d.v[row][col] = d.v[row + 1][col];
+    return d;
+}
+constexpr DiscCells kDisc = BuildDisc();
+
+// Per ring limit R (1..64) and table row: the half-width h of the row's cells whose ring is
+// 1..R, which are exactly the columns 64 - h .. 64 + h (-1: none), so that a plain join
+// fills its core and finds its ring as runs of a row instead of testing every cell.
+struct DiscReach {
+    int8_t h[65][128];
+};
+constexpr DiscReach BuildReach()
+{
+    DiscReach t{};
+    for (int row = 0; row < 128; ++row) {
+        int far[65] = {};  // far[v]: largest |col - 64| of ring v in this row, -1 none
+        for (int v = 0; v <= 64; ++v) far[v] = -1;
+        for (int col = 0; col < 128; ++col) {
+            const int v = kDisc.v[row][col], dist = col < 64 ? 64 - col : col - 64;
+            if (v >= 1 && dist > far[v]) far[v] = dist;
+        }
+        int h = -1;
+        t.h[0][row] = -1;
+        for (int R = 1; R <= 64; ++R) {
+            if (far[R] > h) h = far[R];
+            t.h[R][row] = (int8_t)h;
+        }
+    }
+    return t;
+}
+constexpr DiscReach kReach = BuildReach();
+
+// The runs above hold only because each row is symmetric about the centre column and its
+// rings never fall moving out from it, with no empty cell before the outermost ring.
+constexpr bool RingsRunOutwards()
+{
+    for (int row = 0; row < 128; ++row) {
+        if (kDisc.v[row][0] != 0) return false;
+        int last = kDisc.v[row][64];
+        for (int k = 1; k <= 63; ++k) {
+            const int v = kDisc.v[row][64 + k];
+            if (v != kDisc.v[row][64 - k]) return false;
+            if (v != 0 && (last == 0 || v < last)) return false;
+            last = v;
+        }
+    }
+    return true;
+}
+static_assert(RingsRunOutwards(), "join disc rows must be runs of rising rings");
+
 inline int RowWidth(const MapRasterState* s, int y, int width)
 {
     if (!s->is3d) return width;
@@ -104,8 +187,10 @@ bool ClipSegment(const MapRasterState* s, int* x1, int* y1, int* x2, int* y2)
 }
 
 // One cross-section of a band: core pixels of the pen, then the outline on both sides, the
-// outermost outline pixel blended into the frame when blendEdge is set.
-void Span(MapRasterState* s, const RasterView* f, int x, int y, bool vertical, int core, int outline, bool blendEdge,
+// outermost outline pixel blended into the frame when blendEdge is set. Inlined into the
+// band's step loop: it runs once per pixel step of every road, and the call cost as much as
+// the few pixels it writes.
+[[gnu::always_inline]] inline void Span(MapRasterState* s, const RasterView* f, int x, int y, bool vertical, int core, int outline, bool blendEdge,
           uint16_t lightEdge, uint16_t darkEdge)
 {
     // Offsets k along the span run from lo to hi for the core, then outline pixels beyond both
@@ -294,34 +379,8 @@ void qdx_gfx_MapRasterInit(MapRasterState* s)
     s->rowWidthActive = -1;
     s->areaFill = 0xDFFFFE;
     s->areaOutline = 0;
-    // Rings of radius 1..63 around the centre cell (64, 64) by the midpoint circle.
-    s->disc[64][64] = 1;
-    for (int r = 1; r <= 63; ++r) {
-        int x = 0, y = r, d = 1 - r;
-        while (true) {
-            const int pts[8][2] = {{x, y}, {y, x}, {-x, y}, {-y, x}, {x, -y}, {y, -x}, {-x, -y}, {-y, -x}};
-            for (const auto& p : pts) {
-                uint8_t& cell = s->disc[64 + p[1]][64 + p[0]];
-                if (!cell) cell = (uint8_t)r;
-            }
-            if (x >= y) break;
-            if (d < 0) {
-                d += 2 * x + 3;
-            } else {
-                d += 2 * x + 5 - 2 * y;
-                --y;
-            }
-            ++x;
-        }
-    }
-    // Gaps between rings take the ring outside them: from above in the upper half, from below
-    // in the lower half.
-    for (int row = 1; row < 64; ++row)
-        for (int col = 1; col <= 126; ++col)
-            if (!s->disc[row][col]) s->disc[row][col] = s->disc[row - 1][col];
-    for (int row = 126; row >= 64; --row)
-        for (int col = 1; col <= 126; ++col)
-            if (!s->disc[row][col]) s->disc[row][col] = s->disc[row + 1][col];
+    static_assert(sizeof s->disc == sizeof kDisc.v, "the state holds the whole disc table");
+    std::memcpy(s->disc, kDisc.v, sizeof s->disc);
     for (int a = 1; a <= 89; ++a) {
         int tanFixed = (int)std::lround(std::tan(a * 3.14159265359 / 180.0) * 1024);
         for (int j = 0; j < 64; ++j) s->slope[a - 1][j] = (int16_t)(tanFixed ? (j * 1024) / tanFixed : 64);
@@ -457,6 +516,37 @@ void qdx_gfx_DrawJoinDisc(MapRasterState* s, const RasterView* f, int x, int y, 
     // diagonal band's outer edge is; drawn solid it left a dark ring at every vertex of an
     // outlined road.
     const bool blendOuter = s->outlineWidth >= 2;
+    if (type < 1 || type > 3) {
+        // Plain joins take their rows as runs: the core a run of the pen, the ring the runs
+        // on either side of it (their cells are the same ones the loop below would pick).
+        const int dx = x - 64;
+        for (int row = rowLo; row <= rowHi; ++row) {
+            const int ho = kReach.h[outer][row];
+            if (ho < 0) continue;
+            const int hc = kReach.h[r][row];
+            uint16_t* line = gfx_Row(f, y + row - 64) + dx;
+            for (int col = std::max(64 - hc, colLo), end = std::min(64 + hc, colHi); col <= end; ++col) line[col] = pen;
+            if (!ring) continue;
+            const uint8_t* cells = s->disc[row];
+            const bool below = row > 64;
+            auto ringRun = [&](int a, int b) {
+                for (int col = std::max(a, colLo), end = std::min(b, colHi); col <= end; ++col) {
+                    uint16_t& p = line[col];
+                    if (p == pen) continue;
+                    uint16_t edge = (side ? below : col > 64) ? second : first;
+                    if (blendOuter && cells[col] == outer) edge = Blend(p, edge, 64);
+                    p = edge;
+                }
+            };
+            if (hc < 0) {
+                ringRun(64 - ho, 64 + ho);
+            } else {
+                ringRun(64 - ho, 63 - hc);
+                ringRun(65 + hc, 64 + ho);
+            }
+        }
+        return;
+    }
     for (int row = rowLo; row <= rowHi; ++row) {
         const uint8_t* cells = s->disc[row];
         uint16_t* line = gfx_Row(f, y + row - 64);

@@ -138,6 +138,12 @@ struct LayoutStore {
     PlaceSoundGeometry placeSound;
     PlaceGroupsGeometry placeGroups;
     PlaceImportGeometry placeImport;
+    GroupChoiceGeometry groupChoice;
+    PlaceMapGeometry placeMap;
+    RecentDestinationsGeometry recentDestinations;
+    StoredPlaceSearchGeometry storedPlaceSearch;
+    QuickPlacesGeometry quickPlaces;
+    QuickPlaceEditGeometry quickPlaceEdit;
     GuidancePanelGeometry guidancePanel;
     VolumeBarGeometry volumeBar;
     SatelliteCountGeometry satelliteCount;

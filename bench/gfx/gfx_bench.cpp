@@ -86,6 +86,34 @@ void PolygonFill(benchmark::State& state)
 }
 BENCHMARK(PolygonFill)->Arg(8)->Arg(64)->Arg(512);
 
+// The same discs with 8, 64 or 512 points on their outline: the area filled stays the same
+// while the edge count grows, so the difference is the cost of the edges alone (the star
+// shapes above also grow their spans per row with the point count).
+void PolygonFillRound(benchmark::State& state)
+{
+    P();
+    std::mt19937 rng(3);
+    std::vector<std::vector<GfxPoint>> polys;
+    for (int i = 0; i < 64; ++i) {
+        std::vector<GfxPoint> pts;
+        int cx = (int)(rng() % 800), cy = (int)(rng() % 480), n = (int)state.range(0);
+        double r = 40 + rng() % 120;
+        for (int k = 0; k < n; ++k) {
+            double a = 2 * 3.14159265359 * k / n;
+            pts.push_back({cx + (int)(r * std::cos(a)), cy + (int)(r * std::sin(a))});
+        }
+        polys.push_back(pts);
+    }
+    qdx_gfx_SetPenBrush(0x202020, 0x80C0FF, 1, 2);
+    size_t i = 0;
+    for (auto _ : state) {
+        const auto& p = polys[i++ % polys.size()];
+        qdx_gfx_DrawPolygon(p.data(), (int)p.size(), 2);
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(PolygonFillRound)->Arg(8)->Arg(64)->Arg(512);
+
 void ThickLines(benchmark::State& state)
 {
     P();

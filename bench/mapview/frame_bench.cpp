@@ -3,9 +3,12 @@
 // in north-up and in 3D, each with and without labels (their difference is the share of
 // label placement), beside a plain fill of the render surface and of the 800 x 480 screen
 // surface, so that the ratio shows how close a frame comes to the cost of touching every
-// pixel once.
+// pixel once. Each frame case also reports "fills": its time in screen-surface fills, the
+// fill timed once at start-up beside it (the goal is a frame within 30 fills).
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -21,6 +24,21 @@ namespace {
 const int kW = 800, kH = 480;
 const int32_t kCentreX = (int32_t)(7.4246 * 3600000), kCentreY = (int32_t)(43.7384 * 3600000);
 
+// The fastest of several runs of a batch of fills: the least disturbed by other work.
+double TimeScreenFill()
+{
+    using Clock = std::chrono::steady_clock;
+    const int batch = 200;
+    double best = 0;
+    for (int run = 0; run < 10; ++run) {
+        const auto t0 = Clock::now();
+        for (int i = 0; i < batch; ++i) qdx_gfx_FillSurface(0xF0, 0xF0, (uint8_t)(0xE8 + (i & 1)), 2);
+        const double ns = std::chrono::duration<double, std::nano>(Clock::now() - t0).count() / batch;
+        if (run == 0 || ns < best) best = ns;
+    }
+    return best;
+}
+
 struct World {
     bool ready = false;
     std::string error;
@@ -31,6 +49,7 @@ struct World {
     MapViewState* mv = nullptr;
     MapDisplayOptions options{};
     int32_t junctionScale = 0;
+    double screenFillNs = 0;  // one fill of the 800 x 480 screen surface
 
     World()
     {
@@ -65,6 +84,7 @@ struct World {
         env.source = qdx_md_MapDataSource(store);
         mv = static_cast<MapViewState*>(std::calloc(1, qdx_md_GetMapViewStateSize()));
         qdx_md_MapViewInitEnv(mv, &env);
+        screenFillNs = TimeScreenFill();
         ready = true;
     }
 };
@@ -88,11 +108,16 @@ void BM_FrameRender(benchmark::State& state)
     w.options.pointSwitch = labels ? 0 : 1;
     qdx_md_Set3DMode(is3D ? 1 : 0, 32);
     MapViewport vp{0, 0, kW - 1, kH - 1, kW / 2, is3D ? kH * 3 / 4 : kH / 2, (int32_t)state.range(0), 0, 1};
+    using Clock = std::chrono::steady_clock;
+    const auto t0 = Clock::now();
     for (auto _ : state) {
         int32_t rc = qdx_md_DrawMap(kCentreX, kCentreY, vp);
         benchmark::DoNotOptimize(rc);
     }
+    const double frameNs =
+        std::chrono::duration<double, std::nano>(Clock::now() - t0).count() / (double)std::max<int64_t>(1, state.iterations());
     state.counters["labels"] = w.mv->labelCount[0] + w.mv->labelCount[1];
+    state.counters["fills"] = w.screenFillNs > 0 ? frameNs / w.screenFillNs : 0;
 }
 BENCHMARK(BM_FrameRender)
     ->ArgNames({"scale", "3d", "labels"})

@@ -307,6 +307,18 @@ int32_t qdx_scr_PlaceEditOpen(int32_t callerId, intptr_t argument)
     return SCREEN_PLACE_EDIT;
 }
 
+void qdx_scr_PlaceEditFillNew(int32_t x, int32_t y, const uint8_t* name40)
+{
+    StoredPlace& b = buffer();
+    b = StoredPlace{};
+    b.x = x;
+    b.y = y;
+    // The name bytes are UTF-16 in the machine's order; the last unit stays the terminator.
+    if (name40) std::memcpy(b.name, name40, sizeof b.name - sizeof b.name[0]);
+    b.iconIndex = -1;
+    b.alertPrompt = 0;
+}
+
 const ScreenEntry qdx_scr_PlaceEditScreen = {
     .id = SCREEN_PLACE_EDIT,
     .draw = draw,

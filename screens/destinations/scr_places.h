@@ -23,6 +23,9 @@ enum : int32_t {
     SCREEN_TRACK_LIST = 770602,
     SCREEN_QUICK_PLACE_EDIT = 99999903,
     SCREEN_ROUTE_LIST = 770401,
+    SCREEN_STORED_PLACE_SEARCH = 770104,
+    SCREEN_RECENT_DESTINATIONS = 770105,
+    SCREEN_QUICK_PLACES = 99999904,
 };
 
 // The place editor's argument when the list opens it on an existing place.
@@ -76,8 +79,78 @@ struct PlaceImportState {
     StoredPlace buffer;  // the record being imported
 };
 
+struct PlaceAlertState {
+    ScreenState screen;
+    ListView list;
+    int16_t selectedRow;  // -1 none (a place that speaks its name or its text)
+};
+
+// A page of rows a screen draws itself, with page buttons and a scroll bar between them
+// (the group choice and the recent destinations).
+struct PagedRows {
+    int16_t first;  // first row shown, a multiple of the rows per page after paging
+    int16_t count;
+    int16_t rowsPerPage;
+    int16_t thumbStart, thumbEnd;  // as last drawn, for the pen
+};
+struct PagedRowsBar {
+    int16_t x, width, top, bottom;  // the track between the page buttons
+    uint32_t trackColour, thumbColour;
+};
+
+// The group choice draws its own rows: a page of group buttons, page buttons and a scroll
+// bar. Its copy of the groups leaves out "全部" unless the stored place search asks.
+struct GroupChoiceState {
+    ScreenState screen;  // argument: the mode
+    PlaceGroup groups[GROUP_CAPACITY];
+    int16_t count;
+    PagedRows rows;
+    int16_t chosen;       // -1 none
+};
+
+struct RecentDestinationsState {
+    ScreenState screen;
+    PagedRows rows;         // the history entries, a page at a time
+    int16_t selectedEntry;  // -1 none
+};
+
+// The quick places and their editor. The pick mode is set by whoever opens the quick
+// places: on, a slot is shown as a found point; off, a slot starts a route to it.
+struct QuickPlacesState {
+    ScreenState screen;
+    ScreenState editScreen;
+    bool pickMode;
+    int32_t editing;     // the editor sent the user into the keyword search for a slot
+    int16_t targetSlot;  // the slot a route goes to, kept for the route mode popup
+    QuickPlace working[QUICK_PLACE_COUNT];  // the editor's copy, the slots only on save
+};
+
+// The stored place search: the typed text narrows the places of every group, or of the
+// one at the groups screen's selected index (shared with the group choice).
+struct StoredPlaceSearchState {
+    TextFieldScreenState tf;
+    SchListState lists;       // the rows' place indices
+    bool allGroups;
+    bool groupChoiceVisited;  // the group choice opens where it was left
+    int32_t chosenPlace;      // the place shown on the point-on-map screen; -1 none
+};
+
+// The place position map: the bottom bar keeps its state from one visit to the next
+// (shown when the program starts).
+struct PlaceMapState {
+    ScreenState screen;
+    bool barHidden;
+    bool dragging;  // the map follows the pen or a key: no confirming the position now
+};
+
 struct PlacesScreensState {
     NameEditState nameEdit;
+    PlaceAlertState alert;
+    PlaceMapState placeMap;
+    GroupChoiceState groupChoice;
+    StoredPlaceSearchState placeSearch;
+    RecentDestinationsState recent;
+    QuickPlacesState quick;
     StoredPlacesState storedPlaces;
     PlaceEditState placeEdit;
     PlaceGroupsState groups;
@@ -132,7 +205,31 @@ int32_t qdx_scr_PlacesListDraw(const PlacesListScreen* t);
 // buttons; OK of two runs onOk(okArg)).
 int32_t qdx_scr_PlacesNotice(int32_t returnScreen, const uint16_t* text, int buttons, void (*onOk)(int), int okArg);
 
+// The paged rows: previous (-1) or next (+1) page; false when there is none.
+bool qdx_scr_PagedRowsTurn(PagedRows* rows, int direction);
+// Track and thumb, filled at half the brightness of their colours.
+void qdx_scr_PagedRowsDrawBar(PagedRows* rows, const PagedRowsBar* bar);
+// A pen down on the scroll bar moves the rows shown (it follows the pen until released).
+bool qdx_scr_PagedRowsPen(PagedRows* rows, const PagedRowsBar* bar, const InputEvent* down, int* focus,
+                          int firstRowSlot);
+// Sets the four pictures of button `slot` (normal, pressed, focused, disabled) to e, g, f, e
+// when flag is nonzero, else to b, d, c, b: normal and disabled always show the same.
+void qdx_scr_SetRectByFlag(int slot, int flag, int32_t b, int32_t c, int32_t d, int32_t e, int32_t f, int32_t g);
+
+// The quick places: the destination of a route to the target slot (the route mode popup
+// runs it too), and the editor's unsaved copy of slot i that the point-on-map screen fills.
+void qdx_scr_QuickPlacesSetDestination();
+QuickPlace* qdx_scr_QuickPlaceEditWorkingSlot(int index);
+int32_t qdx_scr_QuickPlacesOpen(int32_t callerId, intptr_t argument);
+int32_t qdx_scr_QuickPlaceEditOpen(int32_t callerId, intptr_t argument);
+
 // Whether a record of another unit's exchange file may become a stored place here.
 bool qdx_scr_PlaceImportRecordValid(const StoredPlace* p);
 
 int32_t qdx_scr_PlaceEditOpen(int32_t callerId, intptr_t argument);
+// A map screen's point as the new place the editor opens on: the buffer cleared, the
+// position, the 40-byte name, no icon and no alert prompt.
+void qdx_scr_PlaceEditFillNew(int32_t x, int32_t y, const uint8_t* name40);
+int32_t qdx_scr_GroupChoiceOpen(int32_t callerId, intptr_t mode);
+// The stored place behind row `row` of the stored place search's list; -1 none.
+int32_t qdx_scr_StoredPlaceSearchRowPlace(int32_t row);

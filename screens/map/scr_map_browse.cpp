@@ -176,7 +176,12 @@ int32_t action(int16_t index)
     case ROUTE_HERE: return routeHere();
     case SET_START: return setStart();
     case STORE_PLACE:
-        if (p) p->mapRedraw = 1;
+        if (p) {
+            p->mapRedraw = 1;
+            uint8_t name[40];
+            qdx_scr_NamePoint(p->chosenX, p->chosenY, name);
+            qdx_scr_PlaceEditFillNew(p->chosenX, p->chosenY, name);
+        }
         return qdx_hmi_OpenScreen(SCREEN_MAP_BROWSE_ID, SCREEN_PLACE_EDIT, 0);
     default:
         if (index >= 241 && index <= 248 && p) {

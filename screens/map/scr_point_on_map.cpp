@@ -100,7 +100,19 @@ int32_t takeResult(int16_t index)
 {
     PointOnMapState& s = S();
     SearchScreensState* ss = qdx_scr_SearchState();
-    if (index >= 0 && index < s.resultCount && index < 200 && s.screen.callerId != SCREEN_STORED_PLACE_SEARCH) {
+    const AddressBook* book = qdx_scr_AddressBook();
+    int32_t place = s.screen.callerId == SCREEN_STORED_PLACE_SEARCH && index >= 0 && index < s.resultCount
+                        ? qdx_scr_StoredPlaceSearchRowPlace(index)
+                        : -1;
+    if (place >= 0 && book) {
+        // A row of the stored place search: the place it stands for.
+        const StoredPlace& sp = book->places[place];
+        s.shownX = sp.x, s.shownY = sp.y;
+        s.kind = sp.iconIndex;
+        s.secondWord = 0;
+        std::memset(s.name, 0, sizeof s.name);
+        std::memcpy(s.name, sp.name, 38);
+    } else if (index >= 0 && index < s.resultCount && index < 200 && s.screen.callerId != SCREEN_STORED_PLACE_SEARCH) {
         SearchResult r{};
         qdx_scr_SearchGetResult(nullptr, index, &r);
         // A transit stop row is completed from the transit data first.
@@ -222,13 +234,12 @@ void setViaPoint(int which)
 
 void saveQuickSlot(int32_t index)
 {
-    if (index < 0 || index >= QUICK_PLACE_COUNT) return;
-    AddressBook* book = qdx_hmi_System()->book;
+    // The editor's unsaved copy: the slots change only when the editor saves.
+    QuickPlace* q = qdx_scr_QuickPlaceEditWorkingSlot(index);
     NaviParamRecord* p = params();
-    if (!book || !p) return;
-    QuickPlace& q = book->quick[index];
-    q.x = p->chosenX, q.y = p->chosenY;
-    nameOfPoint(reinterpret_cast<uint8_t*>(q.name));
+    if (!q || !p) return;
+    q->x = p->chosenX, q->y = p->chosenY;
+    nameOfPoint(reinterpret_cast<uint8_t*>(q->name));
 }
 
 int32_t setDestinationAndCalculate()
@@ -282,7 +293,12 @@ int32_t handBack()
     case SCREEN_QUICK_PLACE_EDIT:
         saveQuickSlot(argument);
         return qdx_hmi_SwitchScreen(SCREEN_POINT_ON_MAP_ID, SCREEN_QUICK_PLACE_EDIT);
-    case SCREEN_STORED_PLACES: return qdx_hmi_OpenScreen(SCREEN_POINT_ON_MAP_ID, SCREEN_PLACE_EDIT, 0);
+    case SCREEN_STORED_PLACES: {
+        uint8_t name[40];
+        nameOfPoint(name);
+        if (NaviParamRecord* p = params()) qdx_scr_PlaceEditFillNew(p->chosenX, p->chosenY, name);
+        return qdx_hmi_OpenScreen(SCREEN_POINT_ON_MAP_ID, SCREEN_PLACE_EDIT, 0);
+    }
     default: return qdx_hmi_SwitchScreen(SCREEN_POINT_ON_MAP_ID, origin);
     }
 }
@@ -317,7 +333,13 @@ int32_t action(int16_t index)
         return SCREEN_POINT_ON_MAP_ID;
     case SET_DESTINATION: return s.routeEdit ? SCREEN_POINT_ON_MAP_ID : setDestinationAndCalculate();
     case SET_START: return s.routeEdit ? SCREEN_POINT_ON_MAP_ID : setStart();
-    case STORE_PLACE: return s.routeEdit ? SCREEN_POINT_ON_MAP_ID : qdx_hmi_OpenScreen(SCREEN_POINT_ON_MAP_ID, SCREEN_PLACE_EDIT, 0);
+    case STORE_PLACE: {
+        if (s.routeEdit || !p) return SCREEN_POINT_ON_MAP_ID;
+        uint8_t name[40];
+        nameOfPoint(name);
+        qdx_scr_PlaceEditFillNew(p->chosenX, p->chosenY, name);
+        return qdx_hmi_OpenScreen(SCREEN_POINT_ON_MAP_ID, SCREEN_PLACE_EDIT, 0);
+    }
     case HAND_BACK: return s.routeEdit ? handBack() : SCREEN_POINT_ON_MAP_ID;
     default:
         if (index >= 241 && index <= 248 && p) {

@@ -101,6 +101,9 @@ int32_t calculateForOpener()
         qdx_scr_ResetRouteEnds();
     else if (opener == 660300 || opener == 670300 || opener == 660600 || opener == 670100)
         qdx_scr_PointOnMapSetDestination();
+    // The quick places drive to the slot they were asked for.
+    else if (opener == SCREEN_QUICK_PLACES)
+        qdx_scr_QuickPlacesSetDestination();
     // The start as it is now, for the return trip.
     std::memset(s->routeStartSnapshot, 0, sizeof s->routeStartSnapshot);
     if (const NaviParamRecord* p = qdx_hmi_GetParamRecord())

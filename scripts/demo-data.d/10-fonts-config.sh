@@ -5,6 +5,8 @@
 # dictionary's character frequencies, and "NaviConfig.dll" in the resource folder of every
 # screen size, each naming its own screen type (480 x 640 has none: it takes the system size).
 set -euo pipefail
+# The .PCH subsets hold as many glyphs as the screens that use the large fonts preload from
+# the .PRF (1200 on 800 x 480, 640 x 480 and 480 x 640), not more resident memory than that.
 build=$1
 out=$2
 mkdir -p "$out"
@@ -12,6 +14,7 @@ mkdir -p "$out"
   --font /usr/share/fonts/truetype/wqy/wqy-zenhei.ttc \
   --freq /usr/share/rime-data/pinyin_simp.dict.yaml \
   --latin /usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf \
+  --preload 1200 \
   --out "$out"
 # The slot values of the demo unit, key table included; each folder adds its screen type.
 units="$(dirname "${BASH_SOURCE[0]}")/../../tools/configbuild/demo-unit.slots"
