@@ -15,6 +15,7 @@
 #include "core/hmi_state.h"
 #include "core/hmi_system.h"
 #include "core/hmi_texts.h"
+#include "core/widgets/hmi_button.h"
 #include "core/widgets/hmi_textdraw.h"
 #include "core/widgets/hmi_widgets.h"
 #include "gfx/gfx.h"
@@ -586,6 +587,9 @@ intptr_t qdx_hmi_OnWorkerCommand(uint32_t code, intptr_t record)
         ctx->params->gpsState = 1;
         s->fix.satellites = 0;
         o->demoState = 0;
+        // The main map lays out its own buttons again: made current alone, it would draw and
+        // hit-test the demonstration's buttons.
+        qdx_hmi_SetCurrentScreenId(qdx_hmi_GoToMainMap());
         qdx_hmi_RedrawCurrentScreen();
         return 0;
     case 4030:

@@ -207,6 +207,28 @@ int qdx_hmi_OpenMainResource(ResourceState* rs, const char* folder)
     return rs->container ? 0 : RES_ERR_OPEN;
 }
 
+int qdx_hmi_SkinCount(ResourceState* rs, bool portrait)
+{
+    if (!rs || !rs->container) return 0;
+    uint8_t hdr[RES_HEADER_SIZE];
+    if (!readAt(rs->container, 0, hdr, sizeof hdr) || qdx_core_GetLeU32(hdr + RES_OFF_MAGIC) != RES_MAGIC) return 0;
+    uint32_t sections = qdx_core_GetLeU32(hdr + RES_OFF_SECTION_COUNT);
+    if (sections > RES_SECTION_MAX) return 0;
+    std::vector<uint8_t> dir(sections * RES_SECTION_ENTRY_SIZE);
+    if (sections && !readAt(rs->container, qdx_core_GetLeU32(hdr + RES_OFF_SECTION_DIR), dir.data(), (uint32_t)dir.size()))
+        return 0;
+    int kind = portrait ? RES_ORIENT_PORTRAIT : RES_ORIENT_LANDSCAPE, count = 0;
+    uint32_t seen = 0;
+    for (uint32_t i = 0; i < sections; i++) {
+        const uint8_t* e = dir.data() + i * RES_SECTION_ENTRY_SIZE;
+        int32_t skin = qdx_core_GetLeS32(e + 4);
+        if (qdx_core_GetLeS32(e) != kind || skin < 1 || skin > 31 || (seen & (1u << skin))) continue;
+        seen |= 1u << skin;
+        count++;
+    }
+    return count;
+}
+
 int qdx_hmi_LoadLayoutResource(ResourceState* rs, const char* folder, int skin, int kind)
 {
     // The open container serves later loads of the same folder only.

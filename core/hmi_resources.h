@@ -174,6 +174,8 @@ int32_t qdx_hmi_ScreenClassForSize(int width, int height, int32_t forcedOrientat
 void qdx_hmi_ComputeScreenClass(ResourceState* rs, int width, int height);
 
 int qdx_hmi_LoadLayoutResource(ResourceState* rs, const char* folder, int skin, int kind);
+// The skins the open container holds for an orientation (0 without a container).
+int qdx_hmi_SkinCount(ResourceState* rs, bool portrait);
 void qdx_hmi_CloseLayoutResource(ResourceState* rs);
 // Opens the main resource container of the folder afresh (any open one is closed first):
 // 0, or RES_ERR_OPEN. The layout loads read their sections from it.

@@ -102,6 +102,8 @@ int32_t qdx_vc_ReleaseVoiceHook(int32_t value);  // returns its argument
 // ---- text-to-speech ----
 int32_t qdx_vc_OpenTts(int32_t voiceChoice);
 int32_t qdx_vc_ReopenTts();
+// 1 when the device has a text-to-speech engine to speak with (0 without one).
+int32_t qdx_vc_TtsAvailable();
 void qdx_vc_SetTtsSpeaker(int32_t dialect);
 int32_t qdx_vc_TtsSpeakerForDialect(int32_t dialect, int32_t speechMode);
 // Synthesises the text held in the current prompt buffer; bytes of the finished image.

@@ -63,6 +63,12 @@ int32_t qdx_vc_UsesTtsVoice()
     return qdx_core_GetLeS16(reinterpret_cast<const uint8_t*>(ctx->routeState) + VC_ROUTE_STATE_TTS_VOICE) != 0 ? 1 : 0;
 }
 
+int32_t qdx_vc_TtsAvailable()
+{
+    const VoiceState* v = qdx_vc_State();
+    return v && v->ttsAvailable ? 1 : 0;
+}
+
 uint8_t* qdx_vc_HostBuffer(VoiceState* v, int i) { return v->host.pcmBuffers[i & 1]; }
 
 uint32_t qdx_vc_BufferCapacity(const VoiceState* v)

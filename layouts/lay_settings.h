@@ -276,6 +276,94 @@ struct MapPoiClassesGeometry {
     int16_t symbolOffsetY;
 };
 
+// The sound settings, three pages: the volume slider and the voice, the reminder distance and two
+// announcements, the three prompt levels.
+struct SoundSettingsGeometry {
+    int16_t previousPageButtonX;
+    int16_t previousPageButtonY;
+    int16_t nextPageButtonX;
+    int16_t nextPageButtonY;
+    int16_t okButtonX;
+    int16_t okButtonY;
+    int16_t backButtonX;
+    int16_t backButtonY;
+    int16_t volumeTrackX;
+    int16_t volumeTrackY;
+    int16_t volumeKnobY;
+    int16_t volumeKnobMinX;
+    int16_t volumeKnobMaxX;
+    int16_t voiceChoice1ItemX;
+    int16_t voiceChoice1ItemY;
+    int16_t voiceChoice1RadioX;
+    int16_t voiceChoice1RadioY;
+    int16_t voiceChoice2ItemX;
+    int16_t voiceChoice2ItemY;
+    int16_t voiceChoice2RadioX;
+    int16_t voiceChoice2RadioY;
+    int16_t voiceChoice3ItemX;
+    int16_t voiceChoice3ItemY;
+    int16_t voiceChoice3RadioX;
+    int16_t voiceChoice3RadioY;
+    int16_t distanceItemX;
+    int16_t distanceItemY;
+    int16_t distanceCheckX;
+    int16_t distanceCheckY;
+    int16_t distanceLowerX;
+    int16_t distanceLowerY;
+    int16_t distanceFieldX;
+    int16_t distanceFieldY;
+    int16_t distanceHigherX;
+    int16_t distanceHigherY;
+    uint32_t valueTextColour;
+    int16_t page2Switch1ItemX;
+    int16_t page2Switch1ItemY;
+    int16_t page2Switch1CheckX;
+    int16_t page2Switch1CheckY;
+    int16_t page2Switch2ItemX;
+    int16_t page2Switch2ItemY;
+    int16_t page2Switch2CheckX;
+    int16_t page2Switch2CheckY;
+    int16_t page3CaptionX;
+    int16_t page3CaptionY;
+    int16_t page3Switch1ItemX;
+    int16_t page3Switch1ItemY;
+    int16_t page3Switch1CheckX;
+    int16_t page3Switch1CheckY;
+    int16_t page3Switch2ItemX;
+    int16_t page3Switch2ItemY;
+    int16_t page3Switch2CheckX;
+    int16_t page3Switch2CheckY;
+    int16_t page3Switch3ItemX;
+    int16_t page3Switch3ItemY;
+    int16_t page3Switch3CheckX;
+    int16_t page3Switch3CheckY;
+};
+
+// The skin and map colour settings: the skin column on the left, the colour sets right-aligned.
+struct SkinSettingsGeometry {
+    int16_t skinHeaderX;
+    int16_t skinHeaderY;
+    int16_t skin1ItemX;
+    int16_t skin1ItemY;
+    int16_t skin2ItemX;
+    int16_t skin2ItemY;
+    int16_t mapColourHeaderX;
+    int16_t mapColourHeaderY;
+    int16_t mapColour1ItemX;
+    int16_t mapColour1ItemY;
+    int16_t mapColour2ItemX;
+    int16_t mapColour2ItemY;
+    int16_t mapColour3ItemX;
+    int16_t mapColour3ItemY;
+    int16_t okButtonX;
+    int16_t okButtonY;
+    int16_t backButtonX;
+    int16_t backButtonY;
+    int16_t optionNameInset;
+    uint32_t optionNameColour;
+    int16_t optionNameTextSize;
+};
+
 struct SettingsPagesGeometry {
     RoutePreferenceGeometry routePreference;
     VoiceDialectGeometry voiceDialect;
@@ -287,4 +375,6 @@ struct SettingsPagesGeometry {
     AddressVoiceGeometry addressVoice;
     DisplaySettingsGeometry displaySettings;
     MapPoiClassesGeometry mapPoiClasses;
+    SoundSettingsGeometry soundSettings;
+    SkinSettingsGeometry skinSettings;
 };

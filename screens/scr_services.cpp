@@ -17,6 +17,7 @@
 #include "screens/map/scr_map.h"
 #include "screens/scr.h"
 #include "screens/scr_state.h"
+#include "screens/settings/scr_settings.h"
 
 namespace {
 
@@ -105,6 +106,7 @@ void qdx_hmi_InstallScreenServices()
     s->keys.setCurrentScreenId = qdx_hmi_SetCurrentScreenId;
     s->keys.routeDemoRunning = qdx_scr_RouteDemoRunning;
     s->keys.stopRouteDemo = qdx_scr_StopRouteDemo;
+    s->keys.soundSetMuteCopy = qdx_scr_SoundSetMuteCopy;
     qdx_hmi_SetKeyServices(&s->keys);
     qdx_scr_InstallMapScreenServices();
     qdx_scr_InstallMapPointServices();

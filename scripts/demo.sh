@@ -1,13 +1,20 @@
 #!/usr/bin/env bash
 # Installs, builds, makes the demo data from the committed sources in data/ and runs the
-# navigator on it: in an SDL window when a display is there, else headless, saving frames
-# as PNG under demo/frames.
+# navigator on it: in an SDL window when a display is there, driven by the user; else
+# headless, a tour of the navigator in two runs (data/demo.script, then a restart with
+# data/demo-restart.script), which leaves its frames (PNG) and the spoken prompts (WAV) in
+# demo/frames and the second run's in demo/frames/after-restart.
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/setup.sh"
 qdx_build build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQDX_BUILD_TESTS=OFF
 bash scripts/make-demo-data.sh build demo
 if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
   exec build/host/qdxhost --program demo --display window
-else
-  exec build/host/qdxhost --program demo --display headless --script data/demo.script --frames demo/frames
 fi
+# The tour starts from the default settings and leaves only its own frames and sounds.
+rm -f demo/NaviParams.tlf
+rm -rf demo/frames
+build/host/qdxhost --program demo --display headless --script data/demo.script --frames demo/frames
+build/host/qdxhost --program demo --display headless --script data/demo-restart.script \
+  --frames demo/frames/after-restart
+echo "demo: frames and prompts in demo/frames, the run after the restart in demo/frames/after-restart"

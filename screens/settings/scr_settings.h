@@ -40,6 +40,17 @@ void qdx_scr_ShowCheckMark(int index, bool on);
 // A button of the store usable (back from state 3) or not (state 3, skipped by focus and pen).
 void qdx_scr_SetUsable(int index, bool usable);
 
+struct InputEvent;
+// The sound page's shared parts. Saves the settings record and, unless the stored mute byte
+// is set, speaks the volume sample (prompt 0 as clips, or a sentence by text-to-speech).
+void qdx_scr_SoundSaveAndPlaySample();
+// Follows the pen held on a volume control until it is lifted, every 150 ms: on the sound
+// page along x between the track's start b and end a, elsewhere (the map screens' upright
+// bar) along y from the bottom a to the top b. The volume goes to the device and *volume.
+void qdx_scr_SoundDragVolume(const InputEvent* penDown, int a, int b, int32_t* volume);
+// The mute key toggled the stored mute byte: the sound page's working copy follows.
+void qdx_scr_SoundSetMuteCopy(int value);
+
 struct MapDisplayOptions;
 struct NaviParamRecord;
 // The map classes page's store: the codes of the shown rows, ascending, into the display

@@ -102,6 +102,7 @@ struct SkinSettingsState {
     ScreenState screen;
     int16_t skin, colourSet;
     int16_t skinOnEntry, loadedSkin;
+    int16_t storedSkin;  // the record's skin number on entry, put back by back
 };
 
 struct SettingsScreensState {

@@ -331,6 +331,18 @@ TEST(InputScript, ErrorsNameTheLine)
     qdx_plat_SetInputScriptText(nullptr, nullptr, nullptr, 0);
 }
 
+// The demonstration's tour is played by the host, which refuses a script with one bad line
+// before it starts: a slip in either run's script would end the tour at once.
+TEST(InputScript, TheDemonstrationToursAreAcceptedWhole)
+{
+    for (const char* name : {"demo.script", "demo-restart.script"}) {
+        std::string path = std::string(QDX_SOURCE_DIR) + "/data/" + name;
+        char err[256] = "";
+        EXPECT_EQ(qdx_plat_LoadInputScript(path.c_str(), err, sizeof err), 0) << err;
+    }
+    qdx_plat_SetInputScriptText(nullptr, nullptr, nullptr, 0);
+}
+
 TEST_F(Windows, HeadlessScriptPlaysTimedInputThenCloses)
 {
     qdx_plat_DestroyWindow(w);

@@ -510,7 +510,19 @@ TEST_F(PickersRun, QuickPlacesDriveOrPickBySlotAndTheEditorChangesOnlyItsCopyUnt
         {"tap " + std::to_string(kQuickEdit), SCREEN_QUICK_PLACE_EDIT},
         {"tap 2", SCREEN_NAME_EDIT, [] { qdx_ime_SetFieldText(reinterpret_cast<const uint16_t*>(u"医院")); }},
         {"tap 0", SCREEN_QUICK_PLACE_EDIT},
-        {"tap 8", SCREEN_QUICK_PLACES, [] { EXPECT_EQ(text(book()->quick[2].label), u"医院"); }},
+        {"tap 8", SCREEN_QUICK_PLACES,
+         [] {
+             EXPECT_EQ(text(book()->quick[2].label), u"医院");
+             params()->askRouteMode = 1;
+         }},
+        // Asked for the route mode first, the popup's OK drives to the slot.
+        {"tap " + std::to_string(kQuickSlot0 + 1), SCREEN_ROUTE_MODE},
+        {"tap 5", 0,
+         [] {
+             EXPECT_EQ(params()->destination.x, 419005000);
+             EXPECT_EQ(params()->destination.flag, 1);
+             EXPECT_EQ(text(reinterpret_cast<const uint16_t*>(params()->destination.name)), u"公司");
+         }},
     };
     RunResult r = run(steps);
     EXPECT_RUN_OK(r);

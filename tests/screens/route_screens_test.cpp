@@ -12,6 +12,7 @@
 #include "core/files/hmi_paramfile.h"
 #include "core/files/hmi_params.h"
 #include "core/files/hmi_records.h"
+#include "core/hmi_controller.h"
 #include "core/hmi_context.h"
 #include "core/hmi_system.h"
 #include "core/hmi_state.h"
@@ -497,6 +498,33 @@ TEST_F(RouteScreensRun, TheSimulationDrivesTheRouteAtTheChosenSpeedUntilStopped)
         RunResult r = run(steps, w, h);
         EXPECT_RUN_OK(r);
     }
+}
+
+// A drive that reaches the destination ends with the end command, which hands over to the
+// main map laid out anew: its menu button is where the demonstration's buttons were, and it
+// opens the main menu. The command is given here as the drive's thread gives it at the
+// route's end, so the case does not hang on how fast the drive runs.
+TEST_F(RouteScreensRun, ADrivesEndLeavesTheMainMapWithItsOwnButtons)
+{
+    std::vector<Step> steps = {{"tap 0", SCREEN_MAIN_MAP, vehicleAtStartAndCentre(kDestX, kDestY)}};
+    for (const Step& s : pickOnMap(SCREEN_MAIN_MAP)) steps.push_back(s);
+    for (Step s : std::vector<Step>{
+             {"tap 5", SCREEN_POINT_ON_MAP_ID},
+             {"tap 6", 698068},
+             {"tap 2", SCREEN_ROUTE_DEMO},
+             // Once the drive runs (its thread has started the simulation and moved the vehicle).
+             {"wait 3000", SCREEN_ROUTE_DEMO,
+              [] {
+                  const CurrentPosition* pos = qdx_hmi_Context()->position;
+                  ASSERT_TRUE(pos->x != kStartX || pos->y != kStartY) << "the drive has not started";
+                  qdx_hmi_OnWorkerCommand(LOC_DEMO_END, reinterpret_cast<intptr_t>(qdx_loc_DemoCommandRecord()));
+              }},
+             {"wait 0", SCREEN_MAIN_MAP, [] { EXPECT_FALSE(qdx_loc_IsDemoDriveRunning()); }},
+             {"tap 9", SCREEN_MAIN_MENU},
+         })
+        steps.push_back(s);
+    RunResult r = run(steps);
+    EXPECT_RUN_OK(r);
 }
 
 }  // namespace

@@ -14,32 +14,14 @@
 #include "screens/scr_state.h"
 #include "screens/settings/scr_settings.h"
 #include "tests/screens/screen_harness.h"
+#include "tests/screens/settings_fixture.h"
 
 using namespace screentest;
 
 namespace {
 
-std::vector<uint8_t> fileBytes(const frametest::fs::path& p)
-{
-    std::ifstream in(p, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-// The settings record's int16 at a record offset, as the settings file holds it.
-int fileS16(const std::vector<uint8_t>& f, uint32_t offset)
-{
-    if (f.size() < NAVI_PARAMS_RECORD_OFFSET + offset + 2) return -99999;
-    return qdx_core_GetLeS16(f.data() + NAVI_PARAMS_RECORD_OFFSET + offset);
-}
-
 NaviParamRecord& params() { return *qdx_hmi_GetParamRecord(); }
 int16_t menuPage() { return qdx_scr_State()->settings.menu.page; }
-
-// From the start-up notice through the map and the main menu to the settings menu.
-std::vector<Step> toSettingsMenu()
-{
-    return {{"tap 0", SCREEN_MAIN_MAP}, {"tap 9", SCREEN_MAIN_MENU}, {"tap 5", SCREEN_SETTINGS_MENU}};
-}
 
 std::vector<Step> operator+(std::vector<Step> a, const std::vector<Step>& b)
 {
@@ -143,22 +125,11 @@ TEST_F(ScreenRun, EveryPageOfTheMenuOpensAndReturnsToTheMenuPageItCameFrom)
     }
 }
 
-// The demonstration table: a settings page reached from the menu, an edit, then back (the
-// settings file unchanged byte for byte, the field as it was) and the same edit with OK
-// (the field and its bytes in the file changed).
+// The demonstration table (the sound, skin and dialect pages have theirs with the cases of
+// those pages).
 TEST_F(ScreenRun, EverySettingsPageStoresItsFieldOnOkAndNothingOnBack)
 {
-    constexpr uint32_t REC = NAVI_PARAMS_RECORD_OFFSET, RSB = NAVI_PARAMS_ROUTE_STATE_OFFSET;
-    struct Case {
-        const char* page;
-        std::vector<std::string> toPage;  // taps on the menu, from page 1
-        int32_t screen;
-        std::vector<std::string> edit;
-        std::string ok, back;
-        uint32_t fileOffset;  // of the field in the settings file
-        int width;            // 1, 2 or 4 bytes
-        int before, after;
-    } cases[] = {
+    FieldCase cases[] = {
         {"fixed day mode", {"tap 2"}, SCREEN_DISPLAY_SETTINGS, {"tap 12"}, "tap 2", "tap 3", REC + 7, 1, 1, 0},
         {"daytime start later", {"tap 2"}, SCREEN_DISPLAY_SETTINGS, {"tap 8"}, "tap 2", "tap 3", REC + 130, 2, 0, 30},
         {"daytime end earlier", {"tap 2"}, SCREEN_DISPLAY_SETTINGS, {"tap 9", "tap 9"}, "tap 2", "tap 3",
@@ -192,38 +163,7 @@ TEST_F(ScreenRun, EverySettingsPageStoresItsFieldOnOkAndNothingOnBack)
         {"route menu after calculation", {"tap 7", "tap 13", "tap 15"}, SCREEN_GUIDE_PROMPT_OPTIONS, {"tap 1"}, "tap 4", "tap 5",
          REC + 82, 2, 1, 0},
     };
-    auto read = [](const std::vector<uint8_t>& f, uint32_t at, int width) -> int {
-        if (f.size() < at + width) return -99999;
-        return width == 1 ? f[at] : width == 2 ? qdx_core_GetLeS16(f.data() + at) : qdx_core_GetLeS32(f.data() + at);
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.page);
-        std::vector<uint8_t> before;
-        std::vector<Step> steps = toSettingsMenu();
-        auto reach = [&] {
-            for (size_t i = 0; i < c.toPage.size(); ++i)
-                steps.push_back({c.toPage[i], i + 1 == c.toPage.size() ? c.screen : SCREEN_SETTINGS_MENU});
-        };
-        steps.back().check = [&] { before = fileBytes(settingsFile()); };
-        reach();
-        for (const std::string& e : c.edit) steps.push_back({e, c.screen});
-        steps.push_back({c.back, SCREEN_SETTINGS_MENU, [&] {
-                             std::vector<uint8_t> now = fileBytes(settingsFile());
-                             EXPECT_EQ(now, before) << "back wrote the settings file";
-                             EXPECT_EQ(read(now, c.fileOffset, c.width), c.before);
-                         }});
-        steps.push_back({"tap 1", SCREEN_MAIN_MENU});
-        steps.push_back({"tap 5", SCREEN_SETTINGS_MENU});
-        reach();
-        for (const std::string& e : c.edit) steps.push_back({e, c.screen});
-        steps.push_back({c.ok, SCREEN_SETTINGS_MENU, [&] {
-                             EXPECT_EQ(read(fileBytes(settingsFile()), c.fileOffset, c.width), c.after);
-                         }});
-        // Each case starts from the defaults: the program makes a fresh settings file.
-        frametest::fs::remove(settingsFile());
-        RunResult r = run(steps);
-        EXPECT_RUN_OK(r);
-    }
+    for (const FieldCase& c : cases) runFieldCase(*this, c);
 }
 
 }  // namespace

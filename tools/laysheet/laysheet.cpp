@@ -453,6 +453,43 @@ const SheetItem kRoutePlan[] = {
 };
 
 // The list rectangle with its page buttons at its right edge, as the list widget lays it.
+// The place position map: the bottom bar, its toggle, use this position and back over the
+// common map buttons from slot 7.
+const SheetItem kPlaceMap[] = {
+    {0, "mainMapButtonX", "mainMapButtonY", nullptr, nullptr, 293, SHEET_BUTTON},
+    {1, "keywordSearchButtonX", "keywordSearchButtonY", nullptr, nullptr, 864, SHEET_BUTTON},
+    {2, "quickNearbyButtonX", "quickNearbyButtonY", nullptr, nullptr, 868, SHEET_BUTTON},
+    {3, "navigationMenuButtonX", "navigationMenuButtonY", nullptr, nullptr, 297, SHEET_BUTTON},
+    {4, "barToggleButtonX", "barToggleButtonY", "w(836)", "h(836)", 1923, SHEET_BUTTON},
+    {5, "usePositionButtonX", "usePositionButtonY", nullptr, nullptr, 281, SHEET_BUTTON},
+    {6, "backButtonX", "backButtonY", "w(895)", "h(895)", 895, SHEET_BUTTON},
+};
+// In 640x480 and 800x480 the back button stands on the zoom-out button's lower part.
+const int kPlaceMapOverlaps[][2] = {{15, 6}};
+
+const SheetItem kQuickPlaces[] = {
+    {0, "backButtonX", "backButtonY", nullptr, nullptr, 907, SHEET_BUTTON},
+    {1, "mapButtonX", "mapButtonY", nullptr, nullptr, 903, SHEET_BUTTON},
+    {2, "slotButton1X", "slotButton1Y", nullptr, nullptr, 790, SHEET_BUTTON},
+    {3, "slotButton2X", "slotButton2Y", nullptr, nullptr, 794, SHEET_BUTTON},
+    {4, "slotButton3X", "slotButton3Y", nullptr, nullptr, 798, SHEET_BUTTON},
+    {5, "slotButton4X", "slotButton4Y", nullptr, nullptr, 798, SHEET_BUTTON},
+    {6, "editButtonX", "editButtonY", nullptr, nullptr, 705, SHEET_BUTTON},
+};
+
+const SheetItem kQuickPlaceEdit[] = {
+    {0, "plate1X", "plate1Y", nullptr, nullptr, 802, SHEET_BUTTON},
+    {1, "plate2X", "plate2Y", nullptr, nullptr, 806, SHEET_BUTTON},
+    {2, "label3ButtonX", "label3ButtonY", nullptr, nullptr, 810, SHEET_BUTTON},
+    {3, "label4ButtonX", "label4ButtonY", nullptr, nullptr, 814, SHEET_BUTTON},
+    {4, "place1ButtonX", "place1ButtonY", nullptr, nullptr, 1888, SHEET_BUTTON},
+    {5, "place2ButtonX", "place2ButtonY", nullptr, nullptr, 1888, SHEET_BUTTON},
+    {6, "place3ButtonX", "place3ButtonY", nullptr, nullptr, 1888, SHEET_BUTTON},
+    {7, "place4ButtonX", "place4ButtonY", nullptr, nullptr, 1888, SHEET_BUTTON},
+    {8, "saveButtonX", "saveButtonY", nullptr, nullptr, 602, SHEET_BUTTON},
+    {9, "cancelButtonX", "cancelButtonY", nullptr, nullptr, 606, SHEET_BUTTON},
+};
+
 const SheetItem kRouteList[] = {
     {0, "backButtonX", "backButtonY", nullptr, nullptr, 907, SHEET_BUTTON},
     {1, "mapButtonX", "mapButtonY", nullptr, nullptr, 903, SHEET_BUTTON},
@@ -882,6 +919,9 @@ const SheetScreen kSheetScreens[] = {
     {"bluetoothDevice", "BluetoothDeviceGeometry", -1, kBluetoothDevice, count(kBluetoothDevice), nullptr, 0},
     {"districtBrowse", "DistrictBrowseGeometry", -1, kDistrictBrowse, count(kDistrictBrowse), nullptr, 0},
     {"routePlan", "RoutePlanGeometry", -1, kRoutePlan, count(kRoutePlan), nullptr, 0},
+    {"placeMap", "PlaceMapGeometry", 7, kPlaceMap, count(kPlaceMap), kPlaceMapOverlaps, pairs(kPlaceMapOverlaps)},
+    {"quickPlaces", "QuickPlacesGeometry", -1, kQuickPlaces, count(kQuickPlaces), nullptr, 0},
+    {"quickPlaceEdit", "QuickPlaceEditGeometry", -1, kQuickPlaceEdit, count(kQuickPlaceEdit), nullptr, 0},
     {"routeList", "RouteListGeometry", -1, kRouteList, count(kRouteList), nullptr, 0},
     {"routeImport", "RouteImportGeometry", -1, kRouteExchange, count(kRouteExchange), nullptr, 0},
     {"routeExport", "RouteExportGeometry", -1, kRouteExchange, count(kRouteExchange), nullptr, 0},

@@ -1,0 +1,278 @@
+// The sound page, the skin page and the orientation page through the real program: the
+// volume heard at once and stored only by OK, the sample and the stored mute byte, the skin
+// and colour previews and what back puts back, and a display that refuses to turn.
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <memory>
+
+#include "base/qdx_bytes.h"
+#include "core/files/hmi_params.h"
+#include "core/hmi_context.h"
+#include "core/hmi_resources.h"
+#include "core/hmi_system.h"
+#include "guidance/vc.h"
+#include "guidance/vc_internal.h"
+#include "layouts/lay.h"
+#include "mapview/md_internal.h"
+#include "screens/map/scr_map.h"
+#include "screens/scr.h"
+#include "screens/scr_state.h"
+#include "screens/settings/scr_settings.h"
+#include "tests/screens/screen_harness.h"
+#include "tests/screens/settings_fixture.h"
+#include "tools/stylebuild/stylewriter.h"
+
+using namespace screentest;
+
+namespace {
+
+NaviParamRecord& params() { return *qdx_hmi_GetParamRecord(); }
+const SoundSettingsState& sound() { return qdx_scr_State()->settings.sound; }
+uint32_t spoken() { return qdx_vc_State()->spoken; }
+// The recorded voice: its sample counts as spoken even where the run hands the voice no
+// output buffers.
+void storeRecordedVoice() { qdx_core_PutLeS16(qdx_hmi_Context()->routeState->bytes + VC_ROUTE_STATE_TTS_VOICE, 0); }
+
+// The window's pixels as they were last presented.
+std::vector<uint16_t> framePixels()
+{
+    QdxPixels px{};
+    std::vector<uint16_t> out;
+    if (qdx_plat_LockWindowPixels(qdx_hmi_GetMainWindow(), &px) != 0) return out;
+    for (int y = 0; y < px.height; ++y) out.insert(out.end(), px.pixels + y * px.pitch, px.pixels + y * px.pitch + px.width);
+    qdx_plat_UnlockWindowPixels(qdx_hmi_GetMainWindow(), 0, 0, 0, 0);
+    return out;
+}
+
+// The demonstration table of these pages: each edit is dropped by back, leaving the settings
+// file as it was byte for byte, and stored by OK. The prompt flags' bit 11 is guidance's own,
+// set by default; the colour sets are the two written into the resource folder.
+TEST_F(ScreenRun, TheSoundSkinAndDialectPagesStoreTheirFieldOnOkAndNothingOnBack)
+{
+    FieldCase cases[] = {
+        {"mute", {"tap 3"}, SCREEN_SOUND_SETTINGS, {"tap 7"}, "tap 2", "tap 3", REC + 19, 1, 0, 1},
+        {"recorded voice", {"tap 3"}, SCREEN_SOUND_SETTINGS, {"tap 9"}, "tap 2", "key ESCAPE",
+         RSB + VC_ROUTE_STATE_TTS_VOICE, 2, 1, 0},
+        {"reminder off", {"tap 3"}, SCREEN_SOUND_SETTINGS, {"tap 1", "tap 13"}, "tap 2", "tap 3", REC + 21796, 4, 1, 0},
+        {"reminder every 5 km", {"tap 3"}, SCREEN_SOUND_SETTINGS, {"tap 1", "tap 16"}, "tap 2", "tap 3",
+         RSB + VC_ROUTE_STATE_PROMPT_FLAGS, 1, 2, 5},
+        {"GPS state announcements", {"tap 3"}, SCREEN_SOUND_SETTINGS, {"tap 1", "tap 18"}, "tap 2", "tap 3", REC + 72, 2, 0, 1},
+        {"far prompts off", {"tap 3"}, SCREEN_SOUND_SETTINGS, {"tap 1", "tap 1", "tap 23"}, "tap 2", "tap 3",
+         RSB + VC_ROUTE_STATE_PROMPT_FLAGS + 1, 1, 0x08, 0x88},
+        {"near prompts off", {"tap 3"}, SCREEN_SOUND_SETTINGS, {"tap 1", "tap 1", "tap 28"}, "tap 2", "tap 3",
+         RSB + VC_ROUTE_STATE_PROMPT_FLAGS + 1, 1, 0x08, 0x28},
+        {"skin 2", {"tap 6"}, SCREEN_SKIN_SETTINGS, {"tap 2"}, "tap 9", "tap 8", REC + 64, 2, 1, 2},
+        {"colour set 0", {"tap 6"}, SCREEN_SKIN_SETTINGS, {"tap 6"}, "tap 9", "key ESCAPE", REC + 66, 2, 1, 0},
+        {"Cantonese prompts", {"tap 5"}, SCREEN_VOICE_DIALECT, {"tap 1"}, "tap 9", "tap 8", REC + 70, 2, 0, 1},
+    };
+    prepareProgram = [](const frametest::fs::path& program) { writeStyleSets(program, 800, 480); };
+    for (const FieldCase& c : cases) runFieldCase(*this, c);
+}
+
+// Where the sound page's volume track lies at 800x480: the knob runs from b to a, the track
+// is 56 pixels high from y 71. The first step of each case checks the layout still says so.
+constexpr int TRACK_B = 246, TRACK_A = 619, TRACK_MID_Y = 99, PER_PIXEL = 0xFFFF / (TRACK_A - TRACK_B);
+void expectTrackAsAssumed()
+{
+    const SoundSettingsGeometry& g = qdx_lay_Store()->settingsPages.soundSettings;
+    ASSERT_EQ(g.volumeKnobMinX, TRACK_B);
+    ASSERT_EQ(g.volumeKnobMaxX, TRACK_A);
+    ASSERT_LE(g.volumeTrackY, TRACK_MID_Y);
+    ASSERT_GE(g.volumeTrackY + qdx_scr_PictureHeight(680), TRACK_MID_Y);
+}
+
+TEST_F(ScreenRun, TheVolumeIsHeardAtOnceAndBackGivesTheDeviceTheStoredVolumeAgain)
+{
+    auto deviceIs = [](uint32_t v) {
+        return [v] {
+            EXPECT_EQ(qdx_scr_GetWaveVolume(), v);
+            EXPECT_EQ(sound().volume, (int32_t)v);
+        };
+    };
+    uint32_t samples = 0;
+    std::vector<Step> steps = toSettingsMenu();
+    // The device is silent when the page opens: the page starts from its volume.
+    steps.back().check = [] {
+        qdx_scr_SetWaveVolume(0);
+        storeRecordedVoice();
+    };
+    steps.push_back({"tap 3", SCREEN_SOUND_SETTINGS, [&] {
+                         expectTrackAsAssumed();
+                         EXPECT_EQ(params().volume, 0);
+                         EXPECT_EQ(button(6).x1, TRACK_B) << "the knob of volume 0 stands at the track's start";
+                         samples = spoken();
+                     }});
+    steps.push_back({"tap 6", SCREEN_SOUND_SETTINGS, [] { EXPECT_EQ(sound().screen.focus, 6); }});
+    for (int i = 1; i <= 8; ++i) steps.push_back({"key RIGHT", SCREEN_SOUND_SETTINGS, deviceIs(8191u * i)});
+    steps.push_back({"key RIGHT", SCREEN_SOUND_SETTINGS, deviceIs(0xFFFF)});
+    steps.push_back({"key LEFT", SCREEN_SOUND_SETTINGS, [&] {
+                         deviceIs(0xFFFF - 8191)();
+                         EXPECT_EQ(sound().screen.focus, 6) << "the arrows moved the focus off the knob";
+                         // The press on the knob once, then every step.
+                         EXPECT_EQ(spoken(), samples + 11) << "the sample was not spoken each time";
+                     }});
+    // A press on the track left of the knob sets the volume there.
+    steps.push_back({"pen down " + std::to_string(TRACK_B + 20) + " " + std::to_string(TRACK_MID_Y), SCREEN_SOUND_SETTINGS,
+                     deviceIs(20 * PER_PIXEL)});
+    steps.push_back({"pen up " + std::to_string(TRACK_B + 20) + " " + std::to_string(TRACK_MID_Y)});
+    // The knob dragged to the middle: the volume follows while the pen is held.
+    int knob = TRACK_B + 20 + 5, to = TRACK_B + 200;
+    steps.push_back({"pen down " + std::to_string(knob) + " " + std::to_string(TRACK_MID_Y)});
+    steps.push_back({"pen move " + std::to_string(to) + " " + std::to_string(TRACK_MID_Y)});
+    steps.push_back({"wait 400", SCREEN_SOUND_SETTINGS, deviceIs(200 * PER_PIXEL)});
+    steps.push_back({"pen up " + std::to_string(to) + " " + std::to_string(TRACK_MID_Y), SCREEN_SOUND_SETTINGS, [] {
+                         EXPECT_EQ(button(6).x1, TRACK_B + 200) << "the knob did not follow the volume";
+                         EXPECT_EQ(params().volume, 0) << "moving the volume stored it";
+                     }});
+    steps.push_back({"tap 3", SCREEN_SETTINGS_MENU, [&] {
+                         EXPECT_EQ(qdx_scr_GetWaveVolume(), 0u) << "back left the device at the page's volume";
+                         EXPECT_EQ(params().volume, 0);
+                         EXPECT_EQ(fileS32(fileBytes(settingsFile()), 124), 0) << "a moved volume reached the file";
+                     }});
+    RunResult r = run(steps);
+    EXPECT_RUN_OK(r);
+}
+
+// The sample follows the stored mute byte, not the page's choice.
+TEST_F(ScreenRun, TheSampleIsSilentWhileTheStoredMuteByteIsSet)
+{
+    uint32_t samples = 0;
+    std::vector<Step> steps = toSettingsMenu();
+    steps.back().check = storeRecordedVoice;
+    steps.push_back({"tap 3", SCREEN_SOUND_SETTINGS, [&] {
+                         params().muted = 1;
+                         samples = spoken();
+                     }});
+    steps.push_back({"tap 9", SCREEN_SOUND_SETTINGS, [] { EXPECT_EQ(sound().muted, 0); }});  // recorded voice
+    steps.push_back({"tap 6", SCREEN_SOUND_SETTINGS});
+    steps.push_back({"key RIGHT", SCREEN_SOUND_SETTINGS, [&] {
+                         EXPECT_EQ(spoken(), samples) << "a sample was spoken while muted";
+                         params().muted = 0;
+                     }});
+    steps.push_back({"key RIGHT", SCREEN_SOUND_SETTINGS, [&] { EXPECT_EQ(spoken(), samples + 1); }});
+    RunResult r = run(steps);
+    EXPECT_RUN_OK(r);
+}
+
+TEST_F(ScreenRun, TheReminderIntervalWrapsAndAnOddStoredValueIsStoredAsTwoKilometres)
+{
+    auto interval = [](int16_t want) { return [want] { EXPECT_EQ(sound().intervalIndex, want); }; };
+    auto promptFlags = [] {
+        return qdx_core_GetLeU32(qdx_hmi_Context()->routeState->bytes + VC_ROUTE_STATE_PROMPT_FLAGS);
+    };
+    std::vector<Step> steps = toSettingsMenu();
+    steps.back().check = [] {
+        uint8_t* r = qdx_hmi_Context()->routeState->bytes + VC_ROUTE_STATE_PROMPT_FLAGS;
+        qdx_core_PutLeU32(r, 0x00010007u);  // 7 km, and a bit of guidance's own
+    };
+    steps.push_back({"tap 3", SCREEN_SOUND_SETTINGS, interval(0)});
+    steps.push_back({"tap 1", SCREEN_SOUND_SETTINGS});
+    steps.push_back({"tap 15", SCREEN_SOUND_SETTINGS, interval(2)});
+    steps.push_back({"tap 16", SCREEN_SOUND_SETTINGS, interval(0)});
+    steps.push_back({"tap 16", SCREEN_SOUND_SETTINGS, interval(1)});
+    steps.push_back({"tap 15", SCREEN_SOUND_SETTINGS, interval(0)});
+    // The reminder off: its interval cannot be changed, and OK still stores it.
+    steps.push_back({"tap 13", SCREEN_SOUND_SETTINGS, [] {
+                         EXPECT_EQ(button(15).state, BUTTON_DISABLED);
+                         EXPECT_EQ(button(16).state, BUTTON_DISABLED);
+                         EXPECT_EQ(button(17).state, BUTTON_DISABLED);
+                     }});
+    steps.push_back({"tap 16", SCREEN_SOUND_SETTINGS, interval(0)});
+    steps.push_back({"tap 2", SCREEN_SETTINGS_MENU, [&] {
+                         EXPECT_EQ(promptFlags(), 0x00010002u) << "the interval or guidance's bits went wrong";
+                         EXPECT_EQ(params().reminderSwitch, 0);
+                     }});
+    RunResult r = run(steps);
+    EXPECT_RUN_OK(r);
+}
+
+uint32_t mapDayColour() { return qdx_md_GetMapView()->styles.dayColours[0]; }
+
+// The skin and the colour set preview at once; back puts the stored ones back, so that the
+// menu looks as it did before, and only OK keeps them.
+TEST_F(ScreenRun, SkinAndColourPreviewsAreUndoneByBackAndKeptByOk)
+{
+    prepareProgram = [](const frametest::fs::path& program) { writeStyleSets(program, 800, 480); };
+    std::vector<uint16_t> menuFrame, skinPage;
+    std::vector<uint8_t> before;
+    std::vector<Step> steps = toSettingsMenu();
+    steps.push_back({"tap 6", SCREEN_SKIN_SETTINGS, [&] {
+                         EXPECT_EQ(params().mapColorSet, 1);
+                         EXPECT_EQ(mapDayColour(), SET2_COLOUR) << "start-up did not load the stored colour set";
+                         EXPECT_EQ(button(4).state, BUTTON_DISABLED) << "a third colour set was offered";
+                     }});
+    steps.push_back({"snapshot skin-page-800x480", SCREEN_SKIN_SETTINGS, [&] { skinPage = framePixels(); }});
+    steps.push_back({"tap 8", SCREEN_SETTINGS_MENU, [&] {
+                         menuFrame = framePixels();
+                         before = fileBytes(settingsFile());
+                     }});
+    steps.push_back({"tap 6", SCREEN_SKIN_SETTINGS});
+    steps.push_back({"tap 2", SCREEN_SKIN_SETTINGS});
+    steps.push_back({"tap 6", SCREEN_SKIN_SETTINGS, [&] {
+                         EXPECT_EQ(mapDayColour(), SET1_COLOUR) << "the colour set was not previewed";
+                         EXPECT_NE(framePixels(), skinPage) << "the skin was not previewed";
+                     }});
+    steps.push_back({"snapshot skin-preview-800x480"});
+    steps.push_back({"tap 8", SCREEN_SETTINGS_MENU, [&] {
+                         EXPECT_EQ(params().skin, 1);
+                         EXPECT_EQ(mapDayColour(), SET2_COLOUR) << "back left the previewed colours on the map";
+                         EXPECT_TRUE(framePixels() == menuFrame) << "back did not bring the first skin back";
+                         EXPECT_EQ(fileBytes(settingsFile()), before) << "back wrote the settings file";
+                     }});
+    steps.push_back({"tap 6", SCREEN_SKIN_SETTINGS});
+    steps.push_back({"tap 2", SCREEN_SKIN_SETTINGS});
+    steps.push_back({"tap 6", SCREEN_SKIN_SETTINGS});
+    steps.push_back({"tap 9", SCREEN_SETTINGS_MENU, [&] {
+                         std::vector<uint8_t> f = fileBytes(settingsFile());
+                         EXPECT_EQ(fileS16(f, 64), 2);
+                         EXPECT_EQ(fileS16(f, 66), 0);
+                         EXPECT_EQ(mapDayColour(), SET1_COLOUR);
+                         EXPECT_FALSE(framePixels() == menuFrame) << "OK did not keep the second skin";
+                     }});
+    steps.push_back({"snapshot skin-kept-800x480"});
+    RunResult r = run(steps);
+    EXPECT_RUN_OK(r);
+}
+
+// The orientation page is not on the menu (its tile is an empty slot): it is opened as the
+// menu would open it. This display cannot turn.
+TEST_F(ScreenRun, AnOrientationTheDisplayRefusesKeepsTheStoredFlagAndSaysSo)
+{
+    ScreenButton displayTile{};
+    std::vector<uint8_t> before;
+    auto openPage = [] { qdx_hmi_OpenScreen(SCREEN_SETTINGS_MENU, SCREEN_ORIENTATION_SETTINGS, 0); };
+    std::vector<Step> steps = toSettingsMenu();
+    steps.back().check = [&] {
+        displayTile = button(2);
+        before = fileBytes(settingsFile());
+        openPage();
+    };
+    // OK without a change: neither the file nor the display.
+    steps.push_back({"tap 4", SCREEN_SETTINGS_MENU, [&] {
+                         EXPECT_EQ(fileBytes(settingsFile()), before);
+                         openPage();
+                     }});
+    steps.push_back({"tap 1", SCREEN_ORIENTATION_SETTINGS, [] {
+                         EXPECT_EQ(qdx_scr_State()->settings.orientation.portrait, 1);
+                     }});
+    steps.push_back({"tap 4", SCREEN_SETTINGS_MENU, [&] {
+                         EXPECT_EQ(params().portrait, 0) << "the refused orientation was kept";
+                         EXPECT_EQ(fileBytes(settingsFile())[NAVI_PARAMS_RECORD_OFFSET + 10], 0);
+                         EXPECT_NE(fileBytes(settingsFile()), before) << "the settings file was not written";
+                         EXPECT_EQ(button(2).x1, displayTile.x1) << "the landscape layout did not come back";
+                         EXPECT_EQ(button(2).y2, displayTile.y2);
+                     }});
+    steps.push_back({"snapshot orientation-refused-800x480"});
+    testing::internal::CaptureStderr();
+    RunResult r = run(steps);
+    std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_RUN_OK(r);
+    const std::string warning = "message box [Warning]: System don't support the operation!(100)";
+    size_t first = said.find(warning);
+    EXPECT_NE(first, std::string::npos) << said;
+    EXPECT_EQ(said.find(warning, first + warning.size()), std::string::npos) << "the warning came more than once";
+}
+
+}  // namespace
