@@ -178,8 +178,6 @@ std::vector<Step> toSecondSearchPage(std::vector<Step> more)
     return p;
 }
 
-const char* const kToCome = "its handlers are still to come";
-
 // A screen no menu opens is opened as its one caller would open it, from that caller (the
 // screen shown is seen after the next step).
 Step openFrom(int32_t caller, int32_t id, intptr_t argument)
@@ -359,12 +357,13 @@ const std::vector<Row>& rows()
          [] { vehicleAndPointApart(0); }},
         {650500, "RouteDemoScreen", WALKED, toPointOnMap({{"tap 6"}, {"tap 2"}}), {{"tap 10"}}, "",
          [] { vehicleAndPointApart(0); }},
-        {701000, "ItineraryScreen", NOT_YET_DRAWN, toPointOnMap({{"tap 6"}, {"tap 3"}}), {}, kToCome,
+        {701000, "ItineraryScreen", WALKED, toPointOnMap({{"tap 6"}, {"tap 3"}}), {{"tap 1"}}, "",
          [] { vehicleAndPointApart(0); }},
-        {660010, "ItineraryPointMapScreen", NOT_YET_DRAWN, {}, {},
-         "opened from the itinerary; its handlers are still to come"},
-        {760082, "RoadChoiceScreen", NOT_YET_DRAWN, {}, {},
-         "offered by guidance on a route with a choice of roads; its handlers are still to come"},
+        {660010, "ItineraryPointMapScreen", WALKED, toPointOnMap({{"tap 6"}, {"tap 3"}, {"tap 8"}, {"tap 6"}}),
+         {{"tap 5"}, {"tap 1"}}, "", [] { vehicleAndPointApart(0); }},
+        {760082, "RoadChoiceScreen", NOT_IN_MENUS, {openFrom(650100, 760082, 0), {"wait 0"}}, {{"tap 4"}},
+         "put by the core on the main map when map matching holds two roads side by side; the test map's grid has "
+         "none: opened as the core would"},
     };
     return table;
 }
