@@ -26,7 +26,7 @@ namespace {
 
 enum : int16_t { IMPORT = 0, SPARE = 1, BACK = 2, MAP = 3, SELECT_ALL = 4, LIST_FIRST = 5 };
 constexpr int32_t IMPORT_FAMILY = 552, TICK_ALL_FAMILY = 556, CLEAR_ALL_FAMILY = 560, TITLE_PICTURE = 1673;
-constexpr int32_t BOX_EMPTY = 1287, BOX_TICKED = 1288;
+constexpr int32_t BOX_TICKED = 1287, BOX_EMPTY = 1288;  // the check picture on and off
 constexpr int16_t OTHER_GROUP = 7;
 constexpr int MODE_ASK_AFTER_OVERWRITE = 0, MODE_ASK_AFTER_SKIP = 1, MODE_OVERWRITE_ALL = 3, MODE_STOP = 4;
 constexpr int TEXT_BOOK_FULL_IMPORT = 2;  // of the confirm texts
