@@ -133,6 +133,9 @@ struct LayoutStore {
     RouteMenuGeometry routeMenu;
     StartupNoticeGeometry startupNotice;
     StoredPlacesGeometry storedPlaces;
+    StoredPlaceMapGeometry storedPlaceMap;
+    MapPointPoiListGeometry mapPointPoiList;
+    PoiDetailGeometry poiDetail;
     NameEditGeometry nameEdit;
     PlaceEditGeometry placeEdit;
     PlaceSoundGeometry placeSound;

@@ -31,6 +31,24 @@ struct StoredPlacesGeometry {
     int16_t firstRowSlot;
 };
 
+// The stored place shown on the map: the bar along the bottom edge (back to the main map,
+// the plate and the navigation-menu button, both placed disabled, the nearby search), the
+// bar toggle and the button back to the list; the left column is the map browse screen's.
+struct StoredPlaceMapGeometry {
+    int16_t mainMapButtonX;
+    int16_t mainMapButtonY;
+    int16_t plateX;
+    int16_t plateY;
+    int16_t nearbyButtonX;
+    int16_t nearbyButtonY;
+    int16_t menuButtonX;
+    int16_t menuButtonY;
+    int16_t barToggleButtonX;
+    int16_t barToggleButtonY;
+    int16_t backButtonX;
+    int16_t backButtonY;
+};
+
 // The name edit screen: one field size, and field, OK and cancel in both arrangements.
 struct NameEditGeometry {
     int16_t fieldWidth;

@@ -12,6 +12,7 @@
 #include "layouts/lay_help.h"
 #include "layouts/lay_places.h"
 #include "layouts/lay_place_screens.h"
+#include "layouts/lay_pois.h"
 
 // The track-follow map's bottom bar (slots 9..12).
 struct TrackFollowMapGeometry {

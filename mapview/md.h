@@ -539,6 +539,9 @@ void qdx_md_DrawRouteMarkers(const ViewTransform* view, const MdRect* geoRect, i
 // The area fill hook set at initialisation: area types 10, 11 and 12 are filled with a tiled
 // picture (no outline) and give 1; any other type gives 0 and gets the plain fill.
 int qdx_md_DrawIconCallback(const int32_t* screenXY, int count, int32_t type, int surface);
+// The class icon of a point label centred on (x, y), 16 x 16 for size flag 0 and 24 x 24
+// otherwise; 1 when drawn. Without the skin's symbol pictures a small marker stands in.
+int32_t qdx_md_DrawSymbolIcon(int32_t x, int32_t y, int32_t classCode, int sizeFlag, int surface);
 // The stored places inside the view as numbered points, at scales down to 1:50,000.
 void qdx_md_DrawUserPoints(const ViewTransform* view, const MdRect* geoRect, const MdRect* screenRect, int32_t dx,
                            int32_t dy, int surface);

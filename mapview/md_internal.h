@@ -402,9 +402,6 @@ void qdx_md_DrawTracks(const MdRecordViews* records, const ViewTransform* view, 
 // The map's screen rectangle: the lower half in portrait or the right half in landscape
 // when split; from the top margin down when withTop is set.
 MdRect* qdx_md_GetMapViewRect(MdRect* rect, int split, int withTop, int32_t topMargin);
-// The class icon of a point label centred on (x, y), 16 x 16 for size flag 0 and 24 x 24
-// otherwise; 1 when drawn. Without the skin's symbol pictures a small marker stands in.
-int32_t qdx_md_DrawSymbolIcon(int32_t x, int32_t y, int32_t classCode, int sizeFlag, int surface);
 // The default class 1210 and the transit classes 1954..1957 have a picture of their own per
 // size rather than one of the class table's: 1 with its number in MD_PICTURES_SYMBOL_OWN,
 // else 0.

@@ -14,6 +14,7 @@
 #include "screens/destinations/scr_search.h"
 #include "screens/map/scr_gps_state.h"
 #include "screens/map/scr_map_points_state.h"
+#include "screens/map/scr_map_views.h"
 #include "screens/map/scr_route_screens.h"
 #include "screens/scr_template.h"
 #include "screens/settings/scr_settings_state.h"
@@ -216,6 +217,7 @@ struct ScreensState {
     HmiKeyServices keys;   // the shared keys' services with the screens' openers
     RouteScreensState routeScreens;  // chosen point and route planning (map/scr_route_screens.h)
     ExchangeScreensState exchange;   // route and track exchange, the track list (destinations/scr_exchange.h)
+    MapViewsState mapViews;  // track follow, results and stored place on the map, POIs at a point (map/scr_map_views.h)
 };
 
 ScreensState* qdx_scr_State();

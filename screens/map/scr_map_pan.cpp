@@ -178,13 +178,6 @@ int32_t qdx_scr_MapLongPress(int32_t ownId, int32_t targetId, const InputEvent* 
     return ownId;
 }
 
-bool qdx_scr_IsPenOnPointSymbol(int32_t, int32_t)
-{
-    // The point symbol answers only where POIs were found at the chosen point; the map
-    // screens that show one place it themselves.
-    return false;
-}
-
 bool qdx_scr_IsPenOnMap(int32_t x, int32_t y)
 {
     const NaviParamRecord* p = qdx_hmi_GetParamRecord();

@@ -44,6 +44,29 @@ int32_t scaleOfLevel(const NaviContext* ctx, int16_t level)
 
 bool isVehicleScreen(int32_t id) { return id == 650100 || id == 650200 || id == 650500; }
 
+// The marker over the chosen point, as the label draws it: in north-up by the screen's
+// centre, in heading-up over the projected point. A tap inside it opens the points found
+// there, so the box the pen hits is the one the user sees. None in 3D.
+bool markerBox(int* left, int* top, int* right, int* bottom)
+{
+    const NaviContext* ctx = qdx_hmi_Context();
+    const NaviParamRecord* p = qdx_hmi_GetParamRecord();
+    if (!ctx || !p || p->viewMode == 2) return false;
+    int px = ctx->screenWidth / 2 - CENTRE_MARKER_SHIFT, py = ctx->screenHeight / 2;
+    if (p->viewMode == 1) {
+        int16_t sx = 0, sy = 0;
+        const MapFrameState& f = qdx_scr_State()->map.frame;
+        qdx_scr_MapToScreen(p->chosenX, p->chosenY, f.lastCentreX, f.lastCentreY, &sx, &sy);
+        px = sx, py = sy;
+    }
+    int marker = P().foundCount == 1 ? PIC_POI_MARKER_ONE : PIC_POI_MARKER_MANY;
+    *left = px - qdx_scr_PictureWidth(PIC_POSITION_MARKER) / 2;
+    *top = py - qdx_scr_PictureHeight(marker);
+    *right = *left + qdx_scr_PictureWidth(marker);
+    *bottom = py;
+    return true;
+}
+
 }  // namespace
 
 int32_t qdx_scr_PenSearchRadius(int32_t x, int32_t y)
@@ -98,22 +121,23 @@ int16_t qdx_scr_PoiFoundCount() { return P().foundCount; }
 const SearchResult* qdx_scr_FoundPoi() { return &P().found; }
 const SearchResult* qdx_scr_PoiResults() { return P().results; }
 
+bool qdx_scr_IsPenOnPointSymbol(int32_t x, int32_t y)
+{
+    int left = 0, top = 0, right = 0, bottom = 0;
+    if (P().foundCount <= 0 || !markerBox(&left, &top, &right, &bottom)) return false;
+    return x >= left && x < right && y >= top && y < bottom;
+}
+
 void qdx_scr_DrawPoiLabelAtPoint(const SearchResult* poi)
 {
     const NaviContext* ctx = qdx_hmi_Context();
     const NaviParamRecord* p = qdx_hmi_GetParamRecord();
-    if (!ctx || !p || !poi || p->viewMode == 2 || poi->name[0] == 0) return;
-    int px = ctx->screenWidth / 2 - CENTRE_MARKER_SHIFT, py = ctx->screenHeight / 2;
-    if (p->viewMode == 1) {
-        int16_t sx = 0, sy = 0;
-        const MapFrameState& f = qdx_scr_State()->map.frame;
-        qdx_scr_MapToScreen(p->chosenX, p->chosenY, f.lastCentreX, f.lastCentreY, &sx, &sy);
-        px = sx, py = sy;
-    }
+    if (!ctx || !p || !poi || poi->name[0] == 0) return;
+    int left = 0, top = 0, right = 0, bottom = 0;
+    if (!markerBox(&left, &top, &right, &bottom)) return;
     int marker = P().foundCount == 1 ? PIC_POI_MARKER_ONE : PIC_POI_MARKER_MANY;
     int surface = qdx_scr_Surface();
-    qdx_scr_DrawPicture(marker, px - qdx_scr_PictureWidth(PIC_POSITION_MARKER) / 2,
-                        py - qdx_scr_PictureHeight(marker), surface);
+    qdx_scr_DrawPicture(marker, left, top, surface);
     // The name takes the road-name bar, which moves down with the main map's bars.
     const RoadNameBarGeometry& g = qdx_lay_Store()->roadNameBar;
     int bx = g.cursorRoadBarX, by = g.roadBarY + qdx_scr_State()->mainMap.barOffset;

@@ -22,6 +22,7 @@
 #include "positioning/loc.h"
 #include "routing/rp.h"
 #include "screens/map/scr_map.h"
+#include "screens/map/scr_map_views.h"
 #include "screens/map/scr_route_screens.h"
 #include "screens/scr.h"
 #include "screens/scr_state.h"
@@ -255,7 +256,11 @@ int32_t input(const InputEvent* e)
         if (NaviParamRecord* p = params()) qdx_scr_DragMapTowardsPen(e, &p->chosenX, redrawNow);
         s.poiMark = true;
         return SCREEN_ROUTE_DEMO;
-    case QDX_INPUT_PEN_UP: return qdx_scr_TemplateInput(&kRouteDemo, e);
+    case QDX_INPUT_PEN_UP:
+        // A tap on the marker of the points found at the pan point opens them.
+        if (paused() && s.poiMark && s.screen.penDown < 0 && qdx_scr_IsPenOnPointSymbol(e->x, e->y))
+            return qdx_scr_OpenPoisAtPoint(SCREEN_ROUTE_DEMO);
+        return qdx_scr_TemplateInput(&kRouteDemo, e);
     default: return SCREEN_ROUTE_DEMO;
     }
 }
@@ -323,7 +328,13 @@ int32_t draw(const ScreenEntry*)
     if (!paused() && !split && !panel) qdx_scr_DrawNextRoadLine();
     qdx_hmi_DrawButtons(&s.screen.buttons);
     qdx_scr_DrawPopupBars();
-    if (paused() && s.poiMark && p->viewMode != 2) qdx_scr_DrawCurrentRoadName(p->chosenX, p->chosenY, 0);
+    // Paused, the pan point names the points of interest found there, else its road.
+    if (paused() && s.poiMark && p->viewMode != 2) {
+        if (qdx_scr_FindPoisAtMapPoint(p->chosenX, p->chosenY) > 0)
+            qdx_scr_DrawPoiLabelAtPoint(qdx_scr_FoundPoi());
+        else
+            qdx_scr_DrawCurrentRoadName(p->chosenX, p->chosenY, 0);
+    }
     // The fastest mode leaves the prompts out: they would pile up faster than they are spoken.
     if (!s.fastest && !paused()) qdx_scr_MapPromptPass();
     qdx_hmi_DrawMapStatus(0, 0, panel ? 1u : 0u);
