@@ -207,6 +207,8 @@ int usage(int rc)
                  "       qdx-search MAPDIR categories|warnings LON LAT RADIUS\n"
                  "       qdx-search MAPDIR crossings ROAD [--district CODE]\n"
                  "       qdx-search MAPDIR district LON LAT\n"
+                 "       qdx-search MAPDIR nearby-lists LON LAT RADIUS [--preferred CODE]\n"
+                 "       qdx-search MAPDIR filter TYPED... [--district CODE]\n"
                  "       qdx-search MAPDIR check-all [--district CODE]\n"
                  "Runs the search engine on a compiled map folder.\n"
                  "  LON LAT             degrees; RADIUS metres, 1..1000000\n"
@@ -214,6 +216,7 @@ int usage(int rc)
                  "  --region CODE       keep results of this district, repeatable [all]\n"
                  "  --category CODE     keep results of this category, repeatable [all]\n"
                  "  --keyword TEXT      near: only names holding the text [none]\n"
+                 "  --preferred CODE    nearby-lists: the category listed first [none]\n"
                  "  --index             poi: search through the name index [off: block scan]\n"
                  "  --initials          poi: the keyword is pinyin initials [off: characters]\n");
     return rc;
@@ -232,7 +235,7 @@ int main(int argc, char** argv)
     Options o;
     for (int i = 3; i < argc; i++) {
         std::string a = argv[i];
-        if (a == "--district" || a == "--region" || a == "--category" || a == "--keyword") {
+        if (a == "--district" || a == "--region" || a == "--category" || a == "--keyword" || a == "--preferred") {
             if (i + 1 >= argc) return qdx_tools_Fail(TOOL, a + " needs a value");
             const char* v = argv[++i];
             long long n = 0;
@@ -242,6 +245,7 @@ int main(int argc, char** argv)
             }
             if (!qdx_tools_Number(v, 0, 999999999, &n)) return qdx_tools_BadValue(TOOL, a, v, "a code, 0..999999999");
             if (a == "--district") o.district = (int32_t)n;
+            else if (a == "--preferred") o.preferred = (int32_t)n;
             else (a == "--region" ? o.regions : o.categories).push_back((int32_t)n);
         } else if (a == "--index") {
             o.index = true;
@@ -258,15 +262,16 @@ int main(int argc, char** argv)
         const char* name;
         size_t args;
         const char* expected;
+        bool atLeast = false;  // args is the least count (TYPED...)
     } const commands[] = {{"poi", 1, "KEYWORD"},          {"type", 1, "KEYWORD"},           {"near", 3, "LON LAT RADIUS"},
                           {"categories", 3, "LON LAT RADIUS"}, {"warnings", 3, "LON LAT RADIUS"}, {"crossings", 1, "ROAD"},
                           {"district", 2, "LON LAT"},        {"nearby-lists", 3, "LON LAT RADIUS"},
-                          {"check-all", 0, "nothing more"}};
+                          {"filter", 1, "TYPED...", true},     {"check-all", 0, "nothing more"}};
     const Command* c = nullptr;
     for (const Command& k : commands)
         if (cmd == k.name) c = &k;
     if (!c) return qdx_tools_Fail(TOOL, "unknown command '" + cmd + "'");
-    if (args.size() != c->args) return qdx_tools_Fail(TOOL, cmd + ": expected " + c->expected);
+    if (c->atLeast ? args.size() < c->args : args.size() != c->args) return qdx_tools_Fail(TOOL, cmd + ": expected " + c->expected);
     if (c->args >= 2) {
         double d = 0;
         long long radius = 0;
