@@ -40,7 +40,10 @@ function(qdx_link_navigator)
 endfunction()
 
 function(qdx_test name)
-  cmake_parse_arguments(T "" "" "SOURCES;DEPS" ${ARGN})
+  # SPLIT names the last part of a parameterised suite's case names ("Suite/Case/PART"): each
+  # part becomes a ctest entry of its own, for programs whose cases together run too long for
+  # one entry.
+  cmake_parse_arguments(T "" "" "SOURCES;DEPS;SPLIT" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   target_compile_options(${name} PRIVATE ${QDX_WARNINGS})
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_BINARY_DIR}/generated)
@@ -49,17 +52,35 @@ function(qdx_test name)
     QDX_SHARED_TESTDATA="${QDX_SHARED_TESTDATA}"
     QDX_BINARY_DIR="${CMAKE_BINARY_DIR}")
   target_link_libraries(${name} PRIVATE ${T_DEPS} GTest::gtest GTest::gtest_main Threads::Threads)
-  # One CTest entry per executable: its cases run one after another in one process, in a
+  # One CTest entry per executable (or per part): its cases run one after another in one process, in a
   # working folder of its own, so fixtures that share a folder never race under ctest -j.
-  set(wd ${CMAKE_BINARY_DIR}/testrun/${name})
-  file(MAKE_DIRECTORY ${wd})
-  add_test(NAME ${name} COMMAND ${name} --gtest_brief=1 WORKING_DIRECTORY ${wd})
-  # Each executable gets its own run-time folder (named mutexes, window registrations), so
-  # test programs running side by side never see each other as a running navigator.
-  # A case that skips makes the whole entry show as skipped in CTest's summary (its brief
-  # output would otherwise count it as passed).
-  set_tests_properties(${name} PROPERTIES ENVIRONMENT "QDX_RUNTIME_DIR=${wd}/run"
-    SKIP_REGULAR_EXPRESSION "\\[  SKIPPED \\]")
+  # Without SPLIT the entry runs every case; with it, the entry named after the program runs
+  # the cases outside the parts.
+  set(entries ${name})
+  set(rest "")
+  if(T_SPLIT)
+    list(TRANSFORM T_SPLIT PREPEND ${name}_ OUTPUT_VARIABLE parts)
+    list(APPEND entries ${parts})
+    list(TRANSFORM T_SPLIT PREPEND "*/" OUTPUT_VARIABLE patterns)
+    list(JOIN patterns ":" rest)
+    set(rest "--gtest_filter=-${rest}")
+  endif()
+  foreach(entry ${entries})
+    set(wd ${CMAKE_BINARY_DIR}/testrun/${entry})
+    file(MAKE_DIRECTORY ${wd})
+    if(entry STREQUAL name)
+      add_test(NAME ${entry} COMMAND ${name} --gtest_brief=1 ${rest} WORKING_DIRECTORY ${wd})
+    else()
+      string(REPLACE "${name}_" "" part ${entry})
+      add_test(NAME ${entry} COMMAND ${name} --gtest_brief=1 --gtest_filter=*/${part} WORKING_DIRECTORY ${wd})
+    endif()
+    # Each executable gets its own run-time folder (named mutexes, window registrations), so
+    # test programs running side by side never see each other as a running navigator.
+    # A case that skips makes the whole entry show as skipped in CTest's summary (its brief
+    # output would otherwise count it as passed).
+    set_tests_properties(${entry} PROPERTIES ENVIRONMENT "QDX_RUNTIME_DIR=${wd}/run"
+      SKIP_REGULAR_EXPRESSION "\\[  SKIPPED \\]")
+  endforeach()
 endfunction()
 
 function(qdx_bench name)

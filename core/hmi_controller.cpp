@@ -651,8 +651,10 @@ void qdx_hmi_OnTimer(uint32_t timerId, intptr_t lparam)
         return;
     }
     if (timerId != QDX_APP_TIMER_ID) {
-        // A per-screen timer carries its screen's id (the low 16 bits reach here): that
-        // screen, when it is current, draws again; any other timer is not the controller's.
+        // A per-screen timer carries its screen's id (the low 16 bits reach here): the map
+        // screens run theirs, else that screen, when it is current, draws again; any other
+        // timer is not the controller's.
+        if (Screens().screenTimer && Screens().screenTimer(timerId)) return;
         if (timerId == (uint16_t)qdx_hmi_GetCurrentScreenId()) qdx_hmi_RedrawCurrentScreen();
         return;
     }

@@ -166,8 +166,11 @@ int qdx_hmi_CheckDataFiles()
                                 {"NAVIDIST.TLF", 1}, {"NAVIPOI.TLF", 1}, {"NAVIROAD.TLF", 1}};
     for (const Item& i : data)
         if (!qdx_hmi_CheckDataItem(ctx->dataPath, i.name, i.isFile)) return 0;
+    // The screens the font swap gives the large set: on 480 x 640 too, where the small file
+    // is parked under its "NEW_" name and could never be found.
     bool large = (ctx->screenWidth == 800 && ctx->screenHeight == 480) ||
-                 (ctx->screenWidth == 640 && ctx->screenHeight == 480);
+                 (ctx->screenWidth == 640 && ctx->screenHeight == 480) ||
+                 (ctx->screenWidth == 480 && ctx->screenHeight == 640);
     static const char* const kLargeFonts[] = {"QDXFNT24.PCH", "QDXFNT28.PCH", "QDXFNT24.PRF", "QDXFNT28.PRF"};
     if (large) {
         for (const char* f : kLargeFonts)

@@ -66,6 +66,10 @@ struct HmiMapScreenServices {
     void (*clearZoomFlag)();
     void (*restoreUserZoom)();
     void (*resetWarningPoints)();
+    // A timer carrying a screen's id (its low 16 bits) that the map screens run themselves
+    // (the road choice's countdown); true when handled. Null or false: the screen of that id,
+    // when current, draws again.
+    bool (*screenTimer)(uint32_t timerId);
 };
 void qdx_hmi_SetMapScreenServices(const HmiMapScreenServices* services);
 const HmiMapScreenServices* qdx_hmi_MapScreenServices();

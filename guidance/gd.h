@@ -165,7 +165,10 @@ struct ItineraryCursor {
     int16_t nextLeg, nextPoint;
     int32_t nextMetres, nextTenths;
     uint8_t done;                  // the destination entry is built
+    uint8_t startBuilt;            // entry 0, the start, is built
 };
+// Entry 0 is the start itself (kind 7, route point -1, at the start position, 0 m); the
+// stretches follow from entry 1.
 // 0 with the cursor at the route start (fromStart) or at the vehicle, 2 without a route,
 // -1 when every leg is passed or the start cannot be placed.
 int32_t qdx_gd_BeginItinerary(NaviContext* ctx, int32_t fromStart, ItineraryCursor* cursor);
@@ -174,6 +177,10 @@ int32_t qdx_gd_BeginItinerary(NaviContext* ctx, int32_t fromStart, ItineraryCurs
 // again from the start for an index before it.
 int32_t qdx_gd_GetItineraryManeuver(ItineraryCursor* cursor, int32_t n, ItineraryManeuver* m);
 void qdx_gd_ClearItinerary(ItineraryCursor* cursor);
+// The road at the end of held entry n (the last link of its stretch) as a level-1 or
+// level-2 tile and link, the form the avoid list takes; -1 when n is not held, for the start
+// entry, or when no such road matches a link planned on a higher level.
+int32_t qdx_gd_GetItineraryManeuverPoint(ItineraryCursor* cursor, int32_t n, int32_t* tile, int32_t* link);
 
 // The guidance module's state: one record in the block the engine context allocates for it
 // (ctx->guidance, qdx_gd_GuidanceStateSize bytes).

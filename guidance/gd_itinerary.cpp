@@ -3,6 +3,9 @@
 // the route leaves the named road it followed (the names of the two links differ), at a
 // roundabout's entry, at a via point or at the destination.
 //
+// Entry 0 stands for the start itself, so that a list of the itinerary shows where the
+// route begins before its first stretch.
+//
 // Asking for an index behind the window builds again from the itinerary's start: the walk
 // is over the route points only (and two link names per point), so a rebuild is cheap, and
 // paging forward and back gives the same entries because both come from the same walk.
@@ -10,6 +13,8 @@
 
 #include "base/navi_context.h"
 #include "guidance/gd_internal.h"
+#include "mapdata/mdb.h"
+#include "mapdata/mdb_roadnet.h"
 #include "routing/rp.h"
 
 namespace {
@@ -23,6 +28,7 @@ void Restart(ItineraryCursor* c)
     c->nextMetres = 0;
     c->nextTenths = 0;
     c->done = 0;
+    c->startBuilt = 0;
 }
 
 // Builds the next stretch from the cursor's walk state; 0, 1 after the destination, -1.
@@ -33,6 +39,17 @@ int32_t BuildNext(ItineraryCursor* c, ItineraryEntry* e)
     const PlannedRoute* r = qdx_rp_Route();
     if (!ctx || !gd || !r || r->present != 1) return -1;
     if (c->done) return 1;
+    if (!c->startBuilt) {
+        // The start: no stretch ends here; its end point -1 says it has no link of its own.
+        *e = ItineraryEntry{};
+        e->m.routePoint = -1;
+        e->m.kind = 7;
+        e->m.point = c->position;
+        e->startLeg = e->endLeg = c->leg;
+        e->startPoint = e->endPoint = -1;
+        c->startBuilt = 1;
+        return 0;
+    }
     GdLink* a = &gd->scratch[0];
     GdLink* b = &gd->scratch[1];
     *e = ItineraryEntry{};
@@ -142,4 +159,37 @@ int32_t qdx_gd_GetItineraryManeuver(ItineraryCursor* c, int32_t n, ItineraryMane
 void qdx_gd_ClearItinerary(ItineraryCursor* c)
 {
     if (c) *c = ItineraryCursor{};
+}
+
+int32_t qdx_gd_GetItineraryManeuverPoint(ItineraryCursor* c, int32_t n, int32_t* tile, int32_t* link)
+{
+    if (!c || !c->active || n < c->firstIndex || n >= c->firstIndex + c->count) return -1;
+    const ItineraryEntry& e = c->entries[n - c->firstIndex];
+    const PlannedRoute* r = qdx_rp_Route();
+    NaviContext* ctx = qdx_md_GetNaviContext();
+    if (!r || r->present != 1 || !ctx || e.endPoint < 0 || e.endLeg < 0 || e.endLeg >= r->legCount ||
+        e.endLeg >= (int32_t)RP_MAX_LEGS)
+        return -1;
+    const RouteLeg* leg = &r->legs[e.endLeg];
+    if (!leg->points || e.endPoint >= qdx_rp_LegPointCount(leg)) return -1;
+    const RoutePoint* p = &leg->points[e.endPoint];
+    int32_t level = qdx_mdb_TileLevelOfId(p->tile);
+    if (level == 1 || level == 2) {
+        if (tile) *tile = p->tile;
+        if (link) *link = p->link;
+        return 0;
+    }
+    // A link planned on a higher level stands for a run of level-2 links; the one driven
+    // last is the road at the junction.
+    LinkRef refs[256];
+    int32_t count = 0;
+    int32_t rc = level == 4   ? qdx_mdb_NetworkLinksFromLevel4(ctx->mapDataStore, p->tile, p->link, refs, 256, &count)
+                 : level == 5 ? qdx_mdb_NetworkLinksFromLevel5(ctx->mapDataStore, p->tile, p->link, refs, 256, &count)
+                              : -1;
+    if (rc != 0 || count < 1) return -1;
+    if (count > 256) count = 256;
+    const LinkRef& last = refs[qdx_rp_PointReversed(p) ? 0 : count - 1];
+    if (tile) *tile = last.tile;
+    if (link) *link = last.link;
+    return 0;
 }

@@ -181,6 +181,7 @@ int32_t JumpToNextItineraryPoint(NaviContext* ctx, GuidanceState* gd, const Plan
         int32_t rc = qdx_gd_GetItineraryManeuver(c, n, &m);
         if (rc < 0) return -1;
         const ItineraryEntry& e = c->entries[n - c->firstIndex];
+        if (e.endPoint < 0) continue;  // the start entry: nothing to jump to
         if (!PointAt(r, e.endLeg, e.endPoint)) return -1;
         int32_t stop = StopOf(r, e.endLeg, e.endPoint);
         s->itineraryIndex = n;

@@ -10,11 +10,13 @@
 #include "core/widgets/hmi_widgets.h"
 #include "mapview/md.h"
 #include "screens/destinations/scr_exchange.h"
+#include "screens/destinations/scr_itinerary.h"
 #include "screens/destinations/scr_places.h"
 #include "screens/destinations/scr_search.h"
 #include "screens/map/scr_gps_state.h"
 #include "screens/map/scr_map_points_state.h"
 #include "screens/map/scr_map_views.h"
+#include "screens/map/scr_road_choice.h"
 #include "screens/map/scr_route_screens.h"
 #include "screens/scr_template.h"
 #include "screens/settings/scr_settings_state.h"
@@ -218,6 +220,8 @@ struct ScreensState {
     RouteScreensState routeScreens;  // chosen point and route planning (map/scr_route_screens.h)
     ExchangeScreensState exchange;   // route and track exchange, the track list (destinations/scr_exchange.h)
     MapViewsState mapViews;  // track follow, results and stored place on the map, POIs at a point (map/scr_map_views.h)
+    ItineraryScreensState itinerary;  // the itinerary and its row map (destinations/scr_itinerary.h)
+    RoadChoiceState roadChoice;       // the road choice prompt (map/scr_road_choice.h)
 };
 
 ScreensState* qdx_scr_State();

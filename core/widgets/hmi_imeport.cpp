@@ -33,13 +33,19 @@ void fieldCreate(int x, int y, int width, int height, int surface, int first)
     e->height = height;
     e->fontKind = 3;
     e->surface = (int16_t)surface;
+    // The line draws only while it is shown: made here, and taken down with the field.
+    e->active = 1;
     // The text input reads the field into 22-unit buffers: the line is bounded to 21.
     qdx_hmi_EditSetLimit(e, IME_FIELD_BUFFER - 1);
 }
 
 const ImeHostPort kPort = {
     .fieldCreate = fieldCreate,
-    .fieldDestroy = [] { qdx_hmi_EditDestroyCaret(field()); },
+    .fieldDestroy =
+        [] {
+            qdx_hmi_EditDestroyCaret(field());
+            field()->active = 0;
+        },
     .fieldSetText = [](const uint16_t* t) { qdx_hmi_EditSetText(field(), t); },
     .fieldGetText = [](uint16_t* out, size_t cap) { qdx_hmi_EditGetText(field(), out, cap); },
     .fieldType = [](const uint16_t* t) { qdx_hmi_EditInsert(field(), t); },

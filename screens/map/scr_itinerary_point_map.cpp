@@ -1,6 +1,416 @@
-// A point of the itinerary on the map (screen 660010): its row of the screen table.
-// Its handlers come with the screen; until then the row makes the id known, and a
-// switch to it draws nothing.
-#include "screens/scr.h"
+// A row of the itinerary on the map (screen 660010): the map centres on the row's point;
+// the user steps to the previous or next row, goes back to the itinerary at the row shown,
+// moves the cursor with the pen or the arrow keys, and uses the point: route to it, make it
+// the start, or store it. Slots: 0 previous row, 1 next row, 2 bar toggle, 3 navigation
+// menu, 4 main map, 5 back to the itinerary, 6 route to here, 7 set as start, 8 store, from
+// 9 the common map buttons.
+//
+// The row index is the itinerary's own: stepping here moves the itinerary's page with it.
+// A cursor the user moved away from the row (more than 1500 units either way) is a point of
+// its own and is named from the map; the row's name belongs to the row's place.
+#include <cstring>
 
-const ScreenEntry qdx_scr_ItineraryPointMapScreen = {.id = 660010};
+#include "core/files/hmi_params.h"
+#include "core/files/hmi_records.h"
+#include "core/hmi_context.h"
+#include "core/hmi_system.h"
+#include "core/widgets/hmi_button.h"
+#include "core/widgets/hmi_focus.h"
+#include "core/widgets/hmi_string.h"
+#include "gfx/gfx.h"
+#include "guidance/gd.h"
+#include "layouts/lay.h"
+#include "positioning/loc.h"
+#include "routing/rp.h"
+#include "screens/destinations/scr_itinerary.h"
+#include "screens/map/scr_map.h"
+#include "screens/map/scr_route_start.h"
+#include "screens/scr.h"
+#include "screens/scr_state.h"
+
+namespace {
+
+enum : int16_t {
+    PREVIOUS_ROW = 0,
+    NEXT_ROW = 1,
+    BAR_TOGGLE = 2,
+    NAVIGATION_MENU = 3,
+    TO_MAP = 4,
+    BACK = 5,
+    ROUTE_HERE = 6,
+    SET_START = 7,
+    STORE_PLACE = 8,
+    FIRST_COMMON = 9,
+    BUTTON_COUNT = FIRST_COMMON + COMMON_MAP_BUTTONS,
+};
+constexpr int32_t MAP_FAMILY = 293, PREVIOUS_FAMILY = 285, NEXT_FAMILY = 289, NAVIGATION_FAMILY = 297;
+constexpr int32_t BACK_FAMILY = 895, BAR_HIDDEN_FAMILY = 836, BAR_SHOWN_FAMILY = 1923;
+constexpr int32_t DESTINATION_FAMILY = 269, START_FAMILY = 273, STORE_FAMILY = 277;
+constexpr int32_t SCREEN_NAVIGATION_MENU_ID = 836766;
+constexpr int NAME_UNITS = 40;  // 80 bytes of the row's name
+
+ItineraryPointMapState& S() { return qdx_scr_ItineraryScreens()->pointMap; }
+ItineraryState& I() { return qdx_scr_ItineraryScreens()->itinerary; }
+ScreenButton* slot(int i) { return &qdx_hmi_ButtonStore()[i]; }
+NaviParamRecord* params() { return qdx_hmi_GetParamRecord(); }
+int16_t rowsPerPage() { return qdx_lay_Store()->itinerary.rowsPerPage > 0 ? qdx_lay_Store()->itinerary.rowsPerPage : 3; }
+
+void redrawNow() { qdx_hmi_DrawCurrentScreen(); }
+
+// The current row's name and position; false when the row does not exist.
+bool rowPoint(uint16_t* name, int32_t* x, int32_t* y)
+{
+    ItineraryManeuver m;
+    uint16_t text[NAME_UNITS + 1] = {};
+    if (qdx_scr_ItineraryRowName(I().currentIndex, text, NAME_UNITS + 1, &m) != 0) return false;
+    if (name) qdx_hmi_WideCopy(name, NAME_UNITS, text);
+    if (x) *x = m.point.x;
+    if (y) *y = m.point.y;
+    return true;
+}
+
+bool cursorNearRow(int32_t* x, int32_t* y, uint16_t* name)
+{
+    const NaviParamRecord* p = params();
+    int32_t rx = 0, ry = 0;
+    if (!p || !rowPoint(name, &rx, &ry)) return false;
+    if (x) *x = rx;
+    if (y) *y = ry;
+    return qdx_hmi_IsPointNear(p->chosenX, p->chosenY, rx, ry);
+}
+
+void moveCursorToRow()
+{
+    int32_t x = 0, y = 0;
+    NaviParamRecord* p = params();
+    if (!p || !rowPoint(nullptr, &x, &y)) return;
+    p->chosenX = x;
+    p->chosenY = y;
+    p->mapRedraw = 1;
+}
+
+void setDisabled(int16_t index, bool disabled)
+{
+    ScreenButton* b = slot(index);
+    if (disabled) {
+        if (S().screen.focus == index) S().screen.focus = -1;
+        b->state = BUTTON_DISABLED;
+    } else if (b->state == BUTTON_DISABLED) {
+        b->state = BUTTON_NORMAL;
+    }
+}
+
+void updateStepping()
+{
+    setDisabled(PREVIOUS_ROW, I().currentIndex <= 0);
+    setDisabled(NEXT_ROW, qdx_scr_ItineraryRowAtEnd() == 1);
+}
+
+void placeBarToggle()
+{
+    const ResultsOnMapGeometry& r = qdx_lay_Store()->resultsOnMap;
+    uint8_t state = slot(BAR_TOGGLE)->state;
+    qdx_scr_PlaceFamily3(BAR_TOGGLE, r.barToggleX, r.barToggleY, S().barExpanded ? BAR_SHOWN_FAMILY : BAR_HIDDEN_FAMILY);
+    slot(BAR_TOGGLE)->state = state;
+}
+
+int16_t layout()
+{
+    const ResultsOnMapGeometry& r = qdx_lay_Store()->resultsOnMap;
+    qdx_hmi_ClearButtonStore();
+    qdx_scr_PlaceFamily(PREVIOUS_ROW, r.previousButtonX, r.previousButtonY, PREVIOUS_FAMILY);
+    qdx_scr_PlaceFamily(NEXT_ROW, r.nextButtonX, r.nextButtonY, NEXT_FAMILY);
+    placeBarToggle();
+    qdx_scr_PlaceFamily(NAVIGATION_MENU, r.navigationMenuButtonX, r.navigationMenuButtonY, NAVIGATION_FAMILY);
+    qdx_scr_PlaceFamily(TO_MAP, r.mapButtonX, r.mapButtonY, MAP_FAMILY);
+    qdx_scr_PlaceFamily3(BACK, r.backButtonX, r.backButtonY, BACK_FAMILY);
+    qdx_scr_PlaceFamily(ROUTE_HERE, r.destinationButtonX, r.destinationButtonY, DESTINATION_FAMILY);
+    qdx_scr_PlaceFamily(SET_START, r.startButtonX, r.startButtonY, START_FAMILY);
+    qdx_scr_PlaceFamily(STORE_PLACE, r.storedPlaceButtonX, r.storedPlaceButtonY, STORE_FAMILY);
+    qdx_scr_SetupCommonMapButtons(SCREEN_ITINERARY_POINT_MAP_ID, FIRST_COMMON);
+    return BUTTON_COUNT;
+}
+
+void updateButtons()
+{
+    ItineraryPointMapState& s = S();
+    static const int16_t kBar[] = {PREVIOUS_ROW, NEXT_ROW, NAVIGATION_MENU, TO_MAP};
+    static const int16_t kPointUse[] = {ROUTE_HERE, SET_START, STORE_PLACE};
+    for (int16_t i : kBar) slot(i)->enabled = s.barExpanded ? 1 : 0;
+    for (int16_t i : kPointUse) slot(i)->enabled = s.barExpanded && s.overlay ? 1 : 0;
+    slot(BACK)->enabled = s.overlay ? 1 : 0;
+    if (s.screen.focus >= 0 && s.screen.focus < FIRST_COMMON && !slot(s.screen.focus)->enabled) s.screen.focus = -1;
+    qdx_scr_UpdateCommonMapButtons(FIRST_COMMON);
+    qdx_scr_ShowCommonMapButtons(FIRST_COMMON, s.overlay);
+}
+
+int32_t step(int direction)
+{
+    ItineraryState& it = I();
+    if (direction < 0) {
+        if (it.currentIndex <= 0) return SCREEN_ITINERARY_POINT_MAP_ID;
+        --it.currentIndex;
+    } else {
+        if (qdx_scr_ItineraryRowAtEnd() == 1) return SCREEN_ITINERARY_POINT_MAP_ID;
+        ++it.currentIndex;
+    }
+    moveCursorToRow();
+    updateStepping();
+    qdx_scr_RequestFullRedraw(1);
+    return SCREEN_ITINERARY_POINT_MAP_ID;
+}
+
+int32_t backToItinerary()
+{
+    ItineraryState& it = I();
+    // The itinerary shows the page of the row, with the row chosen.
+    it.selectedRow = (int16_t)(it.currentIndex % rowsPerPage());
+    return qdx_hmi_SwitchScreen(SCREEN_ITINERARY_POINT_MAP_ID, S().screen.callerId);
+}
+
+int32_t routeHere()
+{
+    NaviParamRecord* p = params();
+    if (!p) return SCREEN_ITINERARY_POINT_MAP_ID;
+    if (p->askRouteMode == 1) return qdx_scr_RouteModePopupOpen(SCREEN_ITINERARY_POINT_MAP_ID, 0);
+    qdx_scr_ItineraryPointSetDestination();
+    return qdx_scr_StartRouteCalculation(SCREEN_MAIN_MAP, 0);
+}
+
+int32_t setStart()
+{
+    NaviContext* ctx = qdx_hmi_Context();
+    NaviParamRecord* p = params();
+    if (!ctx || !p) return SCREEN_ITINERARY_POINT_MAP_ID;
+    if (PlannedRoute* r = qdx_rp_Route()) r->present = 0;
+    qdx_loc_ResetMatching();
+    qdx_gd_UpdateGuidance(1);
+    p->mapRedraw = 1;
+    qdx_scr_ClearRouteRequest();
+    p->start.x = p->chosenX, p->start.y = p->chosenY;
+    p->start.flag = 1;
+    if (ctx->position) ctx->position->x = p->chosenX, ctx->position->y = p->chosenY;
+    std::memset(p->start.name, 0, sizeof p->start.name);
+    qdx_scr_NamePoint(p->chosenX, p->chosenY, p->start.name);
+    return qdx_scr_ConfirmRouteToPoint();
+}
+
+int32_t storePlace()
+{
+    NaviParamRecord* p = params();
+    StoredPlace* edit = &qdx_scr_PlacesState()->editBuffer;
+    if (!p || !edit) return SCREEN_ITINERARY_POINT_MAP_ID;
+    std::memset(edit, 0, sizeof *edit);
+    int32_t x = 0, y = 0;
+    uint16_t name[NAME_UNITS] = {};
+    if (cursorNearRow(&x, &y, name)) {
+        edit->x = x, edit->y = y;
+        std::memcpy(edit->name, name, 38);
+    } else {
+        edit->x = p->chosenX, edit->y = p->chosenY;
+        qdx_scr_NamePoint(p->chosenX, p->chosenY, reinterpret_cast<uint8_t*>(edit->name));
+    }
+    edit->iconIndex = -1;
+    edit->alertPrompt = 0;
+    return qdx_hmi_OpenScreen(SCREEN_ITINERARY_POINT_MAP_ID, SCREEN_PLACE_EDIT, 0);
+}
+
+int32_t action(int16_t index)
+{
+    int32_t common = qdx_scr_CommonMapButtonAction(index, FIRST_COMMON, SCREEN_ITINERARY_POINT_MAP_ID);
+    if (common != -2) return common;
+    ItineraryPointMapState& s = S();
+    NaviParamRecord* p = params();
+    switch (index) {
+    case PREVIOUS_ROW: return step(-1);
+    case NEXT_ROW: return step(1);
+    case BAR_TOGGLE:
+        s.barExpanded = !s.barExpanded;
+        placeBarToggle();
+        qdx_scr_RequestFullRedraw(1);
+        return SCREEN_ITINERARY_POINT_MAP_ID;
+    case NAVIGATION_MENU:
+        return qdx_hmi_OpenScreen(SCREEN_ITINERARY_POINT_MAP_ID, SCREEN_NAVIGATION_MENU_ID, 0);
+    case TO_MAP: return qdx_hmi_ReturnToMap();
+    case BACK: return backToItinerary();
+    case ROUTE_HERE: return routeHere();
+    case SET_START: return setStart();
+    case STORE_PLACE: return storePlace();
+    default:
+        if (index >= 241 && index <= 248 && p) {
+            s.overlay = false;
+            qdx_scr_PanMapByDirection(&p->chosenX, (uint16_t)index, redrawNow);
+            s.overlay = true;
+        }
+        return SCREEN_ITINERARY_POINT_MAP_ID;
+    }
+}
+
+constexpr uint64_t kCommonKeys = keyOpBit(6) | keyOpBit(7) | keyOpBit(8) | keyOpBit(9) | keyOpBit(10) | keyOpBit(11) |
+                                 keyOpBit(12) | keyOpBit(13) | keyOpBit(14) | keyOpBit(20) | keyOpBit(61) | keyOpBit(62);
+
+const ScreenTemplate kPointMap = {
+    .id = SCREEN_ITINERARY_POINT_MAP_ID,
+    .state = &qdx_scr_State()->itinerary.pointMap.screen,
+    .layout = layout,
+    .action = action,
+    .initialFocus = -1,
+    .defaultOkIndex = -1,
+    .backIndex = BACK,
+    .okNeedsEnabled = true,
+    .commonKeys = kCommonKeys,
+    .background = false,
+    .panelPicture = 0,
+    .titlePicture = 0,
+    .bottomBar = BOTTOM_BAR_NONE,
+    .updateButtons = nullptr,
+    .hintText = nullptr,
+    .drawContent = nullptr,
+};
+
+// The arrow keys' direction code for the pan: up, down, left, right, then the diagonals.
+uint16_t directionOfKey(int op)
+{
+    if (op >= 2 && op <= 5) return (uint16_t)(241 + (op - 2));
+    if (op >= 15 && op <= 18) return (uint16_t)(245 + (op - 15));
+    return 0;
+}
+
+int32_t firstEnabledButton()
+{
+    const ButtonSet& set = S().screen.buttons;
+    for (int16_t i = 0; i < set.count; ++i) {
+        const ScreenButton& b = set.buttons[i];
+        if (b.enabled && b.state != BUTTON_DISABLED && b.x2 > b.x1) return i;
+    }
+    return -1;
+}
+
+int32_t onKey(const InputEvent* e)
+{
+    ScreenState& st = S().screen;
+    int op = e->keyCode;
+    if (qdx_scr_VolumeBarKey(e)) return SCREEN_ITINERARY_POINT_MAP_ID;
+    if (op == KEYOP_OK && st.focus < 0) {
+        int32_t first = firstEnabledButton();
+        if (first >= 0) {
+            st.focus = (int8_t)first;
+            slot(first)->state = BUTTON_PRESSED;
+        }
+        return SCREEN_ITINERARY_POINT_MAP_ID;
+    }
+    if (op == KEYOP_BACK) return action(BACK);
+    uint16_t direction = directionOfKey(op);
+    if (direction && st.focus < 0) return action((int16_t)direction);
+    int32_t next = qdx_scr_TemplateOnKey(&kPointMap, e);
+    if (direction) qdx_scr_ZoomPresetFocused(FIRST_COMMON, st.focus);
+    return next;
+}
+
+int32_t input(const InputEvent* e)
+{
+    if (!e) return SCREEN_ITINERARY_POINT_MAP_ID;
+    ItineraryPointMapState& s = S();
+    NaviParamRecord* p = params();
+    switch (e->kind) {
+    case QDX_INPUT_KEY: return onKey(e);
+    case QDX_INPUT_PEN_DOWN:
+        if (qdx_hmi_HitTestButtons(&s.screen.buttons, e) != -1) return qdx_scr_TemplateInput(&kPointMap, e);
+        s.screen.penDown = -1;
+        if (!p || !qdx_scr_IsPenOnMap(e->x, e->y)) return SCREEN_ITINERARY_POINT_MAP_ID;
+        if (s.screen.focus >= 0) slot(s.screen.focus)->state = BUTTON_NORMAL;
+        s.screen.focus = -1;
+        s.overlay = false;
+        qdx_scr_DragMapTowardsPen(e, &p->chosenX, redrawNow);
+        s.overlay = true;
+        p->mapRedraw = 1;
+        return SCREEN_ITINERARY_POINT_MAP_ID;
+    case QDX_INPUT_PEN_UP: return qdx_scr_TemplateInput(&kPointMap, e);
+    default: return SCREEN_ITINERARY_POINT_MAP_ID;
+    }
+}
+
+void layOut()
+{
+    ItineraryPointMapState& s = S();
+    qdx_scr_TemplateLayout(&kPointMap);
+    s.screen.focus = -1;
+    s.screen.penDown = -1;
+    updateStepping();
+    s.overlay = true;
+}
+
+int32_t enter()
+{
+    moveCursorToRow();
+    layOut();
+    return 0;
+}
+
+int32_t open(int32_t caller, intptr_t argument) { return qdx_scr_ItineraryPointMapOpen(caller, argument); }
+
+int32_t relayout(int32_t)
+{
+    layOut();
+    return 0;
+}
+
+int32_t draw(const ScreenEntry*)
+{
+    NaviParamRecord* p = params();
+    if (!p) return 0;
+    ItineraryPointMapState& s = S();
+    if (s.screen.focus < 0) qdx_hmi_ClearButtonMarks(&s.screen.buttons);
+    qdx_scr_DrawMapFrame(p->chosenX, p->chosenY, 0, 0);
+    if (s.screen.focus >= 0) qdx_hmi_ApplyFocusState(&s.screen.buttons, s.screen.focus);
+    updateButtons();
+    if (s.barExpanded) qdx_scr_DrawMapBottomPicture();
+    qdx_hmi_DrawButtons(&s.screen.buttons);
+    qdx_scr_DrawPopupBars();
+    if (s.overlay && p->viewMode != 2) qdx_scr_DrawCurrentRoadName(p->chosenX, p->chosenY, 0);
+    qdx_hmi_DrawMapStatus(0, 0, 0);
+    qdx_gfx_CopySurface(qdx_scr_Surface(), 0);
+    return 0;
+}
+
+}  // namespace
+
+int32_t qdx_scr_ItineraryPointMapOpen(int32_t callerId, intptr_t argument)
+{
+    ItineraryPointMapState& s = S();
+    s.screen.callerId = callerId;
+    s.screen.argument = argument;
+    enter();
+    return SCREEN_ITINERARY_POINT_MAP_ID;
+}
+
+void qdx_scr_ItineraryPointSetDestination()
+{
+    NaviParamRecord* p = params();
+    if (!p) return;
+    int32_t x = 0, y = 0;
+    uint16_t name[NAME_UNITS] = {};
+    const bool near = cursorNearRow(&x, &y, name);
+    qdx_scr_ClearRouteRequest();
+    qdx_scr_SetRouteEndsFromGps();
+    std::memset(p->destination.name, 0, sizeof p->destination.name);
+    if (near) {
+        p->destination.x = x;
+        p->destination.y = y;
+        std::memcpy(p->destination.name, name, 19 * sizeof(uint16_t));
+    } else {
+        qdx_scr_NamePoint(p->destination.x, p->destination.y, p->destination.name);
+    }
+    p->destination.flag = 1;
+    ScreensState* ss = qdx_scr_State();
+    std::memcpy(ss->routeStartSnapshot, &p->start, sizeof ss->routeStartSnapshot);
+}
+
+const ScreenEntry qdx_scr_ItineraryPointMapScreen = {
+    .id = SCREEN_ITINERARY_POINT_MAP_ID,
+    .draw = draw,
+    .input = input,
+    .enter = enter,
+    .open = open,
+    .relayout = relayout,
+};

@@ -20,6 +20,7 @@
 #include "screens/map/scr_map.h"
 #include "screens/scr_state.h"
 #include "screens/scr_template.h"
+#include "screens/settings/scr_settings.h"
 
 namespace {
 
@@ -223,7 +224,8 @@ int32_t qdx_scr_VolumeBarKey(const InputEvent* event)
     p->volume = v;
     qdx_scr_SetWaveVolume((uint32_t)v);
     p->muted = v == 0 ? 1 : 0;
-    saveGroup2();
+    // Saved, and heard at the new volume unless that muted it.
+    qdx_scr_SoundSaveAndPlaySample();
     return 1;
 }
 

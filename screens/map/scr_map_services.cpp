@@ -17,6 +17,7 @@
 #include "screens/map/scr_map.h"
 #include "screens/scr.h"
 #include "screens/scr_state.h"
+#include "screens/settings/scr_settings.h"
 
 namespace {
 
@@ -35,10 +36,6 @@ bool routePlanned()
 }
 void drawGuidancePanel(int32_t) { qdx_scr_DrawGuidancePanel(qdx_scr_Surface()); }
 void applyWaveVolume(int32_t v) { qdx_scr_SetWaveVolume((uint32_t)v); }
-void saveVolume()
-{
-    if (ParamFiles* pf = qdx_hmi_ParamFilesOfRun(); pf && pf->params) qdx_hmi_SaveParams(pf, PARAMS_PART_RECORD);
-}
 void roadClassSpeedLimit(int32_t* kmh, int32_t* on) { qdx_scr_GetRoadClassSpeedLimit(kmh, on); }
 void zoomStep(int zoomIn) { qdx_scr_ZoomStepWithBar(zoomIn); }
 void touchVolumeBar(int) { qdx_scr_TouchVolumeBar(); }
@@ -111,6 +108,8 @@ void qdx_scr_InstallMapScreenServices()
     services.requestFullRedraw = requestFullRedraw32;
     services.warnOffTrack = qdx_scr_WarnOffTrack;
     services.restoreUserZoom = qdx_scr_RestoreUserZoom;
+    services.offerRoadChoice = qdx_scr_OfferRoadChoice;
+    services.screenTimer = qdx_scr_RoadChoiceScreenTimer;
     qdx_hmi_SetMapScreenServices(&services);
 
     MdRecordViews views = *qdx_md_RecordViews();
@@ -125,7 +124,7 @@ const HmiScreenDrawServices* qdx_scr_MapDrawServices()
     static const HmiScreenDrawServices kServices = {
         .mapPenHitArea = mapPenHitArea,
         .itineraryOpen = nullptr,
-        .itineraryCloseRows = nullptr,
+        .itineraryCloseRows = qdx_scr_ItineraryCloseRows,
         .mainMapOpen = qdx_scr_MainMapOpen,
         .routePlanned = routePlanned,
         .distancePanelRequested = nullptr,
@@ -135,8 +134,10 @@ const HmiScreenDrawServices* qdx_scr_MapDrawServices()
         .statusRecordEnabled = nullptr,
         .drawStatusRecord = nullptr,
         .applyWaveVolume = applyWaveVolume,
-        .soundSaveAndPlaySample = saveVolume,
-        .soundDragVolume = nullptr,
+        // The volume bar's pen is the sound page's: a press saves and plays the sample, the
+        // knob is dragged by the same routine along the bar.
+        .soundSaveAndPlaySample = qdx_scr_SoundSaveAndPlaySample,
+        .soundDragVolume = qdx_scr_SoundDragVolume,
     };
     return &kServices;
 }

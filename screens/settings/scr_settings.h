@@ -47,7 +47,7 @@ void qdx_scr_SoundSaveAndPlaySample();
 // Follows the pen held on a volume control until it is lifted, every 150 ms: on the sound
 // page along x between the track's start b and end a, elsewhere (the map screens' upright
 // bar) along y from the bottom a to the top b. The volume goes to the device and *volume.
-void qdx_scr_SoundDragVolume(const InputEvent* penDown, int a, int b, int32_t* volume);
+void qdx_scr_SoundDragVolume(const InputEvent* penDown, int32_t a, int32_t b, int32_t* volume);
 // The mute key toggled the stored mute byte: the sound page's working copy follows.
 void qdx_scr_SoundSetMuteCopy(int value);
 

@@ -58,7 +58,7 @@ enum : int16_t {
     BUTTONS = 29,
 };
 constexpr int32_t PIC_BAR = 680, PIC_KNOB = 681, PIC_FIELD = 684;
-constexpr int32_t FULL_VOLUME = 0xFFFF, KEY_STEP = 8191;
+constexpr int32_t FULL_VOLUME = 0xFFFF;
 constexpr int32_t INTERVAL_KM[3] = {2, 5, 10};
 constexpr uint32_t PROMPT_LEVEL_BITS = 0xE000u;  // bits 13..15: levels 0..2 switched off
 constexpr uint32_t DRAG_PERIOD_MS = 150, DRAG_POLL_MS = 10;
@@ -433,7 +433,7 @@ void qdx_scr_SoundSaveAndPlaySample()
     }
 }
 
-void qdx_scr_SoundDragVolume(const InputEvent* event, int a, int b, int32_t* volume)
+void qdx_scr_SoundDragVolume(const InputEvent* event, int32_t a, int32_t b, int32_t* volume)
 {
     if (!event || !volume) return;
     bool ownPage = qdx_hmi_GetCurrentScreenId() == SCREEN_SOUND_SETTINGS;

@@ -81,6 +81,14 @@ bool qdx_test_WriteProgramFolder(const std::string& hostFolder, const std::vecto
     for (const auto& [path, bytes] : kept)
         if (!fs::exists(path)) std::ofstream(path, std::ios::binary) << bytes;
     fs::create_directories(fs::path(hostFolder) / "POI_DATA");
+    // The fonts are the demo folder's own, copied (a case may write into its folder's files);
+    // a font a case has put there already stays.
+    for (const char* n : {"QDXFONT.BIN", "QDXFNT24.PRF", "QDXFNT28.PRF", "QDXFNT24.PCH", "QDXFNT28.PCH"})
+        if (!fs::exists(fs::path(hostFolder) / n) &&
+            !fs::copy_file(fs::path(QDX_TEST_FONT_DIR) / n, fs::path(hostFolder) / n, ec)) {
+            if (error) *error = std::string("font ") + n + ": " + ec.message();
+            return false;
+        }
     for (const std::string& n : qdx_test_CheckedDataFiles())
         if (!fs::exists(fs::path(hostFolder) / n)) std::ofstream(fs::path(hostFolder) / n, std::ios::binary);
     PictureTable table;

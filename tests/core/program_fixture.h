@@ -1,6 +1,7 @@
 // A program folder the whole start-up accepts: the small test map with its sub-files, the
-// layout and colour containers of the given screen sizes, and the data files that start-up
-// only checks for (written empty: their readers are not part of these tests).
+// layout and colour containers of the given screen sizes, the demo folder's fonts (built by
+// the font tool with the tests), and the other data files that start-up only checks for
+// (written empty: their readers are not part of these tests).
 #pragma once
 
 #include <string>

@@ -144,12 +144,16 @@ TEST_F(Services, DataCheckExpectsTheFontsOfTheScreenSize)
     EXPECT_EQ(qdx_hmi_CheckDataFiles(), 0);
     std::string out = ::testing::internal::GetCapturedStderr();
     EXPECT_NE(out.find("WendmarkNaviMain.dll文件被删除"), std::string::npos) << "no layout container for 480x640";
+    // The portrait large screen runs on the large set as well: start-up has parked the small
+    // file, so the check asks for the large ones.
     std::string error;
     ASSERT_TRUE(qdx_test_WriteProgramFolder(program.string(), {{480, 640}}, &error)) << error;
     fs::remove(program / "QDXFONT.BIN");
+    EXPECT_EQ(qdx_hmi_CheckDataFiles(), 1) << "480x640 uses the large fonts";
+    fs::remove(program / "QDXFNT28.PCH");
     ::testing::internal::CaptureStderr();
     EXPECT_EQ(qdx_hmi_CheckDataFiles(), 0);
-    EXPECT_NE(::testing::internal::GetCapturedStderr().find("QDXFONT.BIN文件被删除"), std::string::npos);
+    EXPECT_NE(::testing::internal::GetCapturedStderr().find("QDXFNT28.PCH文件被删除"), std::string::npos);
 }
 
 TEST_F(Services, BacklightTimeOutsAreKeptOnWhileRunningAndPutBackAtTheEnd)

@@ -19,9 +19,11 @@
 #include "guidance/gd.h"
 #include "guidance/gd_internal.h"
 #include "mapdata/geo.h"
+#include "mapdata/mdb.h"
 #include "mapdata/mdb_blocks.h"
 #include "mapdata/mdb_netlink.h"
 #include "mapdata/mdb_topology.h"
+#include "routing/rp.h"
 #include "tests/routing/route_fixture.h"
 #include "tools/mapc/mapc.h"
 #include "tools/routeplan/planner_session.h"
@@ -293,6 +295,42 @@ TEST(GdItinerary, PagingForwardToTheEndAndBackGivesTheSameEntries)
     EXPECT_EQ(qdx_gd_GetItineraryManeuver(&idle, 0, &m), -1) << "an inactive cursor";
 }
 
+// Entry 0 is the start itself; every later entry names a detailed road the avoid list can
+// take, and nothing is answered for the start or for an entry the window does not hold.
+TEST(GdItinerary, EntriesAfterTheStartGiveTheirRoadForTheAvoidList)
+{
+    Guided g;
+    ASSERT_EQ(qdx_rps_Plan(&g.s, At(7.4215, 43.7300), {At(7.4350, 43.7445)}, 0x8), 0);
+    qdx_gd_UpdateGuidance(1);
+    ItineraryCursor c;
+    ASSERT_EQ(qdx_gd_BeginItinerary(&g.s.ctx, 1, &c), 0);
+    ItineraryManeuver m;
+    ASSERT_EQ(qdx_gd_GetItineraryManeuver(&c, 0, &m), 0);
+    EXPECT_EQ(m.kind, 7);
+    EXPECT_EQ(m.routePoint, -1);
+    EXPECT_EQ(m.distance, 0);
+    int32_t tile = 0, link = 0;
+    EXPECT_EQ(qdx_gd_GetItineraryManeuverPoint(&c, 0, &tile, &link), -1) << "the start has no road of its own";
+    int32_t rc = 0, n = 1;
+    for (; n < 200 && rc == 0; n++) {
+        rc = qdx_gd_GetItineraryManeuver(&c, n, &m);
+        ASSERT_GE(rc, 0) << n;
+        ASSERT_EQ(qdx_gd_GetItineraryManeuverPoint(&c, n, &tile, &link), 0) << n;
+        const int32_t level = qdx_mdb_TileLevelOfId(tile);
+        EXPECT_TRUE(level == 1 || level == 2) << n << " level " << level;
+        RouteAvoidItem item{};
+        EXPECT_EQ(qdx_rp_DescribeLink(tile, link, &item), 0) << n;
+    }
+    EXPECT_EQ(rc, 4);
+    EXPECT_EQ(qdx_gd_GetItineraryManeuverPoint(&c, n, &tile, &link), -1) << "past the end";
+    // Far past the window's 24 entries the first ones are no longer held.
+    if (n > 26) {
+        EXPECT_EQ(qdx_gd_GetItineraryManeuverPoint(&c, 0, &tile, &link), -1);
+    }
+    ItineraryCursor idle{};
+    EXPECT_EQ(qdx_gd_GetItineraryManeuverPoint(&idle, 1, &tile, &link), -1);
+}
+
 TEST(GdDrive, StepsFrom100MetresJumpFromItineraryPointToItineraryPoint)
 {
     const struct {
@@ -310,6 +348,7 @@ TEST(GdDrive, StepsFrom100MetresJumpFromItineraryPointToItineraryPoint)
     for (int32_t n = 0, rc = 0; n < 200 && rc == 0; n++) {
         rc = qdx_gd_GetItineraryManeuver(&c, n, &m);
         ASSERT_GE(rc, 0);
+        if (m.kind == 7 && m.routePoint == -1) continue;  // the start is no place to jump to
         stops.push_back(m);
     }
     ASSERT_GE(stops.size(), 3u);

@@ -467,6 +467,31 @@ TEST_F(ExchangeRun, DeletingAndFollowingStoredTracks)
     EXPECT_RUN_OK(r);
 }
 
+// Follow makes the selected track the only followed one, hands the map its copy and opens
+// the track-follow map; a track without points cannot be followed.
+TEST_F(ExchangeRun, FollowingATrackOpensTheTrackFollowMap)
+{
+    std::vector<Step> steps = toTrackList([] { setTracks({track(u"T1", 4), track(u"T2", 4, 1), track(u"Empty", 0)}); });
+    steps = steps + std::vector<Step>{
+        {"", SCREEN_TRACK_LIST_ID, [] { EXPECT_EQ(std::vector<int>(ex()->trackList.marks, ex()->trackList.marks + 3), (std::vector<int>{0, 1, 0})); }},
+        {trackRow(2), SCREEN_TRACK_LIST_ID, [] { EXPECT_EQ(button(0).state, BUTTON_DISABLED); }},
+        {"tap 0", SCREEN_TRACK_LIST_ID},
+        {trackRow(0), SCREEN_TRACK_LIST_ID},
+        {"tap 0", SCREEN_TRACK_FOLLOW_MAP,
+         [this] {
+             EXPECT_EQ(tracks()->slots[0].followed, 1);
+             EXPECT_EQ(tracks()->slots[1].followed, 0);
+             EXPECT_EQ(text(tracks()->followedCopy.name), u"T1");
+             std::vector<uint8_t> f = readFile("HisTrackParams.tlf");
+             ASSERT_GE(f.size(), 68u + 2 * 8044u);
+             EXPECT_EQ(qdx_core_GetLeS16(f.data() + 68 + 2), 1);
+             EXPECT_EQ(qdx_core_GetLeS16(f.data() + 68 + 8044 + 2), 0);
+         }},
+    };
+    RunResult r = run(steps);
+    EXPECT_RUN_OK(r);
+}
+
 TEST_F(ExchangeRun, TwoExportedTracksAreImportedOnAUnitWithOneOfTheNamesByOverwriteAll)
 {
     std::vector<Step> steps = toTrackList([] {

@@ -135,6 +135,40 @@ TEST_F(ScreenRun, TheVolumeIsHeardAtOnceAndBackGivesTheDeviceTheStoredVolumeAgai
     EXPECT_RUN_OK(r);
 }
 
+// The map screens' volume bar lends its knob to the sound page's drag: held and moved up the
+// upright bar, the volume follows the pen until it is lifted.
+TEST_F(ScreenRun, TheMapVolumeKnobIsDraggedAlongTheUprightBar)
+{
+    auto post = [](uint32_t message, int x, int y) {
+        qdx_plat_PostMessage(qdx_hmi_GetMainWindow(), message, message == WM_LBUTTONUP ? 0 : 1, qdx_plat_MakeLParam(x, y));
+    };
+    int32_t expected = 0;
+    std::vector<Step> steps = {
+        {"tap 0", SCREEN_MAIN_MAP},
+        {"tap 0", SCREEN_MAIN_MAP, [&] {
+             ASSERT_TRUE(qdx_hmi_ScreenDraw()->volumeBarShown);
+             params().volume = 0;  // the knob at the bottom of the bar
+             VolumeBarArea g = qdx_hmi_VolumeBarGeometry();
+             int x = g.left + g.width / 2, middle = (g.top + g.bottom) / 2;
+             expected = (g.bottom - middle) * (0xFFFF / (g.bottom - g.top));
+             post(WM_LBUTTONDOWN, x, g.bottom);
+             post(WM_MOUSEMOVE, x, middle);
+         }},
+        {"wait 400", SCREEN_MAIN_MAP, [&] {
+             EXPECT_EQ(params().volume, expected) << "the volume did not follow the knob";
+             EXPECT_EQ(qdx_scr_GetWaveVolume(), (uint32_t)expected);
+             VolumeBarArea g = qdx_hmi_VolumeBarGeometry();
+             post(WM_LBUTTONUP, g.left + g.width / 2, (g.top + g.bottom) / 2);
+         }},
+        {"wait 10", SCREEN_MAIN_MAP, [&] {
+             EXPECT_EQ(params().volume, expected);
+             EXPECT_TRUE(qdx_hmi_ScreenDraw()->volumeBarShown);
+         }},
+    };
+    RunResult r = run(steps);
+    EXPECT_RUN_OK(r);
+}
+
 // The sample follows the stored mute byte, not the page's choice.
 TEST_F(ScreenRun, TheSampleIsSilentWhileTheStoredMuteByteIsSet)
 {
@@ -273,6 +307,57 @@ TEST_F(ScreenRun, AnOrientationTheDisplayRefusesKeepsTheStoredFlagAndSaysSo)
     size_t first = said.find(warning);
     EXPECT_NE(first, std::string::npos) << said;
     EXPECT_EQ(said.find(warning, first + warning.size()), std::string::npos) << "the warning came more than once";
+}
+
+// The factory restore writes the default record: the settings file's record and route state
+// afterwards are those of a fresh file, whatever the user had changed. Apart: the map redraw
+// flag the restore raises, the vehicle's place (reset matching publishes it anew) and
+// guidance's own bits of the prompt flags, which the restore leaves alone.
+TEST_F(ScreenRun, RestoringTheFactorySettingsWritesTheDefaultRecord)
+{
+    std::vector<uint8_t> defaults;
+    auto differences = [](const std::vector<uint8_t>& a, const std::vector<uint8_t>& b, uint32_t from, uint32_t size) {
+        std::vector<uint32_t> at;
+        for (uint32_t i = from; i < from + size; ++i)
+            if (i >= a.size() || i >= b.size() || a[i] != b[i]) at.push_back(i - from);
+        return at;
+    };
+    std::vector<Step> steps = toSettingsMenu();
+    steps.back().check = [&] {
+        defaults = fileBytes(settingsFile());
+        NaviParamRecord& p = params();
+        p.speedLimitClass0 = 100;
+        p.dialect = 2;
+        p.muted = 1;
+        p.searchRadius = 5;
+        p.placeVoiceRange = 500;
+        p.dayNightAuto = 0;
+        p.routeMenuAfterCalc = 0;
+        p.reminderSwitch = 0;
+        p.mapColorSet = 0;
+        uint8_t* rs = qdx_hmi_Context()->routeState->bytes;
+        uint32_t flags = qdx_core_GetLeU32(rs + VC_ROUTE_STATE_PROMPT_FLAGS);
+        qdx_core_PutLeU32(rs + VC_ROUTE_STATE_PROMPT_FLAGS, (flags & ~0xE0FFu) | 0xE00Au);
+        qdx_core_PutLeS16(rs + VC_ROUTE_STATE_TTS_VOICE, 0);
+        qdx_scr_SaveSettings(PARAMS_PART_ALL_SETTINGS);
+        EXPECT_NE(fileBytes(settingsFile()), defaults);
+    };
+    steps.push_back({"tap 7", SCREEN_SETTINGS_MENU});
+    steps.push_back({"tap 13", SCREEN_SETTINGS_MENU});
+    steps.push_back({"tap 17", SCREEN_MESSAGE_BOX});
+    steps.push_back({"tap 3", SCREEN_SETTINGS_MENU, [&] {
+                         std::vector<uint8_t> f = fileBytes(settingsFile());
+                         std::vector<uint32_t> record = differences(f, defaults, NAVI_PARAMS_RECORD_OFFSET, NAVI_PARAM_RECORD_SIZE);
+                         std::vector<uint32_t> state = differences(f, defaults, NAVI_PARAMS_ROUTE_STATE_OFFSET, ROUTE_STATE_BLOCK_SIZE);
+                         for (uint32_t at : record)
+                             if (at != 56) ADD_FAILURE() << "record byte " << at << " is not the default";
+                         for (uint32_t at : state)
+                             if (at < RSB_CURRENT_POSITION || at >= RSB_CURRENT_POSITION + 76)
+                                 ADD_FAILURE() << "route state byte " << at << " is not the default";
+                         EXPECT_EQ(f[NAVI_PARAMS_RECORD_OFFSET + 56], 1) << "the map is not drawn again";
+                     }});
+    RunResult r = run(steps);
+    EXPECT_RUN_OK(r);
 }
 
 }  // namespace
