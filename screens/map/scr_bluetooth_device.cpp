@@ -85,7 +85,19 @@ void discover()
 
 int16_t qdx_scr_BluetoothDeviceLayout()
 {
-    const BluetoothDeviceGeometry& g = geometry();
+    // The page buttons and the scroll bar between them follow the rows: right of the first
+    // row, the previous-page button top-aligned with it and the next-page button
+    // bottom-aligned with the last. The sets' values are only starting values, which in
+    // the wide sets would stand over the rows.
+    BluetoothDeviceGeometry& g = qdx_lay_Store()->bluetoothDevice;
+    const int rowStep = qdx_scr_PictureHeight(ROW_PLAIN) + g.rowGap;
+    g.prevPageButtonX = (int16_t)(g.rowX + qdx_scr_PictureWidth(ROW_PLAIN) + 1);
+    g.prevPageButtonY = g.firstRowY;
+    g.nextPageButtonX = g.prevPageButtonX;
+    g.nextPageButtonY = (int16_t)(g.firstRowY + (rows() - 1) * rowStep + qdx_scr_PictureHeight(ROW_PLAIN) -
+                                  qdx_scr_PictureHeight(488));
+    g.scrollBarX = g.nextPageButtonX;
+    g.scrollBarWidth = (int16_t)(qdx_scr_PictureWidth(484) - 2);
     const GpsPortGeometry& bottom = qdx_lay_Store()->gpsPort;
     qdx_hmi_ClearButtonStore();
     qdx_scr_PlaceFamily(CONNECT, bottom.applyButtonX, bottom.applyButtonY, 602);
@@ -93,8 +105,7 @@ int16_t qdx_scr_BluetoothDeviceLayout()
     qdx_scr_PlaceFamily(SEARCH, bottom.searchButtonX, bottom.searchButtonY, 701);
     qdx_scr_PlaceFamily(PAGE_UP, g.prevPageButtonX, g.prevPageButtonY, 484);
     qdx_scr_PlaceFamily(PAGE_DOWN, g.nextPageButtonX, g.nextPageButtonY, 488);
-    const int step = qdx_scr_PictureHeight(ROW_PLAIN) + g.rowGap;
-    for (int r = 0; r < rows(); ++r) qdx_scr_PlaceFamily(firstRowSlot() + r, g.rowX, g.firstRowY + r * step, ROW_PLAIN);
+    for (int r = 0; r < rows(); ++r) qdx_scr_PlaceFamily(firstRowSlot() + r, g.rowX, g.firstRowY + r * rowStep, ROW_PLAIN);
     return (int16_t)(firstRowSlot() + rows());
 }
 

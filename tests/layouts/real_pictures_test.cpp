@@ -68,6 +68,22 @@ TEST(RealPictureSizes, EveryScreenOfEverySetFitsAndKeepsItsButtonsApart)
     qdx_lay_Sources()->mirrorTextEntry = 0;
 }
 
+// The track exchange screens centre a row's name right of its check box: in every set the
+// text must start past the check box, never over it (a set that wrote no indent left 0).
+TEST(RealPictureSizes, TrackExchangeRowTextStartsPastTheCheckBox)
+{
+    PictureTable table = realPictures();
+    for (int i = 0; i < LAYOUT_SET_COUNT; i++) {
+        LayoutSetId set = LayoutSetId(i);
+        SCOPED_TRACE(kLayoutSets[set].name);
+        qdx_sheet_LoadPictureSizes(table, set);
+        qdx_lay_RunSet(set);
+        const int checkBox = qdx_lay_Sources()->pictures[1287].width;
+        EXPECT_GE(qdx_lay_Store()->trackImport.rowTextIndent, checkBox) << "import";
+        EXPECT_GE(qdx_lay_Store()->trackExport.rowTextIndent, checkBox) << "export";
+    }
+}
+
 std::vector<uint16_t> draw(const PictureTable& t, int index, int w, int h)
 {
     std::vector<uint16_t> px(size_t(w) * h);

@@ -494,6 +494,12 @@ TEST_F(GpsScreens, SourcePopupSearchesForReceiversAndBothWaysBackLeadToTheSettin
              EXPECT_EQ(utf8(qdx_scr_State()->gps.bluetooth.status), "搜索到0个蓝牙设备.");
              EXPECT_EQ(stored(0).state, BUTTON_DISABLED);
              EXPECT_EQ(qdx_gps_GetActiveSource(), nullptr);
+             // The page buttons stand right of the five rows (slots 5..9), aligned with
+             // the first row's top and the last row's bottom, not over the rows.
+             EXPECT_EQ(stored(3).x1, stored(5).x2 + 2);
+             EXPECT_EQ(stored(3).y1, stored(5).y1);
+             EXPECT_EQ(stored(4).x1, stored(3).x1);
+             EXPECT_EQ(stored(4).y2, stored(9).y2);
          }},
         {"snapshot bluetooth-empty"},
         {"tap 0", SCREEN_BLUETOOTH_DEVICES},
