@@ -43,6 +43,13 @@ constexpr int32_t ID = SCREEN_TRACK_FOLLOW_MAP_ID;
 constexpr uint32_t HIDE_AFTER_MS = 10000;
 
 TrackFollowMapState& S() { return qdx_scr_MapViews()->trackFollow; }
+// The mode is the screen's and the core's: the fix handler takes the track-follow path
+// (matching, the over-speed check and the off-track warning) while it is on.
+void setFollowMode(bool on)
+{
+    S().followMode = on;
+    qdx_hmi_System()->followingTrack = on;
+}
 ScreenButton* slot(int i) { return &qdx_hmi_ButtonStore()[i]; }
 int16_t barHeight() { return qdx_lay_Store()->mainMap.infoBarOffset; }
 bool autoHide() { return qdx_scr_State()->map.options.autoHide; }
@@ -86,17 +93,17 @@ int32_t action(int16_t index)
     // Every way out leaves the track-follow mode first.
     switch (index) {
     case MENU:
-        S().followMode = false;
+        setFollowMode(false);
         qdx_scr_MainMenuOpen(ID, 0);
         return SCREEN_MAIN_MENU;
     case TRACK_LIST:
-        S().followMode = false;
+        setFollowMode(false);
         return qdx_hmi_SwitchScreen(ID, SCREEN_TRACK_LIST_ID);
     case NEARBY:
-        S().followMode = false;
+        setFollowMode(false);
         return qdx_hmi_OpenScreen(ID, SCREEN_QUICK_NEARBY_ID, 0);
     case NAVIGATION_MENU:
-        S().followMode = false;
+        setFollowMode(false);
         return qdx_hmi_OpenScreen(ID, SCREEN_NAVIGATION_MENU_ID, 0);
     default: return ID;
     }
@@ -157,7 +164,7 @@ int32_t input(const InputEvent* e)
     default: break;
     }
     if (next == ID) qdx_scr_TrackFollowMapStartHideTimer();
-    else S().followMode = false;
+    else setFollowMode(false);
     return next;
 }
 
@@ -178,7 +185,7 @@ int32_t enter()
     s.screen.focus = MENU;
     s.screen.penDown = -1;
     qdx_scr_TrackFollowMapStartHideTimer();
-    s.followMode = true;
+    setFollowMode(true);
     return 0;
 }
 
@@ -190,7 +197,7 @@ int32_t relayout(int32_t)
     qdx_scr_TrackFollowMapStartHideTimer();
     qdx_scr_TrackFollowMapStopHideTimer();
     qdx_scr_RequestFullRedraw(1);
-    S().followMode = true;
+    setFollowMode(true);
     return 0;
 }
 

@@ -14,6 +14,7 @@
 #include "core/hmi_context.h"
 #include "core/hmi_system.h"
 #include "core/widgets/hmi_string.h"
+#include "guidance/vc.h"
 #include "core/widgets/hmi_widgets.h"
 #include "platform/plat_window.h"
 #include "positioning/loc.h"
@@ -427,6 +428,7 @@ void seedStoredTrack()
 // disabled; the bars hide 10 s after the last input and any input brings them back.
 TEST_F(MapViewsRun, TheTrackFollowMapRunsTheModeUntilLeftAndHidesItsBars)
 {
+    uint32_t spoken = 0;
     for (auto [w, h] : kSizes) {
         std::string size = sizeName(w, h);
         SCOPED_TRACE(size);
@@ -472,6 +474,34 @@ TEST_F(MapViewsRun, TheTrackFollowMapRunsTheModeUntilLeftAndHidesItsBars)
                 {"tap 11", 770642, [] { EXPECT_FALSE(qdx_scr_TrackFollowModeOn()); }},
                 {"key ESC", SCREEN_TRACK_FOLLOW_MAP_ID, [] { EXPECT_TRUE(qdx_scr_TrackFollowModeOn()); }},
                 {"key ESC", 770602, [] { EXPECT_FALSE(qdx_scr_TrackFollowModeOn()); }},
+                {"wait 0", 770602, [] { show(qdx_hmi_OpenScreen(770602, SCREEN_TRACK_FOLLOW_MAP_ID, 0)); }},
+                // The fix handler follows the track too: off it, the warning is spoken at most
+                // once a minute; on it, never.
+                {"wait 0", SCREEN_TRACK_FOLLOW_MAP_ID,
+                 [&] {
+                     EXPECT_TRUE(qdx_hmi_System()->followingTrack);
+                     NaviContext* ctx = qdx_hmi_Context();
+                     ctx->position->x = kVehicleX + 200000;
+                     spoken = qdx_vc_SpokenCount();
+                     qdx_hmi_CheckOverSpeed();
+                     EXPECT_EQ(qdx_vc_SpokenCount(), spoken + 1) << "off the track: warned";
+                     qdx_hmi_CheckOverSpeed();
+                     EXPECT_EQ(qdx_vc_SpokenCount(), spoken + 1) << "warned again within the minute";
+                 }},
+                {"wait 60000", SCREEN_TRACK_FOLLOW_MAP_ID,
+                 [&] {
+                     qdx_hmi_CheckOverSpeed();
+                     EXPECT_EQ(qdx_vc_SpokenCount(), spoken + 2) << "a minute later: warned again";
+                     NaviContext* ctx = qdx_hmi_Context();
+                     ctx->position->x = kVehicleX;
+                     show(qdx_hmi_OpenScreen(SCREEN_TRACK_FOLLOW_MAP_ID, SCREEN_TRACK_FOLLOW_MAP_ID, 0));
+                 }},
+                {"wait 61000", SCREEN_TRACK_FOLLOW_MAP_ID,
+                 [&] {
+                     qdx_hmi_CheckOverSpeed();
+                     EXPECT_EQ(qdx_vc_SpokenCount(), spoken + 2) << "on the track: no warning";
+                 }},
+                {"key ESC", 770602, [] { EXPECT_FALSE(qdx_hmi_System()->followingTrack); }},
                 {"wait 0", 770602, [] { show(qdx_hmi_OpenScreen(770602, SCREEN_TRACK_FOLLOW_MAP_ID, 0)); }},
                 {"tap 10", 770602, [] { EXPECT_FALSE(qdx_scr_TrackFollowModeOn()); }},
                 {"close", QDX_SCREEN_QUIT},
