@@ -54,8 +54,9 @@ struct VoiceDialectGeometry {
     int16_t cancelButtonY;
 };
 
-// The guide prompt options: two check rows.
-struct GuidePromptOptionsGeometry {
+// A page of two check rows with OK and cancel: the guide prompt options and the search
+// options place the same fields.
+struct TwoCheckRowsGeometry {
     int16_t row1CaptionX;
     int16_t row1CaptionY;
     int16_t row1MarkX;
@@ -69,22 +70,8 @@ struct GuidePromptOptionsGeometry {
     int16_t cancelButtonX;
     int16_t cancelButtonY;
 };
-
-// The search options: two check rows.
-struct SearchOptionsGeometry {
-    int16_t row1CaptionX;
-    int16_t row1CaptionY;
-    int16_t row1MarkX;
-    int16_t row1MarkY;
-    int16_t row2CaptionX;
-    int16_t row2CaptionY;
-    int16_t row2MarkX;
-    int16_t row2MarkY;
-    int16_t okButtonX;
-    int16_t okButtonY;
-    int16_t cancelButtonX;
-    int16_t cancelButtonY;
-};
+using GuidePromptOptionsGeometry = TwoCheckRowsGeometry;
+using SearchOptionsGeometry = TwoCheckRowsGeometry;
 
 // The orientation page: landscape and portrait radio rows.
 struct OrientationSettingsGeometry {

@@ -1,6 +1,5 @@
 // The guide prompt options (screen 881100): whether the route mode popup comes before each
-// route calculation and whether the route menu opens after a successful one. Both are
-// working copies until OK; back leaves the stored switches as they were.
+// route calculation and whether the route menu opens after a successful one.
 #include "core/files/hmi_params.h"
 #include "core/hmi_context.h"
 #include "layouts/lay.h"
@@ -10,51 +9,33 @@
 
 namespace {
 
-enum : int16_t { ROW1 = 0, ROW2 = 1, MARK1 = 2, MARK2 = 3, OK = 4, BACK = 5, BUTTONS = 6 };
+constexpr int16_t BACK = 5;  // the back slot of the two-switch pages
 
-TwoSwitchState& page() { return qdx_scr_State()->settings.guidePrompt; }
-ScreenState& state() { return page().screen; }
-
-int16_t layout()
+const TwoCheckRowsGeometry* geometry() { return &qdx_lay_Store()->settingsPages.guidePromptOptions; }
+void load(const NaviParamRecord* r, int32_t* first, int32_t* second)
 {
-    const GuidePromptOptionsGeometry& g = qdx_lay_Store()->settingsPages.guidePromptOptions;
-    qdx_hmi_ClearButtonStore();
-    qdx_scr_PlaceFamily(ROW1, g.row1CaptionX, g.row1CaptionY, 1276);
-    qdx_scr_PlaceFamily(ROW2, g.row2CaptionX, g.row2CaptionY, 1464);
-    qdx_scr_PlaceCheckMark(MARK1, g.row1MarkX, g.row1MarkY);
-    qdx_scr_PlaceCheckMark(MARK2, g.row2MarkX, g.row2MarkY);
-    qdx_scr_PlaceFamily(OK, g.okButtonX, g.okButtonY, 602);
-    qdx_scr_PlaceFamily(BACK, g.cancelButtonX, g.cancelButtonY, 606);
-    return BUTTONS;
+    *first = (int32_t)r->askRouteMode;
+    *second = (int32_t)r->routeMenuAfterCalc;
+}
+void store(NaviParamRecord* r, int32_t first, int32_t second)
+{
+    r->askRouteMode = (int16_t)first;
+    r->routeMenuAfterCalc = (int16_t)second;
 }
 
-int32_t flip(int32_t v) { return v == 1 ? 0 : 1; }
+const TwoSwitchPage kSwitches = {
+    .id = SCREEN_GUIDE_PROMPT_OPTIONS,
+    .state = &qdx_scr_State()->settings.guidePrompt,
+    .geometry = geometry,
+    .row1Family = 1276,
+    .row2Family = 1464,
+    .load = load,
+    .store = store,
+};
 
-int32_t action(int16_t index)
-{
-    TwoSwitchState& p = page();
-    switch (index) {
-    case ROW1:
-    case MARK1: p.first = flip(p.first); return SCREEN_GUIDE_PROMPT_OPTIONS;
-    case ROW2:
-    case MARK2: p.second = flip(p.second); return SCREEN_GUIDE_PROMPT_OPTIONS;
-    case OK:
-        if (NaviParamRecord* r = qdx_hmi_GetParamRecord()) {
-            r->askRouteMode = (int16_t)p.first;
-            r->routeMenuAfterCalc = (int16_t)p.second;
-        }
-        qdx_scr_SaveSettings(PARAMS_PART_ROUTE_STATE);
-        return qdx_scr_SettingsMenuBack(SCREEN_GUIDE_PROMPT_OPTIONS);
-    case BACK: return qdx_scr_SettingsMenuBack(SCREEN_GUIDE_PROMPT_OPTIONS);
-    default: return SCREEN_GUIDE_PROMPT_OPTIONS;
-    }
-}
-
-void marks()
-{
-    qdx_scr_ShowCheckMark(MARK1, page().first == 1);
-    qdx_scr_ShowCheckMark(MARK2, page().second == 1);
-}
+int16_t layout() { return qdx_scr_TwoSwitchLayout(&kSwitches); }
+int32_t action(int16_t index) { return qdx_scr_TwoSwitchAction(&kSwitches, index); }
+void marks() { qdx_scr_TwoSwitchMarks(&kSwitches); }
 
 const ScreenTemplate kPage = {
     .id = SCREEN_GUIDE_PROMPT_OPTIONS,
@@ -78,15 +59,13 @@ const ScreenTemplate kPage = {
 int32_t enter()
 {
     qdx_scr_TemplateEnter(&kPage);
-    const NaviParamRecord* r = qdx_hmi_GetParamRecord();
-    page().first = r ? (int32_t)r->askRouteMode : 0;
-    page().second = r ? (int32_t)r->routeMenuAfterCalc : 0;
+    qdx_scr_TwoSwitchLoad(&kSwitches);
     return 0;
 }
 int32_t open(int32_t callerId, intptr_t argument)
 {
-    state().callerId = callerId;
-    state().argument = argument;
+    kPage.state->callerId = callerId;
+    kPage.state->argument = argument;
     return enter();
 }
 int32_t relayout(int32_t previousId) { return qdx_scr_TemplateRelayout(&kPage, previousId); }

@@ -53,6 +53,25 @@ void qdx_scr_SoundSetMuteCopy(int value);
 
 struct MapDisplayOptions;
 struct NaviParamRecord;
+struct TwoSwitchState;
+struct TwoCheckRowsGeometry;
+
+// What differs between the pages of two switch rows (slots: captions 0 and 1, marks 2 and
+// 3, OK 4, back 5): the screen, its working copies, where its rows stand, their caption
+// families and the two settings fields the switches stand for.
+struct TwoSwitchPage {
+    int32_t id;
+    TwoSwitchState* state;
+    const TwoCheckRowsGeometry* (*geometry)();
+    int32_t row1Family, row2Family;
+    void (*load)(const NaviParamRecord* record, int32_t* first, int32_t* second);
+    void (*store)(NaviParamRecord* record, int32_t first, int32_t second);
+};
+int16_t qdx_scr_TwoSwitchLayout(const TwoSwitchPage* page);
+int32_t qdx_scr_TwoSwitchAction(const TwoSwitchPage* page, int16_t index);
+void qdx_scr_TwoSwitchMarks(const TwoSwitchPage* page);
+// The working copies from the settings record (both 0 without one).
+void qdx_scr_TwoSwitchLoad(const TwoSwitchPage* page);
 // The map classes page's store: the codes of the shown rows, ascending, into the display
 // options (mode 2 for none, else 3) and the settings record, which also gets the default
 // class after them when its parent class is chosen without it. The settings record's room
