@@ -234,7 +234,7 @@ const TextFieldScreen kScreen = {
     .startSecondFlag = 1,
     .stayIds = kStayIds,
     .drawOwn = drawOwn,
-    .titlePicture = 0,
+    .titlePicture = 1683,
 };
 
 int32_t enter()

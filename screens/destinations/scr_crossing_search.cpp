@@ -204,7 +204,7 @@ const TextFieldScreen kScreen = {
     .startSecondFlag = 0,
     .stayIds = kStayIds,
     .drawOwn = drawOwn,
-    .titlePicture = 0,
+    .titlePicture = 1681,
 };
 
 int32_t enter()
