@@ -108,7 +108,8 @@ enum : int32_t { GD_SIM_JUMP = 3 };  // speed class of steps from 100 m: itinera
 struct GdSimulation {
     bool running;
     int32_t speedClass;          // -1 none yet, 0..2 walking along the links, GD_SIM_JUMP
-    int16_t leg, point;          // route point driven now
+    int16_t leg, point;          // route point driven now: its leg's junction list and the entry's point
+    int16_t entry = -1;          // that entry in the list, -1 where the lists do not reach
     int32_t metresIn;            // metres driven into that point's link
     int32_t steps;
     int32_t itineraryIndex;      // the itinerary entry the vehicle is in (the next jump's target)

@@ -459,6 +459,31 @@ void UpperLink(const CurrentPosition* pos, int32_t* tile, int32_t* link)
     *link = pos->linkLevel2 > 0 ? pos->linkLevel2 : -1;
     *tile = *link > 0 && qdx_mdb_TileLevelOfId(pos->tile) == 1 ? qdx_mdb_TileAtLevel(2, pos->tile, nullptr) : -1;
 }
+// Arrival at a via point (its leg is passed) or at the destination (the window is cleared
+// and the route finished): GD_ARRIVED, else GD_FOLLOWED.
+int32_t Arrive(GuidanceState* gd, NaviContext* ctx, PlannedRoute* route)
+{
+    GuidanceOutput& out = gd->output;
+    if (out.count > 0 && IsRoutePoint(out.maneuvers[0])) {
+        const Maneuver& m = out.maneuvers[0];
+        if (m.subType != 0 && m.distance < 10 && qdx_rp_LegPassed(&route->legs[m.leg]) == 0) {
+            qdx_rp_MarkLegPassed(m.leg);
+            RequestRedraw(gd, false);
+        }
+        if (m.subType == 0 && m.distance < qdx_gd_ArrivalMetres(ctx)) {
+            ClearOutput(&out);
+            ClearLists(&gd->junctions);
+            gd->windowCount = 0;
+            // The route is finished, except for the demonstration drive, which may repeat it;
+            // the settings, which hold the route state, are saved with the redraw.
+            bool demo = ctx->displayOptions && ctx->displayOptions->demoState == 2;
+            if (!demo) route->present = 0;
+            RequestRedraw(gd, true);
+            return GD_ARRIVED;
+        }
+    }
+    return GD_FOLLOWED;
+}
 }  // namespace
 
 int32_t qdx_gd_RebuildGuidance(int32_t mode)
@@ -625,8 +650,11 @@ int32_t qdx_gd_FollowRoute(int32_t mode)
         if (rc != 0) {
             out = before;
             gd->vehicle = place;
+            return rc;
         }
-        return rc;
+        // Built again within the arrival distance (a demonstration drive that goes on at
+        // the destination): arrived still, rather than the destination shown again.
+        return Arrive(gd, ctx, route);
     }
     const JunctionEntry je = lists.legs[atLeg].entries[atEntry];
     const RoutePoint* p = PointAt(route, atLeg, je.point);
@@ -681,27 +709,7 @@ int32_t qdx_gd_FollowRoute(int32_t mode)
     out.remainingTime = std::max(out.remainingTime - drivenSeconds, 0);
     gd->trackedDistance -= drivenMetres;
     gd->trackedTime -= drivenSeconds;
-
-    // Arrival at a via point or at the destination.
-    if (out.count > 0 && IsRoutePoint(out.maneuvers[0])) {
-        const Maneuver& m = out.maneuvers[0];
-        if (m.subType != 0 && m.distance < 10 && qdx_rp_LegPassed(&route->legs[m.leg]) == 0) {
-            qdx_rp_MarkLegPassed(m.leg);
-            RequestRedraw(gd, false);
-        }
-        if (m.subType == 0 && m.distance < qdx_gd_ArrivalMetres(ctx)) {
-            ClearOutput(&out);
-            ClearLists(&lists);
-            gd->windowCount = 0;
-            // The route is finished, except for the demonstration drive, which may repeat it;
-            // the settings, which hold the route state, are saved with the redraw.
-            bool demo = ctx->displayOptions && ctx->displayOptions->demoState == 2;
-            if (!demo) route->present = 0;
-            RequestRedraw(gd, true);
-            return GD_ARRIVED;
-        }
-    }
-    return GD_FOLLOWED;
+    return Arrive(gd, ctx, route);
 }
 
 int32_t qdx_gd_GetRemainingDistanceTime(int32_t* metres, int32_t* seconds)

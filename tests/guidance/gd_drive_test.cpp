@@ -117,6 +117,7 @@ TEST(GdDrive, MonacoDriveCountsDownAndArrives)
         {"Place d'Armes to the port", At(7.4180, 43.7318), At(7.4230, 43.7340)},
         {"Fontvieille to La Condamine", At(7.4215, 43.7300), At(7.4190, 43.7360)},
         {"Portier to Place d'Armes", At(7.4240, 43.7385), At(7.4195, 43.7330)},
+        {"Fontvieille to Larvotto", At(7.4187, 43.7277), At(7.4366, 43.7496)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -323,6 +324,8 @@ TEST(GdDrive, TheWindowCountedDownMatchesOneBuiltAgainAtTheVehicle)
             rc = qdx_gd_StepSimulation(20, &cls);
             if (rc != 0 || gd->output.count == 0) break;
             ASSERT_EQ(ListFault(gd, r), "") << "step " << i;
+            ASSERT_GE(gd->sim.entry, 0) << "step " << i << ": the drive is in the lists";
+            EXPECT_EQ(gd->junctions.legs[gd->sim.leg].entries[gd->sim.entry].point, gd->sim.point);
             EXPECT_EQ(gd->junctions.legs[0].startPoint.x, start.x) << "step " << i << ": built again";
             EXPECT_EQ(gd->junctions.legs[0].startPoint.y, start.y) << "step " << i;
             std::memcpy(static_cast<void*>(copy.get()), gd, sizeof *gd);
@@ -344,6 +347,35 @@ TEST(GdDrive, TheWindowCountedDownMatchesOneBuiltAgainAtTheVehicle)
         EXPECT_GT(compared, 20);
         qdx_gd_StopSimulation();
     }
+}
+
+// The junction lists end where the window does, not where the leg does: a step that goes
+// beyond their end walks on along the leg, where a jump to the next leg would skip the rest
+// of it (here, on a route of one leg, end the drive far from the destination).
+TEST(GdDrive, AStepBeyondTheListsEndWalksOnAlongTheLeg)
+{
+    Guided g;
+    ASSERT_EQ(qdx_rps_Plan(&g.s, At(7.4210, 43.7310), {At(7.4270, 43.7440)}, 0x8), 0);
+    ASSERT_EQ(qdx_rp_Route()->legCount, 1);
+    qdx_gd_UpdateGuidance(1);
+    ASSERT_EQ(qdx_gd_StartSimulation(), 0);
+    GuidanceState* gd = g.s.ctx.guidance;
+    int32_t cls = 0;
+    for (int i = 0; i < 5; i++) ASSERT_EQ(qdx_gd_StepSimulation(20, &cls), 0);
+    ASSERT_GE(gd->sim.entry, 0);
+    const int32_t point = gd->sim.point;
+    gd->junctions.legs[0].entryCount = (int16_t)(gd->sim.entry + 1);  // the lists end at the vehicle's link
+    const CurrentPosition before = g.s.position;
+    ASSERT_EQ(qdx_gd_StepSimulation(99, &cls), 0) << "the drive goes on";
+    EXPECT_EQ(gd->sim.leg, 0);
+    EXPECT_GT(gd->sim.point, point) << "onto the next links of the leg";
+    const double moved = qdx_geo_Distance(before.x, before.y, g.s.position.x, g.s.position.y);
+    EXPECT_GT(moved, 40.0);
+    EXPECT_LT(moved, 110.0);
+    int32_t end = 0;
+    for (int i = 0; i < 1000 && end == 0; i++) end = qdx_gd_StepSimulation(30, &cls);
+    EXPECT_EQ(end, 1) << "and reaches the destination";
+    qdx_gd_StopSimulation();
 }
 
 // Dropping passed maneuvers and walking on: nothing to drop changes nothing, more than three
