@@ -91,7 +91,7 @@ TEST_P(NearbyAtSize, TheLastShownRowAndPageDownAnswerOverTheirWholeHeight)
                  p->panelType = PANEL_LETTERS;
                  qdx_hmi_OpenScreen(SCREEN_MAP_BROWSE, SCREEN_QUICK_NEARBY, 0);
              }},
-            {"", SCREEN_QUICK_NEARBY},
+            {"snapshot quick-nearby-" + tag, SCREEN_QUICK_NEARBY},
             {"tap 8", SCREEN_QUICK_NEARBY},
             {"tap 9", SCREEN_NEARBY_RESULTS,
              [&] {
