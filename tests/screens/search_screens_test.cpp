@@ -311,6 +311,70 @@ TEST_F(SearchRun, HandwrittenInkTypesANameWhoseFirstRowOpensOnTheMap)
     EXPECT_RUN_OK(r);
 }
 
+// The stroke keys that bring `c` onto the first page (`page` candidates) of the stroke row,
+// found through the stroke table itself: a character is among the candidates of every
+// beginning of its own strokes. Its place in the row goes to `at`; "" when not found.
+std::string strokesFor(char16_t c, int page, int* at)
+{
+    StrokeTable table = qdx_ime_BuiltinStrokeTable();
+    std::string keys;
+    for (int depth = 0; depth < 30; ++depth) {
+        int count = 0;
+        const uint16_t* chars = keys.empty() ? nullptr : qdx_ime_LookupStrokeCandidates(&table, keys.c_str(), &count);
+        for (int i = 0; i < count && i < page; ++i)
+            if (chars[i] == c) {
+                *at = i;
+                return keys;
+            }
+        bool longer = false;
+        for (char k = 'h'; k <= 'l' && !longer; ++k) {
+            std::string next = keys + k;
+            const uint16_t* more = qdx_ime_LookupStrokeCandidates(&table, next.c_str(), &count);
+            for (int i = 0; i < count && !longer; ++i) longer = more[i] == c;
+            if (longer) keys = next;
+        }
+        if (!longer) break;
+    }
+    return "";
+}
+
+// 北京 typed on the stroke keys, each character picked from the stroke row; the list fills
+// from the second and its first row opens on the map.
+TEST_F(SearchRun, StrokeKeysTypeATwoCharacterNameWhoseFirstRowOpensOnTheMap)
+{
+    std::vector<Step> steps = toKeywordSearch();
+    steps.push_back({panelKey(IME_REL_FUNCTION), SCREEN_KEYWORD_SEARCH,
+                     [] { EXPECT_EQ(keyword().tf.field.panelType, PANEL_STROKES); }});
+    for (char16_t c : {u'北', u'京'}) {
+        int at = -1;
+        std::string keys = strokesFor(c, 20, &at);
+        ASSERT_FALSE(keys.empty()) << "no strokes bring " << (int)c << " onto the first page";
+        std::string lines;
+        for (char k : keys) lines += panelKey(IME_REL_STROKES + (k - 'h')) + "\n";
+        steps.push_back({lines, SCREEN_KEYWORD_SEARCH, [keys] { EXPECT_EQ(qdx_ime_TypedStrokes(), keys); }});
+        steps.push_back({panelKey(IME_REL_STROKE_CANDIDATES + at)});
+    }
+    for (Step s : std::vector<Step>{
+             {"", SCREEN_KEYWORD_SEARCH,
+              [] {
+                  EXPECT_EQ(text(keyword().tf.typed), u"北京");
+                  ASSERT_GE(keyword().tf.rowCount, 2);
+                  for (int i = 0; i < keyword().tf.rowCount; ++i)
+                      EXPECT_TRUE(text(qdx_scr_SearchResults()[i].name).starts_with(u"北京")) << i;
+              }},
+             {"snapshot keyword-strokes-found"},
+             {"tap 6", SCREEN_POINT_ON_MAP,
+              [] {
+                  const SearchScreensState* s = qdx_scr_SearchState();
+                  EXPECT_EQ(text(s->chosen.name), text(qdx_scr_SearchResults()[0].name));
+                  EXPECT_EQ(s->browse.row, 0);
+              }},
+         })
+        steps.push_back(s);
+    RunResult r = run(steps);
+    EXPECT_RUN_OK(r);
+}
+
 RegionChoiceState& region() { return qdx_scr_State()->search.region; }
 
 // Row `row` of the region choice's list holds district `code` (its rows are slots 7 on,
