@@ -397,6 +397,18 @@ TEST_F(Resources, BoxTextsStandOutFromTheBoxInEverySkin)
     }
 }
 
+// A title band names its screen: the captioned band pictures show white text, the bands
+// without a caption none.
+TEST_F(Resources, TitleBandsShowTheirCaption)
+{
+    auto whitePixels = [](const std::vector<uint16_t>& px) { return std::count(px.begin(), px.end(), 0xFFFF); };
+    for (auto [W, H] : {std::pair{800, 480}, std::pair{240, 320}}) {
+        EXPECT_GT(whitePixels(expected(1644, 1, W, H)), 20) << "display settings title, panel, " << W;
+        EXPECT_GT(whitePixels(expected(1678, 1, W, H)), 20) << "button guides title, bar, " << W;
+        EXPECT_EQ(whitePixels(expected(1763, 1, W, H)), 0) << "the message box, no caption, " << W;
+    }
+}
+
 TEST_F(Resources, StartupPictures)
 {
     DecodedPicture p;
