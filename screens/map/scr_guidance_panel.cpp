@@ -169,7 +169,8 @@ void qdx_scr_DrawDigitGlyph(uint16_t ch, int x, int y)
     // line fitting, which would refuse a glyph as wide as its cell.
     const SkinPicture* zero = &qdx_lay_Sources()->pictures[0];
     int surface = qdx_scr_Surface();
-    if (zero->pixels) {
+    // A digit set drawn on the key colour has no cell background to take.
+    if (zero->pixels && zero->pixels[0] != 0x001F) {
         uint16_t c = zero->pixels[0];
         int32_t cell = (int32_t)((((c >> 11) & 31) << 3) | ((((c >> 5) & 63) << 2) << 8) | (((c & 31) << 3) << 16));
         qdx_gfx_DrawRect(x, y, x + digitWidth() - 1, y + digitHeight() - 1, 1, cell, cell, surface);
