@@ -204,11 +204,16 @@ void qdx_scr_DrawRemainingDistanceDigits(int16_t variant, double distance, const
     int dw = digitWidth();
     int cells = count + (tenths >= 0 ? 2 : 0) + unitGlyphs;
     const MainMapGeometry& g = qdx_lay_Store()->mainMap;
-    int boxLeft = g.distanceDigitsX, boxWidth = qdx_scr_PictureWidth(899), top = g.distanceDigitsY;
+    const RemainingDistanceGeometry& rd = qdx_lay_Store()->remainingDistance;
+    int boxLeft = g.distanceDigitsX, boxWidth = rd.distanceFieldWidth, top = g.distanceDigitsY;
+    bool browse = qdx_scr_GetCurrentScreenId() == 660001;
     if (variant == 1) {  // the next-road box
         boxLeft = g.nextTurnDistanceX, boxWidth = g.nextTurnDistanceWidth, top = g.nextTurnDistanceY;
+    } else if (browse) {  // the map browse screen keeps its own field
+        boxLeft = rd.browseDistanceX, boxWidth = rd.browseDistanceWidth, top = rd.browseDistanceY;
     }
-    top += portraitBarShift();
+    if (variant != 1)
+        top += browse && qdx_scr_IsPortraitScreen() ? qdx_scr_State()->mainMap.barOffset : portraitBarShift();
     int x = boxLeft + (boxWidth - cells * dw) / 2;
     for (int i = 0; i < count; ++i, x += dw) qdx_scr_DrawDigitPicture(digits[i], x, top);
     if (tenths >= 0) {

@@ -125,7 +125,8 @@ int main(int argc, char** argv)
         return 0;
     }
     bool large = argc == 3 && std::string(argv[1]) == "--large-text";
-    if (argc != 2 && !large) return qdx_tools_Fail("qdx-stylebuild", "expected [--large-text] OUTDIR");
+    bool plain = argc == 2 && argv[1][0] != '-';
+    if (!plain && !large) return qdx_tools_Fail("qdx-stylebuild", "expected [--large-text] OUTDIR");
     MapViewState* mv = static_cast<MapViewState*>(std::calloc(1, qdx_md_GetMapViewStateSize()));
     if (!mv) return 1;
     qdx_md_SetMapView(mv);
