@@ -320,7 +320,9 @@ void qdx_res_DrawPicture(const PictureTable& t, int index, int skin, int w, int 
     } else if (kind == "row") {
         bool chosen = k % 6 >= 3;
         int state = k % 3;  // normal, focused, pressed
-        Rgb top = chosen ? scale(base, 1.2) : Rgb{235, 238, 242}, bottom = chosen ? base : Rgb{210, 214, 220};
+        // A marked row is a light tint of the skin's colour, so that the rows' dark text reads on it.
+        Rgb top = chosen ? mix(base, {255, 255, 255}, 0.75) : Rgb{235, 238, 242};
+        Rgb bottom = chosen ? mix(base, {255, 255, 255}, 0.5) : Rgb{210, 214, 220};
         if (state == 1) top = mix(top, {250, 220, 40}, 0.5);
         if (state == 2) { top = scale(top, 0.8); bottom = scale(bottom, 0.8); }
         drawFrame(out, w, h, top, bottom, scale(base, 0.6), 3, 1);
@@ -439,6 +441,11 @@ void qdx_res_SkinColours(int skin, uint32_t out[75])
         out[i] = (uint32_t)std::clamp(c.r, 0, 255) | ((uint32_t)std::clamp(c.g, 0, 255) << 8) |
                  ((uint32_t)std::clamp(c.b, 0, 255) << 16);
     }
+    // Words drawn as text on light faces must be dark: 25 is the list rows' text (on the
+    // rows and the marked rows of every list style), 28 the keyword in the search's white
+    // keyword box.
+    Rgb ink = scale(b, 0.3);
+    for (int i : {25, 28}) out[i] = (uint32_t)ink.r | ((uint32_t)ink.g << 8) | ((uint32_t)ink.b << 16);
 }
 
 bool qdx_res_BuildScreenSize(const PictureTable& t, const std::string& dataFolder, int width, int height,
