@@ -602,6 +602,44 @@ const SheetItem kKeywordSearchHidden[] = {
 const int kKeywordSearchPadOverlaps[][2] = {{2, 84}, {2, 85}, {2, 86}, {2, 87}, {2, 88}, {2, 89}, {2, 90}, {2, 91},
                                             {3, 84}, {3, 85}, {3, 86}, {3, 87}, {3, 88}, {3, 89}, {3, 90}, {3, 91}};
 
+// The search lists under a text field: the band buttons, then the list in the panel's
+// three arrangements (the name search keeps only the region button's rectangle).
+const SheetItem kSearchListBand[] = {
+    {0, "backButtonX", "backButtonY", nullptr, nullptr, 907, SHEET_BUTTON},
+    {1, "mapButtonX", "mapButtonY", nullptr, nullptr, 903, SHEET_BUTTON},
+    {2, "regionButtonX", "regionButtonY", nullptr, nullptr, 1022, SHEET_BUTTON},
+    {-1, "regionButtonX", "regionButtonY", "w(1022)", "h(1022)", -1, SHEET_AREA},
+};
+const SheetItem kSearchListKeyboard = {-1, "listX", "listY", "listWidth", "rowsWithKeyboard*h(1012)", -1, SHEET_AREA};
+const SheetItem kSearchListPad = {-1, "listX+SearchFieldGeometry.padListOffset", "listY", "padListWidth",
+                                  "padListHeight", -1, SHEET_AREA};
+const SheetItem kSearchListHidden = {-1, "listX", "listY", "listWidth", "listHeight", -1, SHEET_AREA};
+const SheetItem kNameSearchKeyboard[] = {kSearchListBand[0], kSearchListBand[1], kSearchListBand[3], kSearchListKeyboard};
+const SheetItem kNameSearchPad[] = {kSearchListBand[0], kSearchListBand[1], kSearchListBand[3], kSearchListPad};
+const SheetItem kNameSearchHidden[] = {kSearchListBand[0], kSearchListBand[1], kSearchListBand[3], kSearchListHidden};
+const SheetItem kRegionListKeyboard[] = {kSearchListBand[0], kSearchListBand[1], kSearchListBand[2], kSearchListKeyboard};
+const SheetItem kRegionListPad[] = {kSearchListBand[0], kSearchListBand[1], kSearchListBand[2], kSearchListPad};
+const SheetItem kRegionListHidden[] = {kSearchListBand[0], kSearchListBand[1], kSearchListBand[2], kSearchListHidden};
+
+// Six radius rows, each with its radio mark at its place, OK and back.
+const SheetItem kSearchRadius[] = {
+    {-1, "0", "0", "CommonGeometry.titleBarWidth", "h(1643)", 1643, SHEET_AREA},
+    {0, "radius1ItemX", "radius1ItemY", nullptr, nullptr, 594, SHEET_BUTTON},
+    {1, "radius2ItemX", "radius2ItemY", nullptr, nullptr, 1256, SHEET_BUTTON},
+    {2, "radius3ItemX", "radius3ItemY", nullptr, nullptr, 1260, SHEET_BUTTON},
+    {3, "radius4ItemX", "radius4ItemY", nullptr, nullptr, 1264, SHEET_BUTTON},
+    {4, "radius5ItemX", "radius5ItemY", nullptr, nullptr, 1268, SHEET_BUTTON},
+    {5, "radius6ItemX", "radius6ItemY", nullptr, nullptr, 1272, SHEET_BUTTON},
+    {6, "radius1RadioX", "radius1RadioY", nullptr, nullptr, 1285, SHEET_INACTIVE},
+    {7, "radius2RadioX", "radius2RadioY", nullptr, nullptr, 1285, SHEET_INACTIVE},
+    {8, "radius3RadioX", "radius3RadioY", nullptr, nullptr, 1285, SHEET_INACTIVE},
+    {9, "radius4RadioX", "radius4RadioY", nullptr, nullptr, 1284, SHEET_INACTIVE},
+    {10, "radius5RadioX", "radius5RadioY", nullptr, nullptr, 1285, SHEET_INACTIVE},
+    {11, "radius6RadioX", "radius6RadioY", nullptr, nullptr, 1285, SHEET_INACTIVE},
+    {12, "okButtonX", "okButtonY", nullptr, nullptr, 602, SHEET_BUTTON},
+    {13, "backButtonX", "backButtonY", nullptr, nullptr, 606, SHEET_BUTTON},
+};
+
 // The popup picture is drawn keyed, the two buttons over it.
 const SheetItem kSearchTogglePopup[] = {
     {-1, "popupX", "popupY", nullptr, nullptr, 1432, SHEET_AREA},
@@ -941,6 +979,23 @@ const SheetScreen kSheetScreens[] = {
      kKeywordSearchPadOverlaps, pairs(kKeywordSearchPadOverlaps), 20, SHEET_PANEL_HANDWRITING},
     {"keywordSearchHidden", "KeywordSearchGeometry", -1, kKeywordSearchHidden, count(kKeywordSearchHidden), nullptr, 0,
      20, SHEET_PANEL_HIDDEN},
+    {"nameSearch", "NameSearchGeometry", -1, kNameSearchKeyboard, count(kNameSearchKeyboard), nullptr, 0, 20, SHEET_PANEL_LETTERS},
+    {"nameSearchPad", "NameSearchGeometry", -1, kNameSearchPad, count(kNameSearchPad), kKeywordSearchPadOverlaps, pairs(kKeywordSearchPadOverlaps), 20,
+     SHEET_PANEL_HANDWRITING},
+    {"nameSearchHidden", "NameSearchGeometry", -1, kNameSearchHidden, count(kNameSearchHidden), nullptr, 0, 20, SHEET_PANEL_HIDDEN},
+    {"crossingSearch", "CrossingSearchGeometry", -1, kRegionListKeyboard, count(kRegionListKeyboard), nullptr, 0, 20, SHEET_PANEL_LETTERS},
+    {"crossingSearchPad", "CrossingSearchGeometry", -1, kRegionListPad, count(kRegionListPad), kKeywordSearchPadOverlaps, pairs(kKeywordSearchPadOverlaps), 20,
+     SHEET_PANEL_HANDWRITING},
+    {"crossingSearchHidden", "CrossingSearchGeometry", -1, kRegionListHidden, count(kRegionListHidden), nullptr, 0, 20, SHEET_PANEL_HIDDEN},
+    {"categorySearch", "CategorySearchGeometry", -1, kRegionListKeyboard, count(kRegionListKeyboard), nullptr, 0, 20, SHEET_PANEL_LETTERS},
+    {"categorySearchPad", "CategorySearchGeometry", -1, kRegionListPad, count(kRegionListPad), kKeywordSearchPadOverlaps, pairs(kKeywordSearchPadOverlaps), 20,
+     SHEET_PANEL_HANDWRITING},
+    {"categorySearchHidden", "CategorySearchGeometry", -1, kRegionListHidden, count(kRegionListHidden), nullptr, 0, 20, SHEET_PANEL_HIDDEN},
+    {"storedPlaceSearch", "StoredPlaceSearchGeometry", -1, kRegionListKeyboard, count(kRegionListKeyboard), nullptr, 0, 20, SHEET_PANEL_LETTERS},
+    {"storedPlaceSearchPad", "StoredPlaceSearchGeometry", -1, kRegionListPad, count(kRegionListPad), kKeywordSearchPadOverlaps, pairs(kKeywordSearchPadOverlaps), 20,
+     SHEET_PANEL_HANDWRITING},
+    {"storedPlaceSearchHidden", "StoredPlaceSearchGeometry", -1, kRegionListHidden, count(kRegionListHidden), nullptr, 0, 20, SHEET_PANEL_HIDDEN},
+    {"searchRadius", "SearchRadiusGeometry", -1, kSearchRadius, count(kSearchRadius), nullptr, 0},
     {"itinerary", "ItineraryGeometry", -1, kItinerary, count(kItinerary), nullptr, 0},
     {"helpViewerMainMap", "HelpPictureViewerGeometry", -1, kHelpViewerMainMap, count(kHelpViewerMainMap),
      kHelpViewerMainMapOverlaps, pairs(kHelpViewerMainMapOverlaps)},
