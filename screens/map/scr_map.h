@@ -86,6 +86,8 @@ void qdx_scr_DrawCurrentRoadName(int32_t x, int32_t y, int8_t eventPanel);
 // The road-name bar of the cursor screens: the name of the nearest object at the point,
 // looked up again only when the point moved, with its place appended when the settings ask.
 void qdx_scr_DrawPointRoadName(int32_t x, int32_t y, int surface);
+// The same with the point's own name (non-null) in place of the nearest object's.
+void qdx_scr_DrawPointRoadNameOwn(int32_t x, int32_t y, const uint16_t* ownName, int surface);
 // Appends "(place)" of the point to a non-empty text.
 void qdx_scr_FormatNameWithKeyword(int32_t x, int32_t y, uint16_t* text, size_t units, bool lookUp);
 // What a cursor screen shows over its point: the POI found there (marker and name), else

@@ -585,7 +585,15 @@ TEST_F(ScreenRun, DragAndArrowKeysPanTheMapAndTheCursorIsProbedAfterEachMove)
              probedAgain();
              here();
          }},
-        {"snapshot drag-pan"},
+        // The road-name bar names the road at the moved cursor, not the vehicle's.
+        {"snapshot drag-pan", 660001, [] {
+             const NaviParamRecord* p = qdx_hmi_GetParamRecord();
+             const MapHelpersState& names = qdx_scr_State()->map.helpers;
+             EXPECT_TRUE(names.namedValid);
+             EXPECT_EQ(names.namedX, p->chosenX);
+             EXPECT_EQ(names.namedY, p->chosenY);
+             EXPECT_NE(names.namedText[0], 0) << "no road named at the cursor";
+         }},
         {"key UP", 660001, [&] {
              const NaviParamRecord* p = qdx_hmi_GetParamRecord();
              EXPECT_GT(p->chosenY, y0) << "the up key did not move the centre north";
