@@ -631,10 +631,8 @@ const SheetList kItineraryList[] = {{"firstRowSlot", "rowX", "firstRowY", "previ
                                      "H-firstRowY", "rowsPerPage", nullptr,
                                      SHEET_LIST_OWN_ROWS, "rowX", "firstRowY", "rowGap", 546}};
 
-// The picture viewer's main map topic: the explanation picture over the whole screen (the
-// builder's pictures are smaller, see pictures.txt; the sheet draws the overview at its own
-// size in the corner), the exit button and sixteen hotspots that take the main map's own
-// places and sizes.
+// The picture viewer's main map topic: the explanation picture over the whole screen, the
+// exit button and sixteen hotspots that take the main map's own places and sizes.
 const SheetItem kHelpViewerMainMap[] = {
     {-1, "0", "0", "W", "H", 1568, SHEET_AREA},
     {0, "exitButtonX", "exitButtonY", nullptr, nullptr, 1534, SHEET_BUTTON},
