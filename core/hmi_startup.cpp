@@ -388,6 +388,7 @@ int systemInitSteps()
     s->startVolume = qdx_plat_WaveOutGetVolume();
     s->startVolumeKept = true;
     bindParamFiles(ctx);
+    qdx_hmi_KeepParamFilesBefore(&s->files, &s->filesBefore);
     // The defaults the address book starts from when its file holds none of its own.
     qdx_hmi_SetDefaultQuickPlaceLabels(s->book);
     qdx_hmi_SetDefaultPlaceGroups(s->book);
@@ -643,6 +644,9 @@ void qdx_hmi_PrepareExit()
     // Unless the user declined the start-up notice: then nothing of this run is kept.
     if (s->files.params && s->saveParamsAtExit) qdx_hmi_SaveAllParams(&s->files);
     qdx_hmi_CloseParamFiles(&s->files);
+    if (!s->saveParamsAtExit && qdx_hmi_PutBackParamFilesBefore(&s->filesBefore) != 0)
+        qdx_plat_DebugPrint("exit: a settings file could not be put back as it was");
+    qdx_hmi_ForgetParamFilesBefore(&s->filesBefore);
     qdx_hmi_HideBusy();
     qdx_hmi_RestoreDisplayRotation();
     qdx_hmi_CloseOpenFiles();

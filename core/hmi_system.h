@@ -154,8 +154,10 @@ struct HmiSystem {
     char16_t destText[QDX_HMI_DEST_BUFFER_BYTES / 2];
     bool startupAccepted;
     // Leaving the program writes every settings file; declining the start-up notice
-    // clears this, so a declined run leaves the files as they were.
+    // clears this, and the files are then put back as the run found them (filesBefore,
+    // kept until the notice is accepted).
     bool saveParamsAtExit = true;
+    ParamFilesBefore filesBefore;
     // A screen has ended the program: the settings are written and the window is closing.
     bool exiting;
 };

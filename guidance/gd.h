@@ -108,7 +108,8 @@ enum : int32_t { GD_SIM_JUMP = 3 };  // speed class of steps from 100 m: itinera
 struct GdSimulation {
     bool running;
     int32_t speedClass;          // -1 none yet, 0..2 walking along the links, GD_SIM_JUMP
-    int16_t leg, point;          // route point driven now
+    int16_t leg, point;          // route point driven now: its leg's junction list and the entry's point
+    int16_t entry = -1;          // that entry in the list, -1 where the lists do not reach
     int32_t metresIn;            // metres driven into that point's link
     int32_t steps;
     int32_t itineraryIndex;      // the itinerary entry the vehicle is in (the next jump's target)
@@ -192,11 +193,48 @@ struct GuidanceHostView {
     int32_t (*skinValue)(int32_t index);  // the skin's value for a sign's arrangement
 };
 
+// The route links from the vehicle to the end of the maneuver window, one list per route
+// leg: route following finds the vehicle in them and counts the maneuvers it passed, and
+// the window is extended from their end.
+enum { GD_JUNCTION_ENTRIES = 200 };
+struct JunctionEntry {           // one route link
+    uint16_t link;               // link index in its tile
+    int16_t direction;           // 1 when driven from its second end node towards its first
+    int16_t point;               // index of the link's RoutePoint in its leg
+    int16_t endNode;             // node at which the link is left
+    int32_t tile;
+    int32_t length;              // metres of the link that the route uses
+    int32_t time;                // tenths of a second for them
+};
+struct LegJunctionList {
+    GdPoint startPoint;          // the vehicle for the vehicle's leg, else the leg's start foot
+    int32_t startSegment;
+    GdPoint endFoot;             // the leg's end foot
+    int32_t endSegment;
+    int16_t startNode;           // node at which the first link is entered
+    JunctionEntry entries[GD_JUNCTION_ENTRIES];  // in driving order
+    int16_t leg;
+    int16_t entryCount;
+};
+enum { GD_LEGS = 11 };
+struct JunctionLists {
+    int16_t count;               // the route's leg count while a window is held
+    LegJunctionList legs[GD_LEGS];
+};
+
 struct GuidanceState {
+    JunctionLists junctions;     // to the end of the window
+    JunctionLists building;      // filled by one extension, then appended to `junctions`
     GuidanceOutput output;       // published through the engine context
     int16_t mode;                // argument of the last update (1 = reset)
     GdPoint lastUpdate;          // vehicle position at the last full update
     bool haveLastUpdate;
+    int32_t endOffset;           // metres of the last junction entry beyond the window's end
+    int32_t windowCount;         // maneuvers of the output built by the walk (the rest: route points ahead)
+    int32_t trackedDistance;     // metres from the vehicle to the end of the junction lists
+    int32_t trackedTime;         // seconds for them
+    int32_t legRemainingDistance[GD_LEGS];  // metres from the vehicle to each leg's end
+    int32_t legRemainingTime[GD_LEGS];
     GdRoutePlace vehicle;        // last place of the vehicle on the route
     int32_t publishedDistance;   // remaining distance and time as of the last reset rebuild
     int32_t publishedTime;
@@ -259,6 +297,11 @@ int32_t qdx_gd_UpdateGuidance(int32_t mode);
 int32_t qdx_gd_BuildNextEvent();
 // Rebuilds the window (mode 1 from the start of the first open leg, 0 from the vehicle).
 int32_t qdx_gd_RebuildGuidance(int32_t mode);
+// Drops the n maneuvers the vehicle passed (1..3; more count as 3, 0 and below do nothing)
+// and walks the route on from the end of the junction lists until three are held again.
+// 0, 2 without a leg, 4 when the destination is already the window's last maneuver and n
+// is not below the window's count, -1 when the route cannot be read or fewer than n are held.
+int32_t qdx_gd_BuildManeuverList(int32_t n);
 // Places the vehicle on the route and counts the window down; GD_* results.
 int32_t qdx_gd_FollowRoute(int32_t mode);
 // Published (last reset) and tracked remaining distance and time; 0, -1 without state.

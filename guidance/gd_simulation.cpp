@@ -4,8 +4,11 @@
 // position continuation carries the position on along the route while the GPS is lost.
 //
 // The vehicle's place is a route point and the metres driven into its link, measured in the
-// link's stored length; the published point is found along the link's shape scaled to that
-// length, so that the guidance countdown, which counts stored lengths, falls evenly.
+// link's stored length; a walk goes from link to link of guidance's junction lists, which
+// guidance keeps from the vehicle to the end of its window, and on along the route's own
+// points where a step goes beyond them; the published point is found along the link's
+// shape scaled to that length, so that the guidance countdown, which counts stored lengths,
+// falls evenly.
 //
 // Steps below 100 m walk the links (a step that passes a via point stops at the next leg's
 // start: the via point is a place to stop at); steps from 100 m jump from itinerary point to
@@ -68,21 +71,44 @@ constexpr uint32_t GD_MARK_HERE = 1, GD_MARK_DRIVEN = 2;
 // 15 m north-south), so that a via point is not passed by a hair and left behind.
 constexpr double kSnapUnits = 500.0;
 
-// Moves the place d metres on along the route. At the route's end foot it stays there
-// (ROUTE_END); past a via point it goes on at the next leg's start, with the rest of the
-// step when carryOver, else without it (AT_NEXT_LEG). -1 for a place off the point lists.
-int32_t Advance(const PlannedRoute* r, GdSimulation* s, int32_t d, bool carryOver)
+// The place's entry in the junction lists: the one of its leg's list that names its route
+// point, or -1 where the lists do not reach (before guidance followed a jump's landing).
+int32_t EntryOf(const JunctionLists* j, const PlannedRoute* r, const GdSimulation* s)
+{
+    const RoutePoint* p = PointAt(r, s->leg, s->point);
+    if (!j || !p || s->leg >= j->count || s->leg >= GD_LEGS) return -1;
+    const LegJunctionList& l = j->legs[s->leg];
+    for (int32_t e = 0; e < l.entryCount; e++)
+        if (l.entries[e].point == s->point && l.entries[e].link == p->link && l.entries[e].tile == p->tile) return e;
+    return -1;
+}
+
+// Moves the place d metres on along the route: from link to link of its leg's junction
+// list, and beyond the list's end (the window's end, which the next guidance update moves
+// on) along the leg's own points, never past the leg's count. At the route's end foot it
+// stays there (ROUTE_END); past a via point it goes on at the next leg's start, with the
+// rest of the step when carryOver, else without it (AT_NEXT_LEG). -1 for a place off the
+// point lists.
+int32_t Advance(const PlannedRoute* r, const JunctionLists* j, GdSimulation* s, int32_t d, bool carryOver)
 {
     const RoutePoint* p = PointAt(r, s->leg, s->point);
     if (!p) return -1;
+    int32_t e = EntryOf(j, r, s);
+    int32_t result = WALKED;
     s->metresIn += d;
     for (;;) {
         int32_t n = qdx_rp_LegPointCount(&r->legs[s->leg]);
         int32_t stop = StopOf(r, s->leg, s->point);
-        if (s->metresIn <= stop) return WALKED;
-        if (s->point + 1 < n) {
+        if (s->metresIn <= stop) break;
+        int32_t next = s->point + 1;
+        if (e >= 0 && e + 1 < j->legs[s->leg].entryCount) {
+            next = j->legs[s->leg].entries[++e].point;
+        } else {
+            e = -1;
+        }
+        if (next < n) {
             s->metresIn -= (int32_t)qdx_rp_PointLengthMetres(p);
-            s->point++;
+            s->point = (int16_t)next;
             p = &r->legs[s->leg].points[s->point];
             qdx_rp_MarkRoutePoint(s->leg, s->point, GD_MARK_DRIVEN);
             continue;
@@ -91,14 +117,21 @@ int32_t Advance(const PlannedRoute* r, GdSimulation* s, int32_t d, bool carryOve
         const RoutePoint* q = PointAt(r, s->leg + 1, 0);
         if (!q) {
             s->metresIn = stop;
-            return ROUTE_END;
+            result = ROUTE_END;
+            break;
         }
         s->leg++;
         s->point = 0;
         s->metresIn = StartOf(r, s->leg) + (carryOver ? over : 0);
         p = q;
-        if (!carryOver) return AT_NEXT_LEG;
+        e = EntryOf(j, r, s);
+        if (!carryOver) {
+            result = AT_NEXT_LEG;
+            break;
+        }
     }
+    s->entry = (int16_t)e;
+    return result;
 }
 
 struct Spot {
@@ -297,7 +330,7 @@ int32_t qdx_gd_StepSimulation(int32_t distance, int32_t* speedClass)
     if (cls == GD_SIM_JUMP) {
         if (JumpToNextItineraryPoint(ctx, gd, r, &s, &end) != 0) return -1;
     } else {
-        int32_t a = Advance(r, &s, distance, false);
+        int32_t a = Advance(r, &gd->junctions, &s, distance, false);
         if (a < 0) return -1;
         end = a == ROUTE_END;
     }
@@ -308,6 +341,8 @@ int32_t qdx_gd_StepSimulation(int32_t distance, int32_t* speedClass)
     s.steps++;
     gd->sim = s;
     Publish(ctx, p, l, s.metresIn, distance * 36 / 10, cls == GD_SIM_JUMP);
+    // Guidance has followed the new place: its entry in the lists as they are now.
+    gd->sim.entry = (int16_t)EntryOf(&gd->junctions, r, &gd->sim);
     if (end) gd->sim.running = false;
     return end ? 1 : 0;
 }
@@ -398,7 +433,7 @@ int32_t qdx_gd_TrackRouteProgress(int32_t distance, int32_t mode, int32_t* x, in
             if (driven > distance) return -1;
             GdSimulation next = s;
             next.metresIn = StopOf(r, s.leg, s.point);
-            if (Advance(r, &next, 1, true) != WALKED) return -1;
+            if (Advance(r, &gd->junctions, &next, 1, true) != WALKED) return -1;
             next.metresIn = next.point == 0 ? StartOf(r, next.leg) : 0;
             s = next;
             p = PointAt(r, s.leg, s.point);
@@ -431,7 +466,7 @@ int32_t qdx_gd_TrackRouteProgress(int32_t distance, int32_t mode, int32_t* x, in
         }
         if (ok) s.accepted = true;
     }
-    int32_t a = Advance(r, &s, distance, true);
+    int32_t a = Advance(r, &gd->junctions, &s, distance, true);
     if (a < 0) return -1;
     p = PointAt(r, s.leg, s.point);
     if (qdx_gd_ReadLink(store, p->tile, p->link, l) != 0) return -1;

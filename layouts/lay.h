@@ -145,6 +145,10 @@ struct LayoutStore {
     PlaceMapGeometry placeMap;
     RecentDestinationsGeometry recentDestinations;
     StoredPlaceSearchGeometry storedPlaceSearch;
+    NameSearchGeometry nameSearch;
+    CrossingSearchGeometry crossingSearch;
+    CategorySearchGeometry categorySearch;
+    SearchRadiusGeometry searchRadius;
     QuickPlacesGeometry quickPlaces;
     QuickPlaceEditGeometry quickPlaceEdit;
     GuidancePanelGeometry guidancePanel;

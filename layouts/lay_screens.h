@@ -13,6 +13,7 @@
 #include "layouts/lay_places.h"
 #include "layouts/lay_place_screens.h"
 #include "layouts/lay_pois.h"
+#include "layouts/lay_search_lists.h"
 
 // The track-follow map's bottom bar (slots 9..12).
 struct TrackFollowMapGeometry {

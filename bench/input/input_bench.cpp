@@ -1,5 +1,6 @@
 // Text input speed: recognition of one handwritten character (a 10-stroke character of about
-// 200 points, the size of ink a pad collects), the follow-on lookup after a pick, and a
+// 200 points, the size of ink a pad collects; the pads recognise after every stroke, so also
+// the whole writing, one recognition per stroke), the follow-on lookup after a pick, and a
 // stroke prefix lookup, and the region name dictionary's followers (the whole country's
 // division names in one file, the followers of one character read from the cache and of a
 // character whose data is read from the file).
@@ -49,6 +50,31 @@ void BM_RecognizeCharacter(benchmark::State& state)
     IME_ZINNIA_RECOGNIZER.HWRRelease(work->bytes);
 }
 BENCHMARK(BM_RecognizeCharacter)->Unit(benchmark::kMillisecond);
+
+// The pads' pattern: the ink so far recognised after each of the ten strokes.
+void BM_RecognizeAfterEveryStroke(benchmark::State& state)
+{
+    struct alignas(8) Work {
+        unsigned char bytes[IME_RECOGNIZER_WORK_SIZE];
+    };
+    auto work = std::make_unique<Work>();
+    if (IME_ZINNIA_RECOGNIZER.HWRInitialize(work->bytes, 0, 0, 0) != 0) {
+        state.SkipWithError("the zinnia model cannot be opened");
+        return;
+    }
+    std::vector<InkPoint> ink = SyntheticInk();
+    std::vector<std::vector<InkPoint>> prefixes;
+    for (size_t i = 0; i < ink.size(); ++i)
+        if (ink[i].x == -1) {
+            prefixes.emplace_back(ink.begin(), ink.begin() + (long)i + 1);
+            prefixes.back().push_back(InkPoint{-2, -2});
+        }
+    for (auto _ : state)
+        for (const std::vector<InkPoint>& p : prefixes)
+            benchmark::DoNotOptimize(IME_ZINNIA_RECOGNIZER.SUB(work->bytes, 511, 17, p.data()));
+    IME_ZINNIA_RECOGNIZER.HWRRelease(work->bytes);
+}
+BENCHMARK(BM_RecognizeAfterEveryStroke)->Unit(benchmark::kMillisecond);
 
 void BM_FollowOnLookup(benchmark::State& state)
 {

@@ -140,3 +140,48 @@ void qdx_hmi_CloseParamFiles(ParamFiles* pf)
     qdx_hmi_CloseTrackParams(pf);
     qdx_hmi_CloseRpParams(pf);
 }
+
+void qdx_hmi_KeepParamFilesBefore(const ParamFiles* pf, ParamFilesBefore* out)
+{
+    const char* names[4] = {PARAM_FILE_NAVI, PARAM_FILE_ADDR, PARAM_FILE_TRACK, PARAM_FILE_ROUTE};
+    for (int i = 0; i < 4; i++) {
+        ParamFilesBefore::File& f = out->files[i];
+        f.was = PARAM_FILE_NOT_KEPT;
+        f.bytes.clear();
+        int r = i == 0 ? qdx_hmi_NaviParamsPath(pf, f.path, sizeof f.path)
+                       : qdx_hmi_BuildParamPath(f.path, sizeof f.path, pf->dataFolder, names[i], nullptr);
+        if (r != 0) continue;
+        if (!qdx_plat_FileExists(f.path)) {
+            // Something that is not a plain file stands there (or nothing): only a
+            // missing name is ours to remove again.
+            if (qdx_plat_GetFileSize(f.path) < 0 && !qdx_plat_DirExists(f.path)) f.was = PARAM_FILE_WAS_ABSENT;
+            continue;
+        }
+        int64_t size = qdx_plat_GetFileSize(f.path);
+        // A file that cannot be read whole is left to itself rather than put back wrong.
+        if (size >= 0 && qdx_hmi_ReadWholeFile(f.path, &f.bytes, (size_t)size) && (int64_t)f.bytes.size() == size)
+            f.was = PARAM_FILE_WAS_PRESENT;
+        else
+            f.bytes.clear();
+    }
+}
+
+int qdx_hmi_PutBackParamFilesBefore(ParamFilesBefore* before)
+{
+    int result = 0;
+    for (ParamFilesBefore::File& f : before->files) {
+        if (f.was == PARAM_FILE_WAS_ABSENT && qdx_plat_FileExists(f.path) && qdx_plat_FileDelete(f.path) != 0)
+            result = PARAMS_ERR_FILE;
+        if (f.was == PARAM_FILE_WAS_PRESENT && qdx_hmi_ReplaceWholeFile(f.path, f.bytes) != 0) result = PARAMS_ERR_FILE;
+    }
+    qdx_hmi_ForgetParamFilesBefore(before);
+    return result;
+}
+
+void qdx_hmi_ForgetParamFilesBefore(ParamFilesBefore* before)
+{
+    for (ParamFilesBefore::File& f : before->files) {
+        f.was = PARAM_FILE_NOT_KEPT;
+        std::vector<uint8_t>().swap(f.bytes);
+    }
+}

@@ -158,6 +158,29 @@ int qdx_hmi_SaveAllParams(ParamFiles* pf);              // 0
 int qdx_hmi_LoadParams(ParamFiles* pf);                 // the settings file's result
 void qdx_hmi_CloseParamFiles(ParamFiles* pf);
 
+// The four parameter files as a run found them, kept from before the run first touches
+// them until the user has accepted the start-up notice: a run the user declines must leave
+// the folder as it was (the old bytes, or no file where there was none), although loading
+// creates a missing file and start-up writes its first part.
+enum ParamFileBefore : uint8_t {
+    PARAM_FILE_NOT_KEPT = 0,  // nothing known: put back leaves the file alone
+    PARAM_FILE_WAS_ABSENT,
+    PARAM_FILE_WAS_PRESENT,
+};
+struct ParamFilesBefore {
+    struct File {
+        char path[300];
+        ParamFileBefore was;
+        std::vector<uint8_t> bytes;
+    };
+    File files[4];
+};
+void qdx_hmi_KeepParamFilesBefore(const ParamFiles* pf, ParamFilesBefore* out);
+// Every kept file back as it was; 0, or PARAMS_ERR_FILE when one could not be put back.
+// What was put back is forgotten.
+int qdx_hmi_PutBackParamFilesBefore(ParamFilesBefore* before);
+void qdx_hmi_ForgetParamFilesBefore(ParamFilesBefore* before);
+
 // Mask bits of the record files.
 constexpr uint32_t SAVE_PLACES = 0x8;
 constexpr uint32_t SAVE_RECORDING_TRACK = 0x10;

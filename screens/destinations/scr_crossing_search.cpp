@@ -16,7 +16,6 @@
 #include "core/widgets/hmi_textdraw.h"
 #include "layouts/lay.h"
 #include "screens/destinations/scr_search.h"
-#include "screens/destinations/scr_search_geometry.h"
 #include "screens/scr.h"
 #include "screens/scr_state.h"
 
@@ -35,9 +34,16 @@ MapDataStore* store()
     return ctx ? ctx->mapDataStore : nullptr;
 }
 
+const CrossingSearchGeometry& geometry() { return qdx_lay_Store()->crossingSearch; }
+
+void listPlace(int panelHidden, int panelType, int* x, int* y, int* w, int* h, int* rows)
+{
+    qdx_scr_SearchListPlace(geometry(), panelHidden, panelType, x, y, w, h, rows);
+}
+
 int16_t layoutOwn()
 {
-    const standin::KeywordSearchGeometry& g = *qdx_scr_KeywordSearchGeometry();
+    const CrossingSearchGeometry& g = geometry();
     qdx_scr_PlaceFamily(BACK, g.backButtonX, g.backButtonY, 907);
     qdx_scr_PlaceFamily(MAP, g.mapButtonX, g.mapButtonY, 903);
     qdx_scr_PlaceFamily3(REGION, g.regionButtonX, g.regionButtonY, 1022);
@@ -180,12 +186,12 @@ int32_t action(int16_t index)
 
 void drawOwn()
 {
-    const standin::KeywordSearchGeometry& g = *qdx_scr_KeywordSearchGeometry();
+    const CrossingSearchGeometry& g = geometry();
     const ScreenButton& region = qdx_hmi_ButtonStore()[REGION];
     int32_t district = qdx_scr_GetSearchDistrict();
     if (const uint16_t* path = qdx_hmi_GetPageTitle(&district, 12))
         qdx_hmi_DrawWideText(TEXT_CENTRE_H | TEXT_CENTRE_V, region.x1, region.y1, region.x2, region.y2, path,
-                             (int32_t)g.titleColour, -1, g.textSize, qdx_scr_Surface());
+                             (int32_t)g.titleColour, -1, g.titleSize, qdx_scr_Surface());
 }
 
 constexpr int32_t kStayIds[] = {SCREEN_KEYWORD_SEARCH, SCREEN_REGION_CHOICE, 0};
@@ -195,7 +201,7 @@ const TextFieldScreen kScreen = {
     .state = &qdx_scr_State()->search.crossing.tf,
     .databases = kDatabases,
     .layoutOwn = layoutOwn,
-    .listPlace = qdx_scr_TextFieldStandardList,
+    .listPlace = listPlace,
     .fieldPlace = qdx_scr_TextFieldStandardField,
     .action = action,
     .textChanged = textChanged,

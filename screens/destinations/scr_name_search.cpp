@@ -23,13 +23,23 @@ TextFieldScreenState& state() { return qdx_scr_SearchState()->name; }
 
 extern const TextFieldScreen kScreen;
 
+const NameSearchGeometry& geometry() { return qdx_lay_Store()->nameSearch; }
+
 int16_t layoutOwn()
 {
-    const DistrictBrowseGeometry& g = qdx_lay_Store()->districtBrowse;
+    const NameSearchGeometry& g = geometry();
     qdx_scr_PlaceFamily(BACK, g.backButtonX, g.backButtonY, 907);
     qdx_scr_PlaceFamily(MAP, g.mapButtonX, g.mapButtonY, 903);
-    qdx_scr_PlaceArea(PLACEHOLDER, 0, 0, -1, -1, false)->enabled = 0;
+    // The region button's place, kept empty: this search has no region.
+    qdx_scr_PlaceArea(PLACEHOLDER, g.regionButtonX, g.regionButtonY, qdx_scr_PictureWidth(1022),
+                      qdx_scr_PictureHeight(1022), false)
+        ->enabled = 0;
     return OWN_BUTTONS;
+}
+
+void listPlace(int panelHidden, int panelType, int* x, int* y, int* w, int* h, int* rows)
+{
+    qdx_scr_SearchListPlace(geometry(), panelHidden, panelType, x, y, w, h, rows);
 }
 
 void textChanged(const uint16_t* text)
@@ -93,7 +103,7 @@ const TextFieldScreen kScreen = {
     .state = &qdx_scr_State()->search.name,
     .databases = SEARCH_DB_POI,
     .layoutOwn = layoutOwn,
-    .listPlace = qdx_scr_TextFieldStandardList,
+    .listPlace = listPlace,
     .fieldPlace = qdx_scr_TextFieldStandardField,
     .action = action,
     .textChanged = textChanged,

@@ -10,6 +10,7 @@
 
 #include "core/widgets/hmi_list.h"
 #include "input/ime.h"
+#include "layouts/lay_search_lists.h"
 #include "screens/scr_template.h"
 #include "search/sch.h"
 
@@ -327,6 +328,10 @@ int32_t qdx_scr_TextFieldToMap(const TextFieldScreen* t);
 // The list and field of the search screens laid out like the district browse.
 void qdx_scr_TextFieldStandardList(int panelHidden, int panelType, int* x, int* y, int* w, int* h, int* rows);
 void qdx_scr_TextFieldStandardField(int* x, int* y, int* w, int* h);
+// The list's place and rows for the panel's state from a search list record of the store
+// (name, crossing and category search).
+void qdx_scr_SearchListPlace(const SearchListGeometry& g, int panelHidden, int panelType, int* x, int* y, int* w,
+                             int* h, int* rows);
 // The text-field screen state of a search screen that has a region button (770016, 770018,
 // 770300), or null.
 TextFieldScreenState* qdx_scr_SearchScreenWithRegion(int32_t id);

@@ -409,6 +409,25 @@ void qdx_scr_TextFieldStandardList(int panelHidden, int panelType, int* x, int* 
     }
 }
 
+void qdx_scr_SearchListPlace(const SearchListGeometry& g, int panelHidden, int panelType, int* x, int* y, int* w,
+                             int* h, int* rows)
+{
+    *x = g.listX;
+    *y = g.listY;
+    *w = g.listWidth;
+    *h = g.listHeight;
+    if (panelHidden) {
+        *rows = g.rowsPanelHidden;
+    } else if (panelType == PANEL_HANDWRITING) {
+        *x = g.listX + qdx_lay_Store()->searchField.padListOffset;
+        *w = g.padListWidth;
+        *h = g.padListHeight;
+        *rows = g.rowsBesidePad;
+    } else {
+        *rows = g.rowsWithKeyboard;
+    }
+}
+
 void qdx_scr_TextFieldStandardField(int* x, int* y, int* w, int* h)
 {
     const SearchFieldGeometry& f = qdx_lay_Store()->searchField;

@@ -19,6 +19,7 @@
 #include "core/hmi_system.h"
 #include "core/widgets/hmi_textdraw.h"
 #include "core/widgets/hmi_widgets.h"
+#include "gfx/gfx.h"
 #include "guidance/gd.h"
 #include "layouts/lay.h"
 #include "routing/rp.h"
@@ -82,8 +83,8 @@ void drawRow(int row, const Maneuver& m, int kind)
         qdx_hmi_StripBrackets(shown);
         std::memcpy(name, shown, sizeof name);
     }
-    qdx_hmi_DrawTextInRect(TEXT_CENTRE_V, nameBox[row][0], nameBox[row][1], nameBox[row][0] + nameBox[row][2] - 1,
-                           nameBox[row][1] + nameBox[row][3] - 1, name, (int32_t)g.nameTextColour, -1, g.nameTextSize,
+    qdx_scr_DrawFittedText(TEXT_CENTRE_V, nameBox[row][0], nameBox[row][1], nameBox[row][0] + nameBox[row][2] - 1,
+                           nameBox[row][1] + nameBox[row][3] - 1, name, (int32_t)g.nameTextColour, g.nameTextSize,
                            surface);
     uint16_t dist[24];
     qdx_scr_FormatPanelDistance(m.distance, dist, 24);
@@ -163,9 +164,19 @@ void qdx_scr_DrawGuidancePanel(int)
 
 void qdx_scr_DrawDigitGlyph(uint16_t ch, int x, int y)
 {
+    // The sign stands on the digit cells' own background (their first pixel), so a row of
+    // digits and signs reads as one strip over the map; the text is placed without the
+    // line fitting, which would refuse a glyph as wide as its cell.
+    const SkinPicture* zero = &qdx_lay_Sources()->pictures[0];
+    int surface = qdx_scr_Surface();
+    if (zero->pixels) {
+        uint16_t c = zero->pixels[0];
+        int32_t cell = (int32_t)((((c >> 11) & 31) << 3) | ((((c >> 5) & 63) << 2) << 8) | (((c & 31) << 3) << 16));
+        qdx_gfx_DrawRect(x, y, x + digitWidth() - 1, y + digitHeight() - 1, 1, cell, cell, surface);
+    }
     uint16_t text[2] = {ch, 0};
-    qdx_hmi_DrawTextInRect(TEXT_CENTRE_H | TEXT_CENTRE_V, x - 2, y, x + digitWidth() + 1, y + digitHeight() - 1, text,
-                           DIGIT_TEXT_COLOUR, -1, 2, qdx_scr_Surface());
+    qdx_hmi_DrawWideText(TEXT_CENTRE_H | TEXT_CENTRE_V, x, y, x + digitWidth() - 1, y + digitHeight() - 1, text,
+                         DIGIT_TEXT_COLOUR, -1, 1, surface);
 }
 
 void qdx_scr_DrawDigitPicture(int32_t digit, int x, int y)

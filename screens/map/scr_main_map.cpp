@@ -346,7 +346,6 @@ int32_t draw(const ScreenEntry*)
     qdx_vc_SpeakTextDeferred(regionChanged, m.regionSpeech[0] ? 1 : 0, &region, qdx_scr_GetMapChangedFlag());
     qdx_hmi_DrawRerouteMessage();
     qdx_hmi_DrawMapStatus(0, 0, panel ? 1u : 0u);
-    qdx_scr_DrawStatusClock();
     qdx_scr_DrawSatelliteCount(1);
     // 10. The remaining distance and time.
     if (routePresent()) qdx_scr_DrawRemainingDistanceTime(0, 1);

@@ -89,6 +89,16 @@ void qdx_scr_DrawLineToChosenPoint(int32_t centreX, int32_t centreY);
 int32_t qdx_scr_PlaceLabelNearPoint(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t* outX, int32_t* outY);
 // "%dm" below 1000 m, else "%d.%dkm" with the decimal cut.
 void qdx_scr_FormatMapDistance(int32_t metres, uint16_t* out, size_t units);
+// The turn picture of a next-road line for a maneuver's direction code (0..6; others
+// straight on), drawn at the line's picture place.
+int32_t qdx_scr_NextRoadPicture(int32_t directionCode);
+void qdx_scr_DrawNextRoadPicture(int32_t directionCode);
+// The name of the next-road line: the road after the event, or the route point reached.
+void qdx_scr_NextRoadName(const struct Maneuver& m, uint16_t* out, size_t units);
+// Draws a name in a box at the largest text size up to `kind` that shows it whole; a name
+// that fits none is cut to its main part and then at the box's edge.
+void qdx_scr_DrawFittedText(int flags, int x1, int y1, int x2, int y2, const uint16_t* text, int32_t colour, int kind,
+                            int surface);
 
 // ---- common map buttons and popup bars
 

@@ -35,6 +35,9 @@ bool routePlanned()
     return r && r->present == 1;
 }
 void drawGuidancePanel(int32_t) { qdx_scr_DrawGuidancePanel(qdx_scr_Surface()); }
+// The small status panel is the clock: the map screens show it where the route's remaining
+// time does not stand in its place.
+void drawSmallStatusPanel(int32_t) { qdx_scr_DrawStatusClock(); }
 void applyWaveVolume(int32_t v) { qdx_scr_SetWaveVolume((uint32_t)v); }
 void roadClassSpeedLimit(int32_t* kmh, int32_t* on) { qdx_scr_GetRoadClassSpeedLimit(kmh, on); }
 void zoomStep(int zoomIn) { qdx_scr_ZoomStepWithBar(zoomIn); }
@@ -130,7 +133,7 @@ const HmiScreenDrawServices* qdx_scr_MapDrawServices()
         .distancePanelRequested = nullptr,
         .drawGuidancePanel = drawGuidancePanel,
         .drawDistancePanel = nullptr,
-        .drawSmallStatusPanel = nullptr,
+        .drawSmallStatusPanel = drawSmallStatusPanel,
         .statusRecordEnabled = nullptr,
         .drawStatusRecord = nullptr,
         .applyWaveVolume = applyWaveVolume,

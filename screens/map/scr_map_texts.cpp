@@ -11,7 +11,9 @@
 #include "core/hmi.h"
 #include "core/hmi_context.h"
 #include "core/hmi_state.h"
+#include "core/hmi_resources.h"
 #include "core/hmi_system.h"
+#include "core/widgets/hmi_widgets.h"
 #include "core/widgets/hmi_textdraw.h"
 #include "gfx/gfx.h"
 #include "guidance/gd.h"
@@ -23,6 +25,7 @@
 #include "routing/rp.h"
 #include "screens/map/scr_map.h"
 #include "screens/scr_state.h"
+#include "base/qdx_bytes.h"
 
 namespace {
 
@@ -88,32 +91,115 @@ void qdx_scr_DrawDistanceDigits(double distance, const uint16_t* unit)
     qdx_scr_DrawRemainingDistanceDigits(1, distance, unit);
 }
 
+// A name shown whole in its box when any text size up to the layout's fits it; only a
+// name too long for the smallest size is cut, the way the guidance splitter cuts names
+// (main part before "(", ";" ends it), and then at the box's edge.
+void qdx_scr_DrawFittedText(int flags, int x1, int y1, int x2, int y2, const uint16_t* text, int32_t colour, int kind,
+                            int surface)
+{
+    if (!text || !text[0]) return;
+    auto fits = [&](const uint16_t* t, int k) {
+        return qdx_hmi_HalfWidthUnits(t) <= qdx_hmi_UnitsPerLine(x2 - x1 + 1, qdx_hmi_FontSizeForKind(k));
+    };
+    for (int k = kind; k >= 1; --k)
+        if (fits(text, k)) {
+            qdx_hmi_DrawTextInRect(flags, x1, y1, x2, y2, text, colour, -1, k, surface);
+            return;
+        }
+    uint16_t cut[GD_TEXT_CHARS + 1] = {};
+    NameParts parts{};
+    size_t n = 0;
+    while (n < GD_TEXT_CHARS && text[n]) n++;
+    std::memcpy(cut, text, n * sizeof(uint16_t));
+    if (qdx_gd_CutNameAtSeparator(text, (int32_t)n, &parts) == 0 && parts.main[0]) {
+        std::memset(cut, 0, sizeof cut);
+        for (int i = 0; i < GD_NAME_PART_CHARS && i < GD_TEXT_CHARS && parts.main[i]; ++i) cut[i] = parts.main[i];
+        qdx_hmi_StripBrackets(cut);
+    }
+    int k = kind;
+    while (k > 1 && !fits(cut, k)) --k;
+    qdx_hmi_DrawTextInRect(flags, x1, y1, x2, y2, cut, colour, -1, k, surface);
+}
+
+int32_t qdx_scr_NextRoadPicture(int32_t directionCode)
+{
+    // Direction codes: 0 straight on; 1, 2, 3 slight, normal and sharp to the left; 6, 5, 4
+    // the same to the right.
+    static const int32_t kByCode[7] = {PIC_TURN, 182, 180, 203, 183, 179, 181};
+    return directionCode >= 0 && directionCode <= 6 ? kByCode[directionCode] : PIC_TURN;
+}
+
+void qdx_scr_DrawNextRoadPicture(int32_t directionCode)
+{
+    const NextRoadLineGeometry& g = qdx_lay_Store()->nextRoadLine;
+    // Every turn picture takes the place of picture 180, whatever its own size.
+    ResourceState* rs = static_cast<ResourceState*>(qdx_hmi_Widgets()->resources);
+    int32_t index = qdx_scr_NextRoadPicture(directionCode);
+    const SkinPicture* pic = &qdx_lay_Sources()->pictures[index];
+    if (rs && pic->pixels)
+        qdx_hmi_DrawResourceImage(rs, g.turnPictureX, g.turnPictureY, qdx_scr_PictureWidth(180),
+                                  qdx_scr_PictureHeight(180), pic, 0xFF0000, qdx_scr_Surface(), false);
+}
+
+void qdx_scr_NextRoadName(const Maneuver& m, uint16_t* out, size_t units)
+{
+    out[0] = 0;
+    size_t n = 0;
+    auto put = [&](const uint16_t* text, size_t max) {
+        for (size_t i = 0; i < max && text[i] && n + 1 < units; ++i) out[n++] = text[i];
+        out[n] = 0;
+    };
+    if (m.type != 7) {
+        put(m.nameAhead, GD_TEXT_CHARS);
+        return;
+    }
+    // An arrival at a route point names that point: via point 1 (or 2 when only that one
+    // is set), via point 2, or the destination; a point without a stored name by its role.
+    static const uint16_t kVia1[] = {0x7ECF, 0x7531, 0x5730, '1', 0};  // 经由地1
+    static const uint16_t kVia2[] = {0x7ECF, 0x7531, 0x5730, '2', 0};  // 经由地2
+    static const uint16_t kDestination[] = {0x76EE, 0x7684, 0x5730, 0};  // 目的地
+    const NaviParamRecord* p = qdx_hmi_GetParamRecord();
+    int sub = m.subType & 15;
+    const RouteWaypoint* point = p ? &p->destination : nullptr;
+    const uint16_t* fallback = kDestination;
+    if (p && sub == 1 && !(p->viaPoints[0].flag == 0 && p->viaPoints[1].flag != 0)) {
+        point = &p->viaPoints[0], fallback = kVia1;
+    } else if (p && (sub == 1 || sub == 2)) {
+        point = &p->viaPoints[1], fallback = kVia2;
+    }
+    uint16_t stored[21] = {};
+    if (point)
+        for (int i = 0; i < 20; ++i) stored[i] = qdx_core_GetLeU16(point->name + 2 * i);
+    put(stored[0] ? stored : fallback, 20);
+}
+
 void qdx_scr_DrawNextRoadLine()
 {
+    qdx_scr_State()->map.helpers.trailCount = -1;
     const GuidanceOutput* out = qdx_gd_Output();
-    if (!out || out->count <= 0 || !routePresent()) return;
+    if (!out || out->count <= 0 || !routePresent() || !qdx_hmi_WantsGpsRedraw()) return;
     const Maneuver& m = out->maneuvers[0];
     const NextRoadLineGeometry& g = qdx_lay_Store()->nextRoadLine;
     const MainMapGeometry& mm = qdx_lay_Store()->mainMap;
     int surface = qdx_scr_Surface();
     qdx_scr_DrawPicture(PIC_NEXT_ROAD_BAND, mm.nextRoadBandX, mm.nextRoadBandY, surface);
-    qdx_scr_DrawPicture(PIC_TURN, g.turnPictureX, g.turnPictureY, surface);
-    // The road after the event, else the route point it reaches.
-    const uint16_t* name = m.nameAhead[0] ? m.nameAhead : m.junctionName;
-    static const uint16_t kDestination[] = {0x76EE, 0x7684, 0x5730, 0};  // 目的地
-    if (m.type == 7 && !name[0]) name = kDestination;
-    uint16_t text[64];
-    uint16_t dist[16];
-    qdx_scr_FormatMapDistance(m.distance, dist, 16);
-    size_t n = 0;
-    for (size_t i = 0; dist[i] && n < 20; ++i) text[n++] = dist[i];
-    text[n++] = ' ';
-    for (size_t i = 0; name[i] && n + 1 < sizeof text / sizeof text[0]; ++i) text[n++] = name[i];
-    text[n] = 0;
-    qdx_hmi_DrawTextInRect(TEXT_CENTRE_V, g.nextRoadNameX, g.nextRoadNameY, g.nextRoadNameX + g.nextRoadNameWidth - 1,
-                           g.nextRoadNameY + g.nextRoadNameHeight - 1, text, (int32_t)g.nextRoadNameColour, -1,
-                           g.nextRoadNameTextSize, surface);
-    qdx_scr_State()->map.helpers.trailCount = -1;
+    uint16_t name[GD_TEXT_CHARS + 1];
+    qdx_scr_NextRoadName(m, name, GD_TEXT_CHARS + 1);
+    if (name[0])
+        qdx_scr_DrawFittedText(TEXT_CENTRE_H | TEXT_CENTRE_V, g.nextRoadNameX, g.nextRoadNameY,
+                               g.nextRoadNameX + g.nextRoadNameWidth - 1, g.nextRoadNameY + g.nextRoadNameHeight - 1,
+                               name, (int32_t)g.nextRoadNameColour, g.nextRoadNameTextSize, surface);
+    qdx_scr_DrawNextRoadPicture(m.exitClass);
+    // Whole small units up to 999, then the large unit with a tenth.
+    int32_t small = (int32_t)qdx_scr_ConvertDistance(0, m.distance > 0 ? m.distance : 0);
+    double value = small;
+    uint16_t unit[8];
+    qdx_scr_DistanceUnitText(0, unit);
+    if (small >= 1000) {
+        value = small * 0.001;
+        qdx_scr_DistanceUnitText(1, unit);
+    }
+    qdx_scr_DrawDistanceDigits(value, unit);
 }
 
 void qdx_scr_DrawNextTurnInfo(const void* secondRect)

@@ -2,11 +2,6 @@
 // nearby search, which opens it and is always where it returns to. The choice is a working
 // copy until OK stores it into the settings record and saves the record; back leaves the
 // stored radius as it was.
-//
-// Its places stand here as rules over the screen and picture sizes until the layout store
-// holds the page's record: three rows of two in the landscape sets (the 800x480 rows at
-// H - 329, H - 243 and H - 157 above the radio picture's height, scaled by the height), one
-// column of six in the portrait sets.
 #include "core/files/hmi_paramfile.h"
 #include "core/files/hmi_params.h"
 #include "core/hmi_context.h"
@@ -27,38 +22,22 @@ constexpr int kDefaultRadius = 3;
 
 SearchRadiusState& radius() { return qdx_scr_SearchState()->radius; }
 
-void choicePlace(int i, int* x, int* y)
-{
-    const CommonGeometry& c = qdx_lay_Store()->common;
-    int W = c.screenWidth, H = c.screenHeight;
-    int mark = qdx_scr_PictureHeight(kRadioOff);
-    if (W < H) {
-        int top = qdx_scr_PictureHeight(kTitle) + 6;
-        int rowH = qdx_scr_PictureHeight(kChoiceGroups[0]);
-        int room = H - qdx_scr_PictureHeight(kBackGroup) - top;
-        int step = room / 6 > rowH ? room / 6 : rowH;
-        *x = 6;
-        *y = top + i * step;
-        return;
-    }
-    static const int kFromBottom[3] = {329, 243, 157};
-    *x = i % 2 == 0 ? 6 : W / 2 + 3;
-    *y = H - kFromBottom[i / 2] * H / 480 - mark;
-}
-
 int16_t layout()
 {
-    const CommonGeometry& c = qdx_lay_Store()->common;
+    const SearchRadiusGeometry& g = qdx_lay_Store()->searchRadius;
+    const int16_t item[6][2] = {{g.radius1ItemX, g.radius1ItemY}, {g.radius2ItemX, g.radius2ItemY},
+                                {g.radius3ItemX, g.radius3ItemY}, {g.radius4ItemX, g.radius4ItemY},
+                                {g.radius5ItemX, g.radius5ItemY}, {g.radius6ItemX, g.radius6ItemY}};
+    const int16_t radio[6][2] = {{g.radius1RadioX, g.radius1RadioY}, {g.radius2RadioX, g.radius2RadioY},
+                                 {g.radius3RadioX, g.radius3RadioY}, {g.radius4RadioX, g.radius4RadioY},
+                                 {g.radius5RadioX, g.radius5RadioY}, {g.radius6RadioX, g.radius6RadioY}};
     qdx_hmi_ClearButtonStore();
     for (int i = 0; i < 6; ++i) {
-        int x = 0, y = 0;
-        choicePlace(i, &x, &y);
-        qdx_scr_PlaceFamily(FIRST_CHOICE + i, x, y, kChoiceGroups[i]);
-        qdx_scr_PlaceStill(FIRST_MARK + i, x, y, kRadioOff);
+        qdx_scr_PlaceFamily(FIRST_CHOICE + i, item[i][0], item[i][1], kChoiceGroups[i]);
+        qdx_scr_PlaceStill(FIRST_MARK + i, radio[i][0], radio[i][1], kRadioOff);
     }
-    int okW = qdx_scr_PictureWidth(kOkGroup), backW = qdx_scr_PictureWidth(kBackGroup);
-    qdx_scr_PlaceFamily(OK, c.screenWidth - okW - backW, c.screenHeight - qdx_scr_PictureHeight(kOkGroup), kOkGroup);
-    qdx_scr_PlaceFamily(BACK, c.screenWidth - backW, c.screenHeight - qdx_scr_PictureHeight(kBackGroup), kBackGroup);
+    qdx_scr_PlaceFamily(OK, g.okButtonX, g.okButtonY, kOkGroup);
+    qdx_scr_PlaceFamily(BACK, g.backButtonX, g.backButtonY, kBackGroup);
     return BUTTON_COUNT;
 }
 

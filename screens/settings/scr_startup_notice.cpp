@@ -47,6 +47,8 @@ int16_t qdx_scr_StartupNoticeLayout()
 
 int32_t accept()
 {
+    // From here on the run's settings are kept; the files as they were are not needed.
+    qdx_hmi_ForgetParamFilesBefore(&qdx_hmi_System()->filesBefore);
     if (config()->busyIndicatorSetting % 10 == 1) qdx_hmi_ShowBusy();
     qdx_scr_MainMapOpen(SCREEN_STARTUP_NOTICE, 0);
     if (config()->externalDestSwitch != 1) return SCREEN_MAIN_MAP;

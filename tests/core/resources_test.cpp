@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -582,6 +583,53 @@ TEST_F(Resources, StartupLayoutStepAndOrientationSwitch)
 
     struct { bool landscape; int w, h, want; } cases[] = {{true, 800, 480, 1}, {false, 800, 480, 0}, {false, 240, 320, 1}, {true, 240, 320, 0}, {false, 240, 240, 1}};
     for (auto& c : cases) EXPECT_EQ(qdx_hmi_OrientationMatchesShape(c.landscape, c.w, c.h), c.want);
+}
+
+// Relative luminance of an 8-bit colour (sRGB), for the contrast ratio of text on a face.
+double luminance(int r, int g, int b)
+{
+    auto lin = [](int c) {
+        double v = c / 255.0;
+        return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * lin(r) + 0.7152 * lin(g) + 0.0722 * lin(b);
+}
+double contrast(uint32_t word, uint16_t px565)
+{
+    double a = luminance(word & 0xFF, (word >> 8) & 0xFF, (word >> 16) & 0xFF);
+    double b = luminance(((px565 >> 11) & 31) * 255 / 31, ((px565 >> 5) & 63) * 255 / 63, (px565 & 31) * 255 / 31);
+    return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05);
+}
+
+// Text drawn in a colour word must read on the face it is drawn on, in every skin: the list
+// rows' text on the plain and the marked rows of the default and the pad-side styles, the
+// search keyword in its white box. And the region button has its pressed and focused faces
+// (a focus left on it after the region choice showed no face at all).
+TEST_F(Resources, TextColourWordsReadOnTheirFacesAndTheRegionButtonHasAllFaces)
+{
+    for (int skin = 1; skin <= 3; ++skin) {
+        uint32_t words[75];
+        qdx_res_SkinColours(skin, words);
+        for (int first : {1012, 1107})
+            for (int k = 0; k < 6; ++k) {
+                std::vector<uint16_t> row = expected(first + k, skin, 800, 480);
+                int w = 0, h = 0;
+                ASSERT_TRUE(qdx_res_PictureSize(table, first + k, 800, 480, &w, &h));
+                // Down the row's middle, inside its border.
+                for (int y = 4; y < h - 4; ++y)
+                    EXPECT_GE(contrast(words[25], row[(size_t)y * w + w / 2]), 4.5)
+                        << "skin " << skin << " picture " << first + k << " line " << y;
+            }
+        EXPECT_GE(contrast(words[28], 0xFFFF), 4.5) << "skin " << skin;
+    }
+    int w0 = 0, h0 = 0;
+    ASSERT_TRUE(qdx_res_PictureSize(table, 1022, 800, 480, &w0, &h0));
+    for (int face = 1023; face <= 1025; ++face) {
+        int w = 0, h = 0;
+        EXPECT_TRUE(qdx_res_PictureSize(table, face, 800, 480, &w, &h)) << face;
+        EXPECT_EQ(std::pair(w, h), std::pair(w0, h0)) << face;
+        EXPECT_NE(expected(face, 1, 800, 480), expected(1022, 1, 800, 480)) << face;
+    }
 }
 
 }  // namespace

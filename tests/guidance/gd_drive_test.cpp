@@ -117,6 +117,7 @@ TEST(GdDrive, MonacoDriveCountsDownAndArrives)
         {"Place d'Armes to the port", At(7.4180, 43.7318), At(7.4230, 43.7340)},
         {"Fontvieille to La Condamine", At(7.4215, 43.7300), At(7.4190, 43.7360)},
         {"Portier to Place d'Armes", At(7.4240, 43.7385), At(7.4195, 43.7330)},
+        {"Fontvieille to Larvotto", At(7.4187, 43.7277), At(7.4366, 43.7496)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -265,6 +266,193 @@ TEST(GdDrive, StopPutsTheVehicleBack)
     EXPECT_EQ(g.s.position.x, 12345);
     EXPECT_EQ(g.s.position.y, 67890);
     EXPECT_EQ(qdx_gd_StepSimulation(25, &cls), 1) << "a stopped drive does not move";
+}
+
+namespace {
+
+// Where the junction lists break their promises: an entry that is not the route point it
+// names, a point past its leg's count, a gap in driving order, a list over its size.
+std::string ListFault(const GuidanceState* gd, const PlannedRoute* r)
+{
+    const JunctionLists& j = gd->junctions;
+    if (j.count == 0) return "";  // no window held (after arrival)
+    if (j.count != r->legCount) return "leg count " + std::to_string(j.count);
+    for (int32_t l = 0; l < j.count; l++) {
+        const LegJunctionList& list = j.legs[l];
+        if (list.entryCount < 0 || list.entryCount > GD_JUNCTION_ENTRIES) return "entry count";
+        for (int32_t e = 0; e < list.entryCount; e++) {
+            const JunctionEntry& x = list.entries[e];
+            if (x.point < 0 || x.point >= qdx_rp_LegPointCount(&r->legs[l])) return "point past the leg's count";
+            const RoutePoint& p = r->legs[l].points[x.point];
+            if (x.link != p.link || x.tile != p.tile || x.direction != (qdx_rp_PointReversed(&p) ? 1 : 0))
+                return "entry is not its route point";
+            if (e > 0 && x.point != list.entries[e - 1].point + 1) return "gap in leg " + std::to_string(l);
+            if (x.length < 0 || x.length > (int32_t)qdx_rp_PointLengthMetres(&p)) return "length";
+        }
+    }
+    return "";
+}
+
+}  // namespace
+
+// On every fix the window is counted down from the junction lists, not built again: it
+// says what a window built afresh at the vehicle says (the same maneuvers at the same
+// distances), while the list of the vehicle's leg keeps the start of the one build the
+// reset made.
+TEST(GdDrive, TheWindowCountedDownMatchesOneBuiltAgainAtTheVehicle)
+{
+    Guided g;
+    const struct {
+        const char* name;
+        RoutePlacePoint from, to;
+    } cases[] = {
+        {"La Condamine to the Casino", At(7.4197, 43.7351), At(7.4282, 43.7394)},
+        {"Fontvieille to Monte Carlo", At(7.4210, 43.7310), At(7.4270, 43.7440)},
+        {"Portier to Place d'Armes", At(7.4240, 43.7385), At(7.4195, 43.7330)},
+    };
+    GuidanceState* gd = g.s.ctx.guidance;
+    auto copy = std::make_unique<GuidanceState>();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(qdx_rps_Plan(&g.s, c.from, {c.to}, 0x8), 0);
+        const PlannedRoute* r = qdx_rp_Route();
+        qdx_gd_UpdateGuidance(1);
+        ASSERT_EQ(qdx_gd_StartSimulation(), 0);
+        const GdPoint start = gd->junctions.legs[0].startPoint;
+        int32_t cls = 0, rc = 0, compared = 0;
+        for (int i = 0; i < 2000 && rc == 0; i++) {
+            rc = qdx_gd_StepSimulation(20, &cls);
+            if (rc != 0 || gd->output.count == 0) break;
+            ASSERT_EQ(ListFault(gd, r), "") << "step " << i;
+            ASSERT_GE(gd->sim.entry, 0) << "step " << i << ": the drive is in the lists";
+            EXPECT_EQ(gd->junctions.legs[gd->sim.leg].entries[gd->sim.entry].point, gd->sim.point);
+            EXPECT_EQ(gd->junctions.legs[0].startPoint.x, start.x) << "step " << i << ": built again";
+            EXPECT_EQ(gd->junctions.legs[0].startPoint.y, start.y) << "step " << i;
+            std::memcpy(static_cast<void*>(copy.get()), gd, sizeof *gd);
+            const GuidanceOutput counted = gd->output;
+            ASSERT_EQ(qdx_gd_RebuildGuidance(0), 0) << "step " << i;
+            const GuidanceOutput& fresh = gd->output;
+            EXPECT_EQ(fresh.count, counted.count) << "step " << i;
+            for (int32_t k = 0; k < std::min(fresh.count, counted.count); k++) {
+                EXPECT_EQ(fresh.maneuvers[k].node, counted.maneuvers[k].node) << "step " << i << " maneuver " << k;
+                EXPECT_EQ(fresh.maneuvers[k].type, counted.maneuvers[k].type) << "step " << i << " maneuver " << k;
+                EXPECT_NEAR(fresh.maneuvers[k].distance, counted.maneuvers[k].distance, 1) << "step " << i;
+                EXPECT_NEAR(fresh.maneuvers[k].time, counted.maneuvers[k].time, 2) << "step " << i;
+            }
+            EXPECT_NEAR(fresh.remainingDistance, counted.remainingDistance, 1) << "step " << i;
+            EXPECT_NEAR(fresh.remainingTime, counted.remainingTime, 2) << "step " << i;
+            std::memcpy(static_cast<void*>(gd), copy.get(), sizeof *gd);
+            compared++;
+        }
+        EXPECT_GT(compared, 20);
+        qdx_gd_StopSimulation();
+    }
+}
+
+// The junction lists end where the window does, not where the leg does: a step that goes
+// beyond their end walks on along the leg, where a jump to the next leg would skip the rest
+// of it (here, on a route of one leg, end the drive far from the destination).
+TEST(GdDrive, AStepBeyondTheListsEndWalksOnAlongTheLeg)
+{
+    Guided g;
+    ASSERT_EQ(qdx_rps_Plan(&g.s, At(7.4210, 43.7310), {At(7.4270, 43.7440)}, 0x8), 0);
+    ASSERT_EQ(qdx_rp_Route()->legCount, 1);
+    qdx_gd_UpdateGuidance(1);
+    ASSERT_EQ(qdx_gd_StartSimulation(), 0);
+    GuidanceState* gd = g.s.ctx.guidance;
+    int32_t cls = 0;
+    for (int i = 0; i < 5; i++) ASSERT_EQ(qdx_gd_StepSimulation(20, &cls), 0);
+    ASSERT_GE(gd->sim.entry, 0);
+    const int32_t point = gd->sim.point;
+    gd->junctions.legs[0].entryCount = (int16_t)(gd->sim.entry + 1);  // the lists end at the vehicle's link
+    const CurrentPosition before = g.s.position;
+    ASSERT_EQ(qdx_gd_StepSimulation(99, &cls), 0) << "the drive goes on";
+    EXPECT_EQ(gd->sim.leg, 0);
+    EXPECT_GT(gd->sim.point, point) << "onto the next links of the leg";
+    const double moved = qdx_geo_Distance(before.x, before.y, g.s.position.x, g.s.position.y);
+    EXPECT_GT(moved, 40.0);
+    EXPECT_LT(moved, 110.0);
+    int32_t end = 0;
+    for (int i = 0; i < 1000 && end == 0; i++) end = qdx_gd_StepSimulation(30, &cls);
+    EXPECT_EQ(end, 1) << "and reaches the destination";
+    qdx_gd_StopSimulation();
+}
+
+// Dropping passed maneuvers and walking on: nothing to drop changes nothing, more than three
+// count as three, and with the destination already in the window a request to drop all it
+// holds is refused and changes nothing.
+TEST(GdDrive, TheWindowIsExtendedByThePassedManeuversOnly)
+{
+    Guided g;
+    ASSERT_EQ(qdx_rps_Plan(&g.s, At(7.4210, 43.7310), {At(7.4270, 43.7440)}, 0x8), 0);
+    qdx_gd_UpdateGuidance(1);
+    GuidanceState* gd = g.s.ctx.guidance;
+    ASSERT_GE(gd->output.count, 3);
+    ASSERT_NE(gd->output.maneuvers[2].type, 7) << "a route with more turns than the window holds";
+    auto before = std::make_unique<GuidanceState>();
+    std::memcpy(static_cast<void*>(before.get()), gd, sizeof *gd);
+    EXPECT_EQ(qdx_gd_BuildManeuverList(0), 0);
+    EXPECT_EQ(qdx_gd_BuildManeuverList(-2), 0);
+    EXPECT_EQ(std::memcmp(&before->output, &gd->output, sizeof gd->output), 0);
+
+    ASSERT_EQ(qdx_gd_BuildManeuverList(1), 0);
+    EXPECT_EQ(gd->output.maneuvers[0].node, before->output.maneuvers[1].node) << "the rest moves up";
+    EXPECT_EQ(gd->output.maneuvers[1].node, before->output.maneuvers[2].node);
+    std::memcpy(static_cast<void*>(gd), before.get(), sizeof *gd);
+    ASSERT_EQ(qdx_gd_BuildManeuverList(3), 0);
+    const GuidanceOutput three = gd->output;
+    std::memcpy(static_cast<void*>(gd), before.get(), sizeof *gd);
+    ASSERT_EQ(qdx_gd_BuildManeuverList(5), 0);
+    EXPECT_EQ(std::memcmp(&three, &gd->output, sizeof three), 0) << "5 is taken as 3";
+    EXPECT_NE(gd->output.maneuvers[0].node, before->output.maneuvers[2].node);
+    EXPECT_EQ(ListFault(gd, qdx_rp_Route()), "");
+
+    // A short route: its destination is in the window from the start.
+    ASSERT_EQ(qdx_rps_Plan(&g.s, At(7.4215, 43.7300), {At(7.4190, 43.7360)}, 0x8), 0);
+    qdx_gd_UpdateGuidance(1);
+    const int32_t count = gd->output.count;
+    ASSERT_GT(count, 0);
+    ASSERT_EQ(gd->output.maneuvers[count - 1].type, 7);
+    std::memcpy(static_cast<void*>(before.get()), gd, sizeof *gd);
+    EXPECT_EQ(qdx_gd_BuildManeuverList(count), count >= 3 ? 0 : 4);
+    if (count < 3) {
+        EXPECT_EQ(std::memcmp(&before->output, &gd->output, sizeof gd->output), 0);
+    }
+}
+
+// A saved route damaged so that its legs end before their links do: the junction lists and
+// the drive keep inside each leg's count, and the drive still ends.
+TEST(GdDrive, LegsCutShortAreFollowedWithoutAReadPastTheirLists)
+{
+    Guided g;
+    ASSERT_EQ(qdx_rps_Plan(&g.s, At(7.4215, 43.7300), {At(7.4190, 43.7360), At(7.4282, 43.7394)}, 0x8), 0);
+    PlannedRoute* r = qdx_rp_Route();
+    ASSERT_EQ(r->legCount, 2);
+    const struct {
+        int32_t first, second;
+    } cases[] = {{3, 4}, {1, 2}, {4, 0}};
+    const int32_t n0 = qdx_rp_LegPointCount(&r->legs[0]), n1 = qdx_rp_LegPointCount(&r->legs[1]);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.first) + " and " + std::to_string(c.second) + " points");
+        ASSERT_GT(n0, c.first);
+        ASSERT_GT(n1, c.second);
+        qdx_rp_SetLegPointCount(&r->legs[0], c.first);
+        qdx_rp_SetLegPointCount(&r->legs[1], c.second);
+        r->present = 1;
+        qdx_gd_UpdateGuidance(1);
+        EXPECT_GT(g.s.ctx.guidance->junctions.count, 0);
+        EXPECT_EQ(ListFault(g.s.ctx.guidance, r), "");
+        ASSERT_EQ(qdx_gd_StartSimulation(), 0);
+        int32_t cls = 0, rc = 0;
+        for (int i = 0; i < 500 && rc == 0; i++) {
+            rc = qdx_gd_StepSimulation(i % 2 ? 45 : 15, &cls);
+            ASSERT_EQ(ListFault(g.s.ctx.guidance, r), "") << "step " << i;
+        }
+        EXPECT_EQ(rc, 1) << "the drive ends";
+        qdx_gd_StopSimulation();
+        qdx_rp_SetLegPointCount(&r->legs[0], n0);
+        qdx_rp_SetLegPointCount(&r->legs[1], n1);
+    }
 }
 
 TEST(GdItinerary, PagingForwardToTheEndAndBackGivesTheSameEntries)

@@ -1,5 +1,6 @@
 // The handwriting recogniser over zinnia: real ink of 30 common characters, written stroke by
-// stroke from their centre lines, is mostly recognised among the first five candidates; bad ink (no
+// stroke from their centre lines in the standard order, is recognised among the first eight
+// candidates (the cells of most screens), also where the model knows another order; bad ink (no
 // terminators, thousands of points, empty strokes, no points) gives a clear empty result; and
 // the raw ink handed over is cut at its limit with the cut stroke ended cleanly.
 #include "input/ime.h"
@@ -84,7 +85,7 @@ TEST_F(Recognizer, RealInkOfCommonCharactersIsAmongTheFirstCandidates)
 {
     const char* names[] = {"北", "京", "上", "海", "路", "街", "大", "中", "山", "东", "西", "南", "门", "站", "口",
                            "广", "场", "新", "人", "民", "天", "安", "市", "区", "道", "桥", "河", "湖", "公", "园"};
-    int topFive = 0;
+    int missed = 0;
     for (const char* name : names) {
         std::vector<InkPoint> ink = LoadInk(name);
         ASSERT_GT(ink.size(), 3u) << name;
@@ -106,11 +107,36 @@ TEST_F(Recognizer, RealInkOfCommonCharactersIsAmongTheFirstCandidates)
         for (int k = 1; k <= res[0]; ++k)
             if (res[k] == want) rank = k;
         std::printf("%s rank %d of %d\n", name, rank, res[0]);
-        if (rank >= 1 && rank <= 5) ++topFive;
+        EXPECT_TRUE(rank >= 1 && rank <= 8) << name << " rank " << rank;
+        missed += rank == 0;
     }
-    // The model does not know every writing of these centre lines (some come back outside
-    // the 17 candidates); most must come among the first five. The ranks are printed above.
-    EXPECT_GE(topFive, 23);
+    EXPECT_EQ(missed, 0);
+}
+
+TEST_F(Recognizer, KnowsTheModelsOwnWritingOrders)
+{
+    // The model knows 山 with its bottom stroke first and 道 with 辶 first; written in the
+    // standard order (middle stroke, bottom, right; 辶 last) they are still found.
+    for (const char* name : {"山", "道"}) {
+        std::vector<InkPoint> ink = LoadInk(name);
+        const unsigned char* u = reinterpret_cast<const unsigned char*>(name);
+        uint16_t want = (uint16_t)(((u[0] & 0x0F) << 12) | ((u[1] & 0x3F) << 6) | (u[2] & 0x3F));
+        const uint16_t* res = IME_ZINNIA_RECOGNIZER.SUB(work.bytes, 511, 17, ink.data());
+        ASSERT_NE(res, nullptr);
+        EXPECT_NE(std::find(res + 1, res + 1 + std::min<int>(res[0], 3), want), res + 1 + std::min<int>(res[0], 3))
+            << name;
+    }
+    // Empty strokes between the real ones do not count as strokes of their own.
+    std::vector<InkPoint> ink = LoadInk("山");
+    std::vector<InkPoint> gaps = {{-1, -1}};
+    for (InkPoint p : ink) {
+        gaps.push_back(p);
+        if (p.x == -1) gaps.push_back(p);
+    }
+    const uint16_t* plain = IME_ZINNIA_RECOGNIZER.SUB(work.bytes, 511, 17, ink.data());
+    std::vector<uint16_t> first(plain, plain + 1 + plain[0]);
+    const uint16_t* gapped = IME_ZINNIA_RECOGNIZER.SUB(work.bytes, 511, 17, gaps.data());
+    EXPECT_EQ(std::vector<uint16_t>(gapped, gapped + 1 + gapped[0]), first);
 }
 
 TEST_F(Recognizer, BadInkGivesAClearResult)

@@ -5,6 +5,7 @@
 // the screen places them so on purpose (listed with the screen).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -155,6 +156,69 @@ TEST(RealPictureSizes, TheStatusChartDrawsTheHorizonInTheLayoutsPlotBox)
         EXPECT_EQ(px[size_t(cy) * s.width + east], ring);
         EXPECT_NE(px[size_t(cy) * s.width + east + 3], ring);  // nothing beyond the horizon
     }
+}
+
+// The turn pictures of the next-road line point the way their direction code turns (codes
+// 1..3 to the left, 4..6 to the right, 0 straight on), each side the mirror of the other,
+// and stay apart from each other at the small and the large size.
+TEST(RealPictureSizes, TurnPicturesPointTheWayOfTheirDirectionCode)
+{
+    PictureTable t = realPictures();
+    struct Turn {
+        int picture, mirrorOf, side;  // side: -1 left, 0 straight on, 1 right
+    } turns[] = {{209, 209, 0}, {182, 181, -1}, {180, 179, -1}, {203, 183, -1},
+                 {183, 203, 1}, {179, 180, 1},  {181, 182, 1}};
+    for (auto [w, h] : {std::pair{40, 28}, std::pair{110, 65}}) {
+        std::vector<std::vector<uint16_t>> drawn;
+        for (const Turn& turn : turns) {
+            SCOPED_TRACE("picture " + std::to_string(turn.picture) + " at " + std::to_string(w) + "x" + std::to_string(h));
+            auto px = draw(t, turn.picture, w, h), other = draw(t, turn.mirrorOf, w, h);
+            // The arrow reaches further to the side it turns to than to the other.
+            int left = w, right = -1, n = 0;
+            for (int y = 0; y < h; y++)
+                for (int x = 0; x < w; x++) {
+                    uint16_t p = px[size_t(y) * w + x];
+                    if ((p >> 11) >= 28 && ((p >> 5) & 63) >= 56 && (p & 31) >= 28)
+                        left = std::min(left, x), right = std::max(right, x), n++;
+                    EXPECT_EQ(p, other[size_t(y) * w + (w - 1 - x)]) << x << "," << y;
+                }
+            ASSERT_GT(n, w * h / 20) << "no arrow drawn";
+            int lean = (right - (w - 1) / 2) - ((w - 1) / 2 - left);
+            if (turn.side == 0)
+                EXPECT_LE(std::abs(lean), 1);
+            else
+                EXPECT_GT(lean * turn.side, w / 40);
+            for (const auto& before : drawn) EXPECT_NE(before, px);
+            drawn.push_back(px);
+        }
+    }
+}
+
+// What stands over the map must read there: the road-name bar is light under its dark
+// text colour (colour word 0), the panel's rows differ by their kind's sign, the digit
+// cells are opaque, and the corner mark is keyed around its corner.
+TEST(RealPictureSizes, MapOverlayPicturesReadOverTheMap)
+{
+    PictureTable t = realPictures();
+    auto luma = [](uint32_t r, uint32_t g, uint32_t b) { return (r * 30 + g * 59 + b * 11) / 100; };
+    auto luma565 = [&](uint16_t p) { return luma((p >> 11) << 3, ((p >> 5) & 63) << 2, (p & 31) << 3); };
+    for (int skin = 1; skin <= 3; skin++) {
+        uint32_t colours[75];
+        qdx_res_SkinColours(skin, colours);
+        std::vector<uint16_t> bar(200 * 36);
+        qdx_res_DrawPicture(t, 899, skin, 200, 36, bar.data());
+        uint32_t text = luma(colours[0] & 0xFF, (colours[0] >> 8) & 0xFF, (colours[0] >> 16) & 0xFF);
+        EXPECT_GT((int)luma565(bar[18 * 200 + 100]) - (int)text, 120) << "skin " << skin;
+    }
+    auto interchange = draw(t, 167, 255, 72), exit = draw(t, 166, 255, 72), fork = draw(t, 170, 255, 72);
+    EXPECT_NE(interchange, exit);
+    EXPECT_NE(exit, fork);
+    EXPECT_NE(interchange, fork);
+    for (int d = 0; d < 10; d++)
+        for (uint16_t p : draw(t, d, 18, 24)) ASSERT_NE(p, 0x001F) << "digit " << d;
+    auto corner = draw(t, 840, 72, 72);
+    EXPECT_EQ(corner[0], 0x001F);
+    EXPECT_NE(corner[71 * 72 + 71], 0x001F);
 }
 
 }  // namespace

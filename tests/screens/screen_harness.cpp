@@ -1,5 +1,6 @@
 #include "tests/screens/screen_harness.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <sstream>
 
@@ -24,7 +25,21 @@ void post(uint32_t message, int slot)
                          qdx_plat_MakeLParam(x, y));
 }
 
+// The pen at (u, v) of 1024 x 1024 units laid over the largest square centred in slot
+// `slot` (4 pixels in from its shorter sides), so that a drawn shape keeps its proportions
+// whatever the slot's size in the screen size being run.
+void postInSlot(const std::string& action, int slot, int u, int v)
+{
+    const ScreenButton& b = button(slot);
+    int w = b.x2 - b.x1, h = b.y2 - b.y1;
+    int side = std::max(1, std::min(w, h) - 8);
+    int x = b.x1 + (w - side) / 2 + u * side / 1024, y = b.y1 + (h - side) / 2 + v * side / 1024;
+    uint32_t message = action == "down" ? WM_LBUTTONDOWN : action == "move" ? WM_MOUSEMOVE : WM_LBUTTONUP;
+    qdx_plat_PostMessage(qdx_hmi_GetMainWindow(), message, action == "up" ? 0 : 1, qdx_plat_MakeLParam(x, y));
+}
+
 // "down 3", "up 3": the pen on slot 3, posted now and handled before the next line.
+// "slotpen down|move|up 3 U V": the pen inside slot 3 (postInSlot).
 // "check 5": step 5 is over.
 void onCall(int line, const char* text, void* user)
 {
@@ -32,7 +47,15 @@ void onCall(int line, const char* text, void* user)
     std::istringstream in(text);
     std::string what;
     int n = -1;
-    in >> what >> n;
+    in >> what;
+    if (what == "slotpen") {
+        std::string action;
+        int u = 0, v = 0;
+        in >> action >> n >> u >> v;
+        postInSlot(action, n, u, v);
+        return;
+    }
+    in >> n;
     if (what == "down") {
         post(WM_LBUTTONDOWN, n);
     } else if (what == "up") {
@@ -86,15 +109,19 @@ RunResult ScreenRun::run(const std::vector<Step>& steps, int w, int h)
     }
     std::ostringstream script;
     for (size_t i = 0; i < steps.size(); ++i) {
-        std::istringstream in(steps[i].input);
-        std::string first;
-        in >> first;
-        int slot = -1;
-        in >> slot;
-        // A tap is a press and a release, each handled before the next line runs.
-        if (first == "tap") script << "call down " << slot << "\ncall up " << slot << "\n";
-        else if (first == "down" || first == "up") script << "call " << steps[i].input << "\n";
-        else if (!first.empty()) script << steps[i].input << "\n";
+        // A step's input may be several lines (a written character is many pen moves).
+        std::istringstream lines(steps[i].input);
+        for (std::string line; std::getline(lines, line);) {
+            std::istringstream in(line);
+            std::string first;
+            in >> first;
+            int slot = -1;
+            in >> slot;
+            // A tap is a press and a release, each handled before the next line runs.
+            if (first == "tap") script << "call down " << slot << "\ncall up " << slot << "\n";
+            else if (first == "down" || first == "up" || first == "slotpen") script << "call " << line << "\n";
+            else if (!first.empty()) script << line << "\n";
+        }
         script << "call check " << i << "\n";
     }
     char err[256] = "";

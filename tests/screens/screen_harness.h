@@ -3,8 +3,10 @@
 // line of the headless script ("key ENTER", "pen down 10 20", "wait 3000", "snapshot
 // name") or one of the harness's own that finds a button by its slot on the screen shown
 // at that moment ("tap SLOT": pen down and up on its centre; "down SLOT", "up SLOT" one
-// of the two), followed by the screen that must be shown then and, when given, a check
-// run at that moment on the program's own thread (settings fields, screen state, files).
+// of the two; "slotpen down|move|up SLOT U V": the pen at U, V of 1024 x 1024 units laid
+// over the largest square centred in the slot, for writing into a pad), or several such
+// lines; then the screen that must be shown after it and, when given, a check run at that
+// moment on the program's own thread (settings fields, screen state, files).
 #pragma once
 
 #include <functional>

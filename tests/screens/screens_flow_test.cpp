@@ -3,6 +3,10 @@
 // largest and the smallest screen; and the ways the notice can be declined.
 #include <sys/stat.h>
 
+#include <fstream>
+#include <functional>
+#include <sstream>
+
 #include "core/files/hmi_params.h"
 #include "core/hmi_context.h"
 #include "core/hmi_devconfig.h"
@@ -128,15 +132,49 @@ TEST_F(ScreenRun, TheButtonGuidesStandOnThePicturedScreensElements)
     }
 }
 
-TEST_F(ScreenRun, DecliningTheNoticeEndsWithoutWritingTheSettings)
+// The four parameter files of the program folder, each as "absent" or its size and a hash
+// of its bytes (short enough to read in a failure).
+std::vector<std::string> parameterFiles(const frametest::fs::path& program)
 {
-    FileMark atStart;
-    RunResult r = run({{"key DOWN", SCREEN_STARTUP_NOTICE, [&] { atStart = mark(settingsFile()); }},
-                 {"tap 1", QDX_SCREEN_QUIT}});
-    EXPECT_RUN_OK(r);
-    EXPECT_EQ(r.exitCode, 0);
-    EXPECT_TRUE(atStart.exists);
-    EXPECT_EQ(mark(settingsFile()), atStart);
+    std::vector<std::string> out;
+    for (const char* name : {"NaviParams.tlf", "AddrParams.tlf", "HisTrackParams.tlf", "RPParams.tlf"}) {
+        std::ifstream in(program / name, std::ios::binary);
+        if (!in) {
+            out.push_back(std::string(name) + " absent");
+            continue;
+        }
+        std::ostringstream bytes;
+        bytes << in.rdbuf();
+        out.push_back(std::string(name) + " " + std::to_string(bytes.str().size()) + " bytes #" +
+                      std::to_string(std::hash<std::string>{}(bytes.str())));
+    }
+    return out;
+}
+
+// Start-up makes the missing parameter files and writes the first part of the settings
+// while the notice is up; a declined run still leaves the folder as it found it.
+TEST_F(ScreenRun, DecliningTheNoticeLeavesTheParameterFilesAsTheRunFoundThem)
+{
+    for (bool withOldFiles : {false, true}) {
+        SCOPED_TRACE(withOldFiles ? "files of another version there" : "no files there");
+        std::vector<std::string> before;
+        prepareProgram = [&](const frametest::fs::path& dir) {
+            for (const char* name : {"NaviParams.tlf", "AddrParams.tlf", "HisTrackParams.tlf", "RPParams.tlf"}) {
+                frametest::fs::remove(dir / name);
+                if (withOldFiles) std::ofstream(dir / name, std::ios::binary) << "an older version's " << name;
+            }
+            before = parameterFiles(dir);
+        };
+        RunResult r = run({{"key DOWN", SCREEN_STARTUP_NOTICE,
+                            [&] {
+                                EXPECT_NE(parameterFiles(program)[0], before[0]) << "start-up wrote no settings";
+                            }},
+                           {"tap 1", QDX_SCREEN_QUIT}});
+        EXPECT_RUN_OK(r);
+        EXPECT_EQ(r.exitCode, 0);
+        EXPECT_EQ(parameterFiles(program), before);
+    }
+    prepareProgram = nullptr;
 }
 
 TEST_F(ScreenRun, TheDeclineModesOfTheNotice)

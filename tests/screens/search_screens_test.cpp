@@ -7,11 +7,15 @@
 #include <algorithm>
 #include <cstring>
 #include <fstream>
+#include <iterator>
 #include <string>
 
 #include "core/files/hmi_params.h"
+#include "core/hmi_devconfig.h"
+#include "core/widgets/hmi_imeport.h"
 #include "core/hmi_context.h"
 #include "guidance/vc.h"
+#include "layouts/lay.h"
 #include "input/ime.h"
 #include "screens/destinations/scr_search.h"
 #include "screens/scr.h"
@@ -193,6 +197,119 @@ TEST_F(SearchRun, StrokeKeysTypeACharacterWhoseNameIsFound)
     EXPECT_RUN_OK(r);
 }
 
+// A character's ink from the recogniser fixtures (centre lines of its strokes in a
+// 1024-unit box, y up) as the pen lines of one step: "slotpen" down, moves about every 12
+// units along each stroke, up, written into panel slot `pad`.
+std::string inkInto(int pad, const char* name)
+{
+    std::ifstream in(std::string(QDX_SOURCE_DIR) + "/tests/input/fixtures/ink/" + name + ".json");
+    std::string s((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::vector<std::vector<std::pair<int, int>>> strokes;
+    size_t p = s.find("\"medians\"");
+    if (p == std::string::npos) return "";
+    std::vector<int> nums;
+    int depth = 0;
+    for (p = s.find('[', p); p < s.size(); ++p) {
+        char c = s[p];
+        if (c == '[') {
+            if (++depth == 2) strokes.emplace_back();
+        } else if (c == ']') {
+            if (depth == 3 && nums.size() >= 2) {
+                int x = nums[0], y = 900 - nums[1];
+                std::vector<std::pair<int, int>>& st = strokes.back();
+                if (!st.empty()) {
+                    auto [lx, ly] = st.back();
+                    int n = std::max(std::abs(x - lx), std::abs(y - ly)) / 12;
+                    for (int k = 1; k < n; ++k) st.push_back({lx + (x - lx) * k / n, ly + (y - ly) * k / n});
+                }
+                st.push_back({x, y});
+            }
+            nums.clear();
+            if (--depth == 0) break;
+        } else if (c == '-' || (c >= '0' && c <= '9')) {
+            size_t used = 0;
+            nums.push_back(std::stoi(s.substr(p), &used));
+            p += used - 1;
+        }
+    }
+    std::string lines;
+    auto pen = [&](const char* action, std::pair<int, int> at) {
+        lines += std::string("slotpen ") + action + " " + std::to_string(pad) + " " + std::to_string(at.first) + " " +
+                 std::to_string(at.second) + "\n";
+    };
+    for (const auto& st : strokes) {
+        if (st.empty()) continue;
+        pen("down", st.front());
+        for (size_t i = 1; i < st.size(); ++i) pen("move", st[i]);
+        pen("up", st.back());
+    }
+    return lines;
+}
+
+std::u16string candidates()
+{
+    std::u16string c;
+    for (int i = 0; i < qdx_ime_CandidateCount(); ++i) c.push_back((char16_t)qdx_ime_CandidateCell(i));
+    return c;
+}
+
+std::u16string fieldText()
+{
+    uint16_t t[24] = {};
+    qdx_ime_StoreFieldText(t);
+    return text(t);
+}
+
+// 新 and 桥 are each their ink's best candidate, so the test does not lean on the
+// recogniser's lower ranks: 新 is picked from its cell, 桥 committed by the writing delay.
+// Written characters go into the field only; the search key hands the text to the screen.
+TEST_F(SearchRun, HandwrittenInkTypesANameWhoseFirstRowOpensOnTheMap)
+{
+    std::vector<Step> steps = toKeywordSearch();
+    // A unit with handwriting: the text input takes the device's variant with its port.
+    steps.insert(steps.begin() + 1, Step{"", SCREEN_MAIN_MAP, [] {
+                                             qdx_hmi_DeviceConfig()->slot44 = 2;
+                                             qdx_hmi_InstallTextInputPort();
+                                         }});
+    const int pad = kPanel + IME_REL_PADS;
+    for (Step s : std::vector<Step>{
+             {panelKey(IME_REL_FUNCTION), SCREEN_KEYWORD_SEARCH,
+              [] { EXPECT_EQ(keyword().tf.field.panelType, PANEL_HANDWRITING); }},  // letters -> handwriting
+             {inkInto(pad, "新"), SCREEN_KEYWORD_SEARCH,
+              [] {
+                  EXPECT_EQ(candidates().substr(0, 1), u"新");
+                  EXPECT_EQ(fieldText(), u"");  // not committed before the delay
+              }},
+             {"snapshot keyword-ink-candidates"},
+             {panelKey(IME_REL_CELLS + 0), SCREEN_KEYWORD_SEARCH, [] { EXPECT_EQ(fieldText(), u"新"); }},
+             {inkInto(pad, "桥"), SCREEN_KEYWORD_SEARCH, [] { EXPECT_EQ(candidates().substr(0, 1), u"桥"); }},
+             {"wait 600", SCREEN_KEYWORD_SEARCH,
+              [] {
+                  EXPECT_EQ(fieldText(), u"新桥");
+                  EXPECT_EQ(keyword().tf.rowCount, 0);  // nothing searched yet
+              }},
+             {panelKey(IME_REL_FUNCTION + 6), SCREEN_KEYWORD_SEARCH,
+              [] {
+                  EXPECT_EQ(text(keyword().tf.typed), u"新桥");
+                  ASSERT_GE(keyword().tf.rowCount, 1);
+                  EXPECT_EQ(text(qdx_scr_SearchResults()[0].name), u"中国石油北新桥加油站");
+                  EXPECT_EQ(keyword().tf.markedRow, 0);
+              }},
+             {"snapshot keyword-ink-found"},
+             {"tap 6", SCREEN_POINT_ON_MAP,
+              [] {
+                  const SearchScreensState* s = qdx_scr_SearchState();
+                  EXPECT_EQ(text(s->chosen.name), u"中国石油北新桥加油站");
+                  EXPECT_EQ(s->chosen.category, 1201);
+                  EXPECT_EQ(s->browse.row, 0);
+                  EXPECT_EQ(qdx_hmi_GetParamRecord()->chosenX, s->chosen.x);
+              }},
+         })
+        steps.push_back(s);
+    RunResult r = run(steps);
+    EXPECT_RUN_OK(r);
+}
+
 RegionChoiceState& region() { return qdx_scr_State()->search.region; }
 
 // Row `row` of the region choice's list holds district `code` (its rows are slots 7 on,
@@ -241,6 +358,10 @@ TEST_F(SearchRun, RegionChoiceGoesDownTheTreeSavesTheDistrictAndTheNextSearchSta
                   EXPECT_EQ(qdx_hmi_GetParamRecord()->searchDistrict, 440304);
                   EXPECT_EQ(savedSearchDistrict(settingsFile()), 440304);
                   EXPECT_EQ(keyword().tf.screen.focus, 2);  // back on the region button
+                  // ... which shows its focused face, not an empty picture.
+                  auto face = reinterpret_cast<const SkinPicture*>(button(2).picFocused);
+                  ASSERT_NE(face, nullptr);
+                  EXPECT_NE(face->pixels, nullptr);
               }},
              {letter('j')},
              {letter('d'), SCREEN_KEYWORD_SEARCH,

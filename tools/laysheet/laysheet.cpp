@@ -602,6 +602,44 @@ const SheetItem kKeywordSearchHidden[] = {
 const int kKeywordSearchPadOverlaps[][2] = {{2, 84}, {2, 85}, {2, 86}, {2, 87}, {2, 88}, {2, 89}, {2, 90}, {2, 91},
                                             {3, 84}, {3, 85}, {3, 86}, {3, 87}, {3, 88}, {3, 89}, {3, 90}, {3, 91}};
 
+// The search lists under a text field: the band buttons, then the list in the panel's
+// three arrangements (the name search keeps only the region button's rectangle).
+const SheetItem kSearchListBand[] = {
+    {0, "backButtonX", "backButtonY", nullptr, nullptr, 907, SHEET_BUTTON},
+    {1, "mapButtonX", "mapButtonY", nullptr, nullptr, 903, SHEET_BUTTON},
+    {2, "regionButtonX", "regionButtonY", nullptr, nullptr, 1022, SHEET_BUTTON},
+    {-1, "regionButtonX", "regionButtonY", "w(1022)", "h(1022)", -1, SHEET_AREA},
+};
+const SheetItem kSearchListKeyboard = {-1, "listX", "listY", "listWidth", "rowsWithKeyboard*h(1012)", -1, SHEET_AREA};
+const SheetItem kSearchListPad = {-1, "listX+SearchFieldGeometry.padListOffset", "listY", "padListWidth",
+                                  "padListHeight", -1, SHEET_AREA};
+const SheetItem kSearchListHidden = {-1, "listX", "listY", "listWidth", "listHeight", -1, SHEET_AREA};
+const SheetItem kNameSearchKeyboard[] = {kSearchListBand[0], kSearchListBand[1], kSearchListBand[3], kSearchListKeyboard};
+const SheetItem kNameSearchPad[] = {kSearchListBand[0], kSearchListBand[1], kSearchListBand[3], kSearchListPad};
+const SheetItem kNameSearchHidden[] = {kSearchListBand[0], kSearchListBand[1], kSearchListBand[3], kSearchListHidden};
+const SheetItem kRegionListKeyboard[] = {kSearchListBand[0], kSearchListBand[1], kSearchListBand[2], kSearchListKeyboard};
+const SheetItem kRegionListPad[] = {kSearchListBand[0], kSearchListBand[1], kSearchListBand[2], kSearchListPad};
+const SheetItem kRegionListHidden[] = {kSearchListBand[0], kSearchListBand[1], kSearchListBand[2], kSearchListHidden};
+
+// Six radius rows, each with its radio mark at its place, OK and back.
+const SheetItem kSearchRadius[] = {
+    {-1, "0", "0", "CommonGeometry.titleBarWidth", "h(1643)", 1643, SHEET_AREA},
+    {0, "radius1ItemX", "radius1ItemY", nullptr, nullptr, 594, SHEET_BUTTON},
+    {1, "radius2ItemX", "radius2ItemY", nullptr, nullptr, 1256, SHEET_BUTTON},
+    {2, "radius3ItemX", "radius3ItemY", nullptr, nullptr, 1260, SHEET_BUTTON},
+    {3, "radius4ItemX", "radius4ItemY", nullptr, nullptr, 1264, SHEET_BUTTON},
+    {4, "radius5ItemX", "radius5ItemY", nullptr, nullptr, 1268, SHEET_BUTTON},
+    {5, "radius6ItemX", "radius6ItemY", nullptr, nullptr, 1272, SHEET_BUTTON},
+    {6, "radius1RadioX", "radius1RadioY", nullptr, nullptr, 1285, SHEET_INACTIVE},
+    {7, "radius2RadioX", "radius2RadioY", nullptr, nullptr, 1285, SHEET_INACTIVE},
+    {8, "radius3RadioX", "radius3RadioY", nullptr, nullptr, 1285, SHEET_INACTIVE},
+    {9, "radius4RadioX", "radius4RadioY", nullptr, nullptr, 1284, SHEET_INACTIVE},
+    {10, "radius5RadioX", "radius5RadioY", nullptr, nullptr, 1285, SHEET_INACTIVE},
+    {11, "radius6RadioX", "radius6RadioY", nullptr, nullptr, 1285, SHEET_INACTIVE},
+    {12, "okButtonX", "okButtonY", nullptr, nullptr, 602, SHEET_BUTTON},
+    {13, "backButtonX", "backButtonY", nullptr, nullptr, 606, SHEET_BUTTON},
+};
+
 // The popup picture is drawn keyed, the two buttons over it.
 const SheetItem kSearchTogglePopup[] = {
     {-1, "popupX", "popupY", nullptr, nullptr, 1432, SHEET_AREA},
@@ -1018,27 +1056,16 @@ const SheetList kGroupChoiceList[] = {{"firstRowSlot", "rowX", "previousPageButt
                                        "nextPageButtonY+h(488)-previousPageButtonY", "rowsPerPage", nullptr,
                                        SHEET_LIST_OWN_ROWS, "rowX", "firstRowY", "rowGap", 572}};
 
-// The stored place search in its three panel modes: every row with the panel hidden, the
-// rows above the keyboard, and the rows beside the handwriting window.
-const SheetItem kStoredPlaceSearch[] = {
-    TITLE_BAND(1663),
-    {0, "backButtonX", "backButtonY", nullptr, nullptr, 907, SHEET_BUTTON},
-    {1, "mapButtonX", "mapButtonY", nullptr, nullptr, 903, SHEET_BUTTON},
-    {2, "regionButtonX", "regionButtonY", nullptr, nullptr, 1022, SHEET_BUTTON},
-    {-1, "SearchFieldGeometry.searchFieldX", "SearchFieldGeometry.searchFieldY", "SearchFieldGeometry.searchFieldWidth",
-     "SearchFieldGeometry.searchFieldHeight", -1, SHEET_AREA},
-};
-// As in the keyword search, the candidate row starts on the region button's last line in
-// the 480 wide sets (the panel's candidates from slot 3 + 2 + 5 + 64).
-const int kStoredPlaceSearchPadOverlaps[][2] = {{2, 74}, {2, 75}, {2, 76}, {2, 77}, {2, 78}, {2, 79}, {2, 80},
-                                                {2, 81}, {2, 82}, {2, 83}, {2, 84}, {2, 85}, {2, 86}, {2, 87}};
-const SheetList kStoredPlaceSearchHiddenList[] = {
+// The rows of the search lists under a text field (name, crossing, category and stored
+// place search, from slot 3) in the panel's three arrangements: every row with the panel
+// hidden, the rows above the keyboard, and the rows beside the handwriting window.
+const SheetList kSearchListHiddenRows[] = {
     {"3", "listX", "listY", "listWidth", "listHeight", "rowsPanelHidden", nullptr, SHEET_LIST_DEFAULT}};
-const SheetList kStoredPlaceSearchKeyboardList[] = {
+const SheetList kSearchListKeyboardRows[] = {
     {"3", "listX", "listY", "listWidth", "listHeight", "rowsPanelHidden", "rowsWithKeyboard", SHEET_LIST_DEFAULT}};
-const SheetList kStoredPlaceSearchPadList[] = {{"3", "listX+SearchFieldGeometry.padListOffset", "listY", "padListWidth",
-                                                "padListHeight", "rowsPanelHidden", "rowsBesidePad",
-                                                SHEET_LIST_BY_ORIENTATION}};
+const SheetList kSearchListPadRows[] = {{"3", "listX+SearchFieldGeometry.padListOffset", "listY", "padListWidth",
+                                         "padListHeight", "rowsPanelHidden", "rowsBesidePad",
+                                         SHEET_LIST_BY_ORIENTATION}};
 
 // The district browse's list in the same three modes (the region choice and the other
 // search lists take these places too).
@@ -1224,6 +1251,23 @@ const SheetScreen kSheetScreens[] = {
      kKeywordSearchPadOverlaps, pairs(kKeywordSearchPadOverlaps), 20, SHEET_PANEL_HANDWRITING},
     {"keywordSearchHidden", "KeywordSearchGeometry", -1, kKeywordSearchHidden, count(kKeywordSearchHidden), nullptr, 0,
      20, SHEET_PANEL_HIDDEN},
+    {"nameSearch", "NameSearchGeometry", -1, kNameSearchKeyboard, count(kNameSearchKeyboard), nullptr, 0, 20, SHEET_PANEL_LETTERS, kSearchListKeyboardRows, lists(kSearchListKeyboardRows)},
+    {"nameSearchPad", "NameSearchGeometry", -1, kNameSearchPad, count(kNameSearchPad), kKeywordSearchPadOverlaps, pairs(kKeywordSearchPadOverlaps), 20,
+     SHEET_PANEL_HANDWRITING, kSearchListPadRows, lists(kSearchListPadRows)},
+    {"nameSearchHidden", "NameSearchGeometry", -1, kNameSearchHidden, count(kNameSearchHidden), nullptr, 0, 20, SHEET_PANEL_HIDDEN, kSearchListHiddenRows, lists(kSearchListHiddenRows)},
+    {"crossingSearch", "CrossingSearchGeometry", -1, kRegionListKeyboard, count(kRegionListKeyboard), nullptr, 0, 20, SHEET_PANEL_LETTERS, kSearchListKeyboardRows, lists(kSearchListKeyboardRows)},
+    {"crossingSearchPad", "CrossingSearchGeometry", -1, kRegionListPad, count(kRegionListPad), kKeywordSearchPadOverlaps, pairs(kKeywordSearchPadOverlaps), 20,
+     SHEET_PANEL_HANDWRITING, kSearchListPadRows, lists(kSearchListPadRows)},
+    {"crossingSearchHidden", "CrossingSearchGeometry", -1, kRegionListHidden, count(kRegionListHidden), nullptr, 0, 20, SHEET_PANEL_HIDDEN, kSearchListHiddenRows, lists(kSearchListHiddenRows)},
+    {"categorySearch", "CategorySearchGeometry", -1, kRegionListKeyboard, count(kRegionListKeyboard), nullptr, 0, 20, SHEET_PANEL_LETTERS, kSearchListKeyboardRows, lists(kSearchListKeyboardRows)},
+    {"categorySearchPad", "CategorySearchGeometry", -1, kRegionListPad, count(kRegionListPad), kKeywordSearchPadOverlaps, pairs(kKeywordSearchPadOverlaps), 20,
+     SHEET_PANEL_HANDWRITING, kSearchListPadRows, lists(kSearchListPadRows)},
+    {"categorySearchHidden", "CategorySearchGeometry", -1, kRegionListHidden, count(kRegionListHidden), nullptr, 0, 20, SHEET_PANEL_HIDDEN, kSearchListHiddenRows, lists(kSearchListHiddenRows)},
+    {"storedPlaceSearch", "StoredPlaceSearchGeometry", -1, kRegionListKeyboard, count(kRegionListKeyboard), nullptr, 0, 20, SHEET_PANEL_LETTERS, kSearchListKeyboardRows, lists(kSearchListKeyboardRows)},
+    {"storedPlaceSearchPad", "StoredPlaceSearchGeometry", -1, kRegionListPad, count(kRegionListPad), kKeywordSearchPadOverlaps, pairs(kKeywordSearchPadOverlaps), 20,
+     SHEET_PANEL_HANDWRITING, kSearchListPadRows, lists(kSearchListPadRows)},
+    {"storedPlaceSearchHidden", "StoredPlaceSearchGeometry", -1, kRegionListHidden, count(kRegionListHidden), nullptr, 0, 20, SHEET_PANEL_HIDDEN, kSearchListHiddenRows, lists(kSearchListHiddenRows)},
+    {"searchRadius", "SearchRadiusGeometry", -1, kSearchRadius, count(kSearchRadius), nullptr, 0},
     {"itinerary", "ItineraryGeometry", -1, kItinerary, count(kItinerary), nullptr, 0, -1, 0, kItineraryList,
      lists(kItineraryList)},
     {"helpViewerMainMap", "HelpPictureViewerGeometry", -1, kHelpViewerMainMap, count(kHelpViewerMainMap),
@@ -1261,14 +1305,6 @@ const SheetScreen kSheetScreens[] = {
      -1, 0, kRecentDestinationsList, lists(kRecentDestinationsList)},
     {"groupChoice", "GroupChoiceGeometry", -1, kGroupChoice, count(kGroupChoice), nullptr, 0, -1, 0, kGroupChoiceList,
      lists(kGroupChoiceList)},
-    {"storedPlaceSearch", "StoredPlaceSearchGeometry", -1, kStoredPlaceSearch, count(kStoredPlaceSearch), nullptr, 0,
-     SHEET_PANEL_AFTER_LIST, SHEET_PANEL_HIDDEN, kStoredPlaceSearchHiddenList, lists(kStoredPlaceSearchHiddenList), true},
-    {"storedPlaceSearchKeyboard", "StoredPlaceSearchGeometry", -1, kStoredPlaceSearch, count(kStoredPlaceSearch),
-     nullptr, 0, SHEET_PANEL_AFTER_LIST, SHEET_PANEL_LETTERS, kStoredPlaceSearchKeyboardList,
-     lists(kStoredPlaceSearchKeyboardList), true},
-    {"storedPlaceSearchPad", "StoredPlaceSearchGeometry", -1, kStoredPlaceSearch, count(kStoredPlaceSearch),
-     kStoredPlaceSearchPadOverlaps, pairs(kStoredPlaceSearchPadOverlaps),
-     SHEET_PANEL_AFTER_LIST, SHEET_PANEL_HANDWRITING, kStoredPlaceSearchPadList, lists(kStoredPlaceSearchPadList), true},
     {"nameEdit", "NameEditGeometry", -1, kNameEdit, count(kNameEdit), nullptr, 0, 2, SHEET_PANEL_LETTERS, nullptr, 0,
      true},
     {"nameEditHidden", "NameEditGeometry", -1, kNameEdit, count(kNameEdit), nullptr, 0, 2, SHEET_PANEL_HIDDEN, nullptr,

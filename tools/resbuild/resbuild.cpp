@@ -82,25 +82,29 @@ void drawFrame(uint16_t* out, int w, int h, Rgb top, Rgb bottom, Rgb border, int
         }
 }
 
-// Seven-segment digit d in a w x h box.
-void drawDigit(uint16_t* out, int w, int h, int d)
+// Seven-segment digit d in a w x h box, white on a dark cell of the skin's colour: the
+// digits stand over the map as well as over the bars, and a row of them reads as one strip.
+void drawDigit(uint16_t* out, int w, int h, int d, Rgb base)
 {
     static const uint8_t seg[10] = {0x3F, 0x06, 0x5B, 0x4F, 0x66, 0x6D, 0x7D, 0x07, 0x7F, 0x6F};
-    std::fill(out, out + w * h, KEY);
-    int t = std::max(1, w / 6);
+    Rgb cell = scale(base, 0.35);
+    std::fill(out, out + w * h, rgb(cell.r, cell.g, cell.b));
+    int mx = std::max(1, w / 6), my = std::max(1, h / 10);
+    int sw = w - 2 * mx, sh = h - 2 * my;
+    int t = std::max(1, sw / 6);
     auto bar = [&](int x0, int y0, int x1, int y1) {
-        for (int y = y0; y < y1 && y < h; y++)
-            for (int x = x0; x < x1 && x < w; x++) out[y * w + x] = rgb(255, 255, 255);
+        for (int y = y0 + my; y < y1 + my && y < h; y++)
+            for (int x = x0 + mx; x < x1 + mx && x < w; x++) out[y * w + x] = rgb(255, 255, 255);
     };
-    int m = h / 2;
+    int m = sh / 2;
     uint8_t s = seg[d % 10];
-    if (s & 0x01) bar(t, 0, w - t, t);
-    if (s & 0x02) bar(w - t, t, w, m);
-    if (s & 0x04) bar(w - t, m, w, h - t);
-    if (s & 0x08) bar(t, h - t, w - t, h);
-    if (s & 0x10) bar(0, m, t, h - t);
+    if (s & 0x01) bar(t, 0, sw - t, t);
+    if (s & 0x02) bar(sw - t, t, sw, m);
+    if (s & 0x04) bar(sw - t, m, sw, sh - t);
+    if (s & 0x08) bar(t, sh - t, sw - t, sh);
+    if (s & 0x10) bar(0, m, t, sh - t);
     if (s & 0x20) bar(0, t, t, m);
-    if (s & 0x40) bar(t, m - t / 2, w - t, m - t / 2 + t);
+    if (s & 0x40) bar(t, m - t / 2, sw - t, m - t / 2 + t);
 }
 
 int evalTerm(const std::string& e, int W, int H)
@@ -145,6 +149,13 @@ const PictureRun* findRun(const PictureTable& t, int index)
     for (const PictureRun& r : t.runs)
         if (index >= r.first && index < r.first + r.count) return &r;
     return nullptr;
+}
+
+// The sign of picture k of a run: its own, else the run's only one.
+const std::string* signOf(const PictureRun* r, int k)
+{
+    if (!r || r->signs.empty()) return nullptr;
+    return k < (int)r->signs.size() ? &r->signs[(size_t)k] : r->signs.size() == 1 ? &r->signs[0] : nullptr;
 }
 
 void put32(std::vector<uint8_t>& b, size_t at, uint32_t v) { qdx_core_PutLeU32(b.data() + at, v); }
@@ -225,7 +236,17 @@ bool qdx_res_ReadPictureTable(const std::string& path, PictureTable* out, std::s
                 return false;
             }
             std::string key = tok.substr(0, eq), value = tok.substr(eq + 1);
-            if (key == "label" || key == "labels" || key == "lines") {
+            if (key == "signs") {
+                size_t start = 0;
+                for (size_t bar; (bar = value.find('|', start)) != std::string::npos; start = bar + 1)
+                    r.signs.push_back(value.substr(start, bar - start));
+                r.signs.push_back(value.substr(start));
+                for (const std::string& sign : r.signs)
+                    if (!qdx_res_IsSign(sign)) {
+                        *error = path + ":" + std::to_string(lineNo) + ": unknown sign " + sign;
+                        return false;
+                    }
+            } else if (key == "label" || key == "labels" || key == "lines") {
                 // "|" separates the captions; "_" stands for a space inside one.
                 std::vector<std::string>& list = key == "lines" ? r.lines : r.labels;
                 std::replace(value.begin(), value.end(), '_', ' ');
@@ -299,7 +320,9 @@ void qdx_res_DrawPicture(const PictureTable& t, int index, int skin, int w, int 
     } else if (kind == "row") {
         bool chosen = k % 6 >= 3;
         int state = k % 3;  // normal, focused, pressed
-        Rgb top = chosen ? scale(base, 1.2) : Rgb{235, 238, 242}, bottom = chosen ? base : Rgb{210, 214, 220};
+        // A marked row is a light tint of the skin's colour, so that the rows' dark text reads on it.
+        Rgb top = chosen ? mix(base, {255, 255, 255}, 0.75) : Rgb{235, 238, 242};
+        Rgb bottom = chosen ? mix(base, {255, 255, 255}, 0.5) : Rgb{210, 214, 220};
         if (state == 1) top = mix(top, {250, 220, 40}, 0.5);
         if (state == 2) { top = scale(top, 0.8); bottom = scale(bottom, 0.8); }
         drawFrame(out, w, h, top, bottom, scale(base, 0.6), 3, 1);
@@ -311,6 +334,22 @@ void qdx_res_DrawPicture(const PictureTable& t, int index, int skin, int w, int 
                 double d = std::hypot(x - cx, y - cy);
                 out[y * w + x] = d > rad ? KEY : d > rad - 1.5 ? rgb(40, 40, 40) : rgb(c.r, c.g, c.b);
             }
+    } else if (kind == "sign") {
+        // A turn picture: a white arrow on a rounded plate of the skin's colour.
+        drawFrame(out, w, h, scale(base, 1.15), scale(base, 0.75), scale(base, 0.45), std::min(w, h) / 5, 1);
+        if (const std::string* sign = signOf(r, k)) qdx_res_DrawSign(*sign, 0, 0, w, h, 255, 255, 255, w, h, out, KEY);
+    } else if (kind == "plate") {
+        // A light plate with a frame of the skin's colour, for dark text over the map; a run
+        // with signs shows each picture's sign in a square at its left end.
+        drawFrame(out, w, h, {252, 252, 248}, {228, 232, 238}, scale(base, 0.8), std::min(w, h) / 5, 2);
+        if (const std::string* sign = signOf(r, k)) {
+            int box = std::max(h * 5 / 8, w * 18 / 100);
+            qdx_res_DrawSign(*sign, 2, 2, std::min(box, w - 4), h - 4, base.r, base.g, base.b, w, h, out, KEY);
+        }
+    } else if (kind == "mark") {
+        // A sign alone on the key colour, in the skin's colour.
+        std::fill(out, out + w * h, KEY);
+        if (const std::string* sign = signOf(r, k)) qdx_res_DrawSign(*sign, 0, 0, w, h, base.r, base.g, base.b, w, h, out, KEY);
     } else if (kind == "bar") {
         drawFrame(out, w, h, scale(base, 0.6), scale(base, 0.3), scale(base, 0.25), 0, 1);
     } else if (kind == "background") {
@@ -345,7 +384,7 @@ void qdx_res_DrawPicture(const PictureTable& t, int index, int skin, int w, int 
                              bw / 10 + 4, std::max(10, bw / 10), 90, 110, 140, w, h, out);
         }
     } else if (kind == "digit") {
-        drawDigit(out, w, h, k);
+        drawDigit(out, w, h, k, base);
     } else if (kind == "page") {
         // A help page: a title band in the skin's colour and a few lines of text under it.
         drawFrame(out, w, h, {250, 250, 246}, {236, 238, 240}, scale(base, 0.6), 0, 1);
@@ -402,6 +441,11 @@ void qdx_res_SkinColours(int skin, uint32_t out[75])
         out[i] = (uint32_t)std::clamp(c.r, 0, 255) | ((uint32_t)std::clamp(c.g, 0, 255) << 8) |
                  ((uint32_t)std::clamp(c.b, 0, 255) << 16);
     }
+    // Words drawn as text on light faces must be dark: 25 is the list rows' text (on the
+    // rows and the marked rows of every list style), 28 the keyword in the search's white
+    // keyword box.
+    Rgb ink = scale(b, 0.3);
+    for (int i : {25, 28}) out[i] = (uint32_t)ink.r | ((uint32_t)ink.g << 8) | ((uint32_t)ink.b << 16);
 }
 
 bool qdx_res_BuildScreenSize(const PictureTable& t, const std::string& dataFolder, int width, int height,
@@ -479,7 +523,7 @@ bool qdx_res_BuildScreenSize(const PictureTable& t, const std::string& dataFolde
         std::vector<uint16_t> group;
         for (int d = 0; d < 10; d++) {
             std::vector<uint16_t> px((size_t)w * h);
-            drawDigit(px.data(), w, h, d);
+            drawDigit(px.data(), w, h, d, skinBase(1));
             group.insert(group.end(), px.begin(), px.end());
         }
         std::vector<uint8_t> gb = pixelBytes(group);

@@ -20,6 +20,8 @@ struct PictureRun {
     std::vector<std::string> lines;  // the text lines of a help page under its title
     // A chart background: per set ("800x480"), the box x, y, width, height its plot stands in.
     std::vector<std::pair<std::string, std::string>> plots;
+    // The sign of each picture of the run (signs.cpp), for the kinds that show one.
+    std::vector<std::string> signs;
 };
 
 struct LabelFont;  // the font the captions are drawn in (labels.cpp)
@@ -42,6 +44,12 @@ bool qdx_res_OpenLabelFont(const std::string& path, PictureTable* t, std::string
 // it would not fit the box's width; keyed pixels stay see-through.
 void qdx_res_DrawText(LabelFont* font, const std::string& utf8, int pixels, int boxX, int boxY, int boxW, int boxH,
                       int r, int g, int b, int w, int h, uint16_t* out);
+// Whether `name` is a sign the builder can draw (signs.cpp).
+bool qdx_res_IsSign(const std::string& name);
+// Draws sign `name` in colour (r, g, b) into the largest centred square of a box of a w x h
+// picture, blended into the pixels under it; keyed pixels take the sign's colour whole.
+void qdx_res_DrawSign(const std::string& name, int boxX, int boxY, int boxW, int boxH, int r, int g, int b, int w,
+                      int h, uint16_t* out, uint16_t keyColour);
 // The start-up picture of an entry (0..7) for a screen of w x h.
 void qdx_res_DrawStartupPicture(int entry, int w, int h, uint16_t* out);
 // The 75 colour words of a skin.
