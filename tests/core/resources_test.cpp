@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -354,6 +355,58 @@ TEST_F(Resources, ColourSchemesAndStyleSets)
     writeAll(root / "Col" / "NaviColor.dll", d);
     EXPECT_EQ(qdx_hmi_LoadColourSchemes(rs.get(), "\\Col"), 1);
     EXPECT_LE(rs->schemeCount, COLOUR_MAX_SCHEMES);
+}
+
+// The message boxes, the import conflict popup and the road-choice prompt write their
+// title (colour word 32) and message (word 31) straight onto the box picture: in every skin
+// both must stand out from the box's average colour (contrast ratio of at least 4.5).
+TEST_F(Resources, BoxTextsStandOutFromTheBoxInEverySkin)
+{
+    auto luminance = [](double r, double g, double b) {
+        auto lin = [](double v) {
+            v /= 255.0;
+            return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * lin(r) + 0.7152 * lin(g) + 0.0722 * lin(b);
+    };
+    for (int skin = 1; skin <= 3; skin++) {
+        uint32_t words[75];
+        qdx_res_SkinColours(skin, words);
+        for (int picture : {1763, 1835}) {
+            for (auto [W, H] : {std::pair{800, 480}, std::pair{240, 320}}) {
+                std::vector<uint16_t> px = expected(picture, skin, W, H);
+                ASSERT_FALSE(px.empty());
+                double r = 0, g = 0, b = 0, n = 0;
+                for (uint16_t p : px) {
+                    if (p == 0x001F) continue;  // the key colour of the rounded corners
+                    n++;
+                    r += ((p >> 11) & 31) * 255.0 / 31;
+                    g += ((p >> 5) & 63) * 255.0 / 63;
+                    b += (p & 31) * 255.0 / 31;
+                }
+                double box = luminance(r / n, g / n, b / n);
+                for (int word : {31, 32}) {
+                    uint32_t c = words[word];  // 0x00BBGGRR
+                    double text = luminance(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF);
+                    double ratio = (std::max(box, text) + 0.05) / (std::min(box, text) + 0.05);
+                    EXPECT_GE(ratio, 4.5) << "skin " << skin << ", picture " << picture << " at " << W << "x" << H
+                                          << ", colour word " << word;
+                }
+            }
+        }
+    }
+}
+
+// A title band names its screen: the captioned band pictures show white text, the bands
+// without a caption none.
+TEST_F(Resources, TitleBandsShowTheirCaption)
+{
+    auto whitePixels = [](const std::vector<uint16_t>& px) { return std::count(px.begin(), px.end(), 0xFFFF); };
+    for (auto [W, H] : {std::pair{800, 480}, std::pair{240, 320}}) {
+        EXPECT_GT(whitePixels(expected(1644, 1, W, H)), 20) << "display settings title, panel, " << W;
+        EXPECT_GT(whitePixels(expected(1678, 1, W, H)), 20) << "button guides title, bar, " << W;
+        EXPECT_EQ(whitePixels(expected(1763, 1, W, H)), 0) << "the message box, no caption, " << W;
+    }
 }
 
 TEST_F(Resources, StartupPictures)

@@ -1,7 +1,8 @@
 // The nearby results list with the input panel hidden, as it opens from the quick nearby
 // menu: in the large and the small portrait size its last shown row and its page-down
 // button answer the pen over their whole height, below the point where a function key of
-// the panel would lie over them, and the list's bottom stays above those keys.
+// the panel would lie over them, and the list's bottom stays above those keys; the quick
+// nearby menu's radius label lies wholly on its button.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,6 +11,8 @@
 #include "core/files/hmi_params.h"
 #include "core/hmi_system.h"
 #include "core/widgets/hmi_button.h"
+#include "core/widgets/hmi_textdraw.h"
+#include "layouts/lay.h"
 #include "screens/destinations/scr_search.h"
 #include "screens/scr.h"
 #include "screens/scr_state.h"
@@ -77,8 +80,8 @@ TEST_P(NearbyAtSize, TheLastShownRowAndPageDownAnswerOverTheirWholeHeight)
 {
     const Size size = GetParam();
     const std::string tag = std::to_string(size.w) + "x" + std::to_string(size.h);
-    // Slots: back, map, then the list's page buttons and rows.
-    const int prevSlot = 2, nextSlot = 3, firstRowSlot = 4;
+    // Slots: back, map, a switched-off one, then the list's page buttons and rows.
+    const int prevSlot = 3, nextSlot = 4, firstRowSlot = 5;
     const int lastRowSlot = firstRowSlot + size.rows - 1;
     auto toHotels = [&] {
         return std::vector<Step>{
@@ -91,8 +94,21 @@ TEST_P(NearbyAtSize, TheLastShownRowAndPageDownAnswerOverTheirWholeHeight)
                  p->panelType = PANEL_LETTERS;
                  qdx_hmi_OpenScreen(SCREEN_MAP_BROWSE, SCREEN_QUICK_NEARBY, 0);
              }},
+            {"", SCREEN_QUICK_NEARBY},
+            {"tap 8", SCREEN_QUICK_NEARBY,
+             [] {
+                 // The radius label is drawn centred on the radius button: the longest one
+                 // lies wholly on it.
+                 uint16_t label[32] = {};
+                 qdx_scr_QuickNearbyRadiusText(label, 32);
+                 int w = 0, h = 0;
+                 qdx_hmi_TextExtent(label, qdx_lay_Store()->pageIndicator.textSize, &w, &h);
+                 const ScreenButton& b = button(2);
+                 EXPECT_GT(w, 0);
+                 EXPECT_LE(w, b.x2 - b.x1 + 1);
+                 EXPECT_LE(h, b.y2 - b.y1 + 1);
+             }},
             {"snapshot quick-nearby-" + tag, SCREEN_QUICK_NEARBY},
-            {"tap 8", SCREEN_QUICK_NEARBY},
             {"tap 9", SCREEN_NEARBY_RESULTS,
              [&] {
                  const NearbyResultsState& r = nearby();
