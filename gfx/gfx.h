@@ -137,7 +137,12 @@ struct MapRasterState {
     const uint32_t* palette;
     int paletteCount;
     int lineMode;
+    // The part of a band the drawing calls write (GfxBandPart): the map view draws every
+    // road's outline ring first and the cores after them, so that no ring cuts a core.
+    int bandPart;
 };
+
+enum GfxBandPart { GFX_BAND_WHOLE = 0, GFX_BAND_RING = 1, GFX_BAND_CORE = 2 };
 
 // ---- The port -------------------------------------------------------------------------------
 struct GfxTrueType;

@@ -47,6 +47,9 @@ uint16_t Palette(const MapRasterState* s, int index)
 }
 
 inline uint16_t Marker(const MapRasterState* s) { return s->penColour ? (uint16_t)(s->penColour - 1) : 0; }
+// The ring pass neither writes nor heeds the marks: they are pixels of the core, which the
+// core pass draws, and rings of one colour come in several widths.
+inline bool Marks(const MapRasterState* s) { return s->bandPart != GFX_BAND_RING; }
 
 inline bool InFrame(const RasterView* f, int x, int y) { return x >= 0 && y >= 0 && x < f->width && y < f->height; }
 
@@ -204,8 +207,9 @@ bool ClipSegment(const MapRasterState* s, int* x1, int* y1, int* x2, int* y2)
     uint16_t* const pixels = f->pixels;
     const ptrdiff_t at = (ptrdiff_t)y * stride + x;  // index of the centre, maybe outside
     const uint16_t pen = s->penColour;
-    for (int k = std::max(lo, kMin), end = std::min(hi, kMax); k <= end; ++k) pixels[at + k * step] = pen;
-    if (outline <= 0 || (s->outlineColour < 0 && s->lineMode < 2)) return;
+    if (s->bandPart != GFX_BAND_RING)
+        for (int k = std::max(lo, kMin), end = std::min(hi, kMax); k <= end; ++k) pixels[at + k * step] = pen;
+    if (outline <= 0 || s->bandPart == GFX_BAND_CORE || (s->outlineColour < 0 && s->lineMode < 2)) return;
     for (int j = 1; j <= outline; ++j) {
         for (int side = 0; side < 2; ++side) {
             const int k = side ? hi + j : lo - j;
@@ -354,7 +358,7 @@ void ThickSegment(MapRasterState* s, const RasterView* f, int x1, int y1, int x2
     }
     qdx_gfx_DrawJoinDisc(s, f, x2, y2, RowWidth(s, y2, s->innerWidthOdd), side, type);
     int r = RowWidth(s, y1, s->innerWidthOdd) >> 1;
-    if (r > 2) {
+    if (r > 2 && Marks(s)) {
         if (InFrame(f, x1, y1)) gfx_Row(f, y1)[x1] = Marker(s);
         if (InFrame(f, x2, y2)) gfx_Row(f, y2)[x2] = Marker(s);
     }
@@ -486,13 +490,14 @@ void qdx_gfx_SetMapAreaColours(MapRasterState* s, int surfaceId, uint32_t fill, 
 void qdx_gfx_DrawJoinDisc(MapRasterState* s, const RasterView* f, int x, int y, int width, bool side, int type)
 {
     if (!f || !f->pixels) return;
-    if (InFrame(f, x, y) && gfx_Row(f, y)[x] == Marker(s)) return;
+    if (Marks(s) && InFrame(f, x, y) && gfx_Row(f, y)[x] == Marker(s)) return;
     if (s->is3d) width = RowWidth(s, y, width);
     if (width > 1 && width % 2 == 0) width -= 1;
     const int r = width >> 1, outer = r + s->outlineWidth;
     if (outer > 64) return;
     if (width <= 1) {
-        if (InFrame(f, x, y)) gfx_Row(f, y)[x] = type == 3 ? SlopeShade(s->penColour, 1, 0) : s->penColour;
+        if (InFrame(f, x, y) && s->bandPart != GFX_BAND_RING)
+            gfx_Row(f, y)[x] = type == 3 ? SlopeShade(s->penColour, 1, 0) : s->penColour;
         return;
     }
     uint16_t first, second;
@@ -505,7 +510,8 @@ void qdx_gfx_DrawJoinDisc(MapRasterState* s, const RasterView* f, int x, int y, 
     } else {
         first = second = (uint16_t)s->outlineColour;
     }
-    const bool ring = s->outlineColour >= 0 || type == 2 || type == 3;
+    const bool ring = (s->outlineColour >= 0 || type == 2 || type == 3) && s->bandPart != GFX_BAND_CORE;
+    const bool core = s->bandPart != GFX_BAND_RING;
     // The table holds rings up to radius 63 in cells 0..127: an outer radius of 64 walks one
     // cell past its last row and column, which hold nothing, and must not be read. The cell
     // range is cut to the frame first, so the loop below touches only pixels it may write.
@@ -525,7 +531,8 @@ void qdx_gfx_DrawJoinDisc(MapRasterState* s, const RasterView* f, int x, int y, 
             if (ho < 0) continue;
             const int hc = kReach.h[r][row];
             uint16_t* line = gfx_Row(f, y + row - 64) + dx;
-            for (int col = std::max(64 - hc, colLo), end = std::min(64 + hc, colHi); col <= end; ++col) line[col] = pen;
+            if (core)
+                for (int col = std::max(64 - hc, colLo), end = std::min(64 + hc, colHi); col <= end; ++col) line[col] = pen;
             if (!ring) continue;
             const uint8_t* cells = s->disc[row];
             const bool below = row > 64;

@@ -59,6 +59,103 @@ void StrokeShape(int surface, const ViewTransform* v, const MdMapObject* o, int 
     qdx_gfx_DrawMapPolyline(&mv->raster, surface, sc->screen, n, oneWay);
 }
 
+// Arrow marks along a thin one-way road, in its direction of travel.
+void ArrowMarks(int surface, const GfxPoint* pts, int n, int oneWay)
+{
+    MapViewScratch* sc = qdx_md_Scratch();
+    if (!sc) return;
+    int32_t* xy = sc->arrowXY;
+    for (int i = 0; i < n; i++) {
+        const GfxPoint& q = oneWay == 2 ? pts[n - 1 - i] : pts[i];
+        xy[2 * i] = q.x;
+        xy[2 * i + 1] = q.y;
+    }
+    qdx_md_DrawDirectionArrows(surface, xy, n, 5, 10, 0x804020);
+}
+
+bool ShadedBands(const MapViewState* mv) { return mv->raster.lineMode >= 1 && mv->raster.lineMode <= 3; }
+
+void DrawQueuedCores(int surface, const ViewTransform* v)
+{
+    MapViewState* mv = qdx_md_GetMapView();
+    MapViewScratch* sc = qdx_md_Scratch();
+    if (!mv || !sc) return;
+    MdRoadQueue& q = sc->roadQueue;
+    // A counting sort on the rank keeps the layer's order within a class.
+    int start[257] = {};
+    for (int i = 0; i < q.roadCount; i++) start[q.roads[i].rank + 1]++;
+    for (int r = 1; r <= 256; r++) start[r] += start[r - 1];
+    for (int i = 0; i < q.roadCount; i++) q.order[start[q.roads[i].rank]++] = (uint16_t)i;
+    MapRasterState* rs = &mv->raster;
+    const int saved = rs->bandPart;
+    rs->bandPart = ShadedBands(mv) ? GFX_BAND_WHOLE : GFX_BAND_CORE;
+    for (int i = 0; i < q.roadCount; i++) {
+        const MdQueuedRoad& r = q.roads[q.order[i]];
+        if (v->mode == MD_VIEW_3D) qdx_gfx_BuildRowWidthTable(rs, true, v->top, v->bottom, r.width);
+        qdx_gfx_SetMapPen(rs, r.colour, r.width, r.pattern, r.outlineColour, r.outerWidth);
+        qdx_gfx_DrawMapPolyline(rs, surface, q.points + r.first, r.count, r.oneWay);
+        if (r.marks) ArrowMarks(surface, q.points + r.first, r.count, r.oneWay);
+    }
+    rs->bandPart = saved;
+    q.roadCount = 0;
+    q.pointCount = 0;
+}
+
+// One part of a road in screen points: its ring now (the pen is set), its core queued.
+void QueuePart(int surface, const ViewTransform* v, const GfxPoint* pts, int n, const MdQueuedRoad& road)
+{
+    MapViewState* mv = qdx_md_GetMapView();
+    MapViewScratch* sc = qdx_md_Scratch();
+    if (n < 2) return;
+    MdRoadQueue& q = sc->roadQueue;
+    if (road.outlineColour >= 0 && !ShadedBands(mv)) {
+        mv->raster.bandPart = GFX_BAND_RING;
+        qdx_gfx_DrawMapPolyline(&mv->raster, surface, pts, n, 0);
+        mv->raster.bandPart = GFX_BAND_WHOLE;
+    }
+    if (q.roadCount >= MD_ROAD_QUEUE_ROADS || q.pointCount + n > MD_ROAD_QUEUE_POINTS) {
+        // Drawing the held cores now keeps the order within what was held; the pen of this
+        // part is set again, since the cores took the rasteriser's pen.
+        DrawQueuedCores(surface, v);
+        if (v->mode == MD_VIEW_3D) qdx_gfx_BuildRowWidthTable(&mv->raster, true, v->top, v->bottom, road.width);
+        qdx_gfx_SetMapPen(&mv->raster, road.colour, road.width, road.pattern, road.outlineColour, road.outerWidth);
+    }
+    if (n > MD_ROAD_QUEUE_POINTS) return;
+    MdQueuedRoad& r = q.roads[q.roadCount++];
+    r = road;
+    r.first = q.pointCount;
+    r.count = n;
+    std::memcpy(q.points + q.pointCount, pts, sizeof(GfxPoint) * (size_t)n);
+    q.pointCount += n;
+}
+
+void QueueRoad(int surface, const ViewTransform* v, const MdMapObject* o, const PenStyle* pen, const PenStyle* outline,
+               int oneWay, bool marks)
+{
+    MapViewScratch* sc = qdx_md_Scratch();
+    MdQueuedRoad road{};
+    road.colour = pen->colour;
+    road.width = pen->width;
+    road.pattern = pen->pattern;
+    road.outlineColour = outline ? outline->colour : -1;
+    road.outerWidth = outline ? outline->width : 0;
+    road.rank = (uint8_t)qdx_md_RoadRank(o->classCode);
+    road.oneWay = (int8_t)oneWay;
+    road.marks = marks;
+    if (v->mode == MD_VIEW_3D) {
+        int np = MD_MAX_CLIP_PARTS;
+        int32_t sizes[MD_MAX_CLIP_PARTS];
+        qdx_md_ClipPolyline3D(v, o->xy, o->count, sc->clipXY, sizes, &np);
+        for (int p = 0, at = 0; p < np; p++) {
+            for (int i = 0; i < sizes[p]; i++) sc->screen[i] = GfxPoint{sc->clipXY[2 * (at + i)], sc->clipXY[2 * (at + i) + 1]};
+            QueuePart(surface, v, sc->screen, sizes[p], road);
+            at += sizes[p];
+        }
+        return;
+    }
+    QueuePart(surface, v, sc->screen, ProjectFlat(v, o->xy, o->count, sc->screen), road);
+}
+
 int32_t CrossNearRow(int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t nearRow)
 {
     if (y1 == y0) return x0;
@@ -245,18 +342,18 @@ int32_t qdx_md_DrawRoadObject(int surface, const ViewTransform* v, const MdMapOb
     // rasteriser draws them inside pens of 5 pixels and more; thinner one-way roads get
     // arrow marks along them at the detailed scales, where a driver can read them.
     int oneWay = k < 59 ? o->oneWay : 0;
-    if (pen) StrokeShape(surface, v, o, oneWay);
-    if (pen && (oneWay == 1 || oneWay == 2) && pen->width < 5 && v->scale <= 5000 && v->mode != MD_VIEW_3D) {
-        MapViewScratch* sc = qdx_md_Scratch();
-        if (!sc) return MD_ERR_NOT_READY;
-        int32_t* xy = sc->arrowXY;
-        int n = ProjectFlat(v, o->xy, o->count, sc->screen);
-        for (int i = 0; i < n; i++) {
-            const GfxPoint& q = oneWay == 2 ? sc->screen[n - 1 - i] : sc->screen[i];
-            xy[2 * i] = q.x;
-            xy[2 * i + 1] = q.y;
+    const bool marks =
+        pen && (oneWay == 1 || oneWay == 2) && pen->width < 5 && v->scale <= 5000 && v->mode != MD_VIEW_3D;
+    MapViewScratch* sc = qdx_md_Scratch();
+    if (pen && sc && sc->roadQueue.active) {
+        QueueRoad(surface, v, o, pen, outline, oneWay, marks);
+    } else {
+        if (pen) StrokeShape(surface, v, o, oneWay);
+        if (marks) {
+            if (!sc) return MD_ERR_NOT_READY;
+            int n = ProjectFlat(v, o->xy, o->count, sc->screen);
+            ArrowMarks(surface, sc->screen, n, oneWay);
         }
-        qdx_md_DrawDirectionArrows(surface, xy, n, 5, 10, 0x804020);
     }
     if (labelFlag && (o->attr & 0xF) < 3 && !qdx_md_IsNameEmpty(o->name))
         qdx_md_AddRoadLabel(v, o->xy, o->count, &box, o->name, v->labelColour, v->labelHalo, v->labelSize);
@@ -475,4 +572,33 @@ int32_t qdx_md_DrawPointFeature(int surface, const ViewTransform* v, const MdMap
         qdx_gfx_DrawText(sx - w / 2, sy + 8, o->name, colour, halo, sizeCode, surface);
     }
     return MD_OK;
+}
+
+int qdx_md_RoadRank(int32_t classCode)
+{
+    // Kinds 51..66 from the least important up: the minor kinds, service roads, living
+    // streets, the other ramps, residential, unclassified, tertiary, secondary, the motorway
+    // and trunk ramps, primary, trunk, motorway. Anything else lies under them all.
+    static const uint8_t kRank[16] = {1, 2, 3, 4, 5, 6, 8, 9, 10, 11, 7, 12, 13, 13, 14, 15};
+    const int k = classCode % 100;
+    return k >= 51 && k <= 66 ? kRank[k - 51] : 0;
+}
+
+void qdx_md_BeginRoadQueue()
+{
+    MapViewScratch* sc = qdx_md_Scratch();
+    if (!sc) return;
+    sc->roadQueue.active = true;
+    sc->roadQueue.roadCount = 0;
+    sc->roadQueue.pointCount = 0;
+}
+
+void qdx_md_EndRoadQueue(int surface, const ViewTransform* view, int drawCores)
+{
+    MapViewScratch* sc = qdx_md_Scratch();
+    if (!sc || !sc->roadQueue.active) return;
+    if (drawCores && view) DrawQueuedCores(surface, view);
+    sc->roadQueue.active = false;
+    sc->roadQueue.roadCount = 0;
+    sc->roadQueue.pointCount = 0;
 }

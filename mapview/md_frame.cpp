@@ -315,7 +315,10 @@ int32_t qdx_md_DrawRoadLayer(const ViewTransform* view, int surface, int roadNam
     MapViewState* mv = qdx_md_GetMapView();
     if (!mv || !view) return MD_ERR_NOT_READY;
     LayerContext lc{mv, view, surface, roadNames, 0};
-    return WalkLayer(&lc, 1, 2, VisitRoad);
+    qdx_md_BeginRoadQueue();
+    int32_t rc = WalkLayer(&lc, 1, 2, VisitRoad);
+    qdx_md_EndRoadQueue(surface, view, rc != MD_ERR_CANCELLED && !mv->cancelRequest);
+    return rc;
 }
 
 int32_t qdx_md_DrawPointLayer(const ViewTransform* view, int surface, int mainFlag)

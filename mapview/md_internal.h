@@ -230,6 +230,14 @@ int32_t qdx_md_DrawAreaObject(int surface, const ViewTransform* view, const MdMa
 int32_t qdx_md_DrawTileShape(int surface, const ViewTransform* view, const MdMapObject* obj, const PenStyle* pen);
 int32_t qdx_md_DrawRoadObject(int surface, const ViewTransform* view, const MdMapObject* obj, const PenStyle* pen,
                               const PenStyle* outline, int labelFlag);
+// Between the two calls a road drawn by qdx_md_DrawRoadObject gets its outline ring at once
+// and its core later: the end (or a full queue) draws the held cores by their class's
+// importance, the least important first, so that a road is never drawn over by a lesser
+// one and no ring cuts a core. drawCores 0 (a cancelled frame) drops them.
+void qdx_md_BeginRoadQueue();
+void qdx_md_EndRoadQueue(int surface, const ViewTransform* view, int drawCores);
+// Rank of a road class's importance (by its kind, code % 100): higher is more important.
+int qdx_md_RoadRank(int32_t classCode);
 int32_t qdx_md_DrawTilePolygons(int surface, const ViewTransform* view, const MdMapObject* obj,
                                 const FillStyle* fill);
 int32_t qdx_md_DrawPointObject(int surface, const ViewTransform* view, const MdMapObject* obj,
@@ -428,6 +436,25 @@ void qdx_md_DrawNumberedPointIcon(int32_t x, int32_t y, int32_t icon, int32_t in
 constexpr int MD_SCREEN_CAP = MD_MAX_PART_POINTS + 2 * MD_MAX_CLIP_PARTS + 2;  // a part, two crossings per cut part, a closing point
 constexpr int MD_LOCATE_SHAPE_POINTS = 256;  // points of a via point's link read to place the vehicle
 constexpr int MD_STYLE_ROW_BYTES = 16 * 1024;  // the largest style section: 1024 render records of 16 bytes
+constexpr int MD_ROAD_QUEUE_ROADS = 4096;      // road cores a frame holds back before it must draw them
+constexpr int MD_ROAD_QUEUE_POINTS = 32768;    // their screen points
+
+// A road part whose core waits for the end of the road layer: its screen points in the
+// queue's point block, its pen as the rasteriser takes it, its class's rank of importance.
+struct MdQueuedRoad {
+    int32_t first, count;
+    int16_t colour, width, pattern, outlineColour, outerWidth;
+    uint8_t rank;
+    int8_t oneWay;  // passed to the rasteriser (its arrows inside wide pens)
+    bool marks;     // arrow marks along a thin one-way road
+};
+struct MdRoadQueue {
+    bool active;
+    int32_t roadCount, pointCount;
+    MdQueuedRoad roads[MD_ROAD_QUEUE_ROADS];
+    uint16_t order[MD_ROAD_QUEUE_ROADS];
+    GfxPoint points[MD_ROAD_QUEUE_POINTS];
+};
 
 struct MapViewScratch {
     MdbPartBuffers parts;  // the part of the layer walk, as the map data decoded it
@@ -453,6 +480,8 @@ struct MapViewScratch {
     int32_t locateShape[2 * MD_LOCATE_SHAPE_POINTS];
     // The style files: the rows of the section being read.
     uint8_t styleRows[MD_STYLE_ROW_BYTES];
+    // The road layer's cores, drawn by importance once its walk is done.
+    MdRoadQueue roadQueue;
     // The route overlay's network links of route links, kept from frame to frame (a zeroed
     // block is an empty cache).
     NetworkLinkCache linkCache;

@@ -28,8 +28,9 @@
 
 namespace {
 
-// Row pictures by row and kind (kinds 1, 2, 3).
-constexpr int32_t kRowPictures[3][3] = {{170, 166, 167}, {169, 164, 165}, {168, 162, 163}};
+// Row pictures by row and kind: an interchange (type 6), leaving the road (sub-type 5, or
+// type 5 with sub-type 0) and a side road ahead (sub-type 3).
+constexpr int32_t kRowPictures[3][3] = {{167, 166, 170}, {165, 164, 169}, {163, 162, 168}};
 constexpr int32_t DIGIT_TEXT_COLOUR = 0xFFFFFF;
 
 int kindOfRow13(const Maneuver& m)
@@ -69,7 +70,7 @@ void drawRow(int row, const Maneuver& m, int kind)
                                    {g.row2DistanceX, g.row2DistanceY, g.row2DistanceWidth, g.row2DistanceHeight},
                                    {g.row3DistanceX, g.row3DistanceY, g.row3DistanceWidth, g.row3DistanceHeight}};
     int surface = qdx_scr_Surface();
-    qdx_scr_DrawPicture(kRowPictures[row][kind - 1], px[row], py[row], surface);
+    qdx_scr_DrawPicture(qdx_scr_GuidancePanelPicture(row, kind), px[row], py[row], surface);
     // The main name before "(", else the first alternative, else the whole name.
     uint16_t name[GD_TEXT_CHARS + 1] = {};
     std::memcpy(name, m.junctionName[0] ? m.junctionName : m.nameAhead, GD_TEXT_CHARS * sizeof(uint16_t));
@@ -113,6 +114,11 @@ int16_t portraitBarShift()
 }
 
 }  // namespace
+
+int32_t qdx_scr_GuidancePanelPicture(int row, int kind)
+{
+    return row >= 0 && row < 3 && kind >= 1 && kind <= 3 ? kRowPictures[row][kind - 1] : 0;
+}
 
 GuidancePanelRows qdx_scr_GuidancePanelRows(const GuidanceOutput* out)
 {
@@ -169,7 +175,8 @@ void qdx_scr_DrawDigitGlyph(uint16_t ch, int x, int y)
     // line fitting, which would refuse a glyph as wide as its cell.
     const SkinPicture* zero = &qdx_lay_Sources()->pictures[0];
     int surface = qdx_scr_Surface();
-    if (zero->pixels) {
+    // A digit set drawn on the key colour has no cell background to take.
+    if (zero->pixels && zero->pixels[0] != 0x001F) {
         uint16_t c = zero->pixels[0];
         int32_t cell = (int32_t)((((c >> 11) & 31) << 3) | ((((c >> 5) & 63) << 2) << 8) | (((c & 31) << 3) << 16));
         qdx_gfx_DrawRect(x, y, x + digitWidth() - 1, y + digitHeight() - 1, 1, cell, cell, surface);
@@ -203,11 +210,16 @@ void qdx_scr_DrawRemainingDistanceDigits(int16_t variant, double distance, const
     int dw = digitWidth();
     int cells = count + (tenths >= 0 ? 2 : 0) + unitGlyphs;
     const MainMapGeometry& g = qdx_lay_Store()->mainMap;
-    int boxLeft = g.distanceDigitsX, boxWidth = qdx_scr_PictureWidth(899), top = g.distanceDigitsY;
+    const RemainingDistanceGeometry& rd = qdx_lay_Store()->remainingDistance;
+    int boxLeft = g.distanceDigitsX, boxWidth = rd.distanceFieldWidth, top = g.distanceDigitsY;
+    bool browse = qdx_scr_GetCurrentScreenId() == 660001;
     if (variant == 1) {  // the next-road box
         boxLeft = g.nextTurnDistanceX, boxWidth = g.nextTurnDistanceWidth, top = g.nextTurnDistanceY;
+    } else if (browse) {  // the map browse screen keeps its own field
+        boxLeft = rd.browseDistanceX, boxWidth = rd.browseDistanceWidth, top = rd.browseDistanceY;
     }
-    top += portraitBarShift();
+    if (variant != 1)
+        top += browse && qdx_scr_IsPortraitScreen() ? qdx_scr_State()->mainMap.barOffset : portraitBarShift();
     int x = boxLeft + (boxWidth - cells * dw) / 2;
     for (int i = 0; i < count; ++i, x += dw) qdx_scr_DrawDigitPicture(digits[i], x, top);
     if (tenths >= 0) {

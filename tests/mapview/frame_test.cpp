@@ -261,6 +261,64 @@ TEST_F(FrameTest, RoadsAreFilteredByScaleAndForm)
     }
 }
 
+// A residential street crossing a primary road, met by the layer walk before or after it:
+// the crossing shows the primary's core, and the street's core runs on over the primary's
+// outline up to that core (every ring goes down before any core), in the flat and 3D views.
+TEST_F(FrameTest, MoreImportantRoadsLieOverLesserOnesWhereTheyCross)
+{
+    for (bool streetFirst : {false, true}) {
+        for (int is3D : {0, 1}) {
+            SCOPED_TRACE(std::string(streetFirst ? "street first" : "primary first") + (is3D ? ", 3D" : ""));
+            FixtureMap cross;
+            const std::vector<int32_t> primary = {kMonacoX - 100000, kMonacoY, kMonacoX + 100000, kMonacoY};
+            const std::vector<int32_t> street = {kMonacoX, kMonacoY - 100000, kMonacoX, kMonacoY + 100000};
+            if (streetFirst) cross.Add(2, 5, 157, street);
+            cross.Add(2, 5, 163, primary);
+            if (!streetFirst) cross.Add(2, 5, 157, street);
+            cross.Seal();
+            mv->env.source = cross.Source();
+            qdx_md_Set3DMode(is3D, 32);
+            MapViewport v = vp;
+            v.anchorY = is3D ? kH - 60 : kH / 2;
+            v.force = 1;
+            ASSERT_EQ(qdx_md_DrawMap(kMonacoX, kMonacoY, v), 0);
+            std::vector<uint16_t> pix = Snapshot(2);
+            auto at = [&](int x, int y) { return pix[(size_t)y * kW + x]; };
+            const uint16_t bg = at(kW - 1, 0);
+            // The primary's band on a column well beside the street: its rows and its core colour.
+            const int side = kW / 2 + 60;
+            int top = -1, bottom = -1;
+            for (int y = 0; y < kH; y++)
+                if (at(side, y) != bg && (is3D == 0 || y > kH / 2)) {
+                    if (top < 0) top = y;
+                    bottom = y;
+                }
+            ASSERT_GE(top, 0);
+            ASSERT_GE(bottom - top, 6) << "a core with an outline on both sides";
+            const int row = (top + bottom) / 2;
+            const uint16_t primaryCore = at(side, row);
+            // The street's core on a row well away from the primary.
+            const int away = is3D ? row + 20 : row + 40;
+            int left = -1, right = -1;
+            for (int x = 0; x < kW; x++)
+                if (at(x, away) != bg) {
+                    if (left < 0) left = x;
+                    right = x;
+                }
+            ASSERT_GE(left, 0);
+            const int column = (left + right) / 2;
+            const uint16_t streetCore = at(column, away);
+            ASSERT_NE(primaryCore, streetCore);
+            EXPECT_EQ(at(column, row), primaryCore);
+            // The primary's outline rows next to its core: the street's core crosses them.
+            EXPECT_NE(at(side, top), primaryCore);
+            EXPECT_EQ(at(column, top), streetCore);
+            EXPECT_EQ(at(column, bottom), streetCore);
+        }
+    }
+    qdx_md_Set3DMode(0, 32);
+}
+
 TEST_F(FrameTest, PointSwitchDropsPointLabelsAndRoadNamesFollowTheOption)
 {
     ASSERT_EQ(qdx_md_DrawMap(kMonacoX, kMonacoY, vp), 0);
