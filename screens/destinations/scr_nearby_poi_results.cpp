@@ -241,7 +241,7 @@ const TextFieldScreen kScreen = {
     .startSecondFlag = 1,
     .stayIds = kStayIds,
     .drawOwn = nullptr,
-    .titlePicture = 0,
+    .titlePicture = kSearchTitleBand,
 };
 
 int32_t enter()

@@ -605,8 +605,9 @@ double contrast(uint32_t word, uint16_t px565)
 
 // Text drawn in a colour word must read on the face it is drawn on, in every skin: the list
 // rows' text on the plain and the marked rows of the default and the pad-side styles, the
-// search keyword in its white box. And the region button has its pressed and focused faces
-// (a focus left on it after the region choice showed no face at all).
+// search keyword in its white box, the texts on the bottom bar, the chosen point's name on
+// its callout. And the region button has its pressed and focused faces (a focus left on it
+// after the region choice showed none).
 TEST_F(Resources, TextColourWordsReadOnTheirFacesAndTheRegionButtonHasAllFaces)
 {
     for (int skin = 1; skin <= 3; ++skin) {
@@ -623,6 +624,17 @@ TEST_F(Resources, TextColourWordsReadOnTheirFacesAndTheRegionButtonHasAllFaces)
                         << "skin " << skin << " picture " << first + k << " line " << y;
             }
         EXPECT_GE(contrast(words[28], 0xFFFF), 4.5) << "skin " << skin;
+        // The page indicator, radius label and hint line on the bottom bar.
+        std::vector<uint16_t> bar = expected(391, skin, 800, 480);
+        int w = 0, h = 0;
+        ASSERT_TRUE(qdx_res_PictureSize(table, 391, 800, 480, &w, &h));
+        for (int word : {64, 66})
+            for (int y = 2; y < h - 2; ++y)
+                EXPECT_GE(contrast(words[word], bar[(size_t)y * w + w / 2]), 4.5) << "skin " << skin << " word " << word;
+        // The chosen point's name on its callout (word 72 as a 16-bit fill).
+        uint32_t fill = words[72];
+        uint16_t fill565 = (uint16_t)((((fill & 0xFF) >> 3) << 11) | ((((fill >> 8) & 0xFF) >> 2) << 5) | (((fill >> 16) & 0xFF) >> 3));
+        EXPECT_GE(contrast(words[70], fill565), 4.5) << "skin " << skin;
     }
     int w0 = 0, h0 = 0;
     ASSERT_TRUE(qdx_res_PictureSize(table, 1022, 800, 480, &w0, &h0));

@@ -472,6 +472,11 @@ void qdx_res_SkinColours(int skin, uint32_t out[75])
     // keyword box.
     Rgb ink = scale(b, 0.3);
     for (int i : {25, 28}) out[i] = (uint32_t)ink.r | ((uint32_t)ink.g << 8) | ((uint32_t)ink.b << 16);
+    // And light on dark faces: 64 and 66 are the page indicator's and the search radius
+    // label's text and the hint line's on the bottom bar, 70 the chosen point's name on its
+    // callout filled with 72.
+    Rgb paper = mix(b, {255, 255, 255}, 0.85);
+    for (int i : {64, 66, 70}) out[i] = (uint32_t)paper.r | ((uint32_t)paper.g << 8) | ((uint32_t)paper.b << 16);
 }
 
 bool qdx_res_BuildScreenSize(const PictureTable& t, const std::string& dataFolder, int width, int height,
