@@ -29,6 +29,8 @@
 #include "mapdata/mdb_blocks.h"
 #include "routing/rp.h"
 
+static_assert((int)GD_LEGS == (int)RP_MAX_LEGS, "one junction list per route leg");
+
 namespace {
 int32_t PointTime(const RoutePoint* p) { return (int32_t)(p->flags & 0xFFFFu); }  // tenths of a second
 int32_t RoundedSeconds(int32_t tenths) { return (tenths + 5) / 10; }
@@ -181,6 +183,7 @@ int32_t ExtendWindow(GuidanceState* gd, MapDataStore* store, const PlannedRoute*
     if (drop > gd->windowCount) return GD_FAILED;
     if (gd->windowCount > 0 && IsDestination(out.maneuvers[gd->windowCount - 1])) {
         if (drop >= gd->windowCount) return 4;
+        if (drop <= 0) return GD_FOLLOWED;
         DropThrough(&lists, out.maneuvers[drop - 1]);
         std::memmove(&out.maneuvers[0], &out.maneuvers[drop], sizeof(Maneuver) * (size_t)(gd->windowCount - drop));
         for (int32_t k = gd->windowCount - drop; k < GD_MAX_MANEUVERS; k++) out.maneuvers[k] = Maneuver{};

@@ -404,19 +404,23 @@ int32_t qdx_gd_TrackRouteProgress(int32_t distance, int32_t mode, int32_t* x, in
     MapDataStore* store = ctx->mapDataStore;
     GdSimulation s = gd->sim;
     if (mode == 1) {
-        // The matched link among the route points of the legs not yet passed.
+        // The matched link among guidance's junction entries (from the vehicle on to the
+        // window's end) of the legs not yet passed.
         const CurrentPosition* pos = ctx->position;
-        bool forward = (pos->flags & LOC_POS_FORWARD) != 0;
+        const bool forward = (pos->flags & LOC_POS_FORWARD) != 0;
+        const JunctionLists& j = gd->junctions;
         int32_t first = FirstOpenLeg(r);
         bool found = false;
-        for (int32_t a = std::max(first, (int32_t)gd->vehicle.leg); first >= 0 && a < r->legCount && !found; a++) {
+        for (int32_t a = std::max(first, (int32_t)gd->vehicle.leg); first >= 0 && a < j.count && a < GD_LEGS && !found;
+             a++) {
             if (qdx_rp_LegPassed(&r->legs[a]) != 0) continue;
-            for (int32_t i = 0; PointAt(r, a, i); i++) {
-                const RoutePoint* p = PointAt(r, a, i);
-                if (p->tile == pos->tile && p->link == pos->link && qdx_rp_PointReversed(p) != forward) {
+            for (int32_t e = 0; e < j.legs[a].entryCount; e++) {
+                const JunctionEntry& x = j.legs[a].entries[e];
+                if (x.tile == pos->tile && x.link == pos->link && (x.direction == 1) != forward && PointAt(r, a, x.point)) {
                     s = GdSimulation{};
                     s.leg = (int16_t)a;
-                    s.point = (int16_t)i;
+                    s.point = x.point;
+                    s.entry = (int16_t)e;
                     found = true;
                     break;
                 }

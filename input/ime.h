@@ -95,6 +95,8 @@ int qdx_ime_FindStrokeEntry(const StrokeTable* table, const char* codes);
 // *count 0 when none do, codes are empty or too long, or the table is damaged (a run
 // outside the character array).
 const uint16_t* qdx_ime_LookupStrokeCandidates(const StrokeTable* table, const char* codes, int* count);
+// The number of strokes of a character of the table's set (GB 2312), 0 for any other.
+int qdx_ime_StrokeCount(uint16_t code);
 
 // Follow-on characters. The outside phrase library is called as (character, capacity, buffer,
 // mode) and returns how many characters it wrote from the start of buffer; the caller's

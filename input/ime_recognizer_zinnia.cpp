@@ -14,7 +14,8 @@
 // kMoveReach strokes written first), and each character keeps its best score over them. A
 // writing's scores sit higher or lower as a whole, so each is taken relative to the mean of
 // that writing's first candidates; a reordered writing's score loses kReorderPenalty, so the
-// order as written wins a near tie.
+// order as written wins a near tie. A reordering is the same strokes in another order, so it
+// names only characters of the ink's stroke count (the stroke table's counts).
 // The ink is walked with a bound (the raw ink's 1024 points and its two terminators), so ink
 // that lacks its terminators is cut there rather than read past its end.
 #include "input/ime.h"
@@ -196,7 +197,10 @@ void Classify(ZinniaWork* w, int strokes, bool reordered, int* count)
     if (size) mean /= (float)size;
     for (size_t i = 0; i < size; ++i) {
         uint16_t code = CodeOf(zinnia_result_value(result, i));
-        if (code) Gather(w, count, code, zinnia_result_score(result, i) - mean - (reordered ? kReorderPenalty : 0));
+        // A reordering says the writer wrote this character's strokes in another order, so
+        // it can only name a character of as many strokes as the ink holds.
+        if (!code || (reordered && qdx_ime_StrokeCount(code) != strokes)) continue;
+        Gather(w, count, code, zinnia_result_score(result, i) - mean - (reordered ? kReorderPenalty : 0));
     }
     zinnia_result_destroy(result);
 }

@@ -9,6 +9,7 @@
 
 #include "base/qdx_bytes.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "ime_stroke_table.inc"
@@ -90,4 +91,13 @@ const uint16_t* qdx_ime_LookupStrokeCandidates(const StrokeTable* table, const c
     if (total == 0 || (uint64_t)start + total > h.chars) return nullptr;
     *count = (int)total;
     return table->chars + start;
+}
+
+int qdx_ime_StrokeCount(uint16_t code)
+{
+    static_assert(sizeof kStrokeCountChars / sizeof kStrokeCountChars[0] == sizeof kStrokeCounts,
+                  "one count per character");
+    const uint16_t* end = kStrokeCountChars + sizeof kStrokeCounts;
+    const uint16_t* at = std::lower_bound(kStrokeCountChars, end, code);
+    return at != end && *at == code ? kStrokeCounts[at - kStrokeCountChars] : 0;
 }

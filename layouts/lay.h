@@ -148,6 +148,7 @@ struct LayoutStore {
     NameSearchGeometry nameSearch;
     CrossingSearchGeometry crossingSearch;
     CategorySearchGeometry categorySearch;
+    NearbyPoiResultsGeometry nearbyPoiResults;
     SearchRadiusGeometry searchRadius;
     QuickPlacesGeometry quickPlaces;
     QuickPlaceEditGeometry quickPlaceEdit;

@@ -1,5 +1,6 @@
 // The search list screens with a text field over a result list (name, crossing and
-// category search) and the search radius page of the quick nearby search.
+// category search, the nearby results) and the search radius page of the quick nearby
+// search.
 #pragma once
 
 #include <cstdint>
@@ -32,6 +33,25 @@ struct SearchListGeometry {
 using NameSearchGeometry = SearchListGeometry;
 using CrossingSearchGeometry = SearchListGeometry;
 using CategorySearchGeometry = SearchListGeometry;
+
+// The nearby results: back, map and a slot kept switched off, then the list, whose
+// rectangle and rows follow the input panel's state as the search lists' do.
+struct NearbyPoiResultsGeometry {
+    int16_t backButtonX;
+    int16_t backButtonY;
+    int16_t mapButtonX;
+    int16_t mapButtonY;
+    int16_t listX;
+    int16_t listY;
+    int16_t listWidth;
+    int16_t listHeight;
+    int16_t rowsPerPage;
+    int16_t rowsPanelHidden;
+    int16_t rowsPanelKeyboard;
+    int16_t listWidthBesideHandwriting;
+    int16_t listHeightBesideHandwriting;
+    int16_t rowsBesideHandwriting;
+};
 
 // Six radius choices in three rows of two (one column of six in 240x320 and 240x400), each
 // a row button with its radio mark at the same place, then OK and back.

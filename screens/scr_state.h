@@ -121,6 +121,10 @@ struct MapHelpersState {
     uint32_t maneuverChangeSeen;  // the next-event trail restarts on a new maneuver
     int16_t trailCount;           // -1 empty
     int32_t trailX[100], trailY[100];
+    // The road-name bar of the cursor screens: the point last named and its name.
+    int32_t namedX, namedY;
+    bool namedValid;
+    uint16_t namedText[256];
 };
 
 // Values of the device configuration the map screens read, with their defaults.

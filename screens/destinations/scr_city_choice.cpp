@@ -58,7 +58,7 @@ const SearchListScreen kScreen = {
     .action = action,
     .rowText = rowText,
     .pick = pick,
-    .titlePicture = 0,
+    .titlePicture = kSearchTitleBand,
 };
 
 int32_t enter()

@@ -107,7 +107,7 @@ const TextFieldScreen kScreen = {
     .startSecondFlag = 0,
     .stayIds = kStayIds,
     .drawOwn = drawOwn,
-    .titlePicture = 0,
+    .titlePicture = kSearchTitleBand,
     .district = 0,
     .districtNow = qdx_scr_CityKeywordCity,
 };

@@ -189,7 +189,7 @@ void drawOwn()
     const CrossingSearchGeometry& g = geometry();
     const ScreenButton& region = qdx_hmi_ButtonStore()[REGION];
     int32_t district = qdx_scr_GetSearchDistrict();
-    if (const uint16_t* path = qdx_hmi_GetPageTitle(&district, 12))
+    if (const uint16_t* path = qdx_scr_DistrictPathFitting(region, &district, g.titleSize))
         qdx_hmi_DrawWideText(TEXT_CENTRE_H | TEXT_CENTRE_V, region.x1, region.y1, region.x2, region.y2, path,
                              (int32_t)g.titleColour, -1, g.titleSize, qdx_scr_Surface());
 }
@@ -210,7 +210,7 @@ const TextFieldScreen kScreen = {
     .startSecondFlag = 0,
     .stayIds = kStayIds,
     .drawOwn = drawOwn,
-    .titlePicture = 0,
+    .titlePicture = 1681,
 };
 
 int32_t enter()

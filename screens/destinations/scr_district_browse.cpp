@@ -262,7 +262,7 @@ const TextFieldScreen kScreen = {
     .startSecondFlag = 1,
     .stayIds = kStayIds,
     .drawOwn = nullptr,
-    .titlePicture = 0,
+    .titlePicture = 1668,
 };
 
 int32_t enter()

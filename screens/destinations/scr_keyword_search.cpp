@@ -154,7 +154,7 @@ void drawOwn()
     int surface = qdx_scr_Surface();
     const ScreenButton& region = qdx_hmi_ButtonStore()[REGION];
     int32_t district = qdx_scr_GetSearchDistrict();
-    if (const uint16_t* path = qdx_hmi_GetPageTitle(&district, 12))
+    if (const uint16_t* path = qdx_scr_DistrictPathFitting(region, &district, g.textSize))
         qdx_hmi_DrawWideText(TEXT_CENTRE_H | TEXT_CENTRE_V, region.x1, region.y1, region.x2, region.y2, path,
                              (int32_t)g.titleColour, -1, g.textSize, surface);
     int W = qdx_lay_Store()->common.screenWidth;
@@ -188,7 +188,7 @@ const TextFieldScreen kScreen = {
     .startSecondFlag = 0,
     .stayIds = kStayIds,
     .drawOwn = drawOwn,
-    .titlePicture = 0,
+    .titlePicture = kTitleBandPicture,
 };
 
 int32_t enter()

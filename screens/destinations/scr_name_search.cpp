@@ -31,8 +31,8 @@ int16_t layoutOwn()
     qdx_scr_PlaceFamily(BACK, g.backButtonX, g.backButtonY, 907);
     qdx_scr_PlaceFamily(MAP, g.mapButtonX, g.mapButtonY, 903);
     // The region button's place, kept empty: this search has no region.
-    qdx_scr_PlaceArea(PLACEHOLDER, g.regionButtonX, g.regionButtonY, qdx_scr_PictureWidth(1022),
-                      qdx_scr_PictureHeight(1022), false)
+    qdx_scr_PlaceArea(PLACEHOLDER, g.regionButtonX, g.regionButtonY, g.regionButtonX + qdx_scr_PictureWidth(1022) - 1,
+                      g.regionButtonY + qdx_scr_PictureHeight(1022) - 1, false)
         ->enabled = 0;
     return OWN_BUTTONS;
 }
@@ -112,7 +112,7 @@ const TextFieldScreen kScreen = {
     .startSecondFlag = 0,
     .stayIds = kStayIds,
     .drawOwn = nullptr,
-    .titlePicture = 0,
+    .titlePicture = 1680,
     .district = kAllDistricts,
 };
 

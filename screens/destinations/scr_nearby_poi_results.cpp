@@ -22,7 +22,7 @@
 
 namespace {
 
-enum : int16_t { BACK = 0, MAP = 1, OWN_BUTTONS = 2 };
+enum : int16_t { BACK = 0, MAP = 1, SPARE = 2, OWN_BUTTONS = 3 };
 enum : int32_t { STAGE_RESULTS = 0, STAGE_CATEGORIES = 1 };
 constexpr uint32_t kDatabases = SEARCH_DB_TRANSIT;
 
@@ -50,12 +50,35 @@ void copyTyped(uint16_t* to, const uint16_t* from)
     for (int n = 0; from && from[n] && n < SEARCH_TYPED_CHARS - 1; ++n) to[n] = from[n];
 }
 
+const NearbyPoiResultsGeometry& geometry() { return qdx_lay_Store()->nearbyPoiResults; }
+
 int16_t layoutOwn()
 {
-    const DistrictBrowseGeometry& g = qdx_lay_Store()->districtBrowse;
+    const NearbyPoiResultsGeometry& g = geometry();
     qdx_scr_PlaceFamily(BACK, g.backButtonX, g.backButtonY, 907);
     qdx_scr_PlaceFamily(MAP, g.mapButtonX, g.mapButtonY, 903);
+    // A slot kept switched off, so the list starts where the other search lists' does.
+    qdx_scr_PlaceArea(SPARE, 0, 0, -1, -1, false)->enabled = 0;
     return OWN_BUTTONS;
+}
+
+void listPlace(int panelHidden, int panelType, int* x, int* y, int* w, int* h, int* rows)
+{
+    const NearbyPoiResultsGeometry& g = geometry();
+    *x = g.listX;
+    *y = g.listY;
+    *w = g.listWidth;
+    *h = g.listHeight;
+    if (panelHidden) {
+        *rows = g.rowsPanelHidden;
+    } else if (panelType == PANEL_HANDWRITING) {
+        *x = g.listX + qdx_lay_Store()->searchField.padListOffset;
+        *w = g.listWidthBesideHandwriting;
+        *h = g.listHeightBesideHandwriting;
+        *rows = g.rowsBesideHandwriting;
+    } else {
+        *rows = g.rowsPanelKeyboard;
+    }
 }
 
 void setCentre(SchListState& st)
@@ -209,7 +232,7 @@ const TextFieldScreen kScreen = {
     .state = &qdx_scr_State()->search.nearby.tf,
     .databases = kDatabases,
     .layoutOwn = layoutOwn,
-    .listPlace = qdx_scr_TextFieldStandardList,
+    .listPlace = listPlace,
     .fieldPlace = qdx_scr_TextFieldStandardField,
     .action = action,
     .textChanged = textChanged,
@@ -218,7 +241,7 @@ const TextFieldScreen kScreen = {
     .startSecondFlag = 1,
     .stayIds = kStayIds,
     .drawOwn = nullptr,
-    .titlePicture = 0,
+    .titlePicture = kSearchTitleBand,
 };
 
 int32_t enter()

@@ -222,7 +222,7 @@ const TextFieldScreen kScreen = {
     .startSecondFlag = 1,
     .stayIds = kStayIds,
     .drawOwn = nullptr,
-    .titlePicture = 0,
+    .titlePicture = kSearchTitleBand,
 };
 
 int32_t enter()

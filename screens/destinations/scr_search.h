@@ -309,6 +309,10 @@ struct TextFieldScreen {
     int32_t (*districtNow)();  // when set, the district its databases open for
 };
 
+// The plain title band, for the search screens without a title picture of their own: the
+// band must be painted, or the screen shown before leaves its buttons in it.
+constexpr int32_t kSearchTitleBand = 390;
+
 int32_t qdx_scr_TextFieldEnter(const TextFieldScreen* t);
 int32_t qdx_scr_TextFieldRelayout(const TextFieldScreen* t, bool keepText);
 int32_t qdx_scr_TextFieldInput(const TextFieldScreen* t, const InputEvent* event);
@@ -335,6 +339,9 @@ void qdx_scr_SearchListPlace(const SearchListGeometry& g, int panelHidden, int p
 // The text-field screen state of a search screen that has a region button (770016, 770018,
 // 770300), or null.
 TextFieldScreenState* qdx_scr_SearchScreenWithRegion(int32_t id);
+// The search district's name path for a region button: its last characters that the
+// button's width holds at the text size, cut at the front with "..".
+const uint16_t* qdx_scr_DistrictPathFitting(const ScreenButton& button, int32_t* district, int textSize);
 
 // ---- the plain list screens (no text field)
 struct SearchListScreen {

@@ -12,6 +12,7 @@
 #include "core/hmi_context.h"
 #include "core/widgets/hmi_button.h"
 #include "core/widgets/hmi_focus.h"
+#include "core/widgets/hmi_string.h"
 #include "core/widgets/hmi_textdraw.h"
 #include "gfx/gfx.h"
 #include "layouts/lay.h"
@@ -446,4 +447,19 @@ TextFieldScreenState* qdx_scr_SearchScreenWithRegion(int32_t id)
     case SCREEN_CATEGORY_SEARCH: return &s->category.tf;
     default: return nullptr;
     }
+}
+
+const uint16_t* qdx_scr_DistrictPathFitting(const ScreenButton& button, int32_t* district, int textSize)
+{
+    // Twelve characters at most; fewer when the button is narrower than they are at the text
+    // size, so that the path loses its front ("..") rather than running over the button.
+    int room = button.x2 - button.x1 - 4;
+    const uint16_t* path = nullptr;
+    for (int chars = 12; chars >= 3; --chars) {
+        path = qdx_hmi_GetPageTitle(district, chars);
+        int w = 0;
+        qdx_hmi_TextExtent(path, textSize, &w, nullptr);
+        if (!path || w <= room) break;
+    }
+    return path;
 }

@@ -169,7 +169,8 @@ void qdx_scr_DrawDigitGlyph(uint16_t ch, int x, int y)
     // line fitting, which would refuse a glyph as wide as its cell.
     const SkinPicture* zero = &qdx_lay_Sources()->pictures[0];
     int surface = qdx_scr_Surface();
-    if (zero->pixels) {
+    // A digit set drawn on the key colour has no cell background to take.
+    if (zero->pixels && zero->pixels[0] != 0x001F) {
         uint16_t c = zero->pixels[0];
         int32_t cell = (int32_t)((((c >> 11) & 31) << 3) | ((((c >> 5) & 63) << 2) << 8) | (((c & 31) << 3) << 16));
         qdx_gfx_DrawRect(x, y, x + digitWidth() - 1, y + digitHeight() - 1, 1, cell, cell, surface);
@@ -203,11 +204,16 @@ void qdx_scr_DrawRemainingDistanceDigits(int16_t variant, double distance, const
     int dw = digitWidth();
     int cells = count + (tenths >= 0 ? 2 : 0) + unitGlyphs;
     const MainMapGeometry& g = qdx_lay_Store()->mainMap;
-    int boxLeft = g.distanceDigitsX, boxWidth = qdx_scr_PictureWidth(899), top = g.distanceDigitsY;
+    const RemainingDistanceGeometry& rd = qdx_lay_Store()->remainingDistance;
+    int boxLeft = g.distanceDigitsX, boxWidth = rd.distanceFieldWidth, top = g.distanceDigitsY;
+    bool browse = qdx_scr_GetCurrentScreenId() == 660001;
     if (variant == 1) {  // the next-road box
         boxLeft = g.nextTurnDistanceX, boxWidth = g.nextTurnDistanceWidth, top = g.nextTurnDistanceY;
+    } else if (browse) {  // the map browse screen keeps its own field
+        boxLeft = rd.browseDistanceX, boxWidth = rd.browseDistanceWidth, top = rd.browseDistanceY;
     }
-    top += portraitBarShift();
+    if (variant != 1)
+        top += browse && qdx_scr_IsPortraitScreen() ? qdx_scr_State()->mainMap.barOffset : portraitBarShift();
     int x = boxLeft + (boxWidth - cells * dw) / 2;
     for (int i = 0; i < count; ++i, x += dw) qdx_scr_DrawDigitPicture(digits[i], x, top);
     if (tenths >= 0) {

@@ -367,7 +367,7 @@ int32_t draw(const ScreenEntry*)
     if (s.barExpanded) qdx_scr_DrawMapBottomPicture();
     qdx_hmi_DrawButtons(&s.screen.buttons);
     qdx_scr_DrawPopupBars();
-    if (s.overlay && p->viewMode != 2) qdx_scr_DrawCurrentRoadName(p->chosenX, p->chosenY, 0);
+    if (s.overlay && p->viewMode != 2) qdx_scr_DrawCursorOverlay(p->chosenX, p->chosenY);
     qdx_hmi_DrawMapStatus(0, 0, 0);
     qdx_gfx_CopySurface(qdx_scr_Surface(), 0);
     return 0;

@@ -81,6 +81,14 @@ int32_t qdx_scr_ShownRemainingTime(double distanceMetres, int32_t routeSeconds, 
 // ---- map texts
 
 void qdx_scr_DrawCurrentRoadName(int32_t x, int32_t y, int8_t eventPanel);
+// The road-name bar of the cursor screens: the name of the nearest object at the point,
+// looked up again only when the point moved, with its place appended when the settings ask.
+void qdx_scr_DrawPointRoadName(int32_t x, int32_t y, int surface);
+// Appends "(place)" of the point to a non-empty text.
+void qdx_scr_FormatNameWithKeyword(int32_t x, int32_t y, uint16_t* text, size_t units, bool lookUp);
+// What a cursor screen shows over its point: the POI found there (marker and name), else
+// the road-name bar of the point.
+void qdx_scr_DrawCursorOverlay(int32_t x, int32_t y);
 void qdx_scr_DrawNextRoadLine();
 void qdx_scr_DrawDistanceDigits(double distance, const uint16_t* unit);
 void qdx_scr_DrawNextTurnInfo(const void* secondRect);

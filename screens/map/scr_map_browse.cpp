@@ -54,6 +54,13 @@ NaviParamRecord* params() { return qdx_hmi_GetParamRecord(); }
 
 void redrawNow() { qdx_hmi_DrawCurrentScreen(); }
 
+// After every move of the cursor the point is probed for POIs, which then take the
+// road-name bar with their marker (not in 3D, which shows neither).
+void probeAfterMove(const NaviParamRecord* p)
+{
+    if (p->viewMode != 2) qdx_scr_FindPoisAtMapPoint(p->chosenX, p->chosenY);
+}
+
 bool routePresent()
 {
     const PlannedRoute* r = qdx_rp_Route();
@@ -188,6 +195,7 @@ int32_t action(int16_t index)
             s.overlay = false;
             qdx_scr_PanMapByDirection(&p->chosenX, (uint16_t)index, redrawNow);
             s.overlay = true;
+            probeAfterMove(p);
         }
         return SCREEN_MAP_BROWSE_ID;
     }
@@ -259,6 +267,7 @@ int32_t input(const InputEvent* e)
         s.overlay = false;
         qdx_scr_DragMapTowardsPen(e, &p->chosenX, redrawNow);
         s.overlay = true;
+        probeAfterMove(p);
         p->mapRedraw = 1;
         return SCREEN_MAP_BROWSE_ID;
     case QDX_INPUT_PEN_UP: return leaving(qdx_scr_TemplateInput(&kMapBrowse, e));
@@ -320,7 +329,7 @@ int32_t draw(const ScreenEntry*)
     updateButtons();
     qdx_hmi_DrawButtons(&s.screen.buttons);
     qdx_scr_DrawPopupBars();
-    if (s.overlay && p->viewMode != 2) qdx_scr_DrawCurrentRoadName(p->chosenX, p->chosenY, 0);
+    if (s.overlay && p->viewMode != 2) qdx_scr_DrawCursorOverlay(p->chosenX, p->chosenY);
     qdx_hmi_DrawMapStatus(0, 0, 0);
     qdx_gfx_CopySurface(qdx_scr_Surface(), 0);
     WarningPointResult warning;

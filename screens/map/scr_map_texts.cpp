@@ -14,6 +14,7 @@
 #include "core/hmi_resources.h"
 #include "core/hmi_system.h"
 #include "core/widgets/hmi_widgets.h"
+#include "core/widgets/hmi_string.h"
 #include "core/widgets/hmi_textdraw.h"
 #include "gfx/gfx.h"
 #include "guidance/gd.h"
@@ -83,6 +84,68 @@ void qdx_scr_DrawCurrentRoadName(int32_t, int32_t, int8_t eventPanel)
     int w = qdx_scr_PictureWidth(PIC_ROAD_BAR), h = qdx_scr_PictureHeight(PIC_ROAD_BAR);
     qdx_hmi_DrawScrollingTextWrap(TEXT_CENTRE_H | TEXT_CENTRE_V, x + 2, y, x + w - 3, y + h - 1, text,
                                   (int32_t)g.roadBarTextColour, -1, g.roadBarTextSize, qdx_scr_Surface());
+}
+
+void qdx_scr_FormatNameWithKeyword(int32_t x, int32_t y, uint16_t* text, size_t units, bool lookUp)
+{
+    PlaceNameRecord place{};
+    const uint16_t* name = nullptr;
+    if (lookUp) {
+        if (qdx_hmi_GetPlaceNameNear(x, y, &place) && place.text[0]) name = place.text;
+    }
+    if (!name || !name[0]) return;
+    // "%s(%s)": the text, then the place in brackets; nothing when the text was empty.
+    size_t n = 0;
+    while (n < units && text[n]) n++;
+    if (n == 0) return;
+    if (n + 2 >= units) return;
+    text[n++] = '(';
+    for (size_t i = 0; name[i] && n + 2 < units; ++i) text[n++] = name[i];
+    text[n++] = ')';
+    text[n] = 0;
+}
+
+void qdx_scr_DrawPointRoadName(int32_t x, int32_t y, int surface)
+{
+    const NaviParamRecord* p = qdx_hmi_GetParamRecord();
+    if (!p || p->viewMode == 2) return;
+    MapHelpersState& h = qdx_scr_State()->map.helpers;
+    constexpr size_t UNITS = sizeof h.namedText / sizeof h.namedText[0];
+    if (!h.namedValid || h.namedX != x || h.namedY != y) {
+        // The nearest object within 50 units names the point.
+        uint8_t raw[200] = {};
+        int32_t distance = 0;
+        std::memset(h.namedText, 0, sizeof h.namedText);
+        if (qdx_md_PickNearestObject(x, y, 50, raw, &distance) == 1)
+            for (size_t i = 0; i < 20 && i + 1 < UNITS; ++i) h.namedText[i] = qdx_core_GetLeU16(raw + 2 * i);
+        qdx_hmi_NormalisePunctuation(h.namedText);
+        if (p->roadNameWithPlace) qdx_scr_FormatNameWithKeyword(x, y, h.namedText, UNITS, true);
+        h.namedX = x, h.namedY = y, h.namedValid = true;
+    } else {
+        bool bracket = false;
+        for (size_t i = 0; h.namedText[i]; ++i) bracket = bracket || h.namedText[i] == '(';
+        if (p->roadNameWithPlace && !bracket) {
+            qdx_scr_FormatNameWithKeyword(x, y, h.namedText, UNITS, true);
+        } else if (!p->roadNameWithPlace) {
+            for (size_t i = 0; h.namedText[i]; ++i)
+                if (h.namedText[i] == '(') h.namedText[i] = 0;
+        }
+    }
+    if (!h.namedText[0]) return;
+    const RoadNameBarGeometry& g = qdx_lay_Store()->roadNameBar;
+    int bx = g.cursorRoadBarX, by = g.roadBarY + barOffset();
+    qdx_scr_DrawPicture(PIC_ROAD_BAR, bx, by, surface);
+    int w = qdx_scr_PictureWidth(PIC_ROAD_BAR), hh = qdx_scr_PictureHeight(PIC_ROAD_BAR);
+    qdx_hmi_DrawScrollingTextWrap(TEXT_CENTRE_H | TEXT_CENTRE_V, bx + 2, by, bx + w - 3, by + hh - 1, h.namedText,
+                                  (int32_t)g.roadBarTextColour, -1, g.roadBarTextSize, surface);
+}
+
+void qdx_scr_DrawCursorOverlay(int32_t x, int32_t y)
+{
+    if (qdx_scr_PoiFoundCount() > 0)
+        qdx_scr_DrawPoiLabelAtPoint(qdx_scr_FoundPoi());
+    else
+        qdx_scr_DrawPointRoadName(x, y, qdx_scr_Surface());
 }
 
 void qdx_scr_DrawDistanceDigits(double distance, const uint16_t* unit)

@@ -66,6 +66,13 @@ NaviParamRecord* params() { return qdx_hmi_GetParamRecord(); }
 
 void redrawNow() { qdx_hmi_DrawCurrentScreen(); }
 
+// After every move of the cursor the point is probed for POIs, which then take the
+// road-name bar with their marker (not in 3D, which shows neither).
+void probeAfterMove(const NaviParamRecord* p)
+{
+    if (p->viewMode != 2) qdx_scr_FindPoisAtMapPoint(p->chosenX, p->chosenY);
+}
+
 // The caller of the keyword search and its argument: who the point is being picked for.
 void keywordOrigin(int32_t* caller, int32_t* argument)
 {
@@ -347,6 +354,7 @@ int32_t action(int16_t index)
             s.overlay = false;
             qdx_scr_PanMapByDirection(&p->chosenX, (uint16_t)index, redrawNow);
             s.overlay = true;
+            probeAfterMove(p);
         }
         return SCREEN_POINT_ON_MAP_ID;
     }
@@ -437,6 +445,7 @@ int32_t input(const InputEvent* e)
         s.overlay = false;
         qdx_scr_DragMapTowardsPen(e, &p->chosenX, redrawNow);
         s.overlay = true;
+        probeAfterMove(p);
         p->mapRedraw = 1;
         return SCREEN_POINT_ON_MAP_ID;
     case QDX_INPUT_PEN_UP: return stay(qdx_scr_TemplateInput(&kPointOnMap, e));
@@ -502,7 +511,7 @@ int32_t draw(const ScreenEntry*)
     if (s.barExpanded) qdx_scr_DrawMapBottomPicture();
     qdx_hmi_DrawButtons(&s.screen.buttons);
     qdx_scr_DrawPopupBars();
-    if (s.overlay && p->viewMode != 2) qdx_scr_DrawCurrentRoadName(p->chosenX, p->chosenY, 0);
+    if (s.overlay && p->viewMode != 2) qdx_scr_DrawCursorOverlay(p->chosenX, p->chosenY);
     qdx_hmi_DrawMapStatus(0, 0, 0);
     qdx_gfx_CopySurface(qdx_scr_Surface(), 0);
     WarningPointResult warning;

@@ -333,7 +333,7 @@ int32_t draw(const ScreenEntry*)
         if (qdx_scr_FindPoisAtMapPoint(p->chosenX, p->chosenY) > 0)
             qdx_scr_DrawPoiLabelAtPoint(qdx_scr_FoundPoi());
         else
-            qdx_scr_DrawCurrentRoadName(p->chosenX, p->chosenY, 0);
+            qdx_scr_DrawPointRoadName(p->chosenX, p->chosenY, qdx_scr_Surface());
     }
     // The fastest mode leaves the prompts out: they would pile up faster than they are spoken.
     if (!s.fastest && !paused()) qdx_scr_MapPromptPass();

@@ -287,7 +287,7 @@ int32_t draw(const ScreenEntry*)
     qdx_hmi_DrawMapStatus(0, 0, 0);
     if (ready && s.overlay && p->viewMode != 2) {
         if (qdx_scr_PoiFoundCount() > 0) qdx_scr_DrawPoiLabelAtPoint(qdx_scr_FoundPoi());
-        else qdx_scr_DrawCurrentRoadName(p->chosenX, p->chosenY, 0);
+        else qdx_scr_DrawPointRoadName(p->chosenX, p->chosenY, qdx_scr_Surface());
     }
     qdx_gfx_CopySurface(qdx_scr_Surface(), 0);
     return 0;

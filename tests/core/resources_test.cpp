@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -356,6 +357,58 @@ TEST_F(Resources, ColourSchemesAndStyleSets)
     EXPECT_LE(rs->schemeCount, COLOUR_MAX_SCHEMES);
 }
 
+// The message boxes, the import conflict popup and the road-choice prompt write their
+// title (colour word 32) and message (word 31) straight onto the box picture: in every skin
+// both must stand out from the box's average colour (contrast ratio of at least 4.5).
+TEST_F(Resources, BoxTextsStandOutFromTheBoxInEverySkin)
+{
+    auto luminance = [](double r, double g, double b) {
+        auto lin = [](double v) {
+            v /= 255.0;
+            return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * lin(r) + 0.7152 * lin(g) + 0.0722 * lin(b);
+    };
+    for (int skin = 1; skin <= 3; skin++) {
+        uint32_t words[75];
+        qdx_res_SkinColours(skin, words);
+        for (int picture : {1763, 1835}) {
+            for (auto [W, H] : {std::pair{800, 480}, std::pair{240, 320}}) {
+                std::vector<uint16_t> px = expected(picture, skin, W, H);
+                ASSERT_FALSE(px.empty());
+                double r = 0, g = 0, b = 0, n = 0;
+                for (uint16_t p : px) {
+                    if (p == 0x001F) continue;  // the key colour of the rounded corners
+                    n++;
+                    r += ((p >> 11) & 31) * 255.0 / 31;
+                    g += ((p >> 5) & 63) * 255.0 / 63;
+                    b += (p & 31) * 255.0 / 31;
+                }
+                double box = luminance(r / n, g / n, b / n);
+                for (int word : {31, 32}) {
+                    uint32_t c = words[word];  // 0x00BBGGRR
+                    double text = luminance(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF);
+                    double ratio = (std::max(box, text) + 0.05) / (std::min(box, text) + 0.05);
+                    EXPECT_GE(ratio, 4.5) << "skin " << skin << ", picture " << picture << " at " << W << "x" << H
+                                          << ", colour word " << word;
+                }
+            }
+        }
+    }
+}
+
+// A title band names its screen: the captioned band pictures show white text, the bands
+// without a caption none.
+TEST_F(Resources, TitleBandsShowTheirCaption)
+{
+    auto whitePixels = [](const std::vector<uint16_t>& px) { return std::count(px.begin(), px.end(), 0xFFFF); };
+    for (auto [W, H] : {std::pair{800, 480}, std::pair{240, 320}}) {
+        EXPECT_GT(whitePixels(expected(1644, 1, W, H)), 20) << "display settings title, panel, " << W;
+        EXPECT_GT(whitePixels(expected(1678, 1, W, H)), 20) << "button guides title, bar, " << W;
+        EXPECT_EQ(whitePixels(expected(1763, 1, W, H)), 0) << "the message box, no caption, " << W;
+    }
+}
+
 TEST_F(Resources, StartupPictures)
 {
     DecodedPicture p;
@@ -552,8 +605,9 @@ double contrast(uint32_t word, uint16_t px565)
 
 // Text drawn in a colour word must read on the face it is drawn on, in every skin: the list
 // rows' text on the plain and the marked rows of the default and the pad-side styles, the
-// search keyword in its white box. And the region button has its pressed and focused faces
-// (a focus left on it after the region choice showed no face at all).
+// search keyword in its white box, the texts on the bottom bar, the chosen point's name on
+// its callout. And the region button has its pressed and focused faces (a focus left on it
+// after the region choice showed none).
 TEST_F(Resources, TextColourWordsReadOnTheirFacesAndTheRegionButtonHasAllFaces)
 {
     for (int skin = 1; skin <= 3; ++skin) {
@@ -570,6 +624,17 @@ TEST_F(Resources, TextColourWordsReadOnTheirFacesAndTheRegionButtonHasAllFaces)
                         << "skin " << skin << " picture " << first + k << " line " << y;
             }
         EXPECT_GE(contrast(words[28], 0xFFFF), 4.5) << "skin " << skin;
+        // The page indicator, radius label and hint line on the bottom bar.
+        std::vector<uint16_t> bar = expected(391, skin, 800, 480);
+        int w = 0, h = 0;
+        ASSERT_TRUE(qdx_res_PictureSize(table, 391, 800, 480, &w, &h));
+        for (int word : {64, 66})
+            for (int y = 2; y < h - 2; ++y)
+                EXPECT_GE(contrast(words[word], bar[(size_t)y * w + w / 2]), 4.5) << "skin " << skin << " word " << word;
+        // The chosen point's name on its callout (word 72 as a 16-bit fill).
+        uint32_t fill = words[72];
+        uint16_t fill565 = (uint16_t)((((fill & 0xFF) >> 3) << 11) | ((((fill >> 8) & 0xFF) >> 2) << 5) | (((fill >> 16) & 0xFF) >> 3));
+        EXPECT_GE(contrast(words[70], fill565), 4.5) << "skin " << skin;
     }
     int w0 = 0, h0 = 0;
     ASSERT_TRUE(qdx_res_PictureSize(table, 1022, 800, 480, &w0, &h0));

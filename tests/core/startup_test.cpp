@@ -369,6 +369,27 @@ TEST_F(Program, StartUpLoadsTheChosenMapColourSet)
     EXPECT_EQ(mv->styles.dayColours[46], restartedWater);
 }
 
+// The large screens park the built-in 12, 14 and 16 pixel fonts: the style sets written for
+// them give the map's labels the 24 pixel size, which the large font set draws (a label in
+// a parked size is silently left out, and the map has no names).
+TEST_F(Program, LargeScreenStyleSetsKeepTheLabelsInADrawnSize)
+{
+    const fs::path res = program / "RES_800x480_C";
+    fs::create_directories(res);
+    std::string cmd = std::string("'") + QDX_STYLEBUILD + "' --large-text '" + res.string() + "' > /dev/null";
+    ASSERT_EQ(std::system(cmd.c_str()), 0);
+    ASSERT_EQ(start(), 0) << output;
+    const MapViewState* mv = qdx_hmi_Context()->mapView;
+    ASSERT_NE(mv, nullptr);
+    int texts = 0;
+    for (const TextStyle& t : mv->styles.texts) {
+        if (t.sizeCode == 0) continue;
+        texts++;
+        EXPECT_TRUE(t.sizeCode == 10 || t.sizeCode == 20) << t.sizeCode;
+    }
+    EXPECT_GT(texts, 0);
+}
+
 }  // namespace
 
 namespace {

@@ -378,6 +378,42 @@ TEST(GdDrive, AStepBeyondTheListsEndWalksOnAlongTheLeg)
     qdx_gd_StopSimulation();
 }
 
+// Off the route, a destination nearer than the arrival distance (75 m unless the route
+// state says) counts as reached and clears the window; one at the distance is kept. A fix
+// at the last update position leaves the window as it is.
+TEST(GdDrive, OffTheRouteTheDestinationWithinTheArrivalDistanceClearsTheWindow)
+{
+    Guided g;
+    ASSERT_EQ(qdx_rps_Plan(&g.s, At(7.4215, 43.7300), {At(7.4190, 43.7360)}, 0x8), 0);
+    qdx_gd_UpdateGuidance(1);
+    ASSERT_EQ(qdx_gd_StartSimulation(), 0);
+    int32_t cls = 0;
+    ASSERT_EQ(qdx_gd_StepSimulation(20, &cls), 0);
+    GuidanceState* gd = g.s.ctx.guidance;
+    const GuidanceOutput held = gd->output;
+    ASSERT_GT(held.count, 0);
+    EXPECT_EQ(qdx_gd_FollowRoute(0), GD_FOLLOWED) << "the same place again";
+    EXPECT_EQ(std::memcmp(&held, &gd->output, sizeof held), 0);
+    const struct {
+        int32_t metres;
+        bool cleared;
+    } cases[] = {{74, true}, {75, false}, {0, true}, {400, false}};
+    const uint32_t onRoute = g.s.position.flags;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.metres);
+        gd->output = held;
+        gd->output.count = 1;
+        gd->output.maneuvers[0] = held.maneuvers[held.count - 1];
+        ASSERT_EQ(gd->output.maneuvers[0].type, 7);
+        gd->output.maneuvers[0].distance = c.metres;
+        g.s.position.flags = onRoute & ~(3u << LOC_POS_ROUTE_SHIFT);
+        EXPECT_EQ(qdx_gd_FollowRoute(0), GD_NOT_ON_ROUTE);
+        EXPECT_EQ(gd->output.count, c.cleared ? 0 : 1);
+    }
+    g.s.position.flags = onRoute;
+    qdx_gd_StopSimulation();
+}
+
 // Dropping passed maneuvers and walking on: nothing to drop changes nothing, more than three
 // count as three, and with the destination already in the window a request to drop all it
 // holds is refused and changes nothing.

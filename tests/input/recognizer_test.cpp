@@ -126,6 +126,14 @@ TEST_F(Recognizer, KnowsTheModelsOwnWritingOrders)
         EXPECT_NE(std::find(res + 1, res + 1 + std::min<int>(res[0], 3), want), res + 1 + std::min<int>(res[0], 3))
             << name;
     }
+    // Reordering the strokes of a long character names no short one: 山 fits the first strokes
+    // of many characters once they are moved, but has three strokes, not twelve or thirteen.
+    for (const char* name : {"道", "路", "街", "新"}) {
+        std::vector<InkPoint> ink = LoadInk(name);
+        const uint16_t* res = IME_ZINNIA_RECOGNIZER.SUB(work.bytes, 511, 17, ink.data());
+        ASSERT_NE(res, nullptr);
+        EXPECT_EQ(std::find(res + 1, res + 1 + res[0], 0x5C71), res + 1 + res[0]) << name;
+    }
     // Empty strokes between the real ones do not count as strokes of their own.
     std::vector<InkPoint> ink = LoadInk("山");
     std::vector<InkPoint> gaps = {{-1, -1}};

@@ -1,6 +1,7 @@
 // The five-stroke table: the generated table is well formed and classifies characters by the
 // five stroke classes (not by a shape code), the prefix search finds the right run at every
-// boundary, and a damaged table gives no list.
+// boundary, a damaged table gives no list, and every character of the table has its stroke
+// count.
 #include "base/qdx_bytes.h"
 #include "input/ime.h"
 
@@ -47,6 +48,37 @@ TEST(StrokeTable, BuiltinTableCoversGb2312InSortedContiguousEntries)
         total += count;
     }
     EXPECT_EQ(total, 6763);
+}
+
+TEST(StrokeTable, StrokeCountsOfTheTablesCharactersOnly)
+{
+    struct {
+        uint16_t code;
+        int strokes;
+    } cases[] = {
+        {0x4E00, 1},   // 一
+        {0x5C71, 3},   // 山
+        {0x9053, 12},  // 道: the mainland count, one less than the Taiwanese glyph's
+        {0x5317, 5},   // 北
+        {0x9F49, 0},   // 齉, outside GB 2312
+        {0x9580, 0},   // 門, the traditional form
+        {'A', 0},
+        {0, 0},
+    };
+    for (auto c : cases) EXPECT_EQ(qdx_ime_StrokeCount(c.code), c.strokes) << std::hex << c.code;
+    // Every character of the table has a count, and the first of the codes equals it in length
+    // where the codes are short enough to be whole.
+    StrokeTable t = qdx_ime_BuiltinStrokeTable();
+    uint32_t n = qdx_core_GetLeU32(t.data);
+    for (uint32_t i = 0; i < n; ++i) {
+        const uint8_t* e = EntryAt(t, i);
+        size_t len = strnlen(reinterpret_cast<const char*>(e), 6);
+        for (uint32_t k = 0; k < qdx_core_GetLeU16(e + 8); ++k) {
+            int count = qdx_ime_StrokeCount(t.chars[qdx_core_GetLeU16(e + 6) + k]);
+            if (len < 5) ASSERT_EQ(count, (int)len);
+            else ASSERT_GE(count, 5);
+        }
+    }
 }
 
 bool Contains(const uint16_t* list, int count, uint16_t ch)

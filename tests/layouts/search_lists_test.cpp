@@ -1,5 +1,5 @@
-// The search list records (name, crossing, category and stored place search) and the search
-// radius page: the 800x480 values against their rules over a skin whose every picture has a
+// The search list records (name, crossing, category and stored place search, nearby
+// results) and the search radius page: the 800x480 values against their rules over a skin whose every picture has a
 // size of its own, and, over the picture sizes the resource builder really gives, every
 // list row and page button of every panel mode clear of the input panel's keys and on the
 // screen in every set.
@@ -77,6 +77,24 @@ TEST(SearchListLayout, The800x480ValuesAreTheirRules)
         rows.push_back({rec, "titleColour", c(23)});
         rows.push_back({rec, "titleSize", 3});
     }
+    const char* nearby = "NearbyPoiResultsGeometry";
+    std::vector<Row> n = {
+        {nearby, "backButtonX", 0},
+        {nearby, "backButtonY", 0},
+        {nearby, "mapButtonX", 800 - w(903)},
+        {nearby, "mapButtonY", 0},
+        {nearby, "listX", 0},
+        {nearby, "listY", h(903) + h(1022)},
+        {nearby, "listWidth", 800},
+        {nearby, "listHeight", 5 * h(1012)},
+        {nearby, "rowsPerPage", 5},
+        {nearby, "rowsPanelHidden", 5},
+        {nearby, "rowsPanelKeyboard", 2},
+        {nearby, "listWidthBesideHandwriting", 400},
+        {nearby, "listHeightBesideHandwriting", 5 * h(1012)},
+        {nearby, "rowsBesideHandwriting", 5},
+    };
+    rows.insert(rows.end(), n.begin(), n.end());
     const char* radius = "SearchRadiusGeometry";
     const int fromBottom[3] = {329, 243, 157};
     for (int i = 0; i < 6; i++) {
@@ -150,6 +168,7 @@ bool overlap(const Rect& a, const Rect& b)
 struct ListFields {
     int backX, backY, mapX, mapY, regionX, regionY;
     int listX, listY, listWidth, listHeight, rowsPerPage, rowsHidden, rowsKeyboard, rowsPad, padWidth, padHeight;
+    bool region = true;
 };
 template <typename G>
 ListFields fieldsOf(const G& g)
@@ -159,15 +178,22 @@ ListFields fieldsOf(const G& g)
             g.rowsWithKeyboard, g.rowsBesidePad, g.padListWidth,   g.padListHeight};
 }
 
+ListFields nearbyFields(const NearbyPoiResultsGeometry& g)
+{
+    // Its third slot is switched off: no region button.
+    return {g.backButtonX, g.backButtonY, g.mapButtonX, g.mapButtonY, 0, 0,
+            g.listX, g.listY, g.listWidth, g.listHeight, g.rowsPerPage, g.rowsPanelHidden, g.rowsPanelKeyboard,
+            g.rowsBesideHandwriting, g.listWidthBesideHandwriting, g.listHeightBesideHandwriting, false};
+}
+
 // What the screen shows in a panel mode: its three band buttons, the list's page buttons
 // and shown rows as the list widget places them (rows at their full-page positions, the
 // next-page button's bottom on the last shown row's bottom).
 std::vector<Rect> screenRects(const ListFields& f, int mode, bool portrait)
 {
     const LayoutStore& st = *qdx_lay_Store();
-    std::vector<Rect> r = {{"back", f.backX, f.backY, w(907), h(907)},
-                           {"map", f.mapX, f.mapY, w(903), h(903)},
-                           {"region", f.regionX, f.regionY, w(1022), h(1022)}};
+    std::vector<Rect> r = {{"back", f.backX, f.backY, w(907), h(907)}, {"map", f.mapX, f.mapY, w(903), h(903)}};
+    if (f.region) r.push_back({"region", f.regionX, f.regionY, w(1022), h(1022)});
     int x = f.listX, width = f.listWidth, height = f.listHeight, rows = f.rowsKeyboard, rowPicture = 1012;
     if (mode == SHEET_PANEL_HIDDEN) rows = f.rowsHidden;
     if (mode == SHEET_PANEL_HANDWRITING) {
@@ -227,7 +253,8 @@ TEST(SearchListLayout, RowsAndPageButtonsStayOnScreenAndClearOfThePanelInEveryMo
             } screens[] = {{"name", fieldsOf(st.nameSearch)},
                            {"crossing", fieldsOf(st.crossingSearch)},
                            {"category", fieldsOf(st.categorySearch)},
-                           {"storedPlace", fieldsOf(st.storedPlaceSearch)}};
+                           {"storedPlace", fieldsOf(st.storedPlaceSearch)},
+                           {"nearby", nearbyFields(st.nearbyPoiResults)}};
             for (const Screen& screen : screens)
                 for (int mode = 0; mode <= SHEET_PANEL_HIDDEN; mode++) {
                     SCOPED_TRACE(std::string(s.name) + " " + screen.name + " " + modeNames[mode] +

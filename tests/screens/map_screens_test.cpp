@@ -452,78 +452,147 @@ TEST_F(ScreenRun, AGuidedDriveCountsDownZoomsInBeforeTheTurnAndSpeaks)
             frametest::fs::copy(e.path(), program / e.path().filename(),
                                 frametest::fs::copy_options::recursive | frametest::fs::copy_options::overwrite_existing);
     };
-    struct Row {
-        int step;
-        int32_t events, distance, remaining;
-        int16_t level;
-        int32_t offset;
-    };
-    std::vector<Row> rows;
-    uint32_t spoken = 0;
-    std::vector<int32_t> prompts;
-    DemoCommandRecord rec{};
-    auto plan = [&] {
-        NaviContext* ctx = qdx_hmi_Context();
-        NaviParamRecord* p = ctx->params;
-        p->autoZoom = 1;
-        p->autoZoomEvents = 1;
-        p->zoomLevel = 5;
-        p->viewMode = 0;
-        p->muted = 0;
-        RouteRequest* r = ctx->routeRequest;
-        r->start = RoutePlacePoint{Deg(7.4215), Deg(43.7300)};  // Fontvieille
-        r->targetCount = 1;
-        r->targets[0] = RoutePlacePoint{Deg(7.4350), Deg(43.7445)};  // Larvotto
-        r->avoidCount = 0;
-        r->preference = 0x8;
-        ASSERT_EQ(qdx_rp_PlanRoute(r), 0);
-        p->destination.x = r->targets[0].x, p->destination.y = r->targets[0].y;
-        ctx->displayOptions->demoState = 2;
-        p->demoSavedX = ctx->position->x, p->demoSavedY = ctx->position->y;
-        ASSERT_EQ(qdx_hmi_OnWorkerCommand(2025, reinterpret_cast<intptr_t>(&rec)), 0);
-        spoken = qdx_vc_SpokenCount();
-    };
-    int stepNo = 0;
-    bool ended = false;
-    auto step = [&] {
-        if (ended) return;
-        NaviParamRecord* p = qdx_hmi_GetParamRecord();
-        for (int i = 0; i < 3 && !ended; ++i) ended = qdx_hmi_OnWorkerCommand(2026, reinterpret_cast<intptr_t>(&rec)) == 1;
-        const GuidanceOutput* g = qdx_gd_Output();
-        if (qdx_vc_SpokenCount() != spoken) {
+    // The panel, the next-road line and the status digits have their places at every size.
+    for (auto [w, h] : {std::pair{800, 480}, std::pair{480, 272}, std::pair{240, 320}}) {
+        std::string size = std::to_string(w) + "x" + std::to_string(h);
+        SCOPED_TRACE(size);
+        struct Row {
+            int step;
+            int32_t events, distance, remaining;
+            int16_t level;
+            int32_t offset, picture;
+        };
+        std::vector<Row> rows;
+        uint32_t spoken = 0;
+        std::vector<int32_t> prompts;
+        DemoCommandRecord rec{};
+        auto plan = [&] {
+            NaviContext* ctx = qdx_hmi_Context();
+            NaviParamRecord* p = ctx->params;
+            p->autoZoom = 1;
+            p->autoZoomEvents = 1;
+            p->zoomLevel = 5;
+            p->viewMode = 0;
+            p->muted = 0;
+            RouteRequest* r = ctx->routeRequest;
+            r->start = RoutePlacePoint{Deg(7.4215), Deg(43.7300)};  // Fontvieille
+            r->targetCount = 1;
+            r->targets[0] = RoutePlacePoint{Deg(7.4350), Deg(43.7445)};  // Larvotto
+            r->avoidCount = 0;
+            r->preference = 0x8;
+            ASSERT_EQ(qdx_rp_PlanRoute(r), 0);
+            p->destination.x = r->targets[0].x, p->destination.y = r->targets[0].y;
+            ctx->displayOptions->demoState = 2;
+            p->demoSavedX = ctx->position->x, p->demoSavedY = ctx->position->y;
+            ASSERT_EQ(qdx_hmi_OnWorkerCommand(2025, reinterpret_cast<intptr_t>(&rec)), 0);
             spoken = qdx_vc_SpokenCount();
-            prompts.push_back(qdx_vc_LastPrompt());
+        };
+        int stepNo = 0;
+        bool ended = false;
+        auto step = [&] {
+            if (ended) return;
+            NaviParamRecord* p = qdx_hmi_GetParamRecord();
+            for (int i = 0; i < 3 && !ended; ++i) ended = qdx_hmi_OnWorkerCommand(2026, reinterpret_cast<intptr_t>(&rec)) == 1;
+            const GuidanceOutput* g = qdx_gd_Output();
+            if (qdx_vc_SpokenCount() != spoken) {
+                spoken = qdx_vc_SpokenCount();
+                prompts.push_back(qdx_vc_LastPrompt());
+            }
+            int32_t remaining = 0, seconds = 0;
+            qdx_gd_GetTrackedRemainingDistanceTime(&remaining, &seconds);
+            rows.push_back({stepNo++, g->count, g->count > 0 ? g->maneuvers[0].distance : -1, remaining, p->zoomLevel,
+                            qdx_scr_FineZoomOffset(), g->count > 0 ? qdx_scr_NextRoadPicture(g->maneuvers[0].exitClass) : 0});
+        };
+        std::vector<Step> steps = {{"tap 0", SCREEN_MAIN_MAP, plan}};
+        for (int i = 0; i < 80; ++i) {
+            steps.push_back({"wait 20", 0, step});
+            if (i % 2 == 1) steps.push_back({"snapshot drive-" + size + "-" + std::to_string(100 + i).substr(1)});
         }
-        int32_t remaining = 0, seconds = 0;
-        qdx_gd_GetTrackedRemainingDistanceTime(&remaining, &seconds);
-        rows.push_back({stepNo++, g->count, g->count > 0 ? g->maneuvers[0].distance : -1, remaining, p->zoomLevel,
-                        qdx_scr_FineZoomOffset()});
-    };
-    std::vector<Step> steps = {{"tap 0", SCREEN_MAIN_MAP, plan}};
-    for (int i = 0; i < 80; ++i) {
-        steps.push_back({"wait 20", 0, step});
-        if (i % 2 == 1) steps.push_back({"snapshot drive-" + std::to_string(100 + i).substr(1)});
+        RunResult r = run(steps, w, h);
+        EXPECT_RUN_OK(r);
+        ASSERT_FALSE(rows.empty());
+        std::printf("%s: step events distance remaining level offset picture\n", size.c_str());
+        for (const Row& row : rows)
+            std::printf("%4d %6d %8d %9d %5d %6d %7d\n", row.step, row.events, row.distance, row.remaining, row.level,
+                        row.offset, row.picture);
+        bool closer = false, zoomedIn = false, zoomedOut = false;
+        for (size_t i = 1; i < rows.size(); ++i) {
+            if (rows[i].distance >= 0 && rows[i - 1].distance >= 0 && rows[i].distance < rows[i - 1].distance) closer = true;
+            if (rows[i].level <= 2) zoomedIn = true;
+            if (zoomedIn && rows[i].level > 2) zoomedOut = true;
+            EXPECT_LE(rows[i].remaining, rows[i - 1].remaining) << "step " << i;
+        }
+        EXPECT_TRUE(closer);
+        EXPECT_TRUE(zoomedIn) << "automatic zoom never stepped in before the turn";
+        EXPECT_TRUE(zoomedOut) << "automatic zoom never stepped out after the turn";
+        std::printf("prompts spoken (first item of each):");
+        for (int32_t id : prompts) std::printf(" %d", id);
+        std::printf("\n");
+        EXPECT_FALSE(prompts.empty()) << "no prompt was spoken";
     }
+}
+
+// The main map is panned as a user does it: a long press opens the free cursor, a drag
+// towards the pen moves the map that way, the arrow keys move it by their direction, and
+// after every move the cursor's point is probed again for POIs (a count left from before
+// the move must not survive it).
+TEST_F(ScreenRun, DragAndArrowKeysPanTheMapAndTheCursorIsProbedAfterEachMove)
+{
+    prepareProgram = [](const frametest::fs::path& program) {
+        for (const auto& e : frametest::fs::directory_iterator(MonacoMap()))
+            frametest::fs::copy(e.path(), program / e.path().filename(),
+                                frametest::fs::copy_options::recursive | frametest::fs::copy_options::overwrite_existing);
+    };
+    int32_t x0 = 0, y0 = 0;
+    auto here = [&] {
+        const NaviParamRecord* p = qdx_hmi_GetParamRecord();
+        x0 = p->chosenX, y0 = p->chosenY;
+        qdx_scr_State()->map.pois.foundCount = 77;  // left from an earlier point
+    };
+    auto probedAgain = [] {
+        const NaviParamRecord* p = qdx_hmi_GetParamRecord();
+        int16_t seen = qdx_scr_PoiFoundCount();
+        EXPECT_NE(seen, 77) << "the cursor was not probed after the move";
+        EXPECT_EQ(seen, qdx_scr_FindPoisAtMapPoint(p->chosenX, p->chosenY));
+    };
+    std::vector<Step> steps = {
+        {"tap 0", SCREEN_MAIN_MAP, [] {
+             NaviContext* ctx = qdx_hmi_Context();
+             ctx->position->x = Deg(7.4200), ctx->position->y = Deg(43.7350);
+             ctx->params->zoomLevel = 3;
+             ctx->params->viewMode = 0;
+         }},
+        {"pen down 400 200"},
+        {"wait 600"},
+        {"pen up 400 200", 660001, here},
+        {"snapshot drag-before"},
+        // Held right of the centre and level with it: the map moves east only.
+        {"pen down 700 200"},
+        {"wait 700"},
+        {"pen up 700 200", 660001, [&] {
+             const NaviParamRecord* p = qdx_hmi_GetParamRecord();
+             EXPECT_GT(p->chosenX, x0) << "the drag did not move the centre towards the pen";
+             EXPECT_EQ(p->chosenY, y0) << "a level drag moved the centre up or down";
+             probedAgain();
+             here();
+         }},
+        {"snapshot drag-pan"},
+        {"key UP", 660001, [&] {
+             const NaviParamRecord* p = qdx_hmi_GetParamRecord();
+             EXPECT_GT(p->chosenY, y0) << "the up key did not move the centre north";
+             EXPECT_EQ(p->chosenX, x0);
+             probedAgain();
+             here();
+         }},
+        {"key LEFT", 660001, [&] {
+             const NaviParamRecord* p = qdx_hmi_GetParamRecord();
+             EXPECT_LT(p->chosenX, x0) << "the left key did not move the centre west";
+             EXPECT_EQ(p->chosenY, y0);
+             probedAgain();
+         }},
+    };
     RunResult r = run(steps);
     EXPECT_RUN_OK(r);
-    ASSERT_FALSE(rows.empty());
-    std::printf("step events distance remaining level offset\n");
-    for (const Row& row : rows)
-        std::printf("%4d %6d %8d %9d %5d %6d\n", row.step, row.events, row.distance, row.remaining, row.level, row.offset);
-    bool closer = false, zoomedIn = false, zoomedOut = false;
-    for (size_t i = 1; i < rows.size(); ++i) {
-        if (rows[i].distance >= 0 && rows[i - 1].distance >= 0 && rows[i].distance < rows[i - 1].distance) closer = true;
-        if (rows[i].level <= 2) zoomedIn = true;
-        if (zoomedIn && rows[i].level > 2) zoomedOut = true;
-        EXPECT_LE(rows[i].remaining, rows[i - 1].remaining) << "step " << i;
-    }
-    EXPECT_TRUE(closer);
-    EXPECT_TRUE(zoomedIn) << "automatic zoom never stepped in before the turn";
-    EXPECT_TRUE(zoomedOut) << "automatic zoom never stepped out after the turn";
-    std::printf("prompts spoken (first item of each):");
-    for (int32_t id : prompts) std::printf(" %d", id);
-    std::printf("\n");
-    EXPECT_FALSE(prompts.empty()) << "no prompt was spoken";
 }
 
 }  // namespace

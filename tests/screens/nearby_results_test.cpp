@@ -80,8 +80,8 @@ TEST_P(NearbyAtSize, TheLastShownRowAndPageDownAnswerOverTheirWholeHeight)
 {
     const Size size = GetParam();
     const std::string tag = std::to_string(size.w) + "x" + std::to_string(size.h);
-    // Slots: back, map, then the list's page buttons and rows.
-    const int prevSlot = 2, nextSlot = 3, firstRowSlot = 4;
+    // Slots: back, map, a switched-off one, then the list's page buttons and rows.
+    const int prevSlot = 3, nextSlot = 4, firstRowSlot = 5;
     const int lastRowSlot = firstRowSlot + size.rows - 1;
     auto toHotels = [&] {
         return std::vector<Step>{

@@ -1,8 +1,9 @@
 // The rules every screen shares, on every screen of the menus, help, about, the boxes and
 // the popups: OK without a focus only focuses the screen's default button; a pen that goes
 // down on one button and up on another does nothing and leaves the first focused; a
-// disabled button is never reached by the pen; a relayout keeps the focus.
+// disabled button is never reached by the pen or the arrow keys; a relayout keeps the focus.
 #include "core/hmi_context.h"
+#include "core/hmi_devconfig.h"
 #include "core/widgets/hmi_button.h"
 #include "screens/scr.h"
 #include "screens/scr_state.h"
@@ -19,7 +20,8 @@ struct Case {
     ScreenState* (*state)();
     int okIndex;                  // what OK without a focus focuses
     int down, up;                 // two buttons: pen down on the first, up on the second
-    int disabled;                 // a button that takes no pen input (-1 none)
+    int disabled;                 // a button that takes no pen or key input (-1 none)
+    void (*setUp)() = nullptr;    // device settings the case runs with (put back after it)
 };
 
 ScreensState* S() { return qdx_scr_State(); }
@@ -45,7 +47,12 @@ std::vector<Case> cases()
 {
     return {
         {"notice", SCREEN_STARTUP_NOTICE, {}, [] { return &S()->startupNotice; }, 1, 0, 1, -1},
+        // Without Decline its slot is cleared: OK focuses Accept, nothing reaches the slot.
+        {"notice without decline", SCREEN_STARTUP_NOTICE, {}, [] { return &S()->startupNotice; }, 0, 0, 1, 1,
+         [] { qdx_hmi_DeviceConfig()->noticeDeclineMode = 0; }},
         {"main menu", SCREEN_MAIN_MENU, TO_MENU, [] { return &S()->mainMenu; }, 2, 2, 3, -1},
+        {"main menu without exit", SCREEN_MAIN_MENU, TO_MENU, [] { return &S()->mainMenu; }, 2, 2, 3, 7,
+         [] { qdx_hmi_DeviceConfig()->exitButtonSwitch = 0; }},
         {"exit question", SCREEN_MESSAGE_BOX, toMenu({{"tap 7", SCREEN_MESSAGE_BOX}}),
          [] { return &S()->messageBox.screen; }, 3, 3, 4, 2},
         {"help menu", SCREEN_HELP_MENU, toMenu({{"tap 6", SCREEN_HELP_MENU}}), [] { return &S()->helpMenu; }, 0, 2, 3,
@@ -108,9 +115,22 @@ TEST_F(ScreenRun, TheTemplateRulesHoldOnEveryScreen)
                              EXPECT_EQ(qdx_hmi_GetCurrentScreenId(), id);
                              EXPECT_EQ(focus(), c.down) << "the relayout moved the focus";
                          }});
+        if (c.disabled >= 0) {
+            // Every arrow, pressed until it has gone round the screen, passes the disabled
+            // button by, so OK never finds the focus on it.
+            for (const char* key : {"UP", "DOWN", "LEFT", "RIGHT"})
+                for (int i = 0; i < 6; ++i)
+                    steps.push_back({std::string("key ") + key, id, [&c, focus, key] {
+                                         EXPECT_NE(focus(), c.disabled) << key << " reached the disabled button";
+                                         EXPECT_NE(button(c.disabled).state, BUTTON_FOCUSED) << key;
+                                     }});
+        }
         steps.push_back({"close", QDX_SCREEN_QUIT});
+        qdx_hmi_InitDeviceConfig(qdx_hmi_DeviceConfig());
+        if (c.setUp) c.setUp();
         RunResult r = run(steps);
         EXPECT_RUN_OK(r);
+        qdx_hmi_InitDeviceConfig(qdx_hmi_DeviceConfig());
     }
 }
 

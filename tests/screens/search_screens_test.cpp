@@ -13,6 +13,7 @@
 #include "core/files/hmi_params.h"
 #include "core/hmi_devconfig.h"
 #include "core/widgets/hmi_imeport.h"
+#include "core/widgets/hmi_textdraw.h"
 #include "core/hmi_context.h"
 #include "guidance/vc.h"
 #include "layouts/lay.h"
@@ -310,6 +311,70 @@ TEST_F(SearchRun, HandwrittenInkTypesANameWhoseFirstRowOpensOnTheMap)
     EXPECT_RUN_OK(r);
 }
 
+// The stroke keys that bring `c` onto the first page (`page` candidates) of the stroke row,
+// found through the stroke table itself: a character is among the candidates of every
+// beginning of its own strokes. Its place in the row goes to `at`; "" when not found.
+std::string strokesFor(char16_t c, int page, int* at)
+{
+    StrokeTable table = qdx_ime_BuiltinStrokeTable();
+    std::string keys;
+    for (int depth = 0; depth < 30; ++depth) {
+        int count = 0;
+        const uint16_t* chars = keys.empty() ? nullptr : qdx_ime_LookupStrokeCandidates(&table, keys.c_str(), &count);
+        for (int i = 0; i < count && i < page; ++i)
+            if (chars[i] == c) {
+                *at = i;
+                return keys;
+            }
+        bool longer = false;
+        for (char k = 'h'; k <= 'l' && !longer; ++k) {
+            std::string next = keys + k;
+            const uint16_t* more = qdx_ime_LookupStrokeCandidates(&table, next.c_str(), &count);
+            for (int i = 0; i < count && !longer; ++i) longer = more[i] == c;
+            if (longer) keys = next;
+        }
+        if (!longer) break;
+    }
+    return "";
+}
+
+// 北京 typed on the stroke keys, each character picked from the stroke row; the list fills
+// from the second and its first row opens on the map.
+TEST_F(SearchRun, StrokeKeysTypeATwoCharacterNameWhoseFirstRowOpensOnTheMap)
+{
+    std::vector<Step> steps = toKeywordSearch();
+    steps.push_back({panelKey(IME_REL_FUNCTION), SCREEN_KEYWORD_SEARCH,
+                     [] { EXPECT_EQ(keyword().tf.field.panelType, PANEL_STROKES); }});
+    for (char16_t c : {u'北', u'京'}) {
+        int at = -1;
+        std::string keys = strokesFor(c, 20, &at);
+        ASSERT_FALSE(keys.empty()) << "no strokes bring " << (int)c << " onto the first page";
+        std::string lines;
+        for (char k : keys) lines += panelKey(IME_REL_STROKES + (k - 'h')) + "\n";
+        steps.push_back({lines, SCREEN_KEYWORD_SEARCH, [keys] { EXPECT_EQ(qdx_ime_TypedStrokes(), keys); }});
+        steps.push_back({panelKey(IME_REL_STROKE_CANDIDATES + at)});
+    }
+    for (Step s : std::vector<Step>{
+             {"", SCREEN_KEYWORD_SEARCH,
+              [] {
+                  EXPECT_EQ(text(keyword().tf.typed), u"北京");
+                  ASSERT_GE(keyword().tf.rowCount, 2);
+                  for (int i = 0; i < keyword().tf.rowCount; ++i)
+                      EXPECT_TRUE(text(qdx_scr_SearchResults()[i].name).starts_with(u"北京")) << i;
+              }},
+             {"snapshot keyword-strokes-found"},
+             {"tap 6", SCREEN_POINT_ON_MAP,
+              [] {
+                  const SearchScreensState* s = qdx_scr_SearchState();
+                  EXPECT_EQ(text(s->chosen.name), text(qdx_scr_SearchResults()[0].name));
+                  EXPECT_EQ(s->browse.row, 0);
+              }},
+         })
+        steps.push_back(s);
+    RunResult r = run(steps);
+    EXPECT_RUN_OK(r);
+}
+
 RegionChoiceState& region() { return qdx_scr_State()->search.region; }
 
 // Row `row` of the region choice's list holds district `code` (its rows are slots 7 on,
@@ -362,6 +427,15 @@ TEST_F(SearchRun, RegionChoiceGoesDownTheTreeSavesTheDistrictAndTheNextSearchSta
                   auto face = reinterpret_cast<const SkinPicture*>(button(2).picFocused);
                   ASSERT_NE(face, nullptr);
                   EXPECT_NE(face->pixels, nullptr);
+                  // The district's path, too long for the button, keeps its end inside it.
+                  int32_t d = 440304;
+                  const uint16_t* path =
+                      qdx_scr_DistrictPathFitting(button(2), &d, qdx_lay_Store()->keywordSearch.textSize);
+                  int w = 0;
+                  qdx_hmi_TextExtent(path, qdx_lay_Store()->keywordSearch.textSize, &w, nullptr);
+                  EXPECT_LE(w, button(2).x2 - button(2).x1);
+                  EXPECT_TRUE(text(path).ends_with(u"福田区"));
+                  EXPECT_TRUE(text(path).starts_with(u".."));
               }},
              {letter('j')},
              {letter('d'), SCREEN_KEYWORD_SEARCH,
@@ -522,6 +596,8 @@ TEST_F(SearchRun, QuickNearbyShowsTheRadiusAndListsACategoryAndTheCategoriesArou
              p->searchRadius = 1;
              p->panelType = PANEL_LETTERS;
              qdx_hmi_OpenScreen(SCREEN_MAP_BROWSE, SCREEN_QUICK_NEARBY, 0);
+             qdx_hmi_SetCurrentScreenId(SCREEN_QUICK_NEARBY);
+             qdx_hmi_RedrawCurrentScreen();
          }},
         {"", SCREEN_QUICK_NEARBY,
          [&] {
@@ -877,6 +953,107 @@ TEST_F(SearchRun, SearchRadiusBackKeepsTheStoredRadiusAndOkStoresAndSavesIt)
     };
     RunResult res = run(steps);
     EXPECT_RUN_OK(res);
+}
+
+// Every search screen at the largest and the smallest screen size, with text typed where
+// it has a field, as a user meets them from the map: each shows its list filled from the
+// typed text (the frames, with QDX_TEST_FRAMES set, are the ones to look at). The panel's
+// keys follow the screen's buttons, the list's page buttons and rows: five rows a page at
+// 800x480, seven at 240x320.
+TEST_F(SearchRun, EverySearchScreenAtBothSizesFillsItsListFromTypedText)
+{
+    for (auto [W, H] : {std::pair{800, 480}, std::pair{240, 320}}) {
+        SCOPED_TRACE(std::to_string(W) + "x" + std::to_string(H));
+        const std::string size = "-" + std::to_string(W) + "x" + std::to_string(H);
+        const int rows = W == 240 ? 7 : 5;
+        // Letters on the panel of a screen with `own` buttons of its own.
+        auto type = [rows](int own, const char* letters) {
+            std::string lines;
+            for (const char* c = letters; *c; ++c)
+                lines += "tap " + std::to_string(own + 2 + rows + IME_REL_LETTERS + (*c - 'a')) + "\n";
+            return lines;
+        };
+        auto show = [rows](int own) { return "tap " + std::to_string(own + 2 + rows + IME_REL_FUNCTION + 4); };
+        auto listed = [](const TextFieldScreenState& tf, int atLeast) {
+            return [&tf, atLeast] {
+                EXPECT_GE(tf.rowCount, atLeast);
+                EXPECT_NE(fieldText(), u"");
+            };
+        };
+        SearchScreensState& ss = qdx_scr_State()->search;
+        std::vector<Step> steps = {
+            {"tap 0", SCREEN_MAIN_MAP,
+             [] {
+                 NaviParamRecord* p = qdx_hmi_GetParamRecord();
+                 p->searchDistrict = 110000;
+                 p->districtFromPosition = 0;
+                 p->panelType = PANEL_LETTERS;
+                 p->searchPopupSwitch = 0;
+                 p->searchRadius = 1;
+             }},
+            {"key F12", SCREEN_KEYWORD_SEARCH},
+            {type(4, "bj"), SCREEN_KEYWORD_SEARCH, listed(ss.keyword.tf, 2)},
+            {"snapshot keyword" + size},
+            {"tap 2", SCREEN_REGION_CHOICE},
+            {show(5), SCREEN_REGION_CHOICE},
+            {type(5, "gd"), SCREEN_REGION_CHOICE, listed(ss.region.tf, 1)},
+            {"snapshot region-choice" + size},
+            {"tap 0", SCREEN_KEYWORD_SEARCH},
+            {"tap 3", SCREEN_SEARCH_MENU},
+            {"snapshot search-menu" + size},
+            {"tap 5", SCREEN_CROSSING_SEARCH},
+            {type(3, "dz"), SCREEN_CROSSING_SEARCH, listed(ss.crossing.tf, 1)},
+            {"snapshot crossing" + size},
+            {"tap 0", SCREEN_SEARCH_MENU},
+            {"tap 9", SCREEN_CATEGORY_SEARCH, [&ss] { EXPECT_GE(ss.category.tf.rowCount, 2); }},
+            {"snapshot category" + size},
+            {"tap 0", SCREEN_SEARCH_MENU},
+            {"tap 10", SCREEN_DISTRICT_BROWSE},
+            {show(5), SCREEN_DISTRICT_BROWSE},
+            {type(5, "dc"), SCREEN_DISTRICT_BROWSE, listed(ss.district.tf, 1)},
+            {"snapshot district-browse" + size},
+            {"tap 0", SCREEN_SEARCH_MENU},
+            {"tap 3", SCREEN_SEARCH_MENU, [&ss] { EXPECT_EQ(ss.menu.page, 1); }},
+            {"snapshot search-menu-2" + size},
+            {"tap 11", SCREEN_NAME_SEARCH},
+            {type(3, "sz"), SCREEN_NAME_SEARCH, listed(ss.name, 1)},
+            {"snapshot name" + size},
+            {"tap 0", SCREEN_SEARCH_MENU},
+            {"tap 14", SCREEN_TRANSIT_STOP_SEARCH},
+            {"tap 2", SCREEN_TRANSIT_CITY_CHOICE},
+            {"snapshot transit-city-choice" + size},
+            {"tap 4", SCREEN_TRANSIT_STOP_SEARCH, [] { EXPECT_EQ(qdx_scr_TransitCity(), 110100); }},
+            {type(3, "dz"), SCREEN_TRANSIT_STOP_SEARCH, listed(ss.transit.tf, 2)},
+            {"snapshot transit-stops" + size},
+            {"tap 0", SCREEN_SEARCH_MENU},
+            {"tap 12", SCREEN_CITY_KEYWORD_SEARCH},
+            {"tap 2", SCREEN_CITY_CHOICE},
+            {"snapshot city-choice" + size},
+            {"tap 4", SCREEN_CITY_KEYWORD_SEARCH},
+            {type(3, "b"), SCREEN_CITY_KEYWORD_SEARCH, [] { EXPECT_EQ(fieldText(), u"B"); }},
+            {"snapshot city-keyword" + size},
+            {"tap 1", SCREEN_MAIN_MAP,
+             [] {
+                 NaviParamRecord* p = qdx_hmi_GetParamRecord();
+                 p->chosenX = 410600000;  // a point of Futian as the centre
+                 p->chosenY = 81150000;
+                 qdx_hmi_OpenScreen(SCREEN_MAP_BROWSE, SCREEN_QUICK_NEARBY, 0);
+                 // Shown as the map browse's button would show it.
+                 qdx_hmi_SetCurrentScreenId(SCREEN_QUICK_NEARBY);
+                 qdx_hmi_RedrawCurrentScreen();
+             }},
+            {"", SCREEN_QUICK_NEARBY},
+            {"snapshot quick-nearby" + size},
+            {"tap 2", SCREEN_SEARCH_RADIUS},
+            {"snapshot search-radius" + size},
+            {"tap 13", SCREEN_QUICK_NEARBY},
+            {"tap 8", SCREEN_QUICK_NEARBY},
+            {"tap 9", SCREEN_NEARBY_RESULTS, [&ss] { EXPECT_GE(ss.nearby.tf.rowCount, 1); }},
+            {"snapshot nearby-results" + size},
+        };
+        RunResult r = run(steps, W, H);
+        EXPECT_RUN_OK(r);
+    }
 }
 
 TEST(SearchSessionTables, AsciiKeywordsAndWideContainment)

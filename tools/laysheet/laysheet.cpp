@@ -609,17 +609,38 @@ const SheetItem kSearchListBand[] = {
     {1, "mapButtonX", "mapButtonY", nullptr, nullptr, 903, SHEET_BUTTON},
     {2, "regionButtonX", "regionButtonY", nullptr, nullptr, 1022, SHEET_BUTTON},
     {-1, "regionButtonX", "regionButtonY", "w(1022)", "h(1022)", -1, SHEET_AREA},
+    // Their text field at the left of the band, where the panel's sheet shows the keyword
+    // search's centred one.
+    {-1, "SearchFieldGeometry.searchFieldX", "SearchFieldGeometry.searchFieldY", "SearchFieldGeometry.searchFieldWidth",
+     "SearchFieldGeometry.searchFieldHeight", -1, SHEET_AREA},
 };
 const SheetItem kSearchListKeyboard = {-1, "listX", "listY", "listWidth", "rowsWithKeyboard*h(1012)", -1, SHEET_AREA};
 const SheetItem kSearchListPad = {-1, "listX+SearchFieldGeometry.padListOffset", "listY", "padListWidth",
                                   "padListHeight", -1, SHEET_AREA};
 const SheetItem kSearchListHidden = {-1, "listX", "listY", "listWidth", "listHeight", -1, SHEET_AREA};
-const SheetItem kNameSearchKeyboard[] = {kSearchListBand[0], kSearchListBand[1], kSearchListBand[3], kSearchListKeyboard};
-const SheetItem kNameSearchPad[] = {kSearchListBand[0], kSearchListBand[1], kSearchListBand[3], kSearchListPad};
-const SheetItem kNameSearchHidden[] = {kSearchListBand[0], kSearchListBand[1], kSearchListBand[3], kSearchListHidden};
-const SheetItem kRegionListKeyboard[] = {kSearchListBand[0], kSearchListBand[1], kSearchListBand[2], kSearchListKeyboard};
-const SheetItem kRegionListPad[] = {kSearchListBand[0], kSearchListBand[1], kSearchListBand[2], kSearchListPad};
-const SheetItem kRegionListHidden[] = {kSearchListBand[0], kSearchListBand[1], kSearchListBand[2], kSearchListHidden};
+const SheetItem kNameSearchKeyboard[] = {kSearchListBand[0], kSearchListBand[1], kSearchListBand[3], kSearchListBand[4],
+                                         kSearchListKeyboard};
+const SheetItem kNameSearchPad[] = {kSearchListBand[0], kSearchListBand[1], kSearchListBand[3], kSearchListBand[4],
+                                         kSearchListPad};
+const SheetItem kNameSearchHidden[] = {kSearchListBand[0], kSearchListBand[1], kSearchListBand[3], kSearchListBand[4],
+                                         kSearchListHidden};
+const SheetItem kRegionListKeyboard[] = {kSearchListBand[0], kSearchListBand[1], kSearchListBand[2], kSearchListBand[4],
+                                         kSearchListKeyboard};
+const SheetItem kRegionListPad[] = {kSearchListBand[0], kSearchListBand[1], kSearchListBand[2], kSearchListBand[4],
+                                         kSearchListPad};
+const SheetItem kRegionListHidden[] = {kSearchListBand[0], kSearchListBand[1], kSearchListBand[2], kSearchListBand[4],
+                                         kSearchListHidden};
+// The nearby results: back and map, then the list (its third slot stays switched off).
+const SheetItem kNearbyResultsKeyboard[] = {
+    kSearchListBand[0], kSearchListBand[1], kSearchListBand[4],
+    {-1, "listX", "listY", "listWidth", "rowsPanelKeyboard*h(1012)", -1, SHEET_AREA},
+};
+const SheetItem kNearbyResultsPad[] = {
+    kSearchListBand[0], kSearchListBand[1], kSearchListBand[4],
+    {-1, "listX+SearchFieldGeometry.padListOffset", "listY", "listWidthBesideHandwriting", "listHeightBesideHandwriting",
+     -1, SHEET_AREA},
+};
+const SheetItem kNearbyResultsHidden[] = {kSearchListBand[0], kSearchListBand[1], kSearchListBand[4], kSearchListHidden};
 
 // Six radius rows, each with its radio mark at its place, OK and back.
 const SheetItem kSearchRadius[] = {
@@ -995,6 +1016,12 @@ const SheetScreen kSheetScreens[] = {
     {"storedPlaceSearchPad", "StoredPlaceSearchGeometry", -1, kRegionListPad, count(kRegionListPad), kKeywordSearchPadOverlaps, pairs(kKeywordSearchPadOverlaps), 20,
      SHEET_PANEL_HANDWRITING},
     {"storedPlaceSearchHidden", "StoredPlaceSearchGeometry", -1, kRegionListHidden, count(kRegionListHidden), nullptr, 0, 20, SHEET_PANEL_HIDDEN},
+    {"nearbyPoiResults", "NearbyPoiResultsGeometry", -1, kNearbyResultsKeyboard, count(kNearbyResultsKeyboard), nullptr,
+     0, 20, SHEET_PANEL_LETTERS},
+    {"nearbyPoiResultsPad", "NearbyPoiResultsGeometry", -1, kNearbyResultsPad, count(kNearbyResultsPad), nullptr, 0, 20,
+     SHEET_PANEL_HANDWRITING},
+    {"nearbyPoiResultsHidden", "NearbyPoiResultsGeometry", -1, kNearbyResultsHidden, count(kNearbyResultsHidden),
+     nullptr, 0, 20, SHEET_PANEL_HIDDEN},
     {"searchRadius", "SearchRadiusGeometry", -1, kSearchRadius, count(kSearchRadius), nullptr, 0},
     {"itinerary", "ItineraryGeometry", -1, kItinerary, count(kItinerary), nullptr, 0},
     {"helpViewerMainMap", "HelpPictureViewerGeometry", -1, kHelpViewerMainMap, count(kHelpViewerMainMap),

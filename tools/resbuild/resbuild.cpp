@@ -289,6 +289,15 @@ bool qdx_res_PictureSize(const PictureTable& t, int index, int W, int H, int* w,
     return evalSize(expr, W, H, w, h);
 }
 
+// A title band (a panel or bar with a caption) names its screen in white across its middle.
+static void drawBandCaption(const PictureTable& t, const PictureRun* r, int k, int w, int h, uint16_t* out)
+{
+    const std::string* caption = r ? captionOf(*r, k) : nullptr;
+    if (!caption) return;
+    int margin = std::max(2, h / 4);
+    qdx_res_DrawText(t.font.get(), *caption, h * 11 / 20, margin, 0, w - 2 * margin, h, 255, 255, 255, w, h, out);
+}
+
 void qdx_res_DrawPicture(const PictureTable& t, int index, int skin, int w, int h, uint16_t* out)
 {
     const PictureRun* r = findRun(t, index);
@@ -352,6 +361,7 @@ void qdx_res_DrawPicture(const PictureTable& t, int index, int skin, int w, int 
         if (const std::string* sign = signOf(r, k)) qdx_res_DrawSign(*sign, 0, 0, w, h, base.r, base.g, base.b, w, h, out, KEY);
     } else if (kind == "bar") {
         drawFrame(out, w, h, scale(base, 0.6), scale(base, 0.3), scale(base, 0.25), 0, 1);
+        drawBandCaption(t, r, k, w, h, out);
     } else if (kind == "background") {
         drawFrame(out, w, h, {245, 247, 250}, mix({245, 247, 250}, base, 0.25), {245, 247, 250}, 0, 0);
     } else if (kind == "chart") {
@@ -406,6 +416,7 @@ void qdx_res_DrawPicture(const PictureTable& t, int index, int skin, int w, int 
     } else {  // panel
         Rgb c = mix(base, {255, 255, 255}, 0.15 * (k % 3));
         drawFrame(out, w, h, scale(c, 1.1), scale(c, 0.9), scale(base, 0.4), std::min(w, h) / 8, 2);
+        drawBandCaption(t, r, k, w, h, out);
     }
 }
 
@@ -433,11 +444,26 @@ void qdx_res_DrawStartupPicture(int entry, int w, int h, uint16_t* out)
                 out[y * w + x] = rgb(250, 200, 40);
 }
 
+// Relative luminance (sRGB) of a colour, for the contrast of texts on pictures.
+static double luminance(Rgb c)
+{
+    auto lin = [](int v) {
+        double x = std::clamp(v, 0, 255) / 255.0;
+        return x <= 0.03928 ? x / 12.92 : std::pow((x + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * lin(c.r) + 0.7152 * lin(c.g) + 0.0722 * lin(c.b);
+}
+
 void qdx_res_SkinColours(int skin, uint32_t out[75])
 {
     Rgb b = skinBase(skin);
+    // The message boxes write their title (word 32) and message (word 31) straight onto
+    // the box picture, a panel in the skin's own colour: white or black, whichever
+    // stands out more from that colour.
+    Rgb onBox = (luminance(b) + 0.05) / 0.05 > 1.05 / (luminance(b) + 0.05) ? Rgb{0, 0, 0} : Rgb{255, 255, 255};
     for (int i = 0; i < 75; i++) {
         Rgb c = i % 3 == 0 ? scale(b, 0.5 + (i % 7) * 0.1) : i % 3 == 1 ? mix(b, {255, 255, 255}, (i % 5) * 0.2) : Rgb{255 - i, 255 - 2 * i, 255 - 3 * i};
+        if (i == 31 || i == 32) c = onBox;
         out[i] = (uint32_t)std::clamp(c.r, 0, 255) | ((uint32_t)std::clamp(c.g, 0, 255) << 8) |
                  ((uint32_t)std::clamp(c.b, 0, 255) << 16);
     }
@@ -446,6 +472,11 @@ void qdx_res_SkinColours(int skin, uint32_t out[75])
     // keyword box.
     Rgb ink = scale(b, 0.3);
     for (int i : {25, 28}) out[i] = (uint32_t)ink.r | ((uint32_t)ink.g << 8) | ((uint32_t)ink.b << 16);
+    // And light on dark faces: 64 and 66 are the page indicator's and the search radius
+    // label's text and the hint line's on the bottom bar, 70 the chosen point's name on its
+    // callout filled with 72.
+    Rgb paper = mix(b, {255, 255, 255}, 0.85);
+    for (int i : {64, 66, 70}) out[i] = (uint32_t)paper.r | ((uint32_t)paper.g << 8) | ((uint32_t)paper.b << 16);
 }
 
 bool qdx_res_BuildScreenSize(const PictureTable& t, const std::string& dataFolder, int width, int height,

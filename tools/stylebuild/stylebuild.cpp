@@ -104,24 +104,37 @@ static int WriteSet(const std::string& dir, const char* suffix, const MapStyleTa
     return 0;
 }
 
+// The large screens (800x480, 640x480, 480x640) load the 24 and 28 pixel fonts in place of
+// the built-in 12, 14 and 16 pixel ones, so their style sets give every text the 24 pixel
+// size: a label in a size whose font is not loaded is never drawn.
+static void UseLargeTexts(MapStyleTables* t)
+{
+    for (TextStyle& x : t->texts)
+        if (x.sizeCode != 0) x.sizeCode = 10;
+}
+
 int main(int argc, char** argv)
 {
     if (qdx_tools_HelpAsked(argc, argv)) {
-        std::fputs("usage: qdx-stylebuild OUTDIR\n"
+        std::fputs("usage: qdx-stylebuild [--large-text] OUTDIR\n"
                    "Writes the symbol and render style files of the three style sets into OUTDIR.\n"
-                   "  OUTDIR   the program folder (required)\n"
-                   "  --help   this text\n",
+                   "  OUTDIR        the program folder (required)\n"
+                   "  --large-text  every text in the 24 pixel size of the large screens (default off)\n"
+                   "  --help        this text\n",
                    stdout);
         return 0;
     }
-    if (argc != 2) return qdx_tools_Fail("qdx-stylebuild", "expected OUTDIR");
+    bool large = argc == 3 && std::string(argv[1]) == "--large-text";
+    bool plain = argc == 2 && argv[1][0] != '-';
+    if (!plain && !large) return qdx_tools_Fail("qdx-stylebuild", "expected [--large-text] OUTDIR");
     MapViewState* mv = static_cast<MapViewState*>(std::calloc(1, qdx_md_GetMapViewStateSize()));
     if (!mv) return 1;
     qdx_md_SetMapView(mv);
     qdx_md_LoadDefaultSymbolStyles();
     qdx_md_LoadDefaultRenderStyles();
     AddMapClasses(&mv->styles);
-    std::string dir = argv[1];
+    if (large) UseLargeTexts(&mv->styles);
+    std::string dir = argv[argc - 1];
     int rc = WriteSet(dir, "", &mv->styles) | WriteSet(dir, "_1", &mv->styles);
     MakeContrastSet(&mv->styles);
     rc |= WriteSet(dir, "_2", &mv->styles);
