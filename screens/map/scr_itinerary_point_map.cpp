@@ -20,6 +20,7 @@
 #include "gfx/gfx.h"
 #include "guidance/gd.h"
 #include "layouts/lay.h"
+#include "mapdata/geo.h"
 #include "positioning/loc.h"
 #include "routing/rp.h"
 #include "screens/destinations/scr_itinerary.h"
@@ -367,7 +368,16 @@ int32_t draw(const ScreenEntry*)
     if (s.barExpanded) qdx_scr_DrawMapBottomPicture();
     qdx_hmi_DrawButtons(&s.screen.buttons);
     qdx_scr_DrawPopupBars();
-    if (s.overlay && p->viewMode != 2) qdx_scr_DrawCursorOverlay(p->chosenX, p->chosenY);
+    if (s.overlay && p->viewMode != 2) {
+        // Within 20 m of the row's point the bar names the row's own place, not the map's.
+        uint16_t name[NAME_UNITS + 1] = {};
+        int32_t rx = 0, ry = 0;
+        bool own = rowPoint(name, &rx, &ry) && name[0] && qdx_geo_Distance(p->chosenX, p->chosenY, rx, ry) <= 20.0;
+        if (qdx_scr_PoiFoundCount() > 0)
+            qdx_scr_DrawPoiLabelAtPoint(qdx_scr_FoundPoi());
+        else
+            qdx_scr_DrawPointRoadNameOwn(p->chosenX, p->chosenY, own ? name : nullptr, qdx_scr_Surface());
+    }
     qdx_hmi_DrawMapStatus(0, 0, 0);
     qdx_gfx_CopySurface(qdx_scr_Surface(), 0);
     return 0;

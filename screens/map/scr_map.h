@@ -73,6 +73,8 @@ struct GuidancePanelRows {
     int8_t kind[3];
 };
 GuidancePanelRows qdx_scr_GuidancePanelRows(const struct GuidanceOutput* out);
+// The picture of a panel row (0..2) for an event kind (1..3); 0 for none.
+int32_t qdx_scr_GuidancePanelPicture(int row, int kind);
 // "%d.%d%s" of a distance in the large unit, cut, not rounded.
 void qdx_scr_FormatPanelDistance(int32_t metres, uint16_t* out, size_t units);
 // The remaining time shown for a distance and time: seconds (at least 60).
@@ -84,6 +86,8 @@ void qdx_scr_DrawCurrentRoadName(int32_t x, int32_t y, int8_t eventPanel);
 // The road-name bar of the cursor screens: the name of the nearest object at the point,
 // looked up again only when the point moved, with its place appended when the settings ask.
 void qdx_scr_DrawPointRoadName(int32_t x, int32_t y, int surface);
+// The same with the point's own name (non-null) in place of the nearest object's.
+void qdx_scr_DrawPointRoadNameOwn(int32_t x, int32_t y, const uint16_t* ownName, int surface);
 // Appends "(place)" of the point to a non-empty text.
 void qdx_scr_FormatNameWithKeyword(int32_t x, int32_t y, uint16_t* text, size_t units, bool lookUp);
 // What a cursor screen shows over its point: the POI found there (marker and name), else

@@ -105,7 +105,9 @@ void qdx_scr_FormatNameWithKeyword(int32_t x, int32_t y, uint16_t* text, size_t 
     text[n] = 0;
 }
 
-void qdx_scr_DrawPointRoadName(int32_t x, int32_t y, int surface)
+void qdx_scr_DrawPointRoadName(int32_t x, int32_t y, int surface) { qdx_scr_DrawPointRoadNameOwn(x, y, nullptr, surface); }
+
+void qdx_scr_DrawPointRoadNameOwn(int32_t x, int32_t y, const uint16_t* ownName, int surface)
 {
     const NaviParamRecord* p = qdx_hmi_GetParamRecord();
     if (!p || p->viewMode == 2) return;
@@ -116,7 +118,9 @@ void qdx_scr_DrawPointRoadName(int32_t x, int32_t y, int surface)
         uint8_t raw[200] = {};
         int32_t distance = 0;
         std::memset(h.namedText, 0, sizeof h.namedText);
-        if (qdx_md_PickNearestObject(x, y, 50, raw, &distance) == 1)
+        if (ownName)
+            for (size_t i = 0; ownName[i] && i + 1 < UNITS; ++i) h.namedText[i] = ownName[i];
+        else if (qdx_md_PickNearestObject(x, y, 50, raw, &distance) == 1)
             for (size_t i = 0; i < 20 && i + 1 < UNITS; ++i) h.namedText[i] = qdx_core_GetLeU16(raw + 2 * i);
         qdx_hmi_NormalisePunctuation(h.namedText);
         if (p->roadNameWithPlace) qdx_scr_FormatNameWithKeyword(x, y, h.namedText, UNITS, true);
