@@ -414,6 +414,36 @@ TEST_F(Resources, TitleBandsShowTheirCaption)
     }
 }
 
+// The back and map buttons stand over a title band's two ends: in every set, portrait and
+// landscape, each captioned band keeps its caption between them, a quarter of the band's
+// height clear of each.
+TEST_F(Resources, TitleBandCaptionsStayBetweenTheBandButtons)
+{
+    for (auto [W, H] : {std::pair{240, 320}, std::pair{240, 400}, std::pair{320, 240}, std::pair{400, 234},
+                        std::pair{400, 240}, std::pair{480, 234}, std::pair{480, 272}, std::pair{480, 640},
+                        std::pair{640, 480}, std::pair{800, 480}}) {
+        int backW = 0, mapW = 0, bh = 0;
+        ASSERT_TRUE(qdx_res_PictureSize(table, 907, W, H, &backW, &bh));
+        ASSERT_TRUE(qdx_res_PictureSize(table, 903, W, H, &mapW, &bh));
+        for (const PictureRun& r : table.runs) {
+            if ((r.kind != "panel" && r.kind != "bar") || r.labels.empty()) continue;
+            for (int index = r.first; index < r.first + r.count; index++) {
+                int w = 0, h = 0;
+                ASSERT_TRUE(qdx_res_PictureSize(table, index, W, H, &w, &h));
+                if (w != W) continue;  // a band across the screen only
+                std::vector<uint16_t> px = expected(index, 1, W, H);
+                int left = w, right = -1;
+                for (int y = 0; y < h; y++)
+                    for (int x = 0; x < w; x++)
+                        if (px[(size_t)y * w + x] == 0xFFFF) left = std::min(left, x), right = std::max(right, x);
+                ASSERT_LE(left, right) << "no caption on " << index << " at " << W << "x" << H;
+                EXPECT_GE(left, backW + h / 4) << index << " at " << W << "x" << H;
+                EXPECT_LE(right, w - 1 - mapW - h / 4) << index << " at " << W << "x" << H;
+            }
+        }
+    }
+}
+
 // A check mark drawn over an option row's left end must leave the row's caption readable:
 // the route mode popup's ask row (its mark sits at the row's x) keeps its caption clear of
 // the mark in every set.
