@@ -83,6 +83,9 @@ bool hasPicture(const SkinPicture& s)
     return s.fileOffset != 0 && s.width > 0 && s.height > 0 && s.width <= MAX_PICTURE_SIDE && s.height <= MAX_PICTURE_SIDE;
 }
 
+// A picture the loader decodes into the image buffer (and the cache holds).
+bool heldDecoded(const SkinPicture* table, int i) { return hasPicture(table[i]) && !qdx_hmi_IsFilePicture(i); }
+
 bool readStrip(QdxFile* f, const uint8_t* hdr, uint32_t at, int32_t zlibFlag, DecodedPicture* out)
 {
     uint32_t bytes = qdx_core_GetLeU32(hdr + at);
@@ -127,7 +130,7 @@ bool loadFromCache(const char* folder, int skin, SkinPicture* table, PictureBuff
             std::vector<int> slots;
             uint64_t pixels = 0;
             for (int i = 0; i < SKIN_PICTURE_COUNT; i++)
-                if (hasPicture(table[i])) {
+                if (heldDecoded(table, i)) {
                     slots.push_back(i);
                     pixels += (uint64_t)table[i].width * table[i].height;
                 }
@@ -161,6 +164,16 @@ std::string toLower(std::string s)
 }
 
 }  // namespace
+
+bool qdx_hmi_IsFilePicture(int index)
+{
+    // Explanation pictures of the button guides, the quick start's steps, the two
+    // introduction pages, the guides' last four pictures and the answer pages.
+    static const int kRanges[][2] = {{1551, 1586}, {1597, 1610}, {1797, 1828}, {1845, 1850}, {1879, 1887}};
+    for (const auto& r : kRanges)
+        if (index >= r[0] && index <= r[1]) return true;
+    return false;
+}
 
 int qdx_hmi_ResourceFolder(const char* dataFolder, int width, int height, char* out, size_t cap)
 {
@@ -292,9 +305,10 @@ int qdx_hmi_LoadLayoutResource(ResourceState* rs, const char* folder, int skin, 
     // A record whose block would start outside the file has no picture.
     int64_t fileSize = qdx_plat_FileSize(f);
     uint64_t pixels = 0;
-    for (SkinPicture& s : table) {
+    for (int i = 0; i < SKIN_PICTURE_COUNT; i++) {
+        SkinPicture& s = table[i];
         if (s.fileOffset != 0 && (int64_t)s.fileOffset + 4 > fileSize) s.fileOffset = 0;
-        if (hasPicture(s)) pixels += (uint64_t)s.width * s.height;
+        if (heldDecoded(table.data(), i)) pixels += (uint64_t)s.width * s.height;
     }
     if (pixels > MAX_IMAGE_PIXELS) return fail(RES_ERR_DATA);
     PictureBuffer image;
@@ -302,8 +316,9 @@ int qdx_hmi_LoadLayoutResource(ResourceState* rs, const char* folder, int skin, 
     if (!cached) {
         image.resize(pixels * 2 + RES_IMAGE_EXTRA_PIXELS);
         size_t at = 0;
-        for (SkinPicture& s : table) {
-            if (!hasPicture(s)) continue;
+        for (int i = 0; i < SKIN_PICTURE_COUNT; i++) {
+            SkinPicture& s = table[i];
+            if (!heldDecoded(table.data(), i)) continue;
             uint32_t bytes = 2u * s.width * s.height;
             uint16_t* dst = image.data() + at;
             if (readBlock(f, s.fileOffset, zlibFlag, reinterpret_cast<uint8_t*>(dst), bytes)) {
@@ -340,10 +355,21 @@ bool qdx_hmi_ReadPicture(ResourceState* rs, uint32_t offset, int width, int heig
 {
     if (!rs->container || width <= 0 || height <= 0) return false;
     uint64_t bytes = 2ull * width * height;
-    // Pictures read on each draw are limited to the working buffers.
+    // Pictures read on each draw go through the two working buffers only, so a draw takes
+    // no memory: the stored bytes into the file buffer, the decoded ones into the decode
+    // buffer (out may be the file buffer: the stored bytes are spent by then).
     if (bytes > rs->decodeBuffer.size()) return false;
-    if (!readBlock(rs->container, offset, rs->containerZlib, rs->decodeBuffer.data(), (uint32_t)bytes)) return false;
-    for (uint64_t i = 0; i < bytes / 2; i++) out[i] = qdx_core_GetLeU16(rs->decodeBuffer.data() + 2 * i);
+    uint8_t* decoded = rs->decodeBuffer.data();
+    if (rs->containerZlib) {
+        uint32_t stored = 0;
+        if (!blockFits(rs->container, offset, 1, (uint32_t)bytes, &stored) || stored > rs->fileBuffer.size()) return false;
+        if (!readAt(rs->container, (uint64_t)offset + 4, rs->fileBuffer.data(), stored)) return false;
+        uLongf n = (uLongf)bytes;
+        if (uncompress(decoded, &n, rs->fileBuffer.data(), stored) != Z_OK || n != bytes) return false;
+    } else if (!readBlock(rs->container, offset, 0, decoded, (uint32_t)bytes)) {
+        return false;
+    }
+    for (uint64_t i = 0; i < bytes / 2; i++) out[i] = qdx_core_GetLeU16(decoded + 2 * i);
     return true;
 }
 
@@ -585,7 +611,7 @@ static const uint16_t* picturePixels(ResourceState* rs, const SkinPicture* pic, 
         *w = pic->width;
         *h = pic->height;
     }
-    if (!fromFile) return pic->pixels;
+    if (!fromFile && pic->pixels) return pic->pixels;
     size_t n = (size_t)pic->width * pic->height;
     if (!pic->fileOffset || n * 2 > rs->fileBuffer.size()) return nullptr;
     uint16_t* out = reinterpret_cast<uint16_t*>(rs->fileBuffer.data());

@@ -84,6 +84,13 @@ enum {
     RES_ERR_DATA = 5,  // a flag is neither 0 nor 1, or a block cannot be read
 };
 
+// ---- file pictures ----
+// The help's pictures: a full screen or a page each, many of them, and only one shown at a
+// time. The loader leaves them encoded in the open container (their record keeps its file
+// offset, without pixels) and every draw decodes the one shown through the working
+// buffers, so they take no room in the image buffer; the picture cache leaves them out.
+bool qdx_hmi_IsFilePicture(int index);
+
 // ---- picture cache "GuiBitmap.dll" ----
 constexpr uint32_t CACHE_ENTRIES = 4;
 constexpr uint32_t CACHE_ENTRY_SIZE = 16;  // key (skin, -1 free), count, data bytes, data offset
@@ -197,7 +204,8 @@ bool qdx_hmi_ReadPicture(ResourceState* rs, uint32_t offset, int width, int heig
 // Draws a picture of the table at x, y on a drawing surface, the COLORREF `transparent`
 // left out (-1: none). Nothing while the storage card is away or without pixels. With
 // fromFile the picture is read and decoded from the open container first, through the
-// working buffers. A size larger than the picture is cut to the picture.
+// working buffers; so is a file picture, which has no pixels of its own. A size larger than
+// the picture is cut to the picture.
 void qdx_hmi_DrawResourceImage(ResourceState* rs, int x, int y, int w, int h, const SkinPicture* pic,
                                int32_t transparent, int surface, bool fromFile);
 // The same through the opacity blit, keyed on `key`. The opacity is in percent as the blit

@@ -3,8 +3,10 @@
 // and caps from a precomputed disc table, blended outer edges, optional bevel shading
 // (display line modes 1..3), per-row widths in the 3D view, and one-way arrows.
 //
-// A frame pixel holding penColour - 1 marks a vertex whose join is already drawn, so that a
-// join shared by two segments (or a line drawn twice) is drawn once. A band is drawn as one
+// A frame pixel holding the pen with its lowest green bit flipped marks a vertex whose join
+// is already drawn, so that a join shared by two segments (or a line drawn twice) is drawn
+// once; a gentle bend between two bands of one major axis takes one span in place of its
+// join, which it would not show (VertexSpanStretch). A band is drawn as one
 // cross-section span per step along the segment's major axis; for a diagonal the span is
 // lengthened by length / major so that it covers the pen width measured across the line.
 // Outline pixels never overwrite pen-coloured ones, so crossings and joins stay clean.
@@ -46,7 +48,10 @@ uint16_t Palette(const MapRasterState* s, int index)
     return qdx_gfx_KeyColour565(s->palette[index]);
 }
 
-inline uint16_t Marker(const MapRasterState* s) { return s->penColour ? (uint16_t)(s->penColour - 1) : 0; }
+// The mark is the pen with its lowest green bit flipped: one step of green, which no eye
+// sees. The pen less one, which it was, borrows from green whenever the pen's blue is 0
+// and left a bright blue or pink dot at the joins of wide orange roads in 3D.
+inline uint16_t Marker(const MapRasterState* s) { return (uint16_t)(s->penColour ^ 0x0020); }
 // The ring pass neither writes nor heeds the marks: they are pixels of the core, which the
 // core pass draws, and rings of one colour come in several widths.
 inline bool Marks(const MapRasterState* s) { return s->bandPart != GFX_BAND_RING; }
@@ -271,6 +276,7 @@ void EdgeColours(const MapRasterState* s, uint16_t* a, uint16_t* b)
 
 void Arrows(MapRasterState* s, int x1, int y1, int x2, int y2, int oneWay)
 {
+    if (!s->is3d && s->innerWidth < 5) return;  // no arrow inside a pen this thin
     if (oneWay == 2) {
         std::swap(x1, x2);
         std::swap(y1, y2);
@@ -303,7 +309,34 @@ void Arrows(MapRasterState* s, int x1, int y1, int x2, int y2, int oneWay)
     }
 }
 
-void ThickSegment(MapRasterState* s, const RasterView* f, int x1, int y1, int x2, int y2, bool start, int oneWay)
+// Whether the vertex b between segments a-b and b-c needs its round join. Both bands are
+// cut square to their major axis; when the two share that axis, their spans and one span at
+// the vertex cover all of the round join and stand out beyond its rim only at the outer
+// corner, by R (1 / cos(turn / 2) - 1) for the outer radius R. While that stays under half a
+// pixel the vertex span stands in for the join (most vertices of a curving road): the
+// answer is the next segment's span stretch, else 0 (draw the join). Shaded bands keep
+// their joins, which carry their profile.
+double VertexSpanStretch(const MapRasterState* s, GfxPoint a, GfxPoint b, GfxPoint c)
+{
+    if (s->lineMode >= 1 && s->lineMode <= 3) return 0;
+    const double ax = (double)b.x - a.x, ay = (double)b.y - a.y, cx = (double)c.x - b.x, cy = (double)c.y - b.y;
+    const bool steepA = std::abs(ay) > std::abs(ax), steepC = std::abs(cy) > std::abs(cx);
+    const double dot = ax * cx + ay * cy;
+    if (steepA != steepC || dot <= 0) return 0;
+    // The sliver stays under half a pixel while cos(turn / 2) > q = R / (R + 0.5), that is
+    // while cos(turn) = dot / (|ab| |bc|) > 2 q^2 - 1, tested on squares without a root.
+    const int r = RowWidth(s, b.y, s->innerWidthOdd) >> 1;
+    const int outer = r + (s->outlineColour >= 0 ? s->outlineWidth : 0);
+    const double q = outer / (outer + 0.5), t = 2 * q * q - 1;
+    const double la2 = ax * ax + ay * ay, lc2 = cx * cx + cy * cy;
+    if (t > 0 && dot * dot <= t * t * la2 * lc2) return 0;
+    return std::sqrt(lc2) / std::max(std::abs(cx), std::abs(cy));
+}
+
+// At the end of a segment: a round join, or (joinStretch above 0) one more span at the vertex,
+// as long as the longer of the two segments' spans (joinStretch is the next one's).
+void ThickSegment(MapRasterState* s, const RasterView* f, int x1, int y1, int x2, int y2, bool start, double joinStretch,
+                  int oneWay)
 {
     int ox1 = x1, oy1 = y1, ox2 = x2, oy2 = y2;
     if (!ClipSegment(s, &x1, &y1, &x2, &y2)) return;
@@ -329,7 +362,7 @@ void ThickSegment(MapRasterState* s, const RasterView* f, int x1, int y1, int x2
     const int majorDir = (steep ? dy : dx) > 0 ? 1 : -1;
     int minorOffset = 0, rem = major;  // rem = (2 * |minor| * i + major) mod (2 * major)
     // Span lengths depend on the row width only, which changes from row to row in 3D alone.
-    const int out = (int)std::lround(s->outlineWidth * stretch);
+    const int out = (int)(s->outlineWidth * stretch + 0.5);
     int lastW = -1, core = 0;
     for (int i = 1; i < major; ++i) {
         rem += 2 * minorAbs;
@@ -351,16 +384,24 @@ void ThickSegment(MapRasterState* s, const RasterView* f, int x1, int y1, int x2
             continue;
         }
         if (w != lastW) {
-            core = (int)std::lround(w * stretch);
+            core = (int)(w * stretch + 0.5);
             lastW = w;
         }
         Span(s, f, x, y, !steep, core, out, blendEdge, ea, eb);
     }
-    qdx_gfx_DrawJoinDisc(s, f, x2, y2, RowWidth(s, y2, s->innerWidthOdd), side, type);
+    const bool endJoin = joinStretch <= 0;
+    if (endJoin) {
+        qdx_gfx_DrawJoinDisc(s, f, x2, y2, RowWidth(s, y2, s->innerWidthOdd), side, type);
+    } else {
+        const double k = std::max(stretch, joinStretch);
+        const int w = RowWidth(s, y2, s->innerWidthOdd);
+        Span(s, f, x2, y2, !steep, (int)(w * k + 0.5), (int)(s->outlineWidth * k + 0.5), blendEdge, ea, eb);
+    }
+    // A drawn join is marked, so that another line through its vertex does not draw it again.
     int r = RowWidth(s, y1, s->innerWidthOdd) >> 1;
     if (r > 2 && Marks(s)) {
-        if (InFrame(f, x1, y1)) gfx_Row(f, y1)[x1] = Marker(s);
-        if (InFrame(f, x2, y2)) gfx_Row(f, y2)[x2] = Marker(s);
+        if (start && InFrame(f, x1, y1)) gfx_Row(f, y1)[x1] = Marker(s);
+        if (endJoin && InFrame(f, x2, y2)) gfx_Row(f, y2)[x2] = Marker(s);
     }
     if (oneWay == 1 || oneWay == 2) Arrows(s, ox1, oy1, ox2, oy2, oneWay);
 }
@@ -602,15 +643,23 @@ void qdx_gfx_DrawMapPolyline(MapRasterState* s, int surfaceId, const GfxPoint* p
     RasterView f = *view;
     if (s->frameWidth > 0) f.width = std::min(f.width, s->frameWidth);
     if (s->frameHeight > 0) f.height = std::min(f.height, s->frameHeight);
+    // Points 2 .. count - 3 that stay within 2 pixels of the last drawn point are skipped.
+    auto nextKept = [&](int i, GfxPoint last) {
+        for (++i; i < count; ++i) {
+            const bool skippable = i >= 2 && i <= count - 3;
+            if (!(skippable && std::abs(points[i].x - last.x) <= 2 && std::abs(points[i].y - last.y) <= 2)) break;
+        }
+        return i;
+    };
     GfxPoint last = points[0];
     bool start = true;
-    for (int i = 1; i < count; ++i) {
+    for (int i = nextKept(0, last); i < count;) {
         const GfxPoint p = points[i];
-        // Points 2 .. count - 3 that stay within 2 pixels of the last drawn point are skipped.
-        bool skippable = i >= 2 && i <= count - 3;
-        if (skippable && std::abs(p.x - last.x) <= 2 && std::abs(p.y - last.y) <= 2) continue;
-        ThickSegment(s, &f, last.x, last.y, p.x, p.y, start, oneWay);
+        const int next = nextKept(i, p);
+        const double joinStretch = next < count ? VertexSpanStretch(s, last, p, points[next]) : 0;
+        ThickSegment(s, &f, last.x, last.y, p.x, p.y, start, joinStretch, oneWay);
         start = false;
         last = p;
+        i = next;
     }
 }

@@ -28,8 +28,9 @@
 
 namespace {
 
-// Row pictures by row and kind (kinds 1, 2, 3).
-constexpr int32_t kRowPictures[3][3] = {{170, 166, 167}, {169, 164, 165}, {168, 162, 163}};
+// Row pictures by row and kind: an interchange (type 6), leaving the road (sub-type 5, or
+// type 5 with sub-type 0) and a side road ahead (sub-type 3).
+constexpr int32_t kRowPictures[3][3] = {{167, 166, 170}, {165, 164, 169}, {163, 162, 168}};
 constexpr int32_t DIGIT_TEXT_COLOUR = 0xFFFFFF;
 
 int kindOfRow13(const Maneuver& m)
@@ -69,7 +70,7 @@ void drawRow(int row, const Maneuver& m, int kind)
                                    {g.row2DistanceX, g.row2DistanceY, g.row2DistanceWidth, g.row2DistanceHeight},
                                    {g.row3DistanceX, g.row3DistanceY, g.row3DistanceWidth, g.row3DistanceHeight}};
     int surface = qdx_scr_Surface();
-    qdx_scr_DrawPicture(kRowPictures[row][kind - 1], px[row], py[row], surface);
+    qdx_scr_DrawPicture(qdx_scr_GuidancePanelPicture(row, kind), px[row], py[row], surface);
     // The main name before "(", else the first alternative, else the whole name.
     uint16_t name[GD_TEXT_CHARS + 1] = {};
     std::memcpy(name, m.junctionName[0] ? m.junctionName : m.nameAhead, GD_TEXT_CHARS * sizeof(uint16_t));
@@ -113,6 +114,11 @@ int16_t portraitBarShift()
 }
 
 }  // namespace
+
+int32_t qdx_scr_GuidancePanelPicture(int row, int kind)
+{
+    return row >= 0 && row < 3 && kind >= 1 && kind <= 3 ? kRowPictures[row][kind - 1] : 0;
+}
 
 GuidancePanelRows qdx_scr_GuidancePanelRows(const GuidanceOutput* out)
 {

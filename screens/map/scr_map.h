@@ -73,6 +73,8 @@ struct GuidancePanelRows {
     int8_t kind[3];
 };
 GuidancePanelRows qdx_scr_GuidancePanelRows(const struct GuidanceOutput* out);
+// The picture of a panel row (0..2) for an event kind (1..3); 0 for none.
+int32_t qdx_scr_GuidancePanelPicture(int row, int kind);
 // "%d.%d%s" of a distance in the large unit, cut, not rounded.
 void qdx_scr_FormatPanelDistance(int32_t metres, uint16_t* out, size_t units);
 // The remaining time shown for a distance and time: seconds (at least 60).

@@ -3,6 +3,7 @@
 // which each page shows its own and hides the rest (not drawn, not hit, not reached).
 #include "screens/settings/scr_help_paged.h"
 
+#include "core/hmi_resources.h"
 #include "core/widgets/hmi_button.h"
 #include "layouts/lay.h"
 #include "screens/scr.h"
@@ -30,10 +31,13 @@ int32_t answerPicture(int question, int page)
     return ANSWER_PAGES + question;
 }
 
+// The pages are the skin's file pictures: the button reads the shown one from the open
+// container at each draw.
 void setPictures(ScreenButton* b, int32_t picture)
 {
     PictureRef p = qdx_scr_Picture(picture);
     qdx_hmi_SetButtonPictures(b, p, p, p, p);
+    b->inMemory = qdx_hmi_IsFilePicture(picture) ? 0 : 1;
 }
 
 }  // namespace
@@ -68,9 +72,11 @@ int16_t qdx_scr_HelpPagedLayout(const HelpPaged* p)
     switch (p->kind) {
     case HELP_INTRODUCTION:
         qdx_scr_PlaceStill(CONTENT, st.helpPages.pagePictureX, st.helpPages.pagePictureY, INTRODUCTION_PAGES);
+        setPictures(qdx_hmi_ButtonStore() + CONTENT, INTRODUCTION_PAGES);
         return 5;
     case HELP_ANSWER:
         qdx_scr_PlaceStill(CONTENT, st.helpTopicPage.pagePictureX, st.helpTopicPage.pagePictureY, ANSWER_PAGES);
+        setPictures(qdx_hmi_ButtonStore() + CONTENT, ANSWER_PAGES);
         return 5;
     case HELP_QUESTION_LIST: {
         const HelpTopicListGeometry& g = st.helpTopicList;

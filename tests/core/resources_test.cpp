@@ -560,6 +560,57 @@ TEST_F(Resources, PicturesDrawnOntoASurfaceMatchTheBuilder)
     qdx_gfx_PortShutdown();
 }
 
+// The help's full-screen pictures stay encoded in the container, with and without the
+// cache, out of the image buffer, and each draw decodes the one shown without allocating.
+TEST_F(Resources, HelpPicturesStayInTheContainerAndDrawFromIt)
+{
+    auto port = std::make_unique<GfxPort>();
+    qdx_gfx_AttachPort(port.get());
+    qdx_gfx_SetScreen(800, 480, nullptr);
+    qdx_gfx_PortInit();
+    const int surface = 2;
+    struct Case {
+        int W, H;
+        bool cached;
+        int pageHeight;  // the introduction pages: between the title band and the page buttons
+    } cases[] = {{800, 480, true, 360}, {320, 240, false, 170}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.W) + "x" + std::to_string(c.H));
+        qdx_hmi_ComputeScreenClass(rs.get(), c.W, c.H);
+        ASSERT_EQ(qdx_hmi_LoadUiLandscape(rs.get(), 1, 0), 1);
+        EXPECT_EQ(rs->fromCache, c.cached);
+        const SkinPicture* all = qdx_lay_Sources()->pictures;
+        uint64_t helpPixels = 0, heldPixels = 0;
+        for (int i = 0; i < SKIN_PICTURE_COUNT; i++) {
+            uint64_t n = (uint64_t)all[i].width * all[i].height;
+            if (!qdx_hmi_IsFilePicture(i)) {
+                if (all[i].pixels) heldPixels += n;
+                continue;
+            }
+            helpPixels += n;
+            EXPECT_EQ(all[i].pixels, nullptr) << i;
+            EXPECT_NE(all[i].fileOffset, 0u) << i;
+        }
+        // The buffer holds the other pictures and none of the help's.
+        EXPECT_LT(rs->image.size(), heldPixels + helpPixels);
+        const SkinPicture* page = &all[1568];  // the main map guide's overview
+        ASSERT_EQ(page->width * 1000 + page->height, c.W * 1000 + c.H);
+        EXPECT_EQ(all[1845].width * 1000 + all[1845].height, c.W * 1000 + c.pageHeight);
+        qdx_gfx_FillSurface(0, 0, 0, surface);
+        {
+            AllocProbe probe(SIZE_MAX);
+            qdx_hmi_DrawResourceImage(rs.get(), 0, 0, page->width, page->height, page, -1, surface, false);
+            EXPECT_EQ(probe.Peak(), 0u);
+        }
+        const RasterView* v = qdx_gfx_SurfaceRecord(surface);
+        std::vector<uint16_t> drawn;
+        for (int y = 0; y < c.H; y++)
+            for (int x = 0; x < c.W; x++) drawn.push_back(v->pixels[(size_t)y * (v->pitch / 2) + x]);
+        EXPECT_EQ(drawn, expected(1568, 1, c.W, c.H));
+    }
+    qdx_gfx_PortShutdown();
+}
+
 TEST_F(Resources, UiLoadRecomputesTheClassFromTheWindowWhenTheConfigurationAsks)
 {
     // The window now has the 320x240 display; the class from start-up was that of 800x480.

@@ -239,7 +239,7 @@ TEST_F(MapRaster, SecondDrawingLeavesJoinsUnchanged)
     qdx_gfx_SetMapPen(s.get(), 1, 9, 0, 2, 13);
     const GfxPoint line[] = {{10, 10}, {50, 10}, {50, 50}, {75, 50}};
     qdx_gfx_DrawMapPolyline(s.get(), 2, line, 4, 0);
-    EXPECT_EQ(px(2, 50, 10), kRed - 1);  // the marker of a drawn join
+    EXPECT_EQ(px(2, 50, 10), kRed ^ 0x20);  // the marker of a drawn join: one green step off the pen
     auto capPixels = [&] {  // the round cap beyond the line's last point, where no band reaches
         std::vector<uint16_t> v;
         for (int y = 40; y <= 60; ++y)
@@ -252,7 +252,7 @@ TEST_F(MapRaster, SecondDrawingLeavesJoinsUnchanged)
     EXPECT_EQ(capPixels(), first);
     // A join whose centre holds the marker is not drawn at all.
     RasterView f = Frame();
-    qdx_gfx_GetSurfaceBuffer(2)[20 * W + 20] = kRed - 1;
+    qdx_gfx_GetSurfaceBuffer(2)[20 * W + 20] = kRed ^ 0x20;
     qdx_gfx_DrawJoinDisc(s.get(), &f, 20, 20, 9, false, 1);
     EXPECT_EQ(px(2, 21, 20), kGround);
 }

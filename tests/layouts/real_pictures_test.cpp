@@ -1,7 +1,8 @@
 // The layout checker over the picture sizes the resource builder really gives
 // (data/resbuild/pictures.txt): in every set, every item of every screen the layout sheet
-// knows has a size, lies on the screen, and no two enabled buttons of one screen overlap
-// unless the screen places them so on purpose (listed with the screen).
+// knows has a size, lies on the screen, every list's rows lie inside its rectangle, and no
+// two enabled buttons of one screen (list rows and page buttons included) overlap unless
+// the screen places them so on purpose (listed with the screen).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -48,6 +49,19 @@ void checkScreens(const PictureTable& table, int16_t mirror)
                 bool corner = r.x >= 0 && r.y >= 0 && r.x < s.width && r.y < s.height;
                 bool whole = r.x + r.w <= s.width && r.y + r.h <= s.height;
                 EXPECT_TRUE(corner && (whole || (r.flags & SHEET_OVERHANG))) << "off the screen: " << describe(r);
+            }
+            // Every row of every list lies inside the list's rectangle, which lies on the
+            // screen; a page holds at least one row.
+            std::vector<SheetListRects> lists;
+            ASSERT_TRUE(qdx_sheet_ListRects(screen, set, &lists, &error)) << error;
+            for (const SheetListRects& l : lists) {
+                const SheetRect& a = l.area;
+                EXPECT_FALSE(l.rows.empty()) << "no rows: " << describe(a);
+                EXPECT_TRUE(a.x >= 0 && a.y >= 0 && a.x + a.w <= s.width && a.y + a.h <= s.height)
+                    << "list off the screen: " << describe(a);
+                for (const SheetRect& r : l.rows)
+                    EXPECT_TRUE(r.x >= a.x && r.y >= a.y && r.x + r.w <= a.x + a.w && r.y + r.h <= a.y + a.h)
+                        << "row outside its list " << describe(a) << ": " << describe(r);
             }
             for (size_t a = 0; a < rects.size(); a++)
                 for (size_t b = a + 1; b < rects.size(); b++) {

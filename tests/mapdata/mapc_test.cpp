@@ -549,3 +549,20 @@ TEST(MapcLevels, PlacesCarryTheirRank)
         EXPECT_EQ(p->maxLevel, c.maxLevel);
     }
 }
+
+// The short data version the program shows (characters 1..3 and 8..11 of the header's text)
+// reads "QDXv1.0" and holds no "T" or "t", which would mark the data a test edition and put a
+// notice on every map screen.
+TEST(MapcHeader, VersionTextGivesAnUnmarkedShortVersion)
+{
+    CompiledFixture& f = Fixture();
+    ASSERT_NE(f.store, nullptr);
+    const char* text = nullptr;
+    ASSERT_EQ(qdx_mdb_GetVersionText(f.store, &text), MDB_OK);
+    ASSERT_NE(text, nullptr);
+    const std::string v = text;
+    ASSERT_GE(v.size(), 11u);
+    const std::string shortText = v.substr(0, 3) + v.substr(7, 4);
+    EXPECT_EQ(shortText, "QDXv1.0");
+    EXPECT_EQ(shortText.find_first_of("Tt"), std::string::npos);
+}

@@ -129,23 +129,32 @@ TEST(GuidancePanel, RowsFollowTheKindsOfEachRow)
         }
         return out;
     };
+    // Pictures: 167/165/163 an interchange (type 6), 166/164/162 leaving the road, 170/169/168
+    // a side road (sub-type 3), for rows 1, 2 and 3.
     struct Case {
         const char* what;
         GuidanceOutput out;
         int8_t rows[3];
+        int32_t pictures[3];
     } cases[] = {
-        {"nothing", output(0, {}), {-1, -1, -1}},
-        {"count 0, a type-6 fourth entry still shows row 1", output(0, {{6, 0}, {0, 0}, {0, 0}, {6, 0}}), {0, 3, -1}},
-        {"first entry of no kind: nothing at all", output(3, {{0, 1}, {6, 0}, {6, 0}}), {-1, -1, -1}},
-        {"one event", output(1, {{5, 0}}), {0, -1, -1}},
-        {"row 2 refuses sub-type 0 of type 5", output(3, {{6, 0}, {5, 0}, {6, 0}}), {0, -1, -1}},
-        {"row 3 takes sub-type 0 of type 5", output(3, {{6, 0}, {0, 3}, {5, 0}}), {0, 1, 2}},
-        {"the type-6 fourth entry goes into row 3", output(3, {{6, 0}, {0, 5}, {0, 3}, {6, 0}}), {0, 1, 3}},
-        {"sub-type's low four bits count", output(2, {{0, 0x13}, {0, 0x25}}), {0, 1, -1}},
+        {"nothing", output(0, {}), {-1, -1, -1}, {0, 0, 0}},
+        {"count 0, a type-6 fourth entry still shows row 1", output(0, {{6, 0}, {0, 0}, {0, 0}, {6, 0}}), {0, 3, -1},
+         {167, 165, 0}},
+        {"first entry of no kind: nothing at all", output(3, {{0, 1}, {6, 0}, {6, 0}}), {-1, -1, -1}, {0, 0, 0}},
+        {"one event", output(1, {{5, 0}}), {0, -1, -1}, {166, 0, 0}},
+        {"row 2 refuses sub-type 0 of type 5", output(3, {{6, 0}, {5, 0}, {6, 0}}), {0, -1, -1}, {167, 0, 0}},
+        {"row 3 takes sub-type 0 of type 5", output(3, {{6, 0}, {0, 3}, {5, 0}}), {0, 1, 2}, {167, 169, 162}},
+        {"the type-6 fourth entry goes into row 3", output(3, {{6, 0}, {0, 5}, {0, 3}, {6, 0}}), {0, 1, 3},
+         {167, 164, 163}},
+        {"sub-type's low four bits count", output(2, {{0, 0x13}, {0, 0x25}}), {0, 1, -1}, {170, 164, 0}},
     };
     for (const Case& c : cases) {
         GuidancePanelRows r = qdx_scr_GuidancePanelRows(&c.out);
-        for (int row = 0; row < 3; ++row) EXPECT_EQ(r.entry[row], c.rows[row]) << c.what << ", row " << row + 1;
+        for (int row = 0; row < 3; ++row) {
+            EXPECT_EQ(r.entry[row], c.rows[row]) << c.what << ", row " << row + 1;
+            int32_t picture = r.entry[row] >= 0 ? qdx_scr_GuidancePanelPicture(row, r.kind[row]) : 0;
+            EXPECT_EQ(picture, c.pictures[row]) << c.what << ", row " << row + 1;
+        }
     }
 }
 

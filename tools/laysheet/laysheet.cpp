@@ -378,6 +378,8 @@ const SheetItem kSettingsMapPoiClasses[] = {
     {2, "okButtonX", "okButtonY", nullptr, nullptr, 602, SHEET_BUTTON},
     {3, "cancelButtonX", "cancelButtonY", nullptr, nullptr, 606, SHEET_BUTTON},
 };
+const SheetList kMapPoiClassesList[] = {
+    {"4", "listX", "listY", "listWidth", "listHeight", "rowsPerPage", nullptr, SHEET_LIST_EXCHANGE}};
 const SheetItem kSettingsDisplaySettings2[] = {
     {-1, "0", "0", "CommonGeometry.titleBarWidth", "h(1644)", 1644, SHEET_AREA},
     {0, "previousPageButtonX", "previousPageButtonY", nullptr, nullptr, 626, SHEET_BUTTON},
@@ -412,24 +414,22 @@ const SheetItem kAbout[] = {
 // Rows and page buttons where the screen computes them at layout, from the first row.
 const SheetItem kBluetoothDevice[] = {
     {-1, "foundTextX", "foundTextY", "foundTextWidth", "foundTextHeight", -1, SHEET_AREA | SHEET_OVERHANG},
-    {5, "rowX", "firstRowY", nullptr, nullptr, 695, SHEET_BUTTON},
-    {6, "rowX", "firstRowY+(h(695)+rowGap)", nullptr, nullptr, 695, SHEET_BUTTON},
-    {7, "rowX", "firstRowY+2*(h(695)+rowGap)", nullptr, nullptr, 695, SHEET_BUTTON},
-    {8, "rowX", "firstRowY+3*(h(695)+rowGap)", nullptr, nullptr, 695, SHEET_BUTTON},
-    {9, "rowX", "firstRowY+4*(h(695)+rowGap)", nullptr, nullptr, 695, SHEET_BUTTON},
     {3, "rowX+w(695)+1", "firstRowY", nullptr, nullptr, 484, SHEET_BUTTON},
-    {4, "rowX+w(695)+1", "firstRowY+4*(h(695)+rowGap)+h(695)-h(488)", nullptr, nullptr, 488, SHEET_BUTTON},
+    {4, "rowX+w(695)+1", "firstRowY+(rowsPerPage-1)*(h(695)+rowGap)+h(695)-h(488)", nullptr, nullptr, 488,
+     SHEET_BUTTON},
 };
+// The rows keep to the screen below the found text; the page buttons follow them.
+const SheetList kBluetoothDeviceList[] = {{"firstRowSlot", "0", "foundTextY", "W", "H-foundTextY", "rowsPerPage",
+                                           nullptr, SHEET_LIST_OWN_ROWS, "rowX", "firstRowY", "rowGap", 695}};
 
 // The list as the list widget lays it out with the panel hidden, and beside the
 // handwriting pad (moved by the mirror offset).
 const SheetItem kDistrictBrowse[] = {
     {0, "backButtonX", "backButtonY", nullptr, nullptr, 907, SHEET_BUTTON},
     {1, "mapButtonX", "mapButtonY", nullptr, nullptr, 903, SHEET_BUTTON},
-    {3, "upLevelButtonX", "upLevelButtonY", nullptr, nullptr, 1379, SHEET_BUTTON},
-    {4, "chooseButtonX", "chooseButtonY", nullptr, nullptr, 1383, SHEET_BUTTON},
-    {-1, "listX", "listY", "listWidth", "listHeight", -1, SHEET_AREA},
-    {-1, "listX+SearchFieldGeometry.padListOffset", "listY", "padListWidth", "padListHeight", -1, SHEET_AREA},
+    // Placed but not enabled: the screen sets their states by the list's depth.
+    {3, "upLevelButtonX", "upLevelButtonY", nullptr, nullptr, 1379, SHEET_INACTIVE},
+    {4, "chooseButtonX", "chooseButtonY", nullptr, nullptr, 1383, SHEET_INACTIVE},
     {-1, "SearchFieldGeometry.searchFieldX", "SearchFieldGeometry.searchFieldY", "SearchFieldGeometry.searchFieldWidth",
      "SearchFieldGeometry.searchFieldHeight", -1, SHEET_AREA},
 };
@@ -499,27 +499,27 @@ const SheetItem kRouteList[] = {
     {5, "importButtonX", "importButtonY", nullptr, nullptr, 476, SHEET_BUTTON},
     {6, "exportButtonX", "exportButtonY", nullptr, nullptr, 480, SHEET_BUTTON},
     {7, "deleteAllButtonX", "deleteAllButtonY", nullptr, nullptr, 564, SHEET_BUTTON},
-    {-1, "listX", "listY", "listWidth", "listHeight", -1, SHEET_AREA},
-    {8, "listX+listWidth-w(484)", "listY", nullptr, nullptr, 484, SHEET_BUTTON},
-    {9, "listX+listWidth-w(488)", "listY+listHeight-h(488)", nullptr, nullptr, 488, SHEET_BUTTON},
-    // First and last row, up to the page buttons.
-    {10, "listX", "listY", "listWidth-w(484)", "h(546)", 546, SHEET_BUTTON},
-    {11, "listX", "listY+listHeight-h(546)", "listWidth-w(484)", "h(546)", 546, SHEET_BUTTON},
 };
+// The Part's list width leaves the rows running five pixels under the page buttons at
+// 800x480 (w(484) + w(546) - 5).
+const int kRouteListOverlaps[][2] = {{8, 10}, {8, 11}, {8, 12}, {8, 13}, {9, 10}, {9, 11}, {9, 12}, {9, 13}};
+const SheetList kRouteListList[] = {{"8", "listX", "listY", "listWidth", "listHeight", "rowsPerPage", nullptr, SHEET_LIST_TITLE}};
 
 const SheetItem kRouteExchange[] = {
     {0, "transferButtonX", "transferButtonY", nullptr, nullptr, 552, SHEET_BUTTON},
     {2, "backButtonX", "backButtonY", nullptr, nullptr, 907, SHEET_BUTTON},
     {3, "mapButtonX", "mapButtonY", nullptr, nullptr, 903, SHEET_BUTTON},
     {4, "selectAllButtonX", "selectAllButtonY", "w(560)", "h(560)", 560, SHEET_BUTTON},
-    {-1, "listX", "listY", "listWidth", "listHeight", -1, SHEET_AREA},
-    {5, "listX+listWidth-w(484)", "listY", nullptr, nullptr, 484, SHEET_BUTTON},
-    {6, "listX+listWidth-w(488)", "listY+listHeight-h(488)", nullptr, nullptr, 488, SHEET_BUTTON},
     {-1, "checkBox1X", "checkBox1Y", nullptr, nullptr, 1287, SHEET_AREA},
     {-1, "checkBox2X", "checkBox2Y", nullptr, nullptr, 1287, SHEET_AREA},
     {-1, "checkBox3X", "checkBox3Y", nullptr, nullptr, 1287, SHEET_AREA},
     {-1, "checkBox4X", "checkBox4Y", nullptr, nullptr, 1287, SHEET_AREA},
 };
+
+// The same for the exchange lists: w(484) + w(492) - 6 at 800x480.
+const int kRouteExchangeOverlaps[][2] = {{5, 7}, {5, 8}, {5, 9}, {5, 10}, {6, 7}, {6, 8}, {6, 9}, {6, 10}};
+const SheetList kRouteExchangeList[] = {
+    {"5", "listX", "listY", "listWidth", "listHeight", "rowsPerPage", nullptr, SHEET_LIST_EXCHANGE}};
 
 const SheetItem kSearchMenu1[] = {
     {0, "backButtonX", "backButtonY", nullptr, nullptr, 907, SHEET_BUTTON},
@@ -678,20 +678,20 @@ const SheetItem kItinerary[] = {
     {3, "nextPageButtonX", "nextPageButtonY", nullptr, nullptr, 310, SHEET_BUTTON},
     {6, "showOnMapButtonX", "showOnMapButtonY", nullptr, nullptr, 1424, SHEET_BUTTON},
     {7, "addPointButtonX", "addPointButtonY", nullptr, nullptr, 1428, SHEET_BUTTON},
-    {8, "rowX", "firstRowY", nullptr, nullptr, 546, SHEET_BUTTON},
-    {9, "rowX", "firstRowY+(h(546)+rowGap)", nullptr, nullptr, 546, SHEET_BUTTON},
-    {10, "rowX", "firstRowY+2*(h(546)+rowGap)", nullptr, nullptr, 546, SHEET_BUTTON},
     {-1, "rowX+turnPictureOffsetX", "firstRowY+turnPictureOffsetY", "w(173)", "h(173)", 173, SHEET_AREA},
     {-1, "rowX+rowTextOffsetX", "firstRowY+rowTextOffsetY", "w(546)-rowTextOffsetX", "h(546)-rowTextOffsetY", -1,
      SHEET_AREA},
     {-1, "totalDistanceX", "totalDistanceY", "totalDistanceWidth", "totalDistanceHeight", -1, SHEET_AREA},
     {-1, "totalTimeX", "totalTimeY", "totalTimeWidth", "totalTimeHeight", -1, SHEET_AREA | SHEET_OVERHANG},
 };
+// The rows stand left of their page column, from the first row down to the screen's bottom
+// edge (the page buttons keep to their own lines lower down).
+const SheetList kItineraryList[] = {{"firstRowSlot", "rowX", "firstRowY", "previousPageButtonX+w(306)-rowX",
+                                     "H-firstRowY", "rowsPerPage", nullptr,
+                                     SHEET_LIST_OWN_ROWS, "rowX", "firstRowY", "rowGap", 546}};
 
-// The picture viewer's main map topic: the explanation picture over the whole screen (the
-// builder's pictures are smaller, see pictures.txt; the sheet draws the overview at its own
-// size in the corner), the exit button and sixteen hotspots that take the main map's own
-// places and sizes.
+// The picture viewer's main map topic: the explanation picture over the whole screen, the
+// exit button and sixteen hotspots that take the main map's own places and sizes.
 const SheetItem kHelpViewerMainMap[] = {
     {-1, "0", "0", "W", "H", 1568, SHEET_AREA},
     {0, "exitButtonX", "exitButtonY", nullptr, nullptr, 1534, SHEET_BUTTON},
@@ -860,16 +860,19 @@ const SheetItem kGpsPort[] = {
     {4, "portNextPageButtonX", "portNextPageButtonY", nullptr, nullptr, 488, SHEET_BUTTON},
     {5, "ratePreviousPageButtonX", "ratePreviousPageButtonY", nullptr, nullptr, 484, SHEET_BUTTON},
     {6, "rateNextPageButtonX", "rateNextPageButtonY", nullptr, nullptr, 488, SHEET_BUTTON},
-    {7, "portRowX", "portFirstRowY", nullptr, nullptr, 695, SHEET_BUTTON},
-    {8, "portRowX", "portFirstRowY+h(695)+portRowGap", nullptr, nullptr, 695, SHEET_BUTTON},
-    {9, "portRowX", "portFirstRowY+2*(h(695)+portRowGap)", nullptr, nullptr, 695, SHEET_BUTTON},
-    {10, "rateRowX", "rateFirstRowY", nullptr, nullptr, 697, SHEET_BUTTON},
-    {11, "rateRowX", "rateFirstRowY+h(695)+rateRowGap", nullptr, nullptr, 695, SHEET_BUTTON},
-    {12, "rateRowX", "rateFirstRowY+2*(h(695)+rateRowGap)", nullptr, nullptr, 695, SHEET_BUTTON},
     {-1, "portScrollBarX", "portPreviousPageButtonY+h(484)", "scrollBarWidth",
      "portNextPageButtonY-portPreviousPageButtonY-h(484)", -1, SHEET_AREA},
     {-1, "rateScrollBarX", "ratePreviousPageButtonY+h(484)", "scrollBarWidth",
      "rateNextPageButtonY-ratePreviousPageButtonY-h(484)", -1, SHEET_AREA},
+};
+// Three rows per list beside its page column.
+const SheetList kGpsPortLists[] = {
+    {"7", "portRowX", "portPreviousPageButtonY", "portPreviousPageButtonX+w(484)-portRowX",
+     "portNextPageButtonY+h(488)-portPreviousPageButtonY", "3", nullptr, SHEET_LIST_OWN_ROWS, "portRowX",
+     "portFirstRowY", "portRowGap", 695},
+    {"10", "rateRowX", "ratePreviousPageButtonY", "ratePreviousPageButtonX+w(484)-rateRowX",
+     "rateNextPageButtonY+h(488)-ratePreviousPageButtonY", "3", nullptr, SHEET_LIST_OWN_ROWS, "rateRowX",
+     "rateFirstRowY", "rateRowGap", 695},
 };
 
 const SheetItem kHelpMenu[] = {
@@ -931,8 +934,264 @@ const SheetItem kHelpTopicPage[] = {
     {4, "pagePictureX", "pagePictureY", nullptr, nullptr, 1879, SHEET_INACTIVE},
 };
 
+// The address book and the other screens of kept places, the tracks, the sound and skin
+// pages, the name editor and the points of interest at a map point.
+#define TITLE_BAND(picture) {-1, "0", "0", "CommonGeometry.titleBarWidth", "CommonGeometry.titleBarHeight", picture, SHEET_AREA}
+
+const SheetItem kStoredPlaces[] = {
+    TITLE_BAND(1671),
+    {0, "addButtonX", "addButtonY", nullptr, nullptr, 534, SHEET_BUTTON},
+    {1, "deleteButtonX", "deleteButtonY", nullptr, nullptr, 468, SHEET_BUTTON},
+    {2, "deleteAllButtonX", "deleteAllButtonY", nullptr, nullptr, 564, SHEET_BUTTON},
+    {3, "showOnMapButtonX", "showOnMapButtonY", nullptr, nullptr, 568, SHEET_BUTTON},
+    {4, "backButtonX", "backButtonY", nullptr, nullptr, 907, SHEET_BUTTON},
+    {5, "mapButtonX", "mapButtonY", nullptr, nullptr, 903, SHEET_BUTTON},
+    {6, "editButtonX", "editButtonY", nullptr, nullptr, 538, SHEET_BUTTON},
+};
+const SheetList kStoredPlacesList[] = {{"7", "listX", "listY", "listWidth", "listHeight", "rowsPerPage", nullptr, SHEET_LIST_TITLE}};
+
+const SheetItem kTrackList[] = {
+    TITLE_BAND(1654),
+    {0, "followButtonX", "followButtonY", nullptr, nullptr, 464, SHEET_BUTTON},
+    {1, "deleteButtonX", "deleteButtonY", nullptr, nullptr, 468, SHEET_BUTTON},
+    {2, "renameButtonX", "renameButtonY", nullptr, nullptr, 472, SHEET_BUTTON},
+    {3, "showOnMapButtonX", "showOnMapButtonY", nullptr, nullptr, 1424, SHEET_BUTTON},
+    {4, "importButtonX", "importButtonY", nullptr, nullptr, 476, SHEET_BUTTON},
+    {5, "exportButtonX", "exportButtonY", nullptr, nullptr, 480, SHEET_BUTTON},
+    {6, "backButtonX", "backButtonY", nullptr, nullptr, 907, SHEET_BUTTON},
+    {7, "mapButtonX", "mapButtonY", nullptr, nullptr, 903, SHEET_BUTTON},
+    {8, "recordButtonX", "recordButtonY", nullptr, nullptr, 1280, SHEET_BUTTON},
+};
+const SheetList kTrackListList[] = {{"9", "listX", "listY", "listWidth", "listHeight", "rowsPerPage", nullptr, SHEET_LIST_TITLE}};
+
+// The check boxes stand over the left end of their rows and take no input.
+const SheetItem kTrackImport[] = {
+    TITLE_BAND(1653),
+    {0, "backButtonX", "backButtonY", nullptr, nullptr, 907, SHEET_BUTTON},
+    {1, "mapButtonX", "mapButtonY", nullptr, nullptr, 903, SHEET_BUTTON},
+    {3, "selectAllButtonX", "selectAllButtonY", nullptr, nullptr, 560, SHEET_BUTTON},
+    {4, "transferButtonX", "transferButtonY", nullptr, nullptr, 552, SHEET_BUTTON},
+    {5, "pageUpButtonX", "pageUpButtonY", nullptr, nullptr, 484, SHEET_BUTTON},
+    {6, "pageDownButtonX", "pageDownButtonY", nullptr, nullptr, 488, SHEET_BUTTON},
+    {-1, "checkBox1X", "checkBox1Y", nullptr, nullptr, 1288, SHEET_AREA},
+    {-1, "checkBox2X", "checkBox2Y", nullptr, nullptr, 1288, SHEET_AREA},
+    {-1, "checkBox3X", "checkBox3Y", nullptr, nullptr, 1288, SHEET_AREA},
+    {-1, "checkBox4X", "checkBox4Y", nullptr, nullptr, 1288, SHEET_AREA},
+};
+// The rows stand left of the page column, from the first row down to the bottom edge.
+const SheetList kTrackImportList[] = {{"7", "rowX", "firstRowY", "pageUpButtonX+w(484)-rowX", "H-firstRowY",
+                                       "rowsPerPage", nullptr,
+                                       SHEET_LIST_OWN_ROWS, "rowX", "firstRowY", "rowGap", 492}};
+
+// The three pages share OK, back and the page buttons; the marks take no input.
+const SheetItem kSoundSettings1[] = {
+    TITLE_BAND(1645),
+    {0, "previousPageButtonX", "previousPageButtonY", nullptr, nullptr, 626, SHEET_INACTIVE},
+    {1, "nextPageButtonX", "nextPageButtonY", nullptr, nullptr, 630, SHEET_BUTTON},
+    {2, "okButtonX", "okButtonY", nullptr, nullptr, 602, SHEET_BUTTON},
+    {3, "backButtonX", "backButtonY", nullptr, nullptr, 606, SHEET_BUTTON},
+    {5, "volumeTrackX", "volumeTrackY", nullptr, nullptr, 680, SHEET_INACTIVE},
+    {6, "volumeKnobMinX", "volumeKnobY", nullptr, nullptr, 681, SHEET_BUTTON},
+    {-1, "volumeKnobMaxX", "volumeKnobY", "w(681)", "h(681)", -1, SHEET_AREA},
+    {7, "voiceChoice3ItemX", "voiceChoice3ItemY", nullptr, nullptr, 676, SHEET_BUTTON},
+    {8, "voiceChoice3RadioX", "voiceChoice3RadioY", nullptr, nullptr, 1284, SHEET_INACTIVE},
+    {9, "voiceChoice1ItemX", "voiceChoice1ItemY", nullptr, nullptr, 668, SHEET_BUTTON},
+    {10, "voiceChoice2ItemX", "voiceChoice2ItemY", nullptr, nullptr, 672, SHEET_BUTTON},
+    {11, "voiceChoice1RadioX", "voiceChoice1RadioY", nullptr, nullptr, 1284, SHEET_INACTIVE},
+    {12, "voiceChoice2RadioX", "voiceChoice2RadioY", nullptr, nullptr, 1284, SHEET_INACTIVE},
+};
+const SheetItem kSoundSettings2[] = {
+    TITLE_BAND(1645),
+    {0, "previousPageButtonX", "previousPageButtonY", nullptr, nullptr, 626, SHEET_BUTTON},
+    {1, "nextPageButtonX", "nextPageButtonY", nullptr, nullptr, 630, SHEET_BUTTON},
+    {2, "okButtonX", "okButtonY", nullptr, nullptr, 602, SHEET_BUTTON},
+    {3, "backButtonX", "backButtonY", nullptr, nullptr, 606, SHEET_BUTTON},
+    {13, "distanceItemX", "distanceItemY", nullptr, nullptr, 686, SHEET_BUTTON},
+    {14, "distanceCheckX", "distanceCheckY", nullptr, nullptr, 1287, SHEET_INACTIVE},
+    {15, "distanceLowerX", "distanceLowerY", nullptr, nullptr, 646, SHEET_BUTTON},
+    {16, "distanceHigherX", "distanceHigherY", nullptr, nullptr, 650, SHEET_BUTTON},
+    {17, "distanceFieldX", "distanceFieldY", nullptr, nullptr, 684, SHEET_INACTIVE},
+    {18, "page2Switch1ItemX", "page2Switch1ItemY", nullptr, nullptr, 691, SHEET_BUTTON},
+    {19, "page2Switch1CheckX", "page2Switch1CheckY", nullptr, nullptr, 1287, SHEET_INACTIVE},
+    {20, "page2Switch2ItemX", "page2Switch2ItemY", nullptr, nullptr, 1361, SHEET_BUTTON},
+    {21, "page2Switch2CheckX", "page2Switch2CheckY", nullptr, nullptr, 1287, SHEET_INACTIVE},
+};
+const SheetItem kSoundSettings3[] = {
+    TITLE_BAND(1645),
+    {0, "previousPageButtonX", "previousPageButtonY", nullptr, nullptr, 626, SHEET_BUTTON},
+    {1, "nextPageButtonX", "nextPageButtonY", nullptr, nullptr, 630, SHEET_INACTIVE},
+    {2, "okButtonX", "okButtonY", nullptr, nullptr, 602, SHEET_BUTTON},
+    {3, "backButtonX", "backButtonY", nullptr, nullptr, 606, SHEET_BUTTON},
+    {22, "page3CaptionX", "page3CaptionY", nullptr, nullptr, 690, SHEET_INACTIVE},
+    {23, "page3Switch1ItemX", "page3Switch1ItemY", nullptr, nullptr, 1448, SHEET_BUTTON},
+    {24, "page3Switch2ItemX", "page3Switch2ItemY", nullptr, nullptr, 1452, SHEET_BUTTON},
+    {25, "page3Switch3ItemX", "page3Switch3ItemY", nullptr, nullptr, 1456, SHEET_BUTTON},
+    {26, "page3Switch1CheckX", "page3Switch1CheckY", nullptr, nullptr, 1287, SHEET_INACTIVE},
+    {27, "page3Switch2CheckX", "page3Switch2CheckY", nullptr, nullptr, 1287, SHEET_INACTIVE},
+    {28, "page3Switch3CheckX", "page3Switch3CheckY", nullptr, nullptr, 1287, SHEET_INACTIVE},
+};
+
+// The two headers are placed disabled.
+const SheetItem kSkinSettings[] = {
+    TITLE_BAND(1633),
+    {0, "skinHeaderX", "skinHeaderY", nullptr, nullptr, 709, SHEET_INACTIVE},
+    {1, "skin1ItemX", "skin1ItemY", nullptr, nullptr, 1721, SHEET_BUTTON},
+    {2, "skin2ItemX", "skin2ItemY", nullptr, nullptr, 1721, SHEET_BUTTON},
+    {4, "mapColour3ItemX", "mapColour3ItemY", nullptr, nullptr, 1721, SHEET_BUTTON},
+    {5, "mapColour2ItemX", "mapColour2ItemY", nullptr, nullptr, 1721, SHEET_BUTTON},
+    {6, "mapColour1ItemX", "mapColour1ItemY", nullptr, nullptr, 1721, SHEET_BUTTON},
+    {7, "mapColourHeaderX", "mapColourHeaderY", nullptr, nullptr, 713, SHEET_INACTIVE},
+    {8, "backButtonX", "backButtonY", nullptr, nullptr, 606, SHEET_BUTTON},
+    {9, "okButtonX", "okButtonY", nullptr, nullptr, 602, SHEET_BUTTON},
+};
+
+// The rows of the two paged screens stand beside their page column, between the top of
+// the one page button and the bottom of the other.
+const SheetItem kRecentDestinations[] = {
+    TITLE_BAND(1662),
+    {0, "mapButtonX", "mapButtonY", nullptr, nullptr, 903, SHEET_BUTTON},
+    {1, "backButtonX", "backButtonY", nullptr, nullptr, 907, SHEET_BUTTON},
+    {2, "previousPageButtonX", "previousPageButtonY", nullptr, nullptr, 484, SHEET_BUTTON},
+    {3, "nextPageButtonX", "nextPageButtonY", nullptr, nullptr, 488, SHEET_BUTTON},
+    {4, "deleteButtonX", "deleteButtonY", nullptr, nullptr, 1365, SHEET_BUTTON},
+    {5, "deleteAllButtonX", "deleteAllButtonY", nullptr, nullptr, 1369, SHEET_BUTTON},
+    {6, "chooseButtonX", "chooseButtonY", "w(602)", "h(602)", 1906, SHEET_BUTTON},
+    {-1, "scrollTrackX", "previousPageButtonY+h(484)", "scrollTrackWidth", "nextPageButtonY-previousPageButtonY-h(484)",
+     -1, SHEET_AREA},
+};
+const SheetList kRecentDestinationsList[] = {{"firstRowSlot", "rowX", "previousPageButtonY",
+                                              "previousPageButtonX+w(484)-rowX",
+                                              "nextPageButtonY+h(488)-previousPageButtonY", "rowsPerPage", nullptr,
+                                              SHEET_LIST_OWN_ROWS, "rowX", "firstRowY", "rowGap", 572}};
+
+const SheetItem kGroupChoice[] = {
+    TITLE_BAND(1672),
+    {0, "backButtonX", "backButtonY", nullptr, nullptr, 907, SHEET_BUTTON},
+    {1, "mapButtonX", "mapButtonY", nullptr, nullptr, 903, SHEET_BUTTON},
+    {2, "previousPageButtonX", "previousPageButtonY", nullptr, nullptr, 484, SHEET_BUTTON},
+    {3, "nextPageButtonX", "nextPageButtonY", nullptr, nullptr, 488, SHEET_BUTTON},
+    {-1, "previousPageButtonX", "previousPageButtonY+h(484)", "scrollBarWidth",
+     "nextPageButtonY-previousPageButtonY-h(484)", -1, SHEET_AREA},
+};
+const SheetList kGroupChoiceList[] = {{"firstRowSlot", "rowX", "previousPageButtonY", "previousPageButtonX+w(484)-rowX",
+                                       "nextPageButtonY+h(488)-previousPageButtonY", "rowsPerPage", nullptr,
+                                       SHEET_LIST_OWN_ROWS, "rowX", "firstRowY", "rowGap", 572}};
+
+// The rows of the search lists under a text field (name, crossing, category and stored
+// place search, from slot 3) in the panel's three arrangements: every row with the panel
+// hidden, the rows above the keyboard, and the rows beside the handwriting window.
+const SheetList kSearchListHiddenRows[] = {
+    {"3", "listX", "listY", "listWidth", "listHeight", "rowsPanelHidden", nullptr, SHEET_LIST_DEFAULT}};
+const SheetList kSearchListKeyboardRows[] = {
+    {"3", "listX", "listY", "listWidth", "listHeight", "rowsPanelHidden", "rowsWithKeyboard", SHEET_LIST_DEFAULT}};
+const SheetList kSearchListPadRows[] = {{"3", "listX+SearchFieldGeometry.padListOffset", "listY", "padListWidth",
+                                         "padListHeight", "rowsPanelHidden", "rowsBesidePad",
+                                         SHEET_LIST_BY_ORIENTATION}};
+
+// The district browse's list in the same three modes (the region choice and the other
+// search lists take these places too).
+const SheetList kDistrictBrowseHiddenList[] = {
+    {"5", "listX", "listY", "listWidth", "listHeight", "rowsPanelHidden", nullptr, SHEET_LIST_DEFAULT}};
+const SheetList kDistrictBrowseKeyboardList[] = {
+    {"5", "listX", "listY", "listWidth", "listHeight", "rowsPanelHidden", "rowsWithKeyboard", SHEET_LIST_DEFAULT}};
+const SheetList kDistrictBrowsePadList[] = {{"5", "listX+SearchFieldGeometry.padListOffset", "listY", "padListWidth",
+                                             "padListHeight", "rowsPanelHidden", "rowsBesidePad",
+                                             SHEET_LIST_BY_ORIENTATION}};
+
+// The name editor: its field, OK and cancel where the keyboard or the hidden panel leaves
+// them, and in the half the handwriting window leaves free.
+const SheetItem kNameEdit[] = {
+    TITLE_BAND(1637),
+    {-1, "fieldX", "fieldY", "fieldWidth", "fieldHeight", -1, SHEET_AREA},
+    {0, "okButtonX", "okButtonY", nullptr, nullptr, 819, SHEET_BUTTON},
+    {1, "cancelButtonX", "cancelButtonY", nullptr, nullptr, 823, SHEET_BUTTON},
+};
+const SheetItem kNameEditPad[] = {
+    TITLE_BAND(1637),
+    {-1, "fieldXHandwriting", "fieldYHandwriting", "fieldWidth", "fieldHeight", -1, SHEET_AREA},
+    {0, "okButtonXHandwriting", "okButtonYHandwriting", nullptr, nullptr, 819, SHEET_BUTTON},
+    {1, "cancelButtonXHandwriting", "cancelButtonYHandwriting", nullptr, nullptr, 823, SHEET_BUTTON},
+};
+
+// The labels are still pictures; the 24 icons (pictures 218 on) stand in a grid inside the
+// icon panel.
+const SheetItem kPlaceEdit[] = {
+    TITLE_BAND(1670),
+    {0, "saveButtonX", "saveButtonY", nullptr, nullptr, 1357, SHEET_BUTTON},
+    {1, "backButtonX", "backButtonY", nullptr, nullptr, 907, SHEET_BUTTON},
+    {2, "mapButtonX", "mapButtonY", nullptr, nullptr, 903, SHEET_BUTTON},
+    {3, "iconPanelX", "iconPanelY", "iconPanelWidth", "iconPanelHeight", 601, SHEET_AREA},
+    {4, "nameLabelX", "nameLabelY", nullptr, nullptr, 598, SHEET_INACTIVE},
+    {5, "soundLabelX", "soundLabelY", nullptr, nullptr, 599, SHEET_INACTIVE},
+    {6, "secondTextLabelX", "secondTextLabelY", nullptr, nullptr, 600, SHEET_INACTIVE},
+    {7, "nameFieldX", "nameFieldY", nullptr, nullptr, 1442, SHEET_BUTTON},
+    {8, "soundFieldX", "soundFieldY", nullptr, nullptr, 1442, SHEET_BUTTON},
+    {9, "secondTextFieldX", "secondTextFieldY", nullptr, nullptr, 1442, SHEET_BUTTON},
+    {10, "positionButtonX", "positionButtonY", nullptr, nullptr, 733, SHEET_BUTTON},
+};
+// In 480x234 and 480x240 the icon rows overlap by three pixels (a row gap of -3).
+const int kPlaceEditOverlaps[][2] = {{11, 19}, {12, 20}, {13, 21}, {14, 22}, {15, 23}, {16, 24}, {17, 25}, {18, 26},
+                                     {19, 27}, {20, 28}, {21, 29}, {22, 30}, {23, 31}, {24, 32}, {25, 33}, {26, 34}};
+const SheetList kPlaceEditIcons[] = {
+    {"firstIconSlot", "iconPanelX", "iconPanelY", "iconPanelWidth", "iconPanelHeight", "24", nullptr,
+     SHEET_LIST_OWN_ROWS, "iconGridX", "iconGridY", "iconRowGap", 218, "iconsPerRow", "iconColumnGap"},
+};
+
+const SheetItem kPlaceGroups[] = {
+    TITLE_BAND(1657),
+    {0, "backButtonX", "backButtonY", nullptr, nullptr, 907, SHEET_BUTTON},
+    {1, "mapButtonX", "mapButtonY", nullptr, nullptr, 903, SHEET_BUTTON},
+    {2, "openButtonX", "openButtonY", nullptr, nullptr, 578, SHEET_BUTTON},
+    {3, "newButtonX", "newButtonY", nullptr, nullptr, 534, SHEET_BUTTON},
+    {4, "deleteButtonX", "deleteButtonY", nullptr, nullptr, 468, SHEET_BUTTON},
+    {5, "renameButtonX", "renameButtonY", nullptr, nullptr, 472, SHEET_BUTTON},
+    {6, "importButtonX", "importButtonY", nullptr, nullptr, 476, SHEET_BUTTON},
+    {7, "exportButtonX", "exportButtonY", nullptr, nullptr, 480, SHEET_BUTTON},
+};
+const SheetList kPlaceGroupsList[] = {{"8", "listX", "listY", "listWidth", "listHeight", "rowsPerPage", nullptr, SHEET_LIST_TITLE}};
+
+// The check boxes stand over the rows' left ends and take no input.
+const SheetItem kPlaceImport[] = {
+    TITLE_BAND(1673),
+    {0, "importButtonX", "importButtonY", nullptr, nullptr, 552, SHEET_BUTTON},
+    {2, "backButtonX", "backButtonY", nullptr, nullptr, 907, SHEET_BUTTON},
+    {3, "mapButtonX", "mapButtonY", nullptr, nullptr, 903, SHEET_BUTTON},
+    {4, "selectAllButtonX", "selectAllButtonY", nullptr, nullptr, 560, SHEET_BUTTON},
+    {-1, "listX", "checkBox1Y", nullptr, nullptr, 1288, SHEET_AREA},
+    {-1, "listX", "checkBox2Y", nullptr, nullptr, 1288, SHEET_AREA},
+    {-1, "listX", "checkBox3Y", nullptr, nullptr, 1288, SHEET_AREA},
+    {-1, "listX", "checkBox4Y", nullptr, nullptr, 1288, SHEET_AREA},
+};
+const SheetList kPlaceImportList[] = {{"5", "listX", "listY", "listWidth", "listHeight", "rowsPerPage", nullptr, SHEET_LIST_EXCHANGE}};
+
+const SheetItem kMapPointPoiList[] = {
+    TITLE_BAND(1671),
+    {0, "backButtonX", "backButtonY", nullptr, nullptr, 907, SHEET_BUTTON},
+    {1, "mapButtonX", "mapButtonY", nullptr, nullptr, 903, SHEET_BUTTON},
+};
+const SheetList kMapPointPoiListList[] = {{"2", "listX", "listY", "listWidth", "listHeight", "rowsPerPage", nullptr, SHEET_LIST_FOURTH}};
+
+// The detail panel over the list: its picture takes the pen, the title and five lines are
+// text boxes.
+const SheetItem kPoiDetail[] = {
+    {1, "panelX", "panelY", nullptr, nullptr, 818, SHEET_BUTTON},
+    {0, "titleX", "titleY", "titleWidth", "titleHeight", -1, SHEET_AREA},
+    {2, "line1X", "line1Y", "lineWidth", "lineHeight", -1, SHEET_AREA},
+    {3, "lineX", "line2Y", "lineWidth", "lineHeight", -1, SHEET_AREA},
+    {4, "lineX", "line3Y", "lineWidth", "lineHeight", -1, SHEET_AREA},
+    {5, "lineX", "line4Y", "lineWidth", "lineHeight", -1, SHEET_AREA},
+    {6, "lineX", "line5Y", "lineWidth", "lineHeight", -1, SHEET_AREA},
+};
+
+#undef TITLE_BAND
+
 template <size_t N>
 constexpr int count(const SheetItem (&)[N])
+{
+    return int(N);
+}
+template <size_t N>
+constexpr int lists(const SheetList (&)[N])
 {
     return int(N);
 }
@@ -972,18 +1231,31 @@ const SheetScreen kSheetScreens[] = {
     {"speedAlert", "SpeedAlertGeometry", -1, kSettingsSpeedAlert, count(kSettingsSpeedAlert), nullptr, 0},
     {"addressVoice", "AddressVoiceGeometry", -1, kSettingsAddressVoice, count(kSettingsAddressVoice), nullptr, 0},
     {"displaySettings1", "DisplaySettingsGeometry", -1, kSettingsDisplaySettings1, count(kSettingsDisplaySettings1), nullptr, 0},
-    {"mapPoiClasses", "MapPoiClassesGeometry", -1, kSettingsMapPoiClasses, count(kSettingsMapPoiClasses), nullptr, 0},
+    {"mapPoiClasses", "MapPoiClassesGeometry", -1, kSettingsMapPoiClasses, count(kSettingsMapPoiClasses), nullptr, 0,
+     -1, 0, kMapPoiClassesList, lists(kMapPoiClassesList)},
     {"displaySettings2", "DisplaySettingsGeometry", -1, kSettingsDisplaySettings2, count(kSettingsDisplaySettings2), nullptr, 0},
     {"about", "AboutGeometry", -1, kAbout, count(kAbout), nullptr, 0},
-    {"bluetoothDevice", "BluetoothDeviceGeometry", -1, kBluetoothDevice, count(kBluetoothDevice), nullptr, 0},
-    {"districtBrowse", "DistrictBrowseGeometry", -1, kDistrictBrowse, count(kDistrictBrowse), nullptr, 0},
+    {"bluetoothDevice", "BluetoothDeviceGeometry", -1, kBluetoothDevice, count(kBluetoothDevice), nullptr, 0, -1, 0,
+     kBluetoothDeviceList, lists(kBluetoothDeviceList)},
+    {"districtBrowse", "DistrictBrowseGeometry", -1, kDistrictBrowse, count(kDistrictBrowse), nullptr, 0,
+     SHEET_PANEL_AFTER_LIST, SHEET_PANEL_HIDDEN, kDistrictBrowseHiddenList, lists(kDistrictBrowseHiddenList), true},
+    {"districtBrowseKeyboard", "DistrictBrowseGeometry", -1, kDistrictBrowse, count(kDistrictBrowse), nullptr, 0,
+     SHEET_PANEL_AFTER_LIST, SHEET_PANEL_LETTERS, kDistrictBrowseKeyboardList, lists(kDistrictBrowseKeyboardList), true},
+    {"districtBrowsePad", "DistrictBrowseGeometry", -1, kDistrictBrowse, count(kDistrictBrowse), nullptr, 0,
+     SHEET_PANEL_AFTER_LIST, SHEET_PANEL_HANDWRITING, kDistrictBrowsePadList, lists(kDistrictBrowsePadList), true},
     {"routePlan", "RoutePlanGeometry", -1, kRoutePlan, count(kRoutePlan), nullptr, 0},
     {"placeMap", "PlaceMapGeometry", 7, kPlaceMap, count(kPlaceMap), kPlaceMapOverlaps, pairs(kPlaceMapOverlaps)},
     {"quickPlaces", "QuickPlacesGeometry", -1, kQuickPlaces, count(kQuickPlaces), nullptr, 0},
     {"quickPlaceEdit", "QuickPlaceEditGeometry", -1, kQuickPlaceEdit, count(kQuickPlaceEdit), nullptr, 0},
-    {"routeList", "RouteListGeometry", -1, kRouteList, count(kRouteList), nullptr, 0},
-    {"routeImport", "RouteImportGeometry", -1, kRouteExchange, count(kRouteExchange), nullptr, 0},
-    {"routeExport", "RouteExportGeometry", -1, kRouteExchange, count(kRouteExchange), nullptr, 0},
+    {"routeList", "RouteListGeometry", -1, kRouteList, count(kRouteList), kRouteListOverlaps, pairs(kRouteListOverlaps),
+     -1, 0, kRouteListList,
+     lists(kRouteListList)},
+    {"routeImport", "RouteImportGeometry", -1, kRouteExchange, count(kRouteExchange), kRouteExchangeOverlaps,
+     pairs(kRouteExchangeOverlaps), -1, 0,
+     kRouteExchangeList, lists(kRouteExchangeList)},
+    {"routeExport", "RouteExportGeometry", -1, kRouteExchange, count(kRouteExchange), kRouteExchangeOverlaps,
+     pairs(kRouteExchangeOverlaps), -1, 0,
+     kRouteExchangeList, lists(kRouteExchangeList)},
     {"searchMenu1", "SearchMenuGeometry", -1, kSearchMenu1, count(kSearchMenu1), nullptr, 0},
     {"searchMenu2", "SearchMenuGeometry", -1, kSearchMenu2, count(kSearchMenu2), nullptr, 0},
     {"quickNearby1", "QuickNearbyGeometry", -1, kQuickNearby1, count(kQuickNearby1), nullptr, 0},
@@ -1000,22 +1272,22 @@ const SheetScreen kSheetScreens[] = {
      kKeywordSearchPadOverlaps, pairs(kKeywordSearchPadOverlaps), 20, SHEET_PANEL_HANDWRITING},
     {"keywordSearchHidden", "KeywordSearchGeometry", -1, kKeywordSearchHidden, count(kKeywordSearchHidden), nullptr, 0,
      20, SHEET_PANEL_HIDDEN},
-    {"nameSearch", "NameSearchGeometry", -1, kNameSearchKeyboard, count(kNameSearchKeyboard), nullptr, 0, 20, SHEET_PANEL_LETTERS},
+    {"nameSearch", "NameSearchGeometry", -1, kNameSearchKeyboard, count(kNameSearchKeyboard), nullptr, 0, 20, SHEET_PANEL_LETTERS, kSearchListKeyboardRows, lists(kSearchListKeyboardRows)},
     {"nameSearchPad", "NameSearchGeometry", -1, kNameSearchPad, count(kNameSearchPad), kKeywordSearchPadOverlaps, pairs(kKeywordSearchPadOverlaps), 20,
-     SHEET_PANEL_HANDWRITING},
-    {"nameSearchHidden", "NameSearchGeometry", -1, kNameSearchHidden, count(kNameSearchHidden), nullptr, 0, 20, SHEET_PANEL_HIDDEN},
-    {"crossingSearch", "CrossingSearchGeometry", -1, kRegionListKeyboard, count(kRegionListKeyboard), nullptr, 0, 20, SHEET_PANEL_LETTERS},
+     SHEET_PANEL_HANDWRITING, kSearchListPadRows, lists(kSearchListPadRows)},
+    {"nameSearchHidden", "NameSearchGeometry", -1, kNameSearchHidden, count(kNameSearchHidden), nullptr, 0, 20, SHEET_PANEL_HIDDEN, kSearchListHiddenRows, lists(kSearchListHiddenRows)},
+    {"crossingSearch", "CrossingSearchGeometry", -1, kRegionListKeyboard, count(kRegionListKeyboard), nullptr, 0, 20, SHEET_PANEL_LETTERS, kSearchListKeyboardRows, lists(kSearchListKeyboardRows)},
     {"crossingSearchPad", "CrossingSearchGeometry", -1, kRegionListPad, count(kRegionListPad), kKeywordSearchPadOverlaps, pairs(kKeywordSearchPadOverlaps), 20,
-     SHEET_PANEL_HANDWRITING},
-    {"crossingSearchHidden", "CrossingSearchGeometry", -1, kRegionListHidden, count(kRegionListHidden), nullptr, 0, 20, SHEET_PANEL_HIDDEN},
-    {"categorySearch", "CategorySearchGeometry", -1, kRegionListKeyboard, count(kRegionListKeyboard), nullptr, 0, 20, SHEET_PANEL_LETTERS},
+     SHEET_PANEL_HANDWRITING, kSearchListPadRows, lists(kSearchListPadRows)},
+    {"crossingSearchHidden", "CrossingSearchGeometry", -1, kRegionListHidden, count(kRegionListHidden), nullptr, 0, 20, SHEET_PANEL_HIDDEN, kSearchListHiddenRows, lists(kSearchListHiddenRows)},
+    {"categorySearch", "CategorySearchGeometry", -1, kRegionListKeyboard, count(kRegionListKeyboard), nullptr, 0, 20, SHEET_PANEL_LETTERS, kSearchListKeyboardRows, lists(kSearchListKeyboardRows)},
     {"categorySearchPad", "CategorySearchGeometry", -1, kRegionListPad, count(kRegionListPad), kKeywordSearchPadOverlaps, pairs(kKeywordSearchPadOverlaps), 20,
-     SHEET_PANEL_HANDWRITING},
-    {"categorySearchHidden", "CategorySearchGeometry", -1, kRegionListHidden, count(kRegionListHidden), nullptr, 0, 20, SHEET_PANEL_HIDDEN},
-    {"storedPlaceSearch", "StoredPlaceSearchGeometry", -1, kRegionListKeyboard, count(kRegionListKeyboard), nullptr, 0, 20, SHEET_PANEL_LETTERS},
+     SHEET_PANEL_HANDWRITING, kSearchListPadRows, lists(kSearchListPadRows)},
+    {"categorySearchHidden", "CategorySearchGeometry", -1, kRegionListHidden, count(kRegionListHidden), nullptr, 0, 20, SHEET_PANEL_HIDDEN, kSearchListHiddenRows, lists(kSearchListHiddenRows)},
+    {"storedPlaceSearch", "StoredPlaceSearchGeometry", -1, kRegionListKeyboard, count(kRegionListKeyboard), nullptr, 0, 20, SHEET_PANEL_LETTERS, kSearchListKeyboardRows, lists(kSearchListKeyboardRows)},
     {"storedPlaceSearchPad", "StoredPlaceSearchGeometry", -1, kRegionListPad, count(kRegionListPad), kKeywordSearchPadOverlaps, pairs(kKeywordSearchPadOverlaps), 20,
-     SHEET_PANEL_HANDWRITING},
-    {"storedPlaceSearchHidden", "StoredPlaceSearchGeometry", -1, kRegionListHidden, count(kRegionListHidden), nullptr, 0, 20, SHEET_PANEL_HIDDEN},
+     SHEET_PANEL_HANDWRITING, kSearchListPadRows, lists(kSearchListPadRows)},
+    {"storedPlaceSearchHidden", "StoredPlaceSearchGeometry", -1, kRegionListHidden, count(kRegionListHidden), nullptr, 0, 20, SHEET_PANEL_HIDDEN, kSearchListHiddenRows, lists(kSearchListHiddenRows)},
     {"nearbyPoiResults", "NearbyPoiResultsGeometry", -1, kNearbyResultsKeyboard, count(kNearbyResultsKeyboard), nullptr,
      0, 20, SHEET_PANEL_LETTERS},
     {"nearbyPoiResultsPad", "NearbyPoiResultsGeometry", -1, kNearbyResultsPad, count(kNearbyResultsPad), nullptr, 0, 20,
@@ -1023,7 +1295,8 @@ const SheetScreen kSheetScreens[] = {
     {"nearbyPoiResultsHidden", "NearbyPoiResultsGeometry", -1, kNearbyResultsHidden, count(kNearbyResultsHidden),
      nullptr, 0, 20, SHEET_PANEL_HIDDEN},
     {"searchRadius", "SearchRadiusGeometry", -1, kSearchRadius, count(kSearchRadius), nullptr, 0},
-    {"itinerary", "ItineraryGeometry", -1, kItinerary, count(kItinerary), nullptr, 0},
+    {"itinerary", "ItineraryGeometry", -1, kItinerary, count(kItinerary), nullptr, 0, -1, 0, kItineraryList,
+     lists(kItineraryList)},
     {"helpViewerMainMap", "HelpPictureViewerGeometry", -1, kHelpViewerMainMap, count(kHelpViewerMainMap),
      kHelpViewerMainMapOverlaps, pairs(kHelpViewerMainMapOverlaps)},
     {"helpViewerMapBrowse", "HelpPictureViewerGeometry", -1, kHelpViewerMapBrowse, count(kHelpViewerMapBrowse),
@@ -1036,12 +1309,45 @@ const SheetScreen kSheetScreens[] = {
     {"searchTogglePopup", "SearchTogglePopupGeometry", -1, kSearchTogglePopup, count(kSearchTogglePopup), nullptr, 0},
     {"gpsStatus", "GpsStatusGeometry", -1, kGpsStatus, count(kGpsStatus), nullptr, 0},
     {"gpsSource", "GpsSourceGeometry", -1, kGpsSource, count(kGpsSource), nullptr, 0},
-    {"gpsPort", "GpsPortGeometry", -1, kGpsPort, count(kGpsPort), nullptr, 0},
+    {"gpsPort", "GpsPortGeometry", -1, kGpsPort, count(kGpsPort), nullptr, 0, -1, 0, kGpsPortLists, lists(kGpsPortLists)},
     {"helpMenu", "HelpMenuGeometry", -1, kHelpMenu, count(kHelpMenu), nullptr, 0},
     {"helpTopics", "HelpTopicsGeometry", -1, kHelpTopics, count(kHelpTopics), nullptr, 0},
     {"helpPages", "HelpPagesGeometry", -1, kHelpPages, count(kHelpPages), nullptr, 0},
     {"helpTopicList", "HelpTopicListGeometry", -1, kHelpTopicList, count(kHelpTopicList), nullptr, 0},
     {"helpTopicPage", "HelpTopicPageGeometry", -1, kHelpTopicPage, count(kHelpTopicPage), nullptr, 0},
+    {"storedPlaces", "StoredPlacesGeometry", -1, kStoredPlaces, count(kStoredPlaces), nullptr, 0, -1, 0,
+     kStoredPlacesList, lists(kStoredPlacesList)},
+    {"trackList", "TrackListGeometry", -1, kTrackList, count(kTrackList), nullptr, 0, -1, 0, kTrackListList,
+     lists(kTrackListList)},
+    {"trackExport", "TrackExportGeometry", -1, kRouteExchange, count(kRouteExchange), kRouteExchangeOverlaps,
+     pairs(kRouteExchangeOverlaps), -1, 0,
+     kRouteExchangeList, lists(kRouteExchangeList)},
+    {"trackImport", "TrackImportGeometry", -1, kTrackImport, count(kTrackImport), nullptr, 0, -1, 0, kTrackImportList,
+     lists(kTrackImportList)},
+    {"soundSettings1", "SoundSettingsGeometry", -1, kSoundSettings1, count(kSoundSettings1), nullptr, 0},
+    {"soundSettings2", "SoundSettingsGeometry", -1, kSoundSettings2, count(kSoundSettings2), nullptr, 0},
+    {"soundSettings3", "SoundSettingsGeometry", -1, kSoundSettings3, count(kSoundSettings3), nullptr, 0},
+    {"skinSettings", "SkinSettingsGeometry", -1, kSkinSettings, count(kSkinSettings), nullptr, 0},
+    {"recentDestinations", "RecentDestinationsGeometry", -1, kRecentDestinations, count(kRecentDestinations), nullptr, 0,
+     -1, 0, kRecentDestinationsList, lists(kRecentDestinationsList)},
+    {"groupChoice", "GroupChoiceGeometry", -1, kGroupChoice, count(kGroupChoice), nullptr, 0, -1, 0, kGroupChoiceList,
+     lists(kGroupChoiceList)},
+    {"nameEdit", "NameEditGeometry", -1, kNameEdit, count(kNameEdit), nullptr, 0, 2, SHEET_PANEL_LETTERS, nullptr, 0,
+     true},
+    {"nameEditHidden", "NameEditGeometry", -1, kNameEdit, count(kNameEdit), nullptr, 0, 2, SHEET_PANEL_HIDDEN, nullptr,
+     0, true},
+    {"nameEditPad", "NameEditGeometry", -1, kNameEditPad, count(kNameEditPad), nullptr, 0, 2, SHEET_PANEL_HANDWRITING,
+     nullptr, 0, true},
+    {"placeEdit", "PlaceEditGeometry", -1, kPlaceEdit, count(kPlaceEdit), kPlaceEditOverlaps, pairs(kPlaceEditOverlaps),
+     -1, 0, kPlaceEditIcons,
+     lists(kPlaceEditIcons)},
+    {"placeGroups", "PlaceGroupsGeometry", -1, kPlaceGroups, count(kPlaceGroups), nullptr, 0, -1, 0, kPlaceGroupsList,
+     lists(kPlaceGroupsList)},
+    {"placeImport", "PlaceImportGeometry", -1, kPlaceImport, count(kPlaceImport), nullptr, 0, -1, 0, kPlaceImportList,
+     lists(kPlaceImportList)},
+    {"mapPointPoiList", "MapPointPoiListGeometry", -1, kMapPointPoiList, count(kMapPointPoiList), nullptr, 0, -1, 0,
+     kMapPointPoiListList, lists(kMapPointPoiListList)},
+    {"poiDetail", "PoiDetailGeometry", -1, kPoiDetail, count(kPoiDetail), nullptr, 0},
 };
 const int kSheetScreenCount = int(sizeof kSheetScreens / sizeof kSheetScreens[0]);
 
@@ -1079,6 +1385,66 @@ static bool addItem(const SheetItem& it, int slotShift, const char* record, Layo
     return true;
 }
 
+// Row and previous-page pictures of the list widget's styles (the next-page family follows
+// the previous-page one).
+const int kStyleRowPicture[5] = {1012, 1107, 492, 572, 546};
+const int kStylePagePicture[5] = {1004, 1004, 484, 484, 484};
+
+bool qdx_sheet_ListRects(const SheetScreen& screen, LayoutSetId set, std::vector<SheetListRects>* out,
+                         std::string* error)
+{
+    out->clear();
+    const SkinPicture* pic = qdx_lay_Sources()->pictures;
+    const LayoutSet& s = kLayoutSets[set];
+    for (int i = 0; i < screen.listCount; i++) {
+        const SheetList& l = screen.lists[i];
+        SheetListRects r;
+        int slot = 0, x = 0, y = 0, w = 0, h = 0, rows = 0, shown = 0;
+        const char* rec = screen.record;
+        if (!evaluate(l.slot, set, rec, &slot, error) || !evaluate(l.x, set, rec, &x, error) ||
+            !evaluate(l.y, set, rec, &y, error) || !evaluate(l.w, set, rec, &w, error) ||
+            !evaluate(l.h, set, rec, &h, error) || !evaluate(l.rowsPerPage, set, rec, &rows, error))
+            return false;
+        shown = rows;
+        if (l.rowsShown && !evaluate(l.rowsShown, set, rec, &shown, error)) return false;
+        if (shown > rows) shown = rows;
+        r.area = {-1, x, y, w, h, -1, SHEET_AREA};
+        if (l.style == SHEET_LIST_OWN_ROWS) {
+            int rowX = 0, firstY = 0, gap = 0;
+            if (!evaluate(l.rowX, set, rec, &rowX, error) || !evaluate(l.firstRowY, set, rec, &firstY, error) ||
+                !evaluate(l.rowGap, set, rec, &gap, error))
+                return false;
+            int columns = 1, columnGap = 0;
+            if (l.columns && (!evaluate(l.columns, set, rec, &columns, error) ||
+                              !evaluate(l.columnGap, set, rec, &columnGap, error)))
+                return false;
+            if (columns < 1) columns = 1;
+            int rw = pic[l.rowPicture].width, rh = pic[l.rowPicture].height;
+            for (int k = 0; k < rows; k++)
+                r.rows.push_back({slot + k, rowX + (k % columns) * (rw + columnGap), firstY + (k / columns) * (rh + gap),
+                                  rw, rh, l.rowPicture, SHEET_BUTTON});
+        } else {
+            int style = l.style;
+            if (style == SHEET_LIST_BY_ORIENTATION) style = s.height >= s.width ? SHEET_LIST_DEFAULT : SHEET_LIST_PAD_SIDE;
+            int rowPicture = kStyleRowPicture[style], pagePicture = kStylePagePicture[style];
+            int rw = pic[rowPicture].width, rh = pic[rowPicture].height;
+            int pw = pic[pagePicture].width, ph = pic[pagePicture].height;
+            // The list widget's rule: fewer rows than a page abut at the top, a full page
+            // spreads its spare height evenly between the rows.
+            auto rowY = [&](int k) {
+                if (shown == 1 || shown < rows || rows < 2) return y + k * rh;
+                return y + k * rh + k * (h - rows * rh) / (rows - 1);
+            };
+            for (int k = 0; k < shown; k++) r.rows.push_back({slot + 2 + k, x, rowY(k), rw, rh, rowPicture, SHEET_BUTTON});
+            int lastBottom = shown > 0 ? rowY(shown - 1) + rh : y + rh;
+            r.pageButtons.push_back({slot, x + w - pw, y, pw, ph, pagePicture, SHEET_BUTTON});
+            r.pageButtons.push_back({slot + 1, x + w - pw, lastBottom - ph, pw, ph, pagePicture + 4, SHEET_BUTTON});
+        }
+        out->push_back(r);
+    }
+    return true;
+}
+
 bool qdx_sheet_ScreenRects(const SheetScreen& screen, LayoutSetId set, std::vector<SheetRect>* out,
                            std::string* error)
 {
@@ -1088,9 +1454,27 @@ bool qdx_sheet_ScreenRects(const SheetScreen& screen, LayoutSetId set, std::vect
             if (!addItem(it, screen.commonFirstSlot, "CommonMapButtonsGeometry", set, out, error)) return false;
     for (int i = 0; i < screen.itemCount; i++)
         if (!addItem(screen.items[i], 0, screen.record, set, out, error)) return false;
-    if (screen.panelFirstSlot >= 0) {
+    std::vector<SheetListRects> lists;
+    if (!qdx_sheet_ListRects(screen, set, &lists, error)) return false;
+    int afterList = 0;
+    for (const SheetListRects& l : lists) {
+        out->push_back(l.area);
+        out->insert(out->end(), l.pageButtons.begin(), l.pageButtons.end());
+        out->insert(out->end(), l.rows.begin(), l.rows.end());
+    }
+    // The text field screens' panel follows the list's slots: the previous and next page
+    // buttons and a full page of rows, shown or not.
+    if (screen.panelFirstSlot == SHEET_PANEL_AFTER_LIST && screen.listCount > 0) {
+        int slot = 0, rows = 0;
+        if (!evaluate(screen.lists[0].slot, set, screen.record, &slot, error) ||
+            !evaluate(screen.lists[0].rowsPerPage, set, screen.record, &rows, error))
+            return false;
+        afterList = slot + 2 + rows;
+    }
+    int panelFirst = screen.panelFirstSlot == SHEET_PANEL_AFTER_LIST ? afterList : screen.panelFirstSlot;
+    if (panelFirst >= 0 && (screen.panelFirstSlot != SHEET_PANEL_AFTER_LIST || screen.listCount > 0)) {
         std::vector<SheetRect> panel;
-        qdx_sheet_PanelRects(screen.panelFirstSlot, screen.panelMode, &panel);
+        qdx_sheet_PanelRects(panelFirst, screen.panelMode, &panel, !screen.ownField);
         out->insert(out->end(), panel.begin(), panel.end());
     }
     return true;
@@ -1098,7 +1482,7 @@ bool qdx_sheet_ScreenRects(const SheetScreen& screen, LayoutSetId set, std::vect
 
 // Which slots each mode shows is the panel's own rule (the text input lays the keys out
 // from the same records); pictures are the ones the mode puts on each key.
-void qdx_sheet_PanelRects(int a, int mode, std::vector<SheetRect>* out)
+void qdx_sheet_PanelRects(int a, int mode, std::vector<SheetRect>* out, bool withField)
 {
     const LayoutStore& st = *qdx_lay_Store();
     const InputPanelGeometry& p = st.inputPanel;
@@ -1126,7 +1510,8 @@ void qdx_sheet_PanelRects(int a, int mode, std::vector<SheetRect>* out)
     }
     const SearchFieldGeometry& f = st.searchField;
     int fieldW = f.searchFieldWidth + 30;
-    sized(4, (st.common.screenWidth - fieldW) / 2, f.searchFieldY, fieldW, f.searchFieldHeight, -1, SHEET_AREA);
+    if (withField)
+        sized(4, (st.common.screenWidth - fieldW) / 2, f.searchFieldY, fieldW, f.searchFieldHeight, -1, SHEET_AREA);
     const int modeFamily[4] = {158, 923, 1104, 917};
     sized(5, p.modeKeyX, p.modeKeyY, pic[917].width, pic[917].height, modeFamily[type]);
     own(6, p.clearKeyX, p.clearKeyY, 914);

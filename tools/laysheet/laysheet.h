@@ -29,6 +29,46 @@ struct SheetItem {
     int flags;
 };
 
+// The list styles of the list widget (their row and page-button pictures), the style a
+// text field screen takes beside the handwriting pad (the pad-side style in landscape, the
+// default one in portrait), and rows a screen places itself.
+enum SheetListStyle {
+    SHEET_LIST_DEFAULT = 0,
+    SHEET_LIST_PAD_SIDE = 1,
+    SHEET_LIST_EXCHANGE = 2,
+    SHEET_LIST_FOURTH = 3,
+    SHEET_LIST_TITLE = 4,
+    SHEET_LIST_BY_ORIENTATION = 5,
+    SHEET_LIST_OWN_ROWS = 6,
+};
+
+// A list: the rectangle its rows must keep inside and the rows of a page. The list widget
+// lays out its previous-page button at `slot`, its next-page button after it and a row per
+// slot from `slot` + 2; rows fewer than a page abut at the top, a full page spreads over the
+// rectangle's height. Rows a screen places itself stand from `slot` at (rowX, firstRowY +
+// i * (h(rowPicture) + rowGap)), their page buttons being items of the screen; a grid of
+// `rowsPerPage` items takes `columns` to a row.
+struct SheetList {
+    const char* slot;
+    const char* x;
+    const char* y;
+    const char* w;
+    const char* h;
+    const char* rowsPerPage;
+    const char* rowsShown;  // null: a full page
+    int style;
+    const char* rowX = nullptr;
+    const char* firstRowY = nullptr;
+    const char* rowGap = nullptr;
+    int rowPicture = -1;
+    // Own rows in a grid: item i in column i % columns, row i / columns.
+    const char* columns = nullptr;
+    const char* columnGap = nullptr;
+};
+
+// The input panel's first slot right after the first list's slots.
+constexpr int SHEET_PANEL_AFTER_LIST = -2;
+
 struct SheetScreen {
     const char* name;    // "mainMap"
     const char* record;  // "MainMapGeometry"
@@ -40,8 +80,12 @@ struct SheetScreen {
     int overlapCount;
     // The input panel after the screen's own slots: its first slot (-1 for none) and the
     // mode it is shown in (SheetPanelMode).
-    int panelFirstSlot = -1;
+    int panelFirstSlot = -1;  // or SHEET_PANEL_AFTER_LIST
     int panelMode = 0;
+    const SheetList* lists = nullptr;
+    int listCount = 0;
+    // The screen places the panel's text field itself (one of its items).
+    bool ownField = false;
 };
 
 // The input panel's modes as a sheet shows them: the four panel types, and the panel
@@ -69,10 +113,19 @@ struct SheetRect {
 // included), or false with the expression that could not be evaluated.
 bool qdx_sheet_ScreenRects(const SheetScreen& screen, LayoutSetId set, std::vector<SheetRect>* out,
                            std::string* error);
+// One list of a screen as the set last run places it: its rectangle (an area) and the
+// page buttons and rows the list widget lays out, or the rows the screen places.
+struct SheetListRects {
+    SheetRect area;
+    std::vector<SheetRect> pageButtons;
+    std::vector<SheetRect> rows;
+};
+bool qdx_sheet_ListRects(const SheetScreen& screen, LayoutSetId set, std::vector<SheetListRects>* out,
+                         std::string* error);
 // Fills the layout sources' picture sizes for a set from the resource builder's table.
 void qdx_sheet_LoadPictureSizes(const PictureTable& table, LayoutSetId set);
 // The input panel's shown slots in a mode, from its first slot, with the text field the
 // search screens centre under the title band.
-void qdx_sheet_PanelRects(int firstSlot, int mode, std::vector<SheetRect>* out);
+void qdx_sheet_PanelRects(int firstSlot, int mode, std::vector<SheetRect>* out, bool withField = true);
 // True when the two slots are listed as placed over each other on purpose.
 bool qdx_sheet_OverlapAllowed(const SheetScreen& screen, int slotA, int slotB);

@@ -91,7 +91,9 @@ int WriteAll(const std::string& osmPath, const MapcModel& model, const std::vect
         *error = "out of memory";
         return 5;
     }
-    int32_t rc = qdx_mw_SetVersionText(w, "QDX map from OpenStreetMap (c) OpenStreetMap contributors, ODbL");
+    // The program shows characters 1..3 and 8..11 of this text as the data version ("QDXv1.0")
+    // and takes a "T" or "t" among them for a test edition, whose screens carry a notice.
+    int32_t rc = qdx_mw_SetVersionText(w, "QDX OSMv1.0 map from OpenStreetMap (c) OpenStreetMap contributors, ODbL");
     if (rc == MW_OK) rc = qdx_mw_AddSubFile(w, kAreaFile, "NAVIBG.TLF");
     if (rc == MW_OK) rc = qdx_mw_SetIndexSubFile(w, 0, kAreaFile);
     if (rc == MW_OK) rc = qdx_mw_AddSubFile(w, kRoadFile, "NAVIROAD.TLF");

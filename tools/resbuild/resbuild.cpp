@@ -645,8 +645,11 @@ bool qdx_res_BuildScreenSize(const PictureTable& t, const std::string& dataFolde
         for (size_t e = 0; e < cache.size() && e < CACHE_ENTRIES; e++) {
             std::vector<uint8_t> sizes, pixels;
             uint32_t count = 0;
-            for (const Slot* s : cache[e].slots) {
-                if (s->px.empty()) continue;
+            // The help's pictures stay in the container only: the program decodes them
+            // for each draw.
+            for (size_t k = 0; k < cache[e].slots.size(); k++) {
+                const Slot* s = cache[e].slots[k];
+                if (s->px.empty() || qdx_hmi_IsFilePicture((int)k)) continue;
                 count++;
                 uint8_t b4[4];
                 qdx_core_PutLeU32(b4, (uint32_t)(s->px.size() * 2));
