@@ -118,13 +118,16 @@ struct GdSimulation {
 };
 
 enum { GD_SHAPE_POINTS = 200 };
+// A link inside a junction (between a dual carriageway's two halves); a link up to
+// GD_INTERNAL_METRES long where the route's way on is not among a node's exits counts as one.
+enum : int32_t { GD_LINK_KIND_INTERNAL = 4, GD_INTERNAL_METRES = 100 };
 
 // One road link as guidance reads it: topology attributes, name and shape (stored order).
 struct GdLink {
     int32_t tile;
     int32_t link;
     uint8_t roadClass;           // 0 motorway .. 7 service
-    uint8_t kind;                // 0 road, 1 ramp, 2 roundabout
+    uint8_t kind;                // 0 road, 1 ramp, 2 roundabout, 4 inside a junction
     uint8_t oneway;              // 0 both ways, 1 forward, 2 backward, 3 closed
     bool fast;
     uint8_t classNibble;         // the road class nibble of the network record
@@ -222,9 +225,30 @@ struct JunctionLists {
     LegJunctionList legs[GD_LEGS];
 };
 
+// One link crossed inside a junction by the window's walk. A turn spread over several short
+// links (the joining links of a dual carriageway crossing) is one maneuver: the walk keeps a
+// step per link until the route leaves the junction, and the maneuver is placed at the step
+// that really turns.
+enum { GD_JUNCTION_STEPS = 10 };
+struct JunctionStep {
+    int32_t node;                // node at which the step's link is left
+    int16_t link;
+    int32_t tile;
+    int32_t nextLink;            // the route link taken at the node
+    int16_t turnAngle;           // 0..359, clockwise from straight on
+    int32_t turnClass;
+    int32_t distance;            // metres from the vehicle to the node
+    int32_t time;                // seconds
+    GdPoint nodePosition;
+    int16_t leg;
+    int16_t point;               // RoutePoint index of the step's link in its leg
+};
+
 struct GuidanceState {
     JunctionLists junctions;     // to the end of the window
     JunctionLists building;      // filled by one extension, then appended to `junctions`
+    JunctionStep steps[GD_JUNCTION_STEPS];  // the junction the walk is in
+    int32_t stepCount;
     GuidanceOutput output;       // published through the engine context
     int16_t mode;                // argument of the last update (1 = reset)
     GdPoint lastUpdate;          // vehicle position at the last full update

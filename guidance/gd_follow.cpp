@@ -144,6 +144,23 @@ void Append(MapDataStore* store, const PlannedRoute* route, Maneuver* work, int3
     slot.spacing = prev && !(ws && prev == &ws->behind) ? m.distance - prev->distance : m.distance;
 }
 
+// The step of a junction that carries its maneuver: the first that really turns, else the
+// one that deviates most from straight on (the first of equals).
+int32_t TurningStep(const JunctionStep* steps, int32_t count)
+{
+    for (int32_t k = 0; k < count; k++)
+        if (steps[k].turnAngle >= 61 && steps[k].turnAngle <= 299) return k;
+    int32_t best = 0, most = -1;
+    for (int32_t k = 0; k < count; k++) {
+        const int32_t a = steps[k].turnAngle, off = a > 180 ? 360 - a : a;
+        if (off > most) {
+            most = off;
+            best = k;
+        }
+    }
+    return best;
+}
+
 // A route-point maneuver at the end of leg l (route point i, its last), `metres` and
 // `seconds` from the vehicle.
 Maneuver RoutePointManeuver(const PlannedRoute* route, int32_t l, int32_t i, int32_t metres, int32_t seconds)
@@ -222,6 +239,7 @@ int32_t ExtendWindow(GuidanceState* gd, MapDataStore* store, const PlannedRoute*
     int32_t D = gd->trackedDistance, T = gd->trackedTime;
     int32_t endOffset = gd->endOffset;
     bool routeEnd = false;
+    gd->stepCount = 0;
     auto full = [&](int32_t leg) {
         return lists.legs[leg].entryCount + built.legs[leg].entryCount >= GD_JUNCTION_ENTRIES;
     };
@@ -246,6 +264,7 @@ int32_t ExtendWindow(GuidanceState* gd, MapDataStore* store, const PlannedRoute*
             }
             L++;
             i = 0;
+            gd->stepCount = 0;
             const RouteLeg* h = &route->legs[L];
             BeginList(&built.legs[L], h, L, GdPoint{h->startFoot.x, h->startFoot.y}, h->startSegment);
             JunctionEntry e{};
@@ -257,20 +276,64 @@ int32_t ExtendWindow(GuidanceState* gd, MapDataStore* store, const PlannedRoute*
             endOffset = 0;
             continue;
         }
-        // Far from the vehicle the window reads no more junctions; a full list stops it too.
+        // Far from the vehicle the window reads no more junctions (it finishes one it is
+        // crossing); a full list stops it too.
         const bool far = std::abs(p->nodeX - vehicle.x) >= GD_WINDOW_REACH_X ||
                          std::abs(p->nodeY - vehicle.y) >= GD_WINDOW_REACH_Y;
-        if ((far && qdx_rp_PointLengthMetres(p) > 30) || full(L)) break;
-        Maneuver m;
-        if (qdx_gd_ClassifyJunction(store, route, L, i, &m) == 0) {
-            m.distance = D;
-            m.time = (int16_t)std::min(T, 32767);
-            Append(store, route, work, &made, GD_MAX_MANEUVERS, prev(), m, made == 0, ws);
-        }
+        if ((gd->stepCount == 0 && far && qdx_rp_PointLengthMetres(p) > 30) || full(L)) break;
+        // This link's step: the link is at hand from the step before (the next link read
+        // there), else it is read; the next link is read into `scratch` with its entry.
+        GdLink* here = &gd->scratch[2];
+        if (scratch->tile == p->tile && scratch->link == p->link)
+            *here = *scratch;
+        else if (qdx_gd_ReadLink(store, p->tile, p->link, here) != 0)
+            return GD_FAILED;
         const RoutePoint* q = &g->points[i + 1];
         JunctionEntry e{};
         const int32_t used = qdx_gd_LegPointUsedMetres(g, i + 1, n);
         if (MakeEntry(store, q, i + 1, used, scratch, &e) != 0) return GD_FAILED;
+        JunctionStep& step = gd->steps[gd->stepCount++];
+        step = JunctionStep{};
+        step.node = p->node;
+        step.link = (int16_t)p->link;
+        step.tile = p->tile;
+        step.nextLink = q->link;
+        int32_t angle = 0;
+        qdx_gd_TurnAngle(here, qdx_rp_PointReversed(p), scratch, qdx_rp_PointReversed(q), &angle, &step.turnClass,
+                         nullptr);
+        step.turnAngle = (int16_t)angle;
+        step.distance = D;
+        step.time = T;
+        step.nodePosition = GdPoint{p->nodeX, p->nodeY};
+        step.leg = (int16_t)L;
+        step.point = (int16_t)i;
+        // A junction of ten links with no way out found ends the walk, its links unlisted.
+        if (gd->stepCount >= GD_JUNCTION_STEPS) break;
+        // Links inside a junction carry the turn on: it is told where the route leaves them.
+        bool internal = scratch->kind == GD_LINK_KIND_INTERNAL;
+        if (!internal) {
+            Maneuver m;
+            const int32_t rc = qdx_gd_ClassifyJunctionAcross(store, route, L, gd->steps[0].point, i, &m);
+            if (rc == 9 && qdx_rp_PointLengthMetres(q) <= GD_INTERNAL_METRES) {
+                // The route's way on is not among the node's exits: a short link is taken as
+                // part of the junction, so that the next node decides.
+                internal = true;
+            } else if (rc == 0) {
+                const JunctionStep& at = gd->steps[TurningStep(gd->steps, gd->stepCount)];
+                m.node = at.node;
+                m.point = at.nodePosition;
+                m.incomingLink = at.link;
+                m.incomingTile = at.tile;
+                m.outgoingLink = at.nextLink;
+                m.outgoingTile = g->points[at.point + 1].tile;
+                m.distance = at.distance;
+                m.time = (int16_t)std::min(at.time, 32767);
+                m.leg = at.leg;
+                m.routePoint = at.point;
+                Append(store, route, work, &made, GD_MAX_MANEUVERS, prev(), m, made == 0, ws);
+            }
+        }
+        if (!internal) gd->stepCount = 0;
         built.legs[L].entries[built.legs[L].entryCount++] = e;
         D += used;
         T += RoundedSeconds(e.time);

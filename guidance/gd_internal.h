@@ -21,6 +21,15 @@ int32_t qdx_gd_HeadingOut(const GdLink* l, bool atEnd);
 // junction's exits.
 int32_t qdx_gd_ClassifyJunction(MapDataStore* store, const PlannedRoute* route, int32_t leg, int32_t point,
                                 Maneuver* m);
+// The same for a junction crossed over links inside it: route point `from` arrives at the
+// junction, route point `point` is the last link inside it (at whose end node the exits are
+// read) and `point` + 1 leaves it; the turn is measured from `from` to `point` + 1.
+int32_t qdx_gd_ClassifyJunctionAcross(MapDataStore* store, const PlannedRoute* route, int32_t leg, int32_t from,
+                                      int32_t point, Maneuver* m);
+// Turn angle 0..359 from link `in` (driven reversed or not) onto link `out`, its turn class
+// and whether it exceeds 180; each out pointer may be null.
+void qdx_gd_TurnAngle(const GdLink* in, bool inReversed, const GdLink* out, bool outReversed, int32_t* angle,
+                      int32_t* cls, int32_t* overHalf);
 // Merges `next` into `prev` when it follows within GD_MERGE_METRES and the two turns read as
 // one (a turn spread over a dual carriageway's two junctions); 1 when merged.
 enum : int32_t { GD_MERGE_METRES = 60 };

@@ -158,12 +158,31 @@ int32_t qdx_gd_HeadingOut(const GdLink* l, bool atEnd)
     return qdx_gd_ShapeHeading(l->points, l->pointCount, atEnd ? 1 : 0, kHeadingUnits);
 }
 
+void qdx_gd_TurnAngle(const GdLink* in, bool inReversed, const GdLink* out, bool outReversed, int32_t* angle,
+                      int32_t* cls, int32_t* overHalf)
+{
+    const int32_t travel = (qdx_gd_HeadingOut(in, !inReversed) + 180) % 360;
+    const int32_t a = Relative(qdx_gd_HeadingOut(out, outReversed), travel);
+    if (angle) *angle = a;
+    if (cls) *cls = qdx_gd_TurnClass(a);
+    if (overHalf) *overHalf = a > 180 ? 1 : 0;
+}
+
 int32_t qdx_gd_ClassifyJunction(MapDataStore* store, const PlannedRoute* route, int32_t legIndex, int32_t point,
                                 Maneuver* m)
 {
+    return qdx_gd_ClassifyJunctionAcross(store, route, legIndex, point, point, m);
+}
+
+int32_t qdx_gd_ClassifyJunctionAcross(MapDataStore* store, const PlannedRoute* route, int32_t legIndex,
+                                      int32_t from, int32_t point, Maneuver* m)
+{
     const RouteLeg* leg = &route->legs[legIndex];
-    if (point + 1 >= qdx_rp_LegPointCount(leg)) return -1;
-    const RoutePoint* in = &leg->points[point];
+    if (from < 0 || from > point || point + 1 >= qdx_rp_LegPointCount(leg)) return -1;
+    // `in` arrived at the junction; `last` reaches the node where the route leaves it, whose
+    // exits are read (the same link when the junction is one node).
+    const RoutePoint* in = &leg->points[from];
+    const RoutePoint* last = &leg->points[point];
     const RoutePoint* out = &leg->points[point + 1];
     // Three links and a dozen exits' shapes: kept off the stack, they are 1.6 kB each.
     GuidanceState* gd = qdx_gd_State();
@@ -174,20 +193,20 @@ int32_t qdx_gd_ClassifyJunction(MapDataStore* store, const PlannedRoute* route, 
     if (qdx_gd_ReadLink(store, in->tile, in->link, a) != 0 || qdx_gd_ReadLink(store, out->tile, out->link, b) != 0)
         return -1;
     *m = Maneuver{};
-    m->node = in->node;
-    m->point = GdPoint{in->nodeX, in->nodeY};
+    m->node = last->node;
+    m->point = GdPoint{last->nodeX, last->nodeY};
     m->incomingLink = in->link;
     m->incomingTile = in->tile;
     m->outgoingLink = out->link;
     m->outgoingTile = out->tile;
     m->announce = 1;
     m->leg = (int16_t)legIndex;
-    m->routePoint = (int16_t)point;
+    m->routePoint = (int16_t)from;
     CopyName(m->nameBehind, a->name);
     CopyName(m->nameAhead, b->name);
     int32_t travel = ArrivalHeading(a, in);
     int32_t angle = Relative(DepartureHeading(b, out), travel);
-    const uint32_t nodeKind = (in->flags >> RP_POINT_NODE_KIND_SHIFT) & 0xFu;
+    const uint32_t nodeKind = (last->flags >> RP_POINT_NODE_KIND_SHIFT) & 0xFu;
 
     // Options of the route state, tested before the junction's shape: a road that changes
     // into or out of road class 1 is told as such, and only with that option a toll station
@@ -229,7 +248,7 @@ int32_t qdx_gd_ClassifyJunction(MapDataStore* store, const PlannedRoute* route, 
         return 0;
     }
     Exit exits[kMaxExits];
-    int32_t n = CollectExits(store, in->tile, in->node, travel, exits, s);
+    int32_t n = CollectExits(store, last->tile, last->node, travel, exits, s);
     if (n < 0) return -1;
     const int32_t inSpeed = qdx_gd_LinkSpeedClass(a->speedKmh, a->fast);
     const int32_t outSpeed = qdx_gd_LinkSpeedClass(b->speedKmh, b->fast);
@@ -244,7 +263,8 @@ int32_t qdx_gd_ClassifyJunction(MapDataStore* store, const PlannedRoute* route, 
             m->exitClass = m->turnCode = 0;
             return 0;
         }
-        if (in->link == out->link && in->tile == out->tile && qdx_rp_PointReversed(in) != qdx_rp_PointReversed(out)) {
+        if (last->link == out->link && last->tile == out->tile &&
+            qdx_rp_PointReversed(last) != qdx_rp_PointReversed(out)) {
             m->type = 0;
             m->exitClass = m->turnCode = (angle >= 180) ? 3 : 4;
             return 0;
@@ -253,8 +273,8 @@ int32_t qdx_gd_ClassifyJunction(MapDataStore* store, const PlannedRoute* route, 
     }
     int32_t routeExit = -1, drivable = 0;
     for (int32_t i = 0; i < n; i++) {
-        bool incoming = exits[i].tile == in->tile && exits[i].link == in->link;
-        if (exits[i].tile == out->tile && exits[i].link == out->link && !(incoming && in->link != out->link))
+        bool incoming = exits[i].tile == last->tile && exits[i].link == last->link;
+        if (exits[i].tile == out->tile && exits[i].link == out->link && !(incoming && last->link != out->link))
             routeExit = i;
         if (!incoming && exits[i].drivable) drivable++;
     }
@@ -274,7 +294,7 @@ int32_t qdx_gd_ClassifyJunction(MapDataStore* store, const PlannedRoute* route, 
         // Merging straight on with no other branch close by reads as straight on.
         bool close = false;
         for (int32_t i = 0; i < n; i++) {
-            if (i == routeExit || (exits[i].tile == in->tile && exits[i].link == in->link)) continue;
+            if (i == routeExit || (exits[i].tile == last->tile && exits[i].link == last->link)) continue;
             int32_t d = exits[i].angle - angle;
             if (d < 0) d = -d;
             if (d > 180) d = 360 - d;
@@ -296,7 +316,7 @@ int32_t qdx_gd_ClassifyJunction(MapDataStore* store, const PlannedRoute* route, 
     int32_t nearest = 360, nearestAngle = -1;
     for (int32_t i = 0; i < n; i++) {
         if (i == routeExit || !exits[i].drivable) continue;
-        if (exits[i].tile == in->tile && exits[i].link == in->link) continue;
+        if (exits[i].tile == last->tile && exits[i].link == last->link) continue;
         int32_t d = exits[i].angle - angle;
         if (d < 0) d = -d;
         if (d > 180) d = 360 - d;
@@ -324,7 +344,7 @@ int32_t qdx_gd_ClassifyJunction(MapDataStore* store, const PlannedRoute* route, 
         int32_t other = -1;
         for (int32_t i = 0; i < n && other < 0; i++)
             if (i != routeExit && exits[i].drivable && exits[i].angle == nearestAngle &&
-                !(exits[i].tile == in->tile && exits[i].link == in->link))
+                !(exits[i].tile == last->tile && exits[i].link == last->link))
                 other = i;
         if (other < 0 || qdx_gd_ReadLink(store, exits[other].tile, exits[other].link, s) != 0) return;
         auto signed180 = [](int32_t a) { return a > 180 ? a - 360 : a; };

@@ -1146,3 +1146,156 @@ TEST(GdJunction, JoiningAndLeavingTheMotorwayAreToldAsSuch)
         }
     }
 }
+
+// A minor road crossing a dual carriageway whose two halves lie 78 m apart: the link between
+// them is marked as inside the junction (link kind 4). A turn over both halves is one
+// maneuver, placed at the node where the route really turns, with the turn of the whole
+// crossing; the same map with an ordinary link between the halves tells two turns there.
+TEST(GdJunction, ATurnAcrossADualCarriagewayIsOneManeuverAtTheNodeThatTurns)
+{
+    auto at = [](double lon, double lat) { return MapcPoint{Deg(lon), Deg(lat)}; };
+    // 0 -> 1 -> 2 the eastbound half, 3 -> 4 -> 5 the westbound half, 1 - 4 between them,
+    // 6 - 1 the minor road to the south and 4 - 7 to the north.
+    const MapcPoint pts[] = {at(7.430, 43.7300), at(7.435, 43.7300), at(7.440, 43.7300), at(7.440, 43.7307),
+                             at(7.435, 43.7307), at(7.430, 43.7307), at(7.435, 43.7260), at(7.435, 43.7350)};
+    auto mapWith = [&](const char* folder, uint8_t middleKind) {
+        MapcModel m;
+        for (size_t i = 0; i < std::size(pts); i++) {
+            m.nodes.push_back(pts[i]);
+            m.nodeOsmIds.push_back((int64_t)i + 1);
+        }
+        m.nodeKinds.assign(std::size(pts), 0);
+        auto road = [&](int64_t id, std::vector<uint32_t> nodes, uint8_t cls, uint8_t k, uint8_t kind, uint8_t oneway,
+                        const char16_t* name) {
+            MapcRoad r{};
+            r.osmId = id;
+            r.nodes = nodes;
+            r.roadClass = cls;
+            r.classK = k;
+            r.linkKind = kind;
+            r.oneway = oneway;
+            r.speed = cls == MDB_CLASS_PRIMARY ? 50 : 30;
+            r.name = name;
+            m.roads.push_back(r);
+        };
+        road(1, {0, 1, 2}, MDB_CLASS_PRIMARY, 63, 0, MDB_ONEWAY_FORWARD, u"Boulevard");
+        road(2, {3, 4, 5}, MDB_CLASS_PRIMARY, 63, 0, MDB_ONEWAY_FORWARD, u"Boulevard");
+        road(3, {1, 4}, MDB_CLASS_RESIDENTIAL, 57, middleKind, MDB_ONEWAY_BOTH, u"Rue");
+        road(4, {6, 1}, MDB_CLASS_RESIDENTIAL, 57, 0, MDB_ONEWAY_BOTH, u"Rue");
+        road(5, {4, 7}, MDB_CLASS_RESIDENTIAL, 57, 0, MDB_ONEWAY_BOTH, u"Rue");
+        EXPECT_EQ(rptest::WriteModelMap(m, folder), "");
+    };
+    mapWith("gd_crossing_map", GD_LINK_KIND_INTERNAL);
+    mapWith("gd_crossing_plain_map", 0);
+    auto mid = [&](int a, int b) { return RoutePlacePoint{(pts[a].x + pts[b].x) / 2, (pts[a].y + pts[b].y) / 2}; };
+    struct Case {
+        const char* name;
+        const char* folder;
+        RoutePlacePoint from, to;
+        std::vector<int32_t> nodes;  // where the maneuvers before the destination lie
+        int32_t turnCode;            // of the first one
+    } const cases[] = {
+        {"turning back over the middle", "gd_crossing_map", mid(0, 1), mid(4, 5), {1}, 4},
+        {"left into the minor road", "gd_crossing_map", mid(0, 1), mid(4, 7), {1}, 2},
+        {"left onto the far half", "gd_crossing_map", mid(6, 1), mid(4, 5), {4}, 2},
+        {"turning back over an ordinary link", "gd_crossing_plain_map", mid(0, 1), mid(4, 5), {1, 4}, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GuidedSession g;
+        ASSERT_TRUE(g.open(c.folder));
+        ASSERT_EQ(qdx_rps_Plan(&g.s, c.from, {c.to}, 0x8), 0);
+        qdx_gd_UpdateGuidance(1);
+        const GuidanceOutput* out = qdx_gd_Output();
+        std::printf("%s:", c.name);
+        std::vector<int32_t> got;
+        for (int32_t k = 0; k < out->count; k++) {
+            const Maneuver& m = out->maneuvers[k];
+            std::printf(" [type %d sub 0x%x code %d %d m]", m.type, m.subType, m.turnCode, m.distance);
+            if (m.type == GD_MANEUVER_ROUTE_POINT) continue;
+            int32_t node = -1;
+            for (int32_t n = 0; n < (int32_t)std::size(pts); n++)
+                if (m.point.x == pts[n].x && m.point.y == pts[n].y) node = n;
+            got.push_back(node);
+        }
+        std::printf("\n");
+        EXPECT_EQ(got, c.nodes);
+        ASSERT_GT(out->count, 1);
+        const Maneuver& first = out->maneuvers[0];
+        EXPECT_EQ(first.type, 0);
+        EXPECT_EQ(first.turnCode, c.turnCode);
+        // Its links are those of the node it lies at: the vehicle passes it there.
+        const RoutePoint* p = &qdx_rp_Route()->legs[first.leg].points[first.routePoint];
+        EXPECT_EQ(first.incomingLink, p->link);
+        EXPECT_EQ(first.outgoingLink, qdx_rp_Route()->legs[first.leg].points[first.routePoint + 1].link);
+        EXPECT_EQ(p->nodeX, first.point.x);
+        EXPECT_EQ(p->nodeY, first.point.y);
+    }
+}
+
+// A turn of 90 degrees spread over two bends of a junction, neither of which turns by more
+// than 60 degrees, lies at the bend that turns more.
+TEST(GdJunction, AJunctionOfGentleBendsPutsItsTurnAtTheSharperBend)
+{
+    struct Case {
+        const char* folder;
+        double firstBend;  // degrees left at the junction's first node; the second makes 90 in all
+        int32_t node;      // 1 the first node, 2 the second
+    } const cases[] = {{"gd_bends_late_map", 40, 2}, {"gd_bends_early_map", 50, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.folder);
+        // 0 -> 1 eastwards, 1 -> 2 the link inside the junction (80 m), 2 -> 3 northwards;
+        // stubs at both nodes (1 -> 4 south, 2 -> 5 straight on) make them junctions.
+        // Headings are read in map units, east and north alike: the points are laid out so.
+        auto off = [](const MapcPoint& p, double heading, double metres) {
+            const double r = heading * M_PI / 180.0;
+            return MapcPoint{p.x + Deg(metres * std::sin(r) / 111320.0), p.y + Deg(metres * std::cos(r) / 111320.0)};
+        };
+        const MapcPoint p0{Deg(7.430), Deg(43.730)};
+        const MapcPoint p1 = off(p0, 90, 400);
+        const double inside = 90 - c.firstBend;
+        const MapcPoint p2 = off(p1, inside, 80);
+        const MapcPoint pts[] = {p0, p1, p2, off(p2, 0, 400), off(p1, 180, 200), off(p2, inside, 200)};
+        MapcModel m;
+        for (size_t i = 0; i < std::size(pts); i++) {
+            m.nodes.push_back(pts[i]);
+            m.nodeOsmIds.push_back((int64_t)i + 1);
+        }
+        m.nodeKinds.assign(std::size(pts), 0);
+        const struct {
+            std::vector<uint32_t> nodes;
+            uint8_t kind;
+            const char16_t* name;
+        } roads[] = {{{0, 1}, 0, u"West"}, {{1, 2}, GD_LINK_KIND_INTERNAL, u"Middle"}, {{2, 3}, 0, u"North"},
+                     {{1, 4}, 0, u"South"}, {{2, 5}, 0, u"On"}};
+        int64_t id = 1;
+        for (const auto& r : roads) {
+            MapcRoad road{};
+            road.osmId = id++;
+            road.nodes = r.nodes;
+            road.roadClass = MDB_CLASS_RESIDENTIAL;
+            road.classK = 57;
+            road.linkKind = r.kind;
+            road.oneway = MDB_ONEWAY_BOTH;
+            road.speed = 30;
+            road.name = r.name;
+            m.roads.push_back(road);
+        }
+        ASSERT_EQ(rptest::WriteModelMap(m, c.folder), "");
+        GuidedSession g;
+        ASSERT_TRUE(g.open(c.folder));
+        ASSERT_EQ(qdx_rps_Plan(&g.s, RoutePlacePoint{(p0.x + p1.x) / 2, p0.y},
+                               {RoutePlacePoint{(pts[2].x + pts[3].x) / 2, (pts[2].y + pts[3].y) / 2}}, 0x8),
+                  0);
+        qdx_gd_UpdateGuidance(1);
+        const GuidanceOutput* out = qdx_gd_Output();
+        ASSERT_EQ(out->count, 2);
+        const Maneuver& turn = out->maneuvers[0];
+        std::printf("first bend %.0f: type %d sub 0x%x code %d %d m\n", c.firstBend, turn.type, turn.subType,
+                    turn.turnCode, turn.distance);
+        EXPECT_EQ(turn.type, 0);
+        EXPECT_EQ(turn.turnCode, 2) << "the left of the whole junction";
+        EXPECT_EQ(turn.point.x, pts[c.node].x);
+        EXPECT_EQ(turn.point.y, pts[c.node].y);
+    }
+}
