@@ -64,7 +64,15 @@ void listPlace(int panelHidden, int panelType, int* x, int* y, int* w, int* h, i
     }
 }
 
-// 30 pixels wider than the other search screens' field, centred on the screen.
+bool overlaps(int x, int y, int w, int h, const ScreenButton& b)
+{
+    return x <= b.x2 && b.x1 <= x + w - 1 && y <= b.y2 && b.y1 <= y + h - 1;
+}
+
+// 30 pixels wider than the other search screens' field, centred on the screen. On the narrow
+// screens the search-menu and region buttons share that row half and half, so a centred
+// field would cover both: there it takes the keyword's box in the title band, which shows the
+// same text.
 void fieldPlace(int* x, int* y, int* w, int* h)
 {
     const LayoutStore* store = qdx_lay_Store();
@@ -73,6 +81,14 @@ void fieldPlace(int* x, int* y, int* w, int* h)
     *x = (store->common.screenWidth - *w) / 2;
     *y = f.searchFieldY;
     *h = f.searchFieldHeight;
+    const ScreenButton* b = qdx_hmi_ButtonStore();
+    if (overlaps(*x, *y, *w, *h, b[REGION]) || overlaps(*x, *y, *w, *h, b[SEARCH_MENU])) {
+        const standin::KeywordSearchGeometry& g = *qdx_scr_KeywordSearchGeometry();
+        *x = g.keywordTextX;
+        *y = g.keywordTextY;
+        *w = g.keywordTextWidth;
+        *h = g.keywordTextHeight;
+    }
 }
 
 void textChanged(const uint16_t* text)

@@ -406,6 +406,61 @@ TEST_F(Resources, TitleBandsShowTheirCaption)
         EXPECT_GT(whitePixels(expected(1644, 1, W, H)), 20) << "display settings title, panel, " << W;
         EXPECT_GT(whitePixels(expected(1678, 1, W, H)), 20) << "button guides title, bar, " << W;
         EXPECT_EQ(whitePixels(expected(1763, 1, W, H)), 0) << "the message box, no caption, " << W;
+        // The destination, route, track, address-book and receiver screens' bands; 1671 is
+        // shared by the stored places and the points at a map point.
+        for (int band : {1651, 1652, 1653, 1654, 1655, 1656, 1657, 1658, 1659, 1660, 1661, 1662, 1663, 1664, 1668,
+                         1670, 1671, 1672, 1673, 1674})
+            EXPECT_GT(whitePixels(expected(band, 1, W, H)), 20) << "title band " << band << ", " << W;
+    }
+}
+
+// The back and map buttons stand over a title band's two ends: in every set, portrait and
+// landscape, each captioned band keeps its caption between them, a quarter of the band's
+// height clear of each.
+TEST_F(Resources, TitleBandCaptionsStayBetweenTheBandButtons)
+{
+    for (auto [W, H] : {std::pair{240, 320}, std::pair{240, 400}, std::pair{320, 240}, std::pair{400, 234},
+                        std::pair{400, 240}, std::pair{480, 234}, std::pair{480, 272}, std::pair{480, 640},
+                        std::pair{640, 480}, std::pair{800, 480}}) {
+        int backW = 0, mapW = 0, bh = 0;
+        ASSERT_TRUE(qdx_res_PictureSize(table, 907, W, H, &backW, &bh));
+        ASSERT_TRUE(qdx_res_PictureSize(table, 903, W, H, &mapW, &bh));
+        for (const PictureRun& r : table.runs) {
+            if ((r.kind != "panel" && r.kind != "bar") || r.labels.empty()) continue;
+            for (int index = r.first; index < r.first + r.count; index++) {
+                int w = 0, h = 0;
+                ASSERT_TRUE(qdx_res_PictureSize(table, index, W, H, &w, &h));
+                if (w != W) continue;  // a band across the screen only
+                std::vector<uint16_t> px = expected(index, 1, W, H);
+                int left = w, right = -1;
+                for (int y = 0; y < h; y++)
+                    for (int x = 0; x < w; x++)
+                        if (px[(size_t)y * w + x] == 0xFFFF) left = std::min(left, x), right = std::max(right, x);
+                ASSERT_LE(left, right) << "no caption on " << index << " at " << W << "x" << H;
+                EXPECT_GE(left, backW + h / 4) << index << " at " << W << "x" << H;
+                EXPECT_LE(right, w - 1 - mapW - h / 4) << index << " at " << W << "x" << H;
+            }
+        }
+    }
+}
+
+// A check mark drawn over an option row's left end must leave the row's caption readable:
+// the route mode popup's ask row (its mark sits at the row's x) keeps its caption clear of
+// the mark in every set.
+TEST_F(Resources, PopupAskRowCaptionClearsItsMark)
+{
+    for (auto [W, H] : {std::pair{240, 320}, std::pair{240, 400}, std::pair{320, 240}, std::pair{400, 234},
+                        std::pair{480, 234}, std::pair{640, 480}, std::pair{800, 480}}) {
+        int w = 0, h = 0, markW = 0, markH = 0;
+        ASSERT_TRUE(qdx_res_PictureSize(table, 750, W, H, &w, &h));
+        ASSERT_TRUE(qdx_res_PictureSize(table, 1736, W, H, &markW, &markH));
+        std::vector<uint16_t> px = expected(750, 1, W, H);
+        int leftmost = w;
+        for (int y = 0; y < h; y++)
+            for (int x = 0; x < w; x++)
+                if (px[(size_t)y * w + x] == 0xFFFF) leftmost = std::min(leftmost, x);
+        ASSERT_LT(leftmost, w) << "no caption at " << W << "x" << H;
+        EXPECT_GE(leftmost, markW + markW / 2) << W << "x" << H;  // a gap of half a mark at least
     }
 }
 

@@ -1232,3 +1232,70 @@ TEST(GdJunction, ATurnAcrossADualCarriagewayIsOneManeuverAtTheNodeThatTurns)
         EXPECT_EQ(p->nodeY, first.point.y);
     }
 }
+
+// A turn of 90 degrees spread over two bends of a junction, neither of which turns by more
+// than 60 degrees, lies at the bend that turns more.
+TEST(GdJunction, AJunctionOfGentleBendsPutsItsTurnAtTheSharperBend)
+{
+    struct Case {
+        const char* folder;
+        double firstBend;  // degrees left at the junction's first node; the second makes 90 in all
+        int32_t node;      // 1 the first node, 2 the second
+    } const cases[] = {{"gd_bends_late_map", 40, 2}, {"gd_bends_early_map", 50, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.folder);
+        // 0 -> 1 eastwards, 1 -> 2 the link inside the junction (80 m), 2 -> 3 northwards;
+        // stubs at both nodes (1 -> 4 south, 2 -> 5 straight on) make them junctions.
+        // Headings are read in map units, east and north alike: the points are laid out so.
+        auto off = [](const MapcPoint& p, double heading, double metres) {
+            const double r = heading * M_PI / 180.0;
+            return MapcPoint{p.x + Deg(metres * std::sin(r) / 111320.0), p.y + Deg(metres * std::cos(r) / 111320.0)};
+        };
+        const MapcPoint p0{Deg(7.430), Deg(43.730)};
+        const MapcPoint p1 = off(p0, 90, 400);
+        const double inside = 90 - c.firstBend;
+        const MapcPoint p2 = off(p1, inside, 80);
+        const MapcPoint pts[] = {p0, p1, p2, off(p2, 0, 400), off(p1, 180, 200), off(p2, inside, 200)};
+        MapcModel m;
+        for (size_t i = 0; i < std::size(pts); i++) {
+            m.nodes.push_back(pts[i]);
+            m.nodeOsmIds.push_back((int64_t)i + 1);
+        }
+        m.nodeKinds.assign(std::size(pts), 0);
+        const struct {
+            std::vector<uint32_t> nodes;
+            uint8_t kind;
+            const char16_t* name;
+        } roads[] = {{{0, 1}, 0, u"West"}, {{1, 2}, GD_LINK_KIND_INTERNAL, u"Middle"}, {{2, 3}, 0, u"North"},
+                     {{1, 4}, 0, u"South"}, {{2, 5}, 0, u"On"}};
+        int64_t id = 1;
+        for (const auto& r : roads) {
+            MapcRoad road{};
+            road.osmId = id++;
+            road.nodes = r.nodes;
+            road.roadClass = MDB_CLASS_RESIDENTIAL;
+            road.classK = 57;
+            road.linkKind = r.kind;
+            road.oneway = MDB_ONEWAY_BOTH;
+            road.speed = 30;
+            road.name = r.name;
+            m.roads.push_back(road);
+        }
+        ASSERT_EQ(rptest::WriteModelMap(m, c.folder), "");
+        GuidedSession g;
+        ASSERT_TRUE(g.open(c.folder));
+        ASSERT_EQ(qdx_rps_Plan(&g.s, RoutePlacePoint{(p0.x + p1.x) / 2, p0.y},
+                               {RoutePlacePoint{(pts[2].x + pts[3].x) / 2, (pts[2].y + pts[3].y) / 2}}, 0x8),
+                  0);
+        qdx_gd_UpdateGuidance(1);
+        const GuidanceOutput* out = qdx_gd_Output();
+        ASSERT_EQ(out->count, 2);
+        const Maneuver& turn = out->maneuvers[0];
+        std::printf("first bend %.0f: type %d sub 0x%x code %d %d m\n", c.firstBend, turn.type, turn.subType,
+                    turn.turnCode, turn.distance);
+        EXPECT_EQ(turn.type, 0);
+        EXPECT_EQ(turn.turnCode, 2) << "the left of the whole junction";
+        EXPECT_EQ(turn.point.x, pts[c.node].x);
+        EXPECT_EQ(turn.point.y, pts[c.node].y);
+    }
+}

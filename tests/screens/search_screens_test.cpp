@@ -993,7 +993,18 @@ TEST_F(SearchRun, EverySearchScreenAtBothSizesFillsItsListFromTypedText)
              }},
             {"key F12", SCREEN_KEYWORD_SEARCH},
             {type(4, "bj"), SCREEN_KEYWORD_SEARCH, listed(ss.keyword.tf, 2)},
-            {"snapshot keyword" + size},
+            {"snapshot keyword" + size, SCREEN_KEYWORD_SEARCH,
+             [&ss] {
+                 // The field covers neither the region nor the search-menu button (a shared edge
+                 // pixel at 800x480 comes from the stated field width and is no cover).
+                 const ScreenButton* b = qdx_hmi_ButtonStore();
+                 const ScreenButton& field = b[ss.keyword.tf.field.fieldButton];
+                 for (int slot : {2, 3})
+                     EXPECT_FALSE(field.x1 < b[slot].x2 && b[slot].x1 < field.x2 && field.y1 < b[slot].y2 &&
+                                  b[slot].y1 < field.y2)
+                         << "slot " << slot << " field " << field.x1 << "," << field.y1 << "-" << field.x2 << "," << field.y2
+                         << " button " << b[slot].x1 << "," << b[slot].y1 << "-" << b[slot].x2 << "," << b[slot].y2;
+             }},
             {"tap 2", SCREEN_REGION_CHOICE},
             {show(5), SCREEN_REGION_CHOICE},
             {type(5, "gd"), SCREEN_REGION_CHOICE, listed(ss.region.tf, 1)},

@@ -290,11 +290,14 @@ bool qdx_res_PictureSize(const PictureTable& t, int index, int W, int H, int* w,
 }
 
 // A title band (a panel or bar with a caption) names its screen in white across its middle.
+// The screen's back and map buttons stand over the band's two ends, about one and a half
+// band heights wide in every set: the caption keeps to the part between them (a long one
+// is drawn smaller on a narrow screen rather than under a button).
 static void drawBandCaption(const PictureTable& t, const PictureRun* r, int k, int w, int h, uint16_t* out)
 {
     const std::string* caption = r ? captionOf(*r, k) : nullptr;
     if (!caption) return;
-    int margin = std::max(2, h / 4);
+    int margin = std::min(w / 4, std::max(2, h * 3 / 2));
     qdx_res_DrawText(t.font.get(), *caption, h * 11 / 20, margin, 0, w - 2 * margin, h, 255, 255, 255, w, h, out);
 }
 
