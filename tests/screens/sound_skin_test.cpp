@@ -151,7 +151,7 @@ TEST_F(ScreenRun, TheMapVolumeKnobIsDraggedAlongTheUprightBar)
              VolumeBarArea g = qdx_hmi_VolumeBarGeometry();
              int x = g.left + g.width / 2, middle = (g.top + g.bottom) / 2;
              expected = (g.bottom - middle) * (0xFFFF / (g.bottom - g.top));
-             post(WM_LBUTTONDOWN, x, g.bottom);
+             post(WM_LBUTTONDOWN, x, qdx_lay_Store()->volumeBar.volumeKnobZeroY);  // on the knob
              post(WM_MOUSEMOVE, x, middle);
          }},
         {"wait 400", SCREEN_MAIN_MAP, [&] {
