@@ -6,6 +6,7 @@
 // they need nothing but the skin resources start-up installs; without them (or without a
 // picture in the skin) they draw nothing. What belongs to the map, itinerary and sound
 // screens is reached through HmiScreenDrawServices; a null slot does nothing.
+#include <algorithm>
 #include <cstring>
 
 #include "core/hmi.h"
@@ -23,7 +24,7 @@ namespace {
 
 // Skin pictures of the shared helpers.
 constexpr int PIC_BOTTOM_BAR = 391;
-constexpr int PIC_VOLUME_KNOB = 885;
+constexpr int PIC_VOLUME_KNOB = 1347;
 constexpr int PIC_VOLUME_BAR = 886;
 constexpr int PIC_MARKER_4 = 1284;
 constexpr int PIC_MARKER_5 = 1285;
@@ -89,6 +90,26 @@ int knobTop(const VolumeBarArea& g, int32_t volume, int knobHeight)
     return centre - knobHeight / 2;
 }
 
+// Where the knob stands for a volume: on the layout's track (its x, and its top between the
+// zero and the full position) when the layout gives the track a scale, else centred on the
+// bar with its middle at the volume's height.
+struct KnobPlace {
+    int x, y, width, height;
+};
+bool knobPlace(const VolumeBarArea& g, int32_t volume, KnobPlace* k)
+{
+    const SkinPicture* knob = picture(PIC_VOLUME_KNOB);
+    if (!knob || knob->height <= 0) return false;
+    k->width = knob->width, k->height = knob->height;
+    int16_t y = 0;
+    if (qdx_lay_VolumeKnobY(volume, &y) == 0) {
+        k->x = qdx_lay_Store()->volumeBar.volumeKnobX, k->y = y;
+    } else {
+        k->x = g.left + (g.width - k->width) / 2, k->y = knobTop(g, volume, k->height);
+    }
+    return true;
+}
+
 void saveSoundRecord()
 {
     if (ParamFiles* pf = qdx_hmi_ParamFilesOfRun(); pf && pf->params) qdx_hmi_SaveParams(pf, PARAMS_PART_RECORD);
@@ -108,15 +129,23 @@ void volumeBarPen(const InputEvent* e)
     }
     // A bar without height has no scale: nothing to set.
     if (g.bottom <= g.top || x < g.left || x >= g.left + g.width || y < g.top || y > g.bottom) return;
-    const SkinPicture* knob = picture(PIC_VOLUME_KNOB);
-    int knobH = knob ? knob->height : 0;
-    int kt = knobTop(g, params->volume, knobH);
-    if (knobH > 0 && y >= kt && y < kt + knobH) {
+    KnobPlace k{};
+    if (knobPlace(g, params->volume, &k) && y >= k.y && y < k.y + k.height) {
         Draw().knobDragging = true;
         if (services()->soundDragVolume) services()->soundDragVolume(e, g.bottom, g.top, &params->volume);
         return;
     }
-    params->volume = (int32_t)((int64_t)(g.bottom - y) * VOLUME_MAX / (g.bottom - g.top));
+    // The press sets the volume of its height on the knob's track, the bar's ends where the
+    // layout gives the track no scale.
+    const VolumeBarGeometry& track = qdx_lay_Store()->volumeBar;
+    int16_t probe = 0;
+    if (qdx_lay_VolumeKnobY(0, &probe) == 0) {
+        int32_t step = VOLUME_MAX / (track.volumeKnobZeroY - track.volumeKnobFullY);
+        int64_t v = (int64_t)(track.volumeKnobZeroY - y) * step;
+        params->volume = y >= track.volumeKnobZeroY ? 0 : y <= track.volumeKnobFullY ? VOLUME_MAX : (int32_t)std::min<int64_t>(v, VOLUME_MAX);
+    } else {
+        params->volume = (int32_t)((int64_t)(g.bottom - y) * VOLUME_MAX / (g.bottom - g.top));
+    }
     if (services()->applyWaveVolume) services()->applyWaveVolume(params->volume);
     if (services()->soundSaveAndPlaySample) services()->soundSaveAndPlaySample();
 }
@@ -236,10 +265,8 @@ void qdx_hmi_DrawMapStatus(int32_t, int32_t argument, uint32_t flags)
     VolumeBarArea g = qdx_hmi_VolumeBarGeometry();
     drawPicture(picture(PIC_VOLUME_BAR), g.left, g.top, surface);
     const NaviParamRecord* params = qdx_hmi_GetParamRecord();
-    if (const SkinPicture* knob = picture(PIC_VOLUME_KNOB)) {
-        int32_t volume = params ? params->volume : 0;
-        drawPicture(knob, g.left + (g.width - knob->width) / 2, knobTop(g, volume, knob->height), surface);
-    }
+    KnobPlace k{};
+    if (knobPlace(g, params ? params->volume : 0, &k)) drawPicture(picture(PIC_VOLUME_KNOB), k.x, k.y, surface);
     if (params && params->muted) drawPicture(picture(PIC_MUTE), g.muteLeft, g.muteTop, surface);
 }
 

@@ -136,6 +136,7 @@ struct LayoutStore {
     StoredPlaceMapGeometry storedPlaceMap;
     MapPointPoiListGeometry mapPointPoiList;
     PoiDetailGeometry poiDetail;
+    CityKeywordSearchGeometry cityKeywordSearch;
     NameEditGeometry nameEdit;
     PlaceEditGeometry placeEdit;
     PlaceSoundGeometry placeSound;

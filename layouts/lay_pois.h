@@ -41,3 +41,27 @@ struct PoiDetailGeometry {
     int16_t lineTextSize;
     uint32_t lineTextColour;
 };
+
+// The city keyword search, whose values the transit stop search also lays itself out with:
+// back, map and the city button (the chosen city's name centred in it), then the list,
+// whose rectangle and rows follow the input panel's state as the nearby results' do.
+struct CityKeywordSearchGeometry {
+    int16_t backButtonX;
+    int16_t backButtonY;
+    int16_t mapButtonX;
+    int16_t mapButtonY;
+    int16_t cityButtonX;
+    int16_t cityButtonY;
+    uint32_t cityNameTextColour;
+    int16_t cityNameTextSize;
+    int16_t listX;
+    int16_t listY;
+    int16_t listWidth;
+    int16_t listHeight;
+    int16_t rowsPerPage;
+    int16_t rowsPanelHidden;
+    int16_t rowsPanelKeyboard;
+    int16_t listWidthBesideHandwriting;
+    int16_t listHeightBesideHandwriting;
+    int16_t rowsBesideHandwriting;
+};

@@ -246,6 +246,18 @@ const int32_t kSpecials[13][2] = {{1, 0}, {2, 1},  {3, 2},   {4, 3},     {5, 4},
                                   {8, 7}, {9, 8}, {10, 9}, {11, 10}, {20001, 11}, {20002, 12}};
 const int32_t kTextRules[6][2] = {{71, 10}, {72, 11}, {0, 2}, {5000, 0}, {5001, 1}, {5002, 3}};
 
+// The large screens park the built-in 12, 14 and 16 pixel fonts and load the 24 pixel one in
+// their place: there every text takes the 24 pixel size, as the style files written for those
+// screens do, since a label in a size without a loaded font is never drawn.
+bool OnlyLargeFontsLoaded()
+{
+    const GfxPort* port = qdx_gfx_Port();
+    if (!port || !port->fonts.prf[0].present) return false;
+    for (const uint8_t* block : port->fonts.builtin)
+        if (block) return false;
+    return true;
+}
+
 }  // namespace
 
 void qdx_md_LoadDefaultSymbolStyles()
@@ -275,7 +287,8 @@ void qdx_md_LoadDefaultSymbolStyles()
             s->pens[416 + 16 * g + k] = rp.outer[b] ? PenStyle{rp.outlineColour, rp.outer[b], 0, -1} : main;
         }
     for (int i = 0; i < 14; i++) s->fills[i] = FillStyle{kFills[i][0], kFills[i][1], kFills[i][2], 0, -1};
-    for (const TextRow& t : kTexts) s->texts[t.row] = TextStyle{t.size, t.colour, t.halo, -1};
+    const bool large = OnlyLargeFontsLoaded();
+    for (const TextRow& t : kTexts) s->texts[t.row] = TextStyle{large ? int16_t(10) : t.size, t.colour, t.halo, -1};
 }
 
 void qdx_md_LoadDefaultRenderStyles()

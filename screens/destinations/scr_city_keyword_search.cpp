@@ -11,7 +11,6 @@
 #include "core/widgets/hmi_textdraw.h"
 #include "layouts/lay.h"
 #include "screens/destinations/scr_search.h"
-#include "screens/destinations/scr_search_geometry.h"
 #include "screens/scr.h"
 #include "screens/scr_state.h"
 
@@ -25,14 +24,7 @@ CityKeywordSearchState& state() { return qdx_scr_SearchState()->cityKeyword; }
 
 extern const TextFieldScreen kScreen;
 
-int16_t layoutOwn()
-{
-    const standin::KeywordSearchGeometry& g = *qdx_scr_KeywordSearchGeometry();
-    qdx_scr_PlaceFamily(BACK, g.backButtonX, g.backButtonY, 907);
-    qdx_scr_PlaceFamily(MAP, g.mapButtonX, g.mapButtonY, 903);
-    qdx_scr_PlaceFamily3(CITY, g.regionButtonX, g.regionButtonY, 1022);
-    return OWN_BUTTONS;
-}
+int16_t layoutOwn() { return qdx_scr_CityKeywordLayoutButtons(); }
 
 void textChanged(const uint16_t* text)
 {
@@ -83,12 +75,7 @@ int32_t action(int16_t index)
 
 void drawOwn()
 {
-    const standin::KeywordSearchGeometry& g = *qdx_scr_KeywordSearchGeometry();
-    const ScreenButton& city = qdx_hmi_ButtonStore()[CITY];
-    uint16_t name[SCH_NAME_CHARS + 1] = {};
-    qdx_scr_DistrictShortName(qdx_scr_CityKeywordCity(), name, SCH_NAME_CHARS + 1);
-    qdx_hmi_DrawWideText(TEXT_CENTRE_H | TEXT_CENTRE_V, city.x1, city.y1, city.x2, city.y2, name,
-                         (int32_t)g.titleColour, -1, g.textSize, qdx_scr_Surface());
+    qdx_scr_CityKeywordDrawCityName(qdx_scr_CityKeywordCity());
 }
 
 constexpr int32_t kStayIds[] = {0};
@@ -98,7 +85,7 @@ const TextFieldScreen kScreen = {
     .state = &qdx_scr_State()->search.cityKeyword.tf,
     .databases = SEARCH_DB_POI,
     .layoutOwn = layoutOwn,
-    .listPlace = qdx_scr_TextFieldStandardList,
+    .listPlace = qdx_scr_CityKeywordListPlace,
     .fieldPlace = qdx_scr_TextFieldStandardField,
     .action = action,
     .textChanged = textChanged,
@@ -163,3 +150,42 @@ const ScreenEntry qdx_scr_CityKeywordSearchScreen = {
     .penUp = qdx_scr_TextFieldPenUp,
     .penMove = qdx_scr_TextFieldPenMove,
 };
+
+int16_t qdx_scr_CityKeywordLayoutButtons()
+{
+    const CityKeywordSearchGeometry& g = qdx_lay_Store()->cityKeywordSearch;
+    qdx_scr_PlaceFamily(BACK, g.backButtonX, g.backButtonY, 907);
+    qdx_scr_PlaceFamily(MAP, g.mapButtonX, g.mapButtonY, 903);
+    qdx_scr_PlaceFamily3(CITY, g.cityButtonX, g.cityButtonY, 1022);
+    return OWN_BUTTONS;
+}
+
+void qdx_scr_CityKeywordListPlace(int panelHidden, int panelType, int* x, int* y, int* w, int* h, int* rows)
+{
+    const LayoutStore* store = qdx_lay_Store();
+    const CityKeywordSearchGeometry& g = store->cityKeywordSearch;
+    *x = g.listX;
+    *y = g.listY;
+    *w = g.listWidth;
+    *h = g.listHeight;
+    if (panelHidden) {
+        *rows = g.rowsPanelHidden;
+    } else if (panelType == PANEL_HANDWRITING) {
+        *x = g.listX + store->searchField.padListOffset;
+        *w = g.listWidthBesideHandwriting;
+        *h = g.listHeightBesideHandwriting;
+        *rows = g.rowsBesideHandwriting;
+    } else {
+        *rows = g.rowsPanelKeyboard;
+    }
+}
+
+void qdx_scr_CityKeywordDrawCityName(int32_t city)
+{
+    const CityKeywordSearchGeometry& g = qdx_lay_Store()->cityKeywordSearch;
+    const ScreenButton& button = qdx_hmi_ButtonStore()[CITY];
+    uint16_t name[SCH_NAME_CHARS + 1] = {};
+    qdx_scr_DistrictShortName(city, name, SCH_NAME_CHARS + 1);
+    qdx_hmi_DrawWideText(TEXT_CENTRE_H | TEXT_CENTRE_V, button.x1, button.y1, button.x2, button.y2, name,
+                         (int32_t)g.cityNameTextColour, -1, g.cityNameTextSize, qdx_scr_Surface());
+}

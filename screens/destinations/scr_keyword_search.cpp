@@ -18,7 +18,6 @@
 #include "gfx/gfx.h"
 #include "layouts/lay.h"
 #include "screens/destinations/scr_search.h"
-#include "screens/destinations/scr_search_geometry.h"
 #include "screens/map/scr_map.h"
 #include "screens/scr.h"
 #include "screens/scr_state.h"
@@ -35,9 +34,11 @@ KeywordSearchState& state() { return qdx_scr_SearchState()->keyword; }
 
 extern const TextFieldScreen kScreen;
 
+const KeywordSearchGeometry& geometry() { return qdx_lay_Store()->keywordSearch; }
+
 int16_t layoutOwn()
 {
-    const standin::KeywordSearchGeometry& g = *qdx_scr_KeywordSearchGeometry();
+    const KeywordSearchGeometry& g = geometry();
     qdx_scr_PlaceFamily(BACK, g.backButtonX, g.backButtonY, 907);
     qdx_scr_PlaceFamily(MAP, g.mapButtonX, g.mapButtonY, 903);
     qdx_scr_PlaceFamily3(REGION, g.regionButtonX, g.regionButtonY, 1022);
@@ -47,7 +48,7 @@ int16_t layoutOwn()
 
 void listPlace(int panelHidden, int panelType, int* x, int* y, int* w, int* h, int* rows)
 {
-    const standin::KeywordSearchGeometry& g = *qdx_scr_KeywordSearchGeometry();
+    const KeywordSearchGeometry& g = geometry();
     *x = g.listX;
     *y = g.listY;
     *w = g.listWidth;
@@ -83,7 +84,7 @@ void fieldPlace(int* x, int* y, int* w, int* h)
     *h = f.searchFieldHeight;
     const ScreenButton* b = qdx_hmi_ButtonStore();
     if (overlaps(*x, *y, *w, *h, b[REGION]) || overlaps(*x, *y, *w, *h, b[SEARCH_MENU])) {
-        const standin::KeywordSearchGeometry& g = *qdx_scr_KeywordSearchGeometry();
+        const KeywordSearchGeometry& g = geometry();
         *x = g.keywordTextX;
         *y = g.keywordTextY;
         *w = g.keywordTextWidth;
@@ -166,7 +167,7 @@ int32_t action(int16_t index)
 
 void drawOwn()
 {
-    const standin::KeywordSearchGeometry& g = *qdx_scr_KeywordSearchGeometry();
+    const KeywordSearchGeometry& g = geometry();
     int surface = qdx_scr_Surface();
     const ScreenButton& region = qdx_hmi_ButtonStore()[REGION];
     int32_t district = qdx_scr_GetSearchDistrict();

@@ -336,6 +336,12 @@ void qdx_scr_TextFieldStandardField(int* x, int* y, int* w, int* h);
 // (name, crossing and category search).
 void qdx_scr_SearchListPlace(const SearchListGeometry& g, int panelHidden, int panelType, int* x, int* y, int* w,
                              int* h, int* rows);
+// The city keyword search's band buttons (back, map, city; answers the count, 3), list place
+// for the panel's state and the city's name on its button, which the transit stop search
+// shares with it.
+int16_t qdx_scr_CityKeywordLayoutButtons();
+void qdx_scr_CityKeywordListPlace(int panelHidden, int panelType, int* x, int* y, int* w, int* h, int* rows);
+void qdx_scr_CityKeywordDrawCityName(int32_t city);
 // The text-field screen state of a search screen that has a region button (770016, 770018,
 // 770300), or null.
 TextFieldScreenState* qdx_scr_SearchScreenWithRegion(int32_t id);
@@ -374,6 +380,9 @@ int32_t qdx_scr_TextFieldPenMove(const InputEvent* event, const ScreenEntry* row
 
 // The panel's look until the skin draws its keys: faces and labels over the panel buttons.
 void qdx_scr_DrawPanelFaces(int firstPanelButton, int panelType, int panelHidden);
+// The label of a panel key (button rel of the panel) in a panel mode; `one` holds a
+// one-character label.
+const char16_t* qdx_scr_PanelKeyLabel(int rel, int panelType, int panelHidden, char16_t one[2]);
 
 // Screens the search screens open.
 enum : int32_t {

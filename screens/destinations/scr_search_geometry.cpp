@@ -166,62 +166,6 @@ void portraitPanel(standin::SearchPanelGeometry& g, int W, int H)
 
 }  // namespace
 
-const standin::KeywordSearchGeometry* qdx_scr_KeywordSearchGeometry()
-{
-    static standin::KeywordSearchGeometry g;
-    const LayoutStore* store = qdx_lay_Store();
-    const uint32_t* colours = qdx_lay_Sources()->colours;
-    const int W = store->common.screenWidth, H = store->common.screenHeight;
-    bool portrait = H >= W;
-    g = standin::KeywordSearchGeometry{};
-    int rowH = std::max(h(1012), 16);
-    g.rowHeight = s16(rowH);
-    g.backButtonX = 0;
-    g.backButtonY = 0;
-    g.mapButtonX = s16(W - w(903));
-    g.mapButtonY = 0;
-    g.regionButtonX = s16(portrait ? W / 2 : W - w(1022));
-    g.regionButtonY = s16(portrait ? 40 * H / 320 : h(903));
-    g.searchMenuButtonX = 0;
-    g.searchMenuButtonY = g.regionButtonY;
-    g.titleColour = colours[23];
-    g.textSize = 3;
-    g.keywordTextWidth = s16(portrait ? W / 2 : 240 * W / 800);
-    g.keywordTextHeight = s16(portrait ? 24 : 25);
-    g.keywordTextX = s16((W - g.keywordTextWidth) / 2);
-    g.keywordTextY = s16(portrait ? 8 : 18 * H / 480);
-    g.keywordTextColour = colours[28];
-    g.listX = 0;
-    g.listY = s16(g.regionButtonY + h(1022));
-    g.listWidth = s16(W);
-    g.rowsPerPage = g.rowsPanelHidden = s16(portrait ? 7 : 5);
-    g.rowsWithKeyboard = s16(portrait ? 3 : 2);
-    g.rowsBesidePad = s16(portrait ? 2 : 5);
-    // The rows of a full page must fit between the list's top and the screen's bottom.
-    int fit = std::max((H - g.listY) / rowH, 1);
-    g.rowsPerPage = g.rowsPanelHidden = s16(std::min<int>(g.rowsPerPage, fit));
-    g.listHeight = s16(g.rowsPerPage * rowH);
-    g.padListWidth = s16(portrait ? W : W / 2);
-    g.padListHeight = g.listHeight;
-    // The layout set's own record, once the set has written it.
-    const KeywordSearchGeometry& k = store->keywordSearch;
-    if (k.listHeight > 0 && k.rowsPerPage > 0) {
-        g.backButtonX = k.backButtonX, g.backButtonY = k.backButtonY;
-        g.mapButtonX = k.mapButtonX, g.mapButtonY = k.mapButtonY;
-        g.regionButtonX = k.regionButtonX, g.regionButtonY = k.regionButtonY;
-        g.searchMenuButtonX = k.searchMenuButtonX, g.searchMenuButtonY = k.searchMenuButtonY;
-        g.titleColour = k.titleColour;
-        g.textSize = k.textSize;
-        g.keywordTextX = k.keywordTextX, g.keywordTextY = k.keywordTextY;
-        g.keywordTextWidth = k.keywordTextWidth, g.keywordTextHeight = k.keywordTextHeight;
-        g.keywordTextColour = k.keywordTextColour;
-        g.listX = k.listX, g.listY = k.listY, g.listWidth = k.listWidth, g.listHeight = k.listHeight;
-        g.rowsPerPage = k.rowsPerPage, g.rowsPanelHidden = k.rowsPanelHidden, g.rowsWithKeyboard = k.rowsWithKeyboard;
-        g.padListWidth = k.padListWidth, g.padListHeight = k.padListHeight, g.rowsBesidePad = k.rowsBesidePad;
-    }
-    return &g;
-}
-
 const standin::SearchPanelGeometry* qdx_scr_SearchPanelGeometry()
 {
     static standin::SearchPanelGeometry g;

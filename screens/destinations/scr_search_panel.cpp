@@ -13,7 +13,9 @@ namespace {
 constexpr int32_t kFaceNormal = 0xE8E8E8, kFacePressed = 0x909090, kFaceFocused = 0xFFE0C0, kFaceDisabled = 0xF8F8F8;
 constexpr int32_t kBorder = 0x808080, kLabel = 0x000000, kLabelDisabled = 0xB0B0B0, kPanelBack = 0xD8D8D8;
 
-const char16_t* label(int rel, int panelType, char16_t* one)
+}  // namespace
+
+const char16_t* qdx_scr_PanelKeyLabel(int rel, int panelType, int panelHidden, char16_t* one)
 {
     static const char16_t* const kFunctions[7] = {u"", u"清除", u"空格", u"退格", u"隐藏", u"", u"搜索"};
     // The mode key names the mode the next press selects.
@@ -21,6 +23,8 @@ const char16_t* label(int rel, int panelType, char16_t* one)
     static const char16_t kPunct[] = u".,:-\"+_;()/@#*%&";
     static const char16_t* const kStrokes[5] = {u"一", u"丨", u"丿", u"丶", u"乙"};
     if (rel == IME_REL_FUNCTION) return kNextMode[panelType & 3];
+    // The hide key of a hidden panel brings the keyboard back, and says so.
+    if (rel == IME_REL_FUNCTION + 4 && panelHidden) return u"键盘";
     if (rel > IME_REL_FUNCTION && rel < IME_REL_FUNCTION + 7) return kFunctions[rel - IME_REL_FUNCTION];
     one[1] = 0;
     if (rel >= IME_REL_LETTERS && rel < IME_REL_DIGITS) return one[0] = (char16_t)('A' + rel - IME_REL_LETTERS), one;
@@ -31,6 +35,8 @@ const char16_t* label(int rel, int panelType, char16_t* one)
     if (rel == IME_REL_NEXT) return u">";
     return u"";
 }
+
+namespace {
 
 const uint16_t* wide(const char16_t* t) { return reinterpret_cast<const uint16_t*>(t); }
 
@@ -60,7 +66,7 @@ void qdx_scr_DrawPanelFaces(int first, int panelType, int panelHidden)
                                                     : kFaceNormal;
         qdx_gfx_DrawRect(k.x1 + 1, k.y1 + 1, k.x2 - 1, k.y2 - 1, 1, kBorder, fill, surface);
         char16_t one[2] = {};
-        const char16_t* text = label(rel, panelType, one);
+        const char16_t* text = qdx_scr_PanelKeyLabel(rel, panelType, panelHidden, one);
         if (text[0])
             qdx_hmi_DrawWideText(TEXT_CENTRE_H | TEXT_CENTRE_V, k.x1, k.y1, k.x2, k.y2, wide(text),
                                  k.state == BUTTON_DISABLED ? kLabelDisabled : kLabel, -1, g->keyTextSize, surface);

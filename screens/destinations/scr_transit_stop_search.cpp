@@ -16,7 +16,6 @@
 #include "core/widgets/hmi_textdraw.h"
 #include "layouts/lay.h"
 #include "screens/destinations/scr_search.h"
-#include "screens/destinations/scr_search_geometry.h"
 #include "screens/scr.h"
 #include "screens/scr_state.h"
 
@@ -30,14 +29,9 @@ TransitStopSearchState& state() { return qdx_scr_SearchState()->transit; }
 
 extern const TextFieldScreen kScreen;
 
-int16_t layoutOwn()
-{
-    const standin::KeywordSearchGeometry& g = *qdx_scr_KeywordSearchGeometry();
-    qdx_scr_PlaceFamily(BACK, g.backButtonX, g.backButtonY, 907);
-    qdx_scr_PlaceFamily(MAP, g.mapButtonX, g.mapButtonY, 903);
-    qdx_scr_PlaceFamily3(CITY, g.regionButtonX, g.regionButtonY, 1022);
-    return OWN_BUTTONS;
-}
+// Laid out with exactly the city keyword search's values: the same three buttons, the
+// city's name on the third.
+int16_t layoutOwn() { return qdx_scr_CityKeywordLayoutButtons(); }
 
 int32_t fill(const uint16_t* text)
 {
@@ -117,12 +111,7 @@ int32_t action(int16_t index)
 
 void drawOwn()
 {
-    const standin::KeywordSearchGeometry& g = *qdx_scr_KeywordSearchGeometry();
-    const ScreenButton& city = qdx_hmi_ButtonStore()[CITY];
-    uint16_t name[SCH_NAME_CHARS + 1] = {};
-    qdx_scr_DistrictShortName(qdx_scr_TransitCity(), name, SCH_NAME_CHARS + 1);
-    qdx_hmi_DrawWideText(TEXT_CENTRE_H | TEXT_CENTRE_V, city.x1, city.y1, city.x2, city.y2, name,
-                         (int32_t)g.titleColour, -1, g.textSize, qdx_scr_Surface());
+    qdx_scr_CityKeywordDrawCityName(qdx_scr_TransitCity());
 }
 
 // A key that leaves for another screen closes the stop data with the point session; the
@@ -134,7 +123,7 @@ const TextFieldScreen kScreen = {
     .state = &qdx_scr_State()->search.transit.tf,
     .databases = SEARCH_DB_TRANSIT,
     .layoutOwn = layoutOwn,
-    .listPlace = qdx_scr_TextFieldStandardList,
+    .listPlace = qdx_scr_CityKeywordListPlace,
     .fieldPlace = qdx_scr_TextFieldStandardField,
     .action = action,
     .textChanged = textChanged,

@@ -11,6 +11,7 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "core/hmi_resources.h"
@@ -711,8 +712,8 @@ double contrast(uint32_t word, uint16_t px565)
 
 // Text drawn in a colour word must read on the face it is drawn on, in every skin: the list
 // rows' text on the plain and the marked rows of the default and the pad-side styles, the
-// search keyword in its white box, the texts on the bottom bar, the chosen point's name on
-// its callout. And the region button has its pressed and focused faces (a focus left on it
+// search keyword in its white box, the texts on the bottom bar, the receiver status lines
+// and satellite numbers on its chart, the chosen point's name on its callout. And the region button has its pressed and focused faces (a focus left on it
 // after the region choice showed none).
 TEST_F(Resources, TextColourWordsReadOnTheirFacesAndTheRegionButtonHasAllFaces)
 {
@@ -737,6 +738,11 @@ TEST_F(Resources, TextColourWordsReadOnTheirFacesAndTheRegionButtonHasAllFaces)
         for (int word : {64, 66})
             for (int y = 2; y < h - 2; ++y)
                 EXPECT_GE(contrast(words[word], bar[(size_t)y * w + w / 2]), 4.5) << "skin " << skin << " word " << word;
+        // The receiver status: its three lines (word 14) right of the sky plot and the
+        // satellite numbers (word 61) under the bars, both straight on the chart picture.
+        std::vector<uint16_t> chart = expected(1441, skin, 800, 480);
+        for (auto [word, x, y] : {std::tuple{14, 580, 130}, {14, 580, 240}, {61, 70, 455}, {61, 760, 455}})
+            EXPECT_GE(contrast(words[word], chart[(size_t)y * 800 + x]), 4.5) << "skin " << skin << " word " << word;
         // The chosen point's name on its callout (word 72 as a 16-bit fill).
         uint32_t fill = words[72];
         uint16_t fill565 = (uint16_t)((((fill & 0xFF) >> 3) << 11) | ((((fill >> 8) & 0xFF) >> 2) << 5) | (((fill >> 16) & 0xFF) >> 3));

@@ -250,9 +250,23 @@ TEST_F(ScreenDraw, MapStatusPanelsFollowFlagsScreenAndRoute)
     qdx_hmi_ScreenDraw()->volumeBarShown = true;
     qdx_hmi_DrawMapStatus(0, 0, 0);
     VolumeBarArea g = qdx_hmi_VolumeBarGeometry();
-    const SkinPicture& knob = qdx_lay_Sources()->pictures[885];
     EXPECT_TRUE(pictureAt(1735, g.muteLeft, g.muteTop));
-    EXPECT_TRUE(pictureAt(885, g.left + (g.width - knob.width) / 2, g.top - knob.height / 2)) << "full volume: top end";
+    // The knob is its own picture on the layout's track (the loudspeaker picture it was drawn
+    // with before has the bar's face and was lost on it).
+    const VolumeBarGeometry& track = qdx_lay_Store()->volumeBar;
+    ASSERT_GT(track.volumeKnobZeroY, track.volumeKnobFullY);
+    EXPECT_TRUE(pictureAt(1347, track.volumeKnobX, track.volumeKnobFullY)) << "full volume: top of the track";
+    p->volume = 0;
+    qdx_hmi_DrawMapStatus(0, 0, 0);
+    EXPECT_TRUE(pictureAt(1347, track.volumeKnobX, track.volumeKnobZeroY)) << "volume 0: its foot";
+    // Without a scale on the track the knob stands centred on the bar at the volume's height.
+    VolumeBarGeometry kept = track;
+    qdx_lay_Store()->volumeBar.volumeKnobFullY = kept.volumeKnobZeroY;
+    p->volume = 0xFFFF;
+    qdx_hmi_DrawMapStatus(0, 0, 0);
+    const SkinPicture& knob = qdx_lay_Sources()->pictures[1347];
+    EXPECT_TRUE(pictureAt(1347, g.left + (g.width - knob.width) / 2, g.top - knob.height / 2)) << "full volume: top end";
+    qdx_lay_Store()->volumeBar = kept;
 }
 
 TEST_F(ScreenDraw, StatusBarResetSelectsTheScreensRecord)
@@ -330,10 +344,17 @@ TEST_F(ScreenDraw, VolumeBarSetsTheVolumeDragsTheKnobAndToggleMute)
     InputEvent top = pen(QDX_INPUT_PEN_DOWN, x, g.top);
     qdx_hmi_HandleMapHotAreas(&top);
     EXPECT_EQ(p->volume, 0xFFFF);
-    EXPECT_EQ(calls(), (std::vector<std::string>{"wave 0", "sample", "wave 65535", "sample"}));
+    // On the track between its ends: the height above the foot in the track's steps.
+    const VolumeBarGeometry& track = qdx_lay_Store()->volumeBar;
+    InputEvent low = pen(QDX_INPUT_PEN_DOWN, x, track.volumeKnobZeroY - 10);
+    qdx_hmi_HandleMapHotAreas(&low);
+    EXPECT_EQ(p->volume, 10 * (0xFFFF / (track.volumeKnobZeroY - track.volumeKnobFullY)));
+    EXPECT_EQ(calls(), (std::vector<std::string>{"wave 0", "sample", "wave 65535", "sample",
+                                                 "wave " + std::to_string(p->volume), "sample"}));
 
     calls().clear();
-    InputEvent onKnob = pen(QDX_INPUT_PEN_DOWN, x, g.top);  // the knob now sits at the top end
+    p->volume = 0xFFFF;
+    InputEvent onKnob = pen(QDX_INPUT_PEN_DOWN, x, track.volumeKnobFullY);  // the knob sits at the top of its track
     qdx_hmi_HandleMapHotAreas(&onKnob);
     EXPECT_EQ(calls(), (std::vector<std::string>{"drag"}));
     EXPECT_EQ(p->volume, 0xFFFF);

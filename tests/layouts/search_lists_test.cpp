@@ -1,5 +1,5 @@
 // The search list records (name, crossing, category and stored place search, nearby
-// results) and the search radius page: the 800x480 values against their rules over a skin whose every picture has a
+// results, city keyword search) and the search radius page: the 800x480 values against their rules over a skin whose every picture has a
 // size of its own, and, over the picture sizes the resource builder really gives, every
 // list row and page button of every panel mode clear of the input panel's keys and on the
 // screen in every set.
@@ -95,6 +95,29 @@ TEST(SearchListLayout, The800x480ValuesAreTheirRules)
         {nearby, "rowsBesideHandwriting", 5},
     };
     rows.insert(rows.end(), n.begin(), n.end());
+    // The city keyword search keeps its list one pixel in from the edge and under the band.
+    const char* city = "CityKeywordSearchGeometry";
+    std::vector<Row> ck = {
+        {city, "backButtonX", 0},
+        {city, "backButtonY", 0},
+        {city, "mapButtonX", 800 - w(903)},
+        {city, "mapButtonY", 0},
+        {city, "cityButtonX", 400},
+        {city, "cityButtonY", h(907)},
+        {city, "cityNameTextColour", c(23)},
+        {city, "cityNameTextSize", 3},
+        {city, "listX", 1},
+        {city, "listY", h(907) + h(1022) + 1},
+        {city, "listWidth", 799},
+        {city, "listHeight", 5 * h(1012)},
+        {city, "rowsPerPage", 5},
+        {city, "rowsPanelHidden", 5},
+        {city, "rowsPanelKeyboard", 2},
+        {city, "listWidthBesideHandwriting", 399},
+        {city, "listHeightBesideHandwriting", 5 * h(1012)},
+        {city, "rowsBesideHandwriting", 5},
+    };
+    rows.insert(rows.end(), ck.begin(), ck.end());
     const char* radius = "SearchRadiusGeometry";
     const int fromBottom[3] = {329, 243, 157};
     for (int i = 0; i < 6; i++) {
@@ -144,6 +167,15 @@ TEST(SearchListLayout, PortraitAndShortSetsKeepTheirOwnArrangement)
     EXPECT_EQ(s.crossingSearch.regionButtonY + h(1022), 72);
     EXPECT_EQ(s.crossingSearch.listWidth, w(484) + w(1012));
     EXPECT_EQ(s.crossingSearch.padListHeight, 5 * h(1107));
+    EXPECT_EQ(s.cityKeywordSearch.mapButtonY + h(903), 40);
+    EXPECT_EQ(s.cityKeywordSearch.cityButtonY + h(1022), 72);
+    EXPECT_EQ(s.cityKeywordSearch.listWidthBesideHandwriting, w(484) + w(1107));
+    EXPECT_EQ(s.cityKeywordSearch.listHeightBesideHandwriting, 5 * h(1107));
+
+    // 240x400 shows nine rows with the panel hidden, five over a keyboard, four beside the pad.
+    run(LAYOUT_SET_240x400);
+    EXPECT_EQ(s.cityKeywordSearch.listHeight, 9 * h(1012));
+    EXPECT_EQ(s.cityKeywordSearch.rowsPanelKeyboard * 100 + s.cityKeywordSearch.rowsBesideHandwriting, 504);
 }
 
 // ---- over the real picture sizes
@@ -176,6 +208,13 @@ ListFields fieldsOf(const G& g)
     return {g.backButtonX,   g.backButtonY,     g.mapButtonX,      g.mapButtonY,    g.regionButtonX, g.regionButtonY,
             g.listX,         g.listY,           g.listWidth,       g.listHeight,    g.rowsPerPage,   g.rowsPanelHidden,
             g.rowsWithKeyboard, g.rowsBesidePad, g.padListWidth,   g.padListHeight};
+}
+
+ListFields cityKeywordFields(const CityKeywordSearchGeometry& g)
+{
+    return {g.backButtonX, g.backButtonY, g.mapButtonX, g.mapButtonY, g.cityButtonX, g.cityButtonY,
+            g.listX, g.listY, g.listWidth, g.listHeight, g.rowsPerPage, g.rowsPanelHidden, g.rowsPanelKeyboard,
+            g.rowsBesideHandwriting, g.listWidthBesideHandwriting, g.listHeightBesideHandwriting};
 }
 
 ListFields nearbyFields(const NearbyPoiResultsGeometry& g)
@@ -254,7 +293,8 @@ TEST(SearchListLayout, RowsAndPageButtonsStayOnScreenAndClearOfThePanelInEveryMo
                            {"crossing", fieldsOf(st.crossingSearch)},
                            {"category", fieldsOf(st.categorySearch)},
                            {"storedPlace", fieldsOf(st.storedPlaceSearch)},
-                           {"nearby", nearbyFields(st.nearbyPoiResults)}};
+                           {"nearby", nearbyFields(st.nearbyPoiResults)},
+                           {"cityKeyword", cityKeywordFields(st.cityKeywordSearch)}};
             for (const Screen& screen : screens)
                 for (int mode = 0; mode <= SHEET_PANEL_HIDDEN; mode++) {
                     SCOPED_TRACE(std::string(s.name) + " " + screen.name + " " + modeNames[mode] +

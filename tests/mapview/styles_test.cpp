@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -495,4 +496,28 @@ TEST(StyleRowOrder, EachTableRowIsReadLittleEndianFieldByField)
     EXPECT_EQ(tables.dayColours[1], 0x0C0B0Au);
     EXPECT_EQ(tables.nightColours[0], 0xFFFFFFu);
     EXPECT_EQ(tables.nightColours[1], 0xABCDEFu);
+}
+
+// The built-in set draws its labels in a size whose font is loaded: with only the 24 pixel
+// font (the large screens park the built-in ones) every text takes that size, with the
+// built-in fonts the texts keep their own sizes.
+TEST_F(StyleTest, BuiltInTextsTakeTheLargeSizeWhenOnlyTheLargeFontIsLoaded)
+{
+    static uint8_t block[1];
+    struct {
+        bool builtin, large;
+        std::vector<int> sizes;  // of text rows 0, 1, 2, 3, 10, 11
+    } cases[] = {{false, true, {10, 10, 10, 10, 10, 10}}, {true, true, {1, 2, 1, 1, 1, 1}}, {true, false, {1, 2, 1, 1, 1, 1}}};
+    for (const auto& c : cases) {
+        auto port = std::make_unique<GfxPort>();
+        port->fonts.prf[0].present = c.large;
+        port->fonts.builtin[0] = c.builtin ? block : nullptr;
+        qdx_gfx_AttachPort(port.get());
+        qdx_md_LoadDefaultSymbolStyles();
+        qdx_gfx_AttachPort(nullptr);
+        std::vector<int> got;
+        for (int row : {0, 1, 2, 3, 10, 11}) got.push_back(mv->styles.texts[row].sizeCode);
+        EXPECT_EQ(got, c.sizes) << "built-in fonts " << c.builtin << ", large font " << c.large;
+        EXPECT_EQ(mv->styles.texts[4].sizeCode, 0) << "rows not written stay empty";
+    }
 }

@@ -16,6 +16,7 @@
 #include "core/widgets/hmi_button.h"
 #include "guidance/gd.h"
 #include "guidance/vc.h"
+#include "layouts/lay.h"
 #include "positioning/loc.h"
 #include "routing/rp.h"
 #include "screens/map/scr_map.h"
@@ -365,9 +366,10 @@ TEST_F(ScreenRun, ZoomButtonsStopAtTheEndsTheVolumeBarSavesAndTheBarsHide)
                  qdx_hmi_GetParamRecord()->volume = 65535;  // the knob at the top, out of the way
              }},
             {"snapshot volume-bar-" + size, SCREEN_MAIN_MAP, [] {
-                 // A tap three quarters down the bar.
+                 // A tap three quarters down the knob's track.
                  VolumeBarArea g = qdx_hmi_VolumeBarGeometry();
-                 int x = g.left + g.width / 2, y = g.top + (g.bottom - g.top) * 3 / 4;
+                 const VolumeBarGeometry& track = qdx_lay_Store()->volumeBar;
+                 int x = g.left + g.width / 2, y = track.volumeKnobFullY + (track.volumeKnobZeroY - track.volumeKnobFullY) * 3 / 4;
                  qdx_plat_PostMessage(qdx_hmi_GetMainWindow(), WM_LBUTTONDOWN, 1, qdx_plat_MakeLParam(x, y));
                  qdx_plat_PostMessage(qdx_hmi_GetMainWindow(), WM_LBUTTONUP, 0, qdx_plat_MakeLParam(x, y));
              }},

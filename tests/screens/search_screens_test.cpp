@@ -980,6 +980,14 @@ TEST_F(SearchRun, EverySearchScreenAtBothSizesFillsItsListFromTypedText)
                 EXPECT_NE(fieldText(), u"");
             };
         };
+        // The city keyword and transit stop searches stand their city button and list where
+        // the city keyword record says (the district browse's list starts elsewhere).
+        auto onCityKeywordPlaces = [] {
+            const CityKeywordSearchGeometry& g = qdx_lay_Store()->cityKeywordSearch;
+            const ScreenButton* b = qdx_hmi_ButtonStore();
+            EXPECT_EQ(b[2].x1 * 10000 + b[2].y1, g.cityButtonX * 10000 + g.cityButtonY);
+            EXPECT_EQ(b[3 + 2].x1 * 10000 + b[3 + 2].y1, g.listX * 10000 + g.listY);  // the first row
+        };
         SearchScreensState& ss = qdx_scr_State()->search;
         std::vector<Step> steps = {
             {"tap 0", SCREEN_MAIN_MAP,
@@ -1035,14 +1043,14 @@ TEST_F(SearchRun, EverySearchScreenAtBothSizesFillsItsListFromTypedText)
             {"snapshot transit-city-choice" + size},
             {"tap 4", SCREEN_TRANSIT_STOP_SEARCH, [] { EXPECT_EQ(qdx_scr_TransitCity(), 110100); }},
             {type(3, "dz"), SCREEN_TRANSIT_STOP_SEARCH, listed(ss.transit.tf, 2)},
-            {"snapshot transit-stops" + size},
+            {"snapshot transit-stops" + size, SCREEN_TRANSIT_STOP_SEARCH, onCityKeywordPlaces},
             {"tap 0", SCREEN_SEARCH_MENU},
             {"tap 12", SCREEN_CITY_KEYWORD_SEARCH},
             {"tap 2", SCREEN_CITY_CHOICE},
             {"snapshot city-choice" + size},
             {"tap 4", SCREEN_CITY_KEYWORD_SEARCH},
             {type(3, "b"), SCREEN_CITY_KEYWORD_SEARCH, [] { EXPECT_EQ(fieldText(), u"B"); }},
-            {"snapshot city-keyword" + size},
+            {"snapshot city-keyword" + size, SCREEN_CITY_KEYWORD_SEARCH, onCityKeywordPlaces},
             {"tap 1", SCREEN_MAIN_MAP,
              [] {
                  NaviParamRecord* p = qdx_hmi_GetParamRecord();
@@ -1119,6 +1127,19 @@ TEST(SearchSessionTables, TransitStopNamesByTheirEndings)
     EXPECT_EQ(qdx_scr_IsRailStationName(w(u"东直门地铁站")), 1);
     EXPECT_EQ(qdx_scr_IsRailStationName(w(u"西站轻轨站")), 1);
     EXPECT_EQ(qdx_scr_IsRailStationName(w(u"地铁站口")), 0);
+}
+
+// The hide key says what it does: hide while the panel is shown, bring the keyboard back
+// while it is hidden, in every panel type.
+TEST(SearchPanelFaces, HideKeyNamesTheKeyboardWhileThePanelIsHidden)
+{
+    char16_t one[2] = {};
+    for (int type : {PANEL_HANDWRITING, PANEL_LETTERS, PANEL_DIGITS, PANEL_STROKES}) {
+        EXPECT_EQ(std::u16string(qdx_scr_PanelKeyLabel(IME_REL_FUNCTION + 4, type, 1, one)), u"键盘") << type;
+        EXPECT_EQ(std::u16string(qdx_scr_PanelKeyLabel(IME_REL_FUNCTION + 4, type, 0, one)), u"隐藏") << type;
+        // The other keys keep their labels.
+        EXPECT_EQ(std::u16string(qdx_scr_PanelKeyLabel(IME_REL_FUNCTION + 1, type, 1, one)), u"清除") << type;
+    }
 }
 
 }  // namespace

@@ -581,21 +581,14 @@ const SheetItem kKeywordSearchTop[] = {
     {2, "regionButtonX", "regionButtonY", nullptr, nullptr, 1022, SHEET_BUTTON},
     {3, "searchMenuButtonX", "searchMenuButtonY", nullptr, nullptr, 1018, SHEET_BUTTON},
 };
-const SheetItem kKeywordSearchKeyboard[] = {
-    kKeywordSearchTop[0], kKeywordSearchTop[1], kKeywordSearchTop[2], kKeywordSearchTop[3],
-    kKeywordSearchTop[4], kKeywordSearchTop[5], kKeywordSearchTop[6],
-    {-1, "listX", "listY", "listWidth", "rowsWithKeyboard*h(1012)", -1, SHEET_AREA},
-};
-const SheetItem kKeywordSearchPad[] = {
-    kKeywordSearchTop[0], kKeywordSearchTop[1], kKeywordSearchTop[2], kKeywordSearchTop[3],
-    kKeywordSearchTop[4], kKeywordSearchTop[5], kKeywordSearchTop[6],
-    {-1, "listX+SearchFieldGeometry.padListOffset", "listY", "padListWidth", "padListHeight", -1, SHEET_AREA},
-};
-const SheetItem kKeywordSearchHidden[] = {
-    kKeywordSearchTop[0], kKeywordSearchTop[1], kKeywordSearchTop[2], kKeywordSearchTop[3],
-    kKeywordSearchTop[4], kKeywordSearchTop[5], kKeywordSearchTop[6],
-    {-1, "listX", "listY", "listWidth", "listHeight", -1, SHEET_AREA},
-};
+// Its list's rows from slot 4, in the panel's three arrangements.
+const SheetList kKeywordSearchKeyboardRows[] = {
+    {"4", "listX", "listY", "listWidth", "listHeight", "rowsPanelHidden", "rowsWithKeyboard", SHEET_LIST_DEFAULT}};
+const SheetList kKeywordSearchPadRows[] = {{"4", "listX+SearchFieldGeometry.padListOffset", "listY", "padListWidth",
+                                            "padListHeight", "rowsPanelHidden", "rowsBesidePad",
+                                            SHEET_LIST_BY_ORIENTATION}};
+const SheetList kKeywordSearchHiddenRows[] = {
+    {"4", "listX", "listY", "listWidth", "listHeight", "rowsPanelHidden", nullptr, SHEET_LIST_DEFAULT}};
 
 // The candidate row starts on the last line of the band buttons (h(903) + h(1022) - 1) in
 // the 480 wide sets: the region button over the row, or the search-menu button mirrored.
@@ -630,17 +623,26 @@ const SheetItem kRegionListPad[] = {kSearchListBand[0], kSearchListBand[1], kSea
                                          kSearchListPad};
 const SheetItem kRegionListHidden[] = {kSearchListBand[0], kSearchListBand[1], kSearchListBand[2], kSearchListBand[4],
                                          kSearchListHidden};
-// The nearby results: back and map, then the list (its third slot stays switched off).
-const SheetItem kNearbyResultsKeyboard[] = {
-    kSearchListBand[0], kSearchListBand[1], kSearchListBand[4],
-    {-1, "listX", "listY", "listWidth", "rowsPanelKeyboard*h(1012)", -1, SHEET_AREA},
+// The nearby results: back and map, then the list from slot 3 (its third slot stays
+// switched off); the city keyword search (and the transit stop search, laid out with its
+// values): back, map and the city button, then the list from slot 3. Both lists follow the
+// panel's state with the same fields.
+const SheetItem kNearbyResults[] = {kSearchListBand[0], kSearchListBand[1], kSearchListBand[4]};
+const SheetItem kCityKeywordSearch[] = {
+    kSearchListBand[0], kSearchListBand[1],
+    {2, "cityButtonX", "cityButtonY", nullptr, nullptr, 1022, SHEET_BUTTON},
+    kSearchListBand[4],
 };
-const SheetItem kNearbyResultsPad[] = {
-    kSearchListBand[0], kSearchListBand[1], kSearchListBand[4],
-    {-1, "listX+SearchFieldGeometry.padListOffset", "listY", "listWidthBesideHandwriting", "listHeightBesideHandwriting",
-     -1, SHEET_AREA},
-};
-const SheetItem kNearbyResultsHidden[] = {kSearchListBand[0], kSearchListBand[1], kSearchListBand[4], kSearchListHidden};
+// The same one line in the 480 wide sets, under the city button: their panel follows five
+// rows' slots, so the candidates are slots 74 on.
+const int kCityKeywordPadOverlaps[][2] = {{2, 74}, {2, 75}, {2, 76}, {2, 77}, {2, 78}, {2, 79}, {2, 80}, {2, 81}};
+const SheetList kPoiListKeyboardRows[] = {
+    {"3", "listX", "listY", "listWidth", "listHeight", "rowsPanelHidden", "rowsPanelKeyboard", SHEET_LIST_DEFAULT}};
+const SheetList kPoiListPadRows[] = {{"3", "listX+SearchFieldGeometry.padListOffset", "listY",
+                                      "listWidthBesideHandwriting", "listHeightBesideHandwriting", "rowsPanelHidden",
+                                      "rowsBesideHandwriting", SHEET_LIST_BY_ORIENTATION}};
+const SheetList kPoiListHiddenRows[] = {
+    {"3", "listX", "listY", "listWidth", "listHeight", "rowsPanelHidden", nullptr, SHEET_LIST_DEFAULT}};
 
 // Six radius rows, each with its radio mark at its place, OK and back.
 const SheetItem kSearchRadius[] = {
@@ -1266,12 +1268,13 @@ const SheetScreen kSheetScreens[] = {
     {"inputPanelDigits", "InputPanelGeometry", -1, nullptr, 0, nullptr, 0, 0, SHEET_PANEL_DIGITS},
     {"inputPanelStrokes", "InputPanelGeometry", -1, nullptr, 0, nullptr, 0, 0, SHEET_PANEL_STROKES},
     {"inputPanelHidden", "InputPanelGeometry", -1, nullptr, 0, nullptr, 0, 0, SHEET_PANEL_HIDDEN},
-    {"keywordSearch", "KeywordSearchGeometry", -1, kKeywordSearchKeyboard, count(kKeywordSearchKeyboard), nullptr, 0,
-     20, SHEET_PANEL_LETTERS},
-    {"keywordSearchPad", "KeywordSearchGeometry", -1, kKeywordSearchPad, count(kKeywordSearchPad),
-     kKeywordSearchPadOverlaps, pairs(kKeywordSearchPadOverlaps), 20, SHEET_PANEL_HANDWRITING},
-    {"keywordSearchHidden", "KeywordSearchGeometry", -1, kKeywordSearchHidden, count(kKeywordSearchHidden), nullptr, 0,
-     20, SHEET_PANEL_HIDDEN},
+    {"keywordSearch", "KeywordSearchGeometry", -1, kKeywordSearchTop, count(kKeywordSearchTop), nullptr, 0, 20,
+     SHEET_PANEL_LETTERS, kKeywordSearchKeyboardRows, lists(kKeywordSearchKeyboardRows)},
+    {"keywordSearchPad", "KeywordSearchGeometry", -1, kKeywordSearchTop, count(kKeywordSearchTop),
+     kKeywordSearchPadOverlaps, pairs(kKeywordSearchPadOverlaps), 20, SHEET_PANEL_HANDWRITING, kKeywordSearchPadRows,
+     lists(kKeywordSearchPadRows)},
+    {"keywordSearchHidden", "KeywordSearchGeometry", -1, kKeywordSearchTop, count(kKeywordSearchTop), nullptr, 0, 20,
+     SHEET_PANEL_HIDDEN, kKeywordSearchHiddenRows, lists(kKeywordSearchHiddenRows)},
     {"nameSearch", "NameSearchGeometry", -1, kNameSearchKeyboard, count(kNameSearchKeyboard), nullptr, 0, 20, SHEET_PANEL_LETTERS, kSearchListKeyboardRows, lists(kSearchListKeyboardRows)},
     {"nameSearchPad", "NameSearchGeometry", -1, kNameSearchPad, count(kNameSearchPad), kKeywordSearchPadOverlaps, pairs(kKeywordSearchPadOverlaps), 20,
      SHEET_PANEL_HANDWRITING, kSearchListPadRows, lists(kSearchListPadRows)},
@@ -1288,12 +1291,19 @@ const SheetScreen kSheetScreens[] = {
     {"storedPlaceSearchPad", "StoredPlaceSearchGeometry", -1, kRegionListPad, count(kRegionListPad), kKeywordSearchPadOverlaps, pairs(kKeywordSearchPadOverlaps), 20,
      SHEET_PANEL_HANDWRITING, kSearchListPadRows, lists(kSearchListPadRows)},
     {"storedPlaceSearchHidden", "StoredPlaceSearchGeometry", -1, kRegionListHidden, count(kRegionListHidden), nullptr, 0, 20, SHEET_PANEL_HIDDEN, kSearchListHiddenRows, lists(kSearchListHiddenRows)},
-    {"nearbyPoiResults", "NearbyPoiResultsGeometry", -1, kNearbyResultsKeyboard, count(kNearbyResultsKeyboard), nullptr,
-     0, 20, SHEET_PANEL_LETTERS},
-    {"nearbyPoiResultsPad", "NearbyPoiResultsGeometry", -1, kNearbyResultsPad, count(kNearbyResultsPad), nullptr, 0, 20,
-     SHEET_PANEL_HANDWRITING},
-    {"nearbyPoiResultsHidden", "NearbyPoiResultsGeometry", -1, kNearbyResultsHidden, count(kNearbyResultsHidden),
-     nullptr, 0, 20, SHEET_PANEL_HIDDEN},
+    {"nearbyPoiResults", "NearbyPoiResultsGeometry", -1, kNearbyResults, count(kNearbyResults), nullptr, 0, 20,
+     SHEET_PANEL_LETTERS, kPoiListKeyboardRows, lists(kPoiListKeyboardRows)},
+    {"nearbyPoiResultsPad", "NearbyPoiResultsGeometry", -1, kNearbyResults, count(kNearbyResults), nullptr, 0, 20,
+     SHEET_PANEL_HANDWRITING, kPoiListPadRows, lists(kPoiListPadRows)},
+    {"nearbyPoiResultsHidden", "NearbyPoiResultsGeometry", -1, kNearbyResults, count(kNearbyResults), nullptr, 0, 20,
+     SHEET_PANEL_HIDDEN, kPoiListHiddenRows, lists(kPoiListHiddenRows)},
+    {"cityKeywordSearch", "CityKeywordSearchGeometry", -1, kCityKeywordSearch, count(kCityKeywordSearch), nullptr, 0,
+     SHEET_PANEL_AFTER_LIST, SHEET_PANEL_LETTERS, kPoiListKeyboardRows, lists(kPoiListKeyboardRows), true},
+    {"cityKeywordSearchPad", "CityKeywordSearchGeometry", -1, kCityKeywordSearch, count(kCityKeywordSearch),
+     kCityKeywordPadOverlaps, pairs(kCityKeywordPadOverlaps), SHEET_PANEL_AFTER_LIST, SHEET_PANEL_HANDWRITING,
+     kPoiListPadRows, lists(kPoiListPadRows), true},
+    {"cityKeywordSearchHidden", "CityKeywordSearchGeometry", -1, kCityKeywordSearch, count(kCityKeywordSearch), nullptr,
+     0, SHEET_PANEL_AFTER_LIST, SHEET_PANEL_HIDDEN, kPoiListHiddenRows, lists(kPoiListHiddenRows), true},
     {"searchRadius", "SearchRadiusGeometry", -1, kSearchRadius, count(kSearchRadius), nullptr, 0},
     {"itinerary", "ItineraryGeometry", -1, kItinerary, count(kItinerary), nullptr, 0, -1, 0, kItineraryList,
      lists(kItineraryList)},
