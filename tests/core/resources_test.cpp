@@ -758,6 +758,45 @@ TEST_F(Resources, TextColourWordsReadOnTheirFacesAndTheRegionButtonHasAllFaces)
     }
 }
 
+// The destination screens' own texts on their faces, in a landscape and a portrait set: the
+// group names on the group choice's rows (plain and marked, every state) and the itinerary's
+// distance and time lines straight on the screen background were light on light.
+TEST_F(Resources, DestinationScreenTextsReadOnTheirFaces)
+{
+    struct { int word, first, count; } faces[] = {{11, 572, 6}, {5, 1300, 1}};
+    for (auto [W, H] : {std::pair(800, 480), std::pair(240, 320)})
+        for (int skin = 1; skin <= 3; ++skin) {
+            uint32_t words[75];
+            qdx_res_SkinColours(skin, words);
+            for (auto& f : faces)
+                for (int k = 0; k < f.count; ++k) {
+                    std::vector<uint16_t> face = expected(f.first + k, skin, W, H);
+                    int w = 0, h = 0;
+                    ASSERT_TRUE(qdx_res_PictureSize(table, f.first + k, W, H, &w, &h));
+                    for (int y = 4; y < h - 4; ++y)
+                        ASSERT_GE(contrast(words[f.word], face[(size_t)y * w + w / 2]), 4.5)
+                            << W << "x" << H << " skin " << skin << " word " << f.word << " picture " << f.first + k
+                            << " line " << y;
+                }
+        }
+}
+
+// The route preference button carries no caption of its own: the screen writes the current
+// preference across it, and a caption under that line made both unreadable.
+TEST_F(Resources, RoutePreferenceFacesAreBlank)
+{
+    for (auto [W, H] : {std::pair(800, 480), std::pair(240, 320), std::pair(480, 272)})
+        for (int face = 1926; face <= 1928; ++face) {
+            std::vector<uint16_t> px = expected(face, 1, W, H);
+            int w = 0, h = 0;
+            ASSERT_TRUE(qdx_res_PictureSize(table, face, W, H, &w, &h));
+            // Along the middle line, inside the rounded border, the face is one colour.
+            int y = h / 2;
+            for (int x = h / 2; x < w - h / 2; ++x)
+                ASSERT_EQ(px[(size_t)y * w + x], px[(size_t)y * w + h / 2]) << W << "x" << H << " picture " << face << " x " << x;
+        }
+}
+
 }  // namespace
 
 // The main container opens afresh: an open one is closed first, a folder without it leaves
