@@ -153,6 +153,14 @@ void FuzzOne(const uint8_t* data, size_t size)
 }  // namespace
 
 #ifdef QDX_LIBFUZZER
+// The program folder and the start-up are made before the first input, so the time they
+// take never counts against one input's time limit.
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    World();
+    return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     FuzzOne(data, size);
