@@ -5,10 +5,15 @@
 // surface, so that the ratio shows how close a frame comes to the cost of touching every
 // pixel once. Each frame case also reports "fills": its time in screen-surface fills, the
 // fill timed once at start-up beside it (the goal is a frame within 30 fills).
+//
+// With QDX_FRAME_DUMP set to a folder, every frame case is first drawn once and its render
+// surface written there as raw RGB565 rows ("<scale>-<3d>-<labels>-s<surface>.raw"), and
+// a hash of each is printed: a speed change that should not change the picture shows equal hashes.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -95,6 +100,46 @@ World& TheWorld()
     return w;
 }
 
+MapViewport SetUpCase(World& w, int32_t scale, bool is3D, bool labels)
+{
+    w.options.roadNames = labels ? 1 : 0;
+    w.options.pointSwitch = labels ? 0 : 1;
+    qdx_md_Set3DMode(is3D ? 1 : 0, 32);
+    return MapViewport{0, 0, kW - 1, kH - 1, kW / 2, is3D ? kH * 3 / 4 : kH / 2, scale, 0, 1};
+}
+
+const int32_t kCases[12][3] = {{2500, 0, 1},  {2500, 0, 0},  {10000, 0, 1}, {10000, 0, 0},
+                               {50000, 0, 1}, {50000, 0, 0}, {2500, 1, 1},  {2500, 1, 0},
+                               {10000, 1, 1}, {10000, 1, 0}, {50000, 1, 1}, {50000, 1, 0}};
+
+// Writes each case's render surface (the frame) and screen surface (the frame's shown part
+// with the labels over it) once and prints their hashes (FNV-1a over the rows).
+void DumpFrames(World& w, const char* folder)
+{
+    for (const auto& c : kCases) {
+        MapViewport vp = SetUpCase(w, c[0], c[1] != 0, c[2] != 0);
+        qdx_md_DrawMap(kCentreX, kCentreY, vp);
+        for (int surface = 1; surface <= 2; ++surface) {
+            const RasterView* v = qdx_gfx_SurfaceRecord(surface);
+            if (!v || !v->pixels) return;
+            char name[64];
+            std::snprintf(name, sizeof name, "%d-%d-%d-s%d.raw", c[0], c[1], c[2], surface);
+            std::string path = std::string(folder) + "/" + name;
+            FILE* f = std::fopen(path.c_str(), "wb");
+            // A 3D frame covers only the screen's size of the render surface.
+            const int width = c[1] ? std::min(v->width, kW) : v->width, height = c[1] ? std::min(v->height, kH) : v->height;
+            uint64_t h = 1469598103934665603ull;
+            for (int y = 0; y < height; ++y) {
+                const uint8_t* row = reinterpret_cast<const uint8_t*>(v->pixels) + (size_t)y * v->pitch;
+                for (int i = 0; i < width * 2; ++i) h = (h ^ row[i]) * 1099511628211ull;
+                if (f) std::fwrite(row, 2, (size_t)width, f);
+            }
+            if (f) std::fclose(f);
+            std::printf("frame %-22s %dx%d hash %016llx\n", name, width, height, (unsigned long long)h);
+        }
+    }
+}
+
 // range(0): scale, range(1): 1 for 3D, range(2): 1 with labels.
 void BM_FrameRender(benchmark::State& state)
 {
@@ -103,11 +148,13 @@ void BM_FrameRender(benchmark::State& state)
         state.SkipWithError(w.error.c_str());
         return;
     }
-    bool is3D = state.range(1) != 0, labels = state.range(2) != 0;
-    w.options.roadNames = labels ? 1 : 0;
-    w.options.pointSwitch = labels ? 0 : 1;
-    qdx_md_Set3DMode(is3D ? 1 : 0, 32);
-    MapViewport vp{0, 0, kW - 1, kH - 1, kW / 2, is3D ? kH * 3 / 4 : kH / 2, (int32_t)state.range(0), 0, 1};
+    static bool dumped = false;
+    if (const char* folder = std::getenv("QDX_FRAME_DUMP"); folder && !dumped) {
+        dumped = true;
+        DumpFrames(w, folder);
+    }
+    bool is3D = state.range(1) != 0;
+    MapViewport vp = SetUpCase(w, (int32_t)state.range(0), is3D, state.range(2) != 0);
     using Clock = std::chrono::steady_clock;
     const auto t0 = Clock::now();
     for (auto _ : state) {
