@@ -406,6 +406,268 @@ void ThickSegment(MapRasterState* s, const RasterView* f, int x1, int y1, int x2
     if (oneWay == 1 || oneWay == 2) Arrows(s, ox1, oy1, ox2, oy2, oneWay);
 }
 
+// ---- Plain bands wholly inside the frame ----------------------------------------------------
+// Most segments of a frame are a few pixels long, of a plain (unshaded) pen, and lie well
+// inside the frame: for them the band and its joins are drawn without any per-pixel frame
+// test, walking one pixel pointer, with what the polyline's segments share worked out once
+// and the parts the pass does not draw compiled out. They paint exactly what the general
+// path above paints: every pixel of a band or join is written once, so only the order of
+// the bands and joins matters, which stays.
+
+// The cells of the join disc out to ring kListRings, sorted by ring, as offsets from the
+// centre: a join's core is the cells of rings 1..r, its ring those of r + 1..outer, each a
+// plain run through the list (no row or run bounds to work out per join).
+constexpr int kListRings = 32;
+struct DiscCellList {
+    static constexpr int kCap = 3400;
+    int8_t dy[kCap], dx[kCap];
+    int16_t start[kListRings + 2];  // start[v]: the first cell of ring v; start[kListRings + 1]: the end
+};
+constexpr DiscCellList BuildCellList()
+{
+    DiscCellList l{};
+    int count[kListRings + 2] = {};
+    for (int row = 64 - kListRings - 1; row <= 64 + kListRings + 1; ++row)
+        for (int col = 64 - kListRings - 1; col <= 64 + kListRings + 1; ++col)
+            if (const int v = kDisc.v[row][col]; v >= 1 && v <= kListRings) ++count[v];
+    l.start[1] = 0;
+    for (int v = 1; v <= kListRings; ++v) l.start[v + 1] = (int16_t)(l.start[v] + count[v]);
+    int at[kListRings + 2] = {};
+    for (int v = 1; v <= kListRings + 1; ++v) at[v] = l.start[v];
+    for (int row = 64 - kListRings - 1; row <= 64 + kListRings + 1; ++row)
+        for (int col = 64 - kListRings - 1; col <= 64 + kListRings + 1; ++col)
+            if (const int v = kDisc.v[row][col]; v >= 1 && v <= kListRings) {
+                l.dy[at[v]] = (int8_t)(row - 64);
+                l.dx[at[v]] = (int8_t)(col - 64);
+                ++at[v];
+            }
+    return l;
+}
+constexpr DiscCellList kCells = BuildCellList();
+static_assert(kCells.start[kListRings + 1] <= DiscCellList::kCap, "the disc's cell list outgrew its array");
+
+struct PlainPen {
+    uint16_t* pixels;
+    ptrdiff_t stride;  // pixels per row
+    int width, height;
+    uint16_t pen, edge, marker;
+    bool blendOuter;
+    int outline;
+    int width2d;          // the flat view's band width
+    int reach2d;          // farthest pixel of a flat-view band or join from its centre line
+    const uint8_t* rows;  // 3D: the width of each row
+};
+
+// Farthest offset from a band's centre line that a span or join of width w reaches: a span's
+// lengths are w and the outline times a stretch of at most the square root of 2 (1.5 leaves
+// room for rounding), its core's half is the larger half.
+inline int PlainReach(int w, int outline) { return (int)(w * 1.5 + 0.5) / 2 + (int)(outline * 1.5 + 0.5) + 1; }
+
+// Which of the plain pass kinds draws this pen: 0 none (the general path draws it), else
+// 1 + core + 2 ring + 4 in 3D, less one.
+int SetUpPlainPen(const MapRasterState* s, const RasterView* f, PlainPen* L)
+{
+    if (s->lineMode >= 1 && s->lineMode <= 3) return 0;
+    // Without an outline colour, modes 2 and up would draw a ring of the colour -1 makes.
+    if (s->outlineColour < 0 && s->lineMode >= 2) return 0;
+    if (s->is3d && f->height > 1024) return 0;
+    L->pixels = f->pixels;
+    L->stride = f->pitch / (ptrdiff_t)sizeof(uint16_t);
+    L->width = f->width;
+    L->height = f->height;
+    L->pen = s->penColour;
+    L->edge = (uint16_t)s->outlineColour;
+    L->marker = Marker(s);
+    L->blendOuter = s->outlineWidth >= 2;
+    L->outline = s->outlineWidth;
+    L->width2d = s->innerWidthOdd;
+    L->reach2d = PlainReach(s->innerWidthOdd, s->outlineWidth);
+    L->rows = s->rowWidth;
+    const bool core = s->bandPart != GFX_BAND_RING, ring = s->outlineColour >= 0 && s->bandPart != GFX_BAND_CORE;
+    return 1 + (core ? 1 : 0) + (ring ? 2 : 0) + (s->is3d ? 4 : 0);
+}
+
+// A plain join whose outer ring lies inside the frame (else the general one is drawn). The
+// marks belong to the passes that draw the core.
+template <bool kCore, bool kRing>
+void PlainDisc(MapRasterState* s, const RasterView* f, const PlainPen& L, int x, int y, int width, bool side)
+{
+    uint16_t* const centre = L.pixels + (ptrdiff_t)y * L.stride + x;
+    if (kCore && *centre == L.marker) return;
+    if (width > 1 && width % 2 == 0) width -= 1;
+    const int r = width >> 1, outer = r + L.outline;
+    if (outer > kListRings || x < outer || y < outer || x + outer >= L.width || y + outer >= L.height) {
+        qdx_gfx_DrawJoinDisc(s, f, x, y, width, side, s->lineMode);
+        return;
+    }
+    if (width <= 1) {
+        if (kCore) *centre = L.pen;
+        return;
+    }
+    const uint16_t pen = L.pen;
+    const ptrdiff_t stride = L.stride;
+    auto cell = [&](int i) -> uint16_t& { return centre[kCells.dy[i] * stride + kCells.dx[i]]; };
+    if (kCore)
+        for (int i = kCells.start[1], end = kCells.start[r + 1]; i < end; ++i) cell(i) = pen;
+    if (kRing) {
+        // The outermost ring of a wide outline is blended into the frame, as a diagonal band's
+        // outer edge is.
+        const uint16_t edge = L.edge;
+        const int solid = L.blendOuter ? outer - 1 : outer;
+        for (int i = kCells.start[r + 1], end = kCells.start[solid + 1]; i < end; ++i)
+            if (uint16_t& p = cell(i); p != pen) p = edge;
+        if (L.blendOuter)
+            for (int i = kCells.start[outer], end = kCells.start[outer + 1]; i < end; ++i)
+                if (uint16_t& p = cell(i); p != pen) p = Blend(p, edge, 64);
+    }
+}
+
+// One cross-section of a plain band whose pixels all lie in the frame: the core from c + lo
+// steps on, core pixels long, then the outline's out pixels beyond both ends, the outermost
+// blended when blendEdge is set.
+template <bool kCore, bool kRing>
+[[gnu::always_inline]] inline void PlainSpan(const PlainPen& L, uint16_t* c, ptrdiff_t step, int lo, int core, int out,
+                                             bool blendEdge)
+{
+    const uint16_t pen = L.pen;
+    uint16_t* first = c + lo * step;
+    if (kCore) {
+        uint16_t* q = first;
+        for (int n = core; n > 0; --n, q += step) *q = pen;
+    }
+    if (kRing && out > 0) {
+        const uint16_t edge = L.edge;
+        uint16_t* a = first;
+        uint16_t* b = first + (core - 1) * step;
+        for (int j = 1; j < out; ++j) {
+            a -= step;
+            b += step;
+            if (*a != pen) *a = edge;
+            if (*b != pen) *b = edge;
+        }
+        a -= step;
+        b += step;
+        if (*a != pen) *a = blendEdge ? Blend(*a, edge, 64) : edge;
+        if (*b != pen) *b = blendEdge ? Blend(*b, edge, 64) : edge;
+    }
+}
+
+// The segment as ThickSegment draws it, when both ends lie inside the clip rectangle and the
+// band around it inside the frame; false (nothing drawn) otherwise.
+template <bool kCore, bool kRing, bool k3d>
+bool PlainSegment(MapRasterState* s, const RasterView* f, const PlainPen& L, int x1, int y1, int x2, int y2, bool start,
+                  double joinStretch, int oneWay)
+{
+    const int xMin = std::min(x1, x2), xMax = std::max(x1, x2), yMin = std::min(y1, y2), yMax = std::max(y1, y2);
+    if (xMin < s->clipLeft || xMax > s->clipRight || yMin < s->clipTop || yMax > s->clipBottom) return false;
+    int reach = L.reach2d;
+    if (k3d) {
+        int widest = 0;
+        for (int y = std::max(yMin, 0); y <= yMax && y < 1024; ++y) widest = std::max<int>(widest, L.rows[y]);
+        reach = PlainReach(widest, L.outline);
+    }
+    if (xMin < reach || yMin < reach || xMax + reach >= L.width || yMax + reach >= L.height) return false;
+    auto rowWidth = [&](int y) { return k3d ? (int)L.rows[y] : L.width2d; };
+    const int dx = x2 - x1, dy = y2 - y1;
+    const int adx = std::abs(dx), ady = std::abs(dy);
+    const bool steep = ady > adx;
+    const int major = std::max(adx, ady);
+    // Along an axis the stretch is exactly 1, the root of a square.
+    const double stretch = adx == 0 || ady == 0 ? 1.0 : std::sqrt((double)dx * dx + (double)dy * dy) / major;
+    const bool blendEdge = adx != 0 && ady != 0 && L.outline >= 2;
+    const bool side = !steep;
+    if (start) PlainDisc<kCore, kRing>(s, f, L, x1, y1, rowWidth(y1), side);
+    const int minorDelta = steep ? dx : dy, minorAbs = std::abs(minorDelta), minorDir = minorDelta < 0 ? -1 : 1;
+    const int majorDir = (steep ? dy : dx) > 0 ? 1 : -1;
+    const ptrdiff_t majorStep = steep ? majorDir * L.stride : majorDir;
+    const ptrdiff_t minorStep = steep ? minorDir : minorDir * L.stride;
+    const ptrdiff_t spanStep = steep ? 1 : L.stride;
+    const int yMajor = steep ? majorDir : 0, yMinor = steep ? 0 : minorDir;
+    const int out = kRing ? (int)(L.outline * stretch + 0.5) : 0;
+    uint16_t* p = L.pixels + (ptrdiff_t)y1 * L.stride + x1;
+    int y = y1, rem = major, lastW = -1, core = 0, lo = 0;
+    if (!k3d) {
+        core = (int)(L.width2d * stretch + 0.5);
+        lo = -(core / 2);
+    }
+    const int inc = 2 * minorAbs, wrap = 2 * major;
+    for (int i = 1; i < major; ++i) {
+        // The minor coordinate steps when the remainder wraps, without a branch.
+        rem += inc;
+        const int carry = -(int)(rem >= wrap);
+        rem -= wrap & carry;
+        p += majorStep + (minorStep & (ptrdiff_t)carry);
+        if (k3d) {
+            y += yMajor + (yMinor & carry);
+            if (const int w = L.rows[y]; w != lastW) {
+                core = (int)(w * stretch + 0.5);
+                lo = -(core / 2);
+                lastW = w;
+            }
+        }
+        PlainSpan<kCore, kRing>(L, p, spanStep, lo, core, out, blendEdge);
+    }
+    const bool endJoin = joinStretch <= 0;
+    if (endJoin) {
+        PlainDisc<kCore, kRing>(s, f, L, x2, y2, rowWidth(y2), side);
+    } else {
+        const double k = std::max(stretch, joinStretch);
+        uint16_t* end = L.pixels + (ptrdiff_t)y2 * L.stride + x2;
+        const int endCore = (int)(rowWidth(y2) * k + 0.5);
+        PlainSpan<kCore, kRing>(L, end, spanStep, -(endCore / 2), endCore, kRing ? (int)(L.outline * k + 0.5) : 0,
+                                blendEdge);
+    }
+    if (kCore && (rowWidth(y1) >> 1) > 2) {
+        if (start) L.pixels[(ptrdiff_t)y1 * L.stride + x1] = L.marker;
+        if (endJoin) L.pixels[(ptrdiff_t)y2 * L.stride + x2] = L.marker;
+    }
+    if (oneWay == 1 || oneWay == 2) Arrows(s, x1, y1, x2, y2, oneWay);
+    return true;
+}
+
+// A one-pixel core: its band is the centre line, its joins and vertex spans the end pixels
+// (a stretch never reaches the 1.5 that would make a span two pixels long). Whether the end
+// is a join or a vertex span matters only where the end pixel holds a mark, which a join
+// heeds and a span does not; only then is the join decided (joinStretch, called then).
+template <class JoinStretch>
+bool ThinSegment(const MapRasterState* s, const PlainPen& L, int x1, int y1, int x2, int y2, bool start,
+                 JoinStretch joinStretch)
+{
+    const int xMin = std::min(x1, x2), xMax = std::max(x1, x2), yMin = std::min(y1, y2), yMax = std::max(y1, y2);
+    if (xMin < s->clipLeft || xMax > s->clipRight || yMin < s->clipTop || yMax > s->clipBottom) return false;
+    const int reach = L.reach2d;
+    if (xMin < reach || yMin < reach || xMax + reach >= L.width || yMax + reach >= L.height) return false;
+    const int dx = x2 - x1, dy = y2 - y1;
+    const int adx = std::abs(dx), ady = std::abs(dy);
+    const bool steep = ady > adx;
+    const int major = std::max(adx, ady), minorAbs = steep ? adx : ady;
+    const int minorDir = (steep ? dx : dy) < 0 ? -1 : 1, majorDir = (steep ? dy : dx) > 0 ? 1 : -1;
+    const ptrdiff_t majorStep = steep ? majorDir * L.stride : majorDir;
+    const ptrdiff_t minorStep = steep ? minorDir : minorDir * L.stride;
+    const uint16_t pen = L.pen;
+    uint16_t* p = L.pixels + (ptrdiff_t)y1 * L.stride + x1;
+    if (start && *p != L.marker) *p = pen;
+    int rem = major;
+    const int inc = 2 * minorAbs, wrap = 2 * major;
+    for (int i = 1; i < major; ++i) {
+        rem += inc;
+        const int carry = -(int)(rem >= wrap);
+        rem -= wrap & carry;
+        p += majorStep + (minorStep & (ptrdiff_t)carry);
+        *p = pen;
+    }
+    uint16_t* end = L.pixels + (ptrdiff_t)y2 * L.stride + x2;
+    if (*end != L.marker || joinStretch() > 0) *end = pen;
+    return true;
+}
+
+using PlainSegmentFn = bool (*)(MapRasterState*, const RasterView*, const PlainPen&, int, int, int, int, bool, double, int);
+// Indexed by SetUpPlainPen's answer less one: core, ring and 3D bits.
+constexpr PlainSegmentFn kPlainSegments[8] = {
+    PlainSegment<false, false, false>, PlainSegment<true, false, false>, PlainSegment<false, true, false>,
+    PlainSegment<true, true, false>,   PlainSegment<false, false, true>, PlainSegment<true, false, true>,
+    PlainSegment<false, true, true>,   PlainSegment<true, true, true>,
+};
 }  // namespace
 
 void qdx_gfx_MapRasterInit(MapRasterState* s)
@@ -651,13 +913,31 @@ void qdx_gfx_DrawMapPolyline(MapRasterState* s, int surfaceId, const GfxPoint* p
         }
         return i;
     };
+    PlainPen plain;
+    const int plainKind = SetUpPlainPen(s, &f, &plain);
+    const PlainSegmentFn plainSegment = plainKind ? kPlainSegments[plainKind - 1] : nullptr;
     GfxPoint last = points[0];
     bool start = true;
+    if (plainKind == 2 && plain.width2d == 1) {  // a one-pixel core of the flat view
+        for (int i = nextKept(0, last); i < count;) {
+            const GfxPoint p = points[i];
+            const int next = nextKept(i, p);
+            auto joinStretch = [&] { return next < count ? VertexSpanStretch(s, last, p, points[next]) : 0; };
+            if (!ThinSegment(s, plain, last.x, last.y, p.x, p.y, start, joinStretch))
+                ThickSegment(s, &f, last.x, last.y, p.x, p.y, start, joinStretch(), 0);
+            if (oneWay == 1 || oneWay == 2) Arrows(s, last.x, last.y, p.x, p.y, oneWay);
+            start = false;
+            last = p;
+            i = next;
+        }
+        return;
+    }
     for (int i = nextKept(0, last); i < count;) {
         const GfxPoint p = points[i];
         const int next = nextKept(i, p);
         const double joinStretch = next < count ? VertexSpanStretch(s, last, p, points[next]) : 0;
-        ThickSegment(s, &f, last.x, last.y, p.x, p.y, start, joinStretch, oneWay);
+        if (!plainSegment || !plainSegment(s, &f, plain, last.x, last.y, p.x, p.y, start, joinStretch, oneWay))
+            ThickSegment(s, &f, last.x, last.y, p.x, p.y, start, joinStretch, oneWay);
         start = false;
         last = p;
         i = next;

@@ -137,6 +137,70 @@ void ThickLines(benchmark::State& state)
 }
 BENCHMARK(ThickLines)->Arg(3)->Arg(9)->Arg(17);
 
+// A city's streets on the 1600 x 960 render surface, as a north-up frame at 1:10,000 draws
+// them: about 4,400 short polylines of 2 to 6 points (steps of 3 to 12 pixels), most of them
+// one or three pixels wide without an outline, the rest outlined: every outline ring drawn
+// before the cores (the map view's order), so that the frame's memory traffic and per-segment
+// costs are those of a real frame. range(0): 1 for the 3D view's growing row widths.
+void MapStreets(benchmark::State& state)
+{
+    P();
+    static const uint32_t palette[4] = {0x000000, 0x40A0FF, 0x305080, 0xE0E0E0};
+    std::unique_ptr<MapRasterState> s(new MapRasterState());
+    s->palette = palette;
+    s->paletteCount = 4;
+    qdx_gfx_MapRasterInit(s.get());
+    const RasterView* v = qdx_gfx_SurfaceRecord(1);
+    const int w = v->width, h = v->height;
+    const bool is3d = state.range(0) != 0;
+    qdx_gfx_SetMapRasterSize(s.get(), w, h);
+    qdx_gfx_SetMapClipRect(s.get(), 0, 0, w, h);
+    qdx_gfx_SetViewRasterMode(s.get(), is3d, 1);
+    struct Street {
+        int width, outer;
+        std::vector<GfxPoint> points;
+    };
+    std::vector<Street> streets;
+    std::mt19937 rng(7);
+    for (int i = 0; i < 4400; ++i) {
+        const int kind = (int)(rng() % 20);  // 9 in 20 one pixel, 7 three, 1 three outlined, 3 five outlined
+        Street st{kind < 9 ? 1 : kind < 16 ? 3 : 5, kind < 16 ? 0 : 9};
+        if (kind == 16) st.outer = 7;
+        GfxPoint p{(int)(rng() % (unsigned)w), (int)(rng() % (unsigned)h)};
+        const int n = 2 + (int)(rng() % 5);
+        double heading = (rng() % 360) * 3.14159265359 / 180;
+        for (int k = 0; k < n; ++k) {
+            st.points.push_back(p);
+            const double step = 3 + rng() % 10;
+            heading += ((int)(rng() % 61) - 30) * 3.14159265359 / 180;
+            p = GfxPoint{p.x + (int)std::lround(step * std::cos(heading)), p.y + (int)std::lround(step * std::sin(heading))};
+        }
+        streets.push_back(st);
+    }
+    auto pen = [&](const Street& st) {
+        if (is3d) qdx_gfx_BuildRowWidthTable(s.get(), true, h / 4, h - 1, st.width);
+        qdx_gfx_SetMapPen(s.get(), st.outer ? 1 : 3, st.width, 0, st.outer ? 2 : -1, st.outer);
+    };
+    int64_t segments = 0;
+    for (auto _ : state) {
+        qdx_gfx_FillSurface(0xF0, 0xF0, 0xE8, 1);
+        s->bandPart = GFX_BAND_RING;
+        for (const Street& st : streets)
+            if (st.outer) {
+                pen(st);
+                qdx_gfx_DrawMapPolyline(s.get(), 1, st.points.data(), (int)st.points.size(), 0);
+            }
+        s->bandPart = GFX_BAND_CORE;
+        for (const Street& st : streets) {
+            pen(st);
+            qdx_gfx_DrawMapPolyline(s.get(), 1, st.points.data(), (int)st.points.size(), 0);
+            segments += (int64_t)st.points.size() - 1;
+        }
+    }
+    state.SetItemsProcessed(segments);
+}
+BENCHMARK(MapStreets)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
 void Text(benchmark::State& state)
 {
     P();

@@ -4,6 +4,7 @@
 #include "gfx_test_util.h"
 
 #include <cmath>
+#include <random>
 #include <vector>
 
 namespace {
@@ -182,6 +183,66 @@ TEST_F(MapRaster, WidestJoinStaysInsideItsRings)
             ASSERT_LE(std::hypot(x - kCentre, y - kCentre), 63.5) << x << "," << y;
         }
     EXPECT_GT(drawn, 12000);  // the disc itself is drawn
+}
+
+// Lines wholly inside the frame and lines reaching its edges are drawn by different code
+// (the first without any frame test): a set of crossing polylines near the edges of a small
+// frame must paint exactly what the same polylines paint far from the edges of a larger one,
+// for every band part, width, outline and in 3D, and nothing outside the small frame. A
+// one-pixel line of the same colour follows each set, over the marks its joins left.
+TEST_F(MapRaster, LinesNearTheFrameEdgesMatchLinesInsideIt)
+{
+    const int bigW = 2 * W, bigH = 2 * H, ox = W / 2, oy = H / 2;  // the small frame: W x H at the top left
+    std::mt19937 rng(11);
+    std::vector<std::vector<GfxPoint>> lines;
+    for (int i = 0; i < 14; ++i) {
+        std::vector<GfxPoint> line;
+        GfxPoint p{(int)(rng() % (unsigned)W), (int)(rng() % (unsigned)H)};
+        for (int n = 2 + (int)(rng() % 5); n > 0; --n) {
+            line.push_back(p);
+            p.x = std::clamp(p.x + (int)(rng() % 41) - 20, 0, W - 1);
+            p.y = std::clamp(p.y + (int)(rng() % 41) - 20, 0, H - 1);
+        }
+        lines.push_back(line);
+    }
+    auto draw = [&](int fw, int fh, int dx, int dy, bool is3d, int width) {
+        qdx_gfx_FillSurface(255, 255, 255, 1);
+        qdx_gfx_SetMapRasterSize(s.get(), fw, fh);
+        qdx_gfx_SetMapClipRect(s.get(), 0, 0, fw, fh);
+        qdx_gfx_SetViewRasterMode(s.get(), is3d, 1);
+        if (is3d) qdx_gfx_BuildRowWidthTable(s.get(), true, dy + 8, dy + H - 1, width);
+        for (int thin = 0; thin < 2; ++thin) {
+            if (thin) qdx_gfx_SetMapPen(s.get(), 1, 1, 0, -1, 1);
+            for (const auto& line : lines) {
+                std::vector<GfxPoint> moved = line;
+                for (GfxPoint& p : moved) p = GfxPoint{p.x + dx, p.y + dy};
+                qdx_gfx_DrawMapPolyline(s.get(), 1, moved.data(), (int)moved.size(), 0);
+            }
+        }
+    };
+    const int widths[] = {1, 3, 5, 9};
+    const int outlines[] = {0, 1, 2, 3};
+    const int parts[] = {GFX_BAND_WHOLE, GFX_BAND_RING, GFX_BAND_CORE};
+    for (bool is3d : {false, true})
+        for (int w : widths)
+            for (int o : outlines)
+                for (int part : parts) {
+                    s->bandPart = part;
+                    qdx_gfx_SetMapPen(s.get(), 1, w, 0, o ? 2 : -1, w + 2 * o);
+                    draw(bigW, bigH, ox, oy, is3d, w);
+                    std::vector<uint16_t> whole;
+                    for (int y = 0; y < H; ++y)
+                        for (int x = 0; x < W; ++x) whole.push_back(px(1, x + ox, y + oy));
+                    qdx_gfx_SetMapPen(s.get(), 1, w, 0, o ? 2 : -1, w + 2 * o);
+                    draw(W, H, 0, 0, is3d, w);
+                    for (int y = 0; y < bigH; ++y)
+                        for (int x = 0; x < bigW; ++x) {
+                            const uint16_t want = x < W && y < H ? whole[(size_t)y * W + x] : kGround;
+                            ASSERT_EQ(px(1, x, y), want) << (is3d ? "3D" : "flat") << " width " << w << " outline "
+                                                         << o << " part " << part << " at " << x << "," << y;
+                        }
+                }
+    s->bandPart = GFX_BAND_WHOLE;
 }
 
 TEST_F(MapRaster, NearPointsAreSkippedButNotTheLastSegment)
