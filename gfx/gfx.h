@@ -113,10 +113,14 @@ inline constexpr int GFX_ROW_WIDTH_SLOTS = 8;
 struct RowWidthSlot {
     int32_t top, bottom, width;
     uint8_t rows[1024];
+    uint8_t widest;  // the largest of rows
 };
 
 struct MapRasterState {
     uint8_t rowWidth[1024];
+    // The largest of rowWidth, kept with it by the calls that write it: a band's reach from
+    // its centre line in 3D, known without reading its rows.
+    uint8_t rowWidthWidest;
     RowWidthSlot rowWidthSlots[GFX_ROW_WIDTH_SLOTS];
     int32_t rowWidthSlotCount, rowWidthNextSlot;
     int32_t rowWidthActive;  // slot whose rows rowWidth holds, -1 none

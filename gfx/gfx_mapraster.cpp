@@ -18,10 +18,10 @@
 
 namespace {
 
-inline int R8(uint16_t p) { return (p >> 8) & 0xF8; }
-inline int G8(uint16_t p) { return (p >> 3) & 0xFC; }
-inline int B8(uint16_t p) { return (p & 0x1F) << 3; }
-inline uint16_t Pack(int r, int g, int b)
+constexpr int R8(uint16_t p) { return (p >> 8) & 0xF8; }
+constexpr int G8(uint16_t p) { return (p >> 3) & 0xFC; }
+constexpr int B8(uint16_t p) { return (p & 0x1F) << 3; }
+constexpr uint16_t Pack(int r, int g, int b)
 {
     return (uint16_t)(((r & 0xF8) << 8) | ((g & 0xFC) << 3) | ((b & 0xF8) >> 3));
 }
@@ -36,11 +36,27 @@ uint16_t Darker(uint16_t p) { return Shade(p, -30); }
 uint16_t SlopeShade(uint16_t p, int d, int e) { return e == 0 ? p : Shade(p, -30 * e / (d == 0 ? 1 : d)); }
 
 // Inlined: it runs for every outer ring and band-edge pixel of every road.
-[[gnu::always_inline]] inline uint16_t Blend(uint16_t a, uint16_t b, int w)
+[[gnu::always_inline]] constexpr uint16_t Blend(uint16_t a, uint16_t b, int w)
 {
     auto ch = [&](int x, int y) { return (x * (128 - w) + y * w) >> 7; };
     return Pack(ch(R8(a), R8(b)), ch(G8(a), G8(b)), ch(B8(a), B8(b)));
 }
+
+// The even blend (w = 64), which every blended outer edge uses: each channel the floor of the
+// two channels' mean, worked on the packed pixels, the lowest bit of each channel dropped
+// before halving so that no channel spills into the next.
+[[gnu::always_inline]] constexpr uint16_t Half(uint16_t a, uint16_t b)
+{
+    return (uint16_t)((a & b) + (((a ^ b) & 0xF7DE) >> 1));
+}
+constexpr bool HalfIsTheEvenBlend()
+{
+    for (uint32_t a = 0; a < 65536; a += 1031)
+        for (uint32_t b = 0; b < 65536; b += 1033)
+            if (Half((uint16_t)a, (uint16_t)b) != Blend((uint16_t)a, (uint16_t)b, 64)) return false;
+    return Half(0xFFFF, 0x0000) == Blend(0xFFFF, 0x0000, 64) && Half(0xF81F, 0x07E0) == Blend(0xF81F, 0x07E0, 64);
+}
+static_assert(HalfIsTheEvenBlend(), "the packed halving must equal the even blend");
 
 uint16_t Palette(const MapRasterState* s, int index)
 {
@@ -222,7 +238,7 @@ bool ClipSegment(const MapRasterState* s, int* x1, int* y1, int* x2, int* y2)
             uint16_t& p = pixels[at + k * step];
             if (p == pen) continue;
             uint16_t edge = side ? darkEdge : lightEdge;
-            if (blendEdge && j == outline) edge = Blend(p, edge, 64);
+            if (blendEdge && j == outline) edge = Half(p, edge);
             p = edge;
         }
     }
@@ -259,7 +275,7 @@ void ShadedSpan(MapRasterState* s, const RasterView* f, int x, int y, bool verti
         if (p == s->penColour) continue;
         uint16_t edge = k > 0 ? second : first;
         if (type == 3 && outline == 1) edge = Blend(p, s->penColour, 32);
-        else if (v == r + 1 && v != outer) edge = Blend(edge, s->penColour, 64);
+        else if (v == r + 1 && v != outer) edge = Half(edge, s->penColour);
         else if (v == outer) edge = Blend(p, edge, 32);
         p = edge;
     }
@@ -446,6 +462,11 @@ constexpr DiscCellList BuildCellList()
 constexpr DiscCellList kCells = BuildCellList();
 static_assert(kCells.start[kListRings + 1] <= DiscCellList::kCap, "the disc's cell list outgrew its array");
 
+// The step directions without a branch (a segment's direction is as random as its map):
+// -1 for a negative value, else 1; and 1 for a positive value, else -1.
+inline int SignOr1(int v) { return (v >> 31) | 1; }
+inline int PositiveOrMinus1(int v) { return 2 * (int)(v > 0) - 1; }
+
 struct PlainPen {
     uint16_t* pixels;
     ptrdiff_t stride;  // pixels per row
@@ -455,6 +476,7 @@ struct PlainPen {
     int outline;
     int width2d;          // the flat view's band width
     int reach2d;          // farthest pixel of a flat-view band or join from its centre line
+    int reach3d;          // the same for the widest row of the 3D view
     const uint8_t* rows;  // 3D: the width of each row
 };
 
@@ -483,6 +505,7 @@ int SetUpPlainPen(const MapRasterState* s, const RasterView* f, PlainPen* L)
     L->width2d = s->innerWidthOdd;
     L->reach2d = PlainReach(s->innerWidthOdd, s->outlineWidth);
     L->rows = s->rowWidth;
+    L->reach3d = PlainReach(s->rowWidthWidest, s->outlineWidth);
     const bool core = s->bandPart != GFX_BAND_RING, ring = s->outlineColour >= 0 && s->bandPart != GFX_BAND_CORE;
     return 1 + (core ? 1 : 0) + (ring ? 2 : 0) + (s->is3d ? 4 : 0);
 }
@@ -518,22 +541,39 @@ void PlainDisc(MapRasterState* s, const RasterView* f, const PlainPen& L, int x,
             if (uint16_t& p = cell(i); p != pen) p = edge;
         if (L.blendOuter)
             for (int i = kCells.start[outer], end = kCells.start[outer + 1]; i < end; ++i)
-                if (uint16_t& p = cell(i); p != pen) p = Blend(p, edge, 64);
+                if (uint16_t& p = cell(i); p != pen) p = Half(p, edge);
     }
 }
 
 // One cross-section of a plain band whose pixels all lie in the frame: the core from c + lo
 // steps on, core pixels long, then the outline's out pixels beyond both ends, the outermost
-// blended when blendEdge is set.
-template <bool kCore, bool kRing>
+// blended when blendEdge is set. kCoreN and kOut, when not 0, are the core and out known when
+// compiled, so that the short runs of most spans are straight stores.
+template <bool kCore, bool kRing, int kCoreN, int kOut>
 [[gnu::always_inline]] inline void PlainSpan(const PlainPen& L, uint16_t* c, ptrdiff_t step, int lo, int core, int out,
                                              bool blendEdge)
 {
+    if (kCoreN) core = kCoreN;
+    if (kOut) out = kOut;
     const uint16_t pen = L.pen;
     uint16_t* first = c + lo * step;
     if (kCore) {
+        // Short cores as straight stores entered by their length (one jump, which repeats
+        // along a band), longer ones as a loop.
         uint16_t* q = first;
-        for (int n = core; n > 0; --n, q += step) *q = pen;
+        switch (core) {
+        case 8: q[7 * step] = pen; [[fallthrough]];
+        case 7: q[6 * step] = pen; [[fallthrough]];
+        case 6: q[5 * step] = pen; [[fallthrough]];
+        case 5: q[4 * step] = pen; [[fallthrough]];
+        case 4: q[3 * step] = pen; [[fallthrough]];
+        case 3: q[2 * step] = pen; [[fallthrough]];
+        case 2: q[step] = pen; [[fallthrough]];
+        case 1: q[0] = pen; [[fallthrough]];
+        case 0: break;
+        default:
+            for (int n = core; n > 0; --n, q += step) *q = pen;
+        }
     }
     if (kRing && out > 0) {
         const uint16_t edge = L.edge;
@@ -547,9 +587,66 @@ template <bool kCore, bool kRing>
         }
         a -= step;
         b += step;
-        if (*a != pen) *a = blendEdge ? Blend(*a, edge, 64) : edge;
-        if (*b != pen) *b = blendEdge ? Blend(*b, edge, 64) : edge;
+        if (*a != pen) *a = blendEdge ? Half(*a, edge) : edge;
+        if (*b != pen) *b = blendEdge ? Half(*b, edge) : edge;
     }
+}
+
+// The spans of steps 1 .. major - 1 of a band, its minor coordinate stepping when the
+// remainder wraps, without a branch; in 3D the core follows the row's width.
+struct BandWalk {
+    uint16_t* p;
+    ptrdiff_t majorStep, minorStep, spanStep;
+    int major, inc, y, yMajor, yMinor;
+    double stretch;
+};
+template <bool kCore, bool kRing, bool k3d, int kCoreN, int kOut>
+void WalkBand(const PlainPen& L, BandWalk w, int core, int out, bool blendEdge)
+{
+    int rem = w.major, lastW = -1, lo = -(core / 2);
+    if (kCoreN) lo = -(kCoreN / 2);
+    const int wrap = 2 * w.major;
+    for (int i = 1; i < w.major; ++i) {
+        rem += w.inc;
+        const int carry = -(int)(rem >= wrap);
+        rem -= wrap & carry;
+        w.p += w.majorStep + (w.minorStep & (ptrdiff_t)carry);
+        if (k3d) {
+            w.y += w.yMajor + (w.yMinor & carry);
+            if (const int rw = L.rows[w.y]; rw != lastW) {
+                core = (int)(rw * w.stretch + 0.5);
+                lo = -(core / 2);
+                lastW = rw;
+            }
+        }
+        PlainSpan<kCore, kRing, kCoreN, kOut>(L, w.p, w.spanStep, lo, core, out, blendEdge);
+    }
+}
+
+template <bool kCore, bool kRing, bool k3d>
+void WalkBandAny(const PlainPen& L, const BandWalk& w, int core, int out, bool blendEdge)
+{
+    if (!k3d && kCore && !kRing) {
+        switch (core) {
+        case 1: return WalkBand<kCore, kRing, k3d, 1, 0>(L, w, core, out, blendEdge);
+        case 2: return WalkBand<kCore, kRing, k3d, 2, 0>(L, w, core, out, blendEdge);
+        case 3: return WalkBand<kCore, kRing, k3d, 3, 0>(L, w, core, out, blendEdge);
+        case 4: return WalkBand<kCore, kRing, k3d, 4, 0>(L, w, core, out, blendEdge);
+        case 5: return WalkBand<kCore, kRing, k3d, 5, 0>(L, w, core, out, blendEdge);
+        case 6: return WalkBand<kCore, kRing, k3d, 6, 0>(L, w, core, out, blendEdge);
+        case 7: return WalkBand<kCore, kRing, k3d, 7, 0>(L, w, core, out, blendEdge);
+        default: break;
+        }
+    }
+    if (!kCore && kRing) {
+        switch (out) {
+        case 1: return WalkBand<kCore, kRing, k3d, 0, 1>(L, w, core, out, blendEdge);
+        case 2: return WalkBand<kCore, kRing, k3d, 0, 2>(L, w, core, out, blendEdge);
+        case 3: return WalkBand<kCore, kRing, k3d, 0, 3>(L, w, core, out, blendEdge);
+        default: break;
+        }
+    }
+    WalkBand<kCore, kRing, k3d, 0, 0>(L, w, core, out, blendEdge);
 }
 
 // The segment as ThickSegment draws it, when both ends lie inside the clip rectangle and the
@@ -560,12 +657,7 @@ bool PlainSegment(MapRasterState* s, const RasterView* f, const PlainPen& L, int
 {
     const int xMin = std::min(x1, x2), xMax = std::max(x1, x2), yMin = std::min(y1, y2), yMax = std::max(y1, y2);
     if (xMin < s->clipLeft || xMax > s->clipRight || yMin < s->clipTop || yMax > s->clipBottom) return false;
-    int reach = L.reach2d;
-    if (k3d) {
-        int widest = 0;
-        for (int y = std::max(yMin, 0); y <= yMax && y < 1024; ++y) widest = std::max<int>(widest, L.rows[y]);
-        reach = PlainReach(widest, L.outline);
-    }
+    const int reach = k3d ? L.reach3d : L.reach2d;
     if (xMin < reach || yMin < reach || xMax + reach >= L.width || yMax + reach >= L.height) return false;
     auto rowWidth = [&](int y) { return k3d ? (int)L.rows[y] : L.width2d; };
     const int dx = x2 - x1, dy = y2 - y1;
@@ -577,36 +669,22 @@ bool PlainSegment(MapRasterState* s, const RasterView* f, const PlainPen& L, int
     const bool blendEdge = adx != 0 && ady != 0 && L.outline >= 2;
     const bool side = !steep;
     if (start) PlainDisc<kCore, kRing>(s, f, L, x1, y1, rowWidth(y1), side);
-    const int minorDelta = steep ? dx : dy, minorAbs = std::abs(minorDelta), minorDir = minorDelta < 0 ? -1 : 1;
-    const int majorDir = (steep ? dy : dx) > 0 ? 1 : -1;
-    const ptrdiff_t majorStep = steep ? majorDir * L.stride : majorDir;
-    const ptrdiff_t minorStep = steep ? minorDir : minorDir * L.stride;
-    const ptrdiff_t spanStep = steep ? 1 : L.stride;
-    const int yMajor = steep ? majorDir : 0, yMinor = steep ? 0 : minorDir;
+    const int minorDelta = steep ? dx : dy, minorDir = SignOr1(minorDelta);
+    const int majorDir = PositiveOrMinus1(steep ? dy : dx);
+    BandWalk w;
+    w.p = L.pixels + (ptrdiff_t)y1 * L.stride + x1;
+    w.majorStep = steep ? majorDir * L.stride : majorDir;
+    w.minorStep = steep ? minorDir : minorDir * L.stride;
+    w.spanStep = steep ? 1 : L.stride;
+    w.major = major;
+    w.inc = 2 * std::abs(minorDelta);
+    w.y = y1;
+    w.yMajor = steep ? majorDir : 0;
+    w.yMinor = steep ? 0 : minorDir;
+    w.stretch = stretch;
     const int out = kRing ? (int)(L.outline * stretch + 0.5) : 0;
-    uint16_t* p = L.pixels + (ptrdiff_t)y1 * L.stride + x1;
-    int y = y1, rem = major, lastW = -1, core = 0, lo = 0;
-    if (!k3d) {
-        core = (int)(L.width2d * stretch + 0.5);
-        lo = -(core / 2);
-    }
-    const int inc = 2 * minorAbs, wrap = 2 * major;
-    for (int i = 1; i < major; ++i) {
-        // The minor coordinate steps when the remainder wraps, without a branch.
-        rem += inc;
-        const int carry = -(int)(rem >= wrap);
-        rem -= wrap & carry;
-        p += majorStep + (minorStep & (ptrdiff_t)carry);
-        if (k3d) {
-            y += yMajor + (yMinor & carry);
-            if (const int w = L.rows[y]; w != lastW) {
-                core = (int)(w * stretch + 0.5);
-                lo = -(core / 2);
-                lastW = w;
-            }
-        }
-        PlainSpan<kCore, kRing>(L, p, spanStep, lo, core, out, blendEdge);
-    }
+    const int core = k3d ? 0 : (int)(L.width2d * stretch + 0.5);
+    if (major > 1) WalkBandAny<kCore, kRing, k3d>(L, w, core, out, blendEdge);
     const bool endJoin = joinStretch <= 0;
     if (endJoin) {
         PlainDisc<kCore, kRing>(s, f, L, x2, y2, rowWidth(y2), side);
@@ -614,8 +692,8 @@ bool PlainSegment(MapRasterState* s, const RasterView* f, const PlainPen& L, int
         const double k = std::max(stretch, joinStretch);
         uint16_t* end = L.pixels + (ptrdiff_t)y2 * L.stride + x2;
         const int endCore = (int)(rowWidth(y2) * k + 0.5);
-        PlainSpan<kCore, kRing>(L, end, spanStep, -(endCore / 2), endCore, kRing ? (int)(L.outline * k + 0.5) : 0,
-                                blendEdge);
+        PlainSpan<kCore, kRing, 0, 0>(L, end, w.spanStep, -(endCore / 2), endCore,
+                                      kRing ? (int)(L.outline * k + 0.5) : 0, blendEdge);
     }
     if (kCore && (rowWidth(y1) >> 1) > 2) {
         if (start) L.pixels[(ptrdiff_t)y1 * L.stride + x1] = L.marker;
@@ -641,7 +719,7 @@ bool ThinSegment(const MapRasterState* s, const PlainPen& L, int x1, int y1, int
     const int adx = std::abs(dx), ady = std::abs(dy);
     const bool steep = ady > adx;
     const int major = std::max(adx, ady), minorAbs = steep ? adx : ady;
-    const int minorDir = (steep ? dx : dy) < 0 ? -1 : 1, majorDir = (steep ? dy : dx) > 0 ? 1 : -1;
+    const int minorDir = SignOr1(steep ? dx : dy), majorDir = PositiveOrMinus1(steep ? dy : dx);
     const ptrdiff_t majorStep = steep ? majorDir * L.stride : majorDir;
     const ptrdiff_t minorStep = steep ? minorDir : minorDir * L.stride;
     const uint16_t pen = L.pen;
@@ -722,6 +800,7 @@ void qdx_gfx_BuildRowWidthTable(MapRasterState* s, bool projection3d, int viewpo
 {
     if (!projection3d) {
         std::memset(s->rowWidth, std::clamp(w, 0, 255), sizeof s->rowWidth);
+        s->rowWidthWidest = (uint8_t)std::clamp(w, 0, 255);
         s->is3d = false;
         s->rowWidthActive = -1;
         return;
@@ -733,16 +812,19 @@ void qdx_gfx_BuildRowWidthTable(MapRasterState* s, bool projection3d, int viewpo
         const RowWidthSlot& slot = s->rowWidthSlots[i];
         if (slot.top != viewportTop || slot.bottom != viewportBottom || slot.width != w) continue;
         if (s->rowWidthActive != i) std::memcpy(s->rowWidth, slot.rows, sizeof s->rowWidth);
+        s->rowWidthWidest = slot.widest;
         s->rowWidthActive = i;
         return;
     }
     BuildRows(s, viewportTop, viewportBottom, w);
+    s->rowWidthWidest = *std::max_element(s->rowWidth, s->rowWidth + 1024);
     const int at = s->rowWidthNextSlot % GFX_ROW_WIDTH_SLOTS;
     RowWidthSlot& slot = s->rowWidthSlots[at];
     slot.top = viewportTop;
     slot.bottom = viewportBottom;
     slot.width = w;
     std::memcpy(slot.rows, s->rowWidth, sizeof slot.rows);
+    slot.widest = s->rowWidthWidest;
     s->rowWidthNextSlot = at + 1;
     s->rowWidthSlotCount = std::max(s->rowWidthSlotCount, at + 1);
     s->rowWidthActive = at;
@@ -844,7 +926,7 @@ void qdx_gfx_DrawJoinDisc(MapRasterState* s, const RasterView* f, int x, int y, 
                     uint16_t& p = line[col];
                     if (p == pen) continue;
                     uint16_t edge = (side ? below : col > 64) ? second : first;
-                    if (blendOuter && cells[col] == outer) edge = Blend(p, edge, 64);
+                    if (blendOuter && cells[col] == outer) edge = Half(p, edge);
                     p = edge;
                 }
             };
@@ -874,10 +956,10 @@ void qdx_gfx_DrawJoinDisc(MapRasterState* s, const RasterView* f, int x, int y, 
             uint16_t edge = (side ? below : col > 64) ? second : first;
             if (type >= 1 && type <= 3) {
                 if (type == 3 && s->outlineWidth == 1) edge = Blend(p, pen, 32);
-                else if (v == r + 1 && v != outer) edge = Blend(edge, pen, 64);
+                else if (v == r + 1 && v != outer) edge = Half(edge, pen);
                 else if (v == outer) edge = Blend(p, edge, 32);
             } else if (v == outer && blendOuter) {
-                edge = Blend(p, edge, 64);
+                edge = Half(p, edge);
             }
             p = edge;
         }
