@@ -652,7 +652,7 @@ void WalkBandAny(const PlainPen& L, const BandWalk& w, int core, int out, bool b
 // The segment as ThickSegment draws it, when both ends lie inside the clip rectangle and the
 // band around it inside the frame; false (nothing drawn) otherwise.
 template <bool kCore, bool kRing, bool k3d>
-bool PlainSegment(MapRasterState* s, const RasterView* f, const PlainPen& L, int x1, int y1, int x2, int y2, bool start,
+[[gnu::always_inline]] inline bool PlainSegment(MapRasterState* s, const RasterView* f, const PlainPen& L, int x1, int y1, int x2, int y2, bool start,
                   double joinStretch, int oneWay)
 {
     const int xMin = std::min(x1, x2), xMax = std::max(x1, x2), yMin = std::min(y1, y2), yMax = std::max(y1, y2);
@@ -739,13 +739,74 @@ bool ThinSegment(const MapRasterState* s, const PlainPen& L, int x1, int y1, int
     return true;
 }
 
-using PlainSegmentFn = bool (*)(MapRasterState*, const RasterView*, const PlainPen&, int, int, int, int, bool, double, int);
-// Indexed by SetUpPlainPen's answer less one: core, ring and 3D bits.
-constexpr PlainSegmentFn kPlainSegments[8] = {
-    PlainSegment<false, false, false>, PlainSegment<true, false, false>, PlainSegment<false, true, false>,
-    PlainSegment<true, true, false>,   PlainSegment<false, false, true>, PlainSegment<true, false, true>,
-    PlainSegment<false, true, true>,   PlainSegment<true, true, true>,
+// The kept points of a polyline: points 2 .. count - 3 that stay within 2 pixels of the last
+// drawn point are skipped. The answer is the next kept point after i.
+inline int NextKept(const GfxPoint* points, int count, int i, GfxPoint last)
+{
+    for (++i; i < count; ++i) {
+        const int64_t dx = (int64_t)points[i].x - last.x, dy = (int64_t)points[i].y - last.y;
+        const bool skip = (i >= 2) & (i <= count - 3) & ((uint64_t)(dx + 2) <= 4) & ((uint64_t)(dy + 2) <= 4);
+        if (!skip) break;
+    }
+    return i;
+}
+
+// The polyline's segments between its kept points, each with the join decision at its end.
+template <class Segment>
+[[gnu::always_inline]] inline void EachSegment(const MapRasterState* s, const GfxPoint* points, int count, Segment segment)
+{
+    GfxPoint last = points[0];
+    bool start = true;
+    for (int i = NextKept(points, count, 0, last); i < count;) {
+        const GfxPoint p = points[i];
+        const int next = NextKept(points, count, i, p);
+        auto joinStretch = [&] { return next < count ? VertexSpanStretch(s, last, p, points[next]) : 0; };
+        segment(last, p, start, joinStretch);
+        start = false;
+        last = p;
+        i = next;
+    }
+}
+
+void GeneralPolyline(MapRasterState* s, const RasterView* f, const PlainPen&, const GfxPoint* points, int count,
+                     int oneWay)
+{
+    EachSegment(s, points, count, [&](GfxPoint a, GfxPoint b, bool start, auto joinStretch) {
+        ThickSegment(s, f, a.x, a.y, b.x, b.y, start, joinStretch(), oneWay);
+    });
+}
+
+template <bool kCore, bool kRing, bool k3d>
+void PlainPolyline(MapRasterState* s, const RasterView* f, const PlainPen& L, const GfxPoint* points, int count,
+                   int oneWay)
+{
+    EachSegment(s, points, count, [&](GfxPoint a, GfxPoint b, bool start, auto joinStretch) {
+        const double k = joinStretch();
+        if (!PlainSegment<kCore, kRing, k3d>(s, f, L, a.x, a.y, b.x, b.y, start, k, oneWay))
+            ThickSegment(s, f, a.x, a.y, b.x, b.y, start, k, oneWay);
+    });
+}
+
+// A one-pixel core of the flat view.
+void ThinPolyline(MapRasterState* s, const RasterView* f, const PlainPen& L, const GfxPoint* points, int count,
+                  int oneWay)
+{
+    EachSegment(s, points, count, [&](GfxPoint a, GfxPoint b, bool start, auto joinStretch) {
+        if (!ThinSegment(s, L, a.x, a.y, b.x, b.y, start, joinStretch))
+            ThickSegment(s, f, a.x, a.y, b.x, b.y, start, joinStretch(), 0);
+        if (oneWay == 1 || oneWay == 2) Arrows(s, a.x, a.y, b.x, b.y, oneWay);
+    });
+}
+
+using PolylineFn = void (*)(MapRasterState*, const RasterView*, const PlainPen&, const GfxPoint*, int, int);
+// Indexed by SetUpPlainPen's answer: none, then core, ring and 3D bits.
+constexpr PolylineFn kPolylines[9] = {
+    GeneralPolyline,
+    PlainPolyline<false, false, false>, PlainPolyline<true, false, false>, PlainPolyline<false, true, false>,
+    PlainPolyline<true, true, false>,   PlainPolyline<false, false, true>, PlainPolyline<true, false, true>,
+    PlainPolyline<false, true, true>,   PlainPolyline<true, true, true>,
 };
+
 }  // namespace
 
 void qdx_gfx_MapRasterInit(MapRasterState* s)
@@ -987,41 +1048,8 @@ void qdx_gfx_DrawMapPolyline(MapRasterState* s, int surfaceId, const GfxPoint* p
     RasterView f = *view;
     if (s->frameWidth > 0) f.width = std::min(f.width, s->frameWidth);
     if (s->frameHeight > 0) f.height = std::min(f.height, s->frameHeight);
-    // Points 2 .. count - 3 that stay within 2 pixels of the last drawn point are skipped.
-    auto nextKept = [&](int i, GfxPoint last) {
-        for (++i; i < count; ++i) {
-            const bool skippable = i >= 2 && i <= count - 3;
-            if (!(skippable && std::abs(points[i].x - last.x) <= 2 && std::abs(points[i].y - last.y) <= 2)) break;
-        }
-        return i;
-    };
     PlainPen plain;
-    const int plainKind = SetUpPlainPen(s, &f, &plain);
-    const PlainSegmentFn plainSegment = plainKind ? kPlainSegments[plainKind - 1] : nullptr;
-    GfxPoint last = points[0];
-    bool start = true;
-    if (plainKind == 2 && plain.width2d == 1) {  // a one-pixel core of the flat view
-        for (int i = nextKept(0, last); i < count;) {
-            const GfxPoint p = points[i];
-            const int next = nextKept(i, p);
-            auto joinStretch = [&] { return next < count ? VertexSpanStretch(s, last, p, points[next]) : 0; };
-            if (!ThinSegment(s, plain, last.x, last.y, p.x, p.y, start, joinStretch))
-                ThickSegment(s, &f, last.x, last.y, p.x, p.y, start, joinStretch(), 0);
-            if (oneWay == 1 || oneWay == 2) Arrows(s, last.x, last.y, p.x, p.y, oneWay);
-            start = false;
-            last = p;
-            i = next;
-        }
-        return;
-    }
-    for (int i = nextKept(0, last); i < count;) {
-        const GfxPoint p = points[i];
-        const int next = nextKept(i, p);
-        const double joinStretch = next < count ? VertexSpanStretch(s, last, p, points[next]) : 0;
-        if (!plainSegment || !plainSegment(s, &f, plain, last.x, last.y, p.x, p.y, start, joinStretch, oneWay))
-            ThickSegment(s, &f, last.x, last.y, p.x, p.y, start, joinStretch, oneWay);
-        start = false;
-        last = p;
-        i = next;
-    }
+    const int kind = SetUpPlainPen(s, &f, &plain);
+    const PolylineFn draw = kind == 2 && plain.width2d == 1 ? ThinPolyline : kPolylines[kind];
+    draw(s, &f, plain, points, count, oneWay);
 }
