@@ -869,6 +869,12 @@ void qdx_gfx_BuildRowWidthTable(MapRasterState* s, bool projection3d, int viewpo
     if (viewportBottom < viewportTop) return;
     s->is3d = true;
     const int count = std::min(s->rowWidthSlotCount, GFX_ROW_WIDTH_SLOTS);
+    // Roads of one width come in runs: the table in use is the likeliest (no two slots share
+    // their inputs, so it is the one the search below would find).
+    if (s->rowWidthActive >= 0 && s->rowWidthActive < count) {
+        const RowWidthSlot& slot = s->rowWidthSlots[s->rowWidthActive];
+        if (slot.top == viewportTop && slot.bottom == viewportBottom && slot.width == w) return;
+    }
     for (int i = 0; i < count; ++i) {
         const RowWidthSlot& slot = s->rowWidthSlots[i];
         if (slot.top != viewportTop || slot.bottom != viewportBottom || slot.width != w) continue;
