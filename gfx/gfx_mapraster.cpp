@@ -332,21 +332,55 @@ void Arrows(MapRasterState* s, int x1, int y1, int x2, int y2, int oneWay)
 // pixel the vertex span stands in for the join (most vertices of a curving road): the
 // answer is the next segment's span stretch, else 0 (draw the join). Shaded bands keep
 // their joins, which carry their profile.
-double VertexSpanStretch(const MapRasterState* s, GfxPoint a, GfxPoint b, GfxPoint c)
+// 2 q^2 - 1 for q = R / (R + 0.5) by outer radius R, the bound of the test below, worked out
+// once for the radii a pen can have.
+struct SliverBounds {
+    double t[1024];
+};
+constexpr SliverBounds BuildSliverBounds()
 {
-    if (s->lineMode >= 1 && s->lineMode <= 3) return 0;
+    SliverBounds b{};
+    for (int outer = 0; outer < 1024; ++outer) {
+        const double q = outer / (outer + 0.5);
+        b.t[outer] = 2 * q * q - 1;
+    }
+    return b;
+}
+constexpr SliverBounds kSliver = BuildSliverBounds();
+
+// True where a vertex span stands in for the join (VertexSpanStretch would answer above 0).
+bool VertexSpan(const MapRasterState* s, GfxPoint a, GfxPoint b, GfxPoint c)
+{
+    if (s->lineMode >= 1 && s->lineMode <= 3) return false;
     const double ax = (double)b.x - a.x, ay = (double)b.y - a.y, cx = (double)c.x - b.x, cy = (double)c.y - b.y;
     const bool steepA = std::abs(ay) > std::abs(ax), steepC = std::abs(cy) > std::abs(cx);
     const double dot = ax * cx + ay * cy;
-    if (steepA != steepC || dot <= 0) return 0;
+    if (steepA != steepC || dot <= 0) return false;
     // The sliver stays under half a pixel while cos(turn / 2) > q = R / (R + 0.5), that is
     // while cos(turn) = dot / (|ab| |bc|) > 2 q^2 - 1, tested on squares without a root.
     const int r = RowWidth(s, b.y, s->innerWidthOdd) >> 1;
     const int outer = r + (s->outlineColour >= 0 ? s->outlineWidth : 0);
-    const double q = outer / (outer + 0.5), t = 2 * q * q - 1;
+    double t;
+    if (outer < 1024) {
+        t = kSliver.t[outer];
+    } else {
+        const double q = outer / (outer + 0.5);
+        t = 2 * q * q - 1;
+    }
     const double la2 = ax * ax + ay * ay, lc2 = cx * cx + cy * cy;
-    if (t > 0 && dot * dot <= t * t * la2 * lc2) return 0;
+    return !(t > 0 && dot * dot <= t * t * la2 * lc2);
+}
+
+// The span stretch of the segment b-c, as the vertex span at b takes it.
+double NextStretch(GfxPoint b, GfxPoint c)
+{
+    const double cx = (double)c.x - b.x, cy = (double)c.y - b.y, lc2 = cx * cx + cy * cy;
     return std::sqrt(lc2) / std::max(std::abs(cx), std::abs(cy));
+}
+
+double VertexSpanStretch(const MapRasterState* s, GfxPoint a, GfxPoint b, GfxPoint c)
+{
+    return VertexSpan(s, a, b, c) ? NextStretch(b, c) : 0;
 }
 
 // At the end of a segment: a round join, or (joinStretch above 0) one more span at the vertex,
@@ -462,6 +496,22 @@ constexpr DiscCellList BuildCellList()
 constexpr DiscCellList kCells = BuildCellList();
 static_assert(kCells.start[kListRings + 1] <= DiscCellList::kCap, "the disc's cell list outgrew its array");
 
+// A span's length (int)(w * stretch + 0.5) for the stretch sqrt(S) / M of a segment of squared
+// length S and major extent M, found in integers: the largest n from w up with (2n - 1) M at
+// most 2 w sqrt(S), compared squared. Off an exact half the double formula rounds to the
+// same n (its error is far below the gap to the next half for any frame's segment); on one,
+// which only a segment of whole length can give, the double formula itself decides.
+inline int SpanLength(int w, int64_t S, int64_t M)
+{
+    if (M == 0) return w;  // a point: the stretch is 1
+    const int64_t rhs = 4 * (int64_t)w * w * S, m2 = M * M;
+    for (int n = w;; ++n) {
+        const int64_t lhs = (int64_t)(2 * n + 1) * (2 * n + 1) * m2;
+        if (lhs > rhs) return n;
+        if (lhs == rhs) return (int)(w * (std::sqrt((double)S) / (double)M) + 0.5);
+    }
+}
+
 // The step directions without a branch (a segment's direction is as random as its map):
 // -1 for a negative value, else 1; and 1 for a positive value, else -1.
 inline int SignOr1(int v) { return (v >> 31) | 1; }
@@ -483,7 +533,7 @@ struct PlainPen {
 // Farthest offset from a band's centre line that a span or join of width w reaches: a span's
 // lengths are w and the outline times a stretch of at most the square root of 2 (1.5 leaves
 // room for rounding), its core's half is the larger half.
-inline int PlainReach(int w, int outline) { return (int)(w * 1.5 + 0.5) / 2 + (int)(outline * 1.5 + 0.5) + 1; }
+inline int PlainReach(int w, int outline) { return (3 * w + 1) / 2 / 2 + (3 * outline + 1) / 2 + 1; }
 
 // Which of the plain pass kinds draws this pen: 0 none (the general path draws it), else
 // 1 + core + 2 ring + 4 in 3D, less one.
@@ -493,6 +543,8 @@ int SetUpPlainPen(const MapRasterState* s, const RasterView* f, PlainPen* L)
     // Without an outline colour, modes 2 and up would draw a ring of the colour -1 makes.
     if (s->outlineColour < 0 && s->lineMode >= 2) return 0;
     if (s->is3d && f->height > 1024) return 0;
+    // Widths no pen has (below one pixel or beyond a row width) keep to the general path.
+    if (s->innerWidthOdd < 1 || s->innerWidthOdd > 255) return 0;
     L->pixels = f->pixels;
     L->stride = f->pitch / (ptrdiff_t)sizeof(uint16_t);
     L->width = f->width;
@@ -505,7 +557,7 @@ int SetUpPlainPen(const MapRasterState* s, const RasterView* f, PlainPen* L)
     L->width2d = s->innerWidthOdd;
     L->reach2d = PlainReach(s->innerWidthOdd, s->outlineWidth);
     L->rows = s->rowWidth;
-    L->reach3d = PlainReach(s->rowWidthWidest, s->outlineWidth);
+    L->reach3d = s->is3d ? PlainReach(s->rowWidthWidest, s->outlineWidth) : 0;
     const bool core = s->bandPart != GFX_BAND_RING, ring = s->outlineColour >= 0 && s->bandPart != GFX_BAND_CORE;
     return 1 + (core ? 1 : 0) + (ring ? 2 : 0) + (s->is3d ? 4 : 0);
 }
@@ -598,7 +650,7 @@ struct BandWalk {
     uint16_t* p;
     ptrdiff_t majorStep, minorStep, spanStep;
     int major, inc, y, yMajor, yMinor;
-    double stretch;
+    int64_t squared;  // the segment's squared length
 };
 template <bool kCore, bool kRing, bool k3d, int kCoreN, int kOut>
 void WalkBand(const PlainPen& L, BandWalk w, int core, int out, bool blendEdge)
@@ -614,7 +666,7 @@ void WalkBand(const PlainPen& L, BandWalk w, int core, int out, bool blendEdge)
         if (k3d) {
             w.y += w.yMajor + (w.yMinor & carry);
             if (const int rw = L.rows[w.y]; rw != lastW) {
-                core = (int)(rw * w.stretch + 0.5);
+                core = SpanLength(rw, w.squared, w.major);
                 lo = -(core / 2);
                 lastW = rw;
             }
@@ -650,10 +702,14 @@ void WalkBandAny(const PlainPen& L, const BandWalk& w, int core, int out, bool b
 }
 
 // The segment as ThickSegment draws it, when both ends lie inside the clip rectangle and the
-// band around it inside the frame; false (nothing drawn) otherwise.
+// band around it inside the frame; false (nothing drawn) otherwise. after is the end of the
+// next segment where a vertex span stands in for the end join, else null. Span lengths are
+// found in integers (SpanLength), and the vertex span's, taken by ThickSegment from the
+// larger of the two stretches, is the larger of the two lengths.
 template <bool kCore, bool kRing, bool k3d>
-[[gnu::always_inline]] inline bool PlainSegment(MapRasterState* s, const RasterView* f, const PlainPen& L, int x1, int y1, int x2, int y2, bool start,
-                  double joinStretch, int oneWay)
+[[gnu::always_inline]] inline bool PlainSegment(MapRasterState* s, const RasterView* f, const PlainPen& L, int x1,
+                                                int y1, int x2, int y2, bool start, const GfxPoint* after,
+                                                int oneWay)
 {
     const int xMin = std::min(x1, x2), xMax = std::max(x1, x2), yMin = std::min(y1, y2), yMax = std::max(y1, y2);
     if (xMin < s->clipLeft || xMax > s->clipRight || yMin < s->clipTop || yMax > s->clipBottom) return false;
@@ -664,8 +720,7 @@ template <bool kCore, bool kRing, bool k3d>
     const int adx = std::abs(dx), ady = std::abs(dy);
     const bool steep = ady > adx;
     const int major = std::max(adx, ady);
-    // Along an axis the stretch is exactly 1, the root of a square.
-    const double stretch = adx == 0 || ady == 0 ? 1.0 : std::sqrt((double)dx * dx + (double)dy * dy) / major;
+    const int64_t squared = (int64_t)dx * dx + (int64_t)dy * dy;
     const bool blendEdge = adx != 0 && ady != 0 && L.outline >= 2;
     const bool side = !steep;
     if (start) PlainDisc<kCore, kRing>(s, f, L, x1, y1, rowWidth(y1), side);
@@ -681,23 +736,25 @@ template <bool kCore, bool kRing, bool k3d>
     w.y = y1;
     w.yMajor = steep ? majorDir : 0;
     w.yMinor = steep ? 0 : minorDir;
-    w.stretch = stretch;
-    const int out = kRing ? (int)(L.outline * stretch + 0.5) : 0;
-    const int core = k3d ? 0 : (int)(L.width2d * stretch + 0.5);
+    w.squared = squared;
+    const int out = kRing ? SpanLength(L.outline, squared, major) : 0;
+    const int core = k3d ? 0 : SpanLength(L.width2d, squared, major);
     if (major > 1) WalkBandAny<kCore, kRing, k3d>(L, w, core, out, blendEdge);
-    const bool endJoin = joinStretch <= 0;
-    if (endJoin) {
+    if (!after) {
         PlainDisc<kCore, kRing>(s, f, L, x2, y2, rowWidth(y2), side);
     } else {
-        const double k = std::max(stretch, joinStretch);
+        const int64_t ndx = (int64_t)after->x - x2, ndy = (int64_t)after->y - y2;
+        const int64_t nSquared = ndx * ndx + ndy * ndy, nMajor = std::max(std::abs(ndx), std::abs(ndy));
+        const int w2 = rowWidth(y2);
+        const int endCore = std::max(SpanLength(w2, squared, major), SpanLength(w2, nSquared, nMajor));
+        const int endOut =
+            kRing ? std::max(SpanLength(L.outline, squared, major), SpanLength(L.outline, nSquared, nMajor)) : 0;
         uint16_t* end = L.pixels + (ptrdiff_t)y2 * L.stride + x2;
-        const int endCore = (int)(rowWidth(y2) * k + 0.5);
-        PlainSpan<kCore, kRing, 0, 0>(L, end, w.spanStep, -(endCore / 2), endCore,
-                                      kRing ? (int)(L.outline * k + 0.5) : 0, blendEdge);
+        PlainSpan<kCore, kRing, 0, 0>(L, end, w.spanStep, -(endCore / 2), endCore, endOut, blendEdge);
     }
     if (kCore && (rowWidth(y1) >> 1) > 2) {
         if (start) L.pixels[(ptrdiff_t)y1 * L.stride + x1] = L.marker;
-        if (endJoin) L.pixels[(ptrdiff_t)y2 * L.stride + x2] = L.marker;
+        if (!after) L.pixels[(ptrdiff_t)y2 * L.stride + x2] = L.marker;
     }
     if (oneWay == 1 || oneWay == 2) Arrows(s, x1, y1, x2, y2, oneWay);
     return true;
@@ -706,10 +763,10 @@ template <bool kCore, bool kRing, bool k3d>
 // A one-pixel core: its band is the centre line, its joins and vertex spans the end pixels
 // (a stretch never reaches the 1.5 that would make a span two pixels long). Whether the end
 // is a join or a vertex span matters only where the end pixel holds a mark, which a join
-// heeds and a span does not; only then is the join decided (joinStretch, called then).
-template <class JoinStretch>
+// heeds and a span does not; only then is the join decided (vertexSpan, called then).
+template <class VertexSpanAsked>
 bool ThinSegment(const MapRasterState* s, const PlainPen& L, int x1, int y1, int x2, int y2, bool start,
-                 JoinStretch joinStretch)
+                 VertexSpanAsked vertexSpan)
 {
     const int xMin = std::min(x1, x2), xMax = std::max(x1, x2), yMin = std::min(y1, y2), yMax = std::max(y1, y2);
     if (xMin < s->clipLeft || xMax > s->clipRight || yMin < s->clipTop || yMax > s->clipBottom) return false;
@@ -735,7 +792,7 @@ bool ThinSegment(const MapRasterState* s, const PlainPen& L, int x1, int y1, int
         *p = pen;
     }
     uint16_t* end = L.pixels + (ptrdiff_t)y2 * L.stride + x2;
-    if (*end != L.marker || joinStretch() > 0) *end = pen;
+    if (*end != L.marker || vertexSpan()) *end = pen;
     return true;
 }
 
@@ -751,17 +808,17 @@ inline int NextKept(const GfxPoint* points, int count, int i, GfxPoint last)
     return i;
 }
 
-// The polyline's segments between its kept points, each with the join decision at its end.
+// The polyline's segments between its kept points: segment(a, b, start, next) with next the
+// point after b, or null at the last one.
 template <class Segment>
-[[gnu::always_inline]] inline void EachSegment(const MapRasterState* s, const GfxPoint* points, int count, Segment segment)
+[[gnu::always_inline]] inline void EachSegment(const GfxPoint* points, int count, Segment segment)
 {
     GfxPoint last = points[0];
     bool start = true;
     for (int i = NextKept(points, count, 0, last); i < count;) {
         const GfxPoint p = points[i];
         const int next = NextKept(points, count, i, p);
-        auto joinStretch = [&] { return next < count ? VertexSpanStretch(s, last, p, points[next]) : 0; };
-        segment(last, p, start, joinStretch);
+        segment(last, p, start, next < count ? &points[next] : nullptr);
         start = false;
         last = p;
         i = next;
@@ -771,8 +828,8 @@ template <class Segment>
 void GeneralPolyline(MapRasterState* s, const RasterView* f, const PlainPen&, const GfxPoint* points, int count,
                      int oneWay)
 {
-    EachSegment(s, points, count, [&](GfxPoint a, GfxPoint b, bool start, auto joinStretch) {
-        ThickSegment(s, f, a.x, a.y, b.x, b.y, start, joinStretch(), oneWay);
+    EachSegment(points, count, [&](GfxPoint a, GfxPoint b, bool start, const GfxPoint* next) {
+        ThickSegment(s, f, a.x, a.y, b.x, b.y, start, next ? VertexSpanStretch(s, a, b, *next) : 0, oneWay);
     });
 }
 
@@ -780,10 +837,10 @@ template <bool kCore, bool kRing, bool k3d>
 void PlainPolyline(MapRasterState* s, const RasterView* f, const PlainPen& L, const GfxPoint* points, int count,
                    int oneWay)
 {
-    EachSegment(s, points, count, [&](GfxPoint a, GfxPoint b, bool start, auto joinStretch) {
-        const double k = joinStretch();
-        if (!PlainSegment<kCore, kRing, k3d>(s, f, L, a.x, a.y, b.x, b.y, start, k, oneWay))
-            ThickSegment(s, f, a.x, a.y, b.x, b.y, start, k, oneWay);
+    EachSegment(points, count, [&](GfxPoint a, GfxPoint b, bool start, const GfxPoint* next) {
+        const GfxPoint* after = next && VertexSpan(s, a, b, *next) ? next : nullptr;
+        if (!PlainSegment<kCore, kRing, k3d>(s, f, L, a.x, a.y, b.x, b.y, start, after, oneWay))
+            ThickSegment(s, f, a.x, a.y, b.x, b.y, start, after ? NextStretch(b, *after) : 0, oneWay);
     });
 }
 
@@ -791,9 +848,10 @@ void PlainPolyline(MapRasterState* s, const RasterView* f, const PlainPen& L, co
 void ThinPolyline(MapRasterState* s, const RasterView* f, const PlainPen& L, const GfxPoint* points, int count,
                   int oneWay)
 {
-    EachSegment(s, points, count, [&](GfxPoint a, GfxPoint b, bool start, auto joinStretch) {
-        if (!ThinSegment(s, L, a.x, a.y, b.x, b.y, start, joinStretch))
-            ThickSegment(s, f, a.x, a.y, b.x, b.y, start, joinStretch(), 0);
+    EachSegment(points, count, [&](GfxPoint a, GfxPoint b, bool start, const GfxPoint* next) {
+        auto vertexSpan = [&] { return next && VertexSpan(s, a, b, *next); };
+        if (!ThinSegment(s, L, a.x, a.y, b.x, b.y, start, vertexSpan))
+            ThickSegment(s, f, a.x, a.y, b.x, b.y, start, vertexSpan() ? NextStretch(b, *next) : 0, 0);
         if (oneWay == 1 || oneWay == 2) Arrows(s, a.x, a.y, b.x, b.y, oneWay);
     });
 }
