@@ -500,7 +500,8 @@ static_assert(kCells.start[kListRings + 1] <= DiscCellList::kCap, "the disc's ce
 // length S and major extent M, found in integers: the largest n from w up with (2n - 1) M at
 // most 2 w sqrt(S), compared squared. Off an exact half the double formula rounds to the
 // same n (its error is far below the gap to the next half for any frame's segment); on one,
-// which only a segment of whole length can give, the double formula itself decides.
+// which only a segment of whole length can give, the double formula itself decides. For w
+// and the outline within a frame and M up to 2^16 every product fits.
 inline int SpanLength(int w, int64_t S, int64_t M)
 {
     if (M == 0) return w;  // a point: the stretch is 1
@@ -510,6 +511,15 @@ inline int SpanLength(int w, int64_t S, int64_t M)
         if (lhs > rhs) return n;
         if (lhs == rhs) return (int)(w * (std::sqrt((double)S) / (double)M) + 0.5);
     }
+}
+
+// The span length by the stretch of the segment b-c that follows a vertex span (which may
+// reach far beyond the frame, where the squares would not fit: there the double formula).
+inline int NextSpanLength(int w, GfxPoint b, GfxPoint c)
+{
+    const int64_t dx = (int64_t)c.x - b.x, dy = (int64_t)c.y - b.y, major = std::max(std::abs(dx), std::abs(dy));
+    if (major > (1 << 16)) return (int)(w * NextStretch(b, c) + 0.5);
+    return SpanLength(w, dx * dx + dy * dy, major);
 }
 
 // The step directions without a branch (a segment's direction is as random as its map):
@@ -743,12 +753,11 @@ template <bool kCore, bool kRing, bool k3d>
     if (!after) {
         PlainDisc<kCore, kRing>(s, f, L, x2, y2, rowWidth(y2), side);
     } else {
-        const int64_t ndx = (int64_t)after->x - x2, ndy = (int64_t)after->y - y2;
-        const int64_t nSquared = ndx * ndx + ndy * ndy, nMajor = std::max(std::abs(ndx), std::abs(ndy));
         const int w2 = rowWidth(y2);
-        const int endCore = std::max(SpanLength(w2, squared, major), SpanLength(w2, nSquared, nMajor));
-        const int endOut =
-            kRing ? std::max(SpanLength(L.outline, squared, major), SpanLength(L.outline, nSquared, nMajor)) : 0;
+        const int endCore = std::max(SpanLength(w2, squared, major), NextSpanLength(w2, {x2, y2}, *after));
+        const int endOut = kRing ? std::max(SpanLength(L.outline, squared, major),
+                                            NextSpanLength(L.outline, {x2, y2}, *after))
+                                 : 0;
         uint16_t* end = L.pixels + (ptrdiff_t)y2 * L.stride + x2;
         PlainSpan<kCore, kRing, 0, 0>(L, end, w.spanStep, -(endCore / 2), endCore, endOut, blendEdge);
     }

@@ -245,6 +245,26 @@ TEST_F(MapRaster, LinesNearTheFrameEdgesMatchLinesInsideIt)
     s->bandPart = GFX_BAND_WHOLE;
 }
 
+// The span at a gentle bend takes the stretch of the segment after it, which may run far
+// beyond the frame: pointing the same way, a far end and a near one give the same span.
+TEST_F(MapRaster, BendSpanBeforeAFarPoint)
+{
+    qdx_gfx_SetMapPen(s.get(), 1, 5, 0, 2, 9);
+    auto columns = [&](const GfxPoint* line) {
+        qdx_gfx_FillSurface(255, 255, 255, 2);
+        qdx_gfx_DrawMapPolyline(s.get(), 2, line, 3, 0);
+        std::vector<uint16_t> v;
+        for (int y = 0; y < H; ++y)
+            for (int x = 0; x <= 40; ++x) v.push_back(px(2, x, y));
+        return v;
+    };
+    const GfxPoint nearEnd[] = {{10, 30}, {40, 31}, {72, 47}};
+    const GfxPoint farEnd[] = {{10, 30}, {40, 31}, {40 + (1 << 30), 31 + (1 << 29)}};
+    const std::vector<uint16_t> want = columns(nearEnd);
+    EXPECT_EQ(columns(farEnd), want);
+    EXPECT_EQ(px(2, 40, 31), kRed);  // a span, not a marked join
+}
+
 TEST_F(MapRaster, NearPointsAreSkippedButNotTheLastSegment)
 {
     qdx_gfx_SetMapPen(s.get(), 1, 1, 0, -1, 1);
