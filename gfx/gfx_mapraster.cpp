@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 namespace {
 
@@ -572,6 +573,57 @@ int SetUpPlainPen(const MapRasterState* s, const RasterView* f, PlainPen* L)
     return 1 + (core ? 1 : 0) + (ring ? 2 : 0) + (s->is3d ? 4 : 0);
 }
 
+// The cells kFirst .. kEnd - 1 of the list, unrolled when compiled: f(offset of the cell).
+template <int kFirst, int kEnd, class F>
+[[gnu::always_inline]] inline void EachCell(ptrdiff_t stride, F f)
+{
+    [&]<int... I>(std::integer_sequence<int, I...>) {
+        (f(kCells.dy[kFirst + I] * stride + kCells.dx[kFirst + I]), ...);
+    }(std::make_integer_sequence<int, kEnd - kFirst>{});
+}
+
+// A join of core radius kR and outline kOutline as straight stores, every cell's offset known
+// when compiled (most joins of a frame are one of a few small ones).
+template <int kR, int kOutline, bool kCore, bool kRing>
+void SmallDisc(uint16_t* centre, ptrdiff_t stride, uint16_t pen, uint16_t edge)
+{
+    constexpr int outer = kR + kOutline;
+    if constexpr (kCore) EachCell<kCells.start[1], kCells.start[kR + 1]>(stride, [&](ptrdiff_t o) { centre[o] = pen; });
+    if constexpr (kRing) {
+        constexpr bool blend = kOutline >= 2;
+        constexpr int solid = blend ? outer - 1 : outer;
+        EachCell<kCells.start[kR + 1], kCells.start[solid + 1]>(stride, [&](ptrdiff_t o) {
+            if (centre[o] != pen) centre[o] = edge;
+        });
+        if constexpr (blend)
+            EachCell<kCells.start[outer], kCells.start[outer + 1]>(stride, [&](ptrdiff_t o) {
+                if (centre[o] != pen) centre[o] = Half(centre[o], edge);
+            });
+    }
+}
+
+constexpr int kSmallRadii = 6, kSmallOutlines = 4;  // radius 1..5, outline 0..3
+using SmallDiscFn = void (*)(uint16_t*, ptrdiff_t, uint16_t, uint16_t);
+template <bool kCore, bool kRing>
+struct SmallDiscs {
+    SmallDiscFn fn[kSmallRadii][kSmallOutlines];
+};
+template <bool kCore, bool kRing, int... I>
+constexpr SmallDiscs<kCore, kRing> BuildSmallDiscs(std::integer_sequence<int, I...>)
+{
+    // A pass without the ring draws the same join whatever the outline.
+    constexpr int kOutlineOf[] = {(kRing ? I % kSmallOutlines : 0)...};
+    SmallDiscs<kCore, kRing> t{};
+    ((t.fn[I / kSmallOutlines][I % kSmallOutlines] =
+          I / kSmallOutlines == 0 ? nullptr
+                                  : SmallDisc<I / kSmallOutlines, kOutlineOf[I], kCore, kRing>),
+     ...);
+    return t;
+}
+template <bool kCore, bool kRing>
+constexpr SmallDiscs<kCore, kRing> kSmallDiscs =
+    BuildSmallDiscs<kCore, kRing>(std::make_integer_sequence<int, kSmallRadii * kSmallOutlines>{});
+
 // A plain join whose outer ring lies inside the frame (else the general one is drawn). The
 // marks belong to the passes that draw the core.
 template <bool kCore, bool kRing>
@@ -587,6 +639,10 @@ void PlainDisc(MapRasterState* s, const RasterView* f, const PlainPen& L, int x,
     }
     if (width <= 1) {
         if (kCore) *centre = L.pen;
+        return;
+    }
+    if (r < kSmallRadii && L.outline < kSmallOutlines) {
+        kSmallDiscs<kCore, kRing>.fn[r][L.outline](centre, L.stride, L.pen, L.edge);
         return;
     }
     const uint16_t pen = L.pen;
