@@ -711,60 +711,107 @@ template <bool kCore, bool kRing, int kCoreN, int kOut>
 }
 
 // The spans of steps 1 .. major - 1 of a band, its minor coordinate stepping when the
-// remainder wraps, without a branch; in 3D the core follows the row's width.
+// remainder wraps, without a branch.
 struct BandWalk {
     uint16_t* p;
     ptrdiff_t majorStep, minorStep, spanStep;
     int major, inc, y, yMajor, yMinor;
     int64_t squared;  // the segment's squared length
 };
-template <bool kCore, bool kRing, bool k3d, int kCoreN, int kOut>
+template <bool kCore, bool kRing, int kCoreN, int kOut>
 void WalkBand(const PlainPen& L, BandWalk w, int core, int out, bool blendEdge)
 {
-    int rem = w.major, lastW = -1, lo = -(core / 2);
-    if (kCoreN) lo = -(kCoreN / 2);
-    const int wrap = 2 * w.major;
+    const int lo = -((kCoreN ? kCoreN : core) / 2), wrap = 2 * w.major;
+    int rem = w.major;
     for (int i = 1; i < w.major; ++i) {
         rem += w.inc;
         const int carry = -(int)(rem >= wrap);
         rem -= wrap & carry;
         w.p += w.majorStep + (w.minorStep & (ptrdiff_t)carry);
-        if (k3d) {
-            w.y += w.yMajor + (w.yMinor & carry);
-            if (const int rw = L.rows[w.y]; rw != lastW) {
-                core = SpanLength(rw, w.squared, w.major);
-                lo = -(core / 2);
-                lastW = rw;
+        PlainSpan<kCore, kRing, kCoreN, kOut>(L, w.p, w.spanStep, lo, core, out, blendEdge);
+    }
+}
+
+// 3D: the steps from i on while their row keeps the width rw (the caller sets the core anew
+// for the next width), at least one, as the first step's row has that width.
+template <bool kCore, bool kRing, int kCoreN, int kOut>
+void WalkRun3d(const PlainPen& L, BandWalk& w, int& i, int& rem, int rw, int core, int out, bool blendEdge)
+{
+    const int wrap = 2 * w.major, lo = -((kCoreN ? kCoreN : core) / 2);
+    for (; i < w.major; ++i) {
+        int next = rem + w.inc;
+        const int carry = -(int)(next >= wrap);
+        next -= wrap & carry;
+        const int y = w.y + w.yMajor + (w.yMinor & carry);
+        if (L.rows[y] != rw) return;
+        rem = next;
+        w.y = y;
+        w.p += w.majorStep + (w.minorStep & (ptrdiff_t)carry);
+        PlainSpan<kCore, kRing, kCoreN, kOut>(L, w.p, w.spanStep, lo, core, out, blendEdge);
+    }
+}
+
+template <bool kCore, bool kRing>
+void WalkBand3d(const PlainPen& L, BandWalk w, int out, bool blendEdge)
+{
+    int i = 1, rem = w.major;
+    const int wrap = 2 * w.major;
+    while (i < w.major) {
+        const int carry = -(int)(rem + w.inc >= wrap);
+        const int rw = L.rows[w.y + w.yMajor + (w.yMinor & carry)];  // the next step's row
+        const int core = SpanLength(rw, w.squared, w.major);
+        if (kCore && !kRing) {
+            switch (core) {
+            case 1: WalkRun3d<kCore, kRing, 1, 0>(L, w, i, rem, rw, core, out, blendEdge); continue;
+            case 2: WalkRun3d<kCore, kRing, 2, 0>(L, w, i, rem, rw, core, out, blendEdge); continue;
+            case 3: WalkRun3d<kCore, kRing, 3, 0>(L, w, i, rem, rw, core, out, blendEdge); continue;
+            case 4: WalkRun3d<kCore, kRing, 4, 0>(L, w, i, rem, rw, core, out, blendEdge); continue;
+            case 5: WalkRun3d<kCore, kRing, 5, 0>(L, w, i, rem, rw, core, out, blendEdge); continue;
+            case 6: WalkRun3d<kCore, kRing, 6, 0>(L, w, i, rem, rw, core, out, blendEdge); continue;
+            case 7: WalkRun3d<kCore, kRing, 7, 0>(L, w, i, rem, rw, core, out, blendEdge); continue;
+            default: break;
             }
         }
-        PlainSpan<kCore, kRing, kCoreN, kOut>(L, w.p, w.spanStep, lo, core, out, blendEdge);
+        if (!kCore && kRing) {
+            switch (out) {
+            case 1: WalkRun3d<kCore, kRing, 0, 1>(L, w, i, rem, rw, core, out, blendEdge); continue;
+            case 2: WalkRun3d<kCore, kRing, 0, 2>(L, w, i, rem, rw, core, out, blendEdge); continue;
+            case 3: WalkRun3d<kCore, kRing, 0, 3>(L, w, i, rem, rw, core, out, blendEdge); continue;
+            default: break;
+            }
+        }
+        WalkRun3d<kCore, kRing, 0, 0>(L, w, i, rem, rw, core, out, blendEdge);
     }
 }
 
 template <bool kCore, bool kRing, bool k3d>
 void WalkBandAny(const PlainPen& L, const BandWalk& w, int core, int out, bool blendEdge)
 {
-    if (!k3d && kCore && !kRing) {
+    if constexpr (k3d) {
+        WalkBand3d<kCore, kRing>(L, w, out, blendEdge);
+        return;
+    }
+    if (kCore && !kRing) {
         switch (core) {
-        case 1: return WalkBand<kCore, kRing, k3d, 1, 0>(L, w, core, out, blendEdge);
-        case 2: return WalkBand<kCore, kRing, k3d, 2, 0>(L, w, core, out, blendEdge);
-        case 3: return WalkBand<kCore, kRing, k3d, 3, 0>(L, w, core, out, blendEdge);
-        case 4: return WalkBand<kCore, kRing, k3d, 4, 0>(L, w, core, out, blendEdge);
-        case 5: return WalkBand<kCore, kRing, k3d, 5, 0>(L, w, core, out, blendEdge);
-        case 6: return WalkBand<kCore, kRing, k3d, 6, 0>(L, w, core, out, blendEdge);
-        case 7: return WalkBand<kCore, kRing, k3d, 7, 0>(L, w, core, out, blendEdge);
+        case 1: return WalkBand<kCore, kRing, 1, 0>(L, w, core, out, blendEdge);
+        case 2: return WalkBand<kCore, kRing, 2, 0>(L, w, core, out, blendEdge);
+        case 3: return WalkBand<kCore, kRing, 3, 0>(L, w, core, out, blendEdge);
+        case 4: return WalkBand<kCore, kRing, 4, 0>(L, w, core, out, blendEdge);
+        case 5: return WalkBand<kCore, kRing, 5, 0>(L, w, core, out, blendEdge);
+        case 6: return WalkBand<kCore, kRing, 6, 0>(L, w, core, out, blendEdge);
+        case 7: return WalkBand<kCore, kRing, 7, 0>(L, w, core, out, blendEdge);
         default: break;
         }
     }
     if (!kCore && kRing) {
         switch (out) {
-        case 1: return WalkBand<kCore, kRing, k3d, 0, 1>(L, w, core, out, blendEdge);
-        case 2: return WalkBand<kCore, kRing, k3d, 0, 2>(L, w, core, out, blendEdge);
-        case 3: return WalkBand<kCore, kRing, k3d, 0, 3>(L, w, core, out, blendEdge);
+        case 1: return WalkBand<kCore, kRing, 0, 1>(L, w, core, out, blendEdge);
+        case 2: return WalkBand<kCore, kRing, 0, 2>(L, w, core, out, blendEdge);
+        case 3: return WalkBand<kCore, kRing, 0, 3>(L, w, core, out, blendEdge);
         default: break;
         }
     }
-    WalkBand<kCore, kRing, k3d, 0, 0>(L, w, core, out, blendEdge);
+    WalkBand<kCore, kRing, 0, 0>(L, w, core, out, blendEdge);
 }
 
 // The segment as ThickSegment draws it, when both ends lie inside the clip rectangle and the
