@@ -12,6 +12,7 @@
 #include "gfx/gfx_internal.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdlib>
 #include <cstring>
 
@@ -524,12 +525,22 @@ void qdx_gfx_RasterDrawMonoBitmap(int x, int y, int w, int h, const uint8_t* row
     int r0 = std::max(0, -y), r1 = std::min(h, v->height - y);
     if (c0 >= c1 || r0 >= r1) return;
     const uint16_t fg = qdx_gfx_DrawColour565((uint32_t)colour), bg = qdx_gfx_DrawColour565((uint32_t)background);
+    // A text's bitmap is mostly clear: the set bits are found a byte at a time.
+    const int k0 = c0 >> 3, k1 = (c1 - 1) >> 3;
+    const uint8_t firstMask = (uint8_t)(0xFFu >> (c0 & 7)), lastMask = (uint8_t)(0xFF00u >> (((c1 - 1) & 7) + 1));
     for (int r = r0; r < r1; ++r) {
         const uint8_t* src = rows + (size_t)r * (size_t)stride;
         uint16_t* dst = gfx_Row(v, y + r) + x;
-        for (int c = c0; c < c1; ++c) {
-            if (src[c >> 3] & (0x80 >> (c & 7))) dst[c] = fg;
-            else if (background >= 0) dst[c] = bg;
+        if (background >= 0) std::fill(dst + c0, dst + c1, bg);
+        for (int k = k0; k <= k1; ++k) {
+            unsigned b = src[k];
+            if (k == k0) b &= firstMask;
+            if (k == k1) b &= lastMask;
+            while (b) {
+                const int lead = std::countl_zero((uint8_t)b);
+                dst[8 * k + lead] = fg;
+                b &= ~(0x80u >> lead);
+            }
         }
     }
 }
