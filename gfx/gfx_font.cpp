@@ -217,14 +217,17 @@ inline uint16_t BlendCoverage(uint16_t B, uint16_t T, int A)
     return (uint16_t)(r | g | b);
 }
 
-// Doubles every bit of a byte: bit 7 becomes bits 15 and 14, and so on.
-constexpr uint16_t DoubledBits(uint8_t b)
-{
-    uint16_t out = 0;
-    for (int i = 0; i < 8; ++i)
-        if (b & (1 << i)) out |= (uint16_t)(3u << (2 * i));
-    return out;
-}
+// Every bit of a byte doubled: bit 7 becomes bits 15 and 14, and so on.
+struct DoubledBitsTable {
+    uint16_t of[256];
+    constexpr DoubledBitsTable() : of()
+    {
+        for (int b = 0; b < 256; ++b)
+            for (int i = 0; i < 8; ++i)
+                if (b & (1 << i)) of[b] |= (uint16_t)(3u << (2 * i));
+    }
+};
+constexpr DoubledBitsTable kDoubledBits;
 
 // The text's 1-bit picture in fo->textBitmap from the glyph cells in fo->textCopy: each glyph
 // row is shifted into place whole, 8 pixels at a time, rather than bit by bit.
@@ -245,6 +248,8 @@ void BuildTextBitmap(GfxFonts* fo, const uint8_t* font, int fh, int scale, size_
         // The glyph's bits past its width are not part of it.
         const uint32_t keep = ~0u << (32 - gw * scale);
         const int shift = pen & 7;
+        // The bytes the cell's pixels reach: all inside the text's row.
+        const int spanBytes = (shift + gw * scale + 7) >> 3;
         uint8_t* base = fo->textBitmap + (pen >> 3);
         for (int r = 0; r < fh; ++r) {
             const uint8_t* src = g + (size_t)r * rowBytes;
@@ -252,16 +257,15 @@ void BuildTextBitmap(GfxFonts* fo, const uint8_t* font, int fh, int scale, size_
             if (scale == 1)
                 bits = ((uint32_t)src[0] << 24) | (halfCell ? 0u : (uint32_t)src[1] << 16);
             else
-                bits = ((uint32_t)DoubledBits(src[0]) << 16) | (halfCell ? 0u : (uint32_t)DoubledBits(src[1]));
+                bits = ((uint32_t)kDoubledBits.of[src[0]] << 16) | (halfCell ? 0u : (uint32_t)kDoubledBits.of[src[1]]);
             bits &= keep;
             if (!bits) continue;
-            // Up to 32 pixels moved right by up to 7 span five bytes.
+            // Up to 32 pixels moved right by up to 7 span at most five bytes.
             const uint64_t placed = ((uint64_t)bits << 32) >> shift;
-            for (int dy = 0; dy < scale; ++dy) {
-                uint8_t* dst = base + (size_t)(r * scale + dy) * stride;
-                for (int b = 0; b < 5; ++b)
-                    if (const uint8_t v = (uint8_t)(placed >> (56 - 8 * b))) dst[b] |= v;
-            }
+            uint8_t* dst = base + (size_t)(r * scale) * stride;
+            for (int b = 0; b < spanBytes; ++b) dst[b] |= (uint8_t)(placed >> (56 - 8 * b));
+            if (scale == 2)
+                for (int b = 0; b < spanBytes; ++b) dst[stride + b] |= (uint8_t)(placed >> (56 - 8 * b));
         }
         pen += gw * scale;
     }
