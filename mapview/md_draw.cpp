@@ -29,11 +29,7 @@ bool BoxMeetsView(const ViewTransform* v, const MdMapObject* o)
 
 int ProjectFlat(const ViewTransform* v, const int32_t* xy, int count, GfxPoint* out)
 {
-    for (int i = 0; i < count; i++) {
-        int32_t sx, sy;
-        qdx_md_WorldToScreen(v, xy[2 * i], xy[2 * i + 1], &sx, &sy);
-        out[i] = GfxPoint{sx, sy};
-    }
+    qdx_md_ProjectFlatPoints(v, xy, count, out);
     return count;
 }
 
@@ -194,7 +190,7 @@ int32_t qdx_md_ClipPolyline3D(const ViewTransform* v, const int32_t* xy, int cou
     MapViewScratch* sc = qdx_md_Scratch();
     if (!sc) return 0;
     int32_t* g = sc->ground;
-    for (int i = 0; i < count; i++) qdx_md_RotatePoint(v, xy[2 * i], xy[2 * i + 1], &g[2 * i], &g[2 * i + 1]);
+    qdx_md_RotatePoints(v, xy, count, g);
     const int32_t nearRow = v->nearRow;
     int parts = 0, n = 0, inPart = 0;
     auto emit = [&](int32_t gx, int32_t gy) {
@@ -397,8 +393,7 @@ int32_t qdx_md_DrawTilePolygons(int surface, const ViewTransform* v, const MdMap
         qdx_md_RectToView(v, o->minX, o->minY, o->maxX, o->maxY, &r);
         if (r.right - r.left < 3 && r.bottom - r.top < 3) return MD_OK;
         if (r.bottom < v->top + 20 && o->classCode != 6 && o->classCode != 7) return MD_OK;
-        for (int i = 0; i < o->count; i++)
-            qdx_md_RotatePoint(v, o->xy[2 * i], o->xy[2 * i + 1], &sc->ground[2 * i], &sc->ground[2 * i + 1]);
+        qdx_md_RotatePoints(v, o->xy, o->count, sc->ground);
         int m = ClipRingToRow(sc->ground, o->count, v->nearRow, sc->clipXY, kScreenCap);
         if (m < 3) return MD_OK;
         for (int i = 0; i < m; i++) {

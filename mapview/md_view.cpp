@@ -280,10 +280,109 @@ int32_t qdx_md_RotatePoint(const ViewTransform* v, int32_t x, int32_t y, int32_t
     return 0;
 }
 
-// Rounded quotient of two 64-bit values (b > 0).
-static int64_t RoundDiv(int64_t a, int64_t b)
+// Floor of d as an integer when it lies clear of a whole number by more than eps (else
+// false): a value formed with rounding errors below eps floors as the exact one would.
+static bool FloorClear(double d, double eps, int64_t* f)
 {
-    return a >= 0 ? (a + b / 2) / b : -((-a + b / 2) / b);
+    if (!(std::fabs(d) < 1.0e15)) return false;
+    int64_t i = (int64_t)d;
+    if ((double)i > d) i--;
+    const double frac = d - (double)i;
+    *f = i;
+    return frac > eps && frac < 1.0 - eps;
+}
+
+// Floor of d / u for u > 0 (|d| < 2^50): the truncated product with the reciprocal lands
+// within two of the quotient, and the remainder puts it right.
+static int64_t FloorDivBy(int64_t d, int64_t u, double reciprocal)
+{
+    int64_t q = (int64_t)((double)d * reciprocal);
+    int64_t r = d - q * u;
+    while (r < 0) {
+        q--;
+        r += u;
+    }
+    while (r >= u) {
+        q++;
+        r -= u;
+    }
+    return q;
+}
+
+// Many points turned by the heading at once, as TurnOffsets turns one: each offset is
+// multiplied by the reciprocal of the units per pixel instead of divided by them. The product
+// may differ from the quotient in its last bits, which moves the floor only for an offset
+// within a sliver of a whole pixel; such a point is turned again the exact way, so every
+// point lands on the pixel TurnOffsets gives it. Each point goes to put(i, originX +
+// floor(u), originY + ySign x floor(w)).
+template <typename Put>
+static void TurnPoints(const ViewTransform* v, const int32_t* xy, int count, int32_t originX, int32_t originY,
+                       int ySign, Put put)
+{
+    const double rx = 1.0 / v->unitsPerPixelX, ry = 1.0 / v->unitsPerPixelY;
+    const int64_t ux = v->unitsPerPixelX, uy = v->unitsPerPixelY;
+    if ((v->sine == 0 && (v->cosine == 1024 || v->cosine == -1024)) ||
+        (v->cosine == 0 && (v->sine == 1024 || v->sine == -1024))) {
+        // Headings along the axes: u and w are one quotient each, with a sign, and a
+        // correctly rounded quotient floors as the exact one does (it lies at least 1 / units
+        // from a whole number, far more than its rounding), so the floor division is exact.
+        const int64_t c = v->cosine / 1024, sn = v->sine / 1024;
+        for (int i = 0; i < count; i++) {
+            const int64_t dx = (int64_t)xy[2 * i] - v->centreX, dy = (int64_t)xy[2 * i + 1] - v->centreY;
+            const int64_t fu = c != 0 ? FloorDivBy(c * dx, ux, rx) : FloorDivBy(-sn * dy, uy, ry);
+            const int64_t fw = c != 0 ? FloorDivBy(c * dy, uy, ry) : FloorDivBy(sn * dx, ux, rx);
+            put(i, ClampToInt32(originX + fu), ClampToInt32(originY + ySign * fw));
+        }
+        return;
+    }
+    const double c = v->cosine, s = v->sine, cx = v->centreX, cy = v->centreY;
+    for (int i = 0; i < count; i++) {
+        const double px = ((double)xy[2 * i] - cx) * rx, py = ((double)xy[2 * i + 1] - cy) * ry;
+        const double u = (px * c - py * s) / 1024.0, w = (py * c + px * s) / 1024.0;
+        // |u| and |w| stay below |px| + |py|; their errors are a few parts in 2^53 of it.
+        const double eps = (std::fabs(px) + std::fabs(py)) * 0x1p-40;
+        int64_t fu, fw;
+        if (!FloorClear(u, eps, &fu) || !FloorClear(w, eps, &fw)) {
+            double eu, ew;
+            TurnOffsets(v, xy[2 * i], xy[2 * i + 1], &eu, &ew);
+            put(i, FloorToInt32(originX + std::floor(eu)), FloorToInt32(originY + ySign * std::floor(ew)));
+            continue;
+        }
+        put(i, ClampToInt32(originX + fu), ClampToInt32(originY + ySign * fw));
+    }
+}
+
+void qdx_md_RotatePoints(const ViewTransform* v, const int32_t* xy, int count, int32_t* gxy)
+{
+    TurnPoints(v, xy, count, v->groundAnchorX, v->groundAnchorY, 1, [gxy](int i, int32_t x, int32_t y) {
+        gxy[2 * i] = x;
+        gxy[2 * i + 1] = y;
+    });
+}
+
+void qdx_md_ProjectFlatPoints(const ViewTransform* v, const int32_t* xy, int count, GfxPoint* out)
+{
+    if (v->mode == MD_VIEW_NORTH_UP) {
+        // The lowered truncating division of qdx_md_WorldToScreenNorthUp is the floor.
+        const double rx = 1.0 / v->unitsPerPixelX, ry = 1.0 / v->unitsPerPixelY;
+        for (int i = 0; i < count; i++) {
+            const int64_t dx = (int64_t)xy[2 * i] - v->centreX, dy = (int64_t)xy[2 * i + 1] - v->centreY;
+            out[i].x = ClampToInt32(v->anchorX + FloorDivBy(dx, v->unitsPerPixelX, rx));
+            out[i].y = ClampToInt32(v->anchorY - FloorDivBy(dy, v->unitsPerPixelY, ry));
+        }
+        return;
+    }
+    if (v->mode == MD_VIEW_ROTATED) {
+        TurnPoints(v, xy, count, v->anchorX, v->anchorY, -1, [out](int i, int32_t x, int32_t y) { out[i] = GfxPoint{x, y}; });
+        return;
+    }
+    for (int i = 0; i < count; i++) qdx_md_WorldToScreen(v, xy[2 * i], xy[2 * i + 1], &out[i].x, &out[i].y);
+}
+
+// Rounded quotient of two 64-bit values (b > 0, halves away from 0), through the reciprocal of b.
+static int64_t RoundDivBy(int64_t a, int64_t b, double reciprocal)
+{
+    return a >= 0 ? FloorDivBy(a + b / 2, b, reciprocal) : -FloorDivBy(-a + b / 2, b, reciprocal);
 }
 
 int32_t qdx_md_ProjectPerspective(const ViewTransform* v, int32_t gx, int32_t gy, int32_t* sx, int32_t* sy)
@@ -304,8 +403,11 @@ int32_t qdx_md_ProjectPerspective(const ViewTransform* v, int32_t gx, int32_t gy
         *sy = 0;
         return -1;
     }
-    int64_t m = RoundDiv(D * G * v->pitchCosine, den);
-    *sx = ClampToInt32(v->groundAnchorX + RoundDiv(D * ((int64_t)gx - v->groundAnchorX) * 1024, den));
+    // Both quotients share the one reciprocal of the depth (ground offsets stay below 2^32,
+    // so the numerators stay below 2^50).
+    const double r = 1.0 / (double)den;
+    int64_t m = RoundDivBy(D * G * v->pitchCosine, den, r);
+    *sx = ClampToInt32(v->groundAnchorX + RoundDivBy(D * ((int64_t)gx - v->groundAnchorX) * 1024, den, r));
     *sy = ClampToInt32(v->bottom - m);
     return 0;
 }
