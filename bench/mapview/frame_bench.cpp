@@ -94,9 +94,17 @@ struct World {
     }
 };
 
+void DumpFrames(World& w, const char* folder);
+
+// The world, and the frame dump once it is built: whichever benchmark runs first.
 World& TheWorld()
 {
     static World w;
+    static bool dumped = false;
+    if (const char* folder = std::getenv("QDX_FRAME_DUMP"); folder && w.ready && !dumped) {
+        dumped = true;
+        DumpFrames(w, folder);
+    }
     return w;
 }
 
@@ -147,11 +155,6 @@ void BM_FrameRender(benchmark::State& state)
     if (!w.ready) {
         state.SkipWithError(w.error.c_str());
         return;
-    }
-    static bool dumped = false;
-    if (const char* folder = std::getenv("QDX_FRAME_DUMP"); folder && !dumped) {
-        dumped = true;
-        DumpFrames(w, folder);
     }
     bool is3D = state.range(1) != 0;
     MapViewport vp = SetUpCase(w, (int32_t)state.range(0), is3D, state.range(2) != 0);
