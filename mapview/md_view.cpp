@@ -292,22 +292,8 @@ static bool FloorClear(double d, double eps, int64_t* f)
     return frac > eps && frac < 1.0 - eps;
 }
 
-// Floor of d / u for u > 0 (|d| < 2^50): the truncated product with the reciprocal lands
-// within two of the quotient, and the remainder puts it right.
-static int64_t FloorDivBy(int64_t d, int64_t u, double reciprocal)
-{
-    int64_t q = (int64_t)((double)d * reciprocal);
-    int64_t r = d - q * u;
-    while (r < 0) {
-        q--;
-        r += u;
-    }
-    while (r >= u) {
-        q++;
-        r -= u;
-    }
-    return q;
-}
+// Floor of d / u for u > 0: the truncating division of the offset lowered west and south.
+static int64_t FloorDiv(int64_t d, int64_t u) { return (d < 0 ? d - (u - 1) : d) / u; }
 
 // Many points turned by the heading at once, as TurnOffsets turns one: each offset is
 // multiplied by the reciprocal of the units per pixel instead of divided by them. The product
@@ -319,7 +305,6 @@ template <typename Put>
 static void TurnPoints(const ViewTransform* v, const int32_t* xy, int count, int32_t originX, int32_t originY,
                        int ySign, Put put)
 {
-    const double rx = 1.0 / v->unitsPerPixelX, ry = 1.0 / v->unitsPerPixelY;
     const int64_t ux = v->unitsPerPixelX, uy = v->unitsPerPixelY;
     if ((v->sine == 0 && (v->cosine == 1024 || v->cosine == -1024)) ||
         (v->cosine == 0 && (v->sine == 1024 || v->sine == -1024))) {
@@ -329,12 +314,13 @@ static void TurnPoints(const ViewTransform* v, const int32_t* xy, int count, int
         const int64_t c = v->cosine / 1024, sn = v->sine / 1024;
         for (int i = 0; i < count; i++) {
             const int64_t dx = (int64_t)xy[2 * i] - v->centreX, dy = (int64_t)xy[2 * i + 1] - v->centreY;
-            const int64_t fu = c != 0 ? FloorDivBy(c * dx, ux, rx) : FloorDivBy(-sn * dy, uy, ry);
-            const int64_t fw = c != 0 ? FloorDivBy(c * dy, uy, ry) : FloorDivBy(sn * dx, ux, rx);
+            const int64_t fu = c != 0 ? FloorDiv(c * dx, ux) : FloorDiv(-sn * dy, uy);
+            const int64_t fw = c != 0 ? FloorDiv(c * dy, uy) : FloorDiv(sn * dx, ux);
             put(i, ClampToInt32(originX + fu), ClampToInt32(originY + ySign * fw));
         }
         return;
     }
+    const double rx = 1.0 / v->unitsPerPixelX, ry = 1.0 / v->unitsPerPixelY;
     const double c = v->cosine, s = v->sine, cx = v->centreX, cy = v->centreY;
     for (int i = 0; i < count; i++) {
         const double px = ((double)xy[2 * i] - cx) * rx, py = ((double)xy[2 * i + 1] - cy) * ry;
@@ -363,12 +349,10 @@ void qdx_md_RotatePoints(const ViewTransform* v, const int32_t* xy, int count, i
 void qdx_md_ProjectFlatPoints(const ViewTransform* v, const int32_t* xy, int count, GfxPoint* out)
 {
     if (v->mode == MD_VIEW_NORTH_UP) {
-        // The lowered truncating division of qdx_md_WorldToScreenNorthUp is the floor.
-        const double rx = 1.0 / v->unitsPerPixelX, ry = 1.0 / v->unitsPerPixelY;
         for (int i = 0; i < count; i++) {
             const int64_t dx = (int64_t)xy[2 * i] - v->centreX, dy = (int64_t)xy[2 * i + 1] - v->centreY;
-            out[i].x = ClampToInt32(v->anchorX + FloorDivBy(dx, v->unitsPerPixelX, rx));
-            out[i].y = ClampToInt32(v->anchorY - FloorDivBy(dy, v->unitsPerPixelY, ry));
+            out[i].x = ClampToInt32(v->anchorX + FloorDiv(dx, v->unitsPerPixelX));
+            out[i].y = ClampToInt32(v->anchorY - FloorDiv(dy, v->unitsPerPixelY));
         }
         return;
     }
@@ -379,10 +363,10 @@ void qdx_md_ProjectFlatPoints(const ViewTransform* v, const int32_t* xy, int cou
     for (int i = 0; i < count; i++) qdx_md_WorldToScreen(v, xy[2 * i], xy[2 * i + 1], &out[i].x, &out[i].y);
 }
 
-// Rounded quotient of two 64-bit values (b > 0, halves away from 0), through the reciprocal of b.
-static int64_t RoundDivBy(int64_t a, int64_t b, double reciprocal)
+// Rounded quotient of two 64-bit values (b > 0).
+static int64_t RoundDiv(int64_t a, int64_t b)
 {
-    return a >= 0 ? FloorDivBy(a + b / 2, b, reciprocal) : -FloorDivBy(-a + b / 2, b, reciprocal);
+    return a >= 0 ? (a + b / 2) / b : -((-a + b / 2) / b);
 }
 
 int32_t qdx_md_ProjectPerspective(const ViewTransform* v, int32_t gx, int32_t gy, int32_t* sx, int32_t* sy)
@@ -403,13 +387,26 @@ int32_t qdx_md_ProjectPerspective(const ViewTransform* v, int32_t gx, int32_t gy
         *sy = 0;
         return -1;
     }
-    // Both quotients share the one reciprocal of the depth (ground offsets stay below 2^32,
-    // so the numerators stay below 2^50).
-    const double r = 1.0 / (double)den;
-    int64_t m = RoundDivBy(D * G * v->pitchCosine, den, r);
-    *sx = ClampToInt32(v->groundAnchorX + RoundDivBy(D * ((int64_t)gx - v->groundAnchorX) * 1024, den, r));
+    int64_t m = RoundDiv(D * G * v->pitchCosine, den);
+    *sx = ClampToInt32(v->groundAnchorX + RoundDiv(D * ((int64_t)gx - v->groundAnchorX) * 1024, den));
     *sy = ClampToInt32(v->bottom - m);
     return 0;
+}
+
+void qdx_md_ProjectGroundPoints(const ViewTransform* v, const int32_t* gxy, int count, GfxPoint* out)
+{
+    const int64_t D = v->viewDistance, near = v->nearRow, ax = v->groundAnchorX;
+    const int64_t base = D * 1024 - (int64_t)v->eyeOffset * 1024;
+    for (int i = 0; i < count; i++) {
+        const int64_t G = (int64_t)gxy[2 * i + 1] - near;
+        const int64_t den = base - G * v->minusPitchSine;
+        if (G < 0 || den <= 0) {
+            qdx_md_ProjectPerspective(v, gxy[2 * i], gxy[2 * i + 1], &out[i].x, &out[i].y);
+            continue;
+        }
+        out[i].x = ClampToInt32(ax + RoundDiv(D * (gxy[2 * i] - ax) * 1024, den));
+        out[i].y = ClampToInt32(v->bottom - RoundDiv(D * G * v->pitchCosine, den));
+    }
 }
 
 int32_t qdx_md_WorldToScreen3D(const ViewTransform* v, int32_t x, int32_t y, int32_t* sx, int32_t* sy)

@@ -220,7 +220,11 @@ TEST_F(ViewTest, ManyPointsAtOnceLandWhereEachPointAloneDoes)
             std::vector<int32_t> ground(2 * n);
             std::vector<GfxPoint> screen(n);
             qdx_md_ProjectFlatPoints(&v, xy.data(), n, screen.data());
-            if (c.is3D) qdx_md_RotatePoints(&v, xy.data(), n, ground.data());
+            std::vector<GfxPoint> projected(n);
+            if (c.is3D) {
+                qdx_md_RotatePoints(&v, xy.data(), n, ground.data());
+                qdx_md_ProjectGroundPoints(&v, ground.data(), n, projected.data());
+            }
             for (int i = 0; i < n; i++) {
                 int32_t sx, sy, gx, gy;
                 qdx_md_WorldToScreen(&v, xy[2 * i], xy[2 * i + 1], &sx, &sy);
@@ -230,6 +234,10 @@ TEST_F(ViewTest, ManyPointsAtOnceLandWhereEachPointAloneDoes)
                 qdx_md_RotatePoint(&v, xy[2 * i], xy[2 * i + 1], &gx, &gy);
                 ASSERT_EQ(ground[2 * i], gx) << c.name << " " << scale << " point " << i;
                 ASSERT_EQ(ground[2 * i + 1], gy) << c.name << " " << scale << " point " << i;
+                // Points behind the viewer among them.
+                qdx_md_ProjectPerspective(&v, gx, gy, &sx, &sy);
+                ASSERT_EQ(projected[i].x, sx) << c.name << " " << scale << " point " << i;
+                ASSERT_EQ(projected[i].y, sy) << c.name << " " << scale << " point " << i;
             }
         }
 }
