@@ -21,7 +21,6 @@ constexpr int kRingCap = 32768;
 constexpr int kMaxPolygonPoints = 16384;
 
 struct Edge {
-    Edge* next;
     int x, yTop, xStep, xDir, error, remainder, dy, remaining;
 };
 
@@ -69,9 +68,47 @@ struct ScratchLease {
     ScratchLease& operator=(const ScratchLease&) = delete;
 };
 
-inline bool Inside(const RasterView* v, int x, int y) { return x >= 0 && y >= 0 && x < v->width && y < v->height; }
+// A run of one colour. The compiler keeps a loop of 16-bit stores as it is, so runs are
+// written eight pixels a store, the last store overlapping the one before where the run is
+// not a multiple of eight; short runs take two overlapping 4-pixel stores. A whole surface
+// is filled by copying its first 16 KB, still in the nearest cache, over the rest: the
+// library's copy uses the widest stores the processor has.
+typedef uint16_t Pixels8 __attribute__((vector_size(16)));
+typedef uint16_t Pixels4 __attribute__((vector_size(8)));
 
-inline void Put(const RasterView* v, int x, int y, uint16_t c) { gfx_Row(v, y)[x] = c; }
+constexpr size_t kFillChunk = 8192;
+
+inline void FillRun(uint16_t* p, size_t n, uint16_t c)
+{
+    if (n >= 2 * kFillChunk) {
+        const Pixels8 v = {c, c, c, c, c, c, c, c};
+        for (size_t i = 0; i < kFillChunk; i += 8) std::memcpy(p + i, &v, 16);
+        for (size_t done = kFillChunk; done < n; done += kFillChunk)
+            std::memcpy(p + done, p, std::min(kFillChunk, n - done) * 2);
+        return;
+    }
+    if (n >= 8) {
+        const Pixels8 v = {c, c, c, c, c, c, c, c};
+        uint16_t* end = p + n;
+        for (; p + 16 <= end; p += 16) {
+            std::memcpy(p, &v, 16);
+            std::memcpy(p + 8, &v, 16);
+        }
+        if (p + 8 <= end) {
+            std::memcpy(p, &v, 16);
+            p += 8;
+        }
+        if (p < end) std::memcpy(end - 8, &v, 16);
+        return;
+    }
+    if (n >= 4) {
+        const Pixels4 v = {c, c, c, c};
+        std::memcpy(p, &v, 8);
+        std::memcpy(p + n - 4, &v, 8);
+        return;
+    }
+    for (size_t i = 0; i < n; ++i) p[i] = c;
+}
 
 int Outcode(int x, int y, const RasterView* v)
 {
@@ -88,8 +125,7 @@ void SolidSpan(int xl, int xr, int y, uint16_t c, const RasterView* v)
     if (y < 0 || y >= v->height || xr < 0 || xl >= v->width) return;
     xl = std::max(xl, 0);
     xr = std::min(xr, v->width - 1);
-    uint16_t* row = gfx_Row(v, y);
-    std::fill(row + xl, row + xr + 1, c);
+    FillRun(gfx_Row(v, y) + xl, (size_t)(xr - xl + 1), c);
 }
 
 struct PatternFill {
@@ -108,10 +144,16 @@ void PatternSpan(int xl, int xr, int y, const PatternFill& p, const RasterView* 
 }
 
 // Scan conversion of a closed ring (first point = last point). Spans are handed to fn.
+//
+// The edges are sorted once by their top row. The active edges live at the front of the same
+// pool: an edge is moved there from the sorted part when its top row comes, and since every
+// edge moved came from at or beyond the next unread slot, the two parts never meet. The spans
+// of a row pair up the active edges in order of x, so only that order matters, never which of
+// two edges at the same x comes first; the order is restored by an insertion sort each row,
+// which costs one pass while the edges keep their order (the common case).
 template <typename SpanFn>
 void ScanRing(const GfxPoint* ring, int n, Edge* pool, SpanFn fn)
 {
-    Edge* table = nullptr;
     int used = 0;
     for (int i = 0; i < n; ++i) {
         GfxPoint a = ring[i], b = ring[(i + 1) % n];
@@ -135,52 +177,34 @@ void ScanRing(const GfxPoint* ring, int n, Edge* pool, SpanFn fn)
         e->remaining = dy;
     }
     if (used == 0) return;
-    // The edge table in order of top row, then x: sorted once, then linked in that order.
-    std::sort(pool, pool + used,
-              [](const Edge& a, const Edge& b) { return a.yTop != b.yTop ? a.yTop < b.yTop : a.x < b.x; });
-    for (int i = 0; i < used; ++i) pool[i].next = i + 1 < used ? &pool[i + 1] : nullptr;
-    table = pool;
-    Edge* active = nullptr;
-    for (int y = table->yTop; table || active; ++y) {
-        while (table && table->yTop == y) {
-            Edge* e = table;
-            table = table->next;
-            Edge** link = &active;
-            while (*link && (*link)->x < e->x) link = &(*link)->next;
-            e->next = *link;
-            *link = e;
+    std::sort(pool, pool + used, [](const Edge& a, const Edge& b) { return a.yTop < b.yTop; });
+    int active = 0, next = 0;
+    for (int y = pool[0].yTop; next < used || active > 0; ++y) {
+        if (active == 0) y = pool[next].yTop;  // rows between two parts of the ring hold nothing
+        while (next < used && pool[next].yTop == y) pool[active++] = pool[next++];
+        for (int i = 1; i < active; ++i) {
+            if (pool[i].x >= pool[i - 1].x) continue;
+            const Edge e = pool[i];
+            int j = i;
+            for (; j > 0 && pool[j - 1].x > e.x; --j) pool[j] = pool[j - 1];
+            pool[j] = e;
         }
-        for (Edge* l = active; l && l->next; l = l->next->next)
-            if (l->next->x > l->x) fn(l->x, l->next->x, y);
-        for (Edge** link = &active; *link;) {
-            Edge* e = *link;
-            if (e->remaining == 1) {
-                *link = e->next;
-                continue;
+        for (int i = 0; i + 1 < active; i += 2)
+            if (pool[i + 1].x > pool[i].x) fn(pool[i].x, pool[i + 1].x, y);
+        int kept = 0;
+        for (int i = 0; i < active; ++i) {
+            Edge e = pool[i];
+            if (e.remaining == 1) continue;
+            e.remaining--;
+            e.x += e.xStep;
+            e.error += e.remainder;
+            if (e.error > 0) {
+                e.x += e.xDir;
+                e.error -= e.dy;
             }
-            e->remaining--;
-            e->x += e->xStep;
-            e->error += e->remainder;
-            if (e->error > 0) {
-                e->x += e->xDir;
-                e->error -= e->dy;
-            }
-            link = &e->next;
+            pool[kept++] = e;
         }
-        // Exchange sort by x: the list is short and nearly in order.
-        for (bool swapped = true; swapped;) {
-            swapped = false;
-            for (Edge** link = &active; *link && (*link)->next; link = &(*link)->next) {
-                Edge* a = *link;
-                Edge* b = a->next;
-                if (b->x < a->x) {
-                    a->next = b->next;
-                    b->next = a;
-                    *link = b;
-                    swapped = true;
-                }
-            }
-        }
+        active = kept;
     }
 }
 
@@ -222,8 +246,25 @@ GfxPoint CrossX(GfxPoint a, GfxPoint b, int X)
 }
 
 // Clips into the scratch ring A; returns the clipped count (0 nothing left, -1 too large).
+// A ring wholly inside the clip rectangle comes out of the four passes as it went in, and one
+// wholly beyond one of its sides comes out empty: most areas of a frame are one or the other.
 int ClipIntoScratch(const GfxPoint* points, int n, const RasterView* v, PolygonScratch* s)
 {
+    int32_t minX = points[0].x, maxX = minX, minY = points[0].y, maxY = minY;
+    for (int i = 1; i < n; ++i) {
+        minX = std::min(minX, points[i].x);
+        maxX = std::max(maxX, points[i].x);
+        minY = std::min(minY, points[i].y);
+        maxY = std::max(maxY, points[i].y);
+    }
+    if (maxX < -1 || maxY < -1 || minX > v->width || minY > v->height) return 0;
+    if (minX >= -1 && minY >= -1 && maxX <= v->width && maxY <= v->height) {
+        std::memcpy(s->ringA, points, (size_t)n * sizeof(GfxPoint));
+        bool closed = points[0].x == points[n - 1].x && points[0].y == points[n - 1].y;
+        if (closed) return n;
+        s->ringA[n] = points[0];
+        return n + 1;
+    }
     return qdx_gfx_ClipPolygonToRect(points, n, s->ringA, s->ringB, kRingCap, v);
 }
 
@@ -304,13 +345,26 @@ void qdx_gfx_RasterDrawLine(int x1, int y1, int x2, int y2, int32_t colour, int 
     int minorDir = steep ? (x2 > x1 ? 1 : -1) : (y2 > y1 ? 1 : -1);
     int error = -major;
     int x = x1, y = y1;
+    if (width == 1) {
+        // Both ends are on the surface after the clip, so every pixel between them is too:
+        // the walk steps a pointer, a row or a pixel at a time.
+        const ptrdiff_t rowStep = v->pitch / 2;
+        const ptrdiff_t majorStep = steep ? rowStep : 1, minorStep = steep ? minorDir : minorDir * rowStep;
+        uint16_t* p = gfx_Row(v, y) + x;
+        for (int i = 0; i < major; ++i) {
+            *p = c;
+            p += majorStep;
+            error += 2 * minor;
+            if (error >= 0) {
+                p += minorStep;
+                error -= 2 * major;
+            }
+        }
+        return;
+    }
     int q = width >> 2;  // a quarter of the width, as the dots have always been placed
     for (int i = 0; i < major; ++i) {
-        if (width == 1) {
-            if (Inside(v, x, y)) Put(v, x, y, c);
-        } else {
-            qdx_gfx_RasterWideDot(x - q, y - q, width, colour, v);
-        }
+        qdx_gfx_RasterWideDot(x - q, y - q, width, colour, v);
         if (steep) ++y; else ++x;
         error += 2 * minor;
         if (error >= 0) {
@@ -335,11 +389,12 @@ void qdx_gfx_RasterHLine(int x1, int x2, int y, int32_t colour, int w, const Ras
     if (xl >= v->width || xr < 0 || y < 0 || y > v->height - 1) return;
     xl = std::max(xl, 0);
     xr = std::min(xr, v->width - 1);
-    uint16_t* row = gfx_Row(v, y);
-    std::fill(row + xl, row + xr + 1, qdx_gfx_DrawColour565((uint32_t)colour));
+    const uint16_t c = qdx_gfx_DrawColour565((uint32_t)colour);
+    const size_t n = (size_t)(xr - xl + 1);
+    FillRun(gfx_Row(v, y) + xl, n, c);
     for (int i = -(w / 2); i <= w / 2 + w % 2 - 1; ++i) {
         if (i == 0 || y + i < 0 || y + i > v->height - 1) continue;
-        std::memcpy(gfx_Row(v, y + i) + xl, row + xl, (size_t)(xr - xl + 1) * 2);
+        FillRun(gfx_Row(v, y + i) + xl, n, c);
     }
 }
 
@@ -351,19 +406,16 @@ void qdx_gfx_RasterVLine(int y1, int y2, int x, int32_t colour, int w, const Ras
     y1 = std::max(y1, 0);
     const uint16_t c = qdx_gfx_DrawColour565((uint32_t)colour);
     int xl = std::max(x - w / 2, 0), xr = std::min(x - w / 2 + w - 1, v->width - 1);
-    for (int y = y1; y <= y2; ++y) {
-        uint16_t* row = gfx_Row(v, y);
-        for (int xx = xl; xx <= xr; ++xx) row[xx] = c;
-    }
+    if (xr < xl) return;
+    for (int y = y1; y <= y2; ++y) FillRun(gfx_Row(v, y) + xl, (size_t)(xr - xl + 1), c);
 }
 
 void qdx_gfx_RasterWideDot(int x, int y, int side, int32_t colour, const RasterView* v)
 {
     if (!v || !v->pixels || side < 2 || side > 19 || x < 0 || y < 0) return;
     if (x + side - 1 >= v->width || y + side - 1 >= v->height) return;
-    uint16_t* first = gfx_Row(v, y) + x;
-    std::fill(first, first + side, qdx_gfx_DrawColour565((uint32_t)colour));
-    for (int i = 1; i < side; ++i) std::memcpy(gfx_Row(v, y + i) + x, first, (size_t)side * 2);
+    const uint16_t c = qdx_gfx_DrawColour565((uint32_t)colour);
+    for (int i = 0; i < side; ++i) FillRun(gfx_Row(v, y + i) + x, (size_t)side, c);
 }
 
 // Rows and columns outside the rectangle are never written, even when it is thinner than
@@ -378,7 +430,7 @@ void qdx_gfx_RasterRect(int left, int top, int right, int bottom, int penWidth, 
     const uint16_t pc = qdx_gfx_DrawColour565((uint32_t)pen), fc = qdx_gfx_DrawColour565((uint32_t)fill);
     const size_t n = (size_t)(right - left + 1);
     uint16_t* penRow = gfx_Row(v, top) + left;
-    std::fill(penRow, penRow + n, pc);
+    FillRun(penRow, n, pc);
     bool hasMid = top + w <= bottom - w;
     uint16_t* midRow = hasMid ? gfx_Row(v, top + w) + left : nullptr;
     if (midRow) {
@@ -399,9 +451,12 @@ void qdx_gfx_RasterFill(uint8_t r, uint8_t g, uint8_t b, const RasterView* v)
 {
     if (!v || !v->pixels || v->width <= 0 || v->height <= 0) return;
     uint16_t c = (uint16_t)(((r >> 3) << 11) | ((g >> 3) << 6) | (b >> 3));
-    uint16_t* first = gfx_Row(v, 0);
-    std::fill(first, first + v->width, c);
-    for (int y = 1; y < v->height; ++y) std::memcpy(gfx_Row(v, y), first, (size_t)v->width * 2);
+    // Rows that follow each other without a gap are one run.
+    if (v->pitch == 2 * v->width) {
+        FillRun(v->pixels, (size_t)v->width * (size_t)v->height, c);
+        return;
+    }
+    for (int y = 0; y < v->height; ++y) FillRun(gfx_Row(v, y), (size_t)v->width, c);
 }
 
 int qdx_gfx_ClipPolygonToRect(const GfxPoint* points, int n, GfxPoint* out, GfxPoint* work, int cap,

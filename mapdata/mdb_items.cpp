@@ -6,8 +6,13 @@
 // pointer is formed.
 #include "mapdata/mdb_items.h"
 
+#include <climits>
+
 #include "base/qdx_bytes.h"
+#include "mapdata/geo.h"
 #include "mapdata/mdb_blocks.h"
+#include "mapdata/mdb_format.h"
+#include "mapdata/mdb_internal.h"
 
 namespace {
 
@@ -16,18 +21,45 @@ bool Fits(const TileLayerView* v, const uint8_t* p, uint64_t n)
     return p >= v->block && (uint64_t)(p - v->block) + n <= v->length;
 }
 
-void DecodePoints(const TileLayerView* v, const uint8_t* p, int n, MdbPartBuffers* b, MdbLayerPart* o)
+// The view's packing in locals, so that the per-point loop reads no view fields and calls
+// nothing.
+struct Unpacker {
+    int32_t x0, x1, y0, y1, xUnit, yUnit, shift;
+
+    explicit Unpacker(const TileLayerView* v)
+        : x0(v->x0), x1(v->x1), y0(v->y0), y1(v->y1), xUnit(v->xUnit), yUnit(v->yUnit), shift(v->shift)
+    {
+    }
+    void Point(const uint8_t* p, int32_t* x, int32_t* y) const
+    {
+        *x = qdx_mdb_UnpackCoord(x0, x1, xUnit, shift, qdx_core_GetLeU16(p));
+        *y = qdx_mdb_UnpackCoord(y0, y1, yUnit, shift, qdx_core_GetLeU16(p + 2));
+    }
+};
+
+// The packing is copied into locals first: the stores into the buffer could otherwise alias
+// it, and every point would read it again.
+void DecodePoints(const Unpacker& u, const uint8_t* p, int n, MdbPartBuffers* b, MdbLayerPart* o)
 {
-    for (int i = 0; i < n; i++)
-        qdx_mdb_DecodeBlockPoint(v, qdx_core_GetLeU16(p + 4 * i), qdx_core_GetLeU16(p + 4 * i + 2), &b->xy[2 * i],
-                                 &b->xy[2 * i + 1]);
-    o->xy = b->xy;
+    const int32_t x0 = u.x0, x1 = u.x1, y0 = u.y0, y1 = u.y1, xUnit = u.xUnit, yUnit = u.yUnit, shift = u.shift;
+    int32_t* xy = b->xy;
+    for (int i = 0; i < n; i++, p += 4) {
+        xy[2 * i] = qdx_mdb_UnpackCoord(x0, x1, xUnit, shift, qdx_core_GetLeU16(p));
+        xy[2 * i + 1] = qdx_mdb_UnpackCoord(y0, y1, yUnit, shift, qdx_core_GetLeU16(p + 2));
+    }
+    o->xy = xy;
 }
 
-void DecodeBox(const TileLayerView* v, const uint8_t* p, int32_t* x0, int32_t* y0, int32_t* x1, int32_t* y1)
+struct Box {
+    int32_t minX, minY, maxX, maxY;
+};
+
+Box DecodeBox(const Unpacker& u, const uint8_t* p)
 {
-    qdx_mdb_DecodeBlockPoint(v, qdx_core_GetLeU16(p), qdx_core_GetLeU16(p + 2), x0, y0);
-    qdx_mdb_DecodeBlockPoint(v, qdx_core_GetLeU16(p + 4), qdx_core_GetLeU16(p + 6), x1, y1);
+    Box b;
+    u.Point(p, &b.minX, &b.minY);
+    u.Point(p + 4, &b.maxX, &b.maxY);
+    return b;
 }
 
 void CopyName(const uint8_t* t, int chars, MdbPartBuffers* b, MdbLayerPart* o)
@@ -38,10 +70,147 @@ void CopyName(const uint8_t* t, int chars, MdbPartBuffers* b, MdbLayerPart* o)
     o->name = b->name;
 }
 
+// What stays the same over the walk of one tile's layer.
+struct Walk {
+    const TileLayerView* v;
+    Unpacker u;
+    GeoRect keep;  // the whole plane when every part is wanted
+
+    Walk(const TileLayerView* view, const GeoRect* k)
+        : v(view), u(view), keep(k ? *k : GeoRect{INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX})
+    {
+    }
+    // The same test as the drawer's (both bounds inside, so an inverted box behaves alike).
+    bool Misses(const Box& b) const
+    {
+        return b.maxX < keep.xMin || keep.xMax < b.minX || b.maxY < keep.yMin || keep.yMax < b.minY;
+    }
+};
+
+void PartBox(const Unpacker& u, const uint8_t* p, int32_t* minX, int32_t* minY, int32_t* maxX, int32_t* maxY)
+{
+    Box b = DecodeBox(u, p);
+    *minX = b.minX, *minY = b.minY, *maxX = b.maxX, *maxY = b.maxY;
+}
+
+enum class Decoded { kStop, kVisit, kPassOver };
+
+// The fields every kind sets alike, and the box.
+void Begin(const TileLayerView* v, const uint8_t* part, const Box& box, int32_t count, MdbLayerPart* o)
+{
+    o->kind = v->itemKind;
+    o->classCode = (int32_t)v->itemMore[0];
+    o->attr = 0;
+    o->oneWay = 0;
+    o->roadFlags = 0;
+    o->link = 0;
+    o->tile = v->tile;
+    o->offset = (int32_t)(part - v->block);
+    o->xy = nullptr;
+    o->name = nullptr;
+    o->count = count;
+    o->minX = box.minX, o->minY = box.minY, o->maxX = box.maxX, o->maxY = box.maxY;
+}
+
+// A part is checked whole against its block (header, point run, name) before it is passed
+// over for its box, so a damaged part ends its item's walk whether or not it is in view;
+// only a part that is visited has its fields filled.
+Decoded Decode(const Walk& w, const uint8_t* part, MdbPartBuffers* b, MdbLayerPart* o)
+{
+    const TileLayerView* v = w.v;
+    switch (v->itemKind) {
+    case MDB_KIND_AREA:
+    case MDB_KIND_LINE: {
+        if (!Fits(v, part, MDB_AP_HEADER_BYTES)) return Decoded::kStop;
+        int n = qdx_core_GetLeU16(part + MDB_AP_COUNT);
+        Box box = DecodeBox(w.u, part + MDB_AP_BBOX);
+        // A part longer than the maximum goes out without points; the drawer refuses it with
+        // its own code.
+        bool points = n <= MDB_MAX_PART_POINTS;
+        if (points && !Fits(v, part + MDB_AP_POINTS, 4ull * n)) return Decoded::kStop;
+        if (w.Misses(box)) return Decoded::kPassOver;
+        Begin(v, part, box, n, o);
+        if (points) DecodePoints(w.u, part + MDB_AP_POINTS, n, b, o);
+        return Decoded::kVisit;
+    }
+    case MDB_KIND_NAMED_POINT: {
+        if (!Fits(v, part, MDB_NP_HEADER_BYTES)) return Decoded::kStop;
+        int bytes = qdx_core_GetLeU16(part + MDB_NP_NAME_BYTES);
+        if (!Fits(v, part + MDB_NP_NAME, (uint64_t)bytes)) return Decoded::kStop;
+        Box box;
+        w.u.Point(part + MDB_NP_POS, &box.minX, &box.minY);
+        box.maxX = box.minX, box.maxY = box.minY;
+        if (w.Misses(box)) return Decoded::kPassOver;
+        Begin(v, part, box, 1, o);
+        b->xy[0] = box.minX, b->xy[1] = box.minY;
+        o->xy = b->xy;
+        o->classCode = (int32_t)qdx_core_GetLeU32(part + MDB_NP_CLASS);
+        o->attr = v->itemMore[1];
+        CopyName(part + MDB_NP_NAME, bytes / 2, b, o);
+        return Decoded::kVisit;
+    }
+    case MDB_KIND_ROAD: {
+        if (!Fits(v, part, MDB_ROAD_RECORD_BYTES) || !v->points) return Decoded::kStop;
+        int n = qdx_core_GetLeU16(part + MDB_RR_POINTS);
+        uint32_t pointOfs = qdx_core_GetLeU32(part + MDB_RR_POINT_OFS);
+        Box box = DecodeBox(w.u, part + MDB_RR_BBOX);
+        bool points = n <= MDB_MAX_PART_POINTS;
+        if (points && !Fits(v, v->points + pointOfs, 4ull * n)) return Decoded::kStop;
+        if (w.Misses(box)) return Decoded::kPassOver;
+        Begin(v, part, box, n, o);
+        uint32_t flags = qdx_core_GetLeU32(part + MDB_RR_FLAGS);
+        o->roadFlags = flags;
+        o->link = qdx_core_GetLeU16(part + MDB_RR_ID);
+        o->attr = flags & 0xF00F;  // name kind and road form
+        o->oneWay = (int32_t)((flags >> MDB_RF_ONEWAY_SHIFT) & 3);
+        if (!points) return Decoded::kVisit;
+        DecodePoints(w.u, v->points + pointOfs, n, b, o);
+        int16_t nameOfs = qdx_core_GetLeS16(part + MDB_RR_NAME_OFS);
+        int nameLen = part[MDB_RR_NAME_LEN];
+        if (nameOfs >= 0 && v->texts && nameLen > 0) {
+            const uint8_t* t = v->texts + nameOfs;
+            int chars = nameLen < MDB_PART_NAME_CHARS ? nameLen : MDB_PART_NAME_CHARS;
+            if (Fits(v, t, 2ull * chars)) CopyName(t, chars, b, o);
+        }
+        return Decoded::kVisit;
+    }
+    case MDB_KIND_POI: {
+        // A point of interest: its exact place, its category as its class and its name.
+        if (!Fits(v, part, MDB_POI_RECORD_BYTES)) return Decoded::kStop;
+        Box box;
+        box.minX = box.maxX = qdx_core_GetLeS32(part + MDB_POI_X);
+        box.minY = box.maxY = qdx_core_GetLeS32(part + MDB_POI_Y);
+        if (w.Misses(box)) return Decoded::kPassOver;
+        Begin(v, part, box, 1, o);
+        b->xy[0] = box.minX, b->xy[1] = box.minY;
+        o->xy = b->xy;
+        o->classCode = (int32_t)qdx_core_GetLeU32(part + MDB_POI_CATEGORY);
+        TileLayerView at = *v;
+        at.part = part;
+        if (qdx_mdb_GetItemText(&at, b->name, MDB_PART_NAME_CHARS + 1) > 0) o->name = b->name;
+        return Decoded::kVisit;
+    }
+    case MDB_KIND_WARNING: {
+        // A warning point: its exact place and its name.
+        if (!Fits(v, part, MDB_WARN_RECORD_BYTES)) return Decoded::kStop;
+        Box box;
+        box.minX = box.maxX = qdx_core_GetLeS32(part + MDB_WARN_X);
+        box.minY = box.maxY = qdx_core_GetLeS32(part + MDB_WARN_Y);
+        if (w.Misses(box)) return Decoded::kPassOver;
+        Begin(v, part, box, 1, o);
+        b->xy[0] = box.minX, b->xy[1] = box.minY;
+        o->xy = b->xy;
+        return Decoded::kVisit;
+    }
+    default: return Decoded::kStop;
+    }
+}
+
 }  // namespace
 
 bool qdx_mdb_DecodeLayerPart(const TileLayerView* v, const uint8_t* part, MdbPartBuffers* b, MdbLayerPart* o)
 {
+    // A refused part leaves the item's own fields and no points.
     o->kind = v->itemKind;
     o->classCode = (int32_t)v->itemMore[0];
     o->attr = 0;
@@ -52,88 +221,11 @@ bool qdx_mdb_DecodeLayerPart(const TileLayerView* v, const uint8_t* part, MdbPar
     o->offset = part && v->block ? (int32_t)(part - v->block) : 0;
     o->xy = nullptr;
     o->name = nullptr;
-    switch (v->itemKind) {
-    case MDB_KIND_AREA:
-    case MDB_KIND_LINE: {
-        if (!Fits(v, part, MDB_AP_HEADER_BYTES)) return false;
-        int n = qdx_core_GetLeU16(part + MDB_AP_COUNT);
-        o->count = n;
-        DecodeBox(v, part + MDB_AP_BBOX, &o->minX, &o->minY, &o->maxX, &o->maxY);
-        if (n > MDB_MAX_PART_POINTS) return true;  // the drawer refuses it with its own code
-        if (!Fits(v, part + MDB_AP_POINTS, 4ull * n)) return false;
-        DecodePoints(v, part + MDB_AP_POINTS, n, b, o);
-        return true;
-    }
-    case MDB_KIND_NAMED_POINT: {
-        if (!Fits(v, part, MDB_NP_HEADER_BYTES)) return false;
-        int bytes = qdx_core_GetLeU16(part + MDB_NP_NAME_BYTES);
-        if (!Fits(v, part + MDB_NP_NAME, (uint64_t)bytes)) return false;
-        qdx_mdb_DecodeBlockPoint(v, qdx_core_GetLeU16(part + MDB_NP_POS), qdx_core_GetLeU16(part + MDB_NP_POS + 2),
-                                 &b->xy[0], &b->xy[1]);
-        o->xy = b->xy;
-        o->count = 1;
-        o->minX = o->maxX = b->xy[0];
-        o->minY = o->maxY = b->xy[1];
-        o->classCode = (int32_t)qdx_core_GetLeU32(part + MDB_NP_CLASS);
-        o->attr = v->itemMore[1];
-        CopyName(part + MDB_NP_NAME, bytes / 2, b, o);
-        return true;
-    }
-    case MDB_KIND_ROAD: {
-        if (!Fits(v, part, MDB_ROAD_RECORD_BYTES) || !v->points) return false;
-        int n = qdx_core_GetLeU16(part + MDB_RR_POINTS);
-        uint32_t flags = qdx_core_GetLeU32(part + MDB_RR_FLAGS);
-        uint32_t pointOfs = qdx_core_GetLeU32(part + MDB_RR_POINT_OFS);
-        int16_t nameOfs = qdx_core_GetLeS16(part + MDB_RR_NAME_OFS);
-        int nameLen = part[MDB_RR_NAME_LEN];
-        o->count = n;
-        o->roadFlags = flags;
-        o->link = qdx_core_GetLeU16(part + MDB_RR_ID);
-        o->attr = flags & 0xF00F;  // name kind and road form
-        o->oneWay = (int32_t)((flags >> MDB_RF_ONEWAY_SHIFT) & 3);
-        DecodeBox(v, part + MDB_RR_BBOX, &o->minX, &o->minY, &o->maxX, &o->maxY);
-        if (n > MDB_MAX_PART_POINTS) return true;
-        if (!Fits(v, v->points + pointOfs, 4ull * n)) return false;
-        DecodePoints(v, v->points + pointOfs, n, b, o);
-        if (nameOfs >= 0 && v->texts && nameLen > 0) {
-            const uint8_t* t = v->texts + nameOfs;
-            int chars = nameLen < MDB_PART_NAME_CHARS ? nameLen : MDB_PART_NAME_CHARS;
-            if (Fits(v, t, 2ull * chars)) CopyName(t, chars, b, o);
-        }
-        return true;
-    }
-    case MDB_KIND_POI: {
-        // A point of interest: its exact place, its category as its class and its name.
-        if (!Fits(v, part, MDB_POI_RECORD_BYTES)) return false;
-        b->xy[0] = qdx_core_GetLeS32(part + MDB_POI_X);
-        b->xy[1] = qdx_core_GetLeS32(part + MDB_POI_Y);
-        o->xy = b->xy;
-        o->count = 1;
-        o->minX = o->maxX = b->xy[0];
-        o->minY = o->maxY = b->xy[1];
-        o->classCode = (int32_t)qdx_core_GetLeU32(part + MDB_POI_CATEGORY);
-        TileLayerView at = *v;
-        at.part = part;
-        if (qdx_mdb_GetItemText(&at, b->name, MDB_PART_NAME_CHARS + 1) > 0) o->name = b->name;
-        return true;
-    }
-    case MDB_KIND_WARNING: {
-        // A warning point: its exact place and its name.
-        if (!Fits(v, part, MDB_WARN_RECORD_BYTES)) return false;
-        b->xy[0] = qdx_core_GetLeS32(part + MDB_WARN_X);
-        b->xy[1] = qdx_core_GetLeS32(part + MDB_WARN_Y);
-        o->xy = b->xy;
-        o->count = 1;
-        o->minX = o->maxX = b->xy[0];
-        o->minY = o->maxY = b->xy[1];
-        return true;
-    }
-    default: return false;
-    }
+    return Decode(Walk(v, nullptr), part, b, o) == Decoded::kVisit;
 }
 
-int32_t qdx_mdb_VisitLayerParts(MapDataStore* store, TileId tile, int32_t layer, int32_t maxItems, MdbPartBuffers* b,
-                                MdbPartVisitor visit, void* user)
+int32_t qdx_mdb_VisitLayerPartsInRect(MapDataStore* store, TileId tile, int32_t layer, int32_t maxItems,
+                                      const GeoRect* keep, MdbPartBuffers* b, MdbPartVisitor visit, void* user)
 {
     if (!b || !visit) return 0;
     TileLayerView v;
@@ -142,11 +234,14 @@ int32_t qdx_mdb_VisitLayerParts(MapDataStore* store, TileId tile, int32_t layer,
     qdx_mdb_LayerItemCount(&v, &items);
     int32_t rc = 0;
     if (items >= 1 && items <= maxItems && v.block) {
+        const Walk w(&v, keep);
+        MdbLayerPart o{};
         for (int32_t i = 0; i < items && rc == 0; i++) {
-            if (qdx_mdb_LayerItemAt(i, &v) != MDB_OK) break;
-            while (const uint8_t* part = qdx_mdb_LayerNextPart(&v)) {
-                MdbLayerPart o{};
-                if (!qdx_mdb_DecodeLayerPart(&v, part, b, &o)) break;
+            if (qdx_mdb_SelectItem(i, &v) != MDB_OK) break;
+            while (const uint8_t* part = qdx_mdb_StepPart(&v)) {
+                Decoded d = Decode(w, part, b, &o);
+                if (d == Decoded::kStop) break;
+                if (d == Decoded::kPassOver) continue;
                 rc = visit(user, &o);
                 if (rc) break;
             }
@@ -156,6 +251,12 @@ int32_t qdx_mdb_VisitLayerParts(MapDataStore* store, TileId tile, int32_t layer,
     return rc;
 }
 
+int32_t qdx_mdb_VisitLayerParts(MapDataStore* store, TileId tile, int32_t layer, int32_t maxItems, MdbPartBuffers* b,
+                                MdbPartVisitor visit, void* user)
+{
+    return qdx_mdb_VisitLayerPartsInRect(store, tile, layer, maxItems, nullptr, b, visit, user);
+}
+
 bool qdx_mdb_GetPartBox(const TileLayerView* v, int32_t* minX, int32_t* minY, int32_t* maxX, int32_t* maxY)
 {
     if (!v || !v->block || !v->part) return false;
@@ -163,16 +264,16 @@ bool qdx_mdb_GetPartBox(const TileLayerView* v, int32_t* minX, int32_t* minY, in
     switch (v->itemKind) {
     case MDB_KIND_ROAD:
         if (!Fits(v, p, MDB_ROAD_RECORD_BYTES)) return false;
-        DecodeBox(v, p + MDB_RR_BBOX, minX, minY, maxX, maxY);
+        PartBox(Unpacker(v), p + MDB_RR_BBOX, minX, minY, maxX, maxY);
         return true;
     case MDB_KIND_AREA:
     case MDB_KIND_LINE:
         if (!Fits(v, p, MDB_AP_HEADER_BYTES)) return false;
-        DecodeBox(v, p + MDB_AP_BBOX, minX, minY, maxX, maxY);
+        PartBox(Unpacker(v), p + MDB_AP_BBOX, minX, minY, maxX, maxY);
         return true;
     case MDB_KIND_NAMED_POINT:
         if (!Fits(v, p, MDB_NP_HEADER_BYTES)) return false;
-        qdx_mdb_DecodeBlockPoint(v, qdx_core_GetLeU16(p + MDB_NP_POS), qdx_core_GetLeU16(p + MDB_NP_POS + 2), minX, minY);
+        Unpacker(v).Point(p + MDB_NP_POS, minX, minY);
         *maxX = *minX;
         *maxY = *minY;
         return true;

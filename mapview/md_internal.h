@@ -121,6 +121,12 @@ int32_t qdx_md_ScreenToWorld(const ViewTransform* view, int32_t sx, int32_t sy, 
 int32_t qdx_md_RotatePoint(const ViewTransform* view, int32_t x, int32_t y, int32_t* gx, int32_t* gy);
 int32_t qdx_md_ProjectPerspective(const ViewTransform* view, int32_t gx, int32_t gy, int32_t* sx,
                                   int32_t* sy);
+// Many points at once, each exactly as the one-point calls give it: the ground points of
+// qdx_md_RotatePoint (x, y pairs), and the screen points of qdx_md_WorldToScreen.
+void qdx_md_RotatePoints(const ViewTransform* view, const int32_t* xy, int count, int32_t* gxy);
+void qdx_md_ProjectFlatPoints(const ViewTransform* view, const int32_t* xy, int count, GfxPoint* out);
+// Ground points (x, y pairs) through the perspective, each as qdx_md_ProjectPerspective gives it.
+void qdx_md_ProjectGroundPoints(const ViewTransform* view, const int32_t* gxy, int count, GfxPoint* out);
 // The three view modes one by one (the two above pick by the view's mode): north up,
 // rotated by the heading, and 3D, whose steps are the ground point (rotate) and the
 // perspective (project); the precise 3D path keeps the ground point in doubles.

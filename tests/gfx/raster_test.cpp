@@ -97,6 +97,43 @@ TEST(RasterBands, HorizontalVerticalAndDots)
     EXPECT_EQ(d.changed(), (Pixels{{7, 7}, {8, 7}, {7, 8}, {8, 8}}));
 }
 
+// Runs are written several pixels a store with an overlapping last store: every length
+// must cover exactly its pixels.
+TEST(RasterBands, RunsOfEveryLengthCoverExactlyTheirPixels)
+{
+    for (int n = 1; n <= 70; ++n) {
+        Canvas c(80, 3);
+        qdx_gfx_RasterHLine(5, 5 + n - 1, 1, kWhite, 1, &c.view);
+        Pixels want;
+        for (int x = 5; x < 5 + n; ++x) want.insert({x, 1});
+        EXPECT_EQ(c.changed(), want) << "run of " << n;
+        EXPECT_TRUE(c.guardIntact()) << "run of " << n;
+    }
+}
+
+// A surface whose rows follow each other without a gap is filled as one run, large ones by
+// copying the first part over the rest: every pixel, and nothing before or after.
+TEST(RasterBands, FillCoversContiguousAndPaddedSurfaces)
+{
+    const uint16_t guard = 0xA5A5, want = 0xF81F;  // full red and blue
+    for (auto [w, h] : std::vector<std::pair<int, int>>{{1, 1}, {7, 3}, {128, 128}, {129, 131}, {800, 480}}) {
+        std::vector<uint16_t> buf((size_t)w * h + 64, guard);
+        RasterView v{w, h, 2 * w, buf.data() + 32};
+        qdx_gfx_RasterFill(0xFF, 0, 0xFF, &v);
+        size_t wrong = 0;
+        for (size_t i = 0; i < buf.size(); ++i) {
+            bool inside = i >= 32 && i < 32 + (size_t)w * h;
+            wrong += buf[i] != (inside ? want : guard);
+        }
+        EXPECT_EQ(wrong, 0u) << w << "x" << h;
+    }
+    Canvas c(300, 70);
+    qdx_gfx_RasterFill(0xFF, 0, 0xFF, &c.view);
+    EXPECT_EQ(c.changed().size(), 300u * 70u);
+    EXPECT_EQ(c.at(299, 69), want);
+    EXPECT_TRUE(c.guardIntact());
+}
+
 TEST(RasterRect, BorderFillAndLimits)
 {
     Canvas c(10, 10);
