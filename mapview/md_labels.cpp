@@ -49,11 +49,12 @@ void RemoveLabel(MapViewState* mv, int list, int index)
     mv->labelCount[list] = (int16_t)(n - 1);
 }
 
-// FNV-1a over a label's kept text: equal texts have equal hashes.
+// A hash of a label's kept text: equal texts have equal hashes. A rotate and an xor a
+// character keep it cheap; a collision only costs one full comparison.
 uint32_t TextHash(const uint16_t* t)
 {
-    uint32_t h = 2166136261u;
-    for (; *t; ++t) h = (h ^ *t) * 16777619u;
+    uint32_t h = 0;
+    for (; *t; ++t) h = std::rotl(h, 5) ^ *t;
     return h;
 }
 
@@ -111,11 +112,12 @@ template <class Visit>
 bool VisitNearLabels(const MdLabelIndex* ix, int list, int32_t x1, int32_t y1, int32_t x2, int32_t y2, Visit&& visit)
 {
     uint64_t near[MD_LABEL_MASK_WORDS] = {};
+    const int words = (ix->count[list] + 63) >> 6;  // the words that hold labels
     const CellSpan c = CellsOf(x1, y1, x2, y2);
     for (int row = c.r0; row <= c.r1; row++)
         for (int col = c.c0; col <= c.c1; col++)
-            for (int w = 0; w < MD_LABEL_MASK_WORDS; w++) near[w] |= ix->cells[list][row * MD_LABEL_GRID_COLS + col][w];
-    for (int w = 0; w < MD_LABEL_MASK_WORDS; w++)
+            for (int w = 0; w < words; w++) near[w] |= ix->cells[list][row * MD_LABEL_GRID_COLS + col][w];
+    for (int w = 0; w < words; w++)
         for (uint64_t m = near[w]; m; m &= m - 1)
             if (visit(w * 64 + std::countr_zero(m))) return true;
     return false;
@@ -343,10 +345,18 @@ PlacedLabel* qdx_md_AddPointLabel(const ViewTransform* view, int32_t sx, int32_t
     if (!ix) return PlaceLabelByScan(mv, list, x1, y1, x2, y2, kept, sizeCode, iconFlag, classCode);
     // The same name is shown once, whether as a point or as a road.
     const uint32_t hash = TextHash(kept);
-    for (int i = 0; i < mv->labelCount[0]; i++)
-        if (ix->textHash[i] == hash && mv->labels[0][i].pointFlag &&
-            qdx_md_CompareWideText(mv->labels[0][i].text, kept) == 0)
-            return nullptr;
+    // Eight hashes a step, without a branch each: few of them ever match.
+    static_assert(MD_MAX_MAP_LABELS % 8 == 0);
+    const int n0 = mv->labelCount[0];
+    for (int i0 = 0; i0 < n0; i0 += 8) {
+        unsigned match = 0;
+        for (int j = 0; j < 8; j++) match |= (unsigned)(ix->textHash[i0 + j] == hash) << j;
+        for (; match; match &= match - 1) {
+            const int i = i0 + std::countr_zero(match);
+            if (i < n0 && mv->labels[0][i].pointFlag && qdx_md_CompareWideText(mv->labels[0][i].text, kept) == 0)
+                return nullptr;
+        }
+    }
     int slot = -1;
     bool removed = false;
     if (list == 0) {
