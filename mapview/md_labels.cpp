@@ -332,9 +332,11 @@ PlacedLabel* qdx_md_AddPointLabel(const ViewTransform* view, int32_t sx, int32_t
     int list = pointList ? 0 : 1;
     if (mv->labelCount[list] >= MD_MAX_MAP_LABELS) return nullptr;
     uint8_t iconFlag = (uint8_t)qdx_md_HasClassIcon(classCode);
-    uint16_t measured[41];
-    int32_t w = 0, h = 0;
-    qdx_md_MeasureLabelText(text, sizeCode, measured, (int)sizeof(measured), &w, &h);
+    // The width of the first 40 characters, as qdx_md_MeasureLabelText gives it, without
+    // the copy it makes.
+    const int pixelSize = qdx_md_FontPixelSize(sizeCode);
+    int32_t w = 0, h = pixelSize;
+    for (int i = 0; i < 40 && text[i]; i++) w += text[i] < 256 ? pixelSize / 2 : pixelSize;
     int32_t icon = qdx_md_GetSymbolSize(0, nullptr, nullptr);
     MdRect r;
     qdx_md_BuildLabelRect(&r, w, h, sx, sy, icon, list == 0 && iconFlag);
@@ -578,6 +580,7 @@ void qdx_md_DrawLabels(int surface, const ViewTransform* view, const MdRect* vie
     if (!mv || !view || !viewRect || !sink) return;
     const MapDisplayOptions* o = qdx_md_Options(mv);
     const PlacedLabel* drawn[2 * MD_MAX_MAP_LABELS];
+    uint32_t drawnHash[2 * MD_MAX_MAP_LABELS];
     int drawnCount = 0;
     for (int list = 0; list < 2; list++)
         for (int i = 0; i < mv->labelCount[list]; i++) {
@@ -590,10 +593,19 @@ void qdx_md_DrawLabels(int surface, const ViewTransform* view, const MdRect* vie
             if (!qdx_md_RectsMeet(r.left, r.top, r.right, r.bottom, viewRect->left, viewRect->top, viewRect->right,
                                   viewRect->bottom))
                 continue;
-            if (qdx_md_IsLabelTextPlaced(l.text, drawn, drawnCount) ||
-                qdx_md_OverlapsDrawnLabel(&r, drawn, drawnCount, dx, dy))
-                continue;
+            // A text drawn already, or a drawn rectangle met (one pixel smaller on every side,
+            // so touching is fine): one pass over the drawn labels, their texts compared only
+            // where the hashes agree.
+            const uint32_t hash = TextHash(l.text);
+            bool hidden = false;
+            for (int k = 0; k < drawnCount && !hidden; k++) {
+                const PlacedLabel& d = *drawn[k];
+                hidden = (drawnHash[k] == hash && qdx_md_CompareWideText(d.text, l.text) == 0) ||
+                         qdx_md_RectsMeet(d.x1 + 1, d.y1 + 1, d.x2 - 1, d.y2 - 1, l.x1, l.y1, l.x2, l.y2);
+            }
+            if (hidden) continue;
             l.drawn = 1;
+            drawnHash[drawnCount] = hash;
             drawn[drawnCount++] = &l;
             int32_t tx = x1, ty = y1;
             if (l.pointFlag) {
