@@ -389,12 +389,11 @@ void qdx_gfx_RasterHLine(int x1, int x2, int y, int32_t colour, int w, const Ras
     if (xl >= v->width || xr < 0 || y < 0 || y > v->height - 1) return;
     xl = std::max(xl, 0);
     xr = std::min(xr, v->width - 1);
-    const uint16_t c = qdx_gfx_DrawColour565((uint32_t)colour);
-    const size_t n = (size_t)(xr - xl + 1);
-    FillRun(gfx_Row(v, y) + xl, n, c);
+    uint16_t* row = gfx_Row(v, y);
+    FillRun(row + xl, (size_t)(xr - xl + 1), qdx_gfx_DrawColour565((uint32_t)colour));
     for (int i = -(w / 2); i <= w / 2 + w % 2 - 1; ++i) {
         if (i == 0 || y + i < 0 || y + i > v->height - 1) continue;
-        FillRun(gfx_Row(v, y + i) + xl, n, c);
+        std::memcpy(gfx_Row(v, y + i) + xl, row + xl, (size_t)(xr - xl + 1) * 2);
     }
 }
 
@@ -414,8 +413,9 @@ void qdx_gfx_RasterWideDot(int x, int y, int side, int32_t colour, const RasterV
 {
     if (!v || !v->pixels || side < 2 || side > 19 || x < 0 || y < 0) return;
     if (x + side - 1 >= v->width || y + side - 1 >= v->height) return;
-    const uint16_t c = qdx_gfx_DrawColour565((uint32_t)colour);
-    for (int i = 0; i < side; ++i) FillRun(gfx_Row(v, y + i) + x, (size_t)side, c);
+    uint16_t* first = gfx_Row(v, y) + x;
+    FillRun(first, (size_t)side, qdx_gfx_DrawColour565((uint32_t)colour));
+    for (int i = 1; i < side; ++i) std::memcpy(gfx_Row(v, y + i) + x, first, (size_t)side * 2);
 }
 
 // Rows and columns outside the rectangle are never written, even when it is thinner than
@@ -451,12 +451,15 @@ void qdx_gfx_RasterFill(uint8_t r, uint8_t g, uint8_t b, const RasterView* v)
 {
     if (!v || !v->pixels || v->width <= 0 || v->height <= 0) return;
     uint16_t c = (uint16_t)(((r >> 3) << 11) | ((g >> 3) << 6) | (b >> 3));
-    // Rows that follow each other without a gap are one run.
+    // Rows that follow each other without a gap are one run, filled by block moves of its
+    // first part; else the first row is built and copied.
     if (v->pitch == 2 * v->width) {
         FillRun(v->pixels, (size_t)v->width * (size_t)v->height, c);
         return;
     }
-    for (int y = 0; y < v->height; ++y) FillRun(gfx_Row(v, y), (size_t)v->width, c);
+    uint16_t* first = gfx_Row(v, 0);
+    FillRun(first, (size_t)v->width, c);
+    for (int y = 1; y < v->height; ++y) std::memcpy(gfx_Row(v, y), first, (size_t)v->width * 2);
 }
 
 int qdx_gfx_ClipPolygonToRect(const GfxPoint* points, int n, GfxPoint* out, GfxPoint* work, int cap,
