@@ -29,7 +29,12 @@ struct Edge {
 // Scratch for one polygon at a time; every drawing call runs on the user-interface thread.
 struct GfxPolygonScratch {
     GfxPoint ringA[kRingCap];
-    GfxPoint ringB[kRingCap];
+    // The clip's second ring; once the clip is done (its result is in ring A) the scan
+    // conversion counts the edges of each top row in the same memory.
+    union {
+        GfxPoint ringB[kRingCap];
+        int32_t rowStarts[2 * kRingCap];
+    };
     Edge edges[kRingCap];  // one per edge of the largest clipped ring
 };
 
@@ -145,22 +150,20 @@ void PatternSpan(int xl, int xr, int y, const PatternFill& p, const RasterView* 
 
 // Scan conversion of a closed ring (first point = last point). Spans are handed to fn.
 //
-// The edges are sorted once by their top row. The active edges live at the front of the same
-// pool: an edge is moved there from the sorted part when its top row comes, and since every
-// edge moved came from at or beyond the next unread slot, the two parts never meet. The spans
-// of a row pair up the active edges in order of x, so only that order matters, never which of
-// two edges at the same x comes first; the order is restored by an insertion sort each row,
-// which costs one pass while the edges keep their order (the common case).
+// The edges are placed in order of their top row as they are made: a first pass counts the
+// edges of each top row in rowStarts (rowCap entries), a second puts each edge after those
+// of the rows above (a ring taller than rowCap rows is sorted instead). The active edges
+// live at the front of the same pool: an edge is moved there from the ordered part when its
+// top row comes, and since every edge moved came from at or beyond the next unread slot, the
+// two parts never meet. The spans of a row pair up the active edges in order of x, so only
+// that order matters, never which of two edges at the same x comes first; the order is
+// restored by an insertion sort each row, which costs one pass while the edges keep their
+// order (the common case).
 template <typename SpanFn>
-void ScanRing(const GfxPoint* ring, int n, Edge* pool, SpanFn fn)
+void ScanRing(const GfxPoint* ring, int n, Edge* pool, int32_t* rowStarts, int rowCap, SpanFn fn)
 {
-    int used = 0;
-    for (int i = 0; i < n; ++i) {
-        GfxPoint a = ring[i], b = ring[(i + 1) % n];
-        GfxPoint top = a.y <= b.y ? a : b, bot = a.y <= b.y ? b : a;
+    auto makeEdge = [](GfxPoint top, GfxPoint bot, Edge* e) {
         int dy = bot.y - top.y;
-        if (dy == 0) continue;
-        Edge* e = &pool[used++];
         e->xDir = bot.x - top.x >= 1 ? 1 : -1;
         e->error = bot.x < top.x ? 1 - dy : 0;
         int h = std::abs(bot.x - top.x);
@@ -175,9 +178,40 @@ void ScanRing(const GfxPoint* ring, int n, Edge* pool, SpanFn fn)
         e->yTop = top.y;
         e->dy = dy;
         e->remaining = dy;
+    };
+    int used = 0, minTop = 0, maxTop = 0;
+    for (int i = 0; i < n; ++i) {
+        GfxPoint a = ring[i], b = ring[(i + 1) % n];
+        if (a.y == b.y) continue;
+        int top = std::min(a.y, b.y);
+        minTop = used ? std::min(minTop, top) : top;
+        maxTop = used ? std::max(maxTop, top) : top;
+        ++used;
     }
     if (used == 0) return;
-    std::sort(pool, pool + used, [](const Edge& a, const Edge& b) { return a.yTop < b.yTop; });
+    const int64_t rows = (int64_t)maxTop - minTop + 1;
+    if (rows < rowCap) {
+        std::fill(rowStarts, rowStarts + rows + 1, 0);
+        for (int i = 0; i < n; ++i) {
+            GfxPoint a = ring[i], b = ring[(i + 1) % n];
+            if (a.y != b.y) rowStarts[std::min(a.y, b.y) - minTop + 1]++;
+        }
+        for (int64_t r = 1; r <= rows; ++r) rowStarts[r] += rowStarts[r - 1];
+        for (int i = 0; i < n; ++i) {
+            GfxPoint a = ring[i], b = ring[(i + 1) % n];
+            if (a.y == b.y) continue;
+            GfxPoint top = a.y < b.y ? a : b, bot = a.y < b.y ? b : a;
+            makeEdge(top, bot, &pool[rowStarts[top.y - minTop]++]);
+        }
+    } else {
+        int k = 0;
+        for (int i = 0; i < n; ++i) {
+            GfxPoint a = ring[i], b = ring[(i + 1) % n];
+            if (a.y == b.y) continue;
+            makeEdge(a.y < b.y ? a : b, a.y < b.y ? b : a, &pool[k++]);
+        }
+        std::sort(pool, pool + used, [](const Edge& x, const Edge& y) { return x.yTop < y.yTop; });
+    }
     int active = 0, next = 0;
     for (int y = pool[0].yTop; next < used || active > 0; ++y) {
         if (active == 0) y = pool[next].yTop;  // rows between two parts of the ring hold nothing
@@ -502,7 +536,8 @@ void PolygonImpl(const GfxPoint* points, int n, int32_t pen, int penWidth, int32
     if (m < 4) return;
     if (fill >= 0) {
         const uint16_t c = qdx_gfx_DrawColour565((uint32_t)fill);
-        ScanRing(s->ringA, m, s->edges, [&](int xl, int xr, int y) { SolidSpan(xl, xr, y, c, v); });
+        ScanRing(s->ringA, m, s->edges, s->rowStarts, 2 * kRingCap,
+                 [&](int xl, int xr, int y) { SolidSpan(xl, xr, y, c, v); });
     }
     if (pen < 0 || pen == fill) return;
     if (seams) {
@@ -545,7 +580,8 @@ void qdx_gfx_RasterFillPolygon(const GfxPoint* points, int n, int32_t pen, int p
     int m = ClipIntoScratch(points, n, v, s);
     if (m < 4) return;
     PatternFill p{patW, patH, pattern};
-    ScanRing(s->ringA, m, s->edges, [&](int xl, int xr, int y) { PatternSpan(xl, xr, y, p, v); });
+    ScanRing(s->ringA, m, s->edges, s->rowStarts, 2 * kRingCap,
+             [&](int xl, int xr, int y) { PatternSpan(xl, xr, y, p, v); });
     if (pen >= 0)
         for (int i = 0; i + 1 < m; ++i)
             qdx_gfx_RasterDrawLine(s->ringA[i].x, s->ringA[i].y, s->ringA[i + 1].x, s->ringA[i + 1].y, pen, penWidth, v);
