@@ -7,7 +7,9 @@
 #include "mapdata/mdb_items.h"
 
 #include "base/qdx_bytes.h"
+#include "mapdata/geo.h"
 #include "mapdata/mdb_blocks.h"
+#include "mapdata/mdb_format.h"
 
 namespace {
 
@@ -16,18 +18,33 @@ bool Fits(const TileLayerView* v, const uint8_t* p, uint64_t n)
     return p >= v->block && (uint64_t)(p - v->block) + n <= v->length;
 }
 
-void DecodePoints(const TileLayerView* v, const uint8_t* p, int n, MdbPartBuffers* b, MdbLayerPart* o)
+// The view's packing in locals, so that the per-point loop reads no view fields and calls
+// nothing.
+struct Unpacker {
+    int32_t x0, x1, y0, y1, xUnit, yUnit, shift;
+
+    explicit Unpacker(const TileLayerView* v)
+        : x0(v->x0), x1(v->x1), y0(v->y0), y1(v->y1), xUnit(v->xUnit), yUnit(v->yUnit), shift(v->shift)
+    {
+    }
+    void Point(const uint8_t* p, int32_t* x, int32_t* y) const
+    {
+        *x = qdx_mdb_UnpackCoord(x0, x1, xUnit, shift, qdx_core_GetLeU16(p));
+        *y = qdx_mdb_UnpackCoord(y0, y1, yUnit, shift, qdx_core_GetLeU16(p + 2));
+    }
+};
+
+void DecodePoints(const Unpacker& u, const uint8_t* p, int n, MdbPartBuffers* b, MdbLayerPart* o)
 {
-    for (int i = 0; i < n; i++)
-        qdx_mdb_DecodeBlockPoint(v, qdx_core_GetLeU16(p + 4 * i), qdx_core_GetLeU16(p + 4 * i + 2), &b->xy[2 * i],
-                                 &b->xy[2 * i + 1]);
-    o->xy = b->xy;
+    int32_t* xy = b->xy;
+    for (int i = 0; i < n; i++) u.Point(p + 4 * i, &xy[2 * i], &xy[2 * i + 1]);
+    o->xy = xy;
 }
 
-void DecodeBox(const TileLayerView* v, const uint8_t* p, int32_t* x0, int32_t* y0, int32_t* x1, int32_t* y1)
+void DecodeBox(const Unpacker& u, const uint8_t* p, int32_t* x0, int32_t* y0, int32_t* x1, int32_t* y1)
 {
-    qdx_mdb_DecodeBlockPoint(v, qdx_core_GetLeU16(p), qdx_core_GetLeU16(p + 2), x0, y0);
-    qdx_mdb_DecodeBlockPoint(v, qdx_core_GetLeU16(p + 4), qdx_core_GetLeU16(p + 6), x1, y1);
+    u.Point(p, x0, y0);
+    u.Point(p + 4, x1, y1);
 }
 
 void CopyName(const uint8_t* t, int chars, MdbPartBuffers* b, MdbLayerPart* o)
@@ -38,9 +55,17 @@ void CopyName(const uint8_t* t, int chars, MdbPartBuffers* b, MdbLayerPart* o)
     o->name = b->name;
 }
 
-}  // namespace
+enum class Decoded { kStop, kVisit, kPassOver };
 
-bool qdx_mdb_DecodeLayerPart(const TileLayerView* v, const uint8_t* part, MdbPartBuffers* b, MdbLayerPart* o)
+// The same test as the drawer's (both bounds inside, so an inverted box behaves alike).
+bool Misses(const GeoRect* keep, const MdbLayerPart* o)
+{
+    return keep && (o->maxX < keep->xMin || keep->xMax < o->minX || o->maxY < keep->yMin || keep->yMax < o->minY);
+}
+
+// A part is checked whole against its block (header, point run, name) before it is passed
+// over for its box, so a damaged part ends its item's walk whether or not it is in view.
+Decoded Decode(const TileLayerView* v, const uint8_t* part, const GeoRect* keep, MdbPartBuffers* b, MdbLayerPart* o)
 {
     o->kind = v->itemKind;
     o->classCode = (int32_t)v->itemMore[0];
@@ -52,35 +77,38 @@ bool qdx_mdb_DecodeLayerPart(const TileLayerView* v, const uint8_t* part, MdbPar
     o->offset = part && v->block ? (int32_t)(part - v->block) : 0;
     o->xy = nullptr;
     o->name = nullptr;
+    const Unpacker u(v);
     switch (v->itemKind) {
     case MDB_KIND_AREA:
     case MDB_KIND_LINE: {
-        if (!Fits(v, part, MDB_AP_HEADER_BYTES)) return false;
+        if (!Fits(v, part, MDB_AP_HEADER_BYTES)) return Decoded::kStop;
         int n = qdx_core_GetLeU16(part + MDB_AP_COUNT);
         o->count = n;
-        DecodeBox(v, part + MDB_AP_BBOX, &o->minX, &o->minY, &o->maxX, &o->maxY);
-        if (n > MDB_MAX_PART_POINTS) return true;  // the drawer refuses it with its own code
-        if (!Fits(v, part + MDB_AP_POINTS, 4ull * n)) return false;
-        DecodePoints(v, part + MDB_AP_POINTS, n, b, o);
-        return true;
+        DecodeBox(u, part + MDB_AP_BBOX, &o->minX, &o->minY, &o->maxX, &o->maxY);
+        // A part longer than the maximum goes out without points; the drawer refuses it with its own code.
+        if (n > MDB_MAX_PART_POINTS) return Misses(keep, o) ? Decoded::kPassOver : Decoded::kVisit;
+        if (!Fits(v, part + MDB_AP_POINTS, 4ull * n)) return Decoded::kStop;
+        if (Misses(keep, o)) return Decoded::kPassOver;
+        DecodePoints(u, part + MDB_AP_POINTS, n, b, o);
+        return Decoded::kVisit;
     }
     case MDB_KIND_NAMED_POINT: {
-        if (!Fits(v, part, MDB_NP_HEADER_BYTES)) return false;
+        if (!Fits(v, part, MDB_NP_HEADER_BYTES)) return Decoded::kStop;
         int bytes = qdx_core_GetLeU16(part + MDB_NP_NAME_BYTES);
-        if (!Fits(v, part + MDB_NP_NAME, (uint64_t)bytes)) return false;
-        qdx_mdb_DecodeBlockPoint(v, qdx_core_GetLeU16(part + MDB_NP_POS), qdx_core_GetLeU16(part + MDB_NP_POS + 2),
-                                 &b->xy[0], &b->xy[1]);
-        o->xy = b->xy;
+        if (!Fits(v, part + MDB_NP_NAME, (uint64_t)bytes)) return Decoded::kStop;
+        u.Point(part + MDB_NP_POS, &b->xy[0], &b->xy[1]);
         o->count = 1;
         o->minX = o->maxX = b->xy[0];
         o->minY = o->maxY = b->xy[1];
+        if (Misses(keep, o)) return Decoded::kPassOver;
+        o->xy = b->xy;
         o->classCode = (int32_t)qdx_core_GetLeU32(part + MDB_NP_CLASS);
         o->attr = v->itemMore[1];
         CopyName(part + MDB_NP_NAME, bytes / 2, b, o);
-        return true;
+        return Decoded::kVisit;
     }
     case MDB_KIND_ROAD: {
-        if (!Fits(v, part, MDB_ROAD_RECORD_BYTES) || !v->points) return false;
+        if (!Fits(v, part, MDB_ROAD_RECORD_BYTES) || !v->points) return Decoded::kStop;
         int n = qdx_core_GetLeU16(part + MDB_RR_POINTS);
         uint32_t flags = qdx_core_GetLeU32(part + MDB_RR_FLAGS);
         uint32_t pointOfs = qdx_core_GetLeU32(part + MDB_RR_POINT_OFS);
@@ -91,49 +119,59 @@ bool qdx_mdb_DecodeLayerPart(const TileLayerView* v, const uint8_t* part, MdbPar
         o->link = qdx_core_GetLeU16(part + MDB_RR_ID);
         o->attr = flags & 0xF00F;  // name kind and road form
         o->oneWay = (int32_t)((flags >> MDB_RF_ONEWAY_SHIFT) & 3);
-        DecodeBox(v, part + MDB_RR_BBOX, &o->minX, &o->minY, &o->maxX, &o->maxY);
-        if (n > MDB_MAX_PART_POINTS) return true;
-        if (!Fits(v, v->points + pointOfs, 4ull * n)) return false;
-        DecodePoints(v, v->points + pointOfs, n, b, o);
+        DecodeBox(u, part + MDB_RR_BBOX, &o->minX, &o->minY, &o->maxX, &o->maxY);
+        if (n > MDB_MAX_PART_POINTS) return Misses(keep, o) ? Decoded::kPassOver : Decoded::kVisit;
+        if (!Fits(v, v->points + pointOfs, 4ull * n)) return Decoded::kStop;
+        if (Misses(keep, o)) return Decoded::kPassOver;
+        DecodePoints(u, v->points + pointOfs, n, b, o);
         if (nameOfs >= 0 && v->texts && nameLen > 0) {
             const uint8_t* t = v->texts + nameOfs;
             int chars = nameLen < MDB_PART_NAME_CHARS ? nameLen : MDB_PART_NAME_CHARS;
             if (Fits(v, t, 2ull * chars)) CopyName(t, chars, b, o);
         }
-        return true;
+        return Decoded::kVisit;
     }
     case MDB_KIND_POI: {
         // A point of interest: its exact place, its category as its class and its name.
-        if (!Fits(v, part, MDB_POI_RECORD_BYTES)) return false;
+        if (!Fits(v, part, MDB_POI_RECORD_BYTES)) return Decoded::kStop;
         b->xy[0] = qdx_core_GetLeS32(part + MDB_POI_X);
         b->xy[1] = qdx_core_GetLeS32(part + MDB_POI_Y);
-        o->xy = b->xy;
         o->count = 1;
         o->minX = o->maxX = b->xy[0];
         o->minY = o->maxY = b->xy[1];
+        if (Misses(keep, o)) return Decoded::kPassOver;
+        o->xy = b->xy;
         o->classCode = (int32_t)qdx_core_GetLeU32(part + MDB_POI_CATEGORY);
         TileLayerView at = *v;
         at.part = part;
         if (qdx_mdb_GetItemText(&at, b->name, MDB_PART_NAME_CHARS + 1) > 0) o->name = b->name;
-        return true;
+        return Decoded::kVisit;
     }
     case MDB_KIND_WARNING: {
         // A warning point: its exact place and its name.
-        if (!Fits(v, part, MDB_WARN_RECORD_BYTES)) return false;
+        if (!Fits(v, part, MDB_WARN_RECORD_BYTES)) return Decoded::kStop;
         b->xy[0] = qdx_core_GetLeS32(part + MDB_WARN_X);
         b->xy[1] = qdx_core_GetLeS32(part + MDB_WARN_Y);
-        o->xy = b->xy;
         o->count = 1;
         o->minX = o->maxX = b->xy[0];
         o->minY = o->maxY = b->xy[1];
-        return true;
+        if (Misses(keep, o)) return Decoded::kPassOver;
+        o->xy = b->xy;
+        return Decoded::kVisit;
     }
-    default: return false;
+    default: return Decoded::kStop;
     }
 }
 
-int32_t qdx_mdb_VisitLayerParts(MapDataStore* store, TileId tile, int32_t layer, int32_t maxItems, MdbPartBuffers* b,
-                                MdbPartVisitor visit, void* user)
+}  // namespace
+
+bool qdx_mdb_DecodeLayerPart(const TileLayerView* v, const uint8_t* part, MdbPartBuffers* b, MdbLayerPart* o)
+{
+    return Decode(v, part, nullptr, b, o) == Decoded::kVisit;
+}
+
+int32_t qdx_mdb_VisitLayerPartsInRect(MapDataStore* store, TileId tile, int32_t layer, int32_t maxItems,
+                                      const GeoRect* keep, MdbPartBuffers* b, MdbPartVisitor visit, void* user)
 {
     if (!b || !visit) return 0;
     TileLayerView v;
@@ -146,7 +184,9 @@ int32_t qdx_mdb_VisitLayerParts(MapDataStore* store, TileId tile, int32_t layer,
             if (qdx_mdb_LayerItemAt(i, &v) != MDB_OK) break;
             while (const uint8_t* part = qdx_mdb_LayerNextPart(&v)) {
                 MdbLayerPart o{};
-                if (!qdx_mdb_DecodeLayerPart(&v, part, b, &o)) break;
+                Decoded d = Decode(&v, part, keep, b, &o);
+                if (d == Decoded::kStop) break;
+                if (d == Decoded::kPassOver) continue;
                 rc = visit(user, &o);
                 if (rc) break;
             }
@@ -156,6 +196,12 @@ int32_t qdx_mdb_VisitLayerParts(MapDataStore* store, TileId tile, int32_t layer,
     return rc;
 }
 
+int32_t qdx_mdb_VisitLayerParts(MapDataStore* store, TileId tile, int32_t layer, int32_t maxItems, MdbPartBuffers* b,
+                                MdbPartVisitor visit, void* user)
+{
+    return qdx_mdb_VisitLayerPartsInRect(store, tile, layer, maxItems, nullptr, b, visit, user);
+}
+
 bool qdx_mdb_GetPartBox(const TileLayerView* v, int32_t* minX, int32_t* minY, int32_t* maxX, int32_t* maxY)
 {
     if (!v || !v->block || !v->part) return false;
@@ -163,16 +209,16 @@ bool qdx_mdb_GetPartBox(const TileLayerView* v, int32_t* minX, int32_t* minY, in
     switch (v->itemKind) {
     case MDB_KIND_ROAD:
         if (!Fits(v, p, MDB_ROAD_RECORD_BYTES)) return false;
-        DecodeBox(v, p + MDB_RR_BBOX, minX, minY, maxX, maxY);
+        DecodeBox(Unpacker(v), p + MDB_RR_BBOX, minX, minY, maxX, maxY);
         return true;
     case MDB_KIND_AREA:
     case MDB_KIND_LINE:
         if (!Fits(v, p, MDB_AP_HEADER_BYTES)) return false;
-        DecodeBox(v, p + MDB_AP_BBOX, minX, minY, maxX, maxY);
+        DecodeBox(Unpacker(v), p + MDB_AP_BBOX, minX, minY, maxX, maxY);
         return true;
     case MDB_KIND_NAMED_POINT:
         if (!Fits(v, p, MDB_NP_HEADER_BYTES)) return false;
-        qdx_mdb_DecodeBlockPoint(v, qdx_core_GetLeU16(p + MDB_NP_POS), qdx_core_GetLeU16(p + MDB_NP_POS + 2), minX, minY);
+        Unpacker(v).Point(p + MDB_NP_POS, minX, minY);
         *maxX = *minX;
         *maxY = *minY;
         return true;

@@ -102,9 +102,10 @@ struct MdMapSourceOps {
     // The tiles of a category at the view's data level (along the ground ring in 3D);
     // capacity in *count, number out. MD_ERR_NO_TILES when there are none.
     int32_t (*collectTiles)(void* user, int category, const ViewTransform* view, int32_t* tiles, int32_t* count);
-    // Visits every part of the tile's layer (none when the tile has 0 or more than 3000
-    // items); MD_ERR_CANCELLED when the visitor stopped it.
-    int32_t (*visitLayer)(void* user, int32_t tile, int layer, MdObjectVisitor visit, void* ctx);
+    // Visits every part of the tile's layer whose box meets the view's geographic box (none
+    // when the tile has 0 or more than 3000 items); MD_ERR_CANCELLED when the visitor stopped it.
+    int32_t (*visitLayer)(void* user, int32_t tile, int layer, const ViewTransform* view, MdObjectVisitor visit,
+                          void* ctx);
     void* (*alloc)(void* user, uint32_t bytes);
     void (*release)(void* user, void* block);
 };

@@ -56,7 +56,7 @@ int32_t WalkLayer(LayerContext* lc, int category, int layer, MdObjectVisitor vis
     const MdMapSource* s = Source(lc->mv);
     for (int32_t i = 0; i < count; i++) {
         if (lc->mv->cancelRequest) return MD_ERR_CANCELLED;
-        if (s->ops->visitLayer(s->user, tiles[i], layer, visit, lc) == MD_ERR_CANCELLED || lc->mv->cancelRequest)
+        if (s->ops->visitLayer(s->user, tiles[i], layer, lc->view, visit, lc) == MD_ERR_CANCELLED || lc->mv->cancelRequest)
             return MD_ERR_CANCELLED;
     }
     return MD_OK;

@@ -2,6 +2,8 @@
 // the view's scale, and the parts of a tile's layer as the map data decodes them (into the
 // map view's working buffers), turned into map objects. Tiles whose layer holds 0 or more than
 // 3000 items are skipped whole, which bounds the work of one tile.
+#include <climits>
+
 #include "mapdata/geo.h"
 #include "mapdata/mdb.h"
 #include "mapdata/mdb_items.h"
@@ -79,13 +81,17 @@ int32_t VisitPart(void* user, const MdbLayerPart* part)
     return w->visit(w->ctx, &o) ? MD_ERR_CANCELLED : 0;
 }
 
-int32_t VisitLayer(void* user, int32_t tile, int layer, MdObjectVisitor visit, void* ctx)
+// The frame draws nothing of a part whose box misses its view's geographic box, so such a
+// part is passed over before its points are decoded.
+int32_t VisitLayer(void* user, int32_t tile, int layer, const ViewTransform* view, MdObjectVisitor visit, void* ctx)
 {
     MapViewScratch* sc = qdx_md_Scratch();
     if (!sc) return MD_ERR_NOT_READY;
     LayerWalk w{visit, ctx};
-    return qdx_mdb_VisitLayerParts(static_cast<MapDataStore*>(user), tile, layer, kMaxItems, &sc->parts, VisitPart,
-                                   &w);
+    GeoRect keep{INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX};
+    if (view) keep = GeoRect{view->geoMinX, view->geoMinY, view->geoMaxX, view->geoMaxY};
+    return qdx_mdb_VisitLayerPartsInRect(static_cast<MapDataStore*>(user), tile, layer, kMaxItems, &keep, &sc->parts,
+                                         VisitPart, &w);
 }
 
 void* Alloc(void* user, uint32_t n) { return qdx_mdb_Alloc(static_cast<MapDataStore*>(user), n); }

@@ -14,6 +14,7 @@
 #include "mapdata/geo.h"
 #include "mapdata/mdb.h"
 #include "mapdata/mdb_format.h"
+#include "mapdata/mdb_items.h"
 #include "tests/mapdata/fuzz_map_file.h"
 #include "tests/mapdata/map_fixture.h"
 
@@ -78,6 +79,24 @@ void walkView(MapDataStore* s, TileId tile, int32_t kind)
     qdx_mdb_ReleaseTileLayer(s, &v);
 }
 
+// The decoded walk the frames use, whole and kept to the west half of the tile.
+void walkParts(MapDataStore* s, TileId tile, int32_t kind)
+{
+    static MdbPartBuffers buffers;
+    volatile int64_t sink = 0;
+    MdbPartVisitor visit = [](void* user, const MdbLayerPart* p) -> int32_t {
+        int64_t sum = p->count + (p->name ? p->name[0] : 0);
+        for (int32_t i = 0; p->xy && i < p->count; i++) sum += p->xy[2 * i] ^ p->xy[2 * i + 1];
+        *static_cast<volatile int64_t*>(user) = *static_cast<volatile int64_t*>(user) + sum;
+        return 0;
+    };
+    qdx_mdb_VisitLayerParts(s, tile, kind, 3000, &buffers, visit, (void*)&sink);
+    int32_t x0, y0, x1, y1;
+    qdx_mdb_TileRectOfId(tile, &x0, &y0, &x1, &y1);
+    GeoRect west{x0, y0, x0 + (x1 - x0) / 2, y1};
+    qdx_mdb_VisitLayerPartsInRect(s, tile, kind, 3000, &west, &buffers, visit, (void*)&sink);
+}
+
 }  // namespace
 
 const std::vector<std::vector<uint8_t>>& qdx_fuzz_MapSeeds() { return fuzzMap().seeds; }
@@ -103,6 +122,7 @@ int qdx_fuzz_MapFileInput(const uint8_t* data, size_t size)
             CacheEntry* e = nullptr;
             if (qdx_mdb_CacheGetBlock(s, b.tile, b.type, &e) == MDB_OK) qdx_mdb_CacheUnlockBlock(s, e);
             for (int32_t kind = 0; kind < MDB_KIND_COUNT; kind++) walkView(s, b.tile, kind);
+            for (int32_t kind : {0, 1, 2, 3, 7}) walkParts(s, b.tile, kind);
         }
         TileId tiles[64];
         int32_t n = 64;

@@ -2,11 +2,13 @@
 // links near a point, walking node to node, connected items and named points.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "mapdata/geo.h"
 #include "mapdata/mdb_blocks.h"
 #include "mapdata/mdb_items.h"
 #include "mapdata/mdb_query.h"
@@ -288,6 +290,47 @@ TEST(QueryLayerParts, RoadPartsMatchTheRoadQueries)
     EXPECT_TRUE(bounded.parts.empty());
     EXPECT_EQ(qdx_mdb_VisitLayerParts(f.store, alpha->tile, 2, items, &buffers, LogPart, &bounded), 0);
     EXPECT_EQ(bounded.parts.size(), log.parts.size());
+}
+
+TEST(QueryLayerParts, ARectWalkGivesExactlyThePartsWhoseBoxMeetsTheRect)
+{
+    CompiledFixture& f = Fixture();
+    const MapcLink* alpha = LinksOfWay(1, 100)[0];
+    static MdbPartBuffers buffers;
+    PartLog all;
+    ASSERT_EQ(qdx_mdb_VisitLayerParts(f.store, alpha->tile, 2, 3000, &buffers, LogPart, &all), 0);
+    ASSERT_GT(all.parts.size(), 2u);
+    const MdbLayerPart& mid = all.parts[all.parts.size() / 2];
+    // Rects that meet the parts at a corner, an edge line or not at all, on either axis.
+    const GeoRect rects[] = {
+        {mid.minX, mid.minY, mid.maxX, mid.maxY},
+        {mid.maxX, mid.maxY, mid.maxX + 1000, mid.maxY + 1000},
+        {mid.minX - 1000, mid.minY, mid.minX, mid.maxY},
+        {mid.maxX + 1, INT32_MIN, INT32_MAX, INT32_MAX},
+        {INT32_MIN, INT32_MIN, INT32_MAX, mid.minY - 1},
+        {INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX},
+    };
+    for (const GeoRect& r : rects) {
+        SCOPED_TRACE(testing::Message() << r.xMin << " " << r.yMin << " " << r.xMax << " " << r.yMax);
+        PartLog want;
+        for (size_t i = 0; i < all.parts.size(); i++) {
+            const MdbLayerPart& p = all.parts[i];
+            if (p.maxX < r.xMin || r.xMax < p.minX || p.maxY < r.yMin || r.yMax < p.minY) continue;
+            want.parts.push_back(p);
+            want.xy.push_back(all.xy[i]);
+            want.names.push_back(all.names[i]);
+        }
+        PartLog got;
+        ASSERT_EQ(qdx_mdb_VisitLayerPartsInRect(f.store, alpha->tile, 2, 3000, &r, &buffers, LogPart, &got), 0);
+        ASSERT_EQ(got.parts.size(), want.parts.size());
+        for (size_t i = 0; i < got.parts.size(); i++) {
+            EXPECT_EQ(got.parts[i].offset, want.parts[i].offset);
+            EXPECT_EQ(got.parts[i].kind, want.parts[i].kind);
+            EXPECT_EQ(got.parts[i].link, want.parts[i].link);
+            EXPECT_EQ(got.xy[i], want.xy[i]);
+            EXPECT_EQ(got.names[i], want.names[i]);
+        }
+    }
 }
 
 }  // namespace
