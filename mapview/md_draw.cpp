@@ -22,6 +22,8 @@ const RasterView* SurfaceView(int surface)
     return (v && v->pixels) ? v : nullptr;
 }
 
+int ClipToScreen(const ViewTransform* v, const int32_t* xy, int count, GfxPoint* out, int32_t* partSizes, int cap);
+
 bool BoxMeetsView(const ViewTransform* v, const MdMapObject* o)
 {
     return qdx_md_RectsMeet(o->minX, o->minY, o->maxX, o->maxY, v->geoMinX, v->geoMinY, v->geoMaxX, v->geoMaxY);
@@ -29,11 +31,7 @@ bool BoxMeetsView(const ViewTransform* v, const MdMapObject* o)
 
 int ProjectFlat(const ViewTransform* v, const int32_t* xy, int count, GfxPoint* out)
 {
-    for (int i = 0; i < count; i++) {
-        int32_t sx, sy;
-        qdx_md_WorldToScreen(v, xy[2 * i], xy[2 * i + 1], &sx, &sy);
-        out[i] = GfxPoint{sx, sy};
-    }
+    qdx_md_ProjectFlatPoints(v, xy, count, out);
     return count;
 }
 
@@ -45,14 +43,10 @@ void StrokeShape(int surface, const ViewTransform* v, const MdMapObject* o, int 
     MapViewScratch* sc = qdx_md_Scratch();
     if (!mv || !sc) return;
     if (v->mode == MD_VIEW_3D) {
-        int np = MD_MAX_CLIP_PARTS;
         int32_t sizes[MD_MAX_CLIP_PARTS];
-        qdx_md_ClipPolyline3D(v, o->xy, o->count, sc->clipXY, sizes, &np);
-        for (int p = 0, at = 0; p < np; p++) {
-            for (int i = 0; i < sizes[p]; i++) sc->screen[i] = GfxPoint{sc->clipXY[2 * (at + i)], sc->clipXY[2 * (at + i) + 1]};
-            qdx_gfx_DrawMapPolyline(&mv->raster, surface, sc->screen, sizes[p], oneWay);
-            at += sizes[p];
-        }
+        const int np = ClipToScreen(v, o->xy, o->count, sc->screen, sizes, MD_MAX_CLIP_PARTS);
+        for (int p = 0, at = 0; p < np; at += sizes[p], p++)
+            qdx_gfx_DrawMapPolyline(&mv->raster, surface, sc->screen + at, sizes[p], oneWay);
         return;
     }
     int n = ProjectFlat(v, o->xy, o->count, sc->screen);
@@ -143,14 +137,9 @@ void QueueRoad(int surface, const ViewTransform* v, const MdMapObject* o, const 
     road.oneWay = (int8_t)oneWay;
     road.marks = marks;
     if (v->mode == MD_VIEW_3D) {
-        int np = MD_MAX_CLIP_PARTS;
         int32_t sizes[MD_MAX_CLIP_PARTS];
-        qdx_md_ClipPolyline3D(v, o->xy, o->count, sc->clipXY, sizes, &np);
-        for (int p = 0, at = 0; p < np; p++) {
-            for (int i = 0; i < sizes[p]; i++) sc->screen[i] = GfxPoint{sc->clipXY[2 * (at + i)], sc->clipXY[2 * (at + i) + 1]};
-            QueuePart(surface, v, sc->screen, sizes[p], road);
-            at += sizes[p];
-        }
+        const int np = ClipToScreen(v, o->xy, o->count, sc->screen, sizes, MD_MAX_CLIP_PARTS);
+        for (int p = 0, at = 0; p < np; at += sizes[p], p++) QueuePart(surface, v, sc->screen + at, sizes[p], road);
         return;
     }
     QueuePart(surface, v, sc->screen, ProjectFlat(v, o->xy, o->count, sc->screen), road);
@@ -182,26 +171,25 @@ int ClipRingToRow(const int32_t* in, int n, int32_t edge, int32_t* out, int cap)
     return m;
 }
 
-}  // namespace
-
-int32_t qdx_md_ClipPolyline3D(const ViewTransform* v, const int32_t* xy, int count, int32_t* outXY,
-                              int32_t* partSizes, int* partCount)
+// The near-row cut of a line's ground points g (x, y pairs): the runs in front of the
+// viewer, each entered and left through its crossing of the near row, projected into out
+// one after the other; parts of a single point draw nothing and are dropped. Returns the
+// number of parts (at most cap >= 1) with their sizes in partSizes.
+int CutGroundLine(const ViewTransform* v, const int32_t* g, int count, GfxPoint* out, int32_t* partSizes, int cap)
 {
-    int cap = partCount ? *partCount : 0;
-    if (partCount) *partCount = 0;
-    if (!v || v->mode != MD_VIEW_3D || !xy || count <= 0 || !outXY || !partSizes || cap <= 0) return 0;
-    if (count > MD_MAX_PART_POINTS) count = MD_MAX_PART_POINTS;
-    MapViewScratch* sc = qdx_md_Scratch();
-    if (!sc) return 0;
-    int32_t* g = sc->ground;
-    for (int i = 0; i < count; i++) qdx_md_RotatePoint(v, xy[2 * i], xy[2 * i + 1], &g[2 * i], &g[2 * i + 1]);
     const int32_t nearRow = v->nearRow;
+    bool allFront = true;
+    for (int i = 0; i < count && allFront; i++) allFront = g[2 * i + 1] >= nearRow;
+    if (allFront) {
+        // The usual case, a line wholly in front: one part, projected in one pass.
+        if (count < 2) return 0;
+        qdx_md_ProjectGroundPoints(v, g, count, out);
+        partSizes[0] = count;
+        return 1;
+    }
     int parts = 0, n = 0, inPart = 0;
     auto emit = [&](int32_t gx, int32_t gy) {
-        int32_t sx, sy;
-        qdx_md_ProjectPerspective(v, gx, gy, &sx, &sy);
-        outXY[2 * n] = sx;
-        outXY[2 * n + 1] = sy;
+        qdx_md_ProjectPerspective(v, gx, gy, &out[n].x, &out[n].y);
         n++;
         inPart++;
     };
@@ -223,15 +211,45 @@ int32_t qdx_md_ClipPolyline3D(const ViewTransform* v, const int32_t* xy, int cou
         }
     }
     if (parts < cap) close();
-    // Parts of a single point draw nothing; drop them.
     int k = 0, src = 0, dst = 0;
     for (int p = 0; p < parts; p++) {
         if (partSizes[p] >= 2) {
-            if (src != dst) std::memmove(outXY + 2 * dst, outXY + 2 * src, sizeof(int32_t) * 2 * partSizes[p]);
+            if (src != dst) std::memmove(out + dst, out + src, sizeof(GfxPoint) * partSizes[p]);
             dst += partSizes[p];
             partSizes[k++] = partSizes[p];
         }
         src += partSizes[p];
+    }
+    return k;
+}
+
+// A map line cut at the near row in 3D and projected: its parts one after the other in out
+// (which holds MD_SCREEN_CAP points), their sizes in partSizes (cap >= 1 of them).
+int ClipToScreen(const ViewTransform* v, const int32_t* xy, int count, GfxPoint* out, int32_t* partSizes, int cap)
+{
+    MapViewScratch* sc = qdx_md_Scratch();
+    if (!sc || !xy || count <= 0 || cap <= 0) return 0;
+    if (count > MD_MAX_PART_POINTS) count = MD_MAX_PART_POINTS;
+    qdx_md_RotatePoints(v, xy, count, sc->ground);
+    return CutGroundLine(v, sc->ground, count, out, partSizes, cap);
+}
+
+}  // namespace
+
+int32_t qdx_md_ClipPolyline3D(const ViewTransform* v, const int32_t* xy, int count, int32_t* outXY,
+                              int32_t* partSizes, int* partCount)
+{
+    int cap = partCount ? *partCount : 0;
+    if (partCount) *partCount = 0;
+    if (!v || v->mode != MD_VIEW_3D || !xy || count <= 0 || !outXY || !partSizes || cap <= 0) return 0;
+    MapViewScratch* sc = qdx_md_Scratch();
+    if (!sc) return 0;
+    const int k = ClipToScreen(v, xy, count, sc->screen, partSizes, cap);
+    int total = 0;
+    for (int p = 0; p < k; p++) total += partSizes[p];
+    for (int i = 0; i < total; i++) {
+        outXY[2 * i] = sc->screen[i].x;
+        outXY[2 * i + 1] = sc->screen[i].y;
     }
     if (partCount) *partCount = k;
     return k;
@@ -250,32 +268,32 @@ int qdx_md_ProjectIfVisible(const ViewTransform* v, int32_t x, int32_t y, int32_
 
 void qdx_md_RectToView(const ViewTransform* v, int32_t minX, int32_t minY, int32_t maxX, int32_t maxY, MdRect* out)
 {
+    // The box's ring, its first corner again at the end; in 3D cut at the near row (a box
+    // wholly behind the viewer stays as it is).
     const int32_t ring[10] = {minX, minY, maxX, minY, maxX, maxY, minX, maxY, minX, minY};
-    int32_t xs[16], ys[16];
+    GfxPoint pts[16];
     int n = 0;
     if (v->mode == MD_VIEW_3D) {
-        int32_t pts[2 * 16], sizes[4];
-        int np = 4;
-        qdx_md_ClipPolyline3D(v, ring, 5, pts, sizes, &np);
-        int total = 0;
-        for (int p = 0; p < np; p++) total += sizes[p];
-        for (int i = 0; i < total && n < 16; i++, n++) {
-            xs[n] = pts[2 * i];
-            ys[n] = pts[2 * i + 1];
-        }
+        int32_t g[10], sizes[4];
+        qdx_md_RotatePoints(v, ring, 4, g);
+        g[8] = g[0];
+        g[9] = g[1];
+        const int np = CutGroundLine(v, g, 5, pts, sizes, 4);
+        for (int p = 0; p < np; p++) n += sizes[p];
         if (n == 0) {
             *out = MdRect{minX, minY, maxX, maxY};
             return;
         }
     } else {
-        for (int i = 0; i < 4; i++, n++) qdx_md_WorldToScreen(v, ring[2 * i], ring[2 * i + 1], &xs[n], &ys[n]);
+        qdx_md_ProjectFlatPoints(v, ring, 4, pts);
+        n = 4;
     }
-    *out = MdRect{xs[0], ys[0], xs[0], ys[0]};
+    *out = MdRect{pts[0].x, pts[0].y, pts[0].x, pts[0].y};
     for (int i = 1; i < n; i++) {
-        out->left = std::min(out->left, xs[i]);
-        out->right = std::max(out->right, xs[i]);
-        out->top = std::min(out->top, ys[i]);
-        out->bottom = std::max(out->bottom, ys[i]);
+        out->left = std::min(out->left, pts[i].x);
+        out->right = std::max(out->right, pts[i].x);
+        out->top = std::min(out->top, pts[i].y);
+        out->bottom = std::max(out->bottom, pts[i].y);
     }
 }
 
@@ -397,15 +415,10 @@ int32_t qdx_md_DrawTilePolygons(int surface, const ViewTransform* v, const MdMap
         qdx_md_RectToView(v, o->minX, o->minY, o->maxX, o->maxY, &r);
         if (r.right - r.left < 3 && r.bottom - r.top < 3) return MD_OK;
         if (r.bottom < v->top + 20 && o->classCode != 6 && o->classCode != 7) return MD_OK;
-        for (int i = 0; i < o->count; i++)
-            qdx_md_RotatePoint(v, o->xy[2 * i], o->xy[2 * i + 1], &sc->ground[2 * i], &sc->ground[2 * i + 1]);
+        qdx_md_RotatePoints(v, o->xy, o->count, sc->ground);
         int m = ClipRingToRow(sc->ground, o->count, v->nearRow, sc->clipXY, kScreenCap);
         if (m < 3) return MD_OK;
-        for (int i = 0; i < m; i++) {
-            int32_t sx, sy;
-            qdx_md_ProjectPerspective(v, sc->clipXY[2 * i], sc->clipXY[2 * i + 1], &sx, &sy);
-            sc->screen[i] = GfxPoint{sx, sy};
-        }
+        qdx_md_ProjectGroundPoints(v, sc->clipXY, m, sc->screen);
         n = m;
     } else {
         n = ProjectFlat(v, o->xy, o->count, sc->screen);
@@ -531,14 +544,9 @@ void qdx_md_DrawWorldPolylinePlain(int surface, const ViewTransform* v, const in
         qdx_md_DrawDirectionArrows(surface, screen, n, width, 2 * width, 0xFFFFFF);
     };
     if (v->mode == MD_VIEW_3D) {
-        int np = MD_MAX_CLIP_PARTS;
         int32_t sizes[MD_MAX_CLIP_PARTS];
-        qdx_md_ClipPolyline3D(v, xy, count, sc->clipXY, sizes, &np);
-        for (int p = 0, at = 0; p < np; p++) {
-            for (int i = 0; i < sizes[p]; i++) sc->screen[i] = GfxPoint{sc->clipXY[2 * (at + i)], sc->clipXY[2 * (at + i) + 1]};
-            drawPart(sc->screen, sizes[p]);
-            at += sizes[p];
-        }
+        const int np = ClipToScreen(v, xy, count, sc->screen, sizes, MD_MAX_CLIP_PARTS);
+        for (int p = 0, at = 0; p < np; at += sizes[p], p++) drawPart(sc->screen + at, sizes[p]);
         return;
     }
     drawPart(sc->screen, ProjectFlat(v, xy, count, sc->screen));

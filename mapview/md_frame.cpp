@@ -14,13 +14,43 @@ namespace {
 const int kTileCapacity = MD_TILE_LIST_BYTES / 4;
 const int kMaxKinds = 32;
 
+// The render rule of a class with its pens, as one layer walk found it: rules and pens stay
+// as they are while a frame is drawn, so each class is looked up once per walk.
+struct ClassStyle {
+    int32_t code;
+    bool known;
+    const RenderRecord* record;
+    const PenStyle* pen;
+    const PenStyle* outline;
+};
+const int kClassStyleSlots = 64;
+
 struct LayerContext {
     MapViewState* mv;
     const ViewTransform* view;
     int surface;
     int roadNames;
     int mainFlag;
+    ClassStyle styles[kClassStyleSlots];  // by the class code's low bits; a clash replaces
 };
+
+// The rule of a class at the view's level (of its level group for the road kinds) with its
+// main and outline pens, looked up the first time the walk meets the class.
+const ClassStyle& StyleOfClass(LayerContext* lc, int32_t code, int kind)
+{
+    ClassStyle& c = lc->styles[(uint32_t)code % kClassStyleSlots];
+    if (c.known && c.code == code) return c;
+    const ViewTransform* v = lc->view;
+    c.code = code;
+    c.known = true;
+    c.record = kind == MD_STYLE_PEN ? qdx_md_GetRenderRecord(0, code, v->displayLevel, MD_STYLE_PEN)
+                                    : qdx_md_GetRenderRecord(v->levelGroupIndex, code, v->displayLevel, kind);
+    c.pen = c.record ? static_cast<const PenStyle*>(qdx_md_GetStyle(kind, c.record->mainPen)) : nullptr;
+    c.outline = c.record && c.record->outlinePen >= 0
+                    ? static_cast<const PenStyle*>(qdx_md_GetStyle(kind, c.record->outlinePen))
+                    : nullptr;
+    return c;
+}
 
 const MdMapSource* Source(const MapViewState* mv)
 {
@@ -78,8 +108,7 @@ int VisitArea(void* ctx, const MdMapObject* o)
             qdx_md_Trace(0, "qdx_md_DrawMajorVSN:Fill Symbol Is NULL");
         qdx_md_DrawTilePolygons(lc->surface, lc->view, o, qdx_md_GetSpecialFillStyle(o->classCode, 0));
     } else if (o->kind == 2) {
-        const RenderRecord* r = qdx_md_GetRenderRecord(0, o->classCode, lc->view->displayLevel, MD_STYLE_PEN);
-        const PenStyle* pen = r ? static_cast<const PenStyle*>(qdx_md_GetStyle(MD_STYLE_PEN, r->mainPen)) : nullptr;
+        const PenStyle* pen = StyleOfClass(lc, o->classCode, MD_STYLE_PEN).pen;
         if (!pen)
             qdx_md_Trace(0, "qdx_md_DrawMajorVSN:Line Symbol Is NULL");
         else
@@ -109,14 +138,13 @@ int VisitRoad(void* ctx, const MdMapObject* o)
     if (o->count <= 0 || !RoadPassesScale(o->classCode, v->scale, v->mode == MD_VIEW_3D)) return 0;
     if (!qdx_md_IsObjectKindShown(o->kind) || !qdx_md_IsLevelFiltered(o->classCode, v->displayLevel)) return 0;
     if (o->kind != 5 && o->kind != 8) return 0;
-    const RenderRecord* r = qdx_md_GetRenderRecord(v->levelGroupIndex, o->classCode, v->displayLevel, MD_STYLE_PEN_ROAD);
-    if (!r) {
+    const ClassStyle& style = StyleOfClass(lc, o->classCode, MD_STYLE_PEN_ROAD);
+    if (!style.record) {
         qdx_md_Trace(0, "qdx_md_DrawMajorVSN:Road Symbol Is NULL");
         return 0;
     }
-    const PenStyle* pen = static_cast<const PenStyle*>(qdx_md_GetStyle(MD_STYLE_PEN_ROAD, r->mainPen));
-    const PenStyle* outline =
-        r->outlinePen >= 0 ? static_cast<const PenStyle*>(qdx_md_GetStyle(MD_STYLE_PEN_ROAD, r->outlinePen)) : nullptr;
+    const PenStyle* pen = style.pen;
+    const PenStyle* outline = style.outline;
     if (pen) {
         if (v->mode == MD_VIEW_3D) qdx_gfx_BuildRowWidthTable(&mv->raster, true, v->top, v->bottom, pen->width);
         qdx_gfx_SetMapPen(&mv->raster, pen->colour, pen->width, pen->pattern, outline ? outline->colour : -1,

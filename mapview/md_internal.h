@@ -121,6 +121,12 @@ int32_t qdx_md_ScreenToWorld(const ViewTransform* view, int32_t sx, int32_t sy, 
 int32_t qdx_md_RotatePoint(const ViewTransform* view, int32_t x, int32_t y, int32_t* gx, int32_t* gy);
 int32_t qdx_md_ProjectPerspective(const ViewTransform* view, int32_t gx, int32_t gy, int32_t* sx,
                                   int32_t* sy);
+// Many points at once, each exactly as the one-point calls give it: the ground points of
+// qdx_md_RotatePoint (x, y pairs), and the screen points of qdx_md_WorldToScreen.
+void qdx_md_RotatePoints(const ViewTransform* view, const int32_t* xy, int count, int32_t* gxy);
+void qdx_md_ProjectFlatPoints(const ViewTransform* view, const int32_t* xy, int count, GfxPoint* out);
+// Ground points (x, y pairs) through the perspective, each as qdx_md_ProjectPerspective gives it.
+void qdx_md_ProjectGroundPoints(const ViewTransform* view, const int32_t* gxy, int count, GfxPoint* out);
 // The three view modes one by one (the two above pick by the view's mode): north up,
 // rotated by the heading, and 3D, whose steps are the ground point (rotate) and the
 // perspective (project); the precise 3D path keeps the ground point in doubles.
@@ -456,6 +462,22 @@ struct MdRoadQueue {
     GfxPoint points[MD_ROAD_QUEUE_POINTS];
 };
 
+// Label placement's index of the placed labels (md_labels.cpp): per list, which labels lie in
+// each cell of a coarse grid (one bit per label index), and a hash of each point label's text,
+// so a new label is checked against the few placed labels near it and the few with its hash
+// rather than against every one. Derived data only: it is built again from the label lists
+// whenever they changed other than by a placement (a count that differs, a label removed,
+// the lists sorted or carried into a new view).
+inline constexpr int MD_LABEL_GRID_COLS = 16, MD_LABEL_GRID_ROWS = 16;
+inline constexpr int MD_LABEL_CELL_SHIFT_X = 7, MD_LABEL_CELL_SHIFT_Y = 6;  // cells of 128 x 64 pixels
+inline constexpr int MD_LABEL_MASK_WORDS = (MD_MAX_MAP_LABELS + 63) / 64;
+struct MdLabelIndex {
+    const MapViewState* owner;  // the state whose lists it holds; null: to be built
+    int16_t count[2];
+    uint32_t textHash[MD_MAX_MAP_LABELS];  // list 0
+    uint64_t cells[2][MD_LABEL_GRID_ROWS * MD_LABEL_GRID_COLS][MD_LABEL_MASK_WORDS];
+};
+
 struct MapViewScratch {
     MdbPartBuffers parts;  // the part of the layer walk, as the map data decoded it
     // Drawing primitives: a part's screen points, its near-row cut, its ground points in 3D,
@@ -485,6 +507,8 @@ struct MapViewScratch {
     // The route overlay's network links of route links, kept from frame to frame (a zeroed
     // block is an empty cache).
     NetworkLinkCache linkCache;
+    // The placed labels' index (a zeroed block is one to be built).
+    MdLabelIndex labelIndex;
 };
 
 // The current map view's working buffers, or null (no map view, or none given).

@@ -280,6 +280,89 @@ int32_t qdx_md_RotatePoint(const ViewTransform* v, int32_t x, int32_t y, int32_t
     return 0;
 }
 
+// Floor of d as an integer when it lies clear of a whole number by more than eps (else
+// false): a value formed with rounding errors below eps floors as the exact one would.
+static bool FloorClear(double d, double eps, int64_t* f)
+{
+    if (!(std::fabs(d) < 1.0e15)) return false;
+    int64_t i = (int64_t)d;
+    if ((double)i > d) i--;
+    const double frac = d - (double)i;
+    *f = i;
+    return frac > eps && frac < 1.0 - eps;
+}
+
+// Floor of d / u for u > 0: the truncating division of the offset lowered west and south.
+static int64_t FloorDiv(int64_t d, int64_t u) { return (d < 0 ? d - (u - 1) : d) / u; }
+
+// Many points turned by the heading at once, as TurnOffsets turns one: each offset is
+// multiplied by the reciprocal of the units per pixel instead of divided by them. The product
+// may differ from the quotient in its last bits, which moves the floor only for an offset
+// within a sliver of a whole pixel; such a point is turned again the exact way, so every
+// point lands on the pixel TurnOffsets gives it. Each point goes to put(i, originX +
+// floor(u), originY + ySign x floor(w)).
+template <typename Put>
+static void TurnPoints(const ViewTransform* v, const int32_t* xy, int count, int32_t originX, int32_t originY,
+                       int ySign, Put put)
+{
+    const int64_t ux = v->unitsPerPixelX, uy = v->unitsPerPixelY;
+    if ((v->sine == 0 && (v->cosine == 1024 || v->cosine == -1024)) ||
+        (v->cosine == 0 && (v->sine == 1024 || v->sine == -1024))) {
+        // Headings along the axes: u and w are one quotient each, with a sign, and a
+        // correctly rounded quotient floors as the exact one does (it lies at least 1 / units
+        // from a whole number, far more than its rounding), so the floor division is exact.
+        const int64_t c = v->cosine / 1024, sn = v->sine / 1024;
+        for (int i = 0; i < count; i++) {
+            const int64_t dx = (int64_t)xy[2 * i] - v->centreX, dy = (int64_t)xy[2 * i + 1] - v->centreY;
+            const int64_t fu = c != 0 ? FloorDiv(c * dx, ux) : FloorDiv(-sn * dy, uy);
+            const int64_t fw = c != 0 ? FloorDiv(c * dy, uy) : FloorDiv(sn * dx, ux);
+            put(i, ClampToInt32(originX + fu), ClampToInt32(originY + ySign * fw));
+        }
+        return;
+    }
+    const double rx = 1.0 / v->unitsPerPixelX, ry = 1.0 / v->unitsPerPixelY;
+    const double c = v->cosine, s = v->sine, cx = v->centreX, cy = v->centreY;
+    for (int i = 0; i < count; i++) {
+        const double px = ((double)xy[2 * i] - cx) * rx, py = ((double)xy[2 * i + 1] - cy) * ry;
+        const double u = (px * c - py * s) / 1024.0, w = (py * c + px * s) / 1024.0;
+        // |u| and |w| stay below |px| + |py|; their errors are a few parts in 2^53 of it.
+        const double eps = (std::fabs(px) + std::fabs(py)) * 0x1p-40;
+        int64_t fu, fw;
+        if (!FloorClear(u, eps, &fu) || !FloorClear(w, eps, &fw)) {
+            double eu, ew;
+            TurnOffsets(v, xy[2 * i], xy[2 * i + 1], &eu, &ew);
+            put(i, FloorToInt32(originX + std::floor(eu)), FloorToInt32(originY + ySign * std::floor(ew)));
+            continue;
+        }
+        put(i, ClampToInt32(originX + fu), ClampToInt32(originY + ySign * fw));
+    }
+}
+
+void qdx_md_RotatePoints(const ViewTransform* v, const int32_t* xy, int count, int32_t* gxy)
+{
+    TurnPoints(v, xy, count, v->groundAnchorX, v->groundAnchorY, 1, [gxy](int i, int32_t x, int32_t y) {
+        gxy[2 * i] = x;
+        gxy[2 * i + 1] = y;
+    });
+}
+
+void qdx_md_ProjectFlatPoints(const ViewTransform* v, const int32_t* xy, int count, GfxPoint* out)
+{
+    if (v->mode == MD_VIEW_NORTH_UP) {
+        for (int i = 0; i < count; i++) {
+            const int64_t dx = (int64_t)xy[2 * i] - v->centreX, dy = (int64_t)xy[2 * i + 1] - v->centreY;
+            out[i].x = ClampToInt32(v->anchorX + FloorDiv(dx, v->unitsPerPixelX));
+            out[i].y = ClampToInt32(v->anchorY - FloorDiv(dy, v->unitsPerPixelY));
+        }
+        return;
+    }
+    if (v->mode == MD_VIEW_ROTATED) {
+        TurnPoints(v, xy, count, v->anchorX, v->anchorY, -1, [out](int i, int32_t x, int32_t y) { out[i] = GfxPoint{x, y}; });
+        return;
+    }
+    for (int i = 0; i < count; i++) qdx_md_WorldToScreen(v, xy[2 * i], xy[2 * i + 1], &out[i].x, &out[i].y);
+}
+
 // Rounded quotient of two 64-bit values (b > 0).
 static int64_t RoundDiv(int64_t a, int64_t b)
 {
@@ -308,6 +391,22 @@ int32_t qdx_md_ProjectPerspective(const ViewTransform* v, int32_t gx, int32_t gy
     *sx = ClampToInt32(v->groundAnchorX + RoundDiv(D * ((int64_t)gx - v->groundAnchorX) * 1024, den));
     *sy = ClampToInt32(v->bottom - m);
     return 0;
+}
+
+void qdx_md_ProjectGroundPoints(const ViewTransform* v, const int32_t* gxy, int count, GfxPoint* out)
+{
+    const int64_t D = v->viewDistance, near = v->nearRow, ax = v->groundAnchorX;
+    const int64_t base = D * 1024 - (int64_t)v->eyeOffset * 1024;
+    for (int i = 0; i < count; i++) {
+        const int64_t G = (int64_t)gxy[2 * i + 1] - near;
+        const int64_t den = base - G * v->minusPitchSine;
+        if (G < 0 || den <= 0) {
+            qdx_md_ProjectPerspective(v, gxy[2 * i], gxy[2 * i + 1], &out[i].x, &out[i].y);
+            continue;
+        }
+        out[i].x = ClampToInt32(ax + RoundDiv(D * (gxy[2 * i] - ax) * 1024, den));
+        out[i].y = ClampToInt32(v->bottom - RoundDiv(D * G * v->pitchCosine, den));
+    }
 }
 
 int32_t qdx_md_WorldToScreen3D(const ViewTransform* v, int32_t x, int32_t y, int32_t* sx, int32_t* sy)

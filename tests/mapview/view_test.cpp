@@ -1,7 +1,9 @@
 // The view transform: screen to map and back in every view mode, the mode chosen from
 // heading and 3D, floor division west and south of the centre, points behind the viewer,
 // and the fixed metre factors of small scales.
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "mv_fixture.h"
 
@@ -179,4 +181,85 @@ TEST_F(ViewTest, DisplayLevelIsTheFirstThresholdAtOrAboveTheScale)
         int32_t scale, level;
     } cases[] = {{1, 0}, {2500, 0}, {2501, 1}, {40000, 4}, {40001, 5}, {102400000, 11}, {200000000, 11}};
     for (const auto& c : cases) EXPECT_EQ(qdx_md_DisplayLevelForScale(c.scale), c.level) << c.scale;
+}
+
+TEST_F(ViewTest, ManyPointsAtOnceLandWhereEachPointAloneDoes)
+{
+    // Points on pixel edges (where a product with a reciprocal can fall a hair short of the
+    // quotient), beside them, and far beyond the coordinate range the view can show.
+    ViewportRecord vp = qdx_md_MakeViewportRecord(0, 0, 799, 479, 400, 360);
+    const ViewCase views[] = {{"north-up", 0, 0, 0},        {"heading 30", 30, 0, 0},    {"heading 90", 90, 0, 0},
+                              {"heading 180", 180, 0, 0},   {"heading 275", 275, 0, 0},  {"3D", 0, 1, 32},
+                              {"3D heading 90", 90, 1, 32}, {"3D heading 200", 200, 1, 45}};
+    // The scales sweep the units per pixel through 10 to 400, among them those whose
+    // reciprocal times itself falls short of 1.
+    std::vector<int32_t> scales(std::begin(kScales), std::end(kScales));
+    for (int32_t s = 1000; s <= 40000; s += 97) scales.push_back(s);
+    for (const ViewCase& c : views)
+        for (int32_t scale : scales) {
+            ViewTransform v;
+            qdx_md_SetupView(kMonacoX, kMonacoY, &vp, scale, c.heading, c.is3D, c.pitch, &v, nullptr);
+            std::vector<int32_t> xy;
+            for (int i = -40; i <= 40; i += 3)
+                for (int j = -40; j <= 40; j += 5)
+                    for (int k : {-1, 0, 1}) {
+                        xy.push_back(kMonacoX + i * 11 * v.unitsPerPixelX + k);
+                        xy.push_back(kMonacoY + j * 13 * v.unitsPerPixelY - k);
+                    }
+            // Whole multiples of 1024 pixels turn onto whole pixels at every heading.
+            for (int m = -3; m <= 3; m++)
+                for (int k = -2; k <= 2; k++) {
+                    xy.push_back(kMonacoX + m * 1024 * v.unitsPerPixelX);
+                    xy.push_back(kMonacoY + k * 1024 * v.unitsPerPixelY);
+                }
+            for (int32_t far : {INT32_MAX, -INT32_MAX, 0}) {
+                xy.push_back(far);
+                xy.push_back(-far);
+            }
+            const int n = (int)xy.size() / 2;
+            std::vector<int32_t> ground(2 * n);
+            std::vector<GfxPoint> screen(n);
+            qdx_md_ProjectFlatPoints(&v, xy.data(), n, screen.data());
+            std::vector<GfxPoint> projected(n);
+            if (c.is3D) {
+                qdx_md_RotatePoints(&v, xy.data(), n, ground.data());
+                qdx_md_ProjectGroundPoints(&v, ground.data(), n, projected.data());
+            }
+            for (int i = 0; i < n; i++) {
+                int32_t sx, sy, gx, gy;
+                qdx_md_WorldToScreen(&v, xy[2 * i], xy[2 * i + 1], &sx, &sy);
+                ASSERT_EQ(screen[i].x, sx) << c.name << " " << scale << " point " << i;
+                ASSERT_EQ(screen[i].y, sy) << c.name << " " << scale << " point " << i;
+                if (!c.is3D) continue;
+                qdx_md_RotatePoint(&v, xy[2 * i], xy[2 * i + 1], &gx, &gy);
+                ASSERT_EQ(ground[2 * i], gx) << c.name << " " << scale << " point " << i;
+                ASSERT_EQ(ground[2 * i + 1], gy) << c.name << " " << scale << " point " << i;
+                // Points behind the viewer among them.
+                qdx_md_ProjectPerspective(&v, gx, gy, &sx, &sy);
+                ASSERT_EQ(projected[i].x, sx) << c.name << " " << scale << " point " << i;
+                ASSERT_EQ(projected[i].y, sy) << c.name << " " << scale << " point " << i;
+            }
+        }
+}
+
+TEST_F(ViewTest, PerspectiveQuotientsStayExactOutToTheClampedGround)
+{
+    // The perspective's two quotients, rounded with halves away from zero, over near and
+    // far rows and columns out to the clamped ground of points far off the map.
+    ViewportRecord vp = qdx_md_MakeViewportRecord(0, 0, 799, 479, 400, 360);
+    ViewTransform v;
+    qdx_md_SetupView(kMonacoX, kMonacoY, &vp, 10000, 0, 1, 32, &v, nullptr);
+    auto roundDiv = [](int64_t a, int64_t b) { return a >= 0 ? (a + b / 2) / b : -((-a + b / 2) / b); };
+    const int64_t D = v.viewDistance;
+    for (int32_t g : {0, 1, 7, 100, 333, 1000, 5000, 5759})
+        for (int32_t dx : {0, 1, -1, 2, -2, 3, 250, -250, 4001, -4001, 1 << 20, -(1 << 20), INT32_MAX - 400, -INT32_MAX + 400}) {
+            const int32_t gx = v.groundAnchorX + dx, gy = v.nearRow + g;
+            const int64_t den = D * 1024 - ((int64_t)v.eyeOffset * 1024 + (int64_t)g * v.minusPitchSine);
+            int32_t sx, sy;
+            ASSERT_EQ(qdx_md_ProjectPerspective(&v, gx, gy, &sx, &sy), 0);
+            int64_t wantX = v.groundAnchorX + roundDiv(D * dx * 1024, den);
+            wantX = std::max<int64_t>(-INT32_MAX, std::min<int64_t>(INT32_MAX, wantX));
+            EXPECT_EQ(sx, wantX) << "row " << g << " column " << dx;
+            EXPECT_EQ(sy, v.bottom - roundDiv(D * g * v.pitchCosine, den)) << "row " << g << " column " << dx;
+        }
 }
