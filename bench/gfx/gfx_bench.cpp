@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <memory>
 #include <random>
+#include <string>
 #include <vector>
 
 namespace {
@@ -227,6 +228,33 @@ void Text(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * 20);
 }
 BENCHMARK(Text)->Arg(2)->Arg(3)->Arg(10)->Arg(30);
+
+// Map labels in the 14-pixel font: a run of different Latin names, so each call draws a text
+// other than the last; range(0) 0 plain, 1 over a background box, 2 with a halo (the text
+// eight times one pixel around in the halo colour, then itself), as the label pass draws.
+void MapLabels(benchmark::State& state)
+{
+    P();
+    const char* const names[] = {"Boulevard Albert 1er", "Rue Grimaldi", "Avenue de la Costa", "Port Hercule",
+                                 "Casino",               "Rue des Remparts", "Quai Antoine 1er", "Place d'Armes"};
+    std::vector<std::vector<uint16_t>> texts;
+    for (const char* n : names) {
+        std::vector<uint16_t> t(n, n + std::char_traits<char>::length(n));
+        t.push_back(0);
+        texts.push_back(t);
+    }
+    const int mode = (int)state.range(0);
+    const int offsets[8][2] = {{0, -1}, {-1, -1}, {-1, 0}, {-1, 1}, {0, 1}, {1, 1}, {1, 0}, {1, -1}};
+    size_t k = 0;
+    for (auto _ : state) {
+        const uint16_t* t = texts[k++ % texts.size()].data();
+        if (mode == 2)
+            for (const auto& o : offsets) qdx_gfx_DrawText(100 + o[0], 100 + o[1], t, 0xFFFFFF, -1, 2, 2);
+        qdx_gfx_DrawText(100, 100, t, 0x000000, mode == 1 ? 0xFFFFFF : -1, 2, 2);
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(MapLabels)->Arg(0)->Arg(1)->Arg(2);
 
 }  // namespace
 
