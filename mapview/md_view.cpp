@@ -311,11 +311,20 @@ static void TurnPoints(const ViewTransform* v, const int32_t* xy, int count, int
         // Headings along the axes: u and w are one quotient each, with a sign, and a
         // correctly rounded quotient floors as the exact one does (it lies at least 1 / units
         // from a whole number, far more than its rounding), so the floor division is exact.
+        // A box's corners repeat each other's x or y: a quotient is formed once per run.
         const int64_t c = v->cosine / 1024, sn = v->sine / 1024;
+        int64_t lastDx = INT64_MIN, lastDy = INT64_MIN, qx = 0, qy = 0;
         for (int i = 0; i < count; i++) {
             const int64_t dx = (int64_t)xy[2 * i] - v->centreX, dy = (int64_t)xy[2 * i + 1] - v->centreY;
-            const int64_t fu = c != 0 ? FloorDiv(c * dx, ux) : FloorDiv(-sn * dy, uy);
-            const int64_t fw = c != 0 ? FloorDiv(c * dy, uy) : FloorDiv(sn * dx, ux);
+            if (dx != lastDx) {
+                lastDx = dx;
+                qx = FloorDiv((c != 0 ? c : sn) * dx, ux);
+            }
+            if (dy != lastDy) {
+                lastDy = dy;
+                qy = FloorDiv((c != 0 ? c : -sn) * dy, uy);
+            }
+            const int64_t fu = c != 0 ? qx : qy, fw = c != 0 ? qy : qx;
             put(i, ClampToInt32(originX + fu), ClampToInt32(originY + ySign * fw));
         }
         return;
@@ -349,10 +358,19 @@ void qdx_md_RotatePoints(const ViewTransform* v, const int32_t* xy, int count, i
 void qdx_md_ProjectFlatPoints(const ViewTransform* v, const int32_t* xy, int count, GfxPoint* out)
 {
     if (v->mode == MD_VIEW_NORTH_UP) {
+        int64_t lastDx = INT64_MIN, lastDy = INT64_MIN, qx = 0, qy = 0;
         for (int i = 0; i < count; i++) {
             const int64_t dx = (int64_t)xy[2 * i] - v->centreX, dy = (int64_t)xy[2 * i + 1] - v->centreY;
-            out[i].x = ClampToInt32(v->anchorX + FloorDiv(dx, v->unitsPerPixelX));
-            out[i].y = ClampToInt32(v->anchorY - FloorDiv(dy, v->unitsPerPixelY));
+            if (dx != lastDx) {
+                lastDx = dx;
+                qx = FloorDiv(dx, v->unitsPerPixelX);
+            }
+            if (dy != lastDy) {
+                lastDy = dy;
+                qy = FloorDiv(dy, v->unitsPerPixelY);
+            }
+            out[i].x = ClampToInt32(v->anchorX + qx);
+            out[i].y = ClampToInt32(v->anchorY - qy);
         }
         return;
     }
@@ -397,15 +415,22 @@ void qdx_md_ProjectGroundPoints(const ViewTransform* v, const int32_t* gxy, int 
 {
     const int64_t D = v->viewDistance, near = v->nearRow, ax = v->groundAnchorX;
     const int64_t base = D * 1024 - (int64_t)v->eyeOffset * 1024;
+    // The row of a point depends on its depth alone, which neighbours may share.
+    int64_t lastG = -1, den = 1, row = 0;
     for (int i = 0; i < count; i++) {
         const int64_t G = (int64_t)gxy[2 * i + 1] - near;
-        const int64_t den = base - G * v->minusPitchSine;
-        if (G < 0 || den <= 0) {
-            qdx_md_ProjectPerspective(v, gxy[2 * i], gxy[2 * i + 1], &out[i].x, &out[i].y);
-            continue;
+        if (G != lastG) {
+            const int64_t d = base - G * v->minusPitchSine;
+            if (G < 0 || d <= 0) {
+                qdx_md_ProjectPerspective(v, gxy[2 * i], gxy[2 * i + 1], &out[i].x, &out[i].y);
+                continue;
+            }
+            lastG = G;
+            den = d;
+            row = ClampToInt32(v->bottom - RoundDiv(D * G * v->pitchCosine, den));
         }
         out[i].x = ClampToInt32(ax + RoundDiv(D * (gxy[2 * i] - ax) * 1024, den));
-        out[i].y = ClampToInt32(v->bottom - RoundDiv(D * G * v->pitchCosine, den));
+        out[i].y = (int32_t)row;
     }
 }
 
