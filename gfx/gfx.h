@@ -102,6 +102,12 @@ struct GfxFonts {
     // Working space of one text drawing call: the caller's text is never edited in place.
     uint16_t textCopy[257];
     uint8_t textBitmap[32768];  // 256 cells of up to 32 pixels, 32 rows
+    // What textBitmap holds: the glyph cells of textCopy (textLength of them) in this block
+    // and size, so the next call with the same text (a label's halo draws it nine times)
+    // blits it again without building it. A font load or free clears textBuilt.
+    bool textBuilt;
+    int8_t textBlock, textScale;
+    uint16_t textLength;
     uint8_t glyph[QDX_GFX_PRF_MAX_GLYPH * QDX_GFX_PRF_MAX_GLYPH];
 };
 

@@ -217,6 +217,60 @@ inline uint16_t BlendCoverage(uint16_t B, uint16_t T, int A)
     return (uint16_t)(r | g | b);
 }
 
+// Every bit of a byte doubled: bit 7 becomes bits 15 and 14, and so on.
+struct DoubledBitsTable {
+    uint16_t of[256];
+    constexpr DoubledBitsTable() : of()
+    {
+        for (int b = 0; b < 256; ++b)
+            for (int i = 0; i < 8; ++i)
+                if (b & (1 << i)) of[b] |= (uint16_t)(3u << (2 * i));
+    }
+};
+constexpr DoubledBitsTable kDoubledBits;
+
+// The text's 1-bit picture in fo->textBitmap from the glyph cells in fo->textCopy: each glyph
+// row is shifted into place whole, 8 pixels at a time, rather than bit by bit.
+void BuildTextBitmap(GfxFonts* fo, const uint8_t* font, int fh, int scale, size_t n, int stride)
+{
+    const int h = fh * scale;
+    // Only the rows the text covers are cleared: clearing the whole 32 KB bitmap cost more
+    // than drawing a short label.
+    const size_t bytes = std::min(sizeof fo->textBitmap, (size_t)stride * (size_t)h);
+    std::memset(fo->textBitmap, 0, bytes);
+    int pen = 0;
+    for (size_t k = 0; k < n; ++k) {
+        const uint16_t c = fo->textCopy[k];
+        const bool halfCell = c < 128;
+        const int gw = halfCell ? fh / 2 : fh, rowBytes = halfCell ? 1 : 2;
+        const uint8_t* g = halfCell ? font + (size_t)c * fh
+                                    : font + 128 * (size_t)fh + 2 * (size_t)fh * (c - QDX_GFX_CJK_FIRST);
+        // The glyph's bits past its width are not part of it.
+        const uint32_t keep = ~0u << (32 - gw * scale);
+        const int shift = pen & 7;
+        // The bytes the cell's pixels reach: all inside the text's row.
+        const int spanBytes = (shift + gw * scale + 7) >> 3;
+        uint8_t* base = fo->textBitmap + (pen >> 3);
+        for (int r = 0; r < fh; ++r) {
+            const uint8_t* src = g + (size_t)r * rowBytes;
+            uint32_t bits;  // the row's pixels from bit 31 down
+            if (scale == 1)
+                bits = ((uint32_t)src[0] << 24) | (halfCell ? 0u : (uint32_t)src[1] << 16);
+            else
+                bits = ((uint32_t)kDoubledBits.of[src[0]] << 16) | (halfCell ? 0u : (uint32_t)kDoubledBits.of[src[1]]);
+            bits &= keep;
+            if (!bits) continue;
+            // Up to 32 pixels moved right by up to 7 span at most five bytes.
+            const uint64_t placed = ((uint64_t)bits << 32) >> shift;
+            uint8_t* dst = base + (size_t)(r * scale) * stride;
+            for (int b = 0; b < spanBytes; ++b) dst[b] |= (uint8_t)(placed >> (56 - 8 * b));
+            if (scale == 2)
+                for (int b = 0; b < spanBytes; ++b) dst[stride + b] |= (uint8_t)(placed >> (56 - 8 * b));
+        }
+        pen += gw * scale;
+    }
+}
+
 }  // namespace
 
 int qdx_gfx_LoadBuiltinFont(const char* path)
@@ -253,6 +307,7 @@ void qdx_gfx_FreeBuiltinFont()
 {
     GfxFonts* fo = Fonts();
     if (!fo) return;
+    fo->textBuilt = false;  // the bitmap was built from glyphs about to go
     for (uint8_t*& b : fo->builtin) {
         std::free(b);
         b = nullptr;
@@ -379,41 +434,27 @@ void qdx_gfx_DrawText(int x, int y, const uint16_t* text, int32_t colour, int32_
     const int scale = doubled ? 2 : 1;
     // A copy of at most 256 characters in glyph cells (qdx_gfx_HalfWidthCell for all but the
     // CJK block): accented letters get their cells, characters without a glyph become spaces.
+    uint16_t cells[257];
     size_t n = 0;
     for (; n < 256 && text[n]; ++n) {
         uint16_t c = text[n];
-        fo->textCopy[n] = (c >= QDX_GFX_CJK_FIRST && c <= QDX_GFX_CJK_LAST) ? c : qdx_gfx_HalfWidthCell(c);
+        cells[n] = (c >= QDX_GFX_CJK_FIRST && c <= QDX_GFX_CJK_LAST) ? c : qdx_gfx_HalfWidthCell(c);
     }
-    fo->textCopy[n] = 0;
+    cells[n] = 0;
     int w = 0;
-    for (size_t k = 0; k < n; ++k) w += (fo->textCopy[k] < 128 ? fh / 2 : fh) * scale;
+    for (size_t k = 0; k < n; ++k) w += (cells[k] < 128 ? fh / 2 : fh) * scale;
     const int h = fh * scale;
     int stride = (w + 7) / 8;
     stride += stride & 1;
-    // Only the rows the text covers are cleared: clearing the whole 32 KB bitmap cost more
-    // than drawing a short label.
-    std::memset(fo->textBitmap, 0, std::min(sizeof fo->textBitmap, (size_t)stride * (size_t)h));
-    int pen = 0;
-    for (size_t k = 0; k < n; ++k) {
-        uint16_t c = fo->textCopy[k];
-        const bool halfCell = c < 128;
-        const int gw = halfCell ? fh / 2 : fh, rowBytes = halfCell ? 1 : 2;
-        const uint8_t* g = halfCell ? font + (size_t)c * fh
-                                    : font + 128 * (size_t)fh + 2 * (size_t)fh * (c - QDX_GFX_CJK_FIRST);
-        for (int r = 0; r < fh; ++r) {
-            const uint8_t* src = g + (size_t)r * rowBytes;
-            for (int i = 0; i < gw; ++i) {
-                if (!(src[i >> 3] & (0x80 >> (i & 7)))) continue;
-                for (int dy = 0; dy < scale; ++dy) {
-                    uint8_t* dst = fo->textBitmap + (size_t)(r * scale + dy) * stride;
-                    for (int dx = 0; dx < scale; ++dx) {
-                        int bit = pen + i * scale + dx;
-                        dst[bit >> 3] |= (uint8_t)(0x80 >> (bit & 7));
-                    }
-                }
-            }
-        }
-        pen += gw * scale;
+    const bool built = fo->textBuilt && fo->textBlock == block && fo->textScale == scale && fo->textLength == n &&
+                       std::memcmp(fo->textCopy, cells, n * sizeof cells[0]) == 0;
+    if (!built) {
+        std::memcpy(fo->textCopy, cells, (n + 1) * sizeof cells[0]);
+        BuildTextBitmap(fo, font, fh, scale, n, stride);
+        fo->textBuilt = true;
+        fo->textBlock = (int8_t)block;
+        fo->textScale = (int8_t)scale;
+        fo->textLength = (uint16_t)n;
     }
     qdx_gfx_DrawMonoBitmap(x, y, w, h, fo->textBitmap, colour, background, id);
 }

@@ -569,6 +569,22 @@ void qdx_gfx_RasterBlitImage(int x, int y, int w, int h, const uint16_t* pixels,
     }
 }
 
+namespace {
+
+// Each byte of a 1-bit row as the masks of its eight pixels (all ones where the bit is set),
+// the first pixel from bit 7.
+struct PixelMaskTable {
+    uint16_t of[256][8];
+    constexpr PixelMaskTable() : of()
+    {
+        for (int b = 0; b < 256; ++b)
+            for (int i = 0; i < 8; ++i) of[b][i] = (b & (0x80 >> i)) ? 0xFFFF : 0;
+    }
+};
+constexpr PixelMaskTable kPixelMasks;
+
+}  // namespace
+
 void qdx_gfx_RasterDrawMonoBitmap(int x, int y, int w, int h, const uint8_t* rows, int32_t colour, int32_t background,
                                   const RasterView* v)
 {
@@ -579,13 +595,29 @@ void qdx_gfx_RasterDrawMonoBitmap(int x, int y, int w, int h, const uint8_t* row
     int r0 = std::max(0, -y), r1 = std::min(h, v->height - y);
     if (c0 >= c1 || r0 >= r1) return;
     const uint16_t fg = qdx_gfx_DrawColour565((uint32_t)colour), bg = qdx_gfx_DrawColour565((uint32_t)background);
+    const bool opaque = background >= 0;
+    // Whole bytes of a row go eight pixels at a time through their masks; the pixels of the
+    // bytes the clipping cuts go one at a time.
+    const int wholeFrom = std::min((c0 + 7) & ~7, c1), wholeTo = std::max(c1 & ~7, wholeFrom);
     for (int r = r0; r < r1; ++r) {
         const uint8_t* src = rows + (size_t)r * (size_t)stride;
         uint16_t* dst = gfx_Row(v, y + r) + x;
-        for (int c = c0; c < c1; ++c) {
+        auto one = [&](int c) {
             if (src[c >> 3] & (0x80 >> (c & 7))) dst[c] = fg;
-            else if (background >= 0) dst[c] = bg;
+            else if (opaque) dst[c] = bg;
+        };
+        for (int c = c0; c < wholeFrom; ++c) one(c);
+        for (int k = wholeFrom >> 3; k < wholeTo >> 3; ++k) {
+            const unsigned b = src[k];
+            const uint16_t* m = kPixelMasks.of[b];
+            uint16_t* d = dst + 8 * k;
+            if (opaque) {
+                for (int i = 0; i < 8; ++i) d[i] = (uint16_t)((m[i] & fg) | (~m[i] & bg));
+            } else if (b) {
+                for (int i = 0; i < 8; ++i) d[i] = (uint16_t)((m[i] & fg) | (~m[i] & d[i]));
+            }
         }
+        for (int c = wholeTo; c < c1; ++c) one(c);
     }
 }
 

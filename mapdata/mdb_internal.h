@@ -3,7 +3,9 @@
 
 #include <cstdint>
 
+#include "base/qdx_bytes.h"
 #include "mapdata/mdb.h"
+#include "mapdata/mdb_format.h"
 
 // Tile rectangle on any level 0..7 (the public qdx_mdb_TileRectOfId gives the world for
 // level 0, whose ids are never handed out; the index needs the real rectangle).
@@ -37,3 +39,58 @@ void qdx_mdb_ResetIndexKeys(LevelIndexTable* index);
 
 // Cache lookup under the store lock (qdx_mdb_CacheGetBlock takes it).
 int32_t qdx_mdb_CacheGetBlockLocked(MapDataStore* store, TileId tile, int32_t type, CacheEntry** entry);
+
+// The view's item cursor on an item (qdx_mdb_LayerItemAt), and the next part of its current
+// item (qdx_mdb_LayerNextPart), inline for the walks that step through every part of a tile.
+inline int32_t qdx_mdb_SelectItem(int32_t index, TileLayerView* v)
+{
+    if (!v || !v->block || !v->itemDir || index < 0 || index >= v->itemCount) return MDB_ERR_BAD_ARG;
+    uint64_t at = (uint64_t)(v->itemDir - v->block) + (uint64_t)index * MDB_ITEM_DIR_ENTRY;
+    if (at + MDB_ITEM_DIR_ENTRY > v->length) return MDB_ERR_BAD_ARG;
+    const uint8_t* e = v->block + at;
+    v->itemOffset = qdx_core_GetLeU32(e);
+    v->itemKind = qdx_core_GetLeU16(e + 4);
+    v->itemFlags = qdx_core_GetLeU16(e + 6);
+    v->partCount = qdx_core_GetLeU32(e + 8);
+    v->itemMore[0] = qdx_core_GetLeU32(e + 12);
+    v->itemMore[1] = qdx_core_GetLeU32(e + 16);
+    v->firstPart = v->itemOffset;
+    v->partIndex = -1;
+    v->part = nullptr;
+    return MDB_OK;
+}
+
+inline const uint8_t* qdx_mdb_StepPart(TileLayerView* v)
+{
+    if (!v || !v->block) return nullptr;
+    if ((int64_t)v->partIndex + 1 >= (int64_t)v->partCount) return nullptr;
+    uint64_t pos;
+    if (v->partIndex < 0) {
+        pos = v->firstPart;
+    } else {
+        pos = (uint64_t)(v->part - v->block);
+        const uint8_t* p = v->part;
+        uint64_t left = v->length - pos;
+        uint64_t stride = 0;
+        switch (v->itemKind) {
+        case 1: case 2:
+            if (left < 3) return nullptr;
+            stride = 12 + 4ull * qdx_core_GetLeU16(p) + (p[2] ? 8 : 0);
+            break;
+        case 3: stride = 8; break;
+        case 4:
+            if (left < 10) return nullptr;
+            stride = 12ull + qdx_core_GetLeU16(p + 8);
+            break;
+        case 5: case 12: stride = 24; break;
+        case 6: stride = 16; break;
+        case 11: stride = 40; break;
+        default: stride = 0; break;  // other kinds stay on the same part
+        }
+        pos += stride;
+    }
+    if (pos >= v->length) return nullptr;
+    v->partIndex++;
+    v->part = v->block + pos;
+    return v->part;
+}

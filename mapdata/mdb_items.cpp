@@ -6,10 +6,13 @@
 // pointer is formed.
 #include "mapdata/mdb_items.h"
 
+#include <climits>
+
 #include "base/qdx_bytes.h"
 #include "mapdata/geo.h"
 #include "mapdata/mdb_blocks.h"
 #include "mapdata/mdb_format.h"
+#include "mapdata/mdb_internal.h"
 
 namespace {
 
@@ -34,17 +37,29 @@ struct Unpacker {
     }
 };
 
+// The packing is copied into locals first: the stores into the buffer could otherwise alias
+// it, and every point would read it again.
 void DecodePoints(const Unpacker& u, const uint8_t* p, int n, MdbPartBuffers* b, MdbLayerPart* o)
 {
+    const int32_t x0 = u.x0, x1 = u.x1, y0 = u.y0, y1 = u.y1, xUnit = u.xUnit, yUnit = u.yUnit, shift = u.shift;
     int32_t* xy = b->xy;
-    for (int i = 0; i < n; i++) u.Point(p + 4 * i, &xy[2 * i], &xy[2 * i + 1]);
+    for (int i = 0; i < n; i++, p += 4) {
+        xy[2 * i] = qdx_mdb_UnpackCoord(x0, x1, xUnit, shift, qdx_core_GetLeU16(p));
+        xy[2 * i + 1] = qdx_mdb_UnpackCoord(y0, y1, yUnit, shift, qdx_core_GetLeU16(p + 2));
+    }
     o->xy = xy;
 }
 
-void DecodeBox(const Unpacker& u, const uint8_t* p, int32_t* x0, int32_t* y0, int32_t* x1, int32_t* y1)
+struct Box {
+    int32_t minX, minY, maxX, maxY;
+};
+
+Box DecodeBox(const Unpacker& u, const uint8_t* p)
 {
-    u.Point(p, x0, y0);
-    u.Point(p + 4, x1, y1);
+    Box b;
+    u.Point(p, &b.minX, &b.minY);
+    u.Point(p + 4, &b.maxX, &b.maxY);
+    return b;
 }
 
 void CopyName(const uint8_t* t, int chars, MdbPartBuffers* b, MdbLayerPart* o)
@@ -55,17 +70,33 @@ void CopyName(const uint8_t* t, int chars, MdbPartBuffers* b, MdbLayerPart* o)
     o->name = b->name;
 }
 
-enum class Decoded { kStop, kVisit, kPassOver };
+// What stays the same over the walk of one tile's layer.
+struct Walk {
+    const TileLayerView* v;
+    Unpacker u;
+    GeoRect keep;  // the whole plane when every part is wanted
 
-// The same test as the drawer's (both bounds inside, so an inverted box behaves alike).
-bool Misses(const GeoRect* keep, const MdbLayerPart* o)
+    Walk(const TileLayerView* view, const GeoRect* k)
+        : v(view), u(view), keep(k ? *k : GeoRect{INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX})
+    {
+    }
+    // The same test as the drawer's (both bounds inside, so an inverted box behaves alike).
+    bool Misses(const Box& b) const
+    {
+        return b.maxX < keep.xMin || keep.xMax < b.minX || b.maxY < keep.yMin || keep.yMax < b.minY;
+    }
+};
+
+void PartBox(const Unpacker& u, const uint8_t* p, int32_t* minX, int32_t* minY, int32_t* maxX, int32_t* maxY)
 {
-    return keep && (o->maxX < keep->xMin || keep->xMax < o->minX || o->maxY < keep->yMin || keep->yMax < o->minY);
+    Box b = DecodeBox(u, p);
+    *minX = b.minX, *minY = b.minY, *maxX = b.maxX, *maxY = b.maxY;
 }
 
-// A part is checked whole against its block (header, point run, name) before it is passed
-// over for its box, so a damaged part ends its item's walk whether or not it is in view.
-Decoded Decode(const TileLayerView* v, const uint8_t* part, const GeoRect* keep, MdbPartBuffers* b, MdbLayerPart* o)
+enum class Decoded { kStop, kVisit, kPassOver };
+
+// The fields every kind sets alike, and the box.
+void Begin(const TileLayerView* v, const uint8_t* part, const Box& box, int32_t count, MdbLayerPart* o)
 {
     o->kind = v->itemKind;
     o->classCode = (int32_t)v->itemMore[0];
@@ -74,33 +105,44 @@ Decoded Decode(const TileLayerView* v, const uint8_t* part, const GeoRect* keep,
     o->roadFlags = 0;
     o->link = 0;
     o->tile = v->tile;
-    o->offset = part && v->block ? (int32_t)(part - v->block) : 0;
+    o->offset = (int32_t)(part - v->block);
     o->xy = nullptr;
     o->name = nullptr;
-    const Unpacker u(v);
+    o->count = count;
+    o->minX = box.minX, o->minY = box.minY, o->maxX = box.maxX, o->maxY = box.maxY;
+}
+
+// A part is checked whole against its block (header, point run, name) before it is passed
+// over for its box, so a damaged part ends its item's walk whether or not it is in view;
+// only a part that is visited has its fields filled.
+Decoded Decode(const Walk& w, const uint8_t* part, MdbPartBuffers* b, MdbLayerPart* o)
+{
+    const TileLayerView* v = w.v;
     switch (v->itemKind) {
     case MDB_KIND_AREA:
     case MDB_KIND_LINE: {
         if (!Fits(v, part, MDB_AP_HEADER_BYTES)) return Decoded::kStop;
         int n = qdx_core_GetLeU16(part + MDB_AP_COUNT);
-        o->count = n;
-        DecodeBox(u, part + MDB_AP_BBOX, &o->minX, &o->minY, &o->maxX, &o->maxY);
-        // A part longer than the maximum goes out without points; the drawer refuses it with its own code.
-        if (n > MDB_MAX_PART_POINTS) return Misses(keep, o) ? Decoded::kPassOver : Decoded::kVisit;
-        if (!Fits(v, part + MDB_AP_POINTS, 4ull * n)) return Decoded::kStop;
-        if (Misses(keep, o)) return Decoded::kPassOver;
-        DecodePoints(u, part + MDB_AP_POINTS, n, b, o);
+        Box box = DecodeBox(w.u, part + MDB_AP_BBOX);
+        // A part longer than the maximum goes out without points; the drawer refuses it with
+        // its own code.
+        bool points = n <= MDB_MAX_PART_POINTS;
+        if (points && !Fits(v, part + MDB_AP_POINTS, 4ull * n)) return Decoded::kStop;
+        if (w.Misses(box)) return Decoded::kPassOver;
+        Begin(v, part, box, n, o);
+        if (points) DecodePoints(w.u, part + MDB_AP_POINTS, n, b, o);
         return Decoded::kVisit;
     }
     case MDB_KIND_NAMED_POINT: {
         if (!Fits(v, part, MDB_NP_HEADER_BYTES)) return Decoded::kStop;
         int bytes = qdx_core_GetLeU16(part + MDB_NP_NAME_BYTES);
         if (!Fits(v, part + MDB_NP_NAME, (uint64_t)bytes)) return Decoded::kStop;
-        u.Point(part + MDB_NP_POS, &b->xy[0], &b->xy[1]);
-        o->count = 1;
-        o->minX = o->maxX = b->xy[0];
-        o->minY = o->maxY = b->xy[1];
-        if (Misses(keep, o)) return Decoded::kPassOver;
+        Box box;
+        w.u.Point(part + MDB_NP_POS, &box.minX, &box.minY);
+        box.maxX = box.minX, box.maxY = box.minY;
+        if (w.Misses(box)) return Decoded::kPassOver;
+        Begin(v, part, box, 1, o);
+        b->xy[0] = box.minX, b->xy[1] = box.minY;
         o->xy = b->xy;
         o->classCode = (int32_t)qdx_core_GetLeU32(part + MDB_NP_CLASS);
         o->attr = v->itemMore[1];
@@ -110,20 +152,21 @@ Decoded Decode(const TileLayerView* v, const uint8_t* part, const GeoRect* keep,
     case MDB_KIND_ROAD: {
         if (!Fits(v, part, MDB_ROAD_RECORD_BYTES) || !v->points) return Decoded::kStop;
         int n = qdx_core_GetLeU16(part + MDB_RR_POINTS);
-        uint32_t flags = qdx_core_GetLeU32(part + MDB_RR_FLAGS);
         uint32_t pointOfs = qdx_core_GetLeU32(part + MDB_RR_POINT_OFS);
-        int16_t nameOfs = qdx_core_GetLeS16(part + MDB_RR_NAME_OFS);
-        int nameLen = part[MDB_RR_NAME_LEN];
-        o->count = n;
+        Box box = DecodeBox(w.u, part + MDB_RR_BBOX);
+        bool points = n <= MDB_MAX_PART_POINTS;
+        if (points && !Fits(v, v->points + pointOfs, 4ull * n)) return Decoded::kStop;
+        if (w.Misses(box)) return Decoded::kPassOver;
+        Begin(v, part, box, n, o);
+        uint32_t flags = qdx_core_GetLeU32(part + MDB_RR_FLAGS);
         o->roadFlags = flags;
         o->link = qdx_core_GetLeU16(part + MDB_RR_ID);
         o->attr = flags & 0xF00F;  // name kind and road form
         o->oneWay = (int32_t)((flags >> MDB_RF_ONEWAY_SHIFT) & 3);
-        DecodeBox(u, part + MDB_RR_BBOX, &o->minX, &o->minY, &o->maxX, &o->maxY);
-        if (n > MDB_MAX_PART_POINTS) return Misses(keep, o) ? Decoded::kPassOver : Decoded::kVisit;
-        if (!Fits(v, v->points + pointOfs, 4ull * n)) return Decoded::kStop;
-        if (Misses(keep, o)) return Decoded::kPassOver;
-        DecodePoints(u, v->points + pointOfs, n, b, o);
+        if (!points) return Decoded::kVisit;
+        DecodePoints(w.u, v->points + pointOfs, n, b, o);
+        int16_t nameOfs = qdx_core_GetLeS16(part + MDB_RR_NAME_OFS);
+        int nameLen = part[MDB_RR_NAME_LEN];
         if (nameOfs >= 0 && v->texts && nameLen > 0) {
             const uint8_t* t = v->texts + nameOfs;
             int chars = nameLen < MDB_PART_NAME_CHARS ? nameLen : MDB_PART_NAME_CHARS;
@@ -134,12 +177,12 @@ Decoded Decode(const TileLayerView* v, const uint8_t* part, const GeoRect* keep,
     case MDB_KIND_POI: {
         // A point of interest: its exact place, its category as its class and its name.
         if (!Fits(v, part, MDB_POI_RECORD_BYTES)) return Decoded::kStop;
-        b->xy[0] = qdx_core_GetLeS32(part + MDB_POI_X);
-        b->xy[1] = qdx_core_GetLeS32(part + MDB_POI_Y);
-        o->count = 1;
-        o->minX = o->maxX = b->xy[0];
-        o->minY = o->maxY = b->xy[1];
-        if (Misses(keep, o)) return Decoded::kPassOver;
+        Box box;
+        box.minX = box.maxX = qdx_core_GetLeS32(part + MDB_POI_X);
+        box.minY = box.maxY = qdx_core_GetLeS32(part + MDB_POI_Y);
+        if (w.Misses(box)) return Decoded::kPassOver;
+        Begin(v, part, box, 1, o);
+        b->xy[0] = box.minX, b->xy[1] = box.minY;
         o->xy = b->xy;
         o->classCode = (int32_t)qdx_core_GetLeU32(part + MDB_POI_CATEGORY);
         TileLayerView at = *v;
@@ -150,12 +193,12 @@ Decoded Decode(const TileLayerView* v, const uint8_t* part, const GeoRect* keep,
     case MDB_KIND_WARNING: {
         // A warning point: its exact place and its name.
         if (!Fits(v, part, MDB_WARN_RECORD_BYTES)) return Decoded::kStop;
-        b->xy[0] = qdx_core_GetLeS32(part + MDB_WARN_X);
-        b->xy[1] = qdx_core_GetLeS32(part + MDB_WARN_Y);
-        o->count = 1;
-        o->minX = o->maxX = b->xy[0];
-        o->minY = o->maxY = b->xy[1];
-        if (Misses(keep, o)) return Decoded::kPassOver;
+        Box box;
+        box.minX = box.maxX = qdx_core_GetLeS32(part + MDB_WARN_X);
+        box.minY = box.maxY = qdx_core_GetLeS32(part + MDB_WARN_Y);
+        if (w.Misses(box)) return Decoded::kPassOver;
+        Begin(v, part, box, 1, o);
+        b->xy[0] = box.minX, b->xy[1] = box.minY;
         o->xy = b->xy;
         return Decoded::kVisit;
     }
@@ -167,7 +210,18 @@ Decoded Decode(const TileLayerView* v, const uint8_t* part, const GeoRect* keep,
 
 bool qdx_mdb_DecodeLayerPart(const TileLayerView* v, const uint8_t* part, MdbPartBuffers* b, MdbLayerPart* o)
 {
-    return Decode(v, part, nullptr, b, o) == Decoded::kVisit;
+    // A refused part leaves the item's own fields and no points.
+    o->kind = v->itemKind;
+    o->classCode = (int32_t)v->itemMore[0];
+    o->attr = 0;
+    o->oneWay = 0;
+    o->roadFlags = 0;
+    o->link = 0;
+    o->tile = v->tile;
+    o->offset = part && v->block ? (int32_t)(part - v->block) : 0;
+    o->xy = nullptr;
+    o->name = nullptr;
+    return Decode(Walk(v, nullptr), part, b, o) == Decoded::kVisit;
 }
 
 int32_t qdx_mdb_VisitLayerPartsInRect(MapDataStore* store, TileId tile, int32_t layer, int32_t maxItems,
@@ -180,11 +234,12 @@ int32_t qdx_mdb_VisitLayerPartsInRect(MapDataStore* store, TileId tile, int32_t 
     qdx_mdb_LayerItemCount(&v, &items);
     int32_t rc = 0;
     if (items >= 1 && items <= maxItems && v.block) {
+        const Walk w(&v, keep);
+        MdbLayerPart o{};
         for (int32_t i = 0; i < items && rc == 0; i++) {
-            if (qdx_mdb_LayerItemAt(i, &v) != MDB_OK) break;
-            while (const uint8_t* part = qdx_mdb_LayerNextPart(&v)) {
-                MdbLayerPart o{};
-                Decoded d = Decode(&v, part, keep, b, &o);
+            if (qdx_mdb_SelectItem(i, &v) != MDB_OK) break;
+            while (const uint8_t* part = qdx_mdb_StepPart(&v)) {
+                Decoded d = Decode(w, part, b, &o);
                 if (d == Decoded::kStop) break;
                 if (d == Decoded::kPassOver) continue;
                 rc = visit(user, &o);
@@ -209,12 +264,12 @@ bool qdx_mdb_GetPartBox(const TileLayerView* v, int32_t* minX, int32_t* minY, in
     switch (v->itemKind) {
     case MDB_KIND_ROAD:
         if (!Fits(v, p, MDB_ROAD_RECORD_BYTES)) return false;
-        DecodeBox(Unpacker(v), p + MDB_RR_BBOX, minX, minY, maxX, maxY);
+        PartBox(Unpacker(v), p + MDB_RR_BBOX, minX, minY, maxX, maxY);
         return true;
     case MDB_KIND_AREA:
     case MDB_KIND_LINE:
         if (!Fits(v, p, MDB_AP_HEADER_BYTES)) return false;
-        DecodeBox(Unpacker(v), p + MDB_AP_BBOX, minX, minY, maxX, maxY);
+        PartBox(Unpacker(v), p + MDB_AP_BBOX, minX, minY, maxX, maxY);
         return true;
     case MDB_KIND_NAMED_POINT:
         if (!Fits(v, p, MDB_NP_HEADER_BYTES)) return false;

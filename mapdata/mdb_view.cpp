@@ -192,58 +192,9 @@ int32_t qdx_mdb_LayerItemCount(const TileLayerView* v, int32_t* count)
     return v ? MDB_OK : MDB_ERR_BAD_ARG;
 }
 
-int32_t qdx_mdb_LayerItemAt(int32_t index, TileLayerView* v)
-{
-    if (!v || !v->block || !v->itemDir || index < 0 || index >= v->itemCount) return MDB_ERR_BAD_ARG;
-    uint64_t at = (uint64_t)(v->itemDir - v->block) + (uint64_t)index * MDB_ITEM_DIR_ENTRY;
-    if (at + MDB_ITEM_DIR_ENTRY > v->length) return MDB_ERR_BAD_ARG;
-    const uint8_t* e = v->block + at;
-    v->itemOffset = qdx_core_GetLeU32(e);
-    v->itemKind = qdx_core_GetLeU16(e + 4);
-    v->itemFlags = qdx_core_GetLeU16(e + 6);
-    v->partCount = qdx_core_GetLeU32(e + 8);
-    v->itemMore[0] = qdx_core_GetLeU32(e + 12);
-    v->itemMore[1] = qdx_core_GetLeU32(e + 16);
-    v->firstPart = v->itemOffset;
-    v->partIndex = -1;
-    v->part = nullptr;
-    return MDB_OK;
-}
+int32_t qdx_mdb_LayerItemAt(int32_t index, TileLayerView* v) { return qdx_mdb_SelectItem(index, v); }
 
-const uint8_t* qdx_mdb_LayerNextPart(TileLayerView* v)
-{
-    if (!v || !v->block) return nullptr;
-    if ((int64_t)v->partIndex + 1 >= (int64_t)v->partCount) return nullptr;
-    uint64_t pos;
-    if (v->partIndex < 0) {
-        pos = v->firstPart;
-    } else {
-        pos = (uint64_t)(v->part - v->block);
-        const uint8_t* p = v->part;
-        uint64_t left = v->length - pos;
-        uint64_t stride = 0;
-        switch (v->itemKind) {
-        case 1: case 2:
-            if (left < 3) return nullptr;
-            stride = 12 + 4ull * qdx_core_GetLeU16(p) + (p[2] ? 8 : 0);
-            break;
-        case 3: stride = 8; break;
-        case 4:
-            if (left < 10) return nullptr;
-            stride = 12ull + qdx_core_GetLeU16(p + 8);
-            break;
-        case 5: case 12: stride = 24; break;
-        case 6: stride = 16; break;
-        case 11: stride = 40; break;
-        default: stride = 0; break;  // other kinds stay on the same part
-        }
-        pos += stride;
-    }
-    if (pos >= v->length) return nullptr;
-    v->partIndex++;
-    v->part = v->block + pos;
-    return v->part;
-}
+const uint8_t* qdx_mdb_LayerNextPart(TileLayerView* v) { return qdx_mdb_StepPart(v); }
 
 void qdx_mdb_DecodeBlockPoint(const TileLayerView* v, uint16_t x, uint16_t y, int32_t* outX, int32_t* outY)
 {

@@ -464,6 +464,22 @@ struct MdRoadQueue {
     GfxPoint points[MD_ROAD_QUEUE_POINTS];
 };
 
+// Label placement's index of the placed labels (md_labels.cpp): per list, which labels lie in
+// each cell of a coarse grid (one bit per label index), and a hash of each point label's text,
+// so a new label is checked against the few placed labels near it and the few with its hash
+// rather than against every one. Derived data only: it is built again from the label lists
+// whenever they changed other than by a placement (a count that differs, a label removed,
+// the lists sorted or carried into a new view).
+inline constexpr int MD_LABEL_GRID_COLS = 16, MD_LABEL_GRID_ROWS = 16;
+inline constexpr int MD_LABEL_CELL_SHIFT_X = 7, MD_LABEL_CELL_SHIFT_Y = 6;  // cells of 128 x 64 pixels
+inline constexpr int MD_LABEL_MASK_WORDS = (MD_MAX_MAP_LABELS + 63) / 64;
+struct MdLabelIndex {
+    const MapViewState* owner;  // the state whose lists it holds; null: to be built
+    int16_t count[2];
+    uint32_t textHash[MD_MAX_MAP_LABELS];  // list 0
+    uint64_t cells[2][MD_LABEL_GRID_ROWS * MD_LABEL_GRID_COLS][MD_LABEL_MASK_WORDS];
+};
+
 struct MapViewScratch {
     MdbPartBuffers parts;  // the part of the layer walk, as the map data decoded it
     // Drawing primitives: a part's screen points, its near-row cut, its ground points in 3D,
@@ -493,6 +509,8 @@ struct MapViewScratch {
     // The route overlay's network links of route links, kept from frame to frame (a zeroed
     // block is an empty cache).
     NetworkLinkCache linkCache;
+    // The placed labels' index (a zeroed block is one to be built).
+    MdLabelIndex labelIndex;
 };
 
 // The current map view's working buffers, or null (no map view, or none given).

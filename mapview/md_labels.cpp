@@ -8,6 +8,8 @@
 // and the others it beat are removed. Point labels also outrank road names (the drawing
 // pass would hide a road name under a point label anyway), so a placed point label removes
 // the road names it covers and no two placed labels ever overlap.
+#include <algorithm>
+#include <bit>
 #include <cstring>
 
 #include "mapview/md_internal.h"
@@ -30,14 +32,93 @@ void CopyLabelText(uint16_t* out, const uint16_t* text)
     for (; i <= MD_LABEL_TEXT_CHARS; i++) out[i] = 0;
 }
 
+// The placed labels' index is built again on its next use.
+void DropLabelIndex()
+{
+    if (MapViewScratch* sc = qdx_md_Scratch()) sc->labelIndex.owner = nullptr;
+}
+
 void RemoveLabel(MapViewState* mv, int list, int index)
 {
+    DropLabelIndex();
     int n = mv->labelCount[list];
     PlacedLabel* l = mv->labels[list];
     if (index < 0 || index >= n) return;
     std::memmove(&l[index], &l[index + 1], (size_t)(n - index - 1) * sizeof(PlacedLabel));
     std::memset(&l[n - 1], 0, sizeof(PlacedLabel));
     mv->labelCount[list] = (int16_t)(n - 1);
+}
+
+// FNV-1a over a label's kept text: equal texts have equal hashes.
+uint32_t TextHash(const uint16_t* t)
+{
+    uint32_t h = 2166136261u;
+    for (; *t; ++t) h = (h ^ *t) * 16777619u;
+    return h;
+}
+
+// The grid cells a rectangle lies in. Whatever lies past an edge of the grid falls in that
+// edge's cells, so two rectangles that meet always share a cell.
+struct CellSpan {
+    int c0, c1, r0, r1;
+};
+
+int CellOf(int32_t v, int shift, int n)
+{
+    v >>= shift;
+    return v < 0 ? 0 : v >= n ? n - 1 : (int)v;
+}
+
+CellSpan CellsOf(int32_t x1, int32_t y1, int32_t x2, int32_t y2)
+{
+    return CellSpan{CellOf(std::min(x1, x2), MD_LABEL_CELL_SHIFT_X, MD_LABEL_GRID_COLS),
+                    CellOf(std::max(x1, x2), MD_LABEL_CELL_SHIFT_X, MD_LABEL_GRID_COLS),
+                    CellOf(std::min(y1, y2), MD_LABEL_CELL_SHIFT_Y, MD_LABEL_GRID_ROWS),
+                    CellOf(std::max(y1, y2), MD_LABEL_CELL_SHIFT_Y, MD_LABEL_GRID_ROWS)};
+}
+
+void IndexLabel(MdLabelIndex* ix, int list, int i, const PlacedLabel& l)
+{
+    const CellSpan c = CellsOf(l.x1, l.y1, l.x2, l.y2);
+    for (int row = c.r0; row <= c.r1; row++)
+        for (int col = c.c0; col <= c.c1; col++)
+            ix->cells[list][row * MD_LABEL_GRID_COLS + col][i >> 6] |= 1ull << (i & 63);
+    if (list == 0) ix->textHash[i] = TextHash(l.text);
+}
+
+// The index of the current lists, built now when it holds others; null without working
+// buffers (the lists are then searched whole).
+MdLabelIndex* LabelIndex(MapViewState* mv)
+{
+    MapViewScratch* sc = qdx_md_Scratch();
+    if (!sc) return nullptr;
+    MdLabelIndex* ix = &sc->labelIndex;
+    if (ix->owner == mv && ix->count[0] == mv->labelCount[0] && ix->count[1] == mv->labelCount[1]) return ix;
+    for (int list = 0; list < 2; list++)
+        if (mv->labelCount[list] < 0 || mv->labelCount[list] > MD_MAX_MAP_LABELS) return nullptr;
+    std::memset(ix->cells, 0, sizeof(ix->cells));
+    for (int list = 0; list < 2; list++) {
+        for (int i = 0; i < mv->labelCount[list]; i++) IndexLabel(ix, list, i, mv->labels[list][i]);
+        ix->count[list] = mv->labelCount[list];
+    }
+    ix->owner = mv;
+    return ix;
+}
+
+// Visits the labels of a list that share a cell with the rectangle, by rising index, until
+// visit answers true (then true).
+template <class Visit>
+bool VisitNearLabels(const MdLabelIndex* ix, int list, int32_t x1, int32_t y1, int32_t x2, int32_t y2, Visit&& visit)
+{
+    uint64_t near[MD_LABEL_MASK_WORDS] = {};
+    const CellSpan c = CellsOf(x1, y1, x2, y2);
+    for (int row = c.r0; row <= c.r1; row++)
+        for (int col = c.c0; col <= c.c1; col++)
+            for (int w = 0; w < MD_LABEL_MASK_WORDS; w++) near[w] |= ix->cells[list][row * MD_LABEL_GRID_COLS + col][w];
+    for (int w = 0; w < MD_LABEL_MASK_WORDS; w++)
+        for (uint64_t m = near[w]; m; m &= m - 1)
+            if (visit(w * 64 + std::countr_zero(m))) return true;
+    return false;
 }
 
 int32_t IconCode(int32_t classCode)
@@ -189,24 +270,31 @@ int qdx_md_MeasureLabelText(const uint16_t* text, int sizeCode, uint16_t* buffer
     return 1;
 }
 
-PlacedLabel* qdx_md_AddPointLabel(const ViewTransform* view, int32_t sx, int32_t sy, const uint16_t* text,
-                                  int sizeCode, int32_t classCode, int pointList)
+namespace {
+
+PlacedLabel* FillLabel(PlacedLabel* p, int32_t x1, int32_t y1, int32_t x2, int32_t y2, const uint16_t* kept,
+                       int sizeCode, uint8_t iconFlag, int32_t classCode)
 {
-    MapViewState* mv = qdx_md_GetMapView();
-    if (!mv || qdx_md_IsNameEmpty(text)) return nullptr;
-    int list = pointList ? 0 : 1;
-    if (mv->labelCount[list] >= MD_MAX_MAP_LABELS) return nullptr;
-    uint8_t iconFlag = (uint8_t)qdx_md_HasClassIcon(classCode);
-    uint16_t measured[41];
-    int32_t w = 0, h = 0;
-    qdx_md_MeasureLabelText(text, sizeCode, measured, (int)sizeof(measured), &w, &h);
-    int32_t icon = qdx_md_GetSymbolSize(0, nullptr, nullptr);
-    MdRect r;
-    qdx_md_BuildLabelRect(&r, w, h, sx, sy, icon, list == 0 && iconFlag);
-    const int32_t x1 = r.left, y1 = r.top, x2 = r.right, y2 = r.bottom;
-    uint16_t kept[MD_LABEL_TEXT_CHARS + 1];
-    CopyLabelText(kept, text);
-    // The same name is shown once, whether as a point or as a road.
+    std::memset(p, 0, sizeof(*p));
+    p->x1 = x1;
+    p->y1 = y1;
+    p->x2 = x2;
+    p->y2 = y2;
+    p->sizeCode = (uint8_t)sizeCode;
+    p->iconFlag = iconFlag;
+    p->classCode = classCode;
+    p->background = -1;
+    p->symbolSize = (uint8_t)qdx_md_ReturnZero();
+    std::memcpy(p->text, kept, sizeof(p->text));
+    return p;
+}
+
+// Placement by searching the whole lists, where the map view has no working buffers for
+// the index; the same rules as with it.
+PlacedLabel* PlaceLabelByScan(MapViewState* mv, int list, int32_t x1, int32_t y1, int32_t x2, int32_t y2,
+                              const uint16_t* kept, int sizeCode, uint8_t iconFlag, int32_t classCode)
+{
+    const MdRect r{x1, y1, x2, y2};
     if (qdx_md_IsDuplicateLabel(kept, mv->labelCount[0])) return nullptr;
     int slot = -1;
     if (list == 0) {
@@ -229,18 +317,82 @@ PlacedLabel* qdx_md_AddPointLabel(const ViewTransform* view, int32_t sx, int32_t
         slot = mv->labelCount[list];
         mv->labelCount[list] = (int16_t)(slot + 1);
     }
-    PlacedLabel* p = &mv->labels[list][slot];
-    std::memset(p, 0, sizeof(*p));
-    p->x1 = x1;
-    p->y1 = y1;
-    p->x2 = x2;
-    p->y2 = y2;
-    p->sizeCode = (uint8_t)sizeCode;
-    p->iconFlag = iconFlag;
-    p->classCode = classCode;
-    p->background = -1;
-    p->symbolSize = (uint8_t)qdx_md_ReturnZero();
-    std::memcpy(p->text, kept, sizeof(kept));
+    return FillLabel(&mv->labels[list][slot], x1, y1, x2, y2, kept, sizeCode, iconFlag, classCode);
+}
+
+}  // namespace
+
+PlacedLabel* qdx_md_AddPointLabel(const ViewTransform* view, int32_t sx, int32_t sy, const uint16_t* text,
+                                  int sizeCode, int32_t classCode, int pointList)
+{
+    MapViewState* mv = qdx_md_GetMapView();
+    if (!mv || qdx_md_IsNameEmpty(text)) return nullptr;
+    int list = pointList ? 0 : 1;
+    if (mv->labelCount[list] >= MD_MAX_MAP_LABELS) return nullptr;
+    uint8_t iconFlag = (uint8_t)qdx_md_HasClassIcon(classCode);
+    uint16_t measured[41];
+    int32_t w = 0, h = 0;
+    qdx_md_MeasureLabelText(text, sizeCode, measured, (int)sizeof(measured), &w, &h);
+    int32_t icon = qdx_md_GetSymbolSize(0, nullptr, nullptr);
+    MdRect r;
+    qdx_md_BuildLabelRect(&r, w, h, sx, sy, icon, list == 0 && iconFlag);
+    const int32_t x1 = r.left, y1 = r.top, x2 = r.right, y2 = r.bottom;
+    uint16_t kept[MD_LABEL_TEXT_CHARS + 1];
+    CopyLabelText(kept, text);
+    MdLabelIndex* ix = LabelIndex(mv);
+    if (!ix) return PlaceLabelByScan(mv, list, x1, y1, x2, y2, kept, sizeCode, iconFlag, classCode);
+    // The same name is shown once, whether as a point or as a road.
+    const uint32_t hash = TextHash(kept);
+    for (int i = 0; i < mv->labelCount[0]; i++)
+        if (ix->textHash[i] == hash && mv->labels[0][i].pointFlag &&
+            qdx_md_CompareWideText(mv->labels[0][i].text, kept) == 0)
+            return nullptr;
+    int slot = -1;
+    bool removed = false;
+    if (list == 0) {
+        bool beaten = VisitNearLabels(ix, 0, x1, y1, x2, y2, [&](int i) {
+            const PlacedLabel& l = mv->labels[0][i];
+            if (!Overlaps(l, x1, y1, x2, y2)) return false;
+            if (qdx_md_CompareClassPriority(l.classCode, classCode) <= 0) return true;
+            if (slot < 0) slot = i;
+            return false;
+        });
+        if (beaten) return nullptr;
+        // The labels it beat, and the road names it covers, go (from the back, as removing
+        // one moves those after it).
+        int gone[2][MD_MAX_MAP_LABELS];
+        int goneCount[2] = {0, 0};
+        if (slot >= 0)
+            VisitNearLabels(ix, 0, x1, y1, x2, y2, [&](int i) {
+                if (i > slot && Overlaps(mv->labels[0][i], x1, y1, x2, y2)) gone[0][goneCount[0]++] = i;
+                return false;
+            });
+        VisitNearLabels(ix, 1, x1, y1, x2, y2, [&](int i) {
+            if (Overlaps(mv->labels[1][i], x1, y1, x2, y2)) gone[1][goneCount[1]++] = i;
+            return false;
+        });
+        for (int l = 0; l < 2; l++)
+            for (int k = goneCount[l] - 1; k >= 0; k--) RemoveLabel(mv, l, gone[l][k]);
+        removed = goneCount[0] + goneCount[1] > 0;
+    } else {
+        for (int l = 0; l < 2; l++)
+            if (VisitNearLabels(ix, l, x1, y1, x2, y2, [&](int i) { return Overlaps(mv->labels[l][i], x1, y1, x2, y2); }))
+                return nullptr;
+    }
+    const bool appended = slot < 0;
+    if (appended) {
+        slot = mv->labelCount[list];
+        mv->labelCount[list] = (int16_t)(slot + 1);
+    }
+    PlacedLabel* p = FillLabel(&mv->labels[list][slot], x1, y1, x2, y2, kept, sizeCode, iconFlag, classCode);
+    // A label added at the end joins the index; one put in a taken slot or after removals
+    // has the index built again.
+    if (appended && !removed) {
+        IndexLabel(ix, list, slot, *p);
+        ix->count[list] = mv->labelCount[list];
+    } else {
+        DropLabelIndex();
+    }
     return p;
 }
 
@@ -282,6 +434,7 @@ void qdx_md_ResetLabels()
 {
     MapViewState* mv = qdx_md_GetMapView();
     if (!mv) return;
+    DropLabelIndex();
     std::memset(mv->labels, 0, sizeof(mv->labels));
     mv->labelCount[0] = mv->labelCount[1] = 0;
 }
@@ -306,6 +459,7 @@ void qdx_md_ReprojectLabels(const ViewTransform* view, int keepRoadLabels)
 {
     MapViewState* mv = qdx_md_GetMapView();
     if (!mv || !view) return;
+    DropLabelIndex();  // the labels move
     const ViewTransform& last = mv->mainView;
     if (view->scale != last.scale || view->heading != last.heading || view->mode != last.mode ||
         view->colourScheme != last.colourScheme) {
@@ -376,6 +530,7 @@ void qdx_md_SortLabels()
 {
     MapViewState* mv = qdx_md_GetMapView();
     if (!mv) return;
+    DropLabelIndex();
     qdx_md_SortRecords(mv->labels[0], mv->labelCount[0], (int)sizeof(PlacedLabel), qdx_md_CompareLabelClass);
 }
 

@@ -1,13 +1,18 @@
 // Map data store speed: blocks read, descrambled and inflated per second from the file
-// (cold: every lookup misses) and from the cache (hits), tile lookups per second, and the
-// common distance functions.
+// (cold: every lookup misses) and from the cache (hits), tile lookups per second, the
+// common distance functions, and the decoded walk of the layers a map frame reads, over the
+// compiled demo map (the demo data folder the test script makes, or QDX_DEMO_DIR).
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
 #include <filesystem>
+#include <string>
 #include <vector>
 
 #include "mapdata/geo.h"
 #include "mapdata/mdb.h"
+#include "mapdata/mdb_items.h"
+#include "platform/qdx_plat.h"
 #include "tests/mapdata/map_fixture.h"
 
 namespace {
@@ -104,6 +109,74 @@ void BM_Distances(benchmark::State& state)
     }
 }
 BENCHMARK(BM_Distances);
+
+// The demo map, opened as the map frame benchmark opens it.
+struct DemoMap {
+    std::vector<uint64_t> memory;
+    MapDataStore* store = nullptr;
+    std::string error;
+};
+
+DemoMap& demoMap()
+{
+    static DemoMap* m = nullptr;
+    if (!m) {
+        m = new DemoMap();
+        const char* dir = std::getenv("QDX_DEMO_DIR");
+        std::string folder = dir ? dir : std::string(QDX_BINARY_DIR) + "/demo";
+        qdx_plat_SetFileRoot(folder.c_str());
+        m->memory.resize((qdx_mdb_StoreFixedSize() + (12u << 20)) / 8);
+        if (qdx_mdb_OpenMapData(m->memory.data(), m->memory.size() * 8, "\\", MDB_CHECK_NONE, &m->store) != MDB_OK)
+            m->error = "no compiled map in " + folder + " (run scripts/make-demo-data.sh or set QDX_DEMO_DIR)";
+    }
+    return *m;
+}
+
+// The layers a north-up frame of the city centre at 1:10,000 reads: areas and lines, named
+// points and roads of the tiles under its 1600 x 960 render surface (about 4.5 x 2.7 km).
+// range(0): 0 walks every part of those tiles, 1 only the parts whose box meets the view.
+void BM_FrameLayerWalk(benchmark::State& state)
+{
+    DemoMap& m = demoMap();
+    if (!m.store) {
+        state.SkipWithError(m.error.c_str());
+        return;
+    }
+    const int32_t cx = (int32_t)(7.4246 * 3600000), cy = (int32_t)(43.7384 * 3600000);
+    const GeoRect view{cx - 100000, cy - 44000, cx + 100000, cy + 44000};
+    struct Layer {
+        int32_t category, layer;
+        std::vector<TileId> tiles;
+    } layers[] = {{0, 0, {}}, {0, 1, {}}, {1, 2, {}}};
+    for (Layer& l : layers) {
+        // Areas and points start on level 2, whose tiles stand in for level 1.
+        for (int32_t level = 1; level <= 2 && l.tiles.empty(); level++) {
+            TileId tiles[256];
+            int32_t n = 256;
+            if (qdx_mdb_CollectTilesInRect(m.store, l.category, level, view.xMin, view.yMin, view.xMax, view.yMax, &n,
+                                           tiles) == MDB_OK)
+                l.tiles.assign(tiles, tiles + n);
+        }
+    }
+    static MdbPartBuffers buffers;
+    struct Sums {
+        int64_t parts = 0, points = 0;
+    } sums;
+    MdbPartVisitor count = [](void* user, const MdbLayerPart* p) -> int32_t {
+        Sums* s = static_cast<Sums*>(user);
+        s->parts++;
+        if (p->xy) s->points += p->count;
+        return 0;
+    };
+    const GeoRect* keep = state.range(0) ? &view : nullptr;
+    for (auto _ : state)
+        for (const Layer& l : layers)
+            for (TileId t : l.tiles) qdx_mdb_VisitLayerPartsInRect(m.store, t, l.layer, 3000, keep, &buffers, count, &sums);
+    const double frames = (double)state.iterations();
+    state.counters["parts"] = (double)sums.parts / frames;
+    state.counters["points"] = (double)sums.points / frames;
+}
+BENCHMARK(BM_FrameLayerWalk)->ArgName("inView")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

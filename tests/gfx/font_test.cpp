@@ -7,7 +7,9 @@
 #include "platform/qdx_plat.h"
 
 #include <filesystem>
+#include <algorithm>
 #include <fstream>
+#include <random>
 
 namespace {
 
@@ -205,6 +207,63 @@ TEST_F(Fonts, AccentedLettersTheirCellsOtherLatinLettersTheirBase)
         EXPECT_EQ(px(2, 7, 0), px(2, 8, 0)) << std::hex << c.in;  // one half-width cell
     }
     EXPECT_EQ(qdx_gfx_HalfWidthCell(0), 0);
+}
+
+// Glyphs of random bits (also past each cell's width, which are not part of the glyph) drawn
+// in every built-in size at every pen offset, cut at both sides of the surface, against the
+// glyph bits read straight from the font; the same text drawn again after another font was
+// loaded shows the new glyphs.
+TEST_F(Fonts, TextPixelsAreTheGlyphBitsInEverySize)
+{
+    auto randomFont = [](unsigned seed) {
+        std::vector<uint8_t> f = BuiltinFontFile();
+        std::mt19937 rng(seed);
+        for (uint8_t& b : f) b = (uint8_t)rng();
+        return f;
+    };
+    const uint16_t text[] = {'A', 0x4E01, 'g', 'q', 0x4E02, 'Z', 0};
+    struct Draw {
+        int code, block, scale, x0;
+    };
+    std::vector<Draw> draws;
+    for (Draw d : {Draw{1, 0, 1}, Draw{2, 1, 1}, Draw{3, 2, 1}, Draw{10, 0, 2}, Draw{20, 1, 2}, Draw{30, 2, 2}})
+        for (int x0 : {-3, 5}) draws.push_back(Draw{d.code, d.block, d.scale, x0});
+    for (unsigned seed : {1u, 2u}) {
+        const std::vector<uint8_t> file = randomFont(seed);
+        WriteFile("QDXFONT.BIN", file);
+        ASSERT_EQ(qdx_gfx_LoadBuiltinFont("\\QDXFONT.BIN"), 0);
+        // The second font starts with the text, size and place the first ended with.
+        if (seed == 2) std::reverse(draws.begin(), draws.end());
+        for (const Draw& c : draws) {
+            const int fh = kQdxBuiltinHeights[c.block], x0 = c.x0;
+            size_t at = 0;
+            for (int b = 0; b < c.block; ++b) at += qdx_font_BuiltinBlockBytes(kQdxBuiltinHeights[b]);
+            Pixels want;
+            int pen = x0;
+            for (const uint16_t* t = text; *t; ++t) {
+                const bool half = *t < 128;
+                const int gw = half ? fh / 2 : fh, rowBytes = half ? 1 : 2;
+                const uint8_t* g = &file[at + (half ? (size_t)*t * fh : 128 * (size_t)fh + 2 * (size_t)fh * (*t - 0x4E00))];
+                for (int r = 0; r < fh; ++r)
+                    for (int i = 0; i < gw; ++i)
+                        if (g[r * rowBytes + i / 8] & (0x80 >> (i % 8)))
+                            for (int d = 0; d < c.scale * c.scale; ++d) {
+                                int X = pen + i * c.scale + d % c.scale, Y = 1 + r * c.scale + d / c.scale;
+                                if (X >= 0 && X < W && Y < H) want.insert({X, Y});
+                            }
+                pen += gw * c.scale;
+            }
+            // Drawn over a background, every other pixel of the text's box is the background.
+            Clear();
+            qdx_gfx_DrawText(x0, 1, text, 0xFFFFFF, 0x0000FF, c.code, 2);
+            EXPECT_EQ(Lit(), want) << "size " << c.code << " at " << x0 << " font " << seed;
+            const size_t box = (size_t)(std::min(W, pen) - std::max(0, x0)) * (size_t)std::min(H - 1, fh * c.scale);
+            EXPECT_EQ(Lit().size() + Lit(0xF800).size(), box) << "size " << c.code << " at " << x0;
+            Clear();
+            qdx_gfx_DrawText(x0, 1, text, 0xFFFFFF, -1, c.code, 2);
+            EXPECT_EQ(Lit(), want) << "size " << c.code << " at " << x0 << " font " << seed;
+        }
+    }
 }
 
 TEST_F(Fonts, DamagedOrMissingBuiltinFont)

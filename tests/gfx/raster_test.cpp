@@ -300,6 +300,37 @@ TEST(RasterBlit, MonoBitmapRowsAreEvenBytes)
     EXPECT_EQ(c.at(10, 1), 0x1234);
 }
 
+// A random 1-bit picture at places where the surface cuts it inside a byte, between bytes
+// or within one byte: each pixel is the colour where its bit is set, else the background
+// or what was there, and nothing past the surface is written.
+TEST(RasterBlit, MonoBitmapPixelsAreItsBitsWhereverItIsCut)
+{
+    std::mt19937 rng(5);
+    std::vector<uint8_t> rows(6 * 4);
+    for (uint8_t& b : rows) b = (uint8_t)rng();
+    const int w = 43, h = 4, stride = 6;
+    struct {
+        int x, canvasWidth;
+    } cases[] = {{0, 50}, {3, 50}, {-5, 50}, {-13, 20}, {-38, 20}, {-3, 6}, {2, 7}, {9, 30}};
+    for (const auto& c : cases)
+        for (int32_t background : {-1, 0x0000FF}) {
+            Canvas cv(c.canvasWidth, h + 2, 0x1234);
+            qdx_gfx_RasterDrawMonoBitmap(c.x, 1, w, h, rows.data(), kWhite, background, &cv.view);
+            for (int y = 0; y < h + 2; ++y)
+                for (int X = 0; X < c.canvasWidth; ++X) {
+                    const int i = X - c.x, r = y - 1;
+                    uint16_t want = 0x1234;
+                    if (i >= 0 && i < w && r >= 0 && r < h)
+                        want = (rows[r * stride + i / 8] & (0x80 >> (i % 8))) ? kWhite565
+                               : background >= 0                              ? (uint16_t)0xF800
+                                                                              : (uint16_t)0x1234;
+                    ASSERT_EQ(cv.at(X, y), want) << "at " << c.x << " on " << c.canvasWidth << ", pixel " << X << ","
+                                                 << y << ", background " << background;
+                }
+            EXPECT_TRUE(cv.guardIntact()) << c.x;
+        }
+}
+
 TEST(RasterClip, NothingWrittenOutsideTheSurface)
 {
     std::mt19937 rng(42);

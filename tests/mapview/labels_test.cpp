@@ -1,5 +1,7 @@
 // Label placement: capacity, duplicates, class priority on overlap, text measuring, the
 // carry-over into a moved view, and that neither placed nor drawn labels overlap.
+#include <algorithm>
+#include <cstring>
 #include <random>
 #include <string>
 #include <vector>
@@ -221,6 +223,68 @@ TEST_F(LabelTest, PlacedAndDrawnLabelsNeverOverlap)
             ASSERT_FALSE(Meet(a, drawn.rects[j])) << i << " " << j;
         }
     for (const PlacedLabel& l : mv->labels[0]) EXPECT_EQ(l.drawn, 0);
+}
+
+// The map view keeps an index of the placed labels in its working buffers; without them
+// every list is searched whole. A run of placements (repeated names, labels beaten, road
+// names covered, boxes far past the render surface, lists sorted and carried into a moved
+// view on the way) gives the same answers and the same lists either way.
+TEST_F(LabelTest, PlacementIsTheSameWithAndWithoutTheIndex)
+{
+    auto run = [&](void* scratch) {
+        mv->env.scratch = scratch;
+        qdx_md_ResetLabels();
+        ViewTransform v = view;
+        mv->mainView = v;
+        std::mt19937 rng(11);
+        std::uniform_int_distribution<int> x(-400, 2500), y(-300, 1400), pick(0, 399), len(1, 8);
+        const int32_t classes[] = {2201, 2001, 1807, 1801, 1605, 1611, 1601, 42, 43};
+        std::vector<int> answers;
+        std::vector<PlacedLabel> lists;
+        for (int step = 0; step < 4000; step++) {
+            if (step % 700 == 699) {
+                // The centre moves by a few hundred pixels and the labels follow.
+                ViewportRecord vp = qdx_md_MakeViewportRecord(0, 0, 1599, 959, 800, 480);
+                qdx_md_SetupView(kMonacoX + step * 3, kMonacoY - step, &vp, 10000, 0, 0, 0, &v, nullptr);
+                qdx_md_ReprojectLabels(&v, step % 1400 != 699);
+                mv->mainView = v;
+            }
+            if (step % 500 == 250) qdx_md_SortLabels();
+            const int name = pick(rng);
+            std::u16string text = std::u16string(len(rng) + name % 5, u'w') + Name(name);
+            PlacedLabel* l;
+            if (step % 3 == 0) {
+                int sx = x(rng), sy = y(rng);
+                int32_t gx0, gy0, gx1, gy1;
+                qdx_md_ScreenToWorld(&v, sx, sy, &gx0, &gy0);
+                qdx_md_ScreenToWorld(&v, sx + 150, sy + 20, &gx1, &gy1);
+                int32_t shape[] = {gx0, gy0, gx1, gy1};
+                MdRect box{sx, sy, sx + 150, sy + 20};
+                l = qdx_md_AddRoadLabel(&v, shape, 2, &box, W(text), 0, -1, 1 + step % 2);
+            } else {
+                int sx = x(rng), sy = y(rng);
+                l = qdx_md_AddPointLabel(&v, sx, sy, W(text), step % 4 ? 2 : 10, classes[pick(rng) % 9], 1);
+                if (l) {
+                    l->pointFlag = 1;
+                    qdx_md_ScreenToWorld(&v, sx, sy, &l->geoX, &l->geoY);
+                }
+            }
+            answers.push_back(l ? (int)(l - &mv->labels[0][0]) : -1);
+        }
+        for (int list = 0; list < 2; list++)
+            lists.insert(lists.end(), mv->labels[list], mv->labels[list] + mv->labelCount[list]);
+        return std::make_pair(answers, lists);
+    };
+    void* scratch = mv->env.scratch;
+    const auto indexed = run(scratch);
+    const auto scanned = run(nullptr);
+    mv->env.scratch = scratch;
+    EXPECT_EQ(indexed.first, scanned.first);
+    ASSERT_EQ(indexed.second.size(), scanned.second.size());
+    EXPECT_GT(indexed.second.size(), 100u);
+    for (size_t i = 0; i < indexed.second.size(); i++)
+        EXPECT_EQ(std::memcmp(&indexed.second[i], &scanned.second[i], sizeof(PlacedLabel)), 0) << i;
+    EXPECT_GT(std::count(indexed.first.begin(), indexed.first.end(), -1), 1000);
 }
 
 TEST_F(LabelTest, SortingPutsHigherClassesFirstAndKeepsEqualOnesInOrder)
