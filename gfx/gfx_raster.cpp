@@ -29,7 +29,12 @@ struct Edge {
 // Scratch for one polygon at a time; every drawing call runs on the user-interface thread.
 struct GfxPolygonScratch {
     GfxPoint ringA[kRingCap];
-    GfxPoint ringB[kRingCap];
+    // The clip's second ring; once the clip is done (its result is in ring A) the scan
+    // conversion counts the edges of each top row in the same memory.
+    union {
+        GfxPoint ringB[kRingCap];
+        int32_t rowStarts[2 * kRingCap];
+    };
     Edge edges[kRingCap];  // one per edge of the largest clipped ring
 };
 
@@ -145,22 +150,20 @@ void PatternSpan(int xl, int xr, int y, const PatternFill& p, const RasterView* 
 
 // Scan conversion of a closed ring (first point = last point). Spans are handed to fn.
 //
-// The edges are sorted once by their top row. The active edges live at the front of the same
-// pool: an edge is moved there from the sorted part when its top row comes, and since every
-// edge moved came from at or beyond the next unread slot, the two parts never meet. The spans
-// of a row pair up the active edges in order of x, so only that order matters, never which of
-// two edges at the same x comes first; the order is restored by an insertion sort each row,
-// which costs one pass while the edges keep their order (the common case).
+// The edges are placed in order of their top row as they are made: a first pass counts the
+// edges of each top row in rowStarts (rowCap entries), a second puts each edge after those
+// of the rows above (a ring taller than rowCap rows is sorted instead). The active edges
+// live at the front of the same pool: an edge is moved there from the ordered part when its
+// top row comes, and since every edge moved came from at or beyond the next unread slot, the
+// two parts never meet. The spans of a row pair up the active edges in order of x, so only
+// that order matters, never which of two edges at the same x comes first; the order is
+// restored by an insertion sort each row, which costs one pass while the edges keep their
+// order (the common case).
 template <typename SpanFn>
-void ScanRing(const GfxPoint* ring, int n, Edge* pool, SpanFn fn)
+void ScanRing(const GfxPoint* ring, int n, Edge* pool, int32_t* rowStarts, int rowCap, SpanFn fn)
 {
-    int used = 0;
-    for (int i = 0; i < n; ++i) {
-        GfxPoint a = ring[i], b = ring[(i + 1) % n];
-        GfxPoint top = a.y <= b.y ? a : b, bot = a.y <= b.y ? b : a;
+    auto makeEdge = [](GfxPoint top, GfxPoint bot, Edge* e) {
         int dy = bot.y - top.y;
-        if (dy == 0) continue;
-        Edge* e = &pool[used++];
         e->xDir = bot.x - top.x >= 1 ? 1 : -1;
         e->error = bot.x < top.x ? 1 - dy : 0;
         int h = std::abs(bot.x - top.x);
@@ -175,9 +178,40 @@ void ScanRing(const GfxPoint* ring, int n, Edge* pool, SpanFn fn)
         e->yTop = top.y;
         e->dy = dy;
         e->remaining = dy;
+    };
+    int used = 0, minTop = 0, maxTop = 0;
+    for (int i = 0; i < n; ++i) {
+        GfxPoint a = ring[i], b = ring[(i + 1) % n];
+        if (a.y == b.y) continue;
+        int top = std::min(a.y, b.y);
+        minTop = used ? std::min(minTop, top) : top;
+        maxTop = used ? std::max(maxTop, top) : top;
+        ++used;
     }
     if (used == 0) return;
-    std::sort(pool, pool + used, [](const Edge& a, const Edge& b) { return a.yTop < b.yTop; });
+    const int64_t rows = (int64_t)maxTop - minTop + 1;
+    if (rows < rowCap) {
+        std::fill(rowStarts, rowStarts + rows + 1, 0);
+        for (int i = 0; i < n; ++i) {
+            GfxPoint a = ring[i], b = ring[(i + 1) % n];
+            if (a.y != b.y) rowStarts[std::min(a.y, b.y) - minTop + 1]++;
+        }
+        for (int64_t r = 1; r <= rows; ++r) rowStarts[r] += rowStarts[r - 1];
+        for (int i = 0; i < n; ++i) {
+            GfxPoint a = ring[i], b = ring[(i + 1) % n];
+            if (a.y == b.y) continue;
+            GfxPoint top = a.y < b.y ? a : b, bot = a.y < b.y ? b : a;
+            makeEdge(top, bot, &pool[rowStarts[top.y - minTop]++]);
+        }
+    } else {
+        int k = 0;
+        for (int i = 0; i < n; ++i) {
+            GfxPoint a = ring[i], b = ring[(i + 1) % n];
+            if (a.y == b.y) continue;
+            makeEdge(a.y < b.y ? a : b, a.y < b.y ? b : a, &pool[k++]);
+        }
+        std::sort(pool, pool + used, [](const Edge& x, const Edge& y) { return x.yTop < y.yTop; });
+    }
     int active = 0, next = 0;
     for (int y = pool[0].yTop; next < used || active > 0; ++y) {
         if (active == 0) y = pool[next].yTop;  // rows between two parts of the ring hold nothing
@@ -389,12 +423,11 @@ void qdx_gfx_RasterHLine(int x1, int x2, int y, int32_t colour, int w, const Ras
     if (xl >= v->width || xr < 0 || y < 0 || y > v->height - 1) return;
     xl = std::max(xl, 0);
     xr = std::min(xr, v->width - 1);
-    const uint16_t c = qdx_gfx_DrawColour565((uint32_t)colour);
-    const size_t n = (size_t)(xr - xl + 1);
-    FillRun(gfx_Row(v, y) + xl, n, c);
+    uint16_t* row = gfx_Row(v, y);
+    FillRun(row + xl, (size_t)(xr - xl + 1), qdx_gfx_DrawColour565((uint32_t)colour));
     for (int i = -(w / 2); i <= w / 2 + w % 2 - 1; ++i) {
         if (i == 0 || y + i < 0 || y + i > v->height - 1) continue;
-        FillRun(gfx_Row(v, y + i) + xl, n, c);
+        std::memcpy(gfx_Row(v, y + i) + xl, row + xl, (size_t)(xr - xl + 1) * 2);
     }
 }
 
@@ -414,8 +447,9 @@ void qdx_gfx_RasterWideDot(int x, int y, int side, int32_t colour, const RasterV
 {
     if (!v || !v->pixels || side < 2 || side > 19 || x < 0 || y < 0) return;
     if (x + side - 1 >= v->width || y + side - 1 >= v->height) return;
-    const uint16_t c = qdx_gfx_DrawColour565((uint32_t)colour);
-    for (int i = 0; i < side; ++i) FillRun(gfx_Row(v, y + i) + x, (size_t)side, c);
+    uint16_t* first = gfx_Row(v, y) + x;
+    FillRun(first, (size_t)side, qdx_gfx_DrawColour565((uint32_t)colour));
+    for (int i = 1; i < side; ++i) std::memcpy(gfx_Row(v, y + i) + x, first, (size_t)side * 2);
 }
 
 // Rows and columns outside the rectangle are never written, even when it is thinner than
@@ -451,12 +485,15 @@ void qdx_gfx_RasterFill(uint8_t r, uint8_t g, uint8_t b, const RasterView* v)
 {
     if (!v || !v->pixels || v->width <= 0 || v->height <= 0) return;
     uint16_t c = (uint16_t)(((r >> 3) << 11) | ((g >> 3) << 6) | (b >> 3));
-    // Rows that follow each other without a gap are one run.
+    // Rows that follow each other without a gap are one run, filled by block moves of its
+    // first part; else the first row is built and copied.
     if (v->pitch == 2 * v->width) {
         FillRun(v->pixels, (size_t)v->width * (size_t)v->height, c);
         return;
     }
-    for (int y = 0; y < v->height; ++y) FillRun(gfx_Row(v, y), (size_t)v->width, c);
+    uint16_t* first = gfx_Row(v, 0);
+    FillRun(first, (size_t)v->width, c);
+    for (int y = 1; y < v->height; ++y) std::memcpy(gfx_Row(v, y), first, (size_t)v->width * 2);
 }
 
 int qdx_gfx_ClipPolygonToRect(const GfxPoint* points, int n, GfxPoint* out, GfxPoint* work, int cap,
@@ -499,7 +536,8 @@ void PolygonImpl(const GfxPoint* points, int n, int32_t pen, int penWidth, int32
     if (m < 4) return;
     if (fill >= 0) {
         const uint16_t c = qdx_gfx_DrawColour565((uint32_t)fill);
-        ScanRing(s->ringA, m, s->edges, [&](int xl, int xr, int y) { SolidSpan(xl, xr, y, c, v); });
+        ScanRing(s->ringA, m, s->edges, s->rowStarts, 2 * kRingCap,
+                 [&](int xl, int xr, int y) { SolidSpan(xl, xr, y, c, v); });
     }
     if (pen < 0 || pen == fill) return;
     if (seams) {
@@ -542,7 +580,8 @@ void qdx_gfx_RasterFillPolygon(const GfxPoint* points, int n, int32_t pen, int p
     int m = ClipIntoScratch(points, n, v, s);
     if (m < 4) return;
     PatternFill p{patW, patH, pattern};
-    ScanRing(s->ringA, m, s->edges, [&](int xl, int xr, int y) { PatternSpan(xl, xr, y, p, v); });
+    ScanRing(s->ringA, m, s->edges, s->rowStarts, 2 * kRingCap,
+             [&](int xl, int xr, int y) { PatternSpan(xl, xr, y, p, v); });
     if (pen >= 0)
         for (int i = 0; i + 1 < m; ++i)
             qdx_gfx_RasterDrawLine(s->ringA[i].x, s->ringA[i].y, s->ringA[i + 1].x, s->ringA[i + 1].y, pen, penWidth, v);

@@ -225,7 +225,8 @@ bool qdx_mdb_DecodeLayerPart(const TileLayerView* v, const uint8_t* part, MdbPar
 }
 
 int32_t qdx_mdb_VisitLayerPartsInRect(MapDataStore* store, TileId tile, int32_t layer, int32_t maxItems,
-                                      const GeoRect* keep, MdbPartBuffers* b, MdbPartVisitor visit, void* user)
+                                      const GeoRect* keep, MdbItemFilter keepItem, MdbPartBuffers* b,
+                                      MdbPartVisitor visit, void* user)
 {
     if (!b || !visit) return 0;
     TileLayerView v;
@@ -238,6 +239,7 @@ int32_t qdx_mdb_VisitLayerPartsInRect(MapDataStore* store, TileId tile, int32_t 
         MdbLayerPart o{};
         for (int32_t i = 0; i < items && rc == 0; i++) {
             if (qdx_mdb_SelectItem(i, &v) != MDB_OK) break;
+            if (keepItem && !keepItem(user, v.itemKind, (int32_t)v.itemMore[0])) continue;
             while (const uint8_t* part = qdx_mdb_StepPart(&v)) {
                 Decoded d = Decode(w, part, b, &o);
                 if (d == Decoded::kStop) break;
@@ -254,7 +256,7 @@ int32_t qdx_mdb_VisitLayerPartsInRect(MapDataStore* store, TileId tile, int32_t 
 int32_t qdx_mdb_VisitLayerParts(MapDataStore* store, TileId tile, int32_t layer, int32_t maxItems, MdbPartBuffers* b,
                                 MdbPartVisitor visit, void* user)
 {
-    return qdx_mdb_VisitLayerPartsInRect(store, tile, layer, maxItems, nullptr, b, visit, user);
+    return qdx_mdb_VisitLayerPartsInRect(store, tile, layer, maxItems, nullptr, nullptr, b, visit, user);
 }
 
 bool qdx_mdb_GetPartBox(const TileLayerView* v, int32_t* minX, int32_t* minY, int32_t* maxX, int32_t* maxY)

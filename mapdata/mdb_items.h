@@ -53,12 +53,17 @@ typedef int32_t (*MdbPartVisitor)(void* user, const MdbLayerPart* part);
 // the layer could not be had), else the visitor's value.
 int32_t qdx_mdb_VisitLayerParts(MapDataStore* store, TileId tile, int32_t layer, int32_t maxItems,
                                 MdbPartBuffers* buffers, MdbPartVisitor visit, void* user);
-// The same walk over only the parts whose stored box meets keep (both bounds inside): the
-// others are passed over before their points and name are decoded, which is what a frame
-// needs, since it draws nothing of a part whose box misses its view. A part is still checked
-// against its block first, so a damaged one ends its item's walk in view or not.
+// Asked with the user of the walk before an item's parts are read: the item's kind and class
+// (every part's own class for areas, lines and roads). False passes over the whole item.
+typedef bool (*MdbItemFilter)(void* user, int32_t kind, int32_t classCode);
+// The same walk over only the parts whose stored box meets keep (both bounds inside) of the
+// items keepItem takes (null for all): the others are passed over before their points and
+// name are decoded, which is what a frame needs, since it draws nothing of a part whose box
+// misses its view. A part is still checked against its block first, so a damaged one ends
+// its item's walk in view or not.
 int32_t qdx_mdb_VisitLayerPartsInRect(MapDataStore* store, TileId tile, int32_t layer, int32_t maxItems,
-                                      const GeoRect* keep, MdbPartBuffers* buffers, MdbPartVisitor visit, void* user);
+                                      const GeoRect* keep, MdbItemFilter keepItem, MdbPartBuffers* buffers,
+                                      MdbPartVisitor visit, void* user);
 
 // The stored box of the view's current part (roads, areas and lines) as map coordinates; a
 // named point's box is its own place. False without a current part or when the part does

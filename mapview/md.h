@@ -93,6 +93,11 @@ struct MdMapObject {
 
 // Returns non-zero to stop the walk (a cancel request).
 typedef int (*MdObjectVisitor)(void* ctx, const MdMapObject* obj);
+// Asked (with the visitor's ctx) before the parts of an item of a layer are read, with what
+// they all share: the item's kind and class, which is every part's class for areas, lines and
+// roads. 0 passes over the whole item: a source may leave such a filter out, so the visitor
+// still decides alone.
+typedef int (*MdItemFilter)(void* ctx, int32_t kind, int32_t classCode);
 
 // Where the frame passes get their map data from: the map data store in the program, small
 // hand-made sources in the tests. Categories: 0 areas and points, 1 roads, 2 points of
@@ -103,9 +108,10 @@ struct MdMapSourceOps {
     // capacity in *count, number out. MD_ERR_NO_TILES when there are none.
     int32_t (*collectTiles)(void* user, int category, const ViewTransform* view, int32_t* tiles, int32_t* count);
     // Visits every part of the tile's layer whose box meets the view's geographic box (none
-    // when the tile has 0 or more than 3000 items); MD_ERR_CANCELLED when the visitor stopped it.
-    int32_t (*visitLayer)(void* user, int32_t tile, int layer, const ViewTransform* view, MdObjectVisitor visit,
-                          void* ctx);
+    // when the tile has 0 or more than 3000 items), of the items keepItem takes when it is
+    // given; MD_ERR_CANCELLED when the visitor stopped it.
+    int32_t (*visitLayer)(void* user, int32_t tile, int layer, const ViewTransform* view, MdItemFilter keepItem,
+                          MdObjectVisitor visit, void* ctx);
     void* (*alloc)(void* user, uint32_t bytes);
     void (*release)(void* user, void* block);
 };

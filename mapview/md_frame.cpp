@@ -32,6 +32,7 @@ struct LayerContext {
     int roadNames;
     int mainFlag;
     ClassStyle styles[kClassStyleSlots];  // by the class code's low bits; a clash replaces
+    MdItemFilter keepItem;                // the items worth reading, or null for all
 };
 
 // The rule of a class at the view's level (of its level group for the road kinds) with its
@@ -86,7 +87,7 @@ int32_t WalkLayer(LayerContext* lc, int category, int layer, MdObjectVisitor vis
     const MdMapSource* s = Source(lc->mv);
     for (int32_t i = 0; i < count; i++) {
         if (lc->mv->cancelRequest) return MD_ERR_CANCELLED;
-        if (s->ops->visitLayer(s->user, tiles[i], layer, lc->view, visit, lc) == MD_ERR_CANCELLED || lc->mv->cancelRequest)
+        if (s->ops->visitLayer(s->user, tiles[i], layer, lc->view, lc->keepItem, visit, lc) == MD_ERR_CANCELLED || lc->mv->cancelRequest)
             return MD_ERR_CANCELLED;
     }
     return MD_OK;
@@ -127,6 +128,15 @@ bool RoadPassesScale(int32_t code, int32_t scale, bool is3D)
     if (scale < 10000 || (scale == 10000 && !is3D)) return true;
     if (scale < 50000) return k > 57;
     return k > 58 && k != 61 && k != 62;
+}
+
+// What VisitRoad decides from a road's kind and class alone, asked once per item of the road
+// layer, so that the parts of a class the frame does not draw are never decoded.
+int RoadItemShown(void* ctx, int32_t kind, int32_t classCode)
+{
+    const ViewTransform* v = static_cast<LayerContext*>(ctx)->view;
+    return (kind == 5 || kind == 8) && RoadPassesScale(classCode, v->scale, v->mode == MD_VIEW_3D) &&
+           qdx_md_IsObjectKindShown(kind) && qdx_md_IsLevelFiltered(classCode, v->displayLevel);
 }
 
 int VisitRoad(void* ctx, const MdMapObject* o)
@@ -336,6 +346,7 @@ int32_t qdx_md_DrawRoadLayer(const ViewTransform* view, int surface, int roadNam
     MapViewState* mv = qdx_md_GetMapView();
     if (!mv || !view) return MD_ERR_NOT_READY;
     LayerContext lc{mv, view, surface, roadNames, 0};
+    lc.keepItem = RoadItemShown;
     qdx_md_BeginRoadQueue();
     int32_t rc = WalkLayer(&lc, 1, 2, VisitRoad);
     qdx_md_EndRoadQueue(surface, view, rc != MD_ERR_CANCELLED && !mv->cancelRequest);

@@ -49,11 +49,12 @@ void RemoveLabel(MapViewState* mv, int list, int index)
     mv->labelCount[list] = (int16_t)(n - 1);
 }
 
-// FNV-1a over a label's kept text: equal texts have equal hashes.
+// A hash of a label's kept text: equal texts have equal hashes. A rotate and an xor a
+// character keep it cheap; a collision only costs one full comparison.
 uint32_t TextHash(const uint16_t* t)
 {
-    uint32_t h = 2166136261u;
-    for (; *t; ++t) h = (h ^ *t) * 16777619u;
+    uint32_t h = 0;
+    for (; *t; ++t) h = std::rotl(h, 5) ^ *t;
     return h;
 }
 
@@ -111,11 +112,12 @@ template <class Visit>
 bool VisitNearLabels(const MdLabelIndex* ix, int list, int32_t x1, int32_t y1, int32_t x2, int32_t y2, Visit&& visit)
 {
     uint64_t near[MD_LABEL_MASK_WORDS] = {};
+    const int words = (ix->count[list] + 63) >> 6;  // the words that hold labels
     const CellSpan c = CellsOf(x1, y1, x2, y2);
     for (int row = c.r0; row <= c.r1; row++)
         for (int col = c.c0; col <= c.c1; col++)
-            for (int w = 0; w < MD_LABEL_MASK_WORDS; w++) near[w] |= ix->cells[list][row * MD_LABEL_GRID_COLS + col][w];
-    for (int w = 0; w < MD_LABEL_MASK_WORDS; w++)
+            for (int w = 0; w < words; w++) near[w] |= ix->cells[list][row * MD_LABEL_GRID_COLS + col][w];
+    for (int w = 0; w < words; w++)
         for (uint64_t m = near[w]; m; m &= m - 1)
             if (visit(w * 64 + std::countr_zero(m))) return true;
     return false;
@@ -330,9 +332,11 @@ PlacedLabel* qdx_md_AddPointLabel(const ViewTransform* view, int32_t sx, int32_t
     int list = pointList ? 0 : 1;
     if (mv->labelCount[list] >= MD_MAX_MAP_LABELS) return nullptr;
     uint8_t iconFlag = (uint8_t)qdx_md_HasClassIcon(classCode);
-    uint16_t measured[41];
-    int32_t w = 0, h = 0;
-    qdx_md_MeasureLabelText(text, sizeCode, measured, (int)sizeof(measured), &w, &h);
+    // The width of the first 40 characters, as qdx_md_MeasureLabelText gives it, without
+    // the copy it makes.
+    const int pixelSize = qdx_md_FontPixelSize(sizeCode);
+    int32_t w = 0, h = pixelSize;
+    for (int i = 0; i < 40 && text[i]; i++) w += text[i] < 256 ? pixelSize / 2 : pixelSize;
     int32_t icon = qdx_md_GetSymbolSize(0, nullptr, nullptr);
     MdRect r;
     qdx_md_BuildLabelRect(&r, w, h, sx, sy, icon, list == 0 && iconFlag);
@@ -343,10 +347,18 @@ PlacedLabel* qdx_md_AddPointLabel(const ViewTransform* view, int32_t sx, int32_t
     if (!ix) return PlaceLabelByScan(mv, list, x1, y1, x2, y2, kept, sizeCode, iconFlag, classCode);
     // The same name is shown once, whether as a point or as a road.
     const uint32_t hash = TextHash(kept);
-    for (int i = 0; i < mv->labelCount[0]; i++)
-        if (ix->textHash[i] == hash && mv->labels[0][i].pointFlag &&
-            qdx_md_CompareWideText(mv->labels[0][i].text, kept) == 0)
-            return nullptr;
+    // Eight hashes a step, without a branch each: few of them ever match.
+    static_assert(MD_MAX_MAP_LABELS % 8 == 0);
+    const int n0 = mv->labelCount[0];
+    for (int i0 = 0; i0 < n0; i0 += 8) {
+        unsigned match = 0;
+        for (int j = 0; j < 8; j++) match |= (unsigned)(ix->textHash[i0 + j] == hash) << j;
+        for (; match; match &= match - 1) {
+            const int i = i0 + std::countr_zero(match);
+            if (i < n0 && mv->labels[0][i].pointFlag && qdx_md_CompareWideText(mv->labels[0][i].text, kept) == 0)
+                return nullptr;
+        }
+    }
     int slot = -1;
     bool removed = false;
     if (list == 0) {
@@ -568,6 +580,7 @@ void qdx_md_DrawLabels(int surface, const ViewTransform* view, const MdRect* vie
     if (!mv || !view || !viewRect || !sink) return;
     const MapDisplayOptions* o = qdx_md_Options(mv);
     const PlacedLabel* drawn[2 * MD_MAX_MAP_LABELS];
+    uint32_t drawnHash[2 * MD_MAX_MAP_LABELS];
     int drawnCount = 0;
     for (int list = 0; list < 2; list++)
         for (int i = 0; i < mv->labelCount[list]; i++) {
@@ -580,10 +593,19 @@ void qdx_md_DrawLabels(int surface, const ViewTransform* view, const MdRect* vie
             if (!qdx_md_RectsMeet(r.left, r.top, r.right, r.bottom, viewRect->left, viewRect->top, viewRect->right,
                                   viewRect->bottom))
                 continue;
-            if (qdx_md_IsLabelTextPlaced(l.text, drawn, drawnCount) ||
-                qdx_md_OverlapsDrawnLabel(&r, drawn, drawnCount, dx, dy))
-                continue;
+            // A text drawn already, or a drawn rectangle met (one pixel smaller on every side,
+            // so touching is fine): one pass over the drawn labels, their texts compared only
+            // where the hashes agree.
+            const uint32_t hash = TextHash(l.text);
+            bool hidden = false;
+            for (int k = 0; k < drawnCount && !hidden; k++) {
+                const PlacedLabel& d = *drawn[k];
+                hidden = (drawnHash[k] == hash && qdx_md_CompareWideText(d.text, l.text) == 0) ||
+                         qdx_md_RectsMeet(d.x1 + 1, d.y1 + 1, d.x2 - 1, d.y2 - 1, l.x1, l.y1, l.x2, l.y2);
+            }
+            if (hidden) continue;
             l.drawn = 1;
+            drawnHash[drawnCount] = hash;
             drawn[drawnCount++] = &l;
             int32_t tx = x1, ty = y1;
             if (l.pointFlag) {

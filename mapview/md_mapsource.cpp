@@ -69,9 +69,16 @@ void qdx_md_MapObjectOfPart(const MdbLayerPart* part, MdMapObject* obj) { ToMapO
 namespace {
 
 struct LayerWalk {
+    MdItemFilter keepItem;
     MdObjectVisitor visit;
     void* ctx;
 };
+
+bool KeepItem(void* user, int32_t kind, int32_t classCode)
+{
+    const LayerWalk* w = static_cast<const LayerWalk*>(user);
+    return w->keepItem(w->ctx, kind, classCode) != 0;
+}
 
 int32_t VisitPart(void* user, const MdbLayerPart* part)
 {
@@ -83,15 +90,16 @@ int32_t VisitPart(void* user, const MdbLayerPart* part)
 
 // The frame draws nothing of a part whose box misses its view's geographic box, so such a
 // part is passed over before its points are decoded.
-int32_t VisitLayer(void* user, int32_t tile, int layer, const ViewTransform* view, MdObjectVisitor visit, void* ctx)
+int32_t VisitLayer(void* user, int32_t tile, int layer, const ViewTransform* view, MdItemFilter keepItem,
+                   MdObjectVisitor visit, void* ctx)
 {
     MapViewScratch* sc = qdx_md_Scratch();
     if (!sc) return MD_ERR_NOT_READY;
-    LayerWalk w{visit, ctx};
+    LayerWalk w{keepItem, visit, ctx};
     GeoRect keep{INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX};
     if (view) keep = GeoRect{view->geoMinX, view->geoMinY, view->geoMaxX, view->geoMaxY};
-    return qdx_mdb_VisitLayerPartsInRect(static_cast<MapDataStore*>(user), tile, layer, kMaxItems, &keep, &sc->parts,
-                                         VisitPart, &w);
+    return qdx_mdb_VisitLayerPartsInRect(static_cast<MapDataStore*>(user), tile, layer, kMaxItems, &keep,
+                                         keepItem ? KeepItem : nullptr, &sc->parts, VisitPart, &w);
 }
 
 void* Alloc(void* user, uint32_t n) { return qdx_mdb_Alloc(static_cast<MapDataStore*>(user), n); }

@@ -1,6 +1,6 @@
 // Throughput of the drawing hot paths on an 800 x 480 surface: polygon fill, thick map
-// lines with outlines and joins, and text in the 1-bit and anti-aliased fonts (font files
-// with synthetic glyphs are written to a temporary folder first).
+// lines with outlines and joins, one-pixel lines, and text in the 1-bit and anti-aliased
+// fonts (font files with synthetic glyphs are written to a temporary folder first).
 #include "gfx/gfx.h"
 #include "gfx/gfx_fontfile.h"
 #include "base/qdx_bytes.h"
@@ -136,6 +136,21 @@ void ThickLines(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * (int64_t)(road.size() - 1));
 }
 BENCHMARK(ThickLines)->Arg(3)->Arg(9)->Arg(17);
+
+// One-pixel lines in every direction across the surface, as the 3D view's grid draws them.
+void ThinLines(benchmark::State& state)
+{
+    P();
+    qdx_gfx_SetPenBrush(0x808080, 0xFFFFFF, 1, 2);
+    std::mt19937 rng(7);
+    std::vector<GfxPoint> ends;
+    for (int k = 0; k < 64; ++k) ends.push_back({(int)(rng() % 800), (int)(rng() % 480)});
+    for (auto _ : state)
+        for (size_t k = 0; k + 1 < ends.size(); k += 2)
+            qdx_gfx_DrawPolyline(ends[k].x, ends[k].y, ends[k + 1].x, ends[k + 1].y, 2);
+    state.SetItemsProcessed(state.iterations() * (int64_t)(ends.size() / 2));
+}
+BENCHMARK(ThinLines);
 
 void Text(benchmark::State& state)
 {

@@ -171,7 +171,7 @@ void BM_FrameLayerWalk(benchmark::State& state)
     const GeoRect* keep = state.range(0) ? &view : nullptr;
     for (auto _ : state)
         for (const Layer& l : layers)
-            for (TileId t : l.tiles) qdx_mdb_VisitLayerPartsInRect(m.store, t, l.layer, 3000, keep, &buffers, count, &sums);
+            for (TileId t : l.tiles) qdx_mdb_VisitLayerPartsInRect(m.store, t, l.layer, 3000, keep, nullptr, &buffers, count, &sums);
     const double frames = (double)state.iterations();
     state.counters["parts"] = (double)sums.parts / frames;
     state.counters["points"] = (double)sums.points / frames;

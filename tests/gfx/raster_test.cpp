@@ -219,6 +219,21 @@ TEST(RasterPolygon, ClippedToTheSurface)
     EXPECT_EQ(FillOf({{-5, 2}, {6, 2}, {6, 7}, {-5, 7}}), Box(0, 2, 6, 6));
 }
 
+// Edges are ordered by counting the top rows; a ring whose edges start more rows apart
+// than that count holds is sorted instead. Either way each edge starts on its own row.
+TEST(RasterPolygon, EdgesStartOnTheirTopRowsHoweverFarApart)
+{
+    for (int bottom : {1000, 70010}) {
+        Canvas c(3, bottom + 1, 0, 2);
+        std::vector<GfxPoint> pts = {{0, 0}, {2, 0}, {2, bottom - 10}, {2, bottom}, {0, bottom}};
+        qdx_gfx_RasterPolygon(pts.data(), (int)pts.size(), -1, 1, kWhite, &c.view);
+        EXPECT_EQ(c.changed().size(), 3u * (size_t)bottom) << bottom;
+        EXPECT_EQ(c.at(2, bottom - 5), kWhite565) << bottom;
+        EXPECT_EQ(c.at(1, bottom), 0) << bottom;
+        EXPECT_TRUE(c.guardIntact()) << bottom;
+    }
+}
+
 TEST(RasterPolygon, PointLimits)
 {
     std::vector<GfxPoint> big(16385);

@@ -79,7 +79,8 @@ void walkView(MapDataStore* s, TileId tile, int32_t kind)
     qdx_mdb_ReleaseTileLayer(s, &v);
 }
 
-// The decoded walk the frames use, whole and kept to the west half of the tile.
+// The decoded walk the frames use, whole and kept to the west half of the tile and its
+// odd classes.
 void walkParts(MapDataStore* s, TileId tile, int32_t kind)
 {
     static MdbPartBuffers buffers;
@@ -94,7 +95,8 @@ void walkParts(MapDataStore* s, TileId tile, int32_t kind)
     int32_t x0, y0, x1, y1;
     qdx_mdb_TileRectOfId(tile, &x0, &y0, &x1, &y1);
     GeoRect west{x0, y0, x0 + (x1 - x0) / 2, y1};
-    qdx_mdb_VisitLayerPartsInRect(s, tile, kind, 3000, &west, &buffers, visit, (void*)&sink);
+    MdbItemFilter odd = [](void*, int32_t, int32_t classCode) { return (classCode & 1) != 0; };
+    qdx_mdb_VisitLayerPartsInRect(s, tile, kind, 3000, &west, odd, &buffers, visit, (void*)&sink);
 }
 
 }  // namespace

@@ -321,7 +321,7 @@ TEST(QueryLayerParts, ARectWalkGivesExactlyThePartsWhoseBoxMeetsTheRect)
             want.names.push_back(all.names[i]);
         }
         PartLog got;
-        ASSERT_EQ(qdx_mdb_VisitLayerPartsInRect(f.store, alpha->tile, 2, 3000, &r, &buffers, LogPart, &got), 0);
+        ASSERT_EQ(qdx_mdb_VisitLayerPartsInRect(f.store, alpha->tile, 2, 3000, &r, nullptr, &buffers, LogPart, &got), 0);
         ASSERT_EQ(got.parts.size(), want.parts.size());
         for (size_t i = 0; i < got.parts.size(); i++) {
             EXPECT_EQ(got.parts[i].offset, want.parts[i].offset);
@@ -330,6 +330,40 @@ TEST(QueryLayerParts, ARectWalkGivesExactlyThePartsWhoseBoxMeetsTheRect)
             EXPECT_EQ(got.xy[i], want.xy[i]);
             EXPECT_EQ(got.names[i], want.names[i]);
         }
+    }
+}
+
+TEST(QueryLayerParts, AnItemFilterPassesOverWholeItems)
+{
+    CompiledFixture& f = Fixture();
+    const MapcLink* alpha = LinksOfWay(1, 100)[0];
+    static MdbPartBuffers buffers;
+    PartLog all;
+    ASSERT_EQ(qdx_mdb_VisitLayerParts(f.store, alpha->tile, 2, 3000, &buffers, LogPart, &all), 0);
+    ASSERT_FALSE(all.parts.empty());
+    struct Filter {
+        PartLog log;
+        int32_t kind, classCode;  // the one item kind and class kept
+        int32_t asked = 0;
+    };
+    MdbItemFilter keepOne = [](void* user, int32_t kind, int32_t classCode) {
+        Filter* f = static_cast<Filter*>(user);
+        f->asked++;
+        return kind == f->kind && classCode == f->classCode;
+    };
+    MdbPartVisitor log = [](void* user, const MdbLayerPart* p) { return LogPart(&static_cast<Filter*>(user)->log, p); };
+    const MdbLayerPart& last = all.parts.back();
+    for (int32_t classCode : {all.parts[0].classCode, last.classCode, -1}) {
+        SCOPED_TRACE(classCode);
+        Filter got{{}, MDB_KIND_ROAD, classCode};
+        ASSERT_EQ(qdx_mdb_VisitLayerPartsInRect(f.store, alpha->tile, 2, 3000, nullptr, keepOne, &buffers, log, &got),
+                  0);
+        std::vector<int32_t> want, seen;
+        for (const MdbLayerPart& p : all.parts)
+            if (p.kind == MDB_KIND_ROAD && p.classCode == classCode) want.push_back(p.offset);
+        for (const MdbLayerPart& p : got.log.parts) seen.push_back(p.offset);
+        EXPECT_EQ(seen, want);
+        EXPECT_GT(got.asked, 0);
     }
 }
 

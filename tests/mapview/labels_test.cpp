@@ -309,6 +309,38 @@ TEST_F(LabelTest, SymbolBoxesRefuseOverlapAndAFullTable)
     EXPECT_EQ(qdx_md_ReserveSymbolBox(2000, 2000, 0), nullptr);
 }
 
+// The drawing pass shows a text once, and a label that only touches a drawn one (their
+// rectangles share an edge) is drawn too, one that overlaps it is not; places are given in
+// the render surface and drawn moved by the offset.
+TEST_F(LabelTest, DrawingShowsATextOnceAndTouchingLabelsBoth)
+{
+    struct {
+        const char16_t* text;
+        int32_t x1, y1;
+        bool drawn;
+    } cases[] = {{u"Rue X", 100, 100, true},  {u"Rue X", 400, 100, false}, {u"Rue Y", 160, 100, true},
+                 {u"Rue Z", 210, 105, false}, {u"Rue W", 100, 112, true},  {u"Rue V", 219, 123, true}};
+    qdx_md_ResetLabels();
+    for (const auto& c : cases) {
+        PlacedLabel& l = mv->labels[1][mv->labelCount[1]++];
+        l = PlacedLabel{};
+        l.x1 = c.x1, l.y1 = c.y1, l.x2 = c.x1 + 60, l.y2 = c.y1 + 12;
+        std::memcpy(l.text, c.text, 2 * std::char_traits<char16_t>::length(c.text));
+    }
+    std::vector<std::pair<int32_t, int32_t>> at;
+    MdLabelSink sink{};
+    sink.user = &at;
+    sink.drawText = [](void* u, int32_t x, int32_t y, const uint16_t*, int32_t, int32_t, int, int) {
+        static_cast<std::vector<std::pair<int32_t, int32_t>>*>(u)->push_back({x, y});
+    };
+    MdRect screen{0, 0, 799, 479};
+    qdx_md_DrawLabels(2, &view, &screen, 50, 30, 0, &sink);
+    std::vector<std::pair<int32_t, int32_t>> want;
+    for (const auto& c : cases)
+        if (c.drawn) want.push_back({c.x1 - 50, c.y1 - 30});
+    EXPECT_EQ(at, want);
+}
+
 TEST_F(LabelTest, HaloDrawsEightOffsetsThenTheText)
 {
     std::vector<std::pair<int32_t, int32_t>> calls;

@@ -56,7 +56,8 @@ struct FixtureMap {
         *count = 1;
         return 0;
     }
-    static int32_t Visit(void* user, int32_t, int layer, const ViewTransform*, MdObjectVisitor visit, void* ctx)
+    static int32_t Visit(void* user, int32_t, int layer, const ViewTransform*, MdItemFilter, MdObjectVisitor visit,
+                         void* ctx)
     {
         FixtureMap* m = static_cast<FixtureMap*>(user);
         for (const FixtureObject& f : m->objects) {
