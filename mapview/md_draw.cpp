@@ -278,8 +278,14 @@ void qdx_md_RectToView(const ViewTransform* v, int32_t minX, int32_t minY, int32
         qdx_md_RotatePoints(v, ring, 4, g);
         g[8] = g[0];
         g[9] = g[1];
-        const int np = CutGroundLine(v, g, 5, pts, sizes, 4);
-        for (int p = 0; p < np; p++) n += sizes[p];
+        if (g[1] >= v->nearRow && g[3] >= v->nearRow && g[5] >= v->nearRow && g[7] >= v->nearRow) {
+            // Wholly in front: the ring's corners themselves (its closing point repeats the first).
+            qdx_md_ProjectGroundPoints(v, g, 4, pts);
+            n = 4;
+        } else {
+            const int np = CutGroundLine(v, g, 5, pts, sizes, 4);
+            for (int p = 0; p < np; p++) n += sizes[p];
+        }
         if (n == 0) {
             *out = MdRect{minX, minY, maxX, maxY};
             return;
@@ -362,6 +368,13 @@ int32_t qdx_md_DrawRoadObject(int surface, const ViewTransform* v, const MdMapOb
     int oneWay = k < 59 ? o->oneWay : 0;
     const bool marks =
         pen && (oneWay == 1 || oneWay == 2) && pen->width < 5 && v->scale <= 5000 && v->mode != MD_VIEW_3D;
+    // The rasteriser takes the road's pens only once the road is known to be in view.
+    MapViewState* mv = qdx_md_GetMapView();
+    if (pen && mv) {
+        if (v->mode == MD_VIEW_3D) qdx_gfx_BuildRowWidthTable(&mv->raster, true, v->top, v->bottom, pen->width);
+        qdx_gfx_SetMapPen(&mv->raster, pen->colour, pen->width, pen->pattern, outline ? outline->colour : -1,
+                          outline ? outline->width : 0);
+    }
     MapViewScratch* sc = qdx_md_Scratch();
     if (pen && sc && sc->roadQueue.active) {
         QueueRoad(surface, v, o, pen, outline, oneWay, marks);

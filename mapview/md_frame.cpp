@@ -153,15 +153,8 @@ int VisitRoad(void* ctx, const MdMapObject* o)
         qdx_md_Trace(0, "qdx_md_DrawMajorVSN:Road Symbol Is NULL");
         return 0;
     }
-    const PenStyle* pen = style.pen;
-    const PenStyle* outline = style.outline;
-    if (pen) {
-        if (v->mode == MD_VIEW_3D) qdx_gfx_BuildRowWidthTable(&mv->raster, true, v->top, v->bottom, pen->width);
-        qdx_gfx_SetMapPen(&mv->raster, pen->colour, pen->width, pen->pattern, outline ? outline->colour : -1,
-                          outline ? outline->width : 0);
-    }
     Progress(mv, lc->surface, v, 7);
-    qdx_md_DrawRoadObject(lc->surface, v, o, pen, outline, lc->roadNames);
+    qdx_md_DrawRoadObject(lc->surface, v, o, style.pen, style.outline, lc->roadNames);
     return mv->cancelRequest ? 1 : 0;
 }
 

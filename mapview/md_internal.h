@@ -234,6 +234,8 @@ int32_t qdx_md_DrawAreaObject(int surface, const ViewTransform* view, const MdMa
 // One part's shape in its pen: the dashed pens (patterns 1 and 20) as a pattern line along
 // the projected points (the near-edge cut parts in 3D), any other pen as the plain line.
 int32_t qdx_md_DrawTileShape(int surface, const ViewTransform* view, const MdMapObject* obj, const PenStyle* pen);
+// A road in its pen and outline pen, which it hands to the rasteriser (with the row widths
+// in 3D) once the road is found in view; no pen draws only its name.
 int32_t qdx_md_DrawRoadObject(int surface, const ViewTransform* view, const MdMapObject* obj, const PenStyle* pen,
                               const PenStyle* outline, int labelFlag);
 // Between the two calls a road drawn by qdx_md_DrawRoadObject gets its outline ring at once

@@ -292,8 +292,25 @@ static bool FloorClear(double d, double eps, int64_t* f)
     return frac > eps && frac < 1.0 - eps;
 }
 
-// Floor of d / u for u > 0: the truncating division of the offset lowered west and south.
-static int64_t FloorDiv(int64_t d, int64_t u) { return (d < 0 ? d - (u - 1) : d) / u; }
+// A divisor by the units per pixel u (1 to 2^31) for the points of a part: floor(n / u) for
+// 0 <= n < 2^33 is the high half of n x ceil(2^64 / u). That multiplier is too large by
+// less than u / 2^64 per unit of n, which stays short of the 1 / u that separates two
+// quotients, so the product is exact.
+struct FixedDivisor {
+    int64_t u;
+    uint64_t magic;
+};
+
+static FixedDivisor DivisorOf(int64_t u) { return FixedDivisor{u, u > 1 ? UINT64_MAX / (uint64_t)u + 1 : 0}; }
+
+// Floor of d / u for |d| < 2^32, as the truncating division of the offset lowered west and
+// south gives it.
+static int64_t FloorDiv(int64_t d, const FixedDivisor& f)
+{
+    if (f.u == 1) return d;
+    auto quotient = [&f](uint64_t n) { return (int64_t)(((unsigned __int128)n * f.magic) >> 64); };
+    return d >= 0 ? quotient((uint64_t)d) : -quotient((uint64_t)(-d + f.u - 1));
+}
 
 // Many points turned by the heading at once, as TurnOffsets turns one: each offset is
 // multiplied by the reciprocal of the units per pixel instead of divided by them. The product
@@ -305,17 +322,26 @@ template <typename Put>
 static void TurnPoints(const ViewTransform* v, const int32_t* xy, int count, int32_t originX, int32_t originY,
                        int ySign, Put put)
 {
-    const int64_t ux = v->unitsPerPixelX, uy = v->unitsPerPixelY;
     if ((v->sine == 0 && (v->cosine == 1024 || v->cosine == -1024)) ||
         (v->cosine == 0 && (v->sine == 1024 || v->sine == -1024))) {
         // Headings along the axes: u and w are one quotient each, with a sign, and a
         // correctly rounded quotient floors as the exact one does (it lies at least 1 / units
         // from a whole number, far more than its rounding), so the floor division is exact.
+        // A box's corners repeat each other's x or y: a quotient is formed once per run.
         const int64_t c = v->cosine / 1024, sn = v->sine / 1024;
+        const FixedDivisor ux = DivisorOf(v->unitsPerPixelX), uy = DivisorOf(v->unitsPerPixelY);
+        int64_t lastDx = INT64_MIN, lastDy = INT64_MIN, qx = 0, qy = 0;
         for (int i = 0; i < count; i++) {
             const int64_t dx = (int64_t)xy[2 * i] - v->centreX, dy = (int64_t)xy[2 * i + 1] - v->centreY;
-            const int64_t fu = c != 0 ? FloorDiv(c * dx, ux) : FloorDiv(-sn * dy, uy);
-            const int64_t fw = c != 0 ? FloorDiv(c * dy, uy) : FloorDiv(sn * dx, ux);
+            if (dx != lastDx) {
+                lastDx = dx;
+                qx = FloorDiv((c != 0 ? c : sn) * dx, ux);
+            }
+            if (dy != lastDy) {
+                lastDy = dy;
+                qy = FloorDiv((c != 0 ? c : -sn) * dy, uy);
+            }
+            const int64_t fu = c != 0 ? qx : qy, fw = c != 0 ? qy : qx;
             put(i, ClampToInt32(originX + fu), ClampToInt32(originY + ySign * fw));
         }
         return;
@@ -349,10 +375,20 @@ void qdx_md_RotatePoints(const ViewTransform* v, const int32_t* xy, int count, i
 void qdx_md_ProjectFlatPoints(const ViewTransform* v, const int32_t* xy, int count, GfxPoint* out)
 {
     if (v->mode == MD_VIEW_NORTH_UP) {
+        const FixedDivisor ux = DivisorOf(v->unitsPerPixelX), uy = DivisorOf(v->unitsPerPixelY);
+        int64_t lastDx = INT64_MIN, lastDy = INT64_MIN, qx = 0, qy = 0;
         for (int i = 0; i < count; i++) {
             const int64_t dx = (int64_t)xy[2 * i] - v->centreX, dy = (int64_t)xy[2 * i + 1] - v->centreY;
-            out[i].x = ClampToInt32(v->anchorX + FloorDiv(dx, v->unitsPerPixelX));
-            out[i].y = ClampToInt32(v->anchorY - FloorDiv(dy, v->unitsPerPixelY));
+            if (dx != lastDx) {
+                lastDx = dx;
+                qx = FloorDiv(dx, ux);
+            }
+            if (dy != lastDy) {
+                lastDy = dy;
+                qy = FloorDiv(dy, uy);
+            }
+            out[i].x = ClampToInt32(v->anchorX + qx);
+            out[i].y = ClampToInt32(v->anchorY - qy);
         }
         return;
     }
@@ -397,15 +433,22 @@ void qdx_md_ProjectGroundPoints(const ViewTransform* v, const int32_t* gxy, int 
 {
     const int64_t D = v->viewDistance, near = v->nearRow, ax = v->groundAnchorX;
     const int64_t base = D * 1024 - (int64_t)v->eyeOffset * 1024;
+    // The row of a point depends on its depth alone, which neighbours may share.
+    int64_t lastG = -1, den = 1, row = 0;
     for (int i = 0; i < count; i++) {
         const int64_t G = (int64_t)gxy[2 * i + 1] - near;
-        const int64_t den = base - G * v->minusPitchSine;
-        if (G < 0 || den <= 0) {
-            qdx_md_ProjectPerspective(v, gxy[2 * i], gxy[2 * i + 1], &out[i].x, &out[i].y);
-            continue;
+        if (G != lastG) {
+            const int64_t d = base - G * v->minusPitchSine;
+            if (G < 0 || d <= 0) {
+                qdx_md_ProjectPerspective(v, gxy[2 * i], gxy[2 * i + 1], &out[i].x, &out[i].y);
+                continue;
+            }
+            lastG = G;
+            den = d;
+            row = ClampToInt32(v->bottom - RoundDiv(D * G * v->pitchCosine, den));
         }
         out[i].x = ClampToInt32(ax + RoundDiv(D * (gxy[2 * i] - ax) * 1024, den));
-        out[i].y = ClampToInt32(v->bottom - RoundDiv(D * G * v->pitchCosine, den));
+        out[i].y = (int32_t)row;
     }
 }
 

@@ -262,4 +262,18 @@ TEST_F(ViewTest, PerspectiveQuotientsStayExactOutToTheClampedGround)
             EXPECT_EQ(sx, wantX) << "row " << g << " column " << dx;
             EXPECT_EQ(sy, v.bottom - roundDiv(D * g * v.pitchCosine, den)) << "row " << g << " column " << dx;
         }
+    // Many at once: rows shared by neighbours, with points behind the viewer and far beyond
+    // the ground between them.
+    const int32_t n0 = v.nearRow, ax = v.groundAnchorX, far = n0 + 1000000;
+    const int32_t g[] = {ax, n0 + 5, ax + 9, n0 + 5, ax, n0 - 3, ax + 700, n0 + 5, ax - 40, far,
+                         ax - 900, n0 + 5, ax, n0,   ax + 1, n0,     ax, n0 + 900, ax + 50, n0 + 900};
+    constexpr int count = (int)(sizeof g / sizeof g[0]) / 2;
+    GfxPoint batch[count];
+    qdx_md_ProjectGroundPoints(&v, g, count, batch);
+    for (int i = 0; i < count; i++) {
+        int32_t sx, sy;
+        qdx_md_ProjectPerspective(&v, g[2 * i], g[2 * i + 1], &sx, &sy);
+        EXPECT_EQ(batch[i].x, sx) << "point " << i;
+        EXPECT_EQ(batch[i].y, sy) << "point " << i;
+    }
 }
