@@ -5,7 +5,9 @@ set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/setup.sh"
 qdx_build build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQDX_BUILD_TESTS=ON
 bash scripts/make-demo-data.sh build build/demo
-(cd build && ctest -j "$jobs" --output-on-failure --timeout 300) | tee build/ctest.log
+# The longest screen program takes four to five minutes on a fresh machine running the
+# others beside it; the limit catches a hang, not a slow machine.
+(cd build && ctest -j "$jobs" --output-on-failure --timeout 900) | tee build/ctest.log
 qdx_build build-asan -DCMAKE_BUILD_TYPE=Debug -DQDX_SANITIZE=ON -DQDX_BUILD_TESTS=ON -DQDX_BUILD_BENCH=OFF
 bash scripts/make-demo-data.sh build-asan build-asan/demo
 export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
