@@ -839,7 +839,7 @@ void WalkBandAny(const PlainPen& L, const BandWalk& w, int core, int out, bool b
 // working them out again. A pure function of the segment, so a stale entry is never wrong.
 struct SpanCarry {
     GfxPoint from{}, to{};
-    int core = 0, out = 0;  // core: the flat view's width only
+    int core = 0, out = 0;  // core: for the width of the row at from
     bool set = false;
 };
 
@@ -881,15 +881,22 @@ template <bool kCore, bool kRing, bool k3d>
     w.squared = squared;
     const bool carried = carry.set && carry.from.x == x1 && carry.from.y == y1 && carry.to.x == x2 && carry.to.y == y2;
     const int out = kRing ? (carried ? carry.out : SpanLength(L.outline, squared, major)) : 0;
-    const int core = k3d ? 0 : carried ? carry.core : SpanLength(L.width2d, squared, major);
-    if (major > 1) WalkBandAny<kCore, kRing, k3d>(L, w, core, out, blendEdge);
+    // 3D: a band whose end rows have one width has it in every row between (a row table never
+    // narrows downwards), so it is walked as a flat-view band of that width. Most are: a
+    // segment spans a few rows and a width holds for tens of them.
+    const bool uniform = !k3d || L.rows[y1] == L.rows[y2];
+    const int core = !uniform ? 0 : carried ? carry.core : SpanLength(rowWidth(y1), squared, major);
+    if (major > 1) {
+        if (uniform) WalkBandAny<kCore, kRing, false>(L, w, core, out, blendEdge);
+        else WalkBandAny<kCore, kRing, true>(L, w, core, out, blendEdge);
+    }
     if (!after) {
         PlainDisc<kCore, kRing>(s, f, L, x2, y2, rowWidth(y2), side);
     } else {
         const int w2 = rowWidth(y2);
-        // In the flat view every span has the width w2, so this segment's own length is core.
+        // In a band of one width every span has the width w2, so this segment's own length is core.
         const int nextCore = NextSpanLength(w2, {x2, y2}, *after);
-        const int endCore = std::max(k3d ? SpanLength(w2, squared, major) : core, nextCore);
+        const int endCore = std::max(uniform ? core : SpanLength(w2, squared, major), nextCore);
         const int nextOut = kRing ? NextSpanLength(L.outline, {x2, y2}, *after) : 0;
         const int endOut = kRing ? std::max(out, nextOut) : 0;
         carry.from = {x2, y2};
