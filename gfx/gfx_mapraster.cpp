@@ -805,7 +805,7 @@ void WalkBand3d(const PlainPen& L, BandWalk w, int out, bool blendEdge)
 }
 
 template <bool kCore, bool kRing, bool k3d>
-void WalkBandAny(const PlainPen& L, const BandWalk& w, int core, int out, bool blendEdge)
+[[gnu::always_inline]] inline void WalkBandAny(const PlainPen& L, const BandWalk& w, int core, int out, bool blendEdge)
 {
     if constexpr (k3d) {
         WalkBand3d<kCore, kRing>(L, w, out, blendEdge);
