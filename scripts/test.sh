@@ -5,16 +5,16 @@ set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/setup.sh"
 qdx_build build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQDX_BUILD_TESTS=ON
 bash scripts/make-demo-data.sh build build/demo
-# The longest screen program takes four to five minutes on a fresh machine running the
-# others beside it; the limit catches a hang, not a slow machine.
-(cd build && ctest -j "$jobs" --output-on-failure --timeout 900) | tee build/ctest.log
+# The long programs run as shards (cmake/qdx.cmake): no entry takes much more than a
+# minute or two on a busy machine; the limit catches a hang, not a slow machine.
+(cd build && ctest -j "$jobs" --output-on-failure --timeout 600) | tee build/ctest.log
 qdx_build build-asan -DCMAKE_BUILD_TYPE=Debug -DQDX_SANITIZE=ON -DQDX_BUILD_TESTS=ON -DQDX_BUILD_BENCH=OFF
 bash scripts/make-demo-data.sh build-asan build-asan/demo
 export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-# The screen programs restart the whole navigator for every case (start-up decodes every
-# skin picture), which the sanitizer slows several times over: on a busy machine their run
-# passes ten minutes, so the limit there only catches a hang.
-(cd build-asan && ctest -j "$jobs" --output-on-failure --timeout 1800) | tee build-asan/ctest.log
+# The screen programs restart the whole navigator for every case, which the sanitizer slows
+# several times over: their longest entries take two to three minutes on a busy machine, so
+# the limit there only catches a hang.
+(cd build-asan && ctest -j "$jobs" --output-on-failure --timeout 900) | tee build-asan/ctest.log
 # Fuzz drivers register themselves under scripts/fuzz.d/ (each runs for a bounded time, as
 # libFuzzer built with clang in build-fuzz; see scripts/fuzz.sh).
 for f in scripts/fuzz.d/*.sh; do
