@@ -2,8 +2,9 @@
 #
 #   qdx_module(qdx_mapdata SOURCES a.cpp b.cpp DEPS qdx_platform ZLIB::ZLIB)
 #       a static library of one subsystem; it is also linked whole into libqdxnavi.so.
-#   qdx_test(mapdata_tests SOURCES t.cpp DEPS qdx_mapdata)
-#       a GoogleTest executable registered with CTest as one test; runs in its own folder.
+#   qdx_test(mapdata_tests SOURCES t.cpp DEPS qdx_mapdata [SPLIT ...] [SHARDS 4] [COST 10])
+#       a GoogleTest executable registered with CTest as one test (or one per part or shard);
+#       each entry runs in its own folder.
 #   qdx_bench(mapdata_bench SOURCES b.cpp DEPS qdx_mapdata)
 #   qdx_tool(qdx-mapc SOURCES m.cpp DEPS qdx_mapdata)
 
@@ -43,7 +44,13 @@ function(qdx_test name)
   # SPLIT names the last part of a parameterised suite's case names ("Suite/Case/PART"): each
   # part becomes a ctest entry of its own, for programs whose cases together run too long for
   # one entry.
-  cmake_parse_arguments(T "" "" "SOURCES;DEPS;SPLIT" ${ARGN})
+  # SHARDS N runs each entry as N ctest entries (NAME_1 .. NAME_N), every one a process of the
+  # program that takes its share of the cases (GoogleTest's sharding: case k of those the
+  # entry's filter selects goes to shard k mod N), so one long program no longer sets the
+  # wall time of a parallel ctest. Every case still runs exactly once.
+  # COST ranks the entries among the others when ctest has no times of an earlier run (a fresh
+  # build folder): the long ones start first, so that none is left running alone at the end.
+  cmake_parse_arguments(T "" "SHARDS;COST" "SOURCES;DEPS;SPLIT" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   target_compile_options(${name} PRIVATE ${QDX_WARNINGS})
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_BINARY_DIR}/generated)
@@ -52,8 +59,15 @@ function(qdx_test name)
     QDX_SHARED_TESTDATA="${QDX_SHARED_TESTDATA}"
     QDX_BINARY_DIR="${CMAKE_BINARY_DIR}")
   target_link_libraries(${name} PRIVATE ${T_DEPS} GTest::gtest GTest::gtest_main Threads::Threads)
-  # One CTest entry per executable (or per part): its cases run one after another in one process, in a
-  # working folder of its own, so fixtures that share a folder never race under ctest -j.
+  if(NOT T_SHARDS)
+    set(T_SHARDS 1)
+  endif()
+  if(NOT T_SHARDS MATCHES "^[1-9][0-9]*$")
+    message(FATAL_ERROR "qdx_test(${name}): SHARDS must be a positive whole number, not '${T_SHARDS}'")
+  endif()
+  # One CTest entry per executable (or per part, or per shard): its cases run one after another
+  # in one process, in a working folder of its own, so fixtures that share a folder never race
+  # under ctest -j.
   # Without SPLIT the entry runs every case; with it, the entry named after the program runs
   # the cases outside the parts.
   set(entries ${name})
@@ -66,20 +80,40 @@ function(qdx_test name)
     set(rest "--gtest_filter=-${rest}")
   endif()
   foreach(entry ${entries})
-    set(wd ${CMAKE_BINARY_DIR}/testrun/${entry})
-    file(MAKE_DIRECTORY ${wd})
     if(entry STREQUAL name)
-      add_test(NAME ${entry} COMMAND ${name} --gtest_brief=1 ${rest} WORKING_DIRECTORY ${wd})
+      set(filter ${rest})
     else()
       string(REPLACE "${name}_" "" part ${entry})
-      add_test(NAME ${entry} COMMAND ${name} --gtest_brief=1 --gtest_filter=*/${part} WORKING_DIRECTORY ${wd})
+      set(filter --gtest_filter=*/${part})
     endif()
-    # Each executable gets its own run-time folder (named mutexes, window registrations), so
-    # test programs running side by side never see each other as a running navigator.
-    # A case that skips makes the whole entry show as skipped in CTest's summary (its brief
-    # output would otherwise count it as passed).
-    set_tests_properties(${entry} PROPERTIES ENVIRONMENT "QDX_RUNTIME_DIR=${wd}/run"
-      SKIP_REGULAR_EXPRESSION "\\[  SKIPPED \\]")
+    if(T_SHARDS EQUAL 1)
+      set(runs ${entry})
+    else()
+      set(runs "")
+      foreach(i RANGE 1 ${T_SHARDS})
+        list(APPEND runs ${entry}_${i})
+      endforeach()
+    endif()
+    set(index 0)
+    foreach(run ${runs})
+      set(wd ${CMAKE_BINARY_DIR}/testrun/${run})
+      file(MAKE_DIRECTORY ${wd})
+      add_test(NAME ${run} COMMAND ${name} --gtest_brief=1 ${filter} WORKING_DIRECTORY ${wd})
+      # Each entry gets its own run-time folder (named mutexes, window registrations), so
+      # test programs running side by side never see each other as a running navigator.
+      set(env "QDX_RUNTIME_DIR=${wd}/run")
+      if(T_SHARDS GREATER 1)
+        list(APPEND env "GTEST_TOTAL_SHARDS=${T_SHARDS}" "GTEST_SHARD_INDEX=${index}")
+      endif()
+      math(EXPR index "${index} + 1")
+      # A case that skips makes the whole entry show as skipped in CTest's summary (its brief
+      # output would otherwise count it as passed).
+      set_tests_properties(${run} PROPERTIES ENVIRONMENT "${env}"
+        SKIP_REGULAR_EXPRESSION "\\[  SKIPPED \\]")
+      if(T_COST)
+        set_tests_properties(${run} PROPERTIES COST ${T_COST})
+      endif()
+    endforeach()
   endforeach()
 endfunction()
 

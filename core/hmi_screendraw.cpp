@@ -30,7 +30,8 @@ constexpr int PIC_MARKER_4 = 1284;
 constexpr int PIC_MARKER_5 = 1285;
 constexpr int PIC_MARKER_OTHER = 1287;
 constexpr int PIC_BACKGROUND = 1300;
-constexpr int PIC_MUTE = 1735;
+constexpr int PIC_SPEAKER_ON = 885;     // foot of the volume bar, sound on
+constexpr int PIC_SPEAKER_MUTED = 314;  // the same place, muted
 
 constexpr int32_t KEY_COLOUR = 0xFF0000;
 constexpr int32_t BOTTOM_TEXT_COLOUR = 0xFFFFFF;
@@ -115,7 +116,18 @@ void saveSoundRecord()
     if (ParamFiles* pf = qdx_hmi_ParamFilesOfRun(); pf && pf->params) qdx_hmi_SaveParams(pf, PARAMS_PART_RECORD);
 }
 
-// Area 15: the pen on the volume bar sets the volume, starts a knob drag or toggles mute.
+// The volume for a pen height on the knob's track: 0 at the zero end and below, full at the
+// full end and above, in whole steps of full / (zero - full) between.
+int32_t volumeOnTrack(const VolumeBarGeometry& t, int y)
+{
+    if (y >= t.volumeKnobZeroY) return 0;
+    if (y <= t.volumeKnobFullY) return VOLUME_MAX;
+    int64_t v = (int64_t)(t.volumeKnobZeroY - y) * (VOLUME_MAX / (t.volumeKnobZeroY - t.volumeKnobFullY));
+    return (int32_t)std::min<int64_t>(v, VOLUME_MAX);
+}
+
+// Area 15: the pen on the volume bar toggles mute on the loudspeaker at its foot, starts a
+// knob drag or sets the volume of its height.
 void volumeBarPen(const InputEvent* e)
 {
     NaviParamRecord* params = qdx_hmi_GetParamRecord();
@@ -130,19 +142,23 @@ void volumeBarPen(const InputEvent* e)
     // A bar without height has no scale: nothing to set.
     if (g.bottom <= g.top || x < g.left || x >= g.left + g.width || y < g.top || y > g.bottom) return;
     KnobPlace k{};
-    if (knobPlace(g, params->volume, &k) && y >= k.y && y < k.y + k.height) {
-        Draw().knobDragging = true;
-        if (services()->soundDragVolume) services()->soundDragVolume(e, g.bottom, g.top, &params->volume);
-        return;
-    }
-    // The press sets the volume of its height on the knob's track, the bar's ends where the
-    // layout gives the track no scale.
+    bool onKnob = knobPlace(g, params->volume, &k) && y >= k.y && y < k.y + k.height;
+    // The knob runs on the layout's track where the layout gives it a scale, else between
+    // the bar's ends; a drag and a press map the pen over the same range.
     const VolumeBarGeometry& track = qdx_lay_Store()->volumeBar;
     int16_t probe = 0;
-    if (qdx_lay_VolumeKnobY(0, &probe) == 0) {
-        int32_t step = VOLUME_MAX / (track.volumeKnobZeroY - track.volumeKnobFullY);
-        int64_t v = (int64_t)(track.volumeKnobZeroY - y) * step;
-        params->volume = y >= track.volumeKnobZeroY ? 0 : y <= track.volumeKnobFullY ? VOLUME_MAX : (int32_t)std::min<int64_t>(v, VOLUME_MAX);
+    bool scaled = qdx_lay_VolumeKnobY(0, &probe) == 0;
+    if (onKnob) {
+        Draw().knobDragging = true;
+        int32_t zero = scaled ? track.volumeKnobZeroY : g.bottom, full = scaled ? track.volumeKnobFullY : g.top;
+        if (services()->soundDragVolume) services()->soundDragVolume(e, zero, full, &params->volume);
+        return;
+    }
+    if (scaled) {
+        // Beside the knob on its track: from two pixels over the full end down to a knob's
+        // height under the zero end, so the ends can be hit with a finger.
+        if (y < track.volumeKnobFullY - 2 || y > track.volumeKnobZeroY + k.height) return;
+        params->volume = volumeOnTrack(track, y);
     } else {
         params->volume = (int32_t)((int64_t)(g.bottom - y) * VOLUME_MAX / (g.bottom - g.top));
     }
@@ -204,21 +220,23 @@ VolumeBarArea qdx_hmi_VolumeBarGeometry()
 {
     const VolumeBarArea& set = Draw().volumeBar;
     if (set.bottom > set.top) return set;
-    // At the right edge, centred in height, the mute picture just below.
+    // Where the layout puts the bar; the mute area is the band of the loudspeaker at its
+    // foot, the bar's width across and the sound-on picture's height up (the muted picture
+    // stands in the same place).
     VolumeBarArea g{};
     const SkinPicture* bar = picture(PIC_VOLUME_BAR);
-    const SkinPicture* mute = picture(PIC_MUTE);
+    const SkinPicture* speaker = picture(PIC_SPEAKER_ON);
+    const MainMapGeometry& at = qdx_lay_Store()->mainMap;
     int bw = bar ? bar->width : 40, bh = bar ? bar->height : 160;
-    int mw = mute ? mute->width : 24, mh = mute ? mute->height : 24;
-    int w = screenWidth(), h = screenHeight();
-    g.left = (int16_t)(w - bw - 8);
+    int sh = std::min(speaker ? (int)speaker->height : 20, bh);
+    g.left = at.volumeBarX;
     g.width = (int16_t)bw;
-    g.top = (int16_t)((h - bh - mh - 4) / 2);
+    g.top = at.volumeBarY;
     g.bottom = (int16_t)(g.top + bh - 1);
-    g.muteLeft = (int16_t)(g.left + (bw - mw) / 2);
-    g.muteTop = (int16_t)(g.bottom + 4);
-    g.muteRight = (int16_t)(g.muteLeft + mw - 1);
-    g.muteBottom = (int16_t)(g.muteTop + mh - 1);
+    g.muteLeft = g.left;
+    g.muteTop = (int16_t)(g.bottom - sh + 1);
+    g.muteRight = (int16_t)(g.left + bw - 1);
+    g.muteBottom = g.bottom;
     return g;
 }
 
@@ -267,7 +285,11 @@ void qdx_hmi_DrawMapStatus(int32_t, int32_t argument, uint32_t flags)
     const NaviParamRecord* params = qdx_hmi_GetParamRecord();
     KnobPlace k{};
     if (knobPlace(g, params ? params->volume : 0, &k)) drawPicture(picture(PIC_VOLUME_KNOB), k.x, k.y, surface);
-    if (params && params->muted) drawPicture(picture(PIC_MUTE), g.muteLeft, g.muteTop, surface);
+    // The loudspeaker at the foot says whether the sound is on; both pictures stand by the
+    // sound-on picture's height, centred across the bar.
+    const SkinPicture* speaker = picture(params && params->muted ? PIC_SPEAKER_MUTED : PIC_SPEAKER_ON);
+    const SkinPicture* on = picture(PIC_SPEAKER_ON);
+    if (speaker && on) drawPicture(speaker, g.left + (g.width - speaker->width) / 2, g.bottom + 1 - on->height, surface);
 }
 
 bool qdx_hmi_HandleMapHotAreas(const InputEvent* event)

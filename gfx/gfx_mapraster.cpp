@@ -573,13 +573,37 @@ int SetUpPlainPen(const MapRasterState* s, const RasterView* f, PlainPen* L)
     return 1 + (core ? 1 : 0) + (ring ? 2 : 0) + (s->is3d ? 4 : 0);
 }
 
-// The cells kFirst .. kEnd - 1 of the list, unrolled when compiled: f(offset of the cell).
-template <int kFirst, int kEnd, class F>
-[[gnu::always_inline]] inline void EachCell(ptrdiff_t stride, F f)
+// What a small join does to one cell: the core's pen, the ring's edge colour, or the outermost
+// ring's blend, the last two leaving pen pixels alone. Forced inline: as called functions
+// (which the compiler chose for the longer rings) each cell cost a call.
+struct CorePenCell {
+    [[gnu::always_inline]] static void Apply(uint16_t& p, uint16_t pen, uint16_t) { p = pen; }
+};
+struct RingEdgeCell {
+    [[gnu::always_inline]] static void Apply(uint16_t& p, uint16_t pen, uint16_t edge)
+    {
+        if (p != pen) p = edge;
+    }
+};
+struct RingBlendCell {
+    [[gnu::always_inline]] static void Apply(uint16_t& p, uint16_t pen, uint16_t edge)
+    {
+        if (p != pen) p = Half(p, edge);
+    }
+};
+
+// The cells kFirst .. kEnd - 1 of the list, unrolled when compiled: Cell::Apply on each.
+template <int kFirst, int kEnd, class Cell, int... I>
+[[gnu::always_inline]] inline void EachCellOf([[maybe_unused]] uint16_t* centre, [[maybe_unused]] ptrdiff_t stride,
+                                              [[maybe_unused]] uint16_t pen, [[maybe_unused]] uint16_t edge,
+                                              std::integer_sequence<int, I...>)
 {
-    [&]<int... I>(std::integer_sequence<int, I...>) {
-        (f(kCells.dy[kFirst + I] * stride + kCells.dx[kFirst + I]), ...);
-    }(std::make_integer_sequence<int, kEnd - kFirst>{});
+    (Cell::Apply(centre[kCells.dy[kFirst + I] * stride + kCells.dx[kFirst + I]], pen, edge), ...);
+}
+template <int kFirst, int kEnd, class Cell>
+[[gnu::always_inline]] inline void EachCell(uint16_t* centre, ptrdiff_t stride, uint16_t pen, uint16_t edge)
+{
+    EachCellOf<kFirst, kEnd, Cell>(centre, stride, pen, edge, std::make_integer_sequence<int, kEnd - kFirst>{});
 }
 
 // A join of core radius kR and outline kOutline as straight stores, every cell's offset known
@@ -588,17 +612,13 @@ template <int kR, int kOutline, bool kCore, bool kRing>
 void SmallDisc(uint16_t* centre, ptrdiff_t stride, uint16_t pen, uint16_t edge)
 {
     constexpr int outer = kR + kOutline;
-    if constexpr (kCore) EachCell<kCells.start[1], kCells.start[kR + 1]>(stride, [&](ptrdiff_t o) { centre[o] = pen; });
+    if constexpr (kCore) EachCell<kCells.start[1], kCells.start[kR + 1], CorePenCell>(centre, stride, pen, edge);
     if constexpr (kRing) {
         constexpr bool blend = kOutline >= 2;
         constexpr int solid = blend ? outer - 1 : outer;
-        EachCell<kCells.start[kR + 1], kCells.start[solid + 1]>(stride, [&](ptrdiff_t o) {
-            if (centre[o] != pen) centre[o] = edge;
-        });
+        EachCell<kCells.start[kR + 1], kCells.start[solid + 1], RingEdgeCell>(centre, stride, pen, edge);
         if constexpr (blend)
-            EachCell<kCells.start[outer], kCells.start[outer + 1]>(stride, [&](ptrdiff_t o) {
-                if (centre[o] != pen) centre[o] = Half(centre[o], edge);
-            });
+            EachCell<kCells.start[outer], kCells.start[outer + 1], RingBlendCell>(centre, stride, pen, edge);
     }
 }
 
@@ -785,7 +805,7 @@ void WalkBand3d(const PlainPen& L, BandWalk w, int out, bool blendEdge)
 }
 
 template <bool kCore, bool kRing, bool k3d>
-void WalkBandAny(const PlainPen& L, const BandWalk& w, int core, int out, bool blendEdge)
+[[gnu::always_inline]] inline void WalkBandAny(const PlainPen& L, const BandWalk& w, int core, int out, bool blendEdge)
 {
     if constexpr (k3d) {
         WalkBand3d<kCore, kRing>(L, w, out, blendEdge);
@@ -814,6 +834,15 @@ void WalkBandAny(const PlainPen& L, const BandWalk& w, int core, int out, bool b
     WalkBand<kCore, kRing, 0, 0>(L, w, core, out, blendEdge);
 }
 
+// The span lengths of the segment from - to, as the vertex span before it found them (its
+// stretch is the next segment's): the segment, when drawn next, takes them in place of
+// working them out again. A pure function of the segment, so a stale entry is never wrong.
+struct SpanCarry {
+    GfxPoint from{}, to{};
+    int core = 0, out = 0;  // core: for the width of the row at from
+    bool set = false;
+};
+
 // The segment as ThickSegment draws it, when both ends lie inside the clip rectangle and the
 // band around it inside the frame; false (nothing drawn) otherwise. after is the end of the
 // next segment where a vertex span stands in for the end join, else null. Span lengths are
@@ -822,7 +851,7 @@ void WalkBandAny(const PlainPen& L, const BandWalk& w, int core, int out, bool b
 template <bool kCore, bool kRing, bool k3d>
 [[gnu::always_inline]] inline bool PlainSegment(MapRasterState* s, const RasterView* f, const PlainPen& L, int x1,
                                                 int y1, int x2, int y2, bool start, const GfxPoint* after,
-                                                int oneWay)
+                                                int oneWay, SpanCarry& carry)
 {
     const int xMin = std::min(x1, x2), xMax = std::max(x1, x2), yMin = std::min(y1, y2), yMax = std::max(y1, y2);
     if (xMin < s->clipLeft || xMax > s->clipRight || yMin < s->clipTop || yMax > s->clipBottom) return false;
@@ -850,17 +879,33 @@ template <bool kCore, bool kRing, bool k3d>
     w.yMajor = steep ? majorDir : 0;
     w.yMinor = steep ? 0 : minorDir;
     w.squared = squared;
-    const int out = kRing ? SpanLength(L.outline, squared, major) : 0;
-    const int core = k3d ? 0 : SpanLength(L.width2d, squared, major);
-    if (major > 1) WalkBandAny<kCore, kRing, k3d>(L, w, core, out, blendEdge);
+    const bool carried = carry.set && carry.from.x == x1 && carry.from.y == y1 && carry.to.x == x2 && carry.to.y == y2;
+    const int out = kRing ? (carried ? carry.out : SpanLength(L.outline, squared, major)) : 0;
+    // 3D: a band whose end rows have one width has it in every row between (a row table never
+    // narrows downwards), so it is walked as a flat-view band of that width. Most are: a
+    // segment spans a few rows and a width holds for tens of them.
+    const bool uniform = !k3d || L.rows[y1] == L.rows[y2];
+    const int core = !uniform ? 0 : carried ? carry.core : SpanLength(rowWidth(y1), squared, major);
+    if (major > 1) {
+        if (uniform) WalkBandAny<kCore, kRing, false>(L, w, core, out, blendEdge);
+        else WalkBandAny<kCore, kRing, true>(L, w, core, out, blendEdge);
+    }
     if (!after) {
         PlainDisc<kCore, kRing>(s, f, L, x2, y2, rowWidth(y2), side);
     } else {
         const int w2 = rowWidth(y2);
-        const int endCore = std::max(SpanLength(w2, squared, major), NextSpanLength(w2, {x2, y2}, *after));
-        const int endOut = kRing ? std::max(SpanLength(L.outline, squared, major),
-                                            NextSpanLength(L.outline, {x2, y2}, *after))
-                                 : 0;
+        // In a band of one width every span has the width w2, so this segment's own length is core.
+        const int nextCore = NextSpanLength(w2, {x2, y2}, *after);
+        const int endCore = std::max(uniform ? core : SpanLength(w2, squared, major), nextCore);
+        const int nextOut = kRing ? NextSpanLength(L.outline, {x2, y2}, *after) : 0;
+        const int endOut = kRing ? std::max(out, nextOut) : 0;
+        carry.from = {x2, y2};
+        carry.to = *after;
+        carry.core = nextCore;
+        carry.out = nextOut;
+        // A next segment beyond the integer range took the double formula, which its own
+        // spans do not.
+        carry.set = std::max(std::abs((int64_t)after->x - x2), std::abs((int64_t)after->y - y2)) <= (1 << 16);
         uint16_t* end = L.pixels + (ptrdiff_t)y2 * L.stride + x2;
         PlainSpan<kCore, kRing, 0, 0>(L, end, w.spanStep, -(endCore / 2), endCore, endOut, blendEdge);
     }
@@ -949,9 +994,10 @@ template <bool kCore, bool kRing, bool k3d>
 void PlainPolyline(MapRasterState* s, const RasterView* f, const PlainPen& L, const GfxPoint* points, int count,
                    int oneWay)
 {
+    SpanCarry carry;
     EachSegment(points, count, [&](GfxPoint a, GfxPoint b, bool start, const GfxPoint* next) {
         const GfxPoint* after = next && VertexSpan(s, a, b, *next) ? next : nullptr;
-        if (!PlainSegment<kCore, kRing, k3d>(s, f, L, a.x, a.y, b.x, b.y, start, after, oneWay))
+        if (!PlainSegment<kCore, kRing, k3d>(s, f, L, a.x, a.y, b.x, b.y, start, after, oneWay, carry))
             ThickSegment(s, f, a.x, a.y, b.x, b.y, start, after ? NextStretch(b, *after) : 0, oneWay);
     });
 }

@@ -354,8 +354,10 @@ int32_t qdx_md_DrawRoadObject(int surface, const ViewTransform* v, const MdMapOb
     if (o->count < 2 || !o->xy) return MD_ERR_NOT_READY;
     if (!BoxMeetsView(v, o)) return MD_OK;
     int k = o->classCode % 100;
-    MdRect box;
-    qdx_md_RectToView(v, o->minX, o->minY, o->maxX, o->maxY, &box);
+    // The screen box culls in 3D and places a label; a flat road without a label needs none.
+    const bool labelled = labelFlag && (o->attr & 0xF) < 3 && !qdx_md_IsNameEmpty(o->name);
+    MdRect box{};
+    if (v->mode == MD_VIEW_3D || labelled) qdx_md_RectToView(v, o->minX, o->minY, o->maxX, o->maxY, &box);
     if (v->mode == MD_VIEW_3D) {
         if (!qdx_md_RectsMeet(box.left, box.top, box.right, box.bottom, v->left, v->top, v->right, v->bottom))
             return MD_OK;
@@ -386,7 +388,7 @@ int32_t qdx_md_DrawRoadObject(int surface, const ViewTransform* v, const MdMapOb
             ArrowMarks(surface, sc->screen, n, oneWay);
         }
     }
-    if (labelFlag && (o->attr & 0xF) < 3 && !qdx_md_IsNameEmpty(o->name))
+    if (labelled)
         qdx_md_AddRoadLabel(v, o->xy, o->count, &box, o->name, v->labelColour, v->labelHalo, v->labelSize);
     return MD_OK;
 }

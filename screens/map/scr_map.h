@@ -45,6 +45,10 @@ void qdx_scr_RaiseEditLineRedraw();
 void qdx_scr_DrawMapBottomPicture();
 // The whole screen dimmed while dead reckoning estimates the position.
 void qdx_scr_DimWhileDeadReckoning();
+// The test-edition notice under the map of a w x h screen: centred on the screen's middle in
+// the band from h - 90 to h - 60, as wide as the text needs but clear of the right-hand
+// map buttons, a longer text in even lines stacked upward from that band.
+void qdx_scr_DrawFooterNotice(const uint16_t* text, int w, int h, int surface);
 void qdx_scr_DrawSatelliteCount(int16_t variant);
 // The satellite count the status bar shows for a count in use: 0..16, at least 3.
 int32_t qdx_scr_ShownSatelliteCount(int32_t inUse);

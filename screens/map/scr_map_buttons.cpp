@@ -125,16 +125,9 @@ void qdx_scr_ShowCommonMapButtons(int16_t first, bool visible)
 
 void qdx_scr_ShowVolumeBar(bool shown)
 {
-    // The bar stands where the layout puts it, clear of the buttons, the mute box below.
-    const MainMapGeometry& g = qdx_lay_Store()->mainMap;
-    int16_t w = qdx_scr_PictureWidth(886), h = qdx_scr_PictureHeight(886);
-    int16_t mw = qdx_scr_PictureWidth(1735), mh = qdx_scr_PictureHeight(1735);
-    if (w > 0 && h > 0) {
-        VolumeBarArea& a = bars()->volumeBar;
-        a.left = g.volumeBarX, a.width = w, a.top = g.volumeBarY, a.bottom = (int16_t)(g.volumeBarY + h - 1);
-        a.muteLeft = (int16_t)(a.left + (w - mw) / 2), a.muteTop = (int16_t)(a.bottom + 4);
-        a.muteRight = (int16_t)(a.muteLeft + mw - 1), a.muteBottom = (int16_t)(a.muteTop + mh - 1);
-    }
+    // The bar stands where the layout puts it, clear of the buttons: the area the core
+    // computes from the layout, the mute band at its foot (an area set before is dropped).
+    bars()->volumeBar = VolumeBarArea{};
     bars()->popupShown = shown;
     bars()->volumeBarShown = shown;
     if (shown) M().volumeBar.stamp = qdx_plat_GetTickCount() | 1;  // 0 means no stamp

@@ -93,7 +93,63 @@ int vehicleSymbolSize()
     return w >= 640 ? 40 : 28;
 }
 
+// Lines of the footer notice: the longest a line may be, the most lines drawn.
+constexpr int FOOTER_MAX_UNITS = 127;
+constexpr int FOOTER_MAX_LINES = 4;
+constexpr int FOOTER_BOX_WIDTH = 100;  // the least the notice's box is
+constexpr int FOOTER_BAND_TOP = 90, FOOTER_BAND_BOTTOM = 60;  // above the screen's foot
+
+// How many lines text takes at up to units half-width units a line (the cut of
+// qdx_hmi_CutLine), or FOOTER_MAX_LINES + 1 when more.
+int footerLines(const uint16_t* text, int units)
+{
+    uint16_t line[FOOTER_MAX_UNITS + 1];
+    int n = 0;
+    for (const uint16_t* rest = text; rest && *rest && n <= FOOTER_MAX_LINES; ++n) {
+        const uint16_t* next = qdx_hmi_CutLine(rest, line, units, 0);
+        if (next == rest) return FOOTER_MAX_LINES + 1;  // a character wider than the line
+        rest = next;
+    }
+    return n;
+}
+
 }  // namespace
+
+void qdx_scr_DrawFooterNotice(const uint16_t* text, int w, int h, int surface)
+{
+    if (!text || !*text || w <= 0 || h <= 0) return;
+    int size = qdx_hmi_FontSizeForKind(FOOTER_FONT);
+    int half = std::max(1, size / 2);
+    // The notice is centred on the screen's middle; the map buttons down the right edge
+    // bound it on that side, and being centred, on the other side too.
+    int centre = w / 2;
+    int right = qdx_lay_Store()->commonMapButtons.zoomInButtonX;
+    if (right <= centre || right > w) right = w;
+    int room = std::max(FOOTER_BOX_WIDTH, 2 * (right - centre - 4));
+    int maxUnits = std::clamp(room / half, 2, FOOTER_MAX_UNITS);
+    // As few lines as the room allows, then the shortest line length that keeps that many,
+    // so the lines come out about even rather than one long and a short rest.
+    int lines = footerLines(text, maxUnits);
+    if (lines > FOOTER_MAX_LINES) lines = FOOTER_MAX_LINES;
+    int units = maxUnits;
+    for (int u = (qdx_hmi_HalfWidthUnits(text) + lines - 1) / lines; u < maxUnits; ++u)
+        if (footerLines(text, u) <= lines) {
+            units = u;
+            break;
+        }
+    int pitch = std::max(FOOTER_BAND_TOP - FOOTER_BAND_BOTTOM, size + 2);
+    int boxHalf = std::max(FOOTER_BOX_WIDTH, units * half + 4) / 2;
+    uint16_t line[FOOTER_MAX_UNITS + 1];
+    const uint16_t* rest = text;
+    for (int i = 0; i < lines && rest && *rest; ++i) {
+        const uint16_t* next = qdx_hmi_CutLine(rest, line, units, 0);
+        int top = h - FOOTER_BAND_TOP - (lines - 1 - i) * pitch;
+        qdx_hmi_DrawWideText(TEXT_CENTRE_H | TEXT_CENTRE_V, centre - boxHalf, top, centre + boxHalf,
+                             top + FOOTER_BAND_TOP - FOOTER_BAND_BOTTOM, line, FOOTER_COLOUR, -1, FOOTER_FONT, surface);
+        if (next == rest) break;
+        rest = next;
+    }
+}
 
 // ---- queries and flags
 
@@ -378,12 +434,9 @@ void qdx_scr_DrawMapFrame(int32_t centreX, int32_t centreY, int split, int8_t ev
     // 16. The next turn of the split view.
     if (split) qdx_scr_DrawNextTurnInfo(&second);
     // 17. A test edition of the map data says so under the map.
-    if (qdx_hmi_System()->footerNotice % 10 != 0 && !split) {
-        int w = ctx->screenWidth, h = ctx->screenHeight;
-        qdx_hmi_DrawTextInRect(TEXT_CENTRE_H | TEXT_CENTRE_V, w / 2 - 50, h - 90, w / 2 + 50, h - 60,
-                               qdx_hmi_MessageTexts()->about[ABOUT_NOTICE].w, FOOTER_COLOUR, -1, FOOTER_FONT,
-                               qdx_scr_Surface());
-    }
+    if (qdx_hmi_System()->footerNotice % 10 != 0 && !split)
+        qdx_scr_DrawFooterNotice(qdx_hmi_MessageTexts()->about[ABOUT_NOTICE].w, ctx->screenWidth, ctx->screenHeight,
+                                 qdx_scr_Surface());
     // 18..19. The road-name bar and the vehicle.
     qdx_scr_DrawCurrentRoadName(centreX, centreY, eventPanel);
     if (qdx_scr_IsVehicleMapScreen())

@@ -1,10 +1,12 @@
 #include "tests/core/program_fixture.h"
 
-#include <filesystem>
+#include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 
 #include "tests/mapdata/map_fixture.h"
+#include "core/hmi_resources.h"
 #include "mapdata/mdb_blocks.h"
 #include "tools/mapc/mapc.h"
 #include "tools/resbuild/resbuild.h"
@@ -94,7 +96,25 @@ bool qdx_test_WriteProgramFolder(const std::string& hostFolder, const std::vecto
     PictureTable table;
     if (!qdx_res_ReadPictureTable(std::string(QDX_SOURCE_DIR) + "/data/resbuild/pictures.txt", &table, error))
         return false;
-    for (const auto& [w, h] : sizes)
+    for (const auto& [w, h] : sizes) {
+        // The build's containers of this size, when it has them, are the ones this would
+        // draw (the same writer, the same table); copied into a container folder not yet
+        // written (two sizes of one call may share a folder).
+        char res[260];
+        std::string size = std::to_string(w) + "x" + std::to_string(h);
+        fs::path drawn = fs::path(QDX_TEST_SCREEN_DIR) / size;
+        if (qdx_hmi_ResourceFolder(hostFolder.c_str(), w, h, res, sizeof res) == 0 &&
+            fs::exists(fs::path(QDX_TEST_SCREEN_DIR) / (size + ".done"))) {
+            std::string dir = res;
+            std::replace(dir.begin(), dir.end(), '\\', '/');
+            fs::path from = drawn / fs::path(dir).filename();
+            if (!fs::exists(dir) && fs::is_directory(from)) {
+                fs::copy(from, dir, fs::copy_options::recursive, ec);
+                if (!ec) continue;
+                fs::remove_all(dir, ec);
+            }
+        }
         if (!qdx_res_BuildScreenSize(table, hostFolder, w, h, error)) return false;
+    }
     return qdx_res_BuildColourContainer(hostFolder, error);
 }

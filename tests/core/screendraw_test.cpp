@@ -52,7 +52,9 @@ const HmiScreenDrawServices kRecording = {
     .drawStatusRecord = [](int32_t r, int32_t a) { calls().push_back("record " + std::to_string(r) + " " + std::to_string(a)); },
     .applyWaveVolume = [](int32_t v) { calls().push_back("wave " + std::to_string(v)); },
     .soundSaveAndPlaySample = [] { calls().push_back("sample"); },
-    .soundDragVolume = [](const InputEvent*, int32_t, int32_t, int32_t*) { calls().push_back("drag"); },
+    .soundDragVolume = [](const InputEvent*, int32_t zero, int32_t full, int32_t*) {
+        calls().push_back("drag " + std::to_string(zero) + " " + std::to_string(full));
+    },
 };
 
 struct ScreenDraw : ::testing::Test {
@@ -242,15 +244,30 @@ TEST_F(ScreenDraw, MapStatusPanelsFollowFlagsScreenAndRoute)
     g_routed = false;
     EXPECT_TRUE(untouched(0, 0, W - 1, H - 1)) << "no status pictures while the volume bar is hidden";
 
-    // Shown: the bar, the knob at the volume's height and, muted, the mute picture.
+    // Shown: the bar where the layout puts it, the knob at the volume's height and at its
+    // foot the loudspeaker of the sound state, both pictures standing by the sound-on one.
     NaviParamRecord* p = qdx_hmi_GetParamRecord();
     ASSERT_NE(p, nullptr);
     p->volume = 0xFFFF;
-    p->muted = 1;
     qdx_hmi_ScreenDraw()->volumeBarShown = true;
-    qdx_hmi_DrawMapStatus(0, 0, 0);
     VolumeBarArea g = qdx_hmi_VolumeBarGeometry();
-    EXPECT_TRUE(pictureAt(1735, g.muteLeft, g.muteTop));
+    const MainMapGeometry& mm = qdx_lay_Store()->mainMap;
+    EXPECT_EQ(g.left, mm.volumeBarX);
+    EXPECT_EQ(g.top, mm.volumeBarY);
+    const SkinPicture* pics = qdx_lay_Sources()->pictures;
+    int footY = g.bottom + 1 - pics[885].height;
+    for (int muted : {0, 1}) {
+        p->muted = (uint8_t)muted;
+        qdx_hmi_DrawMapStatus(0, 0, 0);
+        int shown = muted ? 314 : 885, other = muted ? 885 : 314;
+        EXPECT_TRUE(pictureAt(shown, g.left + (g.width - pics[shown].width) / 2, footY)) << "muted " << muted;
+        EXPECT_FALSE(pictureAt(other, g.left + (g.width - pics[other].width) / 2, footY)) << "muted " << muted;
+    }
+    // The mute area is that loudspeaker's band at the foot of the bar.
+    EXPECT_EQ(g.muteTop, footY);
+    EXPECT_EQ(g.muteBottom, g.bottom);
+    EXPECT_EQ(g.muteLeft, g.left);
+    EXPECT_EQ(g.muteRight, g.left + g.width - 1);
     // The knob is its own picture on the layout's track (the loudspeaker picture it was drawn
     // with before has the bar's face and was lost on it).
     const VolumeBarGeometry& track = qdx_lay_Store()->volumeBar;
@@ -336,35 +353,49 @@ TEST_F(ScreenDraw, VolumeBarSetsTheVolumeDragsTheKnobAndToggleMute)
     g_area = 15;
     VolumeBarArea g = qdx_hmi_VolumeBarGeometry();
     ASSERT_GT(g.bottom, g.top);
-    int x = g.left + g.width / 2;
-    p->volume = 0x8000;  // knob in the middle
-    InputEvent bottom = pen(QDX_INPUT_PEN_DOWN, x, g.bottom);
-    EXPECT_TRUE(qdx_hmi_HandleMapHotAreas(&bottom));
-    EXPECT_EQ(p->volume, 0);
-    InputEvent top = pen(QDX_INPUT_PEN_DOWN, x, g.top);
-    qdx_hmi_HandleMapHotAreas(&top);
-    EXPECT_EQ(p->volume, 0xFFFF);
-    // On the track between its ends: the height above the foot in the track's steps.
     const VolumeBarGeometry& track = qdx_lay_Store()->volumeBar;
-    InputEvent low = pen(QDX_INPUT_PEN_DOWN, x, track.volumeKnobZeroY - 10);
-    qdx_hmi_HandleMapHotAreas(&low);
-    EXPECT_EQ(p->volume, 10 * (0xFFFF / (track.volumeKnobZeroY - track.volumeKnobFullY)));
-    EXPECT_EQ(calls(), (std::vector<std::string>{"wave 0", "sample", "wave 65535", "sample",
-                                                 "wave " + std::to_string(p->volume), "sample"}));
+    ASSERT_GT(track.volumeKnobZeroY, track.volumeKnobFullY);
+    const int zero = track.volumeKnobZeroY, full = track.volumeKnobFullY, knob = qdx_lay_Sources()->pictures[1347].height;
+    const int32_t step = 0xFFFF / (zero - full);
+    int x = g.left + g.width / 2;
+    // Presses beside the knob (here in the middle of its track) set the volume of their
+    // height on the track; the bar beyond the track's reach takes the press and sets nothing.
+    struct { int y; int32_t volume; } presses[] = {
+        {full - 2, 0xFFFF}, {full, 0xFFFF}, {full + 3, (zero - full - 3) * step}, {zero - 10, 10 * step},
+        {zero, 0}, {zero + knob, 0}, {g.top, -1}, {full - 3, -1}, {zero + knob + 1, -1},
+    };
+    for (auto c : presses) {
+        p->volume = 0x8000;
+        calls().clear();
+        InputEvent e = pen(QDX_INPUT_PEN_DOWN, x, c.y);
+        EXPECT_TRUE(qdx_hmi_HandleMapHotAreas(&e));
+        if (c.volume < 0) {
+            EXPECT_EQ(p->volume, 0x8000) << "y " << c.y;
+            EXPECT_TRUE(calls().empty()) << "y " << c.y;
+        } else {
+            EXPECT_EQ(p->volume, c.volume) << "y " << c.y;
+            EXPECT_EQ(calls(), (std::vector<std::string>{"wave " + std::to_string(c.volume), "sample"})) << "y " << c.y;
+        }
+    }
 
+    // A press on the knob drags it over the knob's track, not over the bar's ends.
     calls().clear();
     p->volume = 0xFFFF;
-    InputEvent onKnob = pen(QDX_INPUT_PEN_DOWN, x, track.volumeKnobFullY);  // the knob sits at the top of its track
+    InputEvent onKnob = pen(QDX_INPUT_PEN_DOWN, x, full);  // the knob sits at the top of its track
     qdx_hmi_HandleMapHotAreas(&onKnob);
-    EXPECT_EQ(calls(), (std::vector<std::string>{"drag"}));
+    EXPECT_EQ(calls(), (std::vector<std::string>{"drag " + std::to_string(zero) + " " + std::to_string(full)}));
     EXPECT_EQ(p->volume, 0xFFFF);
 
-    p->muted = 0;
-    InputEvent mute = pen(QDX_INPUT_PEN_DOWN, g.muteLeft, g.muteBottom);
-    qdx_hmi_HandleMapHotAreas(&mute);
-    EXPECT_EQ(p->muted, 1);
-    qdx_hmi_HandleMapHotAreas(&mute);
-    EXPECT_EQ(p->muted, 0);
+    // The loudspeaker at the foot of the bar toggles mute, its corners included.
+    for (auto [mx, my] : {std::pair{g.muteLeft, g.muteBottom}, std::pair{g.muteRight, g.muteTop}}) {
+        p->muted = 0;
+        InputEvent mute = pen(QDX_INPUT_PEN_DOWN, mx, my);
+        qdx_hmi_HandleMapHotAreas(&mute);
+        EXPECT_EQ(p->muted, 1);
+        qdx_hmi_HandleMapHotAreas(&mute);
+        EXPECT_EQ(p->muted, 0);
+    }
+    EXPECT_EQ(p->volume, 0xFFFF);
 
     // A bar set without height has no scale: the press is taken and the volume stays.
     qdx_hmi_ScreenDraw()->volumeBar = VolumeBarArea{700, 40, 100, 100, 0, 0, 0, 0};

@@ -427,6 +427,21 @@ TEST_F(MapRaster, RowWidthTableAndPenSetUp)
     EXPECT_EQ(s->areaOutline, 2u);
 }
 
+// A 3D band whose two end rows have one width is drawn in that width throughout, which
+// holds only while no table narrows from a row to the one below it, whatever its viewport.
+TEST_F(MapRaster, RowWidthsNeverNarrowDownwards)
+{
+    struct Case {
+        int top, bottom, w;
+    } cases[] = {{100, 479, 4}, {0, 479, 250}, {-50, 200, 9}, {900, 1500, 5}, {2000, 2100, 5},
+                 {-30, -10, 5}, {0, 0, 1},     {0, 1023, -4}, {5, 6, 0}};
+    for (const Case& c : cases) {
+        qdx_gfx_BuildRowWidthTable(s.get(), true, c.top, c.bottom, c.w);
+        for (int y = 1; y < 1024; ++y)
+            ASSERT_LE(s->rowWidth[y - 1], s->rowWidth[y]) << c.top << " " << c.bottom << " " << c.w << " row " << y;
+    }
+}
+
 TEST_F(MapRaster, ShadedBandsCarryTheProfileOfTheirJoins)
 {
     // Across a flat and a steep band of each shaded mode, the pixels must be those of a

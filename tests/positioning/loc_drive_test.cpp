@@ -276,3 +276,50 @@ TEST(LocDrive, RealLogsFarFromTheMapStaySearchingOrLostAndNeverPublishARoad)
                     qdx_loc_MatchCount(), qdx_loc_MatchClass(&r.position));
     }
 }
+
+// The drive's receiver reports a sky with it: after every second the satellite table holds
+// the satellites in view with their places, and as many of them have a signal as the fix
+// counts, both in the start-up table mode (signals counted from $GPGSV) and in the mode
+// that takes the used ones from $GPGSA. In a tunnel gap none is heard.
+TEST(LocDrive, DriveLogReportsASkyThatAgreesWithTheFixCount)
+{
+    ASSERT_NE(Monaco().store, nullptr);
+    std::vector<DriveLink> chain;
+    ASSERT_EQ(qdx_drive_BuildChain(Monaco().store, At(LonLat{7.4197, 43.7351}), 300, 1, &chain), 0);
+    DriveOptions o;
+    o.gapAt = 10, o.gapSeconds = 4;
+    std::string nmea;
+    std::vector<DriveTruth> truth;
+    qdx_drive_WriteNmea(chain, o, &nmea, &truth);
+    ASSERT_GT(truth.size(), 20u);
+    for (int32_t mode : {5, 3}) {
+        SCOPED_TRACE("table mode " + std::to_string(mode));
+        GpsTestReset();
+        qdx_gps_SetSatelliteTableMode(mode);
+        std::istringstream in(nmea);
+        std::string line;
+        size_t second = 0;
+        while (std::getline(in, line)) {
+            while (!line.empty() && line.back() == '\r') line.pop_back();
+            qdx_gps_ParseNmeaSentence(line.c_str(), (int32_t)line.size());
+            if (line.size() < 6 || line.compare(3, 3, "RMC") != 0) continue;
+            ASSERT_LT(second, truth.size());
+            bool gap = (truth[second].flags & DRIVE_GAP) != 0;
+            const SatelliteTable* t = qdx_gps_GetSatelliteTable();
+            ASSERT_EQ(t->count, GPS_MAX_SATELLITES) << "second " << second;
+            int heard = 0;
+            for (int i = 0; i < t->count; i++) {
+                const SatelliteInfo& s = t->sat[i];
+                EXPECT_TRUE(s.prn >= 1 && s.prn <= 32 && s.elevation >= 0 && s.elevation <= 90 && s.azimuth >= 0 && s.azimuth < 360)
+                    << "satellite " << i << " second " << second;
+                for (int k = 0; k < i; k++) EXPECT_NE(s.prn, t->sat[k].prn);
+                if (s.snr > 0) heard++;
+            }
+            EXPECT_EQ(g_sink.fix.satellites, gap ? 0 : 8) << "second " << second;
+            EXPECT_EQ(heard, g_sink.fix.satellites) << "second " << second;
+            EXPECT_EQ(qdx_gps_GetUsedSatelliteCount(), g_sink.fix.satellites) << "second " << second;
+            second++;
+        }
+        EXPECT_EQ(second, truth.size());
+    }
+}

@@ -3,17 +3,21 @@
 // the guidance panel's rows, automatic zoom, the volume steps, the track replay, and the
 // main map as a user drives it (zoom buttons at their ends, the volume bar, the bars
 // hiding after 10 s, panning).
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include "core/files/hmi_params.h"
 #include "core/files/hmi_records.h"
 #include "core/hmi_context.h"
 #include "core/hmi_controller.h"
 #include "core/widgets/hmi_button.h"
+#include "core/widgets/hmi_textdraw.h"
+#include "core/widgets/hmi_widgets.h"
 #include "guidance/gd.h"
 #include "guidance/vc.h"
 #include "layouts/lay.h"
@@ -101,6 +105,78 @@ TEST(MapTexts, LabelNearTheLineToThePoint)
         EXPECT_EQ(x, c.x);
         EXPECT_EQ(y, c.y);
     }
+}
+
+// The test-edition notice is drawn whole on every screen class: a text wider than its
+// 100-pixel box widens the box about the screen's middle, clear of the right-hand map
+// buttons, and one wider still is set in lines stacked upward from the notice's band.
+TEST(MapTexts, TheFooterNoticeIsDrawnWholeAndClearOfTheButtons)
+{
+    struct Glyphs {
+        int x, y;
+        std::u16string text;
+    };
+    static std::vector<Glyphs> drawn;
+    HmiWidgetPort port = *qdx_hmi_DrawingLayerPort();
+    port.drawText = [](int x, int y, const uint16_t* t, int32_t, int32_t, int, int) {
+        drawn.push_back({x, y, std::u16string(reinterpret_cast<const char16_t*>(t))});
+    };
+    const HmiWidgetPort* keptPort = qdx_hmi_Widgets()->port;
+    qdx_hmi_SetWidgetPort(&port);
+    const HmiWidgetConfig kept = qdx_hmi_Widgets()->config;
+    const CommonMapButtonsGeometry keptButtons = qdx_lay_Store()->commonMapButtons;
+    const std::u16string disclaimer = u"本导航信息仅供参考,请以实际道路和交通标志为准", shortText = u"测试版";
+    struct Case {
+        int w, h, deviceType, buttonsX;
+        const std::u16string* text;
+        int lines;
+    } cases[] = {
+        {800, 480, 5, 726, &disclaimer, 1},  // 28-pixel font: 630 pixels, just inside the buttons
+        {640, 480, 4, 566, &disclaimer, 2},
+        {480, 272, 0, 438, &disclaimer, 1},
+        {240, 320, 0, 205, &disclaimer, 3},
+        {800, 480, 5, 726, &shortText, 1},
+        {400, 240, 0, 0, &disclaimer, 1},  // no button column known: the screen's edge bounds it
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h) + " " + std::to_string(c.text->size()) + " characters");
+        HmiWidgetConfig cfg = kept;
+        cfg.deviceType = c.deviceType;
+        qdx_hmi_SetWidgetConfig(&cfg);
+        qdx_lay_Store()->commonMapButtons.zoomInButtonX = (int16_t)c.buttonsX;
+        drawn.clear();
+        qdx_scr_DrawFooterNotice(reinterpret_cast<const uint16_t*>(c.text->c_str()), c.w, c.h, 0);
+        int size = qdx_hmi_FontSizeForKind(3), right = c.buttonsX > 0 ? c.buttonsX : c.w;
+        std::u16string all;
+        for (size_t i = 0; i < drawn.size(); i++) {
+            const Glyphs& g = drawn[i];
+            all += g.text;
+            int width = size * qdx_hmi_HalfWidthUnits(reinterpret_cast<const uint16_t*>(g.text.c_str())) / 2;
+            EXPECT_GE(g.x, c.w - right) << "line " << i;
+            EXPECT_LE(g.x + width, right) << "line " << i;
+            EXPECT_NEAR(g.x + width / 2, c.w / 2, size / 2) << "line " << i << " is centred";
+            if (i > 0) {
+                EXPECT_GE(g.y, drawn[i - 1].y + size) << "lines stack without overlap";
+            }
+        }
+        EXPECT_EQ(all, *c.text);
+        ASSERT_EQ((int)drawn.size(), c.lines);
+        // The last line sits in the band from h - 90 to h - 60.
+        EXPECT_GE(drawn.back().y, c.h - 90);
+        EXPECT_LE(drawn.back().y + size, c.h - 60);
+        if (c.lines > 1) {
+            size_t longest = 0, shortest = 99;
+            for (const Glyphs& g : drawn) longest = std::max(longest, g.text.size()), shortest = std::min(shortest, g.text.size());
+            EXPECT_LE(longest - shortest, 2u) << "the lines are about even";
+        }
+    }
+    drawn.clear();
+    qdx_scr_DrawFooterNotice(nullptr, 800, 480, 0);
+    qdx_scr_DrawFooterNotice(reinterpret_cast<const uint16_t*>(u""), 800, 480, 0);
+    EXPECT_TRUE(drawn.empty());
+    qdx_lay_Store()->commonMapButtons = keptButtons;
+    qdx_hmi_SetWidgetConfig(&kept);
+    qdx_hmi_SetWidgetPort(keptPort);
 }
 
 TEST(MapButtons, VolumeStepsStopAtTheEnds)

@@ -148,17 +148,20 @@ TEST_F(ScreenRun, TheMapVolumeKnobIsDraggedAlongTheUprightBar)
         {"tap 0", SCREEN_MAIN_MAP, [&] {
              ASSERT_TRUE(qdx_hmi_ScreenDraw()->volumeBarShown);
              params().volume = 0;  // the knob at the bottom of the bar
+             // The pen follows the knob's track, whose ends lie inside the bar's.
              VolumeBarArea g = qdx_hmi_VolumeBarGeometry();
-             int x = g.left + g.width / 2, middle = (g.top + g.bottom) / 2;
-             expected = (g.bottom - middle) * (0xFFFF / (g.bottom - g.top));
-             post(WM_LBUTTONDOWN, x, qdx_lay_Store()->volumeBar.volumeKnobZeroY);  // on the knob
+             const VolumeBarGeometry& t = qdx_lay_Store()->volumeBar;
+             int x = g.left + g.width / 2, middle = (t.volumeKnobZeroY + t.volumeKnobFullY) / 2;
+             expected = (t.volumeKnobZeroY - middle) * (0xFFFF / (t.volumeKnobZeroY - t.volumeKnobFullY));
+             post(WM_LBUTTONDOWN, x, t.volumeKnobZeroY);  // on the knob
              post(WM_MOUSEMOVE, x, middle);
          }},
         {"wait 400", SCREEN_MAIN_MAP, [&] {
              EXPECT_EQ(params().volume, expected) << "the volume did not follow the knob";
              EXPECT_EQ(qdx_scr_GetWaveVolume(), (uint32_t)expected);
              VolumeBarArea g = qdx_hmi_VolumeBarGeometry();
-             post(WM_LBUTTONUP, g.left + g.width / 2, (g.top + g.bottom) / 2);
+             const VolumeBarGeometry& t = qdx_lay_Store()->volumeBar;
+             post(WM_LBUTTONUP, g.left + g.width / 2, (t.volumeKnobZeroY + t.volumeKnobFullY) / 2);
          }},
         {"wait 10", SCREEN_MAIN_MAP, [&] {
              EXPECT_EQ(params().volume, expected);

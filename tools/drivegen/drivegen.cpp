@@ -213,6 +213,51 @@ int32_t qdx_drive_BuildChain(MapDataStore* store, GeoPoint start, double lengthM
     return 0;
 }
 
+namespace {
+
+// The sky the receiver reports: twelve satellites in view, the first eight of them used in
+// the fix (the $GPGGA count), the last four low over the horizon without a signal. A
+// satellite crosses the sky in hours, so over a drive of minutes the positions stay put and
+// only the signals wander a little.
+struct SkySatellite {
+    int prn, elevation, azimuth, snr;
+};
+constexpr SkySatellite kSky[] = {
+    {17, 72, 207, 44}, {28, 59, 95, 42}, {6, 35, 347, 38}, {1, 29, 132, 36},  {30, 23, 11, 35}, {20, 41, 69, 40},
+    {26, 18, 293, 33}, {13, 47, 304, 41}, {11, 8, 152, 0}, {8, 6, 28, 0},     {2, 4, 248, 0},  {3, 3, 91, 0},
+};
+constexpr int SKY_USED = 8;
+static_assert(std::size(kSky) == 12, "three full $GPGSV sentences");
+
+// $GPGSA and the three $GPGSV of one second. In a gap (a tunnel) the satellites are still in
+// view by the almanac but none is heard and none is used.
+void WriteSky(std::string* nmea, bool gap, uint32_t* rnd)
+{
+    char body[160];
+    if (gap) {
+        Sentence(nmea, "GPGSA,A,1,,,,,,,,,,,,,99.9,99.9,99.9");
+    } else {
+        int n = std::snprintf(body, sizeof body, "GPGSA,A,3");
+        for (int i = 0; i < 12; i++)
+            n += i < SKY_USED ? std::snprintf(body + n, sizeof body - n, ",%02d", kSky[i].prn)
+                              : std::snprintf(body + n, sizeof body - n, ",");
+        std::snprintf(body + n, sizeof body - n, ",1.6,0.9,1.3");
+        Sentence(nmea, body);
+    }
+    for (int k = 0; k < 3; k++) {
+        int n = std::snprintf(body, sizeof body, "GPGSV,3,%d,12", k + 1);
+        for (int i = 4 * k; i < 4 * k + 4; i++) {
+            const SkySatellite& s = kSky[i];
+            n += std::snprintf(body + n, sizeof body - n, ",%02d,%02d,%03d,", s.prn, s.elevation, s.azimuth);
+            if (!gap && s.snr > 0)
+                n += std::snprintf(body + n, sizeof body - n, "%02d", s.snr - 2 + (int)(NextRandom(rnd) % 5));
+        }
+        Sentence(nmea, body);
+    }
+}
+
+}  // namespace
+
 void qdx_drive_WriteNmea(const std::vector<DriveLink>& chain, const DriveOptions& o, std::string* nmea,
                          std::vector<DriveTruth>* truth)
 {
@@ -225,6 +270,8 @@ void qdx_drive_WriteNmea(const std::vector<DriveLink>& chain, const DriveOptions
     // Receiver noise is not white: it wanders (first-order, 10 s time constant).
     const double keep = std::exp(-1.0 / 10.0), fresh = std::sqrt(1 - keep * keep);
     double nx = Gaussian(&rnd) * o.noiseM, ny = Gaussian(&rnd) * o.noiseM;
+    // The signals draw from their own sequence, so the positions stay those of the seed.
+    uint32_t skyRnd = o.seed * 40503u + 7;
     double s = 0;
     bool back = false;
     for (int32_t t = 0;; t++) {
@@ -266,11 +313,13 @@ void qdx_drive_WriteNmea(const std::vector<DriveLink>& chain, const DriveOptions
         if (gap) {
             std::snprintf(body, sizeof body, "GPGGA,%s,,,,,0,00,99.9,,M,,M,,", hms);
             Sentence(nmea, body);
+            WriteSky(nmea, true, &skyRnd);
             std::snprintf(body, sizeof body, "GPRMC,%s,V,,,,,,,%s,,,N", hms, date);
             Sentence(nmea, body);
         } else {
-            std::snprintf(body, sizeof body, "GPGGA,%s,%s,%s,1,08,0.9,25.0,M,47.0,M,,", hms, lat, lon);
+            std::snprintf(body, sizeof body, "GPGGA,%s,%s,%s,1,%02d,0.9,25.0,M,47.0,M,,", hms, lat, lon, SKY_USED);
             Sentence(nmea, body);
+            WriteSky(nmea, false, &skyRnd);
             std::snprintf(body, sizeof body, "GPRMC,%s,A,%s,%s,%.1f,%.1f,%s,,,A", hms, lat, lon, knots, course, date);
             Sentence(nmea, body);
         }

@@ -55,7 +55,8 @@ struct DriveTruth {
 // goes on. 0, or 1 when no road is near the start.
 int32_t qdx_drive_BuildChain(MapDataStore* store, GeoPoint start, double lengthM, uint32_t seed,
                              std::vector<DriveLink>* chain);
-// The NMEA lines ($GPGGA then $GPRMC each second, CR LF) and the truth of each second.
+// The NMEA lines (each second $GPGGA, $GPGSA, three $GPGSV and $GPRMC, CR LF) and the truth
+// of each second.
 void qdx_drive_WriteNmea(const std::vector<DriveLink>& chain, const DriveOptions& options, std::string* nmea,
                          std::vector<DriveTruth>* truth);
 // Metres from a point to the nearest point of a link of the chain.

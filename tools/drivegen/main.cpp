@@ -16,8 +16,9 @@ void Usage(FILE* f)
 {
     std::fprintf(f,
                  "usage: qdx-drivegen --map FOLDER --start LON,LAT --out FILE [options]\n"
-                 "  writes $GPGGA/$GPRMC at one fix a second along a chain of roads of the compiled\n"
-                 "  map in FOLDER (\"NAVIMAP.TLF\"), starting at the car road nearest to LON,LAT\n"
+                 "  writes $GPGGA, $GPGSA, $GPGSV and $GPRMC at one fix a second along a chain of\n"
+                 "  roads of the compiled map in FOLDER (\"NAVIMAP.TLF\"), starting at the car road\n"
+                 "  nearest to LON,LAT\n"
                  "  --map FOLDER        the compiled map (required)\n"
                  "  --start LON,LAT     degrees (required)\n"
                  "  --out FILE          the NMEA text written (required)\n"
