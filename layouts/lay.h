@@ -136,6 +136,7 @@ struct LayoutStore {
     StoredPlaceMapGeometry storedPlaceMap;
     MapPointPoiListGeometry mapPointPoiList;
     PoiDetailGeometry poiDetail;
+    CityChoiceGeometry cityChoice;
     CityKeywordSearchGeometry cityKeywordSearch;
     NameEditGeometry nameEdit;
     PlaceEditGeometry placeEdit;

@@ -42,6 +42,20 @@ struct PoiDetailGeometry {
     uint32_t lineTextColour;
 };
 
+// The city choice, whose values the transit city choice also lays itself out with: back
+// and map in the title band, then one list of the default style under it.
+struct CityChoiceGeometry {
+    int16_t backButtonX;
+    int16_t backButtonY;
+    int16_t mapButtonX;
+    int16_t mapButtonY;
+    int16_t listX;
+    int16_t listY;
+    int16_t listWidth;
+    int16_t listHeight;
+    int16_t rowsPerPage;
+};
+
 // The city keyword search, whose values the transit stop search also lays itself out with:
 // back, map and the city button (the chosen city's name centred in it), then the list,
 // whose rectangle and rows follow the input panel's state as the nearby results' do.

@@ -19,6 +19,7 @@ namespace {
 enum : int16_t { BACK = 0, MAP = 1, CITY = 2, OWN_BUTTONS = 3 };
 constexpr int32_t kDefaultCity = 10000;
 constexpr int32_t kCategories[] = {1311};
+constexpr int32_t kTitlePicture = 1898;
 
 CityKeywordSearchState& state() { return qdx_scr_SearchState()->cityKeyword; }
 
@@ -94,7 +95,7 @@ const TextFieldScreen kScreen = {
     .startSecondFlag = 0,
     .stayIds = kStayIds,
     .drawOwn = drawOwn,
-    .titlePicture = kSearchTitleBand,
+    .titlePicture = kTitlePicture,
     .district = 0,
     .districtNow = qdx_scr_CityKeywordCity,
 };

@@ -309,8 +309,9 @@ struct TextFieldScreen {
     int32_t (*districtNow)();  // when set, the district its databases open for
 };
 
-// The plain title band, for the search screens without a title picture of their own: the
-// band must be painted, or the screen shown before leaves its buttons in it.
+// The keyword search's title band, captioned only as a search, for the search screens
+// without a title picture of their own: the band must be painted, or the screen shown
+// before leaves its buttons in it.
 constexpr int32_t kSearchTitleBand = 390;
 
 int32_t qdx_scr_TextFieldEnter(const TextFieldScreen* t);

@@ -1,8 +1,7 @@
 // The plain list screens of the search (the transit city and the city choices): back and
-// map buttons and a list of districts, without a text field or an input panel. They sit
-// where the district browse puts its buttons and list, with the rows it shows when its
-// panel is hidden. The list's keys come first, then OK, back, the direction keys and the
-// keys every screen shares.
+// map buttons and a list of districts, without a text field or an input panel. Both lay
+// themselves out by the city choice's record. The list's keys come first, then OK, back, the
+// direction keys and the keys every screen shares.
 #include <cstring>
 
 #include "core/hmi_context.h"
@@ -88,7 +87,7 @@ int32_t onKey(const SearchListScreen* t, const InputEvent* event)
 void qdx_scr_SearchListLayout(const SearchListScreen* t)
 {
     SearchListState* s = t->state;
-    const DistrictBrowseGeometry& g = qdx_lay_Store()->districtBrowse;
+    const CityChoiceGeometry& g = qdx_lay_Store()->cityChoice;
     qdx_hmi_ClearButtonStore();
     qdx_scr_PlaceFamily(BACK, g.backButtonX, g.backButtonY, 907);
     qdx_scr_PlaceFamily(MAP, g.mapButtonX, g.mapButtonY, 903);
@@ -107,11 +106,11 @@ void qdx_scr_SearchListLayout(const SearchListScreen* t)
 void qdx_scr_SearchListEnter(const SearchListScreen* t, int32_t count)
 {
     SearchListState* s = t->state;
-    const DistrictBrowseGeometry& g = qdx_lay_Store()->districtBrowse;
+    const CityChoiceGeometry& g = qdx_lay_Store()->cityChoice;
     s->count = count;
     s->screen.focus = BACK;
     s->screen.penDown = -1;
-    qdx_hmi_ListInitDefault(&s->list, g.listX, g.listY, g.listWidth, g.listHeight, 0, g.rowsPanelHidden);
+    qdx_hmi_ListInitDefault(&s->list, g.listX, g.listY, g.listWidth, g.listHeight, 0, g.rowsPerPage);
     qdx_hmi_ListSetCallbacks(&s->list, t->rowText, t->pick, nullptr);
     qdx_scr_SearchListLayout(t);
 }

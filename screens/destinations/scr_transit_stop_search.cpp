@@ -23,6 +23,8 @@ namespace {
 
 enum : int16_t { BACK = 0, MAP = 1, CITY = 2, OWN_BUTTONS = 3 };
 constexpr int32_t kDefaultCity = 10000;
+// Laid out as the city keyword search, under a title band of its own.
+constexpr int32_t kTitlePicture = 1980;
 constexpr int32_t kLongest = SEARCH_TYPED_CHARS - 1;
 
 TransitStopSearchState& state() { return qdx_scr_SearchState()->transit; }
@@ -132,7 +134,7 @@ const TextFieldScreen kScreen = {
     .startSecondFlag = 0,
     .stayIds = kStayIds,
     .drawOwn = drawOwn,
-    .titlePicture = kSearchTitleBand,
+    .titlePicture = kTitlePicture,
 };
 
 int32_t enter()

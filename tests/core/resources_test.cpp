@@ -408,9 +408,10 @@ TEST_F(Resources, TitleBandsShowTheirCaption)
         EXPECT_GT(whitePixels(expected(1678, 1, W, H)), 20) << "button guides title, bar, " << W;
         EXPECT_EQ(whitePixels(expected(1763, 1, W, H)), 0) << "the message box, no caption, " << W;
         // The destination, route, track, address-book and receiver screens' bands; 1671 is
-        // shared by the stored places and the points at a map point.
-        for (int band : {1651, 1652, 1653, 1654, 1655, 1656, 1657, 1658, 1659, 1660, 1661, 1662, 1663, 1664, 1668,
-                         1670, 1671, 1672, 1673, 1674})
+        // shared by the stored places and the points at a map point, 390 by the search
+        // screens without a title of their own.
+        for (int band : {390, 1651, 1652, 1653, 1654, 1655, 1656, 1657, 1658, 1659, 1660, 1661, 1662, 1663, 1664,
+                         1668, 1670, 1671, 1672, 1673, 1674, 1898, 1980})
             EXPECT_GT(whitePixels(expected(band, 1, W, H)), 20) << "title band " << band << ", " << W;
     }
 }

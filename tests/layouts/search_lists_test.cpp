@@ -1,5 +1,5 @@
 // The search list records (name, crossing, category and stored place search, nearby
-// results, city keyword search) and the search radius page: the 800x480 values against their rules over a skin whose every picture has a
+// results, city keyword search, city choice) and the search radius page: the 800x480 values against their rules over a skin whose every picture has a
 // size of its own, and, over the picture sizes the resource builder really gives, every
 // list row and page button of every panel mode clear of the input panel's keys and on the
 // screen in every set.
@@ -118,6 +118,16 @@ TEST(SearchListLayout, The800x480ValuesAreTheirRules)
         {city, "rowsBesideHandwriting", 5},
     };
     rows.insert(rows.end(), ck.begin(), ck.end());
+    // The city choice moves its map button in by the back button's width and shows six rows.
+    const char* choice = "CityChoiceGeometry";
+    std::vector<Row> cc = {
+        {choice, "backButtonX", 0},      {choice, "backButtonY", 0},
+        {choice, "mapButtonX", 800 - w(907)}, {choice, "mapButtonY", 0},
+        {choice, "listX", 0},            {choice, "listY", h(907) + 1},
+        {choice, "listWidth", 800},      {choice, "listHeight", 6 * h(1012)},
+        {choice, "rowsPerPage", 6},
+    };
+    rows.insert(rows.end(), cc.begin(), cc.end());
     const char* radius = "SearchRadiusGeometry";
     const int fromBottom[3] = {329, 243, 157};
     for (int i = 0; i < 6; i++) {
@@ -148,6 +158,7 @@ TEST(SearchListLayout, PortraitAndShortSetsKeepTheirOwnArrangement)
     EXPECT_EQ(s.nameSearch.padListHeight, 7 * h(1012));
     EXPECT_EQ(s.searchRadius.radius2ItemX * 1000 + s.searchRadius.radius2ItemY, 242 * 1000 + 95);
     EXPECT_EQ(s.searchRadius.radius6ItemY, 325);
+    EXPECT_EQ(s.cityChoice.listHeight * 100 + s.cityChoice.rowsPerPage, (7 * h(1012) + 30) * 100 + 7);
 
     // 240x320 lists its six choices in one column, each standing on its line by its own picture.
     run(LAYOUT_SET_240x320);
@@ -160,6 +171,12 @@ TEST(SearchListLayout, PortraitAndShortSetsKeepTheirOwnArrangement)
     }
     EXPECT_EQ(s.nameSearch.rowsBesidePad, 2);
     EXPECT_EQ(s.nameSearch.listY, h(1022) + 40);
+    // The city choice's list fills the screen under the band but for 70 lines, and its map
+    // button keeps its fixed place.
+    EXPECT_EQ(s.cityChoice.listY, h(907));
+    EXPECT_EQ(s.cityChoice.listHeight, 320 - 70);
+    EXPECT_EQ(s.cityChoice.mapButtonX, 190);
+    EXPECT_EQ(s.cityChoice.rowsPerPage, 7);
 
     // 400x240 stands its title buttons on the band's line and its list on the row column.
     run(LAYOUT_SET_400x240);
@@ -171,11 +188,18 @@ TEST(SearchListLayout, PortraitAndShortSetsKeepTheirOwnArrangement)
     EXPECT_EQ(s.cityKeywordSearch.cityButtonY + h(1022), 72);
     EXPECT_EQ(s.cityKeywordSearch.listWidthBesideHandwriting, w(484) + w(1107));
     EXPECT_EQ(s.cityKeywordSearch.listHeightBesideHandwriting, 5 * h(1107));
+    // The city choice stands back on the band's line but leaves map at the band's top.
+    EXPECT_EQ(s.cityChoice.backButtonY + h(907), 40);
+    EXPECT_EQ(s.cityChoice.mapButtonX * 1000 + s.cityChoice.mapButtonY, 350 * 1000);
+    EXPECT_EQ(s.cityChoice.listY, 40);
+    EXPECT_EQ(s.cityChoice.listWidth, w(484) + w(1012));
+    EXPECT_EQ(s.cityChoice.listHeight, 6 * h(1012));
 
     // 240x400 shows nine rows with the panel hidden, five over a keyboard, four beside the pad.
     run(LAYOUT_SET_240x400);
     EXPECT_EQ(s.cityKeywordSearch.listHeight, 9 * h(1012));
     EXPECT_EQ(s.cityKeywordSearch.rowsPanelKeyboard * 100 + s.cityKeywordSearch.rowsBesideHandwriting, 504);
+    EXPECT_EQ(s.cityChoice.listHeight * 100 + s.cityChoice.rowsPerPage, (400 - 70) * 100 + 9);
 }
 
 // ---- over the real picture sizes
@@ -327,6 +351,33 @@ TEST(SearchListLayout, RowsAndPageButtonsStayOnScreenAndClearOfThePanelInEveryMo
                 }
         }
     qdx_lay_Sources()->mirrorTextEntry = 0;
+}
+
+// The city choices have no input panel: their back and map buttons and a full page of the
+// list must lie on the screen without covering each other, in every set.
+TEST(SearchListLayout, TheCityChoiceListStaysOnScreenUnderTheBandButtons)
+{
+    PictureTable table;
+    std::string error;
+    ASSERT_TRUE(qdx_res_ReadPictureTable(std::string(QDX_SOURCE_DIR) + "/data/resbuild/pictures.txt", &table, &error))
+        << error;
+    for (int i = 0; i < LAYOUT_SET_COUNT; i++) {
+        LayoutSetId set = LayoutSetId(i);
+        const LayoutSet& s = kLayoutSets[set];
+        SCOPED_TRACE(s.name);
+        qdx_sheet_LoadPictureSizes(table, set);
+        run(set);
+        const CityChoiceGeometry& g = qdx_lay_Store()->cityChoice;
+        ListFields f = {g.backButtonX, g.backButtonY, g.mapButtonX, g.mapButtonY, 0, 0, g.listX, g.listY,
+                        g.listWidth, g.listHeight, g.rowsPerPage, g.rowsPerPage, 0, 0, 0, 0, false};
+        std::vector<Rect> own = screenRects(f, SHEET_PANEL_HIDDEN, s.portrait);
+        for (size_t a = 0; a < own.size(); a++)
+            for (size_t b = a + 1; b < own.size(); b++)
+                if (overlap(own[a], own[b])) ADD_FAILURE() << describe(own[a]) << " over " << describe(own[b]);
+        for (const Rect& r : own)
+            EXPECT_TRUE(r.w > 0 && r.h > 0 && r.x >= 0 && r.y >= 0 && r.x + r.w <= s.width && r.y + r.h <= s.height)
+                << "off the screen: " << describe(r);
+    }
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include "guidance/vc.h"
 #include "layouts/lay.h"
 #include "input/ime.h"
+#include "platform/qdx_plat.h"
 #include "screens/destinations/scr_search.h"
 #include "screens/scr.h"
 #include "screens/scr_state.h"
@@ -259,6 +260,29 @@ std::u16string fieldText()
     uint16_t t[24] = {};
     qdx_ime_StoreFieldText(t);
     return text(t);
+}
+
+// The title band between the back and map buttons, over the height of the back button (a
+// list or a field may start on the band's last lines), as the window shows it: it must be
+// picture `band` of the loaded skin, pixel for pixel, caption included.
+void expectTitleBand(int band)
+{
+    const SkinPicture& p = qdx_lay_Sources()->pictures[band];
+    ASSERT_NE(p.pixels, nullptr) << "picture " << band << " is not in the skin";
+    const ScreenButton* b = qdx_hmi_ButtonStore();
+    QdxPixels px{};
+    ASSERT_EQ(qdx_plat_LockWindowPixels(qdx_hmi_GetMainWindow(), &px), 0);
+    int differ = 0, caption = 0;
+    for (int y = 0; y < std::min<int>(p.height, b[0].y2 - b[0].y1); ++y)
+        for (int x = b[0].x2 + 4; x < b[1].x1 - 4 && x < p.width; ++x) {
+            uint16_t want = p.pixels[y * p.width + x];
+            if (want == 0x001F) continue;  // the key colour: what lies under the band shows
+            differ += px.pixels[y * px.pitch + x] != want;
+            caption += want == 0xFFFF;
+        }
+    qdx_plat_UnlockWindowPixels(qdx_hmi_GetMainWindow(), 0, 0, 0, 0);
+    EXPECT_EQ(differ, 0) << "the band shown is not picture " << band;
+    EXPECT_GT(caption, 20) << "picture " << band << " has no caption between the band's buttons";
 }
 
 // 新 and 桥 are each their ink's best candidate, so the test does not lean on the
@@ -798,9 +822,9 @@ TEST_F(SearchRun, CityKeywordSearchListsItsCategoryInTheChosenCity)
                   EXPECT_EQ(qdx_scr_State()->search.cityChoice.ls.markedRow, 0);
               }},
              {"snapshot city-choice"},
-             // Hong Kong is the seventh row: the second page's second.
+             // Hong Kong is the seventh row: the second page's first.
              {"tap 3"},
-             {"tap 5", SCREEN_CITY_KEYWORD_SEARCH,
+             {"tap 4", SCREEN_CITY_KEYWORD_SEARCH,
               [&] {
                   EXPECT_EQ(qdx_scr_CityKeywordCity(), 852000);
                   EXPECT_EQ(k.tf.screen.focus, 2);  // back on the city button
@@ -988,6 +1012,15 @@ TEST_F(SearchRun, EverySearchScreenAtBothSizesFillsItsListFromTypedText)
             EXPECT_EQ(b[2].x1 * 10000 + b[2].y1, g.cityButtonX * 10000 + g.cityButtonY);
             EXPECT_EQ(b[3 + 2].x1 * 10000 + b[3 + 2].y1, g.listX * 10000 + g.listY);  // the first row
         };
+        // The two city choices stand their map button and list where the city choice record
+        // says, under the search screens' shared band.
+        auto onCityChoicePlaces = [] {
+            const CityChoiceGeometry& g = qdx_lay_Store()->cityChoice;
+            const ScreenButton* b = qdx_hmi_ButtonStore();
+            EXPECT_EQ(b[1].x1 * 10000 + b[1].y1, g.mapButtonX * 10000 + g.mapButtonY);
+            EXPECT_EQ(b[2 + 2].x1 * 10000 + b[2 + 2].y1, g.listX * 10000 + g.listY);  // the first row
+            expectTitleBand(kSearchTitleBand);
+        };
         SearchScreensState& ss = qdx_scr_State()->search;
         std::vector<Step> steps = {
             {"tap 0", SCREEN_MAIN_MAP,
@@ -1040,17 +1073,25 @@ TEST_F(SearchRun, EverySearchScreenAtBothSizesFillsItsListFromTypedText)
             {"tap 0", SCREEN_SEARCH_MENU},
             {"tap 14", SCREEN_TRANSIT_STOP_SEARCH},
             {"tap 2", SCREEN_TRANSIT_CITY_CHOICE},
-            {"snapshot transit-city-choice" + size},
+            {"snapshot transit-city-choice" + size, SCREEN_TRANSIT_CITY_CHOICE, onCityChoicePlaces},
             {"tap 4", SCREEN_TRANSIT_STOP_SEARCH, [] { EXPECT_EQ(qdx_scr_TransitCity(), 110100); }},
             {type(3, "dz"), SCREEN_TRANSIT_STOP_SEARCH, listed(ss.transit.tf, 2)},
-            {"snapshot transit-stops" + size, SCREEN_TRANSIT_STOP_SEARCH, onCityKeywordPlaces},
+            {"snapshot transit-stops" + size, SCREEN_TRANSIT_STOP_SEARCH,
+             [&] {
+                 onCityKeywordPlaces();
+                 expectTitleBand(1980);
+             }},
             {"tap 0", SCREEN_SEARCH_MENU},
             {"tap 12", SCREEN_CITY_KEYWORD_SEARCH},
             {"tap 2", SCREEN_CITY_CHOICE},
-            {"snapshot city-choice" + size},
+            {"snapshot city-choice" + size, SCREEN_CITY_CHOICE, onCityChoicePlaces},
             {"tap 4", SCREEN_CITY_KEYWORD_SEARCH},
             {type(3, "b"), SCREEN_CITY_KEYWORD_SEARCH, [] { EXPECT_EQ(fieldText(), u"B"); }},
-            {"snapshot city-keyword" + size, SCREEN_CITY_KEYWORD_SEARCH, onCityKeywordPlaces},
+            {"snapshot city-keyword" + size, SCREEN_CITY_KEYWORD_SEARCH,
+             [&] {
+                 onCityKeywordPlaces();
+                 expectTitleBand(1898);
+             }},
             {"tap 1", SCREEN_MAIN_MAP,
              [] {
                  NaviParamRecord* p = qdx_hmi_GetParamRecord();
