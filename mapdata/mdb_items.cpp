@@ -6,7 +6,9 @@
 // pointer is formed.
 #include "mapdata/mdb_items.h"
 
+#include <bit>
 #include <climits>
+#include <cstring>
 
 #include "base/qdx_bytes.h"
 #include "mapdata/geo.h"
@@ -65,7 +67,11 @@ Box DecodeBox(const Unpacker& u, const uint8_t* p)
 void CopyName(const uint8_t* t, int chars, MdbPartBuffers* b, MdbLayerPart* o)
 {
     if (chars > MDB_PART_NAME_CHARS) chars = MDB_PART_NAME_CHARS;
-    for (int i = 0; i < chars; i++) b->name[i] = qdx_core_GetLeU16(t + 2 * i);
+    // The stored characters are little-endian UTF-16: a little-endian host takes them as they are.
+    if constexpr (std::endian::native == std::endian::little)
+        std::memcpy(b->name, t, 2 * (size_t)chars);
+    else
+        for (int i = 0; i < chars; i++) b->name[i] = qdx_core_GetLeU16(t + 2 * i);
     b->name[chars] = 0;
     o->name = b->name;
 }

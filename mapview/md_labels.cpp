@@ -24,14 +24,6 @@ bool Overlaps(const PlacedLabel& l, int32_t x1, int32_t y1, int32_t x2, int32_t 
     return qdx_md_RectsMeet(l.x1, l.y1, l.x2, l.y2, x1, y1, x2, y2);
 }
 
-void CopyLabelText(uint16_t* out, const uint16_t* text)
-{
-    int i = 0;
-    if (text)
-        for (; i < MD_LABEL_TEXT_CHARS && text[i]; i++) out[i] = text[i];
-    for (; i <= MD_LABEL_TEXT_CHARS; i++) out[i] = 0;
-}
-
 // The placed labels' index is built again on its next use.
 void DropLabelIndex()
 {
@@ -56,6 +48,13 @@ uint32_t TextHash(const uint16_t* t)
     uint32_t h = 0;
     for (; *t; ++t) h = std::rotl(h, 5) ^ *t;
     return h;
+}
+
+// The bucket of a text hash: its top bits after a multiply, which mixes in every character.
+int HashBucket(uint32_t h)
+{
+    static_assert(MD_LABEL_HASH_BUCKETS == 256);
+    return (int)((h * 0x9E3779B1u) >> 24);
 }
 
 // The grid cells a rectangle lies in. Whatever lies past an edge of the grid falls in that
@@ -84,7 +83,13 @@ void IndexLabel(MdLabelIndex* ix, int list, int i, const PlacedLabel& l)
     for (int row = c.r0; row <= c.r1; row++)
         for (int col = c.c0; col <= c.c1; col++)
             ix->cells[list][row * MD_LABEL_GRID_COLS + col][i >> 6] |= 1ull << (i & 63);
-    if (list == 0) ix->textHash[i] = TextHash(l.text);
+    if (list == 0) {
+        const uint32_t h = TextHash(l.text);
+        const int b = HashBucket(h);
+        ix->textHash[i] = h;
+        ix->hashNext[i] = ix->hashHead[b];
+        ix->hashHead[b] = (int16_t)i;
+    }
 }
 
 // The index of the current lists, built now when it holds others; null without working
@@ -98,6 +103,7 @@ MdLabelIndex* LabelIndex(MapViewState* mv)
     for (int list = 0; list < 2; list++)
         if (mv->labelCount[list] < 0 || mv->labelCount[list] > MD_MAX_MAP_LABELS) return nullptr;
     std::memset(ix->cells, 0, sizeof(ix->cells));
+    std::fill(std::begin(ix->hashHead), std::end(ix->hashHead), (int16_t)-1);
     for (int list = 0; list < 2; list++) {
         for (int i = 0; i < mv->labelCount[list]; i++) IndexLabel(ix, list, i, mv->labels[list][i]);
         ix->count[list] = mv->labelCount[list];
@@ -332,32 +338,33 @@ PlacedLabel* qdx_md_AddPointLabel(const ViewTransform* view, int32_t sx, int32_t
     int list = pointList ? 0 : 1;
     if (mv->labelCount[list] >= MD_MAX_MAP_LABELS) return nullptr;
     uint8_t iconFlag = (uint8_t)qdx_md_HasClassIcon(classCode);
-    // The width of the first 40 characters, as qdx_md_MeasureLabelText gives it, without
-    // the copy it makes.
-    const int pixelSize = qdx_md_FontPixelSize(sizeCode);
+    // One pass over the text for the width of its first 40 characters (as
+    // qdx_md_MeasureLabelText gives it, without the copy it makes), the kept characters and
+    // their hash (TextHash of the kept text).
+    static_assert(MD_LABEL_TEXT_CHARS <= 40);
+    const int pixelSize = qdx_md_FontPixelSize(sizeCode), half = pixelSize / 2;
     int32_t w = 0, h = pixelSize;
-    for (int i = 0; i < 40 && text[i]; i++) w += text[i] < 256 ? pixelSize / 2 : pixelSize;
+    uint16_t kept[MD_LABEL_TEXT_CHARS + 1] = {};
+    uint32_t hash = 0;
+    int n = 0;
+    for (; n < MD_LABEL_TEXT_CHARS && text[n]; n++) {
+        const uint16_t c = text[n];
+        kept[n] = c;
+        hash = std::rotl(hash, 5) ^ c;
+        w += c < 256 ? half : pixelSize;
+    }
+    for (; n < 40 && text[n]; n++) w += text[n] < 256 ? half : pixelSize;
     int32_t icon = qdx_md_GetSymbolSize(0, nullptr, nullptr);
     MdRect r;
     qdx_md_BuildLabelRect(&r, w, h, sx, sy, icon, list == 0 && iconFlag);
     const int32_t x1 = r.left, y1 = r.top, x2 = r.right, y2 = r.bottom;
-    uint16_t kept[MD_LABEL_TEXT_CHARS + 1];
-    CopyLabelText(kept, text);
     MdLabelIndex* ix = LabelIndex(mv);
     if (!ix) return PlaceLabelByScan(mv, list, x1, y1, x2, y2, kept, sizeCode, iconFlag, classCode);
-    // The same name is shown once, whether as a point or as a road.
-    const uint32_t hash = TextHash(kept);
-    // Eight hashes a step, without a branch each: few of them ever match.
-    static_assert(MD_MAX_MAP_LABELS % 8 == 0);
-    const int n0 = mv->labelCount[0];
-    for (int i0 = 0; i0 < n0; i0 += 8) {
-        unsigned match = 0;
-        for (int j = 0; j < 8; j++) match |= (unsigned)(ix->textHash[i0 + j] == hash) << j;
-        for (; match; match &= match - 1) {
-            const int i = i0 + std::countr_zero(match);
-            if (i < n0 && mv->labels[0][i].pointFlag && qdx_md_CompareWideText(mv->labels[0][i].text, kept) == 0)
-                return nullptr;
-        }
+    // The same name is shown once, whether as a point or as a road: only the point labels in
+    // the hash's bucket can hold it.
+    for (int i = ix->hashHead[HashBucket(hash)]; i >= 0; i = ix->hashNext[i]) {
+        const PlacedLabel& l = mv->labels[0][i];
+        if (ix->textHash[i] == hash && l.pointFlag && qdx_md_CompareWideText(l.text, kept) == 0) return nullptr;
     }
     int slot = -1;
     bool removed = false;
