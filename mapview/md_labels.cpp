@@ -30,9 +30,9 @@ void DropLabelIndex()
     if (MapViewScratch* sc = qdx_md_Scratch()) sc->labelIndex.owner = nullptr;
 }
 
+// Takes a label out of its list; the index, if any, is the caller's to mend or drop.
 void RemoveLabel(MapViewState* mv, int list, int index)
 {
-    DropLabelIndex();
     int n = mv->labelCount[list];
     PlacedLabel* l = mv->labels[list];
     if (index < 0 || index >= n) return;
@@ -92,6 +92,35 @@ void IndexLabel(MdLabelIndex* ix, int list, int i, const PlacedLabel& l)
     }
 }
 
+// List 0's bucket chains again from its hashes, after its labels moved in the list.
+void ChainHashes(MdLabelIndex* ix)
+{
+    std::fill(std::begin(ix->hashHead), std::end(ix->hashHead), (int16_t)-1);
+    for (int i = 0; i < ix->count[0]; i++) {
+        const int b = HashBucket(ix->textHash[i]);
+        ix->hashNext[i] = ix->hashHead[b];
+        ix->hashHead[b] = (int16_t)i;
+    }
+}
+
+// Label i leaves the index of its list as RemoveLabel takes it out of the list: in every
+// cell its bit goes and the bits of the labels after it move down one, and so do their
+// hashes. List 0's chains are left for ChainHashes.
+void UnindexLabel(MdLabelIndex* ix, int list, int i)
+{
+    const int n = ix->count[list], w0 = i >> 6, words = (n + 63) >> 6;
+    const uint64_t below = (1ull << (i & 63)) - 1;
+    for (auto& m : ix->cells[list]) {
+        m[w0] = (m[w0] & below) | ((m[w0] >> 1) & ~below);
+        for (int w = w0 + 1; w < words; w++) {
+            m[w - 1] |= m[w] << 63;
+            m[w] >>= 1;
+        }
+    }
+    if (list == 0) std::memmove(&ix->textHash[i], &ix->textHash[i + 1], (size_t)(n - i - 1) * sizeof ix->textHash[0]);
+    ix->count[list] = (int16_t)(n - 1);
+}
+
 // The index of the current lists, built now when it holds others; null without working
 // buffers (the lists are then searched whole).
 MdLabelIndex* LabelIndex(MapViewState* mv)
@@ -100,6 +129,7 @@ MdLabelIndex* LabelIndex(MapViewState* mv)
     if (!sc) return nullptr;
     MdLabelIndex* ix = &sc->labelIndex;
     if (ix->owner == mv && ix->count[0] == mv->labelCount[0] && ix->count[1] == mv->labelCount[1]) return ix;
+    ix->owner = nullptr;
     for (int list = 0; list < 2; list++)
         if (mv->labelCount[list] < 0 || mv->labelCount[list] > MD_MAX_MAP_LABELS) return nullptr;
     std::memset(ix->cells, 0, sizeof(ix->cells));
@@ -303,6 +333,7 @@ PlacedLabel* PlaceLabelByScan(MapViewState* mv, int list, int32_t x1, int32_t y1
                               const uint16_t* kept, int sizeCode, uint8_t iconFlag, int32_t classCode)
 {
     const MdRect r{x1, y1, x2, y2};
+    DropLabelIndex();  // whatever index there is does not follow the changes made here
     if (qdx_md_IsDuplicateLabel(kept, mv->labelCount[0])) return nullptr;
     int slot = -1;
     if (list == 0) {
@@ -367,7 +398,7 @@ PlacedLabel* qdx_md_AddPointLabel(const ViewTransform* view, int32_t sx, int32_t
         if (ix->textHash[i] == hash && l.pointFlag && qdx_md_CompareWideText(l.text, kept) == 0) return nullptr;
     }
     int slot = -1;
-    bool removed = false;
+    bool listZeroMoved = false;  // list 0's labels moved or one was replaced: its chains are built again
     if (list == 0) {
         bool beaten = VisitNearLabels(ix, 0, x1, y1, x2, y2, [&](int i) {
             const PlacedLabel& l = mv->labels[0][i];
@@ -391,27 +422,27 @@ PlacedLabel* qdx_md_AddPointLabel(const ViewTransform* view, int32_t sx, int32_t
             return false;
         });
         for (int l = 0; l < 2; l++)
-            for (int k = goneCount[l] - 1; k >= 0; k--) RemoveLabel(mv, l, gone[l][k]);
-        removed = goneCount[0] + goneCount[1] > 0;
+            for (int k = goneCount[l] - 1; k >= 0; k--) {
+                RemoveLabel(mv, l, gone[l][k]);
+                UnindexLabel(ix, l, gone[l][k]);
+            }
+        listZeroMoved = slot >= 0;
     } else {
         for (int l = 0; l < 2; l++)
             if (VisitNearLabels(ix, l, x1, y1, x2, y2, [&](int i) { return Overlaps(mv->labels[l][i], x1, y1, x2, y2); }))
                 return nullptr;
     }
-    const bool appended = slot < 0;
-    if (appended) {
+    if (slot < 0) {
         slot = mv->labelCount[list];
         mv->labelCount[list] = (int16_t)(slot + 1);
+    } else {
+        // The beaten label's bit goes from every cell before the winner's is set.
+        for (auto& m : ix->cells[list]) m[slot >> 6] &= ~(1ull << (slot & 63));
     }
     PlacedLabel* p = FillLabel(&mv->labels[list][slot], x1, y1, x2, y2, kept, sizeCode, iconFlag, classCode);
-    // A label added at the end joins the index; one put in a taken slot or after removals
-    // has the index built again.
-    if (appended && !removed) {
-        IndexLabel(ix, list, slot, *p);
-        ix->count[list] = mv->labelCount[list];
-    } else {
-        DropLabelIndex();
-    }
+    IndexLabel(ix, list, slot, *p);
+    ix->count[list] = mv->labelCount[list];
+    if (listZeroMoved) ChainHashes(ix);
     return p;
 }
 
@@ -525,17 +556,29 @@ void qdx_md_SortRecords(void* base, int count, int size, int (*compare)(const vo
 {
     if (!base || !compare || count <= 1 || size <= 0) return;
     uint8_t* b = static_cast<uint8_t*>(base);
-    // Insertion by adjacent swaps: stable, no allocation; the lists sorted here are short.
-    for (int i = 1; i < count; i++)
-        for (int j = i; j > 0 && compare(b + (size_t)j * size, b + (size_t)(j - 1) * size) < 0; j--) {
-            uint8_t* x = b + (size_t)j * size;
-            uint8_t* y = x - size;
-            for (int k = 0; k < size; k++) {
-                uint8_t t = x[k];
-                x[k] = y[k];
-                y[k] = t;
-            }
+    // Insertion: stable, no allocation; the lists sorted here are short. A record that fits
+    // the local copy is compared with those before it until one does not follow it, then the
+    // ones it passed move up whole; a larger one goes down by adjacent swaps. Both ask the
+    // same questions of compare.
+    uint8_t held[256];
+    const size_t sz = (size_t)size;
+    for (int i = 1; i < count; i++) {
+        uint8_t* x = b + (size_t)i * sz;
+        if (sz <= sizeof held) {
+            int j = i;
+            while (j > 0 && compare(x, b + (size_t)(j - 1) * sz) < 0) j--;
+            if (j == i) continue;
+            std::memcpy(held, x, sz);
+            std::memmove(b + (size_t)(j + 1) * sz, b + (size_t)j * sz, (size_t)(i - j) * sz);
+            std::memcpy(b + (size_t)j * sz, held, sz);
+            continue;
         }
+        for (int j = i; j > 0 && compare(b + (size_t)j * sz, b + (size_t)(j - 1) * sz) < 0; j--) {
+            uint8_t* y = b + (size_t)j * sz;
+            uint8_t* z = y - sz;
+            for (size_t k = 0; k < sz; k++) std::swap(y[k], z[k]);
+        }
+    }
 }
 
 int qdx_md_CompareLabelClass(const void* a, const void* b)
