@@ -14,6 +14,7 @@
 #include "platform/qdx_plat.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -229,6 +230,23 @@ struct DoubledBitsTable {
 };
 constexpr DoubledBitsTable kDoubledBits;
 
+// ORs a glyph row placed in a word (its pixels from bit 63 down, spanBytes bytes of them)
+// into the bitmap at dst: as one 8-byte word where the bitmap holds one there (the bytes past
+// the span get zeros and keep what they hold), else byte by byte.
+inline void OrPlacedRow(uint8_t* dst, const uint8_t* end, uint64_t placed, int spanBytes)
+{
+    if constexpr (std::endian::native == std::endian::little) {
+        if (end - dst >= 8) {
+            uint64_t word;
+            std::memcpy(&word, dst, 8);
+            word |= __builtin_bswap64(placed);
+            std::memcpy(dst, &word, 8);
+            return;
+        }
+    }
+    for (int b = 0; b < spanBytes; ++b) dst[b] |= (uint8_t)(placed >> (56 - 8 * b));
+}
+
 // The text's 1-bit picture in fo->textBitmap from the glyph cells in fo->textCopy: each glyph
 // row is shifted into place whole, 8 pixels at a time, rather than bit by bit.
 void BuildTextBitmap(GfxFonts* fo, const uint8_t* font, int fh, int scale, size_t n, int stride)
@@ -238,6 +256,7 @@ void BuildTextBitmap(GfxFonts* fo, const uint8_t* font, int fh, int scale, size_
     // than drawing a short label.
     const size_t bytes = std::min(sizeof fo->textBitmap, (size_t)stride * (size_t)h);
     std::memset(fo->textBitmap, 0, bytes);
+    const uint8_t* const end = fo->textBitmap + sizeof fo->textBitmap;
     int pen = 0;
     for (size_t k = 0; k < n; ++k) {
         const uint16_t c = fo->textCopy[k];
@@ -263,9 +282,8 @@ void BuildTextBitmap(GfxFonts* fo, const uint8_t* font, int fh, int scale, size_
             // Up to 32 pixels moved right by up to 7 span at most five bytes.
             const uint64_t placed = ((uint64_t)bits << 32) >> shift;
             uint8_t* dst = base + (size_t)(r * scale) * stride;
-            for (int b = 0; b < spanBytes; ++b) dst[b] |= (uint8_t)(placed >> (56 - 8 * b));
-            if (scale == 2)
-                for (int b = 0; b < spanBytes; ++b) dst[stride + b] |= (uint8_t)(placed >> (56 - 8 * b));
+            OrPlacedRow(dst, end, placed, spanBytes);
+            if (scale == 2) OrPlacedRow(dst + stride, end, placed, spanBytes);
         }
         pen += gw * scale;
     }

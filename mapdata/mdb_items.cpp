@@ -6,7 +6,9 @@
 // pointer is formed.
 #include "mapdata/mdb_items.h"
 
+#include <bit>
 #include <climits>
+#include <cstring>
 
 #include "base/qdx_bytes.h"
 #include "mapdata/geo.h"
@@ -65,7 +67,11 @@ Box DecodeBox(const Unpacker& u, const uint8_t* p)
 void CopyName(const uint8_t* t, int chars, MdbPartBuffers* b, MdbLayerPart* o)
 {
     if (chars > MDB_PART_NAME_CHARS) chars = MDB_PART_NAME_CHARS;
-    for (int i = 0; i < chars; i++) b->name[i] = qdx_core_GetLeU16(t + 2 * i);
+    // The stored characters are little-endian UTF-16: a little-endian host takes them as they are.
+    if constexpr (std::endian::native == std::endian::little)
+        std::memcpy(b->name, t, 2 * (size_t)chars);
+    else
+        for (int i = 0; i < chars; i++) b->name[i] = qdx_core_GetLeU16(t + 2 * i);
     b->name[chars] = 0;
     o->name = b->name;
 }
@@ -114,11 +120,14 @@ void Begin(const TileLayerView* v, const uint8_t* part, const Box& box, int32_t 
 
 // A part is checked whole against its block (header, point run, name) before it is passed
 // over for its box, so a damaged part ends its item's walk whether or not it is in view;
-// only a part that is visited has its fields filled.
-Decoded Decode(const Walk& w, const uint8_t* part, MdbPartBuffers* b, MdbLayerPart* o)
+// only a part that is visited has its fields filled. Kind is the item's kind (areas stand
+// for lines too), known before the walk of an item's parts, so each kind's walk has its own
+// decoder with no choice left in it.
+template <uint16_t Kind>
+[[gnu::always_inline]] inline Decoded DecodeAs(const Walk& w, const uint8_t* part, MdbPartBuffers* b, MdbLayerPart* o)
 {
     const TileLayerView* v = w.v;
-    switch (v->itemKind) {
+    switch (Kind) {
     case MDB_KIND_AREA:
     case MDB_KIND_LINE: {
         if (!Fits(v, part, MDB_AP_HEADER_BYTES)) return Decoded::kStop;
@@ -206,6 +215,33 @@ Decoded Decode(const Walk& w, const uint8_t* part, MdbPartBuffers* b, MdbLayerPa
     }
 }
 
+Decoded Decode(const Walk& w, const uint8_t* part, MdbPartBuffers* b, MdbLayerPart* o)
+{
+    switch (w.v->itemKind) {
+    case MDB_KIND_AREA:
+    case MDB_KIND_LINE: return DecodeAs<MDB_KIND_AREA>(w, part, b, o);
+    case MDB_KIND_NAMED_POINT: return DecodeAs<MDB_KIND_NAMED_POINT>(w, part, b, o);
+    case MDB_KIND_ROAD: return DecodeAs<MDB_KIND_ROAD>(w, part, b, o);
+    case MDB_KIND_POI: return DecodeAs<MDB_KIND_POI>(w, part, b, o);
+    case MDB_KIND_WARNING: return DecodeAs<MDB_KIND_WARNING>(w, part, b, o);
+    default: return Decoded::kStop;
+    }
+}
+
+// The parts of the view's current item, decoded as Kind, until one does not fit its block
+// or the visitor stops the walk (its value).
+template <uint16_t Kind>
+int32_t VisitParts(const Walk& w, TileLayerView* v, MdbPartBuffers* b, MdbLayerPart* o, MdbPartVisitor visit, void* user)
+{
+    while (const uint8_t* part = qdx_mdb_StepPart(v)) {
+        const Decoded d = DecodeAs<Kind>(w, part, b, o);
+        if (d == Decoded::kStop) break;
+        if (d == Decoded::kPassOver) continue;
+        if (const int32_t rc = visit(user, o)) return rc;
+    }
+    return 0;
+}
+
 }  // namespace
 
 bool qdx_mdb_DecodeLayerPart(const TileLayerView* v, const uint8_t* part, MdbPartBuffers* b, MdbLayerPart* o)
@@ -240,12 +276,14 @@ int32_t qdx_mdb_VisitLayerPartsInRect(MapDataStore* store, TileId tile, int32_t 
         for (int32_t i = 0; i < items && rc == 0; i++) {
             if (qdx_mdb_SelectItem(i, &v) != MDB_OK) break;
             if (keepItem && !keepItem(user, v.itemKind, (int32_t)v.itemMore[0])) continue;
-            while (const uint8_t* part = qdx_mdb_StepPart(&v)) {
-                Decoded d = Decode(w, part, b, &o);
-                if (d == Decoded::kStop) break;
-                if (d == Decoded::kPassOver) continue;
-                rc = visit(user, &o);
-                if (rc) break;
+            switch (v.itemKind) {
+            case MDB_KIND_AREA:
+            case MDB_KIND_LINE: rc = VisitParts<MDB_KIND_AREA>(w, &v, b, &o, visit, user); break;
+            case MDB_KIND_NAMED_POINT: rc = VisitParts<MDB_KIND_NAMED_POINT>(w, &v, b, &o, visit, user); break;
+            case MDB_KIND_ROAD: rc = VisitParts<MDB_KIND_ROAD>(w, &v, b, &o, visit, user); break;
+            case MDB_KIND_POI: rc = VisitParts<MDB_KIND_POI>(w, &v, b, &o, visit, user); break;
+            case MDB_KIND_WARNING: rc = VisitParts<MDB_KIND_WARNING>(w, &v, b, &o, visit, user); break;
+            default: break;  // a kind without a decoder has no parts to give
             }
         }
     }

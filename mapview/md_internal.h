@@ -466,17 +466,22 @@ struct MdRoadQueue {
 
 // Label placement's index of the placed labels (md_labels.cpp): per list, which labels lie in
 // each cell of a coarse grid (one bit per label index), and a hash of each point label's text,
-// so a new label is checked against the few placed labels near it and the few with its hash
-// rather than against every one. Derived data only: it is built again from the label lists
+// so a new label is checked against the few placed labels near it and the few in its hash's
+// bucket rather than against every one. Derived data only: it is built again from the label lists
 // whenever they changed other than by a placement (a count that differs, a label removed,
 // the lists sorted or carried into a new view).
 inline constexpr int MD_LABEL_GRID_COLS = 16, MD_LABEL_GRID_ROWS = 16;
 inline constexpr int MD_LABEL_CELL_SHIFT_X = 7, MD_LABEL_CELL_SHIFT_Y = 6;  // cells of 128 x 64 pixels
 inline constexpr int MD_LABEL_MASK_WORDS = (MD_MAX_MAP_LABELS + 63) / 64;
+inline constexpr int MD_LABEL_HASH_BUCKETS = 256;
 struct MdLabelIndex {
     const MapViewState* owner;  // the state whose lists it holds; null: to be built
     int16_t count[2];
     uint32_t textHash[MD_MAX_MAP_LABELS];  // list 0
+    // List 0's labels chained by their hash's bucket: the last one indexed, -1 for none, and
+    // for each label the one indexed before it in its bucket.
+    int16_t hashHead[MD_LABEL_HASH_BUCKETS];
+    int16_t hashNext[MD_MAX_MAP_LABELS];
     uint64_t cells[2][MD_LABEL_GRID_ROWS * MD_LABEL_GRID_COLS][MD_LABEL_MASK_WORDS];
 };
 

@@ -24,23 +24,15 @@ bool Overlaps(const PlacedLabel& l, int32_t x1, int32_t y1, int32_t x2, int32_t 
     return qdx_md_RectsMeet(l.x1, l.y1, l.x2, l.y2, x1, y1, x2, y2);
 }
 
-void CopyLabelText(uint16_t* out, const uint16_t* text)
-{
-    int i = 0;
-    if (text)
-        for (; i < MD_LABEL_TEXT_CHARS && text[i]; i++) out[i] = text[i];
-    for (; i <= MD_LABEL_TEXT_CHARS; i++) out[i] = 0;
-}
-
 // The placed labels' index is built again on its next use.
 void DropLabelIndex()
 {
     if (MapViewScratch* sc = qdx_md_Scratch()) sc->labelIndex.owner = nullptr;
 }
 
+// Takes a label out of its list; the index, if any, is the caller's to mend or drop.
 void RemoveLabel(MapViewState* mv, int list, int index)
 {
-    DropLabelIndex();
     int n = mv->labelCount[list];
     PlacedLabel* l = mv->labels[list];
     if (index < 0 || index >= n) return;
@@ -56,6 +48,13 @@ uint32_t TextHash(const uint16_t* t)
     uint32_t h = 0;
     for (; *t; ++t) h = std::rotl(h, 5) ^ *t;
     return h;
+}
+
+// The bucket of a text hash: its top bits after a multiply, which mixes in every character.
+int HashBucket(uint32_t h)
+{
+    static_assert(MD_LABEL_HASH_BUCKETS == 256);
+    return (int)((h * 0x9E3779B1u) >> 24);
 }
 
 // The grid cells a rectangle lies in. Whatever lies past an edge of the grid falls in that
@@ -84,7 +83,42 @@ void IndexLabel(MdLabelIndex* ix, int list, int i, const PlacedLabel& l)
     for (int row = c.r0; row <= c.r1; row++)
         for (int col = c.c0; col <= c.c1; col++)
             ix->cells[list][row * MD_LABEL_GRID_COLS + col][i >> 6] |= 1ull << (i & 63);
-    if (list == 0) ix->textHash[i] = TextHash(l.text);
+    if (list == 0) {
+        const uint32_t h = TextHash(l.text);
+        const int b = HashBucket(h);
+        ix->textHash[i] = h;
+        ix->hashNext[i] = ix->hashHead[b];
+        ix->hashHead[b] = (int16_t)i;
+    }
+}
+
+// List 0's bucket chains again from its hashes, after its labels moved in the list.
+void ChainHashes(MdLabelIndex* ix)
+{
+    std::fill(std::begin(ix->hashHead), std::end(ix->hashHead), (int16_t)-1);
+    for (int i = 0; i < ix->count[0]; i++) {
+        const int b = HashBucket(ix->textHash[i]);
+        ix->hashNext[i] = ix->hashHead[b];
+        ix->hashHead[b] = (int16_t)i;
+    }
+}
+
+// Label i leaves the index of its list as RemoveLabel takes it out of the list: in every
+// cell its bit goes and the bits of the labels after it move down one, and so do their
+// hashes. List 0's chains are left for ChainHashes.
+void UnindexLabel(MdLabelIndex* ix, int list, int i)
+{
+    const int n = ix->count[list], w0 = i >> 6, words = (n + 63) >> 6;
+    const uint64_t below = (1ull << (i & 63)) - 1;
+    for (auto& m : ix->cells[list]) {
+        m[w0] = (m[w0] & below) | ((m[w0] >> 1) & ~below);
+        for (int w = w0 + 1; w < words; w++) {
+            m[w - 1] |= m[w] << 63;
+            m[w] >>= 1;
+        }
+    }
+    if (list == 0) std::memmove(&ix->textHash[i], &ix->textHash[i + 1], (size_t)(n - i - 1) * sizeof ix->textHash[0]);
+    ix->count[list] = (int16_t)(n - 1);
 }
 
 // The index of the current lists, built now when it holds others; null without working
@@ -95,9 +129,11 @@ MdLabelIndex* LabelIndex(MapViewState* mv)
     if (!sc) return nullptr;
     MdLabelIndex* ix = &sc->labelIndex;
     if (ix->owner == mv && ix->count[0] == mv->labelCount[0] && ix->count[1] == mv->labelCount[1]) return ix;
+    ix->owner = nullptr;
     for (int list = 0; list < 2; list++)
         if (mv->labelCount[list] < 0 || mv->labelCount[list] > MD_MAX_MAP_LABELS) return nullptr;
     std::memset(ix->cells, 0, sizeof(ix->cells));
+    std::fill(std::begin(ix->hashHead), std::end(ix->hashHead), (int16_t)-1);
     for (int list = 0; list < 2; list++) {
         for (int i = 0; i < mv->labelCount[list]; i++) IndexLabel(ix, list, i, mv->labels[list][i]);
         ix->count[list] = mv->labelCount[list];
@@ -297,6 +333,7 @@ PlacedLabel* PlaceLabelByScan(MapViewState* mv, int list, int32_t x1, int32_t y1
                               const uint16_t* kept, int sizeCode, uint8_t iconFlag, int32_t classCode)
 {
     const MdRect r{x1, y1, x2, y2};
+    DropLabelIndex();  // whatever index there is does not follow the changes made here
     if (qdx_md_IsDuplicateLabel(kept, mv->labelCount[0])) return nullptr;
     int slot = -1;
     if (list == 0) {
@@ -332,35 +369,36 @@ PlacedLabel* qdx_md_AddPointLabel(const ViewTransform* view, int32_t sx, int32_t
     int list = pointList ? 0 : 1;
     if (mv->labelCount[list] >= MD_MAX_MAP_LABELS) return nullptr;
     uint8_t iconFlag = (uint8_t)qdx_md_HasClassIcon(classCode);
-    // The width of the first 40 characters, as qdx_md_MeasureLabelText gives it, without
-    // the copy it makes.
-    const int pixelSize = qdx_md_FontPixelSize(sizeCode);
+    // One pass over the text for the width of its first 40 characters (as
+    // qdx_md_MeasureLabelText gives it, without the copy it makes), the kept characters and
+    // their hash (TextHash of the kept text).
+    static_assert(MD_LABEL_TEXT_CHARS <= 40);
+    const int pixelSize = qdx_md_FontPixelSize(sizeCode), half = pixelSize / 2;
     int32_t w = 0, h = pixelSize;
-    for (int i = 0; i < 40 && text[i]; i++) w += text[i] < 256 ? pixelSize / 2 : pixelSize;
+    uint16_t kept[MD_LABEL_TEXT_CHARS + 1] = {};
+    uint32_t hash = 0;
+    int n = 0;
+    for (; n < MD_LABEL_TEXT_CHARS && text[n]; n++) {
+        const uint16_t c = text[n];
+        kept[n] = c;
+        hash = std::rotl(hash, 5) ^ c;
+        w += c < 256 ? half : pixelSize;
+    }
+    for (; n < 40 && text[n]; n++) w += text[n] < 256 ? half : pixelSize;
     int32_t icon = qdx_md_GetSymbolSize(0, nullptr, nullptr);
     MdRect r;
     qdx_md_BuildLabelRect(&r, w, h, sx, sy, icon, list == 0 && iconFlag);
     const int32_t x1 = r.left, y1 = r.top, x2 = r.right, y2 = r.bottom;
-    uint16_t kept[MD_LABEL_TEXT_CHARS + 1];
-    CopyLabelText(kept, text);
     MdLabelIndex* ix = LabelIndex(mv);
     if (!ix) return PlaceLabelByScan(mv, list, x1, y1, x2, y2, kept, sizeCode, iconFlag, classCode);
-    // The same name is shown once, whether as a point or as a road.
-    const uint32_t hash = TextHash(kept);
-    // Eight hashes a step, without a branch each: few of them ever match.
-    static_assert(MD_MAX_MAP_LABELS % 8 == 0);
-    const int n0 = mv->labelCount[0];
-    for (int i0 = 0; i0 < n0; i0 += 8) {
-        unsigned match = 0;
-        for (int j = 0; j < 8; j++) match |= (unsigned)(ix->textHash[i0 + j] == hash) << j;
-        for (; match; match &= match - 1) {
-            const int i = i0 + std::countr_zero(match);
-            if (i < n0 && mv->labels[0][i].pointFlag && qdx_md_CompareWideText(mv->labels[0][i].text, kept) == 0)
-                return nullptr;
-        }
+    // The same name is shown once, whether as a point or as a road: only the point labels in
+    // the hash's bucket can hold it.
+    for (int i = ix->hashHead[HashBucket(hash)]; i >= 0; i = ix->hashNext[i]) {
+        const PlacedLabel& l = mv->labels[0][i];
+        if (ix->textHash[i] == hash && l.pointFlag && qdx_md_CompareWideText(l.text, kept) == 0) return nullptr;
     }
     int slot = -1;
-    bool removed = false;
+    bool listZeroMoved = false;  // list 0's labels moved or one was replaced: its chains are built again
     if (list == 0) {
         bool beaten = VisitNearLabels(ix, 0, x1, y1, x2, y2, [&](int i) {
             const PlacedLabel& l = mv->labels[0][i];
@@ -384,27 +422,27 @@ PlacedLabel* qdx_md_AddPointLabel(const ViewTransform* view, int32_t sx, int32_t
             return false;
         });
         for (int l = 0; l < 2; l++)
-            for (int k = goneCount[l] - 1; k >= 0; k--) RemoveLabel(mv, l, gone[l][k]);
-        removed = goneCount[0] + goneCount[1] > 0;
+            for (int k = goneCount[l] - 1; k >= 0; k--) {
+                RemoveLabel(mv, l, gone[l][k]);
+                UnindexLabel(ix, l, gone[l][k]);
+            }
+        listZeroMoved = slot >= 0;
     } else {
         for (int l = 0; l < 2; l++)
             if (VisitNearLabels(ix, l, x1, y1, x2, y2, [&](int i) { return Overlaps(mv->labels[l][i], x1, y1, x2, y2); }))
                 return nullptr;
     }
-    const bool appended = slot < 0;
-    if (appended) {
+    if (slot < 0) {
         slot = mv->labelCount[list];
         mv->labelCount[list] = (int16_t)(slot + 1);
+    } else {
+        // The beaten label's bit goes from every cell before the winner's is set.
+        for (auto& m : ix->cells[list]) m[slot >> 6] &= ~(1ull << (slot & 63));
     }
     PlacedLabel* p = FillLabel(&mv->labels[list][slot], x1, y1, x2, y2, kept, sizeCode, iconFlag, classCode);
-    // A label added at the end joins the index; one put in a taken slot or after removals
-    // has the index built again.
-    if (appended && !removed) {
-        IndexLabel(ix, list, slot, *p);
-        ix->count[list] = mv->labelCount[list];
-    } else {
-        DropLabelIndex();
-    }
+    IndexLabel(ix, list, slot, *p);
+    ix->count[list] = mv->labelCount[list];
+    if (listZeroMoved) ChainHashes(ix);
     return p;
 }
 
@@ -518,17 +556,29 @@ void qdx_md_SortRecords(void* base, int count, int size, int (*compare)(const vo
 {
     if (!base || !compare || count <= 1 || size <= 0) return;
     uint8_t* b = static_cast<uint8_t*>(base);
-    // Insertion by adjacent swaps: stable, no allocation; the lists sorted here are short.
-    for (int i = 1; i < count; i++)
-        for (int j = i; j > 0 && compare(b + (size_t)j * size, b + (size_t)(j - 1) * size) < 0; j--) {
-            uint8_t* x = b + (size_t)j * size;
-            uint8_t* y = x - size;
-            for (int k = 0; k < size; k++) {
-                uint8_t t = x[k];
-                x[k] = y[k];
-                y[k] = t;
-            }
+    // Insertion: stable, no allocation; the lists sorted here are short. A record that fits
+    // the local copy is compared with those before it until one does not follow it, then the
+    // ones it passed move up whole; a larger one goes down by adjacent swaps. Both ask the
+    // same questions of compare.
+    uint8_t held[256];
+    const size_t sz = (size_t)size;
+    for (int i = 1; i < count; i++) {
+        uint8_t* x = b + (size_t)i * sz;
+        if (sz <= sizeof held) {
+            int j = i;
+            while (j > 0 && compare(x, b + (size_t)(j - 1) * sz) < 0) j--;
+            if (j == i) continue;
+            std::memcpy(held, x, sz);
+            std::memmove(b + (size_t)(j + 1) * sz, b + (size_t)j * sz, (size_t)(i - j) * sz);
+            std::memcpy(b + (size_t)j * sz, held, sz);
+            continue;
         }
+        for (int j = i; j > 0 && compare(b + (size_t)j * sz, b + (size_t)(j - 1) * sz) < 0; j--) {
+            uint8_t* y = b + (size_t)j * sz;
+            uint8_t* z = y - sz;
+            for (size_t k = 0; k < sz; k++) std::swap(y[k], z[k]);
+        }
+    }
 }
 
 int qdx_md_CompareLabelClass(const void* a, const void* b)

@@ -221,13 +221,20 @@ TEST_F(Fonts, TextPixelsAreTheGlyphBitsInEverySize)
         for (uint8_t& b : f) b = (uint8_t)rng();
         return f;
     };
-    const uint16_t text[] = {'A', 0x4E01, 'g', 'q', 0x4E02, 'Z', 0};
+    const uint16_t shortText[] = {'A', 0x4E01, 'g', 'q', 0x4E02, 'Z', 0};
+    // The longest text there is (256 full-width cells) fills the text's bitmap to its last
+    // byte; it is drawn with its end in view.
+    uint16_t longText[257] = {};
+    for (int i = 0; i < 256; ++i) longText[i] = (uint16_t)(0x4E00 + (i * 7) % 64);
     struct Draw {
         int code, block, scale, x0;
+        const uint16_t* text;
     };
     std::vector<Draw> draws;
     for (Draw d : {Draw{1, 0, 1}, Draw{2, 1, 1}, Draw{3, 2, 1}, Draw{10, 0, 2}, Draw{20, 1, 2}, Draw{30, 2, 2}})
-        for (int x0 : {-3, 5}) draws.push_back(Draw{d.code, d.block, d.scale, x0});
+        for (int x0 : {-3, 5}) draws.push_back(Draw{d.code, d.block, d.scale, x0, shortText});
+    draws.push_back(Draw{30, 2, 2, W - 256 * 32 - 4, longText});
+    draws.push_back(Draw{3, 2, 1, W - 256 * 16 - 4, longText});
     for (unsigned seed : {1u, 2u}) {
         const std::vector<uint8_t> file = randomFont(seed);
         WriteFile("QDXFONT.BIN", file);
@@ -236,6 +243,7 @@ TEST_F(Fonts, TextPixelsAreTheGlyphBitsInEverySize)
         if (seed == 2) std::reverse(draws.begin(), draws.end());
         for (const Draw& c : draws) {
             const int fh = kQdxBuiltinHeights[c.block], x0 = c.x0;
+            const uint16_t* text = c.text;
             size_t at = 0;
             for (int b = 0; b < c.block; ++b) at += qdx_font_BuiltinBlockBytes(kQdxBuiltinHeights[b]);
             Pixels want;

@@ -72,6 +72,9 @@ TEST_F(LabelTest, AWinnerRemovesEveryLabelItBeatsAndLosesToAnyStrongerOne)
     EXPECT_EQ(mv->labelCount[0], 2);
     EXPECT_EQ(mv->labels[0][0].classCode, 1801);
     EXPECT_EQ(mv->labels[0][1].classCode, 1604);
+    // c moved down into b's place in the list and is still found by its name and its place.
+    EXPECT_EQ(Point(900, 400, u"c", 1601), nullptr);
+    EXPECT_EQ(Point(502, 102, u"d", 1604), nullptr);
     // Overlapping c (1604) and the 1801 label at once: 1604 loses to 1801, so nothing changes.
     qdx_md_ResetLabels();
     ASSERT_NE(Point(100, 125, u"a", 2201), nullptr);
@@ -297,6 +300,31 @@ TEST_F(LabelTest, SortingPutsHigherClassesFirstAndKeepsEqualOnesInOrder)
     qdx_md_SortLabels();
     const char16_t order[] = u"cdabe";
     for (int i = 0; i < 5; i++) EXPECT_EQ(mv->labels[0][i].text[0], order[i]) << i;
+}
+
+// Records of a few bytes and records past the sorter's local copy come out in the order a
+// stable sort gives (equal keys keep their order, every byte of a record moves with it).
+TEST(SortRecords, MatchesAStableSortForSmallAndLargeRecords)
+{
+    for (int size : {4, 80, 256, 300}) {
+        std::mt19937 rng(size);
+        std::uniform_int_distribution<int> key(0, 9);
+        const int count = 60;
+        std::vector<uint8_t> records((size_t)count * size);
+        std::vector<std::vector<uint8_t>> want;
+        for (int i = 0; i < count; i++) {
+            uint8_t* r = &records[(size_t)i * size];
+            for (int k = 0; k < size; k++) r[k] = (uint8_t)(i * 7 + k);
+            r[0] = (uint8_t)key(rng);
+            want.emplace_back(r, r + size);
+        }
+        std::stable_sort(want.begin(), want.end(), [](const auto& a, const auto& b) { return a[0] < b[0]; });
+        qdx_md_SortRecords(records.data(), count, size, [](const void* a, const void* b) {
+            return (int)*static_cast<const uint8_t*>(a) - (int)*static_cast<const uint8_t*>(b);
+        });
+        for (int i = 0; i < count; i++)
+            EXPECT_TRUE(std::equal(want[i].begin(), want[i].end(), &records[(size_t)i * size])) << size << " " << i;
+    }
 }
 
 TEST_F(LabelTest, SymbolBoxesRefuseOverlapAndAFullTable)
