@@ -179,6 +179,8 @@ struct LevelIndexTable {
     uint32_t cellsLength;
     uint8_t blocks[24832];   // block table of the current cell
     uint32_t blocksLength;
+    int64_t tileStart[24832 / 8];  // where each tile's blocks start, row by row, as the table is read
+    uint32_t tileStartCount;       // 0 while the table does not check out
     uint8_t subtile[392];    // current sub-tile record
     uint32_t subtileLength;
     int32_t keyLevel;        // cached keys; -1 for none

@@ -25,6 +25,7 @@ void qdx_mdb_ResetIndexKeys(LevelIndexTable* t)
     t->keySubtile = -1;
     t->currentCell = nullptr;
     t->stage2Length = t->cellsLength = t->blocksLength = t->subtileLength = 0;
+    t->tileStartCount = 0;
 }
 
 namespace {
@@ -39,6 +40,31 @@ int32_t readPage(LevelIndexTable* t, const uint8_t* offsetField, const uint8_t* 
     if (!qdx_mdb_FileReadAt(dst, t->file, off, (uint32_t)len)) return MDB_ERR_SHORT_READ;
     *gotLength = (uint32_t)len;
     return MDB_OK;
+}
+
+uint32_t storedOf(const uint8_t* pair) { return qdx_core_GetLeU32(pair) & ~MDB_PAIR_SUBDIVIDED; }
+
+// A tile's blocks follow the stored bytes of all earlier pairs of its row: summed once per
+// table read, a look-up need not walk its row (a frame looks up every tile several times).
+void fillTileStarts(LevelIndexTable* t, const uint8_t* cell)
+{
+    t->tileStartCount = 0;
+    const int32_t cols = qdx_core_GetLeU16(cell + MDB_CELL_COLUMNS), rows = qdx_core_GetLeU16(cell + MDB_CELL_ROWS);
+    const int32_t bpt = (int8_t)cell[MDB_CELL_BLOCKS_PER_TILE];
+    if (bpt < 1 || bpt > 3) return;
+    const uint64_t rowPairs = 1 + (uint64_t)cols * bpt;
+    // A table that holds its shape has a pair for each tile, so tileStart has room for them.
+    if ((uint64_t)rows * rowPairs * MDB_PAIR_SIZE > t->blocksLength) return;
+    for (int32_t r = 0; r < rows; r++) {
+        const uint8_t* rowAt = t->blocks + r * rowPairs * MDB_PAIR_SIZE;
+        int64_t offset = qdx_core_GetLeU32(rowAt + 4);
+        const uint8_t* pairs = rowAt + MDB_PAIR_SIZE;
+        for (int32_t c = 0; c < cols; c++) {
+            t->tileStart[r * cols + c] = offset;
+            for (int32_t k = 0; k < bpt; k++) offset += storedOf(pairs + ((uint64_t)c * bpt + k) * MDB_PAIR_SIZE);
+        }
+    }
+    t->tileStartCount = (uint32_t)(rows * cols);
 }
 
 }  // namespace
@@ -95,6 +121,7 @@ int32_t qdx_mdb_LoadTileIndex(MapDataStore* s, LevelIndexTable* t, int32_t keyLe
         t->currentCell = nullptr;
         t->keySubtile = -1;
         t->blocksLength = 0;
+        t->tileStartCount = 0;
         const uint8_t* hit = nullptr;
         for (uint32_t at = 0; at + MDB_CELL_ENTRY_SIZE <= t->cellsLength; at += MDB_CELL_ENTRY_SIZE) {
             if (qdx_core_GetLeU32(t->cells + at + MDB_CELL_CODE) == (uint32_t)code) {
@@ -106,17 +133,12 @@ int32_t qdx_mdb_LoadTileIndex(MapDataStore* s, LevelIndexTable* t, int32_t keyLe
         if ((rc = readPage(t, hit + MDB_CELL_OFFSET, hit + MDB_CELL_LENGTH, t->blocks, MDB_BLOCK_TABLE_MAX,
                            &t->blocksLength)) != MDB_OK)
             return rc;
+        fillTileStarts(t, hit);
         t->keyCell = code;
         t->currentCell = hit;
     }
     return MDB_OK;
 }
-
-namespace {
-
-uint32_t storedOf(const uint8_t* pair) { return qdx_core_GetLeU32(pair) & ~MDB_PAIR_SUBDIVIDED; }
-
-}  // namespace
 
 int32_t qdx_mdb_GetTileIndexEntry(const LevelIndexTable* t, int32_t keyLevel, int32_t x, int32_t y, MdbTileEntry* out)
 {
@@ -131,16 +153,13 @@ int32_t qdx_mdb_GetTileIndexEntry(const LevelIndexTable* t, int32_t keyLevel, in
     if (dx < 0 || dy < 0) return MDB_ERR_BAD_ARG;
     int64_t col = dx / g.tileWidth, row = dy / g.tileHeight;
     if (col >= cols || row >= rows) return MDB_ERR_BAD_ARG;
+    // A row is its {tag, base offset} pair and then each column's pairs. The tile starts
+    // were filled as the table was read, unless it is too short for its shape.
+    const uint64_t tile = (uint64_t)row * cols + col;
+    if (tile >= t->tileStartCount) return MDB_ERR_BAD_INDEX;
     uint64_t rowPairs = 1 + (uint64_t)cols * bpt;
-    if ((uint64_t)rows * rowPairs * MDB_PAIR_SIZE > t->blocksLength) return MDB_ERR_BAD_INDEX;
-    // A row is its {tag, base offset} pair and then each column's pairs; a tile's blocks
-    // follow the stored bytes of all earlier pairs of its row.
-    const uint8_t* rowAt = t->blocks + row * rowPairs * MDB_PAIR_SIZE;
-    int64_t offset = qdx_core_GetLeU32(rowAt + 4);
-    const uint8_t* pairs = rowAt + MDB_PAIR_SIZE;
-    for (int64_t i = 0; i < col * bpt; i++) offset += storedOf(pairs + i * MDB_PAIR_SIZE);
-    out->pairs = pairs + col * bpt * MDB_PAIR_SIZE;
-    out->offset = offset;
+    out->pairs = t->blocks + (row * rowPairs + 1 + col * bpt) * MDB_PAIR_SIZE;
+    out->offset = t->tileStart[tile];
     out->blocksPerTile = bpt;
     return MDB_OK;
 }

@@ -72,6 +72,35 @@ void BM_ProjectWholePart(benchmark::State& state)
 }
 BENCHMARK(BM_ProjectWholePart)->ArgName("mode")->DenseRange(0, 3);
 
+// The perspective alone, over a part's ground points: a point at a time beside the whole
+// part at once (whose points of one depth share the division that gives their row).
+void BM_PerspectivePointByPoint(benchmark::State& state)
+{
+    Part p = MakePart((int)state.range(0), 256);
+    const int n = (int)p.screen.size();
+    qdx_md_RotatePoints(&p.view, p.xy.data(), n, p.ground.data());
+    for (auto _ : state) {
+        for (int i = 0; i < n; i++)
+            qdx_md_ProjectPerspective(&p.view, p.ground[2 * i], p.ground[2 * i + 1], &p.screen[i].x, &p.screen[i].y);
+        benchmark::DoNotOptimize(p.screen.data());
+    }
+    state.SetItemsProcessed(state.iterations() * n);
+}
+BENCHMARK(BM_PerspectivePointByPoint)->ArgName("mode")->DenseRange(2, 3);
+
+void BM_PerspectiveWholePart(benchmark::State& state)
+{
+    Part p = MakePart((int)state.range(0), 256);
+    const int n = (int)p.screen.size();
+    qdx_md_RotatePoints(&p.view, p.xy.data(), n, p.ground.data());
+    for (auto _ : state) {
+        qdx_md_ProjectGroundPoints(&p.view, p.ground.data(), n, p.screen.data());
+        benchmark::DoNotOptimize(p.screen.data());
+    }
+    state.SetItemsProcessed(state.iterations() * n);
+}
+BENCHMARK(BM_PerspectiveWholePart)->ArgName("mode")->DenseRange(2, 3);
+
 }  // namespace
 
 BENCHMARK_MAIN();

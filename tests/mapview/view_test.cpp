@@ -277,3 +277,43 @@ TEST_F(ViewTest, PerspectiveQuotientsStayExactOutToTheClampedGround)
         EXPECT_EQ(batch[i].y, sy) << "point " << i;
     }
 }
+
+TEST_F(ViewTest, BatchPerspectiveRoundsHalvesAndHugeNumeratorsAsTheQuotientDoes)
+{
+    // Every column of a wide band and the clamped extremes, at the usual eye distance, at
+    // distances 4p - 2 whose near row puts the columns of odd multiples of p on exact halves
+    // (which round away from zero, and where a product with the reciprocal of the depth
+    // would fall just short of the whole quotient), and at one so long that the far columns' numerators
+    // pass 2^52.
+    ViewportRecord vp = qdx_md_MakeViewportRecord(0, 0, 799, 479, 400, 360);
+    auto roundDiv = [](int64_t a, int64_t b) { return a >= 0 ? (a + b / 2) / b : -((-a + b / 2) / b); };
+    for (int32_t distance : {200, 194, 390, 642, 30000})
+        for (int pitch : {32, 70}) {
+            ViewTransform v;
+            qdx_md_SetupView(kMonacoX, kMonacoY, &vp, 10000, 0, 1, pitch, &v, nullptr);
+            v.viewDistance = distance;
+            const int64_t D = v.viewDistance;
+            std::vector<int32_t> g;
+            for (int32_t row : {0, 1, 2, 13, 400, 5759})
+                for (int64_t dx = -2100; dx <= 2100; dx++) {
+                    g.push_back((int32_t)(v.groundAnchorX + dx * (dx % 7 == 0 ? 977 : 1)));
+                    g.push_back(v.nearRow + row);
+                }
+            for (int32_t far : {INT32_MAX, -INT32_MAX, INT32_MAX - 1, -INT32_MAX + 1}) {
+                g.push_back(far);
+                g.push_back(v.nearRow + 3);
+            }
+            const int count = (int)g.size() / 2;
+            std::vector<GfxPoint> batch(count);
+            qdx_md_ProjectGroundPoints(&v, g.data(), count, batch.data());
+            for (int i = 0; i < count; i++) {
+                const int64_t G = (int64_t)g[2 * i + 1] - v.nearRow;
+                const int64_t den = D * 1024 - ((int64_t)v.eyeOffset * 1024 + G * v.minusPitchSine);
+                int64_t wantX = v.groundAnchorX + roundDiv(D * ((int64_t)g[2 * i] - v.groundAnchorX) * 1024, den);
+                wantX = std::max<int64_t>(-INT32_MAX, std::min<int64_t>(INT32_MAX, wantX));
+                ASSERT_EQ(batch[i].x, wantX) << "distance " << distance << " pitch " << pitch << " point " << i;
+                ASSERT_EQ(batch[i].y, v.bottom - roundDiv(D * G * v.pitchCosine, den))
+                    << "distance " << distance << " pitch " << pitch << " point " << i;
+            }
+        }
+}
