@@ -200,6 +200,17 @@ struct MdbSearchFields {
     int32_t folding;
 };
 
+// A category's last tile list of a rectangle's tiles, kept for the next look-up of the same
+// tiles (a frame looks up the same ones for each of its layers, and again the next frame).
+struct TileListMemo {
+    int32_t valid;
+    int32_t level;
+    int32_t capacity;
+    int32_t count;
+    TileId first, last;  // the rectangle's first and last tile
+    TileId tiles[256];
+};
+
 struct MapDataStore {
     Arena* arena;
     uint32_t arenaSize;
@@ -213,6 +224,7 @@ struct MapDataStore {
     char versionText[160];  // the header's version text, always NUL-ended
     QdxFile* fileSlots[50];
     LevelIndexTable index[5];
+    TileListMemo tileLists[5];  // by category
     QdxFile* furtherFile;  // the sub-file at header 1992, opened and kept
     MdbSearchFields search;
     std::atomic<uint16_t> busy;  // the map data lock

@@ -298,6 +298,7 @@ void qdx_mdb_CloseMapData(MapDataStore* s)
         s->index[i].file = nullptr;
         s->index[i].loaded = 0;
         qdx_mdb_ResetIndexKeys(&s->index[i]);
+        s->tileLists[i].valid = 0;
     }
     if (s->poiCategoryTable && s->arena) qdx_mdb_ArenaFree(s->arena, s->poiCategoryTable, MDB_OWNER_CATEGORY);
     s->poiCategoryTable = nullptr;

@@ -325,6 +325,27 @@ struct CategoryTypes {
 };
 const CategoryTypes kCategoryTypes[MDB_INDEX_COUNT] = {{2, {0, 1}}, {1, {2}}, {1, {6}}, {1, {8}}, {1, {7}}};
 
+// The tiles of one grid tile for a category; *settled stays true unless a read failed, which
+// another look-up might not repeat.
+int32_t collectOfCategory(MapDataStore* s, int32_t category, TileId tile, int32_t capacity, int32_t* count,
+                          TileId* tiles, bool* settled)
+{
+    const CategoryTypes& ct = kCategoryTypes[category];
+    int32_t rc = MDB_ERR_NOT_FOUND;
+    for (int32_t i = 0; i < ct.count; i++) {
+        // A level-1 tile without blocks of its own is served by the level-2 tile above it;
+        // that tile is listed in its place, once for all the tiles it serves, so a caller
+        // reads each block once and decodes it against the tile it belongs to.
+        MdbBlockPlace place;
+        const int32_t found = qdx_mdb_FindBlockPlace(s, tile, ct.types[i], &place);
+        if (found == MDB_ERR_SHORT_READ) *settled = false;
+        if (found != MDB_OK) continue;
+        if (qdx_mdb_AddUniqueTile(place.tile, capacity, count, tiles) != MDB_OK) return MDB_ERR_NO_MEMORY;
+        rc = MDB_OK;
+    }
+    return rc;
+}
+
 }  // namespace
 
 int32_t qdx_mdb_CollectTilesInRect(MapDataStore* s, int32_t category, int32_t level, int32_t x0, int32_t y0,
@@ -344,13 +365,30 @@ int32_t qdx_mdb_CollectTilesInRect(MapDataStore* s, int32_t category, int32_t le
     if (rc != MDB_OK) return rc;
     const MdbLevelGrid& g = MDB_LEVEL_GRID(level);
     TileId first = qdx_mdb_TileIdOfPoint(level, x0, y0), last = qdx_mdb_TileIdOfPoint(level, x1, y1);
+    // The index does not change while the map is open: the same tiles give the same list.
+    TileListMemo& memo = s->tileLists[category];
+    if (memo.valid && memo.level == level && memo.capacity == capacity && memo.first == first && memo.last == last) {
+        std::memcpy(tiles, memo.tiles, sizeof(TileId) * (size_t)memo.count);
+        *count = memo.count;
+        qdx_mdb_Unlock(s);
+        return MDB_OK;
+    }
     int64_t c0 = (first - g.firstId) % g.columns, r0 = (first - g.firstId) / g.columns;
     int64_t c1 = (last - g.firstId) % g.columns, r1 = (last - g.firstId) / g.columns;
-    bool full = false;
+    bool full = false, settled = true;
     for (int64_t r = r0; r <= r1 && !full; r++)
         for (int64_t c = c0; c <= c1 && !full; c++)
-            full = qdx_mdb_CollectTilesOfCategory(s, category, (TileId)(g.firstId + r * g.columns + c), capacity, count,
-                                                  tiles) == MDB_ERR_NO_MEMORY;
+            full = collectOfCategory(s, category, (TileId)(g.firstId + r * g.columns + c), capacity, count, tiles,
+                                     &settled) == MDB_ERR_NO_MEMORY;
+    memo.valid = settled && *count <= (int32_t)(sizeof memo.tiles / sizeof memo.tiles[0]);
+    if (memo.valid) {
+        memo.level = level;
+        memo.capacity = capacity;
+        memo.first = first;
+        memo.last = last;
+        memo.count = *count;
+        std::memcpy(memo.tiles, tiles, sizeof(TileId) * (size_t)*count);
+    }
     qdx_mdb_Unlock(s);
     return MDB_OK;
 }
@@ -359,18 +397,8 @@ int32_t qdx_mdb_CollectTilesOfCategory(MapDataStore* s, int32_t category, TileId
                                        int32_t* count, TileId* tiles)
 {
     if (!s || !count || !tiles || category < 0 || category >= MDB_INDEX_COUNT) return MDB_ERR_BAD_ARG;
-    const CategoryTypes& ct = kCategoryTypes[category];
-    int32_t rc = MDB_ERR_NOT_FOUND;
-    for (int32_t i = 0; i < ct.count; i++) {
-        // A level-1 tile without blocks of its own is served by the level-2 tile above it;
-        // that tile is listed in its place, once for all the tiles it serves, so a caller
-        // reads each block once and decodes it against the tile it belongs to.
-        MdbBlockPlace place;
-        if (qdx_mdb_FindBlockPlace(s, tile, ct.types[i], &place) != MDB_OK) continue;
-        if (qdx_mdb_AddUniqueTile(place.tile, capacity, count, tiles) != MDB_OK) return MDB_ERR_NO_MEMORY;
-        rc = MDB_OK;
-    }
-    return rc;
+    bool settled = true;
+    return collectOfCategory(s, category, tile, capacity, count, tiles, &settled);
 }
 
 int32_t qdx_mdb_CacheMissingTiles(MapDataStore* s, int32_t category, int32_t count, const TileId* tiles,

@@ -332,6 +332,24 @@ TEST(LayerView, LevelOneListsTheLevelTwoTileStandingIn)
     EXPECT_EQ(n, 2);
     EXPECT_NE(two[0], two[1]);
 
+    // A list that a failed read cut short is not kept: once the index reads again, the same
+    // look-up lists its tiles.
+    {
+        StoreBlock fresh(fx.folder, 2 << 20);
+        ASSERT_EQ(fresh.rc, MDB_OK);
+        const std::string road = fx.folder + "/NAVIROAD.TLF";
+        const std::vector<uint8_t> whole = qdx_test_ReadFile(road);
+        qdx_test_WriteFile(road, std::vector<uint8_t>(whole.begin(), whole.begin() + 64));
+        TileId listed[64];
+        n = 64;
+        ASSERT_EQ(qdx_mdb_CollectTilesInRect(fresh.store, 1, 1, x0 + 1, y0 + 1, px1 - 1, py1 - 1, &n, listed), MDB_OK);
+        EXPECT_EQ(n, 0);
+        qdx_test_WriteFile(road, whole);
+        n = 64;
+        ASSERT_EQ(qdx_mdb_CollectTilesInRect(fresh.store, 1, 1, x0 + 1, y0 + 1, px1 - 1, py1 - 1, &n, listed), MDB_OK);
+        EXPECT_EQ(std::set<TileId>(listed, listed + n), (std::set<TileId>{a, b, fx.plainTile}));
+    }
+
     // A level-1 tile under the plain tile reads the plain tile's block, decoded against the
     // plain tile: its rectangle and the packing of level 2.
     TileId under = qdx_mdb_TileIdOfPoint(1, px0 + 200000, py0 + 100000);
