@@ -3,11 +3,15 @@
 // the route menu follows; the route planning screen gets its points from the point screen,
 // refuses an avoid point next to the destination, calculates from the vehicle, and keeps the composition as a
 // saved route written to its file.
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <iterator>
+#include <memory>
 #include <string>
+#include <thread>
 
 #include "core/files/hmi_paramfile.h"
 #include "core/files/hmi_params.h"
@@ -441,6 +445,32 @@ namespace {
 
 RouteDemoState& demo() { return qdx_scr_RouteScreens()->routeDemo; }
 
+bool vehicleLeftTheStart()
+{
+    const CurrentPosition* pos = qdx_hmi_Context()->position;
+    return pos->x != kStartX || pos->y != kStartY;
+}
+
+// The drive runs on a thread of its own, which a loaded machine may start late, while the
+// driven clock jumps ahead whenever the program is idle. So after the first wait, while the
+// vehicle is still at the start, each further step gives that thread a moment of real time
+// without moving the clock (the drive's own sleeps move it at the drive's pace); then `then`
+// runs. A drive that never moves still fails.
+void waitUntilTheVehicleMoved(std::vector<Step>& steps, int32_t screen, std::function<void()> then)
+{
+    auto moved = std::make_shared<bool>(false);
+    auto look = [moved] {
+        if (!*moved) *moved = vehicleLeftTheStart();
+        if (!*moved) std::this_thread::sleep_for(std::chrono::milliseconds(25));
+    };
+    steps.push_back({"wait 3000", screen, look});
+    for (int i = 0; i < 40; i++) steps.push_back({"wait 0", screen, look});
+    steps.push_back({"wait 0", screen, [moved, then] {
+                         EXPECT_TRUE(*moved) << "the vehicle has not moved";
+                         if (*moved && then) then();
+                     }});
+}
+
 // From the route menu the simulation drives the route: the vehicle leaves the start, the
 // speed buttons step the interval by five between 5 s and 8 ms, pause holds the
 // vehicle, stop ends the drive and returns to the main map.
@@ -462,11 +492,10 @@ TEST_F(RouteScreensRun, TheSimulationDrivesTheRouteAtTheChosenSpeedUntilStopped)
                       EXPECT_TRUE(qdx_loc_IsDemoDriveRunning());
                   }},
                  {"snapshot demo-start-" + size},
-                 {"wait 3000", SCREEN_ROUTE_DEMO,
-                  [] {
-                      const CurrentPosition* pos = qdx_hmi_Context()->position;
-                      EXPECT_TRUE(pos->x != kStartX || pos->y != kStartY) << "the vehicle has not moved";
-                  }},
+             })
+            steps.push_back(s);
+        waitUntilTheVehicleMoved(steps, SCREEN_ROUTE_DEMO, nullptr);
+        for (Step s : std::vector<Step>{
                  {"snapshot demo-moving-" + size},
                  {"tap 13", SCREEN_ROUTE_DEMO, [] { EXPECT_EQ(qdx_hmi_GetParamRecord()->demoStepInterval, 40); }},
                  {"tap 13", SCREEN_ROUTE_DEMO, [] { EXPECT_EQ(qdx_hmi_GetParamRecord()->demoStepInterval, 8); }},
@@ -512,13 +541,13 @@ TEST_F(RouteScreensRun, ADrivesEndLeavesTheMainMapWithItsOwnButtons)
              {"tap 5", SCREEN_POINT_ON_MAP_ID},
              {"tap 6", 698068},
              {"tap 2", SCREEN_ROUTE_DEMO},
-             // Once the drive runs (its thread has started the simulation and moved the vehicle).
-             {"wait 3000", SCREEN_ROUTE_DEMO,
-              [] {
-                  const CurrentPosition* pos = qdx_hmi_Context()->position;
-                  ASSERT_TRUE(pos->x != kStartX || pos->y != kStartY) << "the drive has not started";
-                  qdx_hmi_OnWorkerCommand(LOC_DEMO_END, reinterpret_cast<intptr_t>(qdx_loc_DemoCommandRecord()));
-              }},
+         })
+        steps.push_back(s);
+    // Once the drive runs (its thread has started the simulation and moved the vehicle).
+    waitUntilTheVehicleMoved(steps, SCREEN_ROUTE_DEMO, [] {
+        qdx_hmi_OnWorkerCommand(LOC_DEMO_END, reinterpret_cast<intptr_t>(qdx_loc_DemoCommandRecord()));
+    });
+    for (Step s : std::vector<Step>{
              {"wait 0", SCREEN_MAIN_MAP, [] { EXPECT_FALSE(qdx_loc_IsDemoDriveRunning()); }},
              {"tap 9", SCREEN_MAIN_MENU},
          })
