@@ -247,6 +247,33 @@ inline void OrPlacedRow(uint8_t* dst, const uint8_t* end, uint64_t placed, int s
     for (int b = 0; b < spanBytes; ++b) dst[b] |= (uint8_t)(placed >> (56 - 8 * b));
 }
 
+// One glyph's rows ORed into the text's bitmap at base (its first row's byte), the pen
+// shift bits into that byte; a half-width cell has one byte a row, a full-width cell two.
+// Scale 2 doubles every bit and every row.
+template <bool Half, int Scale>
+void PlaceGlyphRows(const uint8_t* g, int fh, uint8_t* base, const uint8_t* end, int stride, int shift)
+{
+    const int gw = Half ? fh / 2 : fh, rowBytes = Half ? 1 : 2;
+    // The glyph's bits past its width are not part of it.
+    const uint32_t keep = ~0u << (32 - gw * Scale);
+    // The bytes the cell's pixels reach: all inside the text's row.
+    const int spanBytes = (shift + gw * Scale + 7) >> 3;
+    for (int r = 0; r < fh; ++r, g += rowBytes) {
+        uint32_t bits;  // the row's pixels from bit 31 down
+        if (Scale == 1)
+            bits = ((uint32_t)g[0] << 24) | (Half ? 0u : (uint32_t)g[1] << 16);
+        else
+            bits = ((uint32_t)kDoubledBits.of[g[0]] << 16) | (Half ? 0u : (uint32_t)kDoubledBits.of[g[1]]);
+        bits &= keep;
+        if (!bits) continue;
+        // Up to 32 pixels moved right by up to 7 span at most five bytes.
+        const uint64_t placed = ((uint64_t)bits << 32) >> shift;
+        uint8_t* dst = base + (size_t)(r * Scale) * stride;
+        OrPlacedRow(dst, end, placed, spanBytes);
+        if (Scale == 2) OrPlacedRow(dst + stride, end, placed, spanBytes);
+    }
+}
+
 // The text's 1-bit picture in fo->textBitmap from the glyph cells in fo->textCopy: each glyph
 // row is shifted into place whole, 8 pixels at a time, rather than bit by bit.
 void BuildTextBitmap(GfxFonts* fo, const uint8_t* font, int fh, int scale, size_t n, int stride)
@@ -261,31 +288,18 @@ void BuildTextBitmap(GfxFonts* fo, const uint8_t* font, int fh, int scale, size_
     for (size_t k = 0; k < n; ++k) {
         const uint16_t c = fo->textCopy[k];
         const bool halfCell = c < 128;
-        const int gw = halfCell ? fh / 2 : fh, rowBytes = halfCell ? 1 : 2;
-        const uint8_t* g = halfCell ? font + (size_t)c * fh
-                                    : font + 128 * (size_t)fh + 2 * (size_t)fh * (c - QDX_GFX_CJK_FIRST);
-        // The glyph's bits past its width are not part of it.
-        const uint32_t keep = ~0u << (32 - gw * scale);
-        const int shift = pen & 7;
-        // The bytes the cell's pixels reach: all inside the text's row.
-        const int spanBytes = (shift + gw * scale + 7) >> 3;
         uint8_t* base = fo->textBitmap + (pen >> 3);
-        for (int r = 0; r < fh; ++r) {
-            const uint8_t* src = g + (size_t)r * rowBytes;
-            uint32_t bits;  // the row's pixels from bit 31 down
-            if (scale == 1)
-                bits = ((uint32_t)src[0] << 24) | (halfCell ? 0u : (uint32_t)src[1] << 16);
-            else
-                bits = ((uint32_t)kDoubledBits.of[src[0]] << 16) | (halfCell ? 0u : (uint32_t)kDoubledBits.of[src[1]]);
-            bits &= keep;
-            if (!bits) continue;
-            // Up to 32 pixels moved right by up to 7 span at most five bytes.
-            const uint64_t placed = ((uint64_t)bits << 32) >> shift;
-            uint8_t* dst = base + (size_t)(r * scale) * stride;
-            OrPlacedRow(dst, end, placed, spanBytes);
-            if (scale == 2) OrPlacedRow(dst + stride, end, placed, spanBytes);
+        const int shift = pen & 7;
+        if (halfCell) {
+            const uint8_t* g = font + (size_t)c * fh;
+            if (scale == 1) PlaceGlyphRows<true, 1>(g, fh, base, end, stride, shift);
+            else PlaceGlyphRows<true, 2>(g, fh, base, end, stride, shift);
+        } else {
+            const uint8_t* g = font + 128 * (size_t)fh + 2 * (size_t)fh * (c - QDX_GFX_CJK_FIRST);
+            if (scale == 1) PlaceGlyphRows<false, 1>(g, fh, base, end, stride, shift);
+            else PlaceGlyphRows<false, 2>(g, fh, base, end, stride, shift);
         }
-        pen += gw * scale;
+        pen += (halfCell ? fh / 2 : fh) * scale;
     }
 }
 
