@@ -43,10 +43,12 @@ void RemoveLabel(MapViewState* mv, int list, int index)
 
 // A hash of a label's kept text: equal texts have equal hashes. A rotate and an xor a
 // character keep it cheap; a collision only costs one full comparison.
+uint32_t TextHashStep(uint32_t h, uint16_t c) { return std::rotl(h, 5) ^ c; }
+
 uint32_t TextHash(const uint16_t* t)
 {
     uint32_t h = 0;
-    for (; *t; ++t) h = std::rotl(h, 5) ^ *t;
+    for (; *t; ++t) h = TextHashStep(h, *t);
     return h;
 }
 
@@ -77,6 +79,14 @@ CellSpan CellsOf(int32_t x1, int32_t y1, int32_t x2, int32_t y2)
                     CellOf(std::max(y1, y2), MD_LABEL_CELL_SHIFT_Y, MD_LABEL_GRID_ROWS)};
 }
 
+// Point label i, its hash already in textHash, heads its bucket's chain.
+void ChainHash(MdLabelIndex* ix, int i)
+{
+    const int b = HashBucket(ix->textHash[i]);
+    ix->hashNext[i] = ix->hashHead[b];
+    ix->hashHead[b] = (int16_t)i;
+}
+
 void IndexLabel(MdLabelIndex* ix, int list, int i, const PlacedLabel& l)
 {
     const CellSpan c = CellsOf(l.x1, l.y1, l.x2, l.y2);
@@ -84,11 +94,8 @@ void IndexLabel(MdLabelIndex* ix, int list, int i, const PlacedLabel& l)
         for (int col = c.c0; col <= c.c1; col++)
             ix->cells[list][row * MD_LABEL_GRID_COLS + col][i >> 6] |= 1ull << (i & 63);
     if (list == 0) {
-        const uint32_t h = TextHash(l.text);
-        const int b = HashBucket(h);
-        ix->textHash[i] = h;
-        ix->hashNext[i] = ix->hashHead[b];
-        ix->hashHead[b] = (int16_t)i;
+        ix->textHash[i] = TextHash(l.text);
+        ChainHash(ix, i);
     }
 }
 
@@ -96,11 +103,7 @@ void IndexLabel(MdLabelIndex* ix, int list, int i, const PlacedLabel& l)
 void ChainHashes(MdLabelIndex* ix)
 {
     std::fill(std::begin(ix->hashHead), std::end(ix->hashHead), (int16_t)-1);
-    for (int i = 0; i < ix->count[0]; i++) {
-        const int b = HashBucket(ix->textHash[i]);
-        ix->hashNext[i] = ix->hashHead[b];
-        ix->hashHead[b] = (int16_t)i;
-    }
+    for (int i = 0; i < ix->count[0]; i++) ChainHash(ix, i);
 }
 
 // Label i leaves the index of its list as RemoveLabel takes it out of the list: in every
@@ -381,7 +384,7 @@ PlacedLabel* qdx_md_AddPointLabel(const ViewTransform* view, int32_t sx, int32_t
     for (; n < MD_LABEL_TEXT_CHARS && text[n]; n++) {
         const uint16_t c = text[n];
         kept[n] = c;
-        hash = std::rotl(hash, 5) ^ c;
+        hash = TextHashStep(hash, c);
         w += c < 256 ? half : pixelSize;
     }
     for (; n < 40 && text[n]; n++) w += text[n] < 256 ? half : pixelSize;
