@@ -83,10 +83,17 @@ void DrawQueuedCores(int surface, const ViewTransform* v)
     MapRasterState* rs = &mv->raster;
     const int saved = rs->bandPart;
     rs->bandPart = ShadedBands(mv) ? GFX_BAND_WHOLE : GFX_BAND_CORE;
+    // Roads of one class come in runs of one pen: the pen (and in 3D its row widths) is set
+    // where it changes, nothing else between two cores touching the rasteriser's pen.
+    const MdQueuedRoad* last = nullptr;
     for (int i = 0; i < q.roadCount; i++) {
         const MdQueuedRoad& r = q.roads[q.order[i]];
-        if (v->mode == MD_VIEW_3D) qdx_gfx_BuildRowWidthTable(rs, true, v->top, v->bottom, r.width);
-        qdx_gfx_SetMapPen(rs, r.colour, r.width, r.pattern, r.outlineColour, r.outerWidth);
+        if (!last || r.colour != last->colour || r.width != last->width || r.pattern != last->pattern ||
+            r.outlineColour != last->outlineColour || r.outerWidth != last->outerWidth) {
+            if (v->mode == MD_VIEW_3D) qdx_gfx_BuildRowWidthTable(rs, true, v->top, v->bottom, r.width);
+            qdx_gfx_SetMapPen(rs, r.colour, r.width, r.pattern, r.outlineColour, r.outerWidth);
+        }
+        last = &r;
         qdx_gfx_DrawMapPolyline(rs, surface, q.points + r.first, r.count, r.oneWay);
         if (r.marks) ArrowMarks(surface, q.points + r.first, r.count, r.oneWay);
     }
