@@ -337,11 +337,35 @@ static AxisTurn AxisTurnOf(const ViewTransform* v)
     return AxisTurn{c != 0 ? c : sn, c != 0 ? c : -sn, c == 0, DivisorOf(v->unitsPerPixelX), DivisorOf(v->unitsPerPixelY)};
 }
 
+// Floor of d / u for |d| < 2^32 and u > 1, as FloorDiv gives it.
+static int64_t FloorDivAbove1(int64_t d, uint64_t uLess1, uint64_t magic)
+{
+    const int64_t s = d >> 63;
+    const uint64_t n = (uint64_t)((d ^ s) - s) + ((uint64_t)s & uLess1);
+    const int64_t q = (int64_t)(((unsigned __int128)n * magic) >> 64);
+    return (q ^ s) - s;
+}
+
 template <bool Swap, typename Put>
 static void TurnAxisPoints(const ViewTransform* v, const AxisTurn& t, const int32_t* xy, int count, int32_t originX,
                            int32_t originY, int ySign, Put put)
 {
     const int64_t cx = v->centreX, cy = v->centreY;
+    // With at least 4 units per pixel a quotient of an offset below 2^32 stays within 2^30 + 1,
+    // so from an origin within 2^30 - 2 the sum needs no clamp.
+    const int64_t originLimit = (1 << 30) - 2;
+    if (t.ux.u >= 4 && t.uy.u >= 4 && originX < originLimit && originX > -originLimit && originY < originLimit &&
+        originY > -originLimit) {
+        const int64_t kx = t.kx, ky = t.ky, ox = originX, oy = originY, sy = ySign;
+        const uint64_t uxLess1 = (uint64_t)t.ux.u - 1, uyLess1 = (uint64_t)t.uy.u - 1, mx = t.ux.magic, my = t.uy.magic;
+        for (int i = 0; i < count; i++) {
+            const int64_t qx = FloorDivAbove1(kx * ((int64_t)xy[2 * i] - cx), uxLess1, mx);
+            const int64_t qy = FloorDivAbove1(ky * ((int64_t)xy[2 * i + 1] - cy), uyLess1, my);
+            const int64_t fu = Swap ? qy : qx, fw = Swap ? qx : qy;
+            put(i, (int32_t)(ox + fu), (int32_t)(oy + sy * fw));
+        }
+        return;
+    }
     for (int i = 0; i < count; i++) {
         const int64_t qx = FloorDiv(t.kx * ((int64_t)xy[2 * i] - cx), t.ux);
         const int64_t qy = FloorDiv(t.ky * ((int64_t)xy[2 * i + 1] - cy), t.uy);
