@@ -508,13 +508,21 @@ bool qdx_md_ProjectAxisBox3D(const ViewTransform* v, int32_t minX, int32_t minY,
     // A quarter turn keeps the box a box on the ground: each ground coordinate of a corner is
     // a floored quotient (and a clamp) of one map coordinate, both monotonic, so the ground
     // box's edges are the quotients of the map box's edges.
-    const AxisTurn t = AxisTurnOf(v);
-    const int64_t qx0 = FloorDiv(t.kx * ((int64_t)minX - v->centreX), t.ux);
-    const int64_t qx1 = FloorDiv(t.kx * ((int64_t)maxX - v->centreX), t.ux);
-    const int64_t qy0 = FloorDiv(t.ky * ((int64_t)minY - v->centreY), t.uy);
-    const int64_t qy1 = FloorDiv(t.ky * ((int64_t)maxY - v->centreY), t.uy);
-    const int64_t u0 = t.swap ? qy0 : qx0, u1 = t.swap ? qy1 : qx1;
-    const int64_t w0 = t.swap ? qx0 : qy0, w1 = t.swap ? qx1 : qy1;
+    // Four quotients: plain floored divisions cost less here than forming the divisors.
+    const int64_t c = v->cosine / 1024, sn = v->sine / 1024;
+    const int64_t kx = c != 0 ? c : sn, ky = c != 0 ? c : -sn;
+    const bool swap = c == 0;
+    auto floorDiv = [](int64_t d, int64_t u) {
+        const int64_t q = d / u;
+        return q * u != d && d < 0 ? q - 1 : q;
+    };
+    const int64_t ux = v->unitsPerPixelX, uy = v->unitsPerPixelY;
+    const int64_t qx0 = floorDiv(kx * ((int64_t)minX - v->centreX), ux);
+    const int64_t qx1 = floorDiv(kx * ((int64_t)maxX - v->centreX), ux);
+    const int64_t qy0 = floorDiv(ky * ((int64_t)minY - v->centreY), uy);
+    const int64_t qy1 = floorDiv(ky * ((int64_t)maxY - v->centreY), uy);
+    const int64_t u0 = swap ? qy0 : qx0, u1 = swap ? qy1 : qx1;
+    const int64_t w0 = swap ? qx0 : qy0, w1 = swap ? qx1 : qy1;
     const int64_t gxLo = ClampToInt32(v->groundAnchorX + std::min(u0, u1));
     const int64_t gxHi = ClampToInt32(v->groundAnchorX + std::max(u0, u1));
     const int64_t gyLo = ClampToInt32(v->groundAnchorY + std::min(w0, w1));
