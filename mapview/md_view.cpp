@@ -337,11 +337,35 @@ static AxisTurn AxisTurnOf(const ViewTransform* v)
     return AxisTurn{c != 0 ? c : sn, c != 0 ? c : -sn, c == 0, DivisorOf(v->unitsPerPixelX), DivisorOf(v->unitsPerPixelY)};
 }
 
+// Floor of d / u for |d| < 2^32 and u > 1, as FloorDiv gives it.
+static int64_t FloorDivAbove1(int64_t d, uint64_t uLess1, uint64_t magic)
+{
+    const int64_t s = d >> 63;
+    const uint64_t n = (uint64_t)((d ^ s) - s) + ((uint64_t)s & uLess1);
+    const int64_t q = (int64_t)(((unsigned __int128)n * magic) >> 64);
+    return (q ^ s) - s;
+}
+
 template <bool Swap, typename Put>
 static void TurnAxisPoints(const ViewTransform* v, const AxisTurn& t, const int32_t* xy, int count, int32_t originX,
                            int32_t originY, int ySign, Put put)
 {
     const int64_t cx = v->centreX, cy = v->centreY;
+    // With at least 4 units per pixel a quotient of an offset below 2^32 stays within 2^30 + 1,
+    // so from an origin within 2^30 - 2 the sum needs no clamp.
+    const int64_t originLimit = (1 << 30) - 2;
+    if (t.ux.u >= 4 && t.uy.u >= 4 && originX < originLimit && originX > -originLimit && originY < originLimit &&
+        originY > -originLimit) {
+        const int64_t kx = t.kx, ky = t.ky, ox = originX, oy = originY, sy = ySign;
+        const uint64_t uxLess1 = (uint64_t)t.ux.u - 1, uyLess1 = (uint64_t)t.uy.u - 1, mx = t.ux.magic, my = t.uy.magic;
+        for (int i = 0; i < count; i++) {
+            const int64_t qx = FloorDivAbove1(kx * ((int64_t)xy[2 * i] - cx), uxLess1, mx);
+            const int64_t qy = FloorDivAbove1(ky * ((int64_t)xy[2 * i + 1] - cy), uyLess1, my);
+            const int64_t fu = Swap ? qy : qx, fw = Swap ? qx : qy;
+            put(i, (int32_t)(ox + fu), (int32_t)(oy + sy * fw));
+        }
+        return;
+    }
     for (int i = 0; i < count; i++) {
         const int64_t qx = FloorDiv(t.kx * ((int64_t)xy[2 * i] - cx), t.ux);
         const int64_t qy = FloorDiv(t.ky * ((int64_t)xy[2 * i + 1] - cy), t.uy);
@@ -484,13 +508,21 @@ bool qdx_md_ProjectAxisBox3D(const ViewTransform* v, int32_t minX, int32_t minY,
     // A quarter turn keeps the box a box on the ground: each ground coordinate of a corner is
     // a floored quotient (and a clamp) of one map coordinate, both monotonic, so the ground
     // box's edges are the quotients of the map box's edges.
-    const AxisTurn t = AxisTurnOf(v);
-    const int64_t qx0 = FloorDiv(t.kx * ((int64_t)minX - v->centreX), t.ux);
-    const int64_t qx1 = FloorDiv(t.kx * ((int64_t)maxX - v->centreX), t.ux);
-    const int64_t qy0 = FloorDiv(t.ky * ((int64_t)minY - v->centreY), t.uy);
-    const int64_t qy1 = FloorDiv(t.ky * ((int64_t)maxY - v->centreY), t.uy);
-    const int64_t u0 = t.swap ? qy0 : qx0, u1 = t.swap ? qy1 : qx1;
-    const int64_t w0 = t.swap ? qx0 : qy0, w1 = t.swap ? qx1 : qy1;
+    // Four quotients: plain floored divisions cost less here than forming the divisors.
+    const int64_t c = v->cosine / 1024, sn = v->sine / 1024;
+    const int64_t kx = c != 0 ? c : sn, ky = c != 0 ? c : -sn;
+    const bool swap = c == 0;
+    auto floorDiv = [](int64_t d, int64_t u) {
+        const int64_t q = d / u;
+        return q * u != d && d < 0 ? q - 1 : q;
+    };
+    const int64_t ux = v->unitsPerPixelX, uy = v->unitsPerPixelY;
+    const int64_t qx0 = floorDiv(kx * ((int64_t)minX - v->centreX), ux);
+    const int64_t qx1 = floorDiv(kx * ((int64_t)maxX - v->centreX), ux);
+    const int64_t qy0 = floorDiv(ky * ((int64_t)minY - v->centreY), uy);
+    const int64_t qy1 = floorDiv(ky * ((int64_t)maxY - v->centreY), uy);
+    const int64_t u0 = swap ? qy0 : qx0, u1 = swap ? qy1 : qx1;
+    const int64_t w0 = swap ? qx0 : qy0, w1 = swap ? qx1 : qy1;
     const int64_t gxLo = ClampToInt32(v->groundAnchorX + std::min(u0, u1));
     const int64_t gxHi = ClampToInt32(v->groundAnchorX + std::max(u0, u1));
     const int64_t gyLo = ClampToInt32(v->groundAnchorY + std::min(w0, w1));

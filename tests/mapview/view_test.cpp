@@ -391,3 +391,51 @@ TEST_F(ViewTest, ScreenBoxOfAMapBoxIn3DIsTheBoxOfItsCutRing)
                 EXPECT_GT(cut, 100) << "heading " << heading << " pitch " << pitch;
             }
 }
+
+TEST_F(ViewTest, QuarterTurnsOfManyPointsMatchTheOneByOneTurnAtEveryUnitSize)
+{
+    // One to a few units per pixel (the largest scales, where a quotient of a far point's
+    // offset may pass the coordinate range) and the usual ones, with an origin moved far off
+    // the screen, in the rotated and the 3D view.
+    for (int heading : {90, 180, 270, 0})
+        for (int32_t scale : {1, 100, 300, 500, 2500})
+            for (int32_t anchorY : {240, 30000}) {
+                ViewportRecord vp = qdx_md_MakeViewportRecord(0, 0, 799, 479, 400, anchorY);
+                for (int is3D : {0, 1}) {
+                    if (!is3D && heading == 0) continue;
+                    ViewTransform v;
+                    qdx_md_SetupView(kMonacoX, kMonacoY, &vp, scale, heading, is3D, 32, &v, nullptr);
+                    if (is3D) v.groundAnchorY += anchorY == 240 ? 0 : (15 << 27);
+                    std::vector<int32_t> xy;
+                    for (int32_t d : {0, 1, -1, 7, -7, 1000, -1000, 1 << 20, -(1 << 20)}) {
+                        xy.push_back(kMonacoX + d);
+                        xy.push_back(kMonacoY - 3 * d);
+                    }
+                    for (int32_t far : {INT32_MAX, -INT32_MAX}) {
+                        xy.push_back(far);
+                        xy.push_back(-far);
+                        xy.push_back(far);
+                        xy.push_back(far);
+                    }
+                    const int n = (int)xy.size() / 2;
+                    std::vector<int32_t> ground(2 * n);
+                    std::vector<GfxPoint> screen(n);
+                    if (is3D)
+                        qdx_md_RotatePoints(&v, xy.data(), n, ground.data());
+                    else
+                        qdx_md_ProjectFlatPoints(&v, xy.data(), n, screen.data());
+                    for (int i = 0; i < n; i++) {
+                        int32_t px, py;
+                        if (is3D) {
+                            qdx_md_RotatePoint(&v, xy[2 * i], xy[2 * i + 1], &px, &py);
+                            ASSERT_EQ(ground[2 * i], px) << "heading " << heading << " scale " << scale << " point " << i;
+                            ASSERT_EQ(ground[2 * i + 1], py) << "heading " << heading << " scale " << scale << " point " << i;
+                        } else {
+                            qdx_md_WorldToScreen(&v, xy[2 * i], xy[2 * i + 1], &px, &py);
+                            ASSERT_EQ(screen[i].x, px) << "heading " << heading << " scale " << scale << " point " << i;
+                            ASSERT_EQ(screen[i].y, py) << "heading " << heading << " scale " << scale << " point " << i;
+                        }
+                    }
+                }
+            }
+}
