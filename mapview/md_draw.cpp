@@ -281,6 +281,7 @@ void qdx_md_RectToView(const ViewTransform* v, int32_t minX, int32_t minY, int32
     GfxPoint pts[16];
     int n = 0;
     if (v->mode == MD_VIEW_3D) {
+        if (qdx_md_ProjectAxisBox3D(v, minX, minY, maxX, maxY, out)) return;
         int32_t g[10], sizes[4];
         qdx_md_RotatePoints(v, ring, 4, g);
         g[8] = g[0];

@@ -112,7 +112,7 @@ void qdx_scr_DrawNextRoadPicture(int32_t directionCode);
 // The name of the next-road line: the road after the event, or the route point reached.
 void qdx_scr_NextRoadName(const struct Maneuver& m, uint16_t* out, size_t units);
 // Draws a name in a box at the largest text size up to `kind` that shows it whole; a name
-// that fits none is cut to its main part and then at the box's edge.
+// that fits none is cut to its main part and then, marked with "..", at the box's edge.
 void qdx_scr_DrawFittedText(int flags, int x1, int y1, int x2, int y2, const uint16_t* text, int32_t colour, int kind,
                             int surface);
 

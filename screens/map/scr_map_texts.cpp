@@ -166,7 +166,8 @@ void qdx_scr_DrawFittedText(int flags, int x1, int y1, int x2, int y2, const uin
 {
     if (!text || !text[0]) return;
     auto fits = [&](const uint16_t* t, int k) {
-        return qdx_hmi_HalfWidthUnits(t) <= qdx_hmi_UnitsPerLine(x2 - x1 + 1, qdx_hmi_FontSizeForKind(k));
+        // The line the drawing below takes (qdx_hmi_DrawTextInRect measures x2 - x1).
+        return qdx_hmi_HalfWidthUnits(t) <= qdx_hmi_UnitsPerLine(x2 - x1, qdx_hmi_FontSizeForKind(k));
     };
     for (int k = kind; k >= 1; --k)
         if (fits(text, k)) {
@@ -185,6 +186,19 @@ void qdx_scr_DrawFittedText(int flags, int x1, int y1, int x2, int y2, const uin
     }
     int k = kind;
     while (k > 1 && !fits(cut, k)) --k;
+    // Still too long: the head that fits and "..", so that a cut name never reads as another
+    // whole one ("Avenue Albert I" for "Avenue Albert II").
+    int units = qdx_hmi_UnitsPerLine(x2 - x1, qdx_hmi_FontSizeForKind(k));
+    if (qdx_hmi_HalfWidthUnits(cut) > units && units > 2) {
+        uint16_t head[GD_TEXT_CHARS + 3] = {};
+        qdx_hmi_CutLine(cut, head, units - 2, 0);
+        size_t n = 0;
+        while (head[n]) n++;
+        while (n > 0 && head[n - 1] == ' ') head[--n] = 0;
+        head[n] = '.', head[n + 1] = '.', head[n + 2] = 0;
+        qdx_hmi_DrawTextInRect(flags, x1, y1, x2, y2, head, colour, -1, k, surface);
+        return;
+    }
     qdx_hmi_DrawTextInRect(flags, x1, y1, x2, y2, cut, colour, -1, k, surface);
 }
 

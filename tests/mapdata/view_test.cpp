@@ -10,6 +10,7 @@
 #include "base/qdx_bytes.h"
 #include "mapdata/geo.h"
 #include "mapdata/mdb.h"
+#include "mapdata/mdb_blocks.h"
 #include "mapdata/mdb_format.h"
 #include "tests/mapdata/map_fixture.h"
 #include "tests/mapdata/store_helpers.h"
@@ -36,6 +37,7 @@ std::vector<uint8_t> layerBlock(TileId tile, bool topology)
     qdx_core_PutLeU16(p + MDB_BLK_ITEM_COUNT, 3);
     qdx_core_PutLeU16(p + MDB_BLK_SECOND_COUNT, 9);
     qdx_core_PutLeU16(p + MDB_BLK_DIR_OFFSET, 160);
+    qdx_core_PutLeU16(p + MDB_BH_DIR_COUNT, 3);
     if (topology) {
         p[MDB_BLK_HAS_TOPOLOGY] = 1;
         qdx_core_PutLeS32(p + MDB_BLK_TOPOLOGY, 120);
@@ -79,6 +81,7 @@ std::vector<uint8_t> runOffBlock(TileId tile)
     qdx_core_PutLeS32(p + MDB_BLK_POINTS_OFFSET, 188);
     qdx_core_PutLeU16(p + MDB_BLK_ITEM_COUNT, 2);
     qdx_core_PutLeU16(p + MDB_BLK_DIR_OFFSET, 52);
+    qdx_core_PutLeU16(p + MDB_BH_DIR_COUNT, 2);
     qdx_core_PutLeU32(p + 52, 100);       // item 0: kind 1, two parts
     qdx_core_PutLeU16(p + 56, 1);
     qdx_core_PutLeU32(p + 60, 2);

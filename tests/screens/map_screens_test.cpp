@@ -179,6 +179,49 @@ TEST(MapTexts, TheFooterNoticeIsDrawnWholeAndClearOfTheButtons)
     qdx_hmi_SetWidgetPort(keptPort);
 }
 
+// The next-road line and the guidance rows fit a name into a fixed box: whole at a smaller
+// size when one holds it, else its main part, and a name cut at the box's edge is marked so
+// that it never reads as another whole name ("Avenue Albert I" for "Avenue Albert II").
+TEST(MapTexts, ANameTooLongForItsBoxIsCutWithAMark)
+{
+    static std::vector<std::pair<std::u16string, int>> drawn;
+    HmiWidgetPort port = *qdx_hmi_DrawingLayerPort();
+    port.drawText = [](int, int, const uint16_t* t, int32_t, int32_t, int size, int) {
+        drawn.push_back({std::u16string(reinterpret_cast<const char16_t*>(t)), size});
+    };
+    const HmiWidgetPort* keptPort = qdx_hmi_Widgets()->port;
+    qdx_hmi_SetWidgetPort(&port);
+    const HmiWidgetConfig kept = qdx_hmi_Widgets()->config;
+    HmiWidgetConfig cfg = kept;
+    cfg.deviceType = 5;  // 800 x 480: 28-pixel text, 24 pixels at the smallest size
+    qdx_hmi_SetWidgetConfig(&cfg);
+    struct Case {
+        const char16_t* name;
+        const char16_t* shown;
+        int size;  // the size argument handed to the drawing port
+    } cases[] = {
+        {u"Rue Bosio", u"Rue Bosio", 20},
+        {u"Avenue Albert", u"Avenue Albert", 10},  // 13 units: the large size's line holds 12
+        {u"Avenue Albert II", u"Avenue Albert..", 10},  // 16 units where the box holds 15
+        {u"Avenue de Monte-Carl", u"Avenue de Mon..", 10},
+        {u"Avenue de la Costa", u"Avenue de la..", 10},  // no blank before the mark
+        {u"Boulevard(Charles III)", u"Boulevard", 20},  // the main part fits whole
+        {u"大道北段东侧", u"大道北段东侧", 20},
+        {u"大道北段东侧路", u"大道北段东侧路", 10},
+        {u"摩纳哥公国蒙特卡洛区大道", u"摩纳哥公国蒙..", 10},
+    };
+    for (const Case& c : cases) {
+        drawn.clear();
+        qdx_scr_DrawFittedText(TEXT_CENTRE_H | TEXT_CENTRE_V, 340, 15, 539, 42, reinterpret_cast<const uint16_t*>(c.name),
+                               0, 3, 0);
+        ASSERT_EQ(drawn.size(), 1u) << narrow(reinterpret_cast<const uint16_t*>(c.name));
+        EXPECT_EQ(drawn[0].first, c.shown) << narrow(reinterpret_cast<const uint16_t*>(c.name));
+        EXPECT_EQ(drawn[0].second, c.size) << narrow(reinterpret_cast<const uint16_t*>(c.name));
+    }
+    qdx_hmi_SetWidgetConfig(&kept);
+    qdx_hmi_SetWidgetPort(keptPort);
+}
+
 TEST(MapButtons, VolumeStepsStopAtTheEnds)
 {
     EXPECT_EQ(qdx_scr_StepVolume(60000, 1), 65535);

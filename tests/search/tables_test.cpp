@@ -93,6 +93,32 @@ TEST(SearchTables, DistrictsTreeAncestorsCentresAndPoints)
     }
 }
 
+// The screens show a district's name up to its first blank; the names of an extract's
+// districts ("La Condamine", "Les Moneghetti") must reach them whole, with blanks that draw.
+TEST(SearchTables, DistrictNamesWithBlanksShowWholeUpToTheFirstBlank)
+{
+    const std::vector<ScCode> input = {{10000, 0, 0, u"全国", "", {-1, -1}, 0, 0, {}},
+                                       {990000, 10000, 1, u"摩纳哥", "", {1, 1}, 0, 0, {}},
+                                       {990100, 990000, 2, u"La Condamine", "", {1, 1}, 0, 0, {}},
+                                       {990200, 990000, 2, u"Les  Moneghetti ", "", {1, 1}, 0, 0, {}}};
+    std::vector<uint8_t> table;
+    std::string error;
+    ASSERT_EQ(0, qdx_sc_EncodeCodeTable(input, true, &table, &error)) << error;
+    auto shown = [&](size_t record) {
+        const uint8_t* r = table.data() + SCH_CODE_HEADER_SIZE + record * SCH_CODE_RECORD_SIZE;
+        std::u16string name;
+        for (size_t i = 0; i < 32; ++i) {
+            char16_t c = (char16_t)qdx_core_GetLeU16(r + SCH_CR_NAME + 2 * i);
+            if (c == 0 || c == u' ') break;
+            name += c;
+        }
+        return name;
+    };
+    EXPECT_EQ(u"摩纳哥", shown(1));
+    EXPECT_EQ(u"La\u00A0Condamine", shown(2));
+    EXPECT_EQ(u"Les\u00A0\u00A0Moneghetti\u00A0", shown(3));
+}
+
 TEST(SearchTables, DamagedTablesAnswerWithoutReadingPastThem)
 {
     // A district index that claims more records than the file holds, and a category table

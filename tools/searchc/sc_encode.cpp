@@ -449,6 +449,10 @@ int qdx_sc_EncodeCodeTable(const std::vector<ScCode>& input, bool districtFile, 
         qdx_core_PutLeS32(r + SCH_CR_CODE, c.code);
         qdx_core_PutLeS32(r + SCH_CR_PARENT, c.parent);
         std::u16string name = cut(c.name, 31);
+        // Every reader shows a district's name only up to its first blank (the place it
+        // would keep a parent's name after), so a name that holds blanks of its own, such
+        // as "La Condamine", keeps them as no-break spaces, which draw as blanks.
+        if (districtFile) std::replace(name.begin(), name.end(), u' ', u'\u00A0');
         for (size_t i = 0; i < name.size(); i++) qdx_core_PutLeU16(r + SCH_CR_NAME + 2 * i, (uint16_t)name[i]);
         r[SCH_CR_LEVEL] = c.level;
         auto fc = firstChild.find(c.code);
