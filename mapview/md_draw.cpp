@@ -266,9 +266,11 @@ int qdx_md_ProjectIfVisible(const ViewTransform* v, int32_t x, int32_t y, int32_
 {
     if (!v || !qdx_md_RectsMeet(x, y, x, y, v->geoMinX, v->geoMinY, v->geoMaxX, v->geoMaxY)) return 0;
     if (v->mode == MD_VIEW_3D) {
+        // The ground point that decides visibility is the one the perspective takes.
         int32_t gx, gy;
         qdx_md_RotatePoint(v, x, y, &gx, &gy);
         if (gx < v->farLeftX || gx > v->farRightX || gy < v->nearRow || gy > v->farRow) return 0;
+        return qdx_md_ProjectPerspective(v, gx, gy, sx, sy) == 0 ? 1 : 0;
     }
     return qdx_md_WorldToScreen(v, x, y, sx, sy) == 0 ? 1 : 0;
 }

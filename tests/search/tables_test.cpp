@@ -2,6 +2,11 @@
 // over the tiles' point-of-interest and warning layers, on the Chinese fixture.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <string>
+
 #include "base/qdx_bytes.h"
 #include "search/sch_format.h"
 #include "tests/search/search_fixture.h"
@@ -117,6 +122,35 @@ TEST(SearchTables, DistrictNamesWithBlanksShowWholeUpToTheFirstBlank)
     EXPECT_EQ(u"摩纳哥", shown(1));
     EXPECT_EQ(u"La\u00A0Condamine", shown(2));
     EXPECT_EQ(u"Les\u00A0\u00A0Moneghetti\u00A0", shown(3));
+}
+
+// The quick nearby page searches fixed category codes; the caption our resource builder
+// draws on each button must name what that code finds in the category table the map data
+// carries (its own name or its group's), so that "加油站" lists fuel stations.
+TEST(SearchTables, QuickNearbyCaptionsNameTheCategoryTheirButtonSearches)
+{
+    std::map<int, std::string> captions;
+    std::ifstream in(std::string(QDX_SOURCE_DIR) + "/data/resbuild/pictures.txt");
+    ASSERT_TRUE(in.good());
+    for (std::string line; std::getline(in, line);) {
+        size_t at = line.find(" label=");
+        if (!line.empty() && line[0] >= '0' && line[0] <= '9' && at != std::string::npos)
+            captions[std::atoi(line.c_str())] = line.substr(at + 7);
+    }
+    std::map<int32_t, std::pair<int32_t, std::string>> table;  // code -> parent, name
+    for (const ScCode& c : qdx_sc_CategoryTable()) table[c.code] = {c.parent, qdx_sc_Utf8(c.name)};
+    // The first picture of each button's family and the code the button searches (2407: the
+    // toilet search of the second search mode).
+    const std::pair<int, int32_t> buttons[] = {{424, 1920}, {428, 1921}, {432, 1101}, {436, 2407},
+                                               {440, 1201}, {444, 1401}, {448, 2101}};
+    for (const auto& [picture, code] : buttons) {
+        SCOPED_TRACE(picture);
+        ASSERT_TRUE(table.count(code)) << code;
+        const std::string& caption = captions[picture];
+        const auto& [parent, name] = table[code];
+        EXPECT_TRUE(caption == name || (table.count(parent) && caption == table[parent].second))
+            << "caption " << caption << " for " << code << " " << name;
+    }
 }
 
 TEST(SearchTables, DamagedTablesAnswerWithoutReadingPastThem)
