@@ -305,15 +305,12 @@ struct FixedDivisor {
 static FixedDivisor DivisorOf(int64_t u) { return FixedDivisor{u, u > 1 ? UINT64_MAX / (uint64_t)u + 1 : 0}; }
 
 // Floor of d / u for |d| < 2^32, as the truncating division of the offset lowered west and
-// south gives it. Without branches on the sign: the points of a part lie on both sides of
-// the centre as often as not.
+// south gives it.
 static int64_t FloorDiv(int64_t d, const FixedDivisor& f)
 {
     if (f.u == 1) return d;
-    const int64_t s = d >> 63;  // 0, or all ones for a negative offset
-    const uint64_t n = (uint64_t)((d ^ s) - s) + ((uint64_t)s & (uint64_t)(f.u - 1));
-    const int64_t q = (int64_t)(((unsigned __int128)n * f.magic) >> 64);
-    return (q ^ s) - s;
+    auto quotient = [&f](uint64_t n) { return (int64_t)(((unsigned __int128)n * f.magic) >> 64); };
+    return d >= 0 ? quotient((uint64_t)d) : -quotient((uint64_t)(-d + f.u - 1));
 }
 
 // The headings along the axes turn offsets by quarter turns: cosine and sine are 0 or +-1024.
@@ -337,7 +334,8 @@ static AxisTurn AxisTurnOf(const ViewTransform* v)
     return AxisTurn{c != 0 ? c : sn, c != 0 ? c : -sn, c == 0, DivisorOf(v->unitsPerPixelX), DivisorOf(v->unitsPerPixelY)};
 }
 
-// Floor of d / u for |d| < 2^32 and u > 1, as FloorDiv gives it.
+// Floor of d / u for |d| < 2^32 and u > 1, as FloorDiv gives it, without branches on the
+// sign: a turned part's points lie on both sides of the centre as often as not.
 static int64_t FloorDivAbove1(int64_t d, uint64_t uLess1, uint64_t magic)
 {
     const int64_t s = d >> 63;
