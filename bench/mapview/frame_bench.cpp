@@ -108,12 +108,12 @@ World& TheWorld()
     return w;
 }
 
-MapViewport SetUpCase(World& w, int32_t scale, bool is3D, bool labels)
+MapViewport SetUpCase(World& w, int32_t scale, bool is3D, bool labels, int16_t heading = 0)
 {
     w.options.roadNames = labels ? 1 : 0;
     w.options.pointSwitch = labels ? 0 : 1;
     qdx_md_Set3DMode(is3D ? 1 : 0, 32);
-    return MapViewport{0, 0, kW - 1, kH - 1, kW / 2, is3D ? kH * 3 / 4 : kH / 2, scale, 0, 1};
+    return MapViewport{0, 0, kW - 1, kH - 1, kW / 2, is3D ? kH * 3 / 4 : kH / 2, scale, heading, 1};
 }
 
 const int32_t kCases[12][3] = {{2500, 0, 1},  {2500, 0, 0},  {10000, 0, 1}, {10000, 0, 0},
@@ -148,7 +148,9 @@ void DumpFrames(World& w, const char* folder)
     }
 }
 
-// range(0): scale, range(1): 1 for 3D, range(2): 1 with labels.
+// range(0): scale, range(1): 1 for 3D, range(2): 1 with labels, range(3): heading in degrees.
+// Heading 0 keeps the view's quarter-turn shortcuts; a driven heading-up or 3D view mostly runs
+// at other headings, so a few cases at 30 degrees show that cost too.
 void BM_FrameRender(benchmark::State& state)
 {
     World& w = TheWorld();
@@ -157,7 +159,7 @@ void BM_FrameRender(benchmark::State& state)
         return;
     }
     bool is3D = state.range(1) != 0;
-    MapViewport vp = SetUpCase(w, (int32_t)state.range(0), is3D, state.range(2) != 0);
+    MapViewport vp = SetUpCase(w, (int32_t)state.range(0), is3D, state.range(2) != 0, (int16_t)state.range(3));
     using Clock = std::chrono::steady_clock;
     const auto t0 = Clock::now();
     for (auto _ : state) {
@@ -170,13 +172,15 @@ void BM_FrameRender(benchmark::State& state)
     state.counters["fills"] = w.screenFillNs > 0 ? frameNs / w.screenFillNs : 0;
 }
 BENCHMARK(BM_FrameRender)
-    ->ArgNames({"scale", "3d", "labels"})
-    ->Args({2500, 0, 1})->Args({2500, 0, 0})
-    ->Args({10000, 0, 1})->Args({10000, 0, 0})
-    ->Args({50000, 0, 1})->Args({50000, 0, 0})
-    ->Args({2500, 1, 1})->Args({2500, 1, 0})
-    ->Args({10000, 1, 1})->Args({10000, 1, 0})
-    ->Args({50000, 1, 1})->Args({50000, 1, 0})
+    ->ArgNames({"scale", "3d", "labels", "heading"})
+    ->Args({2500, 0, 1, 0})->Args({2500, 0, 0, 0})
+    ->Args({10000, 0, 1, 0})->Args({10000, 0, 0, 0})
+    ->Args({50000, 0, 1, 0})->Args({50000, 0, 0, 0})
+    ->Args({2500, 1, 1, 0})->Args({2500, 1, 0, 0})
+    ->Args({10000, 1, 1, 0})->Args({10000, 1, 0, 0})
+    ->Args({50000, 1, 1, 0})->Args({50000, 1, 0, 0})
+    ->Args({10000, 0, 1, 30})
+    ->Args({2500, 1, 1, 30})->Args({10000, 1, 1, 30})->Args({50000, 1, 1, 30})
     ->Unit(benchmark::kMillisecond);
 
 // Filling the whole double-size render surface once: the floor a frame cannot go below.
