@@ -111,6 +111,20 @@ bool knobPlace(const VolumeBarArea& g, int32_t volume, KnobPlace* k)
     return true;
 }
 
+// The loudspeaker's band at the foot of a bar (inclusive): the bar's width across and the
+// sound-on picture's height up, no more than the bar's. Both pictures stand at its top,
+// centred across it, and a tap in it toggles mute, so the picture drawn and the place that
+// answers the tap are one rectangle.
+struct SpeakerBand {
+    int16_t left, top, right, bottom;
+};
+SpeakerBand speakerBand(const VolumeBarArea& bar)
+{
+    const SkinPicture* on = picture(PIC_SPEAKER_ON);
+    int h = std::min(on ? (int)on->height : 20, bar.bottom - bar.top + 1);
+    return SpeakerBand{bar.left, (int16_t)(bar.bottom - h + 1), (int16_t)(bar.left + bar.width - 1), bar.bottom};
+}
+
 void saveSoundRecord()
 {
     if (ParamFiles* pf = qdx_hmi_ParamFilesOfRun(); pf && pf->params) qdx_hmi_SaveParams(pf, PARAMS_PART_RECORD);
@@ -220,23 +234,17 @@ VolumeBarArea qdx_hmi_VolumeBarGeometry()
 {
     const VolumeBarArea& set = Draw().volumeBar;
     if (set.bottom > set.top) return set;
-    // Where the layout puts the bar; the mute area is the band of the loudspeaker at its
-    // foot, the bar's width across and the sound-on picture's height up (the muted picture
-    // stands in the same place).
+    // Where the layout puts the bar; the mute area is the band of the loudspeaker at its foot.
     VolumeBarArea g{};
     const SkinPicture* bar = picture(PIC_VOLUME_BAR);
-    const SkinPicture* speaker = picture(PIC_SPEAKER_ON);
     const MainMapGeometry& at = qdx_lay_Store()->mainMap;
     int bw = bar ? bar->width : 40, bh = bar ? bar->height : 160;
-    int sh = std::min(speaker ? (int)speaker->height : 20, bh);
     g.left = at.volumeBarX;
     g.width = (int16_t)bw;
     g.top = at.volumeBarY;
     g.bottom = (int16_t)(g.top + bh - 1);
-    g.muteLeft = g.left;
-    g.muteTop = (int16_t)(g.bottom - sh + 1);
-    g.muteRight = (int16_t)(g.left + bw - 1);
-    g.muteBottom = g.bottom;
+    SpeakerBand band = speakerBand(g);
+    g.muteLeft = band.left, g.muteTop = band.top, g.muteRight = band.right, g.muteBottom = band.bottom;
     return g;
 }
 
@@ -285,11 +293,10 @@ void qdx_hmi_DrawMapStatus(int32_t, int32_t argument, uint32_t flags)
     const NaviParamRecord* params = qdx_hmi_GetParamRecord();
     KnobPlace k{};
     if (knobPlace(g, params ? params->volume : 0, &k)) drawPicture(picture(PIC_VOLUME_KNOB), k.x, k.y, surface);
-    // The loudspeaker at the foot says whether the sound is on; both pictures stand by the
-    // sound-on picture's height, centred across the bar.
+    // The loudspeaker at the foot says whether the sound is on, in the band a tap toggles.
     const SkinPicture* speaker = picture(params && params->muted ? PIC_SPEAKER_MUTED : PIC_SPEAKER_ON);
-    const SkinPicture* on = picture(PIC_SPEAKER_ON);
-    if (speaker && on) drawPicture(speaker, g.left + (g.width - speaker->width) / 2, g.bottom + 1 - on->height, surface);
+    SpeakerBand band = speakerBand(g);
+    if (speaker) drawPicture(speaker, band.left + (band.right - band.left + 1 - speaker->width) / 2, band.top, surface);
 }
 
 bool qdx_hmi_HandleMapHotAreas(const InputEvent* event)

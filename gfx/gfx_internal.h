@@ -23,6 +23,14 @@ inline uint16_t* gfx_Row(const RasterView* v, int y)
 
 inline bool gfx_ValidId(int id) { return id >= 0 && id < QDX_GFX_SURFACES; }
 
+// A COLORREF (0x00BBGGRR) as RGB565 (qdx_gfx_KeyColour565), inline for the map pens, which
+// convert two palette entries for every road.
+inline uint16_t gfx_Colour565(uint32_t c)
+{
+    const uint32_t r = c & 0xFF, g = (c >> 8) & 0xFF, b = (c >> 16) & 0xFF;
+    return (uint16_t)(((r >> 3) << 11) | ((g >> 2) << 5) | (b >> 3));
+}
+
 // Packed RGB565 arithmetic of the blits: red and blue stay in the low half, green moves up.
 inline uint32_t gfx_Widen(uint16_t v) { return ((uint32_t)v | ((uint32_t)v << 16)) & 0x07E0F81Fu; }
 inline uint16_t gfx_Narrow(uint32_t w) { return (uint16_t)((w | (w >> 16)) & 0xFFFFu); }

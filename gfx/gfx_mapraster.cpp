@@ -62,7 +62,7 @@ static_assert(HalfIsTheEvenBlend(), "the packed halving must equal the even blen
 uint16_t Palette(const MapRasterState* s, int index)
 {
     if (!s->palette || index < 0 || index >= s->paletteCount) return 0;
-    return qdx_gfx_KeyColour565(s->palette[index]);
+    return gfx_Colour565(s->palette[index]);
 }
 
 // The mark is the pen with its lowest green bit flipped: one step of green, which no eye

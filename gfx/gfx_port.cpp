@@ -74,11 +74,7 @@ uint16_t qdx_gfx_DrawColour565(uint32_t c)
     return (uint16_t)(((r >> 3) << 11) | ((g >> 3) << 6) | (b >> 3));
 }
 
-uint16_t qdx_gfx_KeyColour565(uint32_t c)
-{
-    uint32_t r = c & 0xFF, g = (c >> 8) & 0xFF, b = (c >> 16) & 0xFF;
-    return (uint16_t)(((r >> 3) << 11) | ((g >> 2) << 5) | (b >> 3));
-}
+uint16_t qdx_gfx_KeyColour565(uint32_t c) { return gfx_Colour565(c); }
 
 void qdx_gfx_WidenRgb565(const uint16_t* src, int count, uint8_t* bgr)
 {

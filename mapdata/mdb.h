@@ -304,7 +304,8 @@ struct TileLayerView {
     uint32_t length;
     int32_t x0, y0, x1, y1;  // the tile's rectangle, then the block header's own
     int32_t xUnit, yUnit;
-    uint16_t itemCount;
+    uint16_t itemCount;   // the header's item count (a road block's road records)
+    uint16_t groupCount;  // the item directory's entries, which the item cursor runs over
     uint16_t secondCount;
     uint16_t nodeCount, linkCount, extraCount, extraCount2;
     uint8_t topoFlags;
@@ -339,6 +340,7 @@ struct TileLayerView {
 // never move in the arena, so the three blocks of kind 5 stay valid together.
 int32_t qdx_mdb_LockTileLayer(MapDataStore* store, TileId tile, int32_t kind, TileLayerView* view);
 void qdx_mdb_ReleaseTileLayer(MapDataStore* store, TileLayerView* view);
+// The items of the view's directory (qdx_mdb_LayerItemAt takes 0 .. count - 1).
 int32_t qdx_mdb_LayerItemCount(const TileLayerView* view, int32_t* count);
 int32_t qdx_mdb_LayerItemAt(int32_t index, TileLayerView* view);
 const uint8_t* qdx_mdb_LayerNextPart(TileLayerView* view);

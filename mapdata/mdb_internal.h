@@ -44,7 +44,7 @@ int32_t qdx_mdb_CacheGetBlockLocked(MapDataStore* store, TileId tile, int32_t ty
 // item (qdx_mdb_LayerNextPart), inline for the walks that step through every part of a tile.
 inline int32_t qdx_mdb_SelectItem(int32_t index, TileLayerView* v)
 {
-    if (!v || !v->block || !v->itemDir || index < 0 || index >= v->itemCount) return MDB_ERR_BAD_ARG;
+    if (!v || !v->block || !v->itemDir || index < 0 || index >= v->groupCount) return MDB_ERR_BAD_ARG;
     uint64_t at = (uint64_t)(v->itemDir - v->block) + (uint64_t)index * MDB_ITEM_DIR_ENTRY;
     if (at + MDB_ITEM_DIR_ENTRY > v->length) return MDB_ERR_BAD_ARG;
     const uint8_t* e = v->block + at;

@@ -67,13 +67,57 @@ Box DecodeBox(const Unpacker& u, const uint8_t* p)
 void CopyName(const uint8_t* t, int chars, MdbPartBuffers* b, MdbLayerPart* o)
 {
     if (chars > MDB_PART_NAME_CHARS) chars = MDB_PART_NAME_CHARS;
-    // The stored characters are little-endian UTF-16: a little-endian host takes them as they are.
-    if constexpr (std::endian::native == std::endian::little)
-        std::memcpy(b->name, t, 2 * (size_t)chars);
-    else
+    // The stored characters are little-endian UTF-16: a little-endian host takes them as they
+    // are, eight at a time and then one by one (a copy of a length known only here would be
+    // a string instruction whose start-up costs more than a short name).
+    if constexpr (std::endian::native == std::endian::little) {
+        uint8_t* to = reinterpret_cast<uint8_t*>(b->name);
+        int i = 0;
+        for (; i + 8 <= chars; i += 8) std::memcpy(to + 2 * i, t + 2 * i, 16);
+        for (; i < chars; i++) std::memcpy(to + 2 * i, t + 2 * i, 2);
+    } else {
         for (int i = 0; i < chars; i++) b->name[i] = qdx_core_GetLeU16(t + 2 * i);
+    }
     b->name[chars] = 0;
     o->name = b->name;
+}
+
+// The least packed value of an axis that unpacks to at least bound (65536 when none does),
+// or the greatest that unpacks to at most bound (-1 when none does), on an axis whose
+// unpacking never decreases.
+int32_t FirstPackedAtLeast(int32_t origin, int32_t far, int32_t unit, int32_t shift, int32_t bound)
+{
+    int32_t lo = 0, hi = 65536;
+    while (lo < hi) {
+        const int32_t mid = (lo + hi) / 2;
+        if (qdx_mdb_UnpackCoord(origin, far, unit, shift, (uint16_t)mid) >= bound)
+            hi = mid;
+        else
+            lo = mid + 1;
+    }
+    return lo;
+}
+
+int32_t LastPackedAtMost(int32_t origin, int32_t far, int32_t unit, int32_t shift, int32_t bound)
+{
+    int32_t lo = 0, hi = 65536;  // the least value above bound
+    while (lo < hi) {
+        const int32_t mid = (lo + hi) / 2;
+        if (qdx_mdb_UnpackCoord(origin, far, unit, shift, (uint16_t)mid) > bound)
+            hi = mid;
+        else
+            lo = mid + 1;
+    }
+    return lo - 1;
+}
+
+// Packed values unpack in their order when the unit is not negative, the shift is one the
+// product can take and the last inside value neither wraps nor passes the far edge's.
+bool UnpacksInOrder(int32_t origin, int32_t far, int32_t unit, int32_t shift)
+{
+    if (unit < 0 || shift < 0 || shift >= 63) return false;
+    const int64_t last = (int64_t)origin + (((int64_t)(MDB_PACK_FAR_EDGE - 1) * unit) >> shift);
+    return last <= INT32_MAX && last <= far;
 }
 
 // What stays the same over the walk of one tile's layer.
@@ -81,15 +125,44 @@ struct Walk {
     const TileLayerView* v;
     Unpacker u;
     GeoRect keep;  // the whole plane when every part is wanted
+    // The keep rectangle as packed values of this block, so that a stored box is tested
+    // before it is unpacked, which a part passed over then never is. Exact only where the
+    // packing unpacks in order (any block the map compiler wrote); a damaged block header
+    // leaves the test to the unpacked box.
+    bool packedExact;
+    int32_t xFirst, xLast, yFirst, yLast;
 
     Walk(const TileLayerView* view, const GeoRect* k)
-        : v(view), u(view), keep(k ? *k : GeoRect{INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX})
+        : v(view), u(view), keep(k ? *k : GeoRect{INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX}),
+          packedExact(UnpacksInOrder(u.x0, u.x1, u.xUnit, u.shift) && UnpacksInOrder(u.y0, u.y1, u.yUnit, u.shift)),
+          xFirst(0), xLast(MDB_PACK_FAR_EDGE), yFirst(0), yLast(MDB_PACK_FAR_EDGE)
     {
+        if (!packedExact || !k) return;
+        xFirst = FirstPackedAtLeast(u.x0, u.x1, u.xUnit, u.shift, keep.xMin);
+        xLast = LastPackedAtMost(u.x0, u.x1, u.xUnit, u.shift, keep.xMax);
+        yFirst = FirstPackedAtLeast(u.y0, u.y1, u.yUnit, u.shift, keep.yMin);
+        yLast = LastPackedAtMost(u.y0, u.y1, u.yUnit, u.shift, keep.yMax);
     }
     // The same test as the drawer's (both bounds inside, so an inverted box behaves alike).
     bool Misses(const Box& b) const
     {
         return b.maxX < keep.xMin || keep.xMax < b.minX || b.maxY < keep.yMin || keep.yMax < b.minY;
+    }
+    // The test of a stored box (packed minimum and maximum corners; the same place for a
+    // point), which unpacks it into *box only when it meets the rectangle.
+    bool MissesStored(const uint8_t* minCorner, const uint8_t* maxCorner, Box* box) const
+    {
+        if (packedExact) {
+            if (qdx_core_GetLeU16(maxCorner) < xFirst || qdx_core_GetLeU16(minCorner) > xLast ||
+                qdx_core_GetLeU16(maxCorner + 2) < yFirst || qdx_core_GetLeU16(minCorner + 2) > yLast)
+                return true;
+            u.Point(minCorner, &box->minX, &box->minY);
+            u.Point(maxCorner, &box->maxX, &box->maxY);
+            return false;
+        }
+        u.Point(minCorner, &box->minX, &box->minY);
+        u.Point(maxCorner, &box->maxX, &box->maxY);
+        return Misses(*box);
     }
 };
 
@@ -132,12 +205,12 @@ template <uint16_t Kind>
     case MDB_KIND_LINE: {
         if (!Fits(v, part, MDB_AP_HEADER_BYTES)) return Decoded::kStop;
         int n = qdx_core_GetLeU16(part + MDB_AP_COUNT);
-        Box box = DecodeBox(w.u, part + MDB_AP_BBOX);
         // A part longer than the maximum goes out without points; the drawer refuses it with
         // its own code.
         bool points = n <= MDB_MAX_PART_POINTS;
         if (points && !Fits(v, part + MDB_AP_POINTS, 4ull * n)) return Decoded::kStop;
-        if (w.Misses(box)) return Decoded::kPassOver;
+        Box box;
+        if (w.MissesStored(part + MDB_AP_BBOX, part + MDB_AP_BBOX + 4, &box)) return Decoded::kPassOver;
         Begin(v, part, box, n, o);
         if (points) DecodePoints(w.u, part + MDB_AP_POINTS, n, b, o);
         return Decoded::kVisit;
@@ -147,9 +220,7 @@ template <uint16_t Kind>
         int bytes = qdx_core_GetLeU16(part + MDB_NP_NAME_BYTES);
         if (!Fits(v, part + MDB_NP_NAME, (uint64_t)bytes)) return Decoded::kStop;
         Box box;
-        w.u.Point(part + MDB_NP_POS, &box.minX, &box.minY);
-        box.maxX = box.minX, box.maxY = box.minY;
-        if (w.Misses(box)) return Decoded::kPassOver;
+        if (w.MissesStored(part + MDB_NP_POS, part + MDB_NP_POS, &box)) return Decoded::kPassOver;
         Begin(v, part, box, 1, o);
         b->xy[0] = box.minX, b->xy[1] = box.minY;
         o->xy = b->xy;
@@ -162,10 +233,10 @@ template <uint16_t Kind>
         if (!Fits(v, part, MDB_ROAD_RECORD_BYTES) || !v->points) return Decoded::kStop;
         int n = qdx_core_GetLeU16(part + MDB_RR_POINTS);
         uint32_t pointOfs = qdx_core_GetLeU32(part + MDB_RR_POINT_OFS);
-        Box box = DecodeBox(w.u, part + MDB_RR_BBOX);
         bool points = n <= MDB_MAX_PART_POINTS;
         if (points && !Fits(v, v->points + pointOfs, 4ull * n)) return Decoded::kStop;
-        if (w.Misses(box)) return Decoded::kPassOver;
+        Box box;
+        if (w.MissesStored(part + MDB_RR_BBOX, part + MDB_RR_BBOX + 4, &box)) return Decoded::kPassOver;
         Begin(v, part, box, n, o);
         uint32_t flags = qdx_core_GetLeU32(part + MDB_RR_FLAGS);
         o->roadFlags = flags;
@@ -215,16 +286,20 @@ template <uint16_t Kind>
     }
 }
 
-Decoded Decode(const Walk& w, const uint8_t* part, MdbPartBuffers* b, MdbLayerPart* o)
+// The one choice over item kinds: runs the form given, compiled for the decoder of the kind
+// (areas stand for lines), or for kind 0 when the kind has no decoder. Decoding one part and
+// walking an item's parts both pass their own form, so each runs with no choice left in it.
+template <class Form>
+[[gnu::always_inline]] inline auto ByItemKind(uint16_t kind, Form&& form)
 {
-    switch (w.v->itemKind) {
+    switch (kind) {
     case MDB_KIND_AREA:
-    case MDB_KIND_LINE: return DecodeAs<MDB_KIND_AREA>(w, part, b, o);
-    case MDB_KIND_NAMED_POINT: return DecodeAs<MDB_KIND_NAMED_POINT>(w, part, b, o);
-    case MDB_KIND_ROAD: return DecodeAs<MDB_KIND_ROAD>(w, part, b, o);
-    case MDB_KIND_POI: return DecodeAs<MDB_KIND_POI>(w, part, b, o);
-    case MDB_KIND_WARNING: return DecodeAs<MDB_KIND_WARNING>(w, part, b, o);
-    default: return Decoded::kStop;
+    case MDB_KIND_LINE: return form.template operator()<MDB_KIND_AREA>();
+    case MDB_KIND_NAMED_POINT: return form.template operator()<MDB_KIND_NAMED_POINT>();
+    case MDB_KIND_ROAD: return form.template operator()<MDB_KIND_ROAD>();
+    case MDB_KIND_POI: return form.template operator()<MDB_KIND_POI>();
+    case MDB_KIND_WARNING: return form.template operator()<MDB_KIND_WARNING>();
+    default: return form.template operator()<0>();
     }
 }
 
@@ -233,6 +308,7 @@ Decoded Decode(const Walk& w, const uint8_t* part, MdbPartBuffers* b, MdbLayerPa
 template <uint16_t Kind>
 int32_t VisitParts(const Walk& w, TileLayerView* v, MdbPartBuffers* b, MdbLayerPart* o, MdbPartVisitor visit, void* user)
 {
+    if constexpr (Kind == 0) return 0;  // a kind without a decoder has no parts to give
     while (const uint8_t* part = qdx_mdb_StepPart(v)) {
         const Decoded d = DecodeAs<Kind>(w, part, b, o);
         if (d == Decoded::kStop) break;
@@ -257,7 +333,8 @@ bool qdx_mdb_DecodeLayerPart(const TileLayerView* v, const uint8_t* part, MdbPar
     o->offset = part && v->block ? (int32_t)(part - v->block) : 0;
     o->xy = nullptr;
     o->name = nullptr;
-    return Decode(Walk(v, nullptr), part, b, o) == Decoded::kVisit;
+    const Walk w(v, nullptr);
+    return ByItemKind(v->itemKind, [&]<uint16_t Kind>() { return DecodeAs<Kind>(w, part, b, o); }) == Decoded::kVisit;
 }
 
 int32_t qdx_mdb_VisitLayerPartsInRect(MapDataStore* store, TileId tile, int32_t layer, int32_t maxItems,
@@ -273,18 +350,22 @@ int32_t qdx_mdb_VisitLayerPartsInRect(MapDataStore* store, TileId tile, int32_t 
     if (items >= 1 && items <= maxItems && v.block) {
         const Walk w(&v, keep);
         MdbLayerPart o{};
+        // The filter's answers by kind and class, kept for the tile: a tile's items share a few
+        // classes, and the answer depends on nothing else.
+        struct Answer {
+            int32_t kind, classCode;
+            bool known, keep;
+        } answers[32]{};
         for (int32_t i = 0; i < items && rc == 0; i++) {
             if (qdx_mdb_SelectItem(i, &v) != MDB_OK) break;
-            if (keepItem && !keepItem(user, v.itemKind, (int32_t)v.itemMore[0])) continue;
-            switch (v.itemKind) {
-            case MDB_KIND_AREA:
-            case MDB_KIND_LINE: rc = VisitParts<MDB_KIND_AREA>(w, &v, b, &o, visit, user); break;
-            case MDB_KIND_NAMED_POINT: rc = VisitParts<MDB_KIND_NAMED_POINT>(w, &v, b, &o, visit, user); break;
-            case MDB_KIND_ROAD: rc = VisitParts<MDB_KIND_ROAD>(w, &v, b, &o, visit, user); break;
-            case MDB_KIND_POI: rc = VisitParts<MDB_KIND_POI>(w, &v, b, &o, visit, user); break;
-            case MDB_KIND_WARNING: rc = VisitParts<MDB_KIND_WARNING>(w, &v, b, &o, visit, user); break;
-            default: break;  // a kind without a decoder has no parts to give
+            if (keepItem) {
+                const int32_t classCode = (int32_t)v.itemMore[0];
+                Answer& a = answers[((uint32_t)classCode ^ ((uint32_t)v.itemKind << 3)) % 32u];
+                if (!a.known || a.kind != v.itemKind || a.classCode != classCode)
+                    a = Answer{v.itemKind, classCode, true, keepItem(user, v.itemKind, classCode)};
+                if (!a.keep) continue;
             }
+            rc = ByItemKind(v.itemKind, [&]<uint16_t Kind>() { return VisitParts<Kind>(w, &v, b, &o, visit, user); });
         }
     }
     qdx_mdb_ReleaseTileLayer(store, &v);

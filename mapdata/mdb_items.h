@@ -54,7 +54,9 @@ typedef int32_t (*MdbPartVisitor)(void* user, const MdbLayerPart* part);
 int32_t qdx_mdb_VisitLayerParts(MapDataStore* store, TileId tile, int32_t layer, int32_t maxItems,
                                 MdbPartBuffers* buffers, MdbPartVisitor visit, void* user);
 // Asked with the user of the walk before an item's parts are read: the item's kind and class
-// (every part's own class for areas, lines and roads). False passes over the whole item.
+// (every part's own class for areas, lines and roads). False passes over the whole item. Its
+// answer must depend on the kind and class alone: a walk may ask once for all the items of a
+// tile that share them.
 typedef bool (*MdbItemFilter)(void* user, int32_t kind, int32_t classCode);
 // The same walk over only the parts whose stored box meets keep (both bounds inside) of the
 // items keepItem takes (null for all): the others are passed over before their points and

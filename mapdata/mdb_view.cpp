@@ -134,6 +134,10 @@ int32_t qdx_mdb_LockTileLayer(MapDataStore* s, TileId tile, int32_t kind, TileLa
     v->itemCount = qdx_core_GetLeU16(b + MDB_BLK_ITEM_COUNT);
     v->secondCount = qdx_core_GetLeU16(b + MDB_BLK_SECOND_COUNT);
     v->itemDir = tableAt(b, n, qdx_core_GetLeU16(b + MDB_BLK_DIR_OFFSET));
+    // The directory counts its own entries: a road block's item count is its road records
+    // (its link numbers run over them), and it holds one directory item per class, so that
+    // count would read the road table as directory entries.
+    if (v->itemDir) v->groupCount = qdx_core_GetLeU16(b + MDB_BH_DIR_COUNT);
     if (b[MDB_BLK_HAS_TOPOLOGY] && n >= MDB_BLK_TOPOLOGY + MDB_TOPO_HEADER_SIZE) {
         const uint8_t* t = b + MDB_BLK_TOPOLOGY;
         const uint32_t at[6] = {0, 4, 8, 12, 20, 24};
@@ -188,7 +192,7 @@ void qdx_mdb_ReleaseTileLayer(MapDataStore* s, TileLayerView* v)
 
 int32_t qdx_mdb_LayerItemCount(const TileLayerView* v, int32_t* count)
 {
-    if (count) *count = v ? v->itemCount : 0;
+    if (count) *count = v ? v->groupCount : 0;
     return v ? MDB_OK : MDB_ERR_BAD_ARG;
 }
 

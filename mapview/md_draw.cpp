@@ -83,10 +83,17 @@ void DrawQueuedCores(int surface, const ViewTransform* v)
     MapRasterState* rs = &mv->raster;
     const int saved = rs->bandPart;
     rs->bandPart = ShadedBands(mv) ? GFX_BAND_WHOLE : GFX_BAND_CORE;
+    // Roads of one class come in runs of one pen: the pen (and in 3D its row widths) is set
+    // where it changes, nothing else between two cores touching the rasteriser's pen.
+    const MdQueuedRoad* last = nullptr;
     for (int i = 0; i < q.roadCount; i++) {
         const MdQueuedRoad& r = q.roads[q.order[i]];
-        if (v->mode == MD_VIEW_3D) qdx_gfx_BuildRowWidthTable(rs, true, v->top, v->bottom, r.width);
-        qdx_gfx_SetMapPen(rs, r.colour, r.width, r.pattern, r.outlineColour, r.outerWidth);
+        if (!last || r.colour != last->colour || r.width != last->width || r.pattern != last->pattern ||
+            r.outlineColour != last->outlineColour || r.outerWidth != last->outerWidth) {
+            if (v->mode == MD_VIEW_3D) qdx_gfx_BuildRowWidthTable(rs, true, v->top, v->bottom, r.width);
+            qdx_gfx_SetMapPen(rs, r.colour, r.width, r.pattern, r.outlineColour, r.outerWidth);
+        }
+        last = &r;
         qdx_gfx_DrawMapPolyline(rs, surface, q.points + r.first, r.count, r.oneWay);
         if (r.marks) ArrowMarks(surface, q.points + r.first, r.count, r.oneWay);
     }
@@ -259,9 +266,11 @@ int qdx_md_ProjectIfVisible(const ViewTransform* v, int32_t x, int32_t y, int32_
 {
     if (!v || !qdx_md_RectsMeet(x, y, x, y, v->geoMinX, v->geoMinY, v->geoMaxX, v->geoMaxY)) return 0;
     if (v->mode == MD_VIEW_3D) {
+        // The ground point that decides visibility is the one the perspective takes.
         int32_t gx, gy;
         qdx_md_RotatePoint(v, x, y, &gx, &gy);
         if (gx < v->farLeftX || gx > v->farRightX || gy < v->nearRow || gy > v->farRow) return 0;
+        return qdx_md_ProjectPerspective(v, gx, gy, sx, sy) == 0 ? 1 : 0;
     }
     return qdx_md_WorldToScreen(v, x, y, sx, sy) == 0 ? 1 : 0;
 }
@@ -274,6 +283,7 @@ void qdx_md_RectToView(const ViewTransform* v, int32_t minX, int32_t minY, int32
     GfxPoint pts[16];
     int n = 0;
     if (v->mode == MD_VIEW_3D) {
+        if (qdx_md_ProjectAxisBox3D(v, minX, minY, maxX, maxY, out)) return;
         int32_t g[10], sizes[4];
         qdx_md_RotatePoints(v, ring, 4, g);
         g[8] = g[0];

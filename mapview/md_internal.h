@@ -127,6 +127,11 @@ void qdx_md_RotatePoints(const ViewTransform* view, const int32_t* xy, int count
 void qdx_md_ProjectFlatPoints(const ViewTransform* view, const int32_t* xy, int count, GfxPoint* out);
 // Ground points (x, y pairs) through the perspective, each as qdx_md_ProjectPerspective gives it.
 void qdx_md_ProjectGroundPoints(const ViewTransform* view, const int32_t* gxy, int count, GfxPoint* out);
+// The screen box of a map box's corners in 3D as qdx_md_ProjectGroundPoints gives them, from
+// the box's edges alone; false (out untouched) unless the heading lies along an axis and the
+// box wholly in front of the viewer, where the corners must be cut and projected one by one.
+bool qdx_md_ProjectAxisBox3D(const ViewTransform* view, int32_t minX, int32_t minY, int32_t maxX, int32_t maxY,
+                             MdRect* out);
 // The three view modes one by one (the two above pick by the view's mode): north up,
 // rotated by the heading, and 3D, whose steps are the ground point (rotate) and the
 // perspective (project); the precise 3D path keeps the ground point in doubles.

@@ -7,6 +7,7 @@
 // a pixel) in every view; far-away points give far-away pixels, never wrapped ones. The 3D ground is the untilted, unrotated map in pixels at the
 // view's scale: x to the right, y growing away from the viewer, the near row (the screen's
 // bottom edge) numbered like the rectangle's top.
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -304,12 +305,73 @@ struct FixedDivisor {
 static FixedDivisor DivisorOf(int64_t u) { return FixedDivisor{u, u > 1 ? UINT64_MAX / (uint64_t)u + 1 : 0}; }
 
 // Floor of d / u for |d| < 2^32, as the truncating division of the offset lowered west and
-// south gives it.
+// south gives it. Without branches on the sign: the points of a part lie on both sides of
+// the centre as often as not.
 static int64_t FloorDiv(int64_t d, const FixedDivisor& f)
 {
     if (f.u == 1) return d;
-    auto quotient = [&f](uint64_t n) { return (int64_t)(((unsigned __int128)n * f.magic) >> 64); };
-    return d >= 0 ? quotient((uint64_t)d) : -quotient((uint64_t)(-d + f.u - 1));
+    const int64_t s = d >> 63;  // 0, or all ones for a negative offset
+    const uint64_t n = (uint64_t)((d ^ s) - s) + ((uint64_t)s & (uint64_t)(f.u - 1));
+    const int64_t q = (int64_t)(((unsigned __int128)n * f.magic) >> 64);
+    return (q ^ s) - s;
+}
+
+// The headings along the axes turn offsets by quarter turns: cosine and sine are 0 or +-1024.
+static bool IsAxisHeading(const ViewTransform* v)
+{
+    return (v->sine == 0 && (v->cosine == 1024 || v->cosine == -1024)) ||
+           (v->cosine == 0 && (v->sine == 1024 || v->sine == -1024));
+}
+
+// At a heading along the axes u and w are one quotient each, with a sign: floor(kx dx / ux)
+// and floor(ky dy / uy), u being the first of them unless the quarter turn swaps them.
+struct AxisTurn {
+    int64_t kx, ky;
+    bool swap;
+    FixedDivisor ux, uy;
+};
+
+static AxisTurn AxisTurnOf(const ViewTransform* v)
+{
+    const int64_t c = v->cosine / 1024, sn = v->sine / 1024;
+    return AxisTurn{c != 0 ? c : sn, c != 0 ? c : -sn, c == 0, DivisorOf(v->unitsPerPixelX), DivisorOf(v->unitsPerPixelY)};
+}
+
+// Floor of d / u for |d| < 2^32 and u > 1, as FloorDiv gives it.
+static int64_t FloorDivAbove1(int64_t d, uint64_t uLess1, uint64_t magic)
+{
+    const int64_t s = d >> 63;
+    const uint64_t n = (uint64_t)((d ^ s) - s) + ((uint64_t)s & uLess1);
+    const int64_t q = (int64_t)(((unsigned __int128)n * magic) >> 64);
+    return (q ^ s) - s;
+}
+
+template <bool Swap, typename Put>
+static void TurnAxisPoints(const ViewTransform* v, const AxisTurn& t, const int32_t* xy, int count, int32_t originX,
+                           int32_t originY, int ySign, Put put)
+{
+    const int64_t cx = v->centreX, cy = v->centreY;
+    // With at least 4 units per pixel a quotient of an offset below 2^32 stays within 2^30 + 1,
+    // so from an origin within 2^30 - 2 the sum needs no clamp.
+    const int64_t originLimit = (1 << 30) - 2;
+    if (t.ux.u >= 4 && t.uy.u >= 4 && originX < originLimit && originX > -originLimit && originY < originLimit &&
+        originY > -originLimit) {
+        const int64_t kx = t.kx, ky = t.ky, ox = originX, oy = originY, sy = ySign;
+        const uint64_t uxLess1 = (uint64_t)t.ux.u - 1, uyLess1 = (uint64_t)t.uy.u - 1, mx = t.ux.magic, my = t.uy.magic;
+        for (int i = 0; i < count; i++) {
+            const int64_t qx = FloorDivAbove1(kx * ((int64_t)xy[2 * i] - cx), uxLess1, mx);
+            const int64_t qy = FloorDivAbove1(ky * ((int64_t)xy[2 * i + 1] - cy), uyLess1, my);
+            const int64_t fu = Swap ? qy : qx, fw = Swap ? qx : qy;
+            put(i, (int32_t)(ox + fu), (int32_t)(oy + sy * fw));
+        }
+        return;
+    }
+    for (int i = 0; i < count; i++) {
+        const int64_t qx = FloorDiv(t.kx * ((int64_t)xy[2 * i] - cx), t.ux);
+        const int64_t qy = FloorDiv(t.ky * ((int64_t)xy[2 * i + 1] - cy), t.uy);
+        const int64_t fu = Swap ? qy : qx, fw = Swap ? qx : qy;
+        put(i, ClampToInt32(originX + fu), ClampToInt32(originY + ySign * fw));
+    }
 }
 
 // Many points turned by the heading at once, as TurnOffsets turns one: each offset is
@@ -322,28 +384,15 @@ template <typename Put>
 static void TurnPoints(const ViewTransform* v, const int32_t* xy, int count, int32_t originX, int32_t originY,
                        int ySign, Put put)
 {
-    if ((v->sine == 0 && (v->cosine == 1024 || v->cosine == -1024)) ||
-        (v->cosine == 0 && (v->sine == 1024 || v->sine == -1024))) {
-        // Headings along the axes: u and w are one quotient each, with a sign, and a
-        // correctly rounded quotient floors as the exact one does (it lies at least 1 / units
-        // from a whole number, far more than its rounding), so the floor division is exact.
-        // A box's corners repeat each other's x or y: a quotient is formed once per run.
-        const int64_t c = v->cosine / 1024, sn = v->sine / 1024;
-        const FixedDivisor ux = DivisorOf(v->unitsPerPixelX), uy = DivisorOf(v->unitsPerPixelY);
-        int64_t lastDx = INT64_MIN, lastDy = INT64_MIN, qx = 0, qy = 0;
-        for (int i = 0; i < count; i++) {
-            const int64_t dx = (int64_t)xy[2 * i] - v->centreX, dy = (int64_t)xy[2 * i + 1] - v->centreY;
-            if (dx != lastDx) {
-                lastDx = dx;
-                qx = FloorDiv((c != 0 ? c : sn) * dx, ux);
-            }
-            if (dy != lastDy) {
-                lastDy = dy;
-                qy = FloorDiv((c != 0 ? c : -sn) * dy, uy);
-            }
-            const int64_t fu = c != 0 ? qx : qy, fw = c != 0 ? qy : qx;
-            put(i, ClampToInt32(originX + fu), ClampToInt32(originY + ySign * fw));
-        }
+    if (IsAxisHeading(v)) {
+        // A correctly rounded quotient floors as the exact one does (it lies at least
+        // 1 / units from a whole number, far more than its rounding), so the floor division
+        // is exact.
+        const AxisTurn t = AxisTurnOf(v);
+        if (t.swap)
+            TurnAxisPoints<true>(v, t, xy, count, originX, originY, ySign, put);
+        else
+            TurnAxisPoints<false>(v, t, xy, count, originX, originY, ySign, put);
         return;
     }
     const double rx = 1.0 / v->unitsPerPixelX, ry = 1.0 / v->unitsPerPixelY;
@@ -450,6 +499,51 @@ void qdx_md_ProjectGroundPoints(const ViewTransform* v, const int32_t* gxy, int 
         out[i].x = ClampToInt32(ax + RoundDiv(D * (gxy[2 * i] - ax) * 1024, den));
         out[i].y = (int32_t)row;
     }
+}
+
+bool qdx_md_ProjectAxisBox3D(const ViewTransform* v, int32_t minX, int32_t minY, int32_t maxX, int32_t maxY, MdRect* out)
+{
+    const int64_t D = v->viewDistance;
+    if (!IsAxisHeading(v) || D <= 0) return false;
+    // A quarter turn keeps the box a box on the ground: each ground coordinate of a corner is
+    // a floored quotient (and a clamp) of one map coordinate, both monotonic, so the ground
+    // box's edges are the quotients of the map box's edges.
+    // Four quotients: plain floored divisions cost less here than forming the divisors.
+    const int64_t c = v->cosine / 1024, sn = v->sine / 1024;
+    const int64_t kx = c != 0 ? c : sn, ky = c != 0 ? c : -sn;
+    const bool swap = c == 0;
+    auto floorDiv = [](int64_t d, int64_t u) {
+        const int64_t q = d / u;
+        return q * u != d && d < 0 ? q - 1 : q;
+    };
+    const int64_t ux = v->unitsPerPixelX, uy = v->unitsPerPixelY;
+    const int64_t qx0 = floorDiv(kx * ((int64_t)minX - v->centreX), ux);
+    const int64_t qx1 = floorDiv(kx * ((int64_t)maxX - v->centreX), ux);
+    const int64_t qy0 = floorDiv(ky * ((int64_t)minY - v->centreY), uy);
+    const int64_t qy1 = floorDiv(ky * ((int64_t)maxY - v->centreY), uy);
+    const int64_t u0 = swap ? qy0 : qx0, u1 = swap ? qy1 : qx1;
+    const int64_t w0 = swap ? qx0 : qy0, w1 = swap ? qx1 : qy1;
+    const int64_t gxLo = ClampToInt32(v->groundAnchorX + std::min(u0, u1));
+    const int64_t gxHi = ClampToInt32(v->groundAnchorX + std::max(u0, u1));
+    const int64_t gyLo = ClampToInt32(v->groundAnchorY + std::min(w0, w1));
+    const int64_t gyHi = ClampToInt32(v->groundAnchorY + std::max(w0, w1));
+    // Only a box wholly in front of the viewer projects as its corners; any other is cut.
+    if (gyLo < v->nearRow) return false;
+    const int64_t base = D * 1024 - (int64_t)v->eyeOffset * 1024;
+    const int64_t G0 = gyLo - v->nearRow, G1 = gyHi - v->nearRow;
+    const int64_t d0 = base - G0 * v->minusPitchSine, d1 = base - G1 * v->minusPitchSine;
+    if (d0 <= 0 || d1 <= 0) return false;
+    // A corner's row falls with its depth alone and its column moves away from the anchor's
+    // column with the numerator and towards it with the depth, rounding keeping each order:
+    // the leftmost corner is the west edge at the depth that pulls it furthest left, and the
+    // rightmost likewise, the rows those of the nearest and the furthest edge.
+    const int64_t row0 = ClampToInt32(v->bottom - RoundDiv(D * G0 * v->pitchCosine, d0));
+    const int64_t row1 = ClampToInt32(v->bottom - RoundDiv(D * G1 * v->pitchCosine, d1));
+    const int64_t dLo = std::min(d0, d1), dHi = std::max(d0, d1), ax = v->groundAnchorX;
+    const int64_t left = ClampToInt32(ax + RoundDiv(D * (gxLo - ax) * 1024, gxLo < ax ? dLo : dHi));
+    const int64_t right = ClampToInt32(ax + RoundDiv(D * (gxHi - ax) * 1024, gxHi > ax ? dLo : dHi));
+    *out = MdRect{(int32_t)left, (int32_t)std::min(row0, row1), (int32_t)right, (int32_t)std::max(row0, row1)};
+    return true;
 }
 
 int32_t qdx_md_WorldToScreen3D(const ViewTransform* v, int32_t x, int32_t y, int32_t* sx, int32_t* sy)

@@ -1,6 +1,9 @@
 // Resource folders, screen classes, the layout container written by the resource builder
 // (pictures equal to the builder's own drawing, with and without the cache), skin switches,
 // refused containers, the colour container with its style sets, and the start-up pictures.
+// The containers are the ones the build draws for the test programs, copied: drawing two
+// sizes was most of this program's time, so one case draws the small size afresh and
+// compares.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -58,9 +61,22 @@ struct Resources : ::testing::Test {
         fs::create_directories(root / "Navi");
         std::string error;
         ASSERT_TRUE(qdx_res_ReadPictureTable(std::string(QDX_SOURCE_DIR) + "/data/resbuild/pictures.txt", &table, &error)) << error;
-        for (auto [w, h] : {std::pair{800, 480}, std::pair{320, 240}})
-            ASSERT_TRUE(qdx_res_BuildScreenSize(table, (root / "Navi").string(), w, h, &error)) << error;
+        // The build's containers of the two sizes, copied (cases damage and restore their
+        // files); PrebuiltContainersAreTheBuildersOwn shows they are what the builder draws.
+        for (const char* size : {"800x480", "320x240"}) {
+            fs::path from = prebuilt(size);
+            ASSERT_TRUE(fs::is_directory(from)) << from;
+            std::error_code ec;
+            fs::copy(from, root / "Navi" / from.filename(), fs::copy_options::recursive, ec);
+            ASSERT_FALSE(ec) << from << ": " << ec.message();
+        }
         ASSERT_TRUE(qdx_res_BuildColourContainer((root / "Navi").string(), &error)) << error;
+    }
+
+    // The container folder the build drew for a screen size (qdx-testscreens).
+    static fs::path prebuilt(const std::string& size)
+    {
+        return fs::path(QDX_TEST_SCREEN_DIR) / size / ("RES_" + size + "_C");
     }
 
     static void TearDownTestSuite()
@@ -130,6 +146,27 @@ TEST(ScreenClass, SizesForcedOrientationAndUnknownSizes)
     };
     for (auto& c : cases)
         EXPECT_EQ(qdx_hmi_ScreenClassForSize(c.w, c.h, c.forced, c.previous), c.want) << c.w << "x" << c.h << " forced " << c.forced;
+}
+
+// The containers the cases load are the build's, drawn once by another program: drawn here
+// afresh, the small screen's (both orientations) are the same files byte for byte.
+TEST_F(Resources, PrebuiltContainersAreTheBuildersOwn)
+{
+    fs::path fresh = root / "Fresh";
+    std::string error;
+    ASSERT_TRUE(qdx_res_BuildScreenSize(table, fresh.string(), 320, 240, &error)) << error;
+    auto files = [](const fs::path& dir) {
+        std::vector<std::string> names;
+        for (const auto& e : fs::directory_iterator(dir)) names.push_back(e.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    };
+    fs::path built = prebuilt("320x240"), drawn = fresh / built.filename();
+    std::vector<std::string> names = files(drawn);
+    ASSERT_EQ(files(built), names);
+    EXPECT_FALSE(names.empty());
+    for (const std::string& n : names) EXPECT_TRUE(readAll(built / n) == readAll(drawn / n)) << n;
+    fs::remove_all(fresh);
 }
 
 TEST_F(Resources, BuilderOutputFor800x480LoadsWithTheBuildersPixels)

@@ -34,6 +34,14 @@ struct Host : ::testing::Test {
         std::string error;
         ASSERT_TRUE(qdx_test_WriteProgramFolder(program.string(), {{800, 480}, {320, 240}}, &error)) << error;
     }
+    // A program folder holds the picture containers of two screen sizes (some 190 MB): a case
+    // that passed takes its folder away, one that failed leaves it to be looked at.
+    void TearDown() override
+    {
+        if (HasFailure()) return;
+        std::error_code ec;
+        fs::remove_all(dir, ec);
+    }
     fs::path writeScript(const std::string& name, const std::string& text)
     {
         fs::path p = dir / name;

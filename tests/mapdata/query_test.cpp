@@ -2,6 +2,7 @@
 // links near a point, walking node to node, connected items and named points.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdio>
 #include <cstring>
@@ -290,6 +291,35 @@ TEST(QueryLayerParts, RoadPartsMatchTheRoadQueries)
     EXPECT_TRUE(bounded.parts.empty());
     EXPECT_EQ(qdx_mdb_VisitLayerParts(f.store, alpha->tile, 2, items, &buffers, LogPart, &bounded), 0);
     EXPECT_EQ(bounded.parts.size(), log.parts.size());
+}
+
+// A road block counts its road records as its items but holds one directory item per class,
+// whose parts are the records: the walk gives every record once and reads nothing of the
+// road table as directory entries.
+TEST(QueryLayerParts, ARoadLayerWalkGivesEachRoadRecordOnce)
+{
+    CompiledFixture& f = Fixture();
+    const MapcLink* alpha = LinksOfWay(1, 100)[0];
+    TileLayerView v;
+    ASSERT_EQ(qdx_mdb_LockTileLayer(f.store, alpha->tile, 2, &v), MDB_OK);
+    const int32_t records = v.itemCount;
+    int32_t items = 0;
+    qdx_mdb_LayerItemCount(&v, &items);
+    EXPECT_EQ(qdx_mdb_LayerItemAt(items, &v), MDB_ERR_BAD_ARG);
+    qdx_mdb_ReleaseTileLayer(f.store, &v);
+    ASSERT_GT(records, items);  // several roads share a class
+
+    static MdbPartBuffers buffers;
+    PartLog log;
+    ASSERT_EQ(qdx_mdb_VisitLayerParts(f.store, alpha->tile, 2, 3000, &buffers, LogPart, &log), 0);
+    std::vector<int32_t> offsets;
+    for (const MdbLayerPart& p : log.parts) {
+        EXPECT_EQ(p.kind, MDB_KIND_ROAD);
+        offsets.push_back(p.offset);
+    }
+    std::sort(offsets.begin(), offsets.end());
+    EXPECT_EQ(std::adjacent_find(offsets.begin(), offsets.end()), offsets.end());
+    EXPECT_EQ((int32_t)offsets.size(), records);
 }
 
 TEST(QueryLayerParts, ARectWalkGivesExactlyThePartsWhoseBoxMeetsTheRect)

@@ -10,7 +10,9 @@
 #include "base/qdx_bytes.h"
 #include "mapdata/geo.h"
 #include "mapdata/mdb.h"
+#include "mapdata/mdb_blocks.h"
 #include "mapdata/mdb_format.h"
+#include "mapdata/mdb_items.h"
 #include "tests/mapdata/map_fixture.h"
 #include "tests/mapdata/store_helpers.h"
 #include "tools/mapwriter/mapwriter.h"
@@ -36,6 +38,7 @@ std::vector<uint8_t> layerBlock(TileId tile, bool topology)
     qdx_core_PutLeU16(p + MDB_BLK_ITEM_COUNT, 3);
     qdx_core_PutLeU16(p + MDB_BLK_SECOND_COUNT, 9);
     qdx_core_PutLeU16(p + MDB_BLK_DIR_OFFSET, 160);
+    qdx_core_PutLeU16(p + MDB_BH_DIR_COUNT, 3);
     if (topology) {
         p[MDB_BLK_HAS_TOPOLOGY] = 1;
         qdx_core_PutLeS32(p + MDB_BLK_TOPOLOGY, 120);
@@ -79,6 +82,7 @@ std::vector<uint8_t> runOffBlock(TileId tile)
     qdx_core_PutLeS32(p + MDB_BLK_POINTS_OFFSET, 188);
     qdx_core_PutLeU16(p + MDB_BLK_ITEM_COUNT, 2);
     qdx_core_PutLeU16(p + MDB_BLK_DIR_OFFSET, 52);
+    qdx_core_PutLeU16(p + MDB_BH_DIR_COUNT, 2);
     qdx_core_PutLeU32(p + 52, 100);       // item 0: kind 1, two parts
     qdx_core_PutLeU16(p + 56, 1);
     qdx_core_PutLeU32(p + 60, 2);
@@ -252,6 +256,71 @@ TEST(LayerView, ItemPointsStayInsideTheBlock)
     EXPECT_EQ(qdx_mdb_GetItemPoints(&v, &n, pts), 0);
     EXPECT_EQ(qdx_mdb_GetItemPoints(nullptr, &n, pts), 0);
     qdx_mdb_ReleaseTileLayer(sb.store, &v);
+}
+
+// A rect walk tests a part's stored box in packed values only where they unpack in order; a
+// block whose header puts its far edge below its origin has its boxes unpacked first, so
+// the walk still gives exactly the parts whose unpacked box meets the rect.
+TEST(LayerView, ARectWalkOverADamagedRectangleTestsUnpackedBoxes)
+{
+    const std::string folder = (std::filesystem::current_path() / "views-inverted").string();
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    const TileId tile = qdx_mdb_TileIdOfPoint(1, X, Y);
+    int32_t x0, y0, x1, y1;
+    qdx_mdb_TileRectOfId(tile, &x0, &y0, &x1, &y1);
+    std::vector<uint8_t> b(200, 0);
+    uint8_t* p = b.data();
+    qdx_core_PutLeS32(p + MDB_BLK_RECT, x0);
+    qdx_core_PutLeS32(p + MDB_BLK_RECT + 4, y0);
+    qdx_core_PutLeS32(p + MDB_BLK_RECT + 8, x0 - 1000);  // far edge west of the origin
+    qdx_core_PutLeS32(p + MDB_BLK_RECT + 12, y1);
+    qdx_core_PutLeU16(p + MDB_BLK_ITEM_COUNT, 1);
+    qdx_core_PutLeU16(p + MDB_BLK_DIR_OFFSET, 52);
+    qdx_core_PutLeU16(p + MDB_BH_DIR_COUNT, 1);
+    qdx_core_PutLeU32(p + 52, 100);  // one area item of two parts at 100
+    qdx_core_PutLeU16(p + 56, MDB_KIND_AREA);
+    qdx_core_PutLeU32(p + 60, 2);
+    auto part = [&](uint32_t at, uint16_t x) {  // one point, its box that point
+        qdx_core_PutLeU16(p + at + MDB_AP_COUNT, 1);
+        for (uint32_t k : {MDB_AP_BBOX, MDB_AP_BBOX + 4, MDB_AP_POINTS}) {
+            qdx_core_PutLeU16(p + at + k, x);
+            qdx_core_PutLeU16(p + at + k + 2, 100);
+        }
+    };
+    part(100, 10);      // unpacks just east of the origin
+    part(116, 0xFFFF);  // unpacks on the far edge, west of the origin
+    MapWriter* w = qdx_mw_Create();
+    EXPECT_EQ(qdx_mw_AddSubFile(w, 1, "NAVIBG.TLF"), MW_OK);
+    EXPECT_EQ(qdx_mw_SetIndexSubFile(w, 0, 1), MW_OK);
+    EXPECT_EQ(qdx_mw_AddBlock(w, tile, 0, b.data(), b.size()), MW_OK);
+    ASSERT_EQ(qdx_mw_WriteMap(w, folder.c_str()), MW_OK);
+    qdx_mw_Destroy(w);
+    StoreBlock sb(folder, 2 << 20);
+    ASSERT_EQ(sb.rc, MDB_OK);
+
+    struct Seen {
+        std::vector<int32_t> offsets;
+    };
+    MdbPartVisitor log = [](void* user, const MdbLayerPart* part) {
+        static_cast<Seen*>(user)->offsets.push_back(part->offset);
+        return 0;
+    };
+    static MdbPartBuffers buffers;
+    const struct {
+        const char* what;
+        GeoRect keep;
+        std::vector<int32_t> offsets;
+    } cases[] = {
+        {"around the far edge", {x0 - 1005, INT32_MIN, x0 - 995, INT32_MAX}, {116}},
+        {"around the origin", {x0, INT32_MIN, x0 + 100, INT32_MAX}, {100}},
+        {"between them", {x0 - 500, INT32_MIN, x0 - 1, INT32_MAX}, {}},
+    };
+    for (const auto& c : cases) {
+        Seen seen;
+        EXPECT_EQ(qdx_mdb_VisitLayerPartsInRect(sb.store, tile, 0, 3000, &c.keep, nullptr, &buffers, log, &seen), 0);
+        EXPECT_EQ(seen.offsets, c.offsets) << c.what;
+    }
 }
 
 TEST(LayerView, TileLists)

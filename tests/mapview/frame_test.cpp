@@ -3,6 +3,7 @@
 // progress hook, the 3D path, the near-edge cut, and the road filters by scale and form.
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "gfx/gfx.h"
@@ -317,6 +318,57 @@ TEST_F(FrameTest, MoreImportantRoadsLieOverLesserOnesWhereTheyCross)
         }
     }
     qdx_md_Set3DMode(0, 32);
+}
+
+// The core pass sets a pen only where the next road's differs from the last one's: a second
+// road of the same class that differs in any one of the pen's inputs is drawn with its own
+// pen, as a pen set afresh from its inputs shows.
+TEST_F(FrameTest, QueuedCoresTakeEachRoadsOwnPen)
+{
+    ViewportRecord rec = qdx_md_MakeViewportRecord(0, 0, 2 * kW - 1, 2 * kH - 1, kW, kH);
+    ViewTransform v;
+    qdx_md_SetupViewFromDisplay(1, kMonacoX, kMonacoY, &rec, 5000, 0, &options, 1, &v);
+    const int32_t ux = v.unitsPerPixelX, uy = v.unitsPerPixelY;
+    FixtureMap m;
+    for (int k = 0; k < 2; ++k)
+        m.Add(2, 5, 157, {kMonacoX - 100 * ux, kMonacoY + 40 * k * uy, kMonacoX + 100 * ux, kMonacoY + 40 * k * uy});
+    m.Seal();
+    const PenStyle pen{3, 5, 0, 0}, outline{2, 9, 0, 0};
+    struct Case {
+        const char* what;
+        PenStyle pen, outline;
+        bool outlined;
+    };
+    const Case cases[] = {
+        {"the same pen", pen, outline, true},
+        {"colour", {4, 5, 0, 0}, outline, true},
+        {"width", {3, 7, 0, 0}, outline, true},
+        {"pattern", {3, 5, 2, 0}, outline, true},
+        {"outline colour", pen, {1, 9, 0, 0}, true},
+        {"outer width", pen, {2, 13, 0, 0}, true},
+        {"no outline", pen, outline, false},
+    };
+    std::unique_ptr<MapRasterState> want(new MapRasterState());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        qdx_md_BeginRoadQueue();
+        ASSERT_EQ(qdx_md_DrawRoadObject(1, &v, &m.objects[0].obj, &pen, &outline, 0), 0);
+        ASSERT_EQ(qdx_md_DrawRoadObject(1, &v, &m.objects[1].obj, &c.pen, c.outlined ? &c.outline : nullptr, 0), 0);
+        qdx_md_EndRoadQueue(1, &v, 1);
+        want->palette = mv->raster.palette;
+        want->paletteCount = mv->raster.paletteCount;
+        want->lineMode = mv->raster.lineMode;
+        qdx_gfx_MapRasterInit(want.get());
+        qdx_gfx_SetMapPen(want.get(), c.pen.colour, c.pen.width, c.pen.pattern, c.outlined ? c.outline.colour : -1,
+                          c.outlined ? c.outline.width : 0);
+        const MapRasterState& got = mv->raster;
+        EXPECT_EQ(got.penIndex, want->penIndex);
+        EXPECT_EQ(got.penColour, want->penColour);
+        EXPECT_EQ(got.innerWidth, want->innerWidth);
+        EXPECT_EQ(got.penAux, want->penAux);
+        EXPECT_EQ(got.outlineColour, want->outlineColour);
+        EXPECT_EQ(got.outlineWidth, want->outlineWidth);
+    }
 }
 
 TEST_F(FrameTest, PointSwitchDropsPointLabelsAndRoadNamesFollowTheOption)

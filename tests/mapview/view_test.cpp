@@ -317,3 +317,125 @@ TEST_F(ViewTest, BatchPerspectiveRoundsHalvesAndHugeNumeratorsAsTheQuotientDoes)
             }
         }
 }
+
+TEST_F(ViewTest, ScreenBoxOfAMapBoxIn3DIsTheBoxOfItsCutRing)
+{
+    // Boxes west, east and across the anchor's column, in front of the viewer, across the
+    // near row and wholly behind it, at the quarter turns (whose boxes stay boxes on the
+    // ground) and at a heading between them. The reference turns each corner alone, cuts
+    // the ring at the near row and projects what is left point by point.
+    ViewportRecord vp = qdx_md_MakeViewportRecord(0, 0, 799, 479, 400, 360);
+    const int32_t offsets[] = {-7000, -2500, -901, -400, -3, 0, 1, 2, 350, 1200, 4000, 7000};
+    for (int heading : {0, 90, 180, 270, 30})
+        for (int32_t scale : {2500, 50000})
+            for (int pitch : {32, 70}) {
+                ViewTransform v;
+                qdx_md_SetupView(kMonacoX, kMonacoY, &vp, scale, heading, 1, pitch, &v, nullptr);
+                int front = 0, cut = 0;
+                for (int32_t ox0 : offsets)
+                    for (int32_t ox1 : offsets)
+                        for (int32_t oy0 : offsets)
+                            for (int32_t oy1 : offsets) {
+                                if (ox1 < ox0 || oy1 < oy0) continue;
+                                const int32_t x0 = kMonacoX + ox0 * v.unitsPerPixelX + 1, x1 = kMonacoX + ox1 * v.unitsPerPixelX - 1;
+                                const int32_t y0 = kMonacoY + oy0 * v.unitsPerPixelY - 1, y1 = kMonacoY + oy1 * v.unitsPerPixelY;
+                                const int32_t ring[10] = {x0, y0, x1, y0, x1, y1, x0, y1, x0, y0};
+                                int32_t g[10], batch[8];
+                                qdx_md_RotatePoints(&v, ring, 4, batch);
+                                bool inFront = true;
+                                for (int i = 0; i < 5; i++) {
+                                    qdx_md_RotatePoint(&v, ring[2 * i], ring[2 * i + 1], &g[2 * i], &g[2 * i + 1]);
+                                    if (i < 4) {
+                                        ASSERT_EQ(batch[2 * i], g[2 * i]) << "heading " << heading;
+                                        ASSERT_EQ(batch[2 * i + 1], g[2 * i + 1]) << "heading " << heading;
+                                    }
+                                    inFront = inFront && g[2 * i + 1] >= v.nearRow;
+                                }
+                                std::vector<GfxPoint> pts;
+                                if (inFront) {
+                                    for (int i = 0; i < 4; i++) {
+                                        GfxPoint p;
+                                        qdx_md_ProjectPerspective(&v, g[2 * i], g[2 * i + 1], &p.x, &p.y);
+                                        pts.push_back(p);
+                                    }
+                                    front++;
+                                } else {
+                                    int32_t out[2 * 16], sizes[4];
+                                    int parts = 4;
+                                    qdx_md_ClipPolyline3D(&v, ring, 5, out, sizes, &parts);
+                                    int n = 0;
+                                    for (int p = 0; p < parts; p++) n += sizes[p];
+                                    for (int i = 0; i < n; i++) pts.push_back(GfxPoint{out[2 * i], out[2 * i + 1]});
+                                    cut++;
+                                }
+                                MdRect want{x0, y0, x1, y1};
+                                if (!pts.empty()) {
+                                    want = MdRect{pts[0].x, pts[0].y, pts[0].x, pts[0].y};
+                                    for (const GfxPoint& p : pts) {
+                                        want.left = std::min(want.left, p.x);
+                                        want.right = std::max(want.right, p.x);
+                                        want.top = std::min(want.top, p.y);
+                                        want.bottom = std::max(want.bottom, p.y);
+                                    }
+                                }
+                                MdRect got;
+                                qdx_md_RectToView(&v, x0, y0, x1, y1, &got);
+                                ASSERT_TRUE(got.left == want.left && got.top == want.top && got.right == want.right &&
+                                            got.bottom == want.bottom)
+                                    << "heading " << heading << " scale " << scale << " pitch " << pitch << " box " << ox0
+                                    << "," << oy0 << " " << ox1 << "," << oy1 << ": " << got.left << "," << got.top
+                                    << " " << got.right << "," << got.bottom << " want " << want.left << "," << want.top
+                                    << " " << want.right << "," << want.bottom;
+                            }
+                EXPECT_GT(front, 100) << "heading " << heading << " pitch " << pitch;
+                EXPECT_GT(cut, 100) << "heading " << heading << " pitch " << pitch;
+            }
+}
+
+TEST_F(ViewTest, QuarterTurnsOfManyPointsMatchTheOneByOneTurnAtEveryUnitSize)
+{
+    // One to a few units per pixel (the largest scales, where a quotient of a far point's
+    // offset may pass the coordinate range) and the usual ones, with an origin moved far off
+    // the screen, in the rotated and the 3D view.
+    for (int heading : {90, 180, 270, 0})
+        for (int32_t scale : {1, 100, 300, 500, 2500})
+            for (int32_t anchorY : {240, 30000}) {
+                ViewportRecord vp = qdx_md_MakeViewportRecord(0, 0, 799, 479, 400, anchorY);
+                for (int is3D : {0, 1}) {
+                    if (!is3D && heading == 0) continue;
+                    ViewTransform v;
+                    qdx_md_SetupView(kMonacoX, kMonacoY, &vp, scale, heading, is3D, 32, &v, nullptr);
+                    if (is3D) v.groundAnchorY += anchorY == 240 ? 0 : (15 << 27);
+                    std::vector<int32_t> xy;
+                    for (int32_t d : {0, 1, -1, 7, -7, 1000, -1000, 1 << 20, -(1 << 20)}) {
+                        xy.push_back(kMonacoX + d);
+                        xy.push_back(kMonacoY - 3 * d);
+                    }
+                    for (int32_t far : {INT32_MAX, -INT32_MAX}) {
+                        xy.push_back(far);
+                        xy.push_back(-far);
+                        xy.push_back(far);
+                        xy.push_back(far);
+                    }
+                    const int n = (int)xy.size() / 2;
+                    std::vector<int32_t> ground(2 * n);
+                    std::vector<GfxPoint> screen(n);
+                    if (is3D)
+                        qdx_md_RotatePoints(&v, xy.data(), n, ground.data());
+                    else
+                        qdx_md_ProjectFlatPoints(&v, xy.data(), n, screen.data());
+                    for (int i = 0; i < n; i++) {
+                        int32_t px, py;
+                        if (is3D) {
+                            qdx_md_RotatePoint(&v, xy[2 * i], xy[2 * i + 1], &px, &py);
+                            ASSERT_EQ(ground[2 * i], px) << "heading " << heading << " scale " << scale << " point " << i;
+                            ASSERT_EQ(ground[2 * i + 1], py) << "heading " << heading << " scale " << scale << " point " << i;
+                        } else {
+                            qdx_md_WorldToScreen(&v, xy[2 * i], xy[2 * i + 1], &px, &py);
+                            ASSERT_EQ(screen[i].x, px) << "heading " << heading << " scale " << scale << " point " << i;
+                            ASSERT_EQ(screen[i].y, py) << "heading " << heading << " scale " << scale << " point " << i;
+                        }
+                    }
+                }
+            }
+}
