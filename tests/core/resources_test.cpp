@@ -17,6 +17,7 @@
 #include <tuple>
 #include <vector>
 
+#include "base/qdx_text.h"
 #include "core/hmi_resources.h"
 #include "core/files/hmi_params.h"
 #include "core/hmi_texts.h"
@@ -451,6 +452,26 @@ TEST_F(Resources, TitleBandsShowTheirCaption)
                          1668, 1670, 1671, 1672, 1673, 1674, 1898, 1980})
             EXPECT_GT(whitePixels(expected(band, 1, W, H)), 20) << "title band " << band << ", " << W;
     }
+}
+
+// Slots 0 and 1 of the quick places have pictures of their own (on the quick places screen
+// and as the editor's fixed plates), where slots 2 and 3 show their label: the pictures
+// carry the default labels of their slots, the same names the other two slots follow.
+TEST_F(Resources, QuickPlaceSlotPicturesCarryTheirSlotsLabels)
+{
+    const MessageTextTable* texts = qdx_hmi_MessageTexts();
+    const std::string home = qdx_base_Utf16ToUtf8(texts->quickPlace[0].w), work = qdx_base_Utf16ToUtf8(texts->quickPlace[1].w);
+    auto labels = [&](int first) {
+        for (const PictureRun& r : table.runs)
+            if (r.first == first) return r.labels;
+        return std::vector<std::string>{};
+    };
+    const std::vector<std::string> slots = labels(790);
+    ASSERT_GE(slots.size(), 2u);
+    EXPECT_EQ(slots[0], home);
+    EXPECT_EQ(slots[1], work);
+    EXPECT_EQ(labels(802), std::vector<std::string>{home});
+    EXPECT_EQ(labels(806), std::vector<std::string>{work});
 }
 
 // The back and map buttons stand over a title band's two ends: in every set, portrait and
