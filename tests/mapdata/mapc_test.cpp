@@ -3,6 +3,7 @@
 // how it refuses bad input without touching an existing map.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -11,8 +12,11 @@
 #include "base/qdx_bytes.h"
 #include "mapdata/geo.h"
 #include "mapdata/mdb_blocks.h"
+#include "mapdata/mdb_items.h"
+#include "mapdata/mdb_netlink.h"
 #include "mapdata/mdb_query.h"
 #include "mapdata/mdb_roadnet.h"
+#include "mapdata/mdb_topology.h"
 #include "tests/mapdata/mapc_fixture.h"
 
 namespace fs = std::filesystem;
@@ -387,6 +391,93 @@ TEST(MapcHierarchy, LinkMapsUpAndDownTheLevels)
     EXPECT_EQ(refs[0].link, l1[0]->number);
     EXPECT_EQ(refs[2].link, l1[2]->number);
     EXPECT_EQ(refs[2].tile, l1[2]->tile);
+}
+
+// Every road link of every level reads alike through each block that describes it: its
+// shape ends at the end nodes of the topology, the links at those nodes list it, the network
+// tables give the same ends and length on level 1 and 2, and on levels 3 to 5 the links
+// below it join end to end from its first point to its last. A header field read in
+// another meaning than the compiler's (a count for a size, one count for another's table)
+// breaks one of these somewhere in the map.
+TEST(MapcTiles, EveryRoadLinkAgreesAcrossItsBlocks)
+{
+    CompiledFixture& f = Fixture();
+    auto near = [](GeoPoint a, GeoPoint b, int32_t tolerance) {
+        return std::abs(a.x - b.x) <= tolerance && std::abs(a.y - b.y) <= tolerance;
+    };
+    static GeoPoint shape[4000], other[4000];
+    int checked = 0;
+    for (int level = 1; level <= 5; level++) {
+        // Packed points lie within one packing step (tile side / 65535) of the exact nodes.
+        int32_t w = 0, h = 0;
+        qdx_mdb_TileSizeOfLevel(level, &w, &h);
+        const int32_t tol = w / 65535 + 2;
+        for (const auto& [tile, nodes] : f.net.levels[level].tiles) {
+            TileLayerView v;
+            ASSERT_EQ(qdx_mdb_LockTileLayer(f.store, tile, 2, &v), MDB_OK);
+            const int32_t records = v.itemCount;
+            qdx_mdb_ReleaseTileLayer(f.store, &v);
+            ASSERT_EQ(records, (int32_t)nodes.links.size()) << tile;
+            // The layer walk hands out each road record once, as the part of its link.
+            static MdbPartBuffers buffers;
+            std::set<int32_t> walked;
+            qdx_mdb_VisitLayerParts(f.store, tile, 2, 100000, &buffers, [](void* user, const MdbLayerPart* p) -> int32_t {
+                static_cast<std::set<int32_t>*>(user)->insert(p->kind == MDB_KIND_ROAD ? p->link : -1);
+                return 0;
+            }, &walked);
+            EXPECT_EQ((int32_t)walked.size(), records) << tile;
+            EXPECT_TRUE(walked.empty() || (*walked.begin() == 1 && *walked.rbegin() == records)) << tile;
+            for (int32_t link = 1; link <= records; link++) {
+                SCOPED_TRACE("level " + std::to_string(level) + " tile " + std::to_string(tile) + " link " +
+                             std::to_string(link));
+                int32_t n = 4000;
+                ASSERT_GE(qdx_mdb_GetRoadShape(f.store, tile, link, &n, shape), 2);
+                const GeoPoint first = shape[0], last = shape[n - 1];
+                checked++;
+                if (level == 3) {
+                    // Level 3 carries no topology; its links are made of level-2 links.
+                } else {
+                    uint8_t a[16], b[16];
+                    ASSERT_EQ(qdx_mdb_GetLinkEndNodes(f.store, tile, link, a, b), 0);
+                    EXPECT_TRUE(near(GeoPoint{qdx_core_GetLeS32(a), qdx_core_GetLeS32(a + 4)}, first, tol));
+                    EXPECT_TRUE(near(GeoPoint{qdx_core_GetLeS32(b), qdx_core_GetLeS32(b + 4)}, last, tol));
+                }
+                if (level <= 2) {
+                    MdbNetworkLink info;
+                    int32_t m = 4000;
+                    ASSERT_EQ(qdx_mdb_ReadNetworkLink(f.store, tile, link, &info, other, &m, nullptr, 0), 0);
+                    ASSERT_EQ(m, n);
+                    EXPECT_TRUE(near(other[0], first, tol) && near(other[m - 1], last, tol));
+                    const MapcLink& l = f.net.levels[level].links[nodes.links[link - 1]];
+                    EXPECT_NEAR(info.lengthM, l.lengthM, 1u);
+                    for (int32_t node : {info.startNode, info.endNode}) {
+                        NodeLinkEntry at[64];
+                        int32_t count = 0;
+                        ASSERT_EQ(qdx_mdb_GetNodeLinks(f.store, tile, node, 64, &count, at), MDB_OK);
+                        bool listed = false;
+                        for (int32_t k = 0; k < count; k++) listed = listed || (at[k].tile == tile && at[k].link == link);
+                        EXPECT_TRUE(listed) << "node " << node;
+                    }
+                }
+                if (level >= 3) {
+                    ConnectedItem below[256];
+                    int32_t count = 0;
+                    ASSERT_EQ(qdx_mdb_GetConnectedItems(f.store, tile, link, below, 256, &count), MDB_OK);
+                    ASSERT_GT(count, 0);
+                    GeoPoint at = first;
+                    for (int32_t k = 0; k < count; k++) {
+                        EXPECT_EQ(qdx_mdb_TileLevelOfId(below[k].tile), level - 1);
+                        int32_t m = 4000;
+                        ASSERT_GE(qdx_mdb_GetRoadShape(f.store, below[k].tile, below[k].item, &m, other), 2);
+                        EXPECT_TRUE(near(other[0], at, tol)) << "item " << k;
+                        at = other[m - 1];
+                    }
+                    EXPECT_TRUE(near(at, last, tol));
+                }
+            }
+        }
+    }
+    EXPECT_GT(checked, 10);
 }
 
 // A tile holds at most 16383 link-list entries (two per link): paths beyond that are left
