@@ -7,8 +7,9 @@
 // fill timed once at start-up beside it (the goal is a frame within 30 fills).
 //
 // With QDX_FRAME_DUMP set to a folder, every frame case is first drawn once and its render
-// surface written there as raw RGB565 rows ("<scale>-<3d>-<labels>-s<surface>.raw"), and
-// a hash of each is printed: a speed change that should not change the picture shows equal hashes.
+// surface written there as raw RGB565 rows ("<scale>-<3d>-<labels>-s<surface>.raw", with
+// "-h<heading>" before the surface for the turned cases, which come last), and a hash of each
+// is printed: a speed change that should not change the picture shows equal hashes.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -116,22 +117,28 @@ MapViewport SetUpCase(World& w, int32_t scale, bool is3D, bool labels, int16_t h
     return MapViewport{0, 0, kW - 1, kH - 1, kW / 2, is3D ? kH * 3 / 4 : kH / 2, scale, heading, 1};
 }
 
-const int32_t kCases[12][3] = {{2500, 0, 1},  {2500, 0, 0},  {10000, 0, 1}, {10000, 0, 0},
-                               {50000, 0, 1}, {50000, 0, 0}, {2500, 1, 1},  {2500, 1, 0},
-                               {10000, 1, 1}, {10000, 1, 0}, {50000, 1, 1}, {50000, 1, 0}};
+// Scale, 3D, labels, heading: the north-facing cases first, so that their hashes keep their
+// lines, then the turned ones the quarter-turn shortcuts do not reach.
+const int32_t kCases[16][4] = {{2500, 0, 1, 0},  {2500, 0, 0, 0},  {10000, 0, 1, 0}, {10000, 0, 0, 0},
+                               {50000, 0, 1, 0}, {50000, 0, 0, 0}, {2500, 1, 1, 0},  {2500, 1, 0, 0},
+                               {10000, 1, 1, 0}, {10000, 1, 0, 0}, {50000, 1, 1, 0}, {50000, 1, 0, 0},
+                               {10000, 0, 1, 30}, {2500, 1, 1, 30}, {10000, 1, 1, 30}, {50000, 1, 1, 30}};
 
 // Writes each case's render surface (the frame) and screen surface (the frame's shown part
 // with the labels over it) once and prints their hashes (FNV-1a over the rows).
 void DumpFrames(World& w, const char* folder)
 {
     for (const auto& c : kCases) {
-        MapViewport vp = SetUpCase(w, c[0], c[1] != 0, c[2] != 0);
+        MapViewport vp = SetUpCase(w, c[0], c[1] != 0, c[2] != 0, (int16_t)c[3]);
         qdx_md_DrawMap(kCentreX, kCentreY, vp);
         for (int surface = 1; surface <= 2; ++surface) {
             const RasterView* v = qdx_gfx_SurfaceRecord(surface);
             if (!v || !v->pixels) return;
             char name[64];
-            std::snprintf(name, sizeof name, "%d-%d-%d-s%d.raw", c[0], c[1], c[2], surface);
+            if (c[3] != 0)
+                std::snprintf(name, sizeof name, "%d-%d-%d-h%d-s%d.raw", c[0], c[1], c[2], c[3], surface);
+            else
+                std::snprintf(name, sizeof name, "%d-%d-%d-s%d.raw", c[0], c[1], c[2], surface);
             std::string path = std::string(folder) + "/" + name;
             FILE* f = std::fopen(path.c_str(), "wb");
             // A 3D frame covers only the screen's size of the render surface.
