@@ -8,6 +8,7 @@
 // view's scale: x to the right, y growing away from the viewer, the near row (the screen's
 // bottom edge) numbered like the rectangle's top.
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 
@@ -283,14 +284,17 @@ int32_t qdx_md_RotatePoint(const ViewTransform* v, int32_t x, int32_t y, int32_t
 
 // Floor of d as an integer when it lies clear of a whole number by more than eps (else
 // false): a value formed with rounding errors below eps floors as the exact one would.
+// Adding 1.5 x 2^52 rounds d to the nearest whole number (in the default rounding), which the
+// sum's low mantissa bits then hold, for |d| < 2^51; d less that number is exact. The caller's
+// eps is at least |d| x 2^-41, so a larger |d|, whose nearest number this misses by at most
+// a rounding of d, never counts as clear.
 static bool FloorClear(double d, double eps, int64_t* f)
 {
-    if (!(std::fabs(d) < 1.0e15)) return false;
-    int64_t i = (int64_t)d;
-    if ((double)i > d) i--;
-    const double frac = d - (double)i;
-    *f = i;
-    return frac > eps && frac < 1.0 - eps;
+    constexpr double kRound = 0x1.8p52;
+    const double t = d + kRound;
+    const double off = d - (t - kRound);
+    *f = std::bit_cast<int64_t>(t) - std::bit_cast<int64_t>(kRound) - (off < 0 ? 1 : 0);
+    return std::fabs(off) > eps;
 }
 
 // A divisor by the units per pixel u (1 to 2^31) for the points of a part: floor(n / u) for
@@ -398,7 +402,8 @@ static void TurnPoints(const ViewTransform* v, const int32_t* xy, int count, int
     for (int i = 0; i < count; i++) {
         const double px = ((double)xy[2 * i] - cx) * rx, py = ((double)xy[2 * i + 1] - cy) * ry;
         const double u = (px * c - py * s) / 1024.0, w = (py * c + px * s) / 1024.0;
-        // |u| and |w| stay below |px| + |py|; their errors are a few parts in 2^53 of it.
+        // |u| and |w| stay below |px| + |py|; their errors are a few parts in 2^53 of it, and
+        // eps is above 2^-41 of either, as FloorClear needs.
         const double eps = (std::fabs(px) + std::fabs(py)) * 0x1p-40;
         int64_t fu, fw;
         if (!FloorClear(u, eps, &fu) || !FloorClear(w, eps, &fw)) {
