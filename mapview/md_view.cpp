@@ -282,19 +282,20 @@ int32_t qdx_md_RotatePoint(const ViewTransform* v, int32_t x, int32_t y, int32_t
     return 0;
 }
 
-// Floor of d as an integer when it lies clear of a whole number by more than eps (else
-// false): a value formed with rounding errors below eps floors as the exact one would.
-// Adding 1.5 x 2^52 rounds d to the nearest whole number (in the default rounding), which the
-// sum's low mantissa bits then hold, for |d| < 2^51; d less that number is exact. The caller's
-// eps is at least |d| x 2^-41, so a larger |d|, whose nearest number this misses by at most
-// a rounding of d, never counts as clear.
-static bool FloorClear(double d, double eps, int64_t* f)
+// Floor of d as an integer, and how far d - 1/2 lies from a whole number (in [0, 1/2]): a
+// value formed with rounding errors below eps floors as the exact one would when that
+// distance stays below 1/2 - eps. Adding 1.5 x 2^52 rounds d - 1/2 (exact for |d| < 2^52) to
+// the nearest whole number in the default rounding, which is the floor of d unless d is
+// whole (distance 1/2), and which the sum's low mantissa bits then hold, for |d| < 2^51; the
+// distance is exact. The caller's eps is at least |d| x 2^-41, so a larger |d|, whose
+// rounding this misses by at most a rounding of d, never counts as clear.
+static double FloorAndEdgeDistance(double d, int64_t* f)
 {
     constexpr double kRound = 0x1.8p52;
-    const double t = d + kRound;
-    const double off = d - (t - kRound);
-    *f = std::bit_cast<int64_t>(t) - std::bit_cast<int64_t>(kRound) - (off < 0 ? 1 : 0);
-    return std::fabs(off) > eps;
+    const double h = d - 0.5;
+    const double t = h + kRound;
+    *f = std::bit_cast<int64_t>(t) - std::bit_cast<int64_t>(kRound);
+    return std::fabs(h - (t - kRound));
 }
 
 // A divisor by the units per pixel u (1 to 2^31) for the points of a part: floor(n / u) for
@@ -403,10 +404,11 @@ static void TurnPoints(const ViewTransform* v, const int32_t* xy, int count, int
         const double px = ((double)xy[2 * i] - cx) * rx, py = ((double)xy[2 * i + 1] - cy) * ry;
         const double u = (px * c - py * s) / 1024.0, w = (py * c + px * s) / 1024.0;
         // |u| and |w| stay below |px| + |py|; their errors are a few parts in 2^53 of it, and
-        // eps is above 2^-41 of either, as FloorClear needs.
+        // eps is above 2^-41 of either, as FloorAndEdgeDistance needs.
         const double eps = (std::fabs(px) + std::fabs(py)) * 0x1p-40;
         int64_t fu, fw;
-        if (!FloorClear(u, eps, &fu) || !FloorClear(w, eps, &fw)) {
+        const double du = FloorAndEdgeDistance(u, &fu), dw = FloorAndEdgeDistance(w, &fw);
+        if (!(std::max(du, dw) < 0.5 - eps)) {
             double eu, ew;
             TurnOffsets(v, xy[2 * i], xy[2 * i + 1], &eu, &ew);
             put(i, FloorToInt32(originX + std::floor(eu)), FloorToInt32(originY + ySign * std::floor(ew)));

@@ -242,6 +242,48 @@ TEST_F(ViewTest, ManyPointsAtOnceLandWhereEachPointAloneDoes)
         }
 }
 
+// A turned view takes a point at a whole number of pixels across a whole-pixel line of the
+// turned grid (m cos - n sin a multiple of 1024): turned through reciprocals instead of
+// quotients its offset may come out a sliver short of the line (49 x (1 / 49) falls short of
+// 1), where only the exact way tells the pixel. Such points, and those one unit to either
+// side, land alike in the batch, for every units per pixel up to 200.
+TEST_F(ViewTest, TurnedPointsOnPixelEdgesLandWhereEachPointAloneDoes)
+{
+    ViewportRecord vp = qdx_md_MakeViewportRecord(0, 0, 799, 479, 400, 240);
+    int onEdge = 0;
+    for (int heading : {30, 137})
+        for (int32_t units = 2; units <= 200; units++) {
+            ViewTransform v;
+            qdx_md_SetupView(kMonacoX, kMonacoY, &vp, 10000, heading, 0, 0, &v, nullptr);
+            v.unitsPerPixelX = units + 7;
+            v.unitsPerPixelY = units;
+            std::vector<int32_t> xy;
+            for (int m = -64; m <= 64; m++)
+                for (int n = -64; n <= 64; n++) {
+                    const int64_t cu = (int64_t)m * v.cosine - (int64_t)n * v.sine;
+                    const int64_t cw = (int64_t)n * v.cosine + (int64_t)m * v.sine;
+                    if (cu % 1024 != 0 && cw % 1024 != 0) continue;
+                    onEdge++;
+                    for (int k : {-1, 0, 1}) {
+                        xy.push_back(kMonacoX + m * v.unitsPerPixelX + k);
+                        xy.push_back(kMonacoY + n * v.unitsPerPixelY);
+                        xy.push_back(kMonacoX + m * v.unitsPerPixelX);
+                        xy.push_back(kMonacoY + n * v.unitsPerPixelY + k);
+                    }
+                }
+            const int count = (int)xy.size() / 2;
+            std::vector<GfxPoint> screen(count);
+            qdx_md_ProjectFlatPoints(&v, xy.data(), count, screen.data());
+            for (int i = 0; i < count; i++) {
+                int32_t sx, sy;
+                qdx_md_WorldToScreen(&v, xy[2 * i], xy[2 * i + 1], &sx, &sy);
+                ASSERT_EQ(screen[i].x, sx) << "heading " << heading << " units " << units << " point " << i;
+                ASSERT_EQ(screen[i].y, sy) << "heading " << heading << " units " << units << " point " << i;
+            }
+        }
+    EXPECT_GT(onEdge, 1000);
+}
+
 TEST_F(ViewTest, PerspectiveQuotientsStayExactOutToTheClampedGround)
 {
     // The perspective's two quotients, rounded with halves away from zero, over near and
