@@ -100,15 +100,8 @@ int32_t FirstPackedAtLeast(int32_t origin, int32_t far, int32_t unit, int32_t sh
 
 int32_t LastPackedAtMost(int32_t origin, int32_t far, int32_t unit, int32_t shift, int32_t bound)
 {
-    int32_t lo = 0, hi = 65536;  // the least value above bound
-    while (lo < hi) {
-        const int32_t mid = (lo + hi) / 2;
-        if (qdx_mdb_UnpackCoord(origin, far, unit, shift, (uint16_t)mid) > bound)
-            hi = mid;
-        else
-            lo = mid + 1;
-    }
-    return lo - 1;
+    if (bound == INT32_MAX) return 65535;  // every value unpacks to at most that
+    return FirstPackedAtLeast(origin, far, unit, shift, bound + 1) - 1;
 }
 
 // Packed values unpack in their order when the unit is not negative, the shift is one the

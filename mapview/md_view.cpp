@@ -327,6 +327,17 @@ static bool IsAxisHeading(const ViewTransform* v)
 
 // At a heading along the axes u and w are one quotient each, with a sign: floor(kx dx / ux)
 // and floor(ky dy / uy), u being the first of them unless the quarter turn swaps them.
+struct AxisSigns {
+    int64_t kx, ky;
+    bool swap;
+};
+
+static AxisSigns AxisSignsOf(const ViewTransform* v)
+{
+    const int64_t c = v->cosine / 1024, sn = v->sine / 1024;
+    return AxisSigns{c != 0 ? c : sn, c != 0 ? c : -sn, c == 0};
+}
+
 struct AxisTurn {
     int64_t kx, ky;
     bool swap;
@@ -335,8 +346,8 @@ struct AxisTurn {
 
 static AxisTurn AxisTurnOf(const ViewTransform* v)
 {
-    const int64_t c = v->cosine / 1024, sn = v->sine / 1024;
-    return AxisTurn{c != 0 ? c : sn, c != 0 ? c : -sn, c == 0, DivisorOf(v->unitsPerPixelX), DivisorOf(v->unitsPerPixelY)};
+    const AxisSigns s = AxisSignsOf(v);
+    return AxisTurn{s.kx, s.ky, s.swap, DivisorOf(v->unitsPerPixelX), DivisorOf(v->unitsPerPixelY)};
 }
 
 // Floor of d / u for |d| < 2^32 and u > 1, as FloorDiv gives it, without branches on the
@@ -514,9 +525,7 @@ bool qdx_md_ProjectAxisBox3D(const ViewTransform* v, int32_t minX, int32_t minY,
     // a floored quotient (and a clamp) of one map coordinate, both monotonic, so the ground
     // box's edges are the quotients of the map box's edges.
     // Four quotients: plain floored divisions cost less here than forming the divisors.
-    const int64_t c = v->cosine / 1024, sn = v->sine / 1024;
-    const int64_t kx = c != 0 ? c : sn, ky = c != 0 ? c : -sn;
-    const bool swap = c == 0;
+    const auto [kx, ky, swap] = AxisSignsOf(v);
     auto floorDiv = [](int64_t d, int64_t u) {
         const int64_t q = d / u;
         return q * u != d && d < 0 ? q - 1 : q;

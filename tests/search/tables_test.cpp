@@ -2,14 +2,13 @@
 // over the tiles' point-of-interest and warning layers, on the Chinese fixture.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <fstream>
 #include <map>
 #include <string>
 
 #include "base/qdx_bytes.h"
 #include "search/sch_format.h"
 #include "tests/search/search_fixture.h"
+#include "tools/resbuild/resbuild.h"
 
 namespace {
 
@@ -129,14 +128,13 @@ TEST(SearchTables, DistrictNamesWithBlanksShowWholeUpToTheFirstBlank)
 // carries (its own name or its group's), so that "加油站" lists fuel stations.
 TEST(SearchTables, QuickNearbyCaptionsNameTheCategoryTheirButtonSearches)
 {
-    std::map<int, std::string> captions;
-    std::ifstream in(std::string(QDX_SOURCE_DIR) + "/data/resbuild/pictures.txt");
-    ASSERT_TRUE(in.good());
-    for (std::string line; std::getline(in, line);) {
-        size_t at = line.find(" label=");
-        if (!line.empty() && line[0] >= '0' && line[0] <= '9' && at != std::string::npos)
-            captions[std::atoi(line.c_str())] = line.substr(at + 7);
-    }
+    PictureTable pictures;
+    std::string error;
+    ASSERT_TRUE(qdx_res_ReadPictureTable(std::string(QDX_SOURCE_DIR) + "/data/resbuild/pictures.txt", &pictures, &error))
+        << error;
+    std::map<int, std::string> captions;  // a run's first picture -> its caption
+    for (const PictureRun& r : pictures.runs)
+        if (!r.labels.empty()) captions[r.first] = r.labels[0];
     std::map<int32_t, std::pair<int32_t, std::string>> table;  // code -> parent, name
     for (const ScCode& c : qdx_sc_CategoryTable()) table[c.code] = {c.parent, qdx_sc_Utf8(c.name)};
     // The first picture of each button's family and the code the button searches (2407: the
