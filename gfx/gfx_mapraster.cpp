@@ -528,6 +528,9 @@ inline int NextSpanLength(int w, GfxPoint b, GfxPoint c)
 inline int SignOr1(int v) { return (v >> 31) | 1; }
 inline int PositiveOrMinus1(int v) { return 2 * (int)(v > 0) - 1; }
 
+// The joins compiled for their radius and outline (SmallDisc).
+constexpr int kSmallRadii = 6, kSmallOutlines = 4;  // radius 1..5, outline 0..3
+
 struct PlainPen {
     uint16_t* pixels;
     ptrdiff_t stride;  // pixels per row
@@ -545,6 +548,8 @@ struct PlainPen {
     // The flat view's join when it is one of the small ones (else null), and its gentle-bend
     // bound (VertexSpan's t) with its square: the same for every vertex of the polyline.
     void (*disc2d)(uint16_t*, ptrdiff_t, uint16_t, uint16_t);
+    // 3D: the small joins of the pass kind by radius, each of the pen's outline (else null).
+    void (*const (*discs3d)[kSmallOutlines])(uint16_t*, ptrdiff_t, uint16_t, uint16_t);
     double bend2d, bend2dSquared;
     int bendOutline;  // the outline a vertex span's sliver counts (0 without an outline colour)
 };
@@ -603,7 +608,6 @@ void SmallDisc(uint16_t* centre, ptrdiff_t stride, uint16_t pen, uint16_t edge)
     }
 }
 
-constexpr int kSmallRadii = 6, kSmallOutlines = 4;  // radius 1..5, outline 0..3
 using SmallDiscFn = void (*)(uint16_t*, ptrdiff_t, uint16_t, uint16_t);
 template <bool kCore, bool kRing>
 struct SmallDiscs {
@@ -660,6 +664,10 @@ int SetUpPlainPen(const MapRasterState* s, const RasterView* f, PlainPen* L)
     if (!s->is3d && r < kSmallRadii && s->outlineWidth < kSmallOutlines)
         L->disc2d = core ? (ring ? kSmallDiscs<true, true>.fn[r][s->outlineWidth] : kSmallDiscs<true, false>.fn[r][s->outlineWidth])
                          : (ring ? kSmallDiscs<false, true>.fn[r][s->outlineWidth] : kSmallDiscs<false, false>.fn[r][s->outlineWidth]);
+    L->discs3d = nullptr;
+    if (s->is3d && s->outlineWidth < kSmallOutlines)
+        L->discs3d = core ? (ring ? kSmallDiscs<true, true>.fn : kSmallDiscs<true, false>.fn)
+                          : (ring ? kSmallDiscs<false, true>.fn : kSmallDiscs<false, false>.fn);
     L->bendOutline = s->outlineColour >= 0 ? s->outlineWidth : 0;
     L->bend2d = BendBound(r + L->bendOutline);
     L->bend2dSquared = L->bend2d * L->bend2d;
@@ -867,25 +875,26 @@ struct SpanCarry {
     bool set = false;
 };
 
-// Whether both ends of a segment lie in the pen's box: in the clip rectangle and far enough
-// from the frame's edges for every span and join of the band.
-[[gnu::always_inline]] inline bool InPlainBox(const PlainPen& L, int x1, int y1, int x2, int y2)
+// Whether a point lies in the pen's box: in the clip rectangle and far enough from the
+// frame's edges for every span and join of a band from it. A polyline tests each point once,
+// each segment taking its start's answer from the segment before.
+[[gnu::always_inline]] inline bool InPlainBox(const PlainPen& L, GfxPoint p)
 {
-    return (x1 >= L.left) & (x1 <= L.right) & (x2 >= L.left) & (x2 <= L.right) & (y1 >= L.top) & (y1 <= L.bottom) &
-           (y2 >= L.top) & (y2 <= L.bottom);
+    return (p.x >= L.left) & (p.x <= L.right) & (p.y >= L.top) & (p.y <= L.bottom);
 }
 
-// The segment as ThickSegment draws it, when both ends lie inside the clip rectangle and the
-// band around it inside the frame; false (nothing drawn) otherwise. after is the end of the
+// The segment as ThickSegment draws it, when both ends lie in the pen's box (inBox), which
+// keeps them inside the clip rectangle and the band around them inside the frame; false
+// (nothing drawn) otherwise. after is the end of the
 // next segment where a vertex span stands in for the end join, else null. Span lengths are
 // found in integers (SpanLength), and the vertex span's, taken by ThickSegment from the
 // larger of the two stretches, is the larger of the two lengths.
 template <bool kCore, bool kRing, bool k3d>
 [[gnu::always_inline]] inline bool PlainSegment(MapRasterState* s, const RasterView* f, const PlainPen& L, int x1,
-                                                int y1, int x2, int y2, bool start, const GfxPoint* after,
-                                                int oneWay, SpanCarry& carry)
+                                                int y1, int x2, int y2, bool inBox, bool start,
+                                                const GfxPoint* after, int oneWay, SpanCarry& carry)
 {
-    if (!InPlainBox(L, x1, y1, x2, y2)) return false;
+    if (!inBox) return false;
     auto rowWidth = [&](int y) { return k3d ? (int)L.rows[y] : L.width2d; };
     const int dx = x2 - x1, dy = y2 - y1;
     const int adx = std::abs(dx), ady = std::abs(dy);
@@ -893,11 +902,14 @@ template <bool kCore, bool kRing, bool k3d>
     const int major = std::max(adx, ady);
     const int64_t squared = (int64_t)dx * dx + (int64_t)dy * dy;
     const bool blendEdge = adx != 0 && ady != 0 && L.outline >= 2;
-    // The flat view's small joins are one call, worked out with the pen.
+    // Small joins are one call: the flat view's worked out with the pen, the 3D view's by the
+    // radius of the row.
     auto disc = [&](int x, int y) {
+        uint16_t* const centre = L.pixels + (ptrdiff_t)y * L.stride + x;
         if (!k3d && L.disc2d) {
-            uint16_t* const centre = L.pixels + (ptrdiff_t)y * L.stride + x;
             if (!(kCore && *centre == L.marker)) L.disc2d(centre, L.stride, L.pen, L.edge);
+        } else if (const int r = (rowWidth(y) - 1) >> 1; k3d && L.discs3d && r >= 1 && r < kSmallRadii) {
+            if (!(kCore && *centre == L.marker)) L.discs3d[r][L.outline](centre, L.stride, L.pen, L.edge);
         } else {
             PlainDisc<kCore, kRing>(s, f, L, x, y, rowWidth(y), !steep);
         }
@@ -959,9 +971,10 @@ template <bool kCore, bool kRing, bool k3d>
 // is a join or a vertex span matters only where the end pixel holds a mark, which a join
 // heeds and a span does not; only then is the join decided (vertexSpan, called then).
 template <class VertexSpanAsked>
-bool ThinSegment(const PlainPen& L, int x1, int y1, int x2, int y2, bool start, VertexSpanAsked vertexSpan)
+bool ThinSegment(const PlainPen& L, int x1, int y1, int x2, int y2, bool inBox, bool start,
+                 VertexSpanAsked vertexSpan)
 {
-    if (!InPlainBox(L, x1, y1, x2, y2)) return false;
+    if (!inBox) return false;
     const int dx = x2 - x1, dy = y2 - y1;
     const int adx = std::abs(dx), ady = std::abs(dy);
     const bool steep = ady > adx;
@@ -1046,22 +1059,27 @@ void PlainPolyline(MapRasterState* s, const RasterView* f, const PlainPen& L, co
                    int oneWay)
 {
     SpanCarry carry;
+    bool aIn = InPlainBox(L, points[0]);
     EachSegment(points, count, [&](GfxPoint a, GfxPoint b, bool start, const GfxPoint* next) {
+        const bool bIn = InPlainBox(L, b), inBox = aIn & bIn;
+        aIn = bIn;
         const GfxPoint* after = next && PlainVertexSpan<k3d>(L, a, b, *next) ? next : nullptr;
-        if (!PlainSegment<kCore, kRing, k3d>(s, f, L, a.x, a.y, b.x, b.y, start, after, oneWay, carry))
+        if (!PlainSegment<kCore, kRing, k3d>(s, f, L, a.x, a.y, b.x, b.y, inBox, start, after, oneWay, carry))
             ThickSegment(s, f, a.x, a.y, b.x, b.y, start, after ? NextStretch(b, *after) : 0, oneWay);
     });
 }
 
-// A one-pixel core of the flat view.
-void ThinPolyline(MapRasterState* s, const RasterView* f, const PlainPen& L, const GfxPoint* points, int count,
-                  int oneWay)
+// A one-pixel core of the flat view. It has no one-way arrows: none fits inside a pen this
+// thin (Arrows would draw nothing).
+void ThinPolyline(MapRasterState* s, const RasterView* f, const PlainPen& L, const GfxPoint* points, int count, int)
 {
+    bool aIn = InPlainBox(L, points[0]);
     EachSegment(points, count, [&](GfxPoint a, GfxPoint b, bool start, const GfxPoint* next) {
+        const bool bIn = InPlainBox(L, b), inBox = aIn & bIn;
+        aIn = bIn;
         auto vertexSpan = [&] { return next && PlainVertexSpan<false>(L, a, b, *next); };
-        if (!ThinSegment(L, a.x, a.y, b.x, b.y, start, vertexSpan))
+        if (!ThinSegment(L, a.x, a.y, b.x, b.y, inBox, start, vertexSpan))
             ThickSegment(s, f, a.x, a.y, b.x, b.y, start, vertexSpan() ? NextStretch(b, *next) : 0, 0);
-        if (oneWay == 1 || oneWay == 2) Arrows(s, a.x, a.y, b.x, b.y, oneWay);
     });
 }
 
