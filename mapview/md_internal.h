@@ -45,6 +45,10 @@ struct MdLabelSink {
                      int32_t background, int sizeCode, int surface);
     int (*drawIcon)(void* user, int32_t x, int32_t y, int32_t classCode, int sizeChoice, int surface);
     void* user;
+    // The text over a one-pixel halo, as drawText would draw it in the halo colour at the
+    // eight neighbouring places and then in its colour; without it the label does exactly that.
+    void (*drawHaloText)(void* user, int32_t x, int32_t y, const uint16_t* text, int32_t colour, int32_t halo,
+                         int sizeCode, int surface);
 };
 
 struct RecordRing {

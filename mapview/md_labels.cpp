@@ -663,6 +663,7 @@ void qdx_md_DrawLabels(int surface, const ViewTransform* view, const MdRect* vie
             int32_t tx = x1, ty = y1;
             if (l.pointFlag) {
                 int32_t ix = (x1 + x2) / 2, iy = y1 + (kIconSize >> 1);
+    if (sink->drawHaloText) return sink->drawHaloText(sink->user, x, y, text, colour, halo, sizeCode, surface);
                 if (l.iconFlag && sink->drawIcon &&
                     sink->drawIcon(sink->user, ix, iy, IconCode(l.classCode), l.symbolSize ? 1 : 0, surface))
                     ty = y1 + kIconSize;

@@ -384,6 +384,28 @@ TEST_F(LabelTest, HaloDrawsEightOffsetsThenTheText)
     EXPECT_EQ(calls[8].second, -1);
 }
 
+TEST_F(LabelTest, AHaloSinkGetsTheTextOnceWithTheHaloColourChosen)
+{
+    struct Call {
+        int32_t x, y, colour, halo;
+    };
+    std::vector<Call> calls;
+    MdLabelSink sink{};
+    sink.user = &calls;
+    sink.drawText = [](void*, int32_t, int32_t, const uint16_t*, int32_t, int32_t, int, int) { ADD_FAILURE(); };
+    sink.drawHaloText = [](void* u, int32_t x, int32_t y, const uint16_t*, int32_t colour, int32_t halo, int, int) {
+        static_cast<std::vector<Call>*>(u)->push_back({x, y, colour, halo});
+    };
+    qdx_md_DrawLabelText(10, 12, W(u"x"), 0x00FF00, 0x00FF00, 1, 1, &sink);
+    qdx_md_DrawLabelText(10, 12, W(u"x"), 0x00FF00, 0x123456, 1, 1, &sink);
+    ASSERT_EQ(calls.size(), 2u);
+    EXPECT_EQ(calls[0].x, 10);
+    EXPECT_EQ(calls[0].y, 12);
+    EXPECT_EQ(calls[0].halo, 0xFF00FF);
+    EXPECT_EQ(calls[1].halo, 0x123456);
+    EXPECT_EQ(calls[1].colour, 0x00FF00);
+}
+
 TEST(WideText, ComparesByCodeUnitWithNullAndPrefixFirst)
 {
     const uint16_t a[] = {'a', 'b', 0}, ab[] = {'a', 'b', 'c', 0}, b[] = {'b', 0};
