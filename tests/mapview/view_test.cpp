@@ -481,3 +481,63 @@ TEST_F(ViewTest, QuarterTurnsOfManyPointsMatchTheOneByOneTurnAtEveryUnitSize)
                 }
             }
 }
+
+TEST_F(ViewTest, PartsProjectAsSinglePointsAtTheEdgesOfUnitsAnchorsAndCentres)
+{
+    // The batch projections of the north-up view and of the quarter turns skip the sign and
+    // the clamp within limits of the units per pixel and of the anchor; on either side of
+    // each limit, with centres at the ends of the coordinate range and points on pixel edges
+    // and at the far ends, a part lands where each point alone does. The units are changed
+    // after the set-up, as a caller may; at 1,999,999,985 units a point 3,999,999,969 units
+    // east of the centre would floor one too high beyond the limit.
+    const int32_t units[] = {1, 2, 3, 4, 5, 23, (1 << 29) + 3, (1 << 30) - 1, 1 << 30, (1 << 30) + 1, 1999999985, 2000000000};
+    const int32_t anchors[] = {400, (1 << 30) - 1, 1 << 30, -(1 << 30) + 1, -(1 << 30), INT32_MAX};
+    const int32_t centres[] = {kMonacoX, INT32_MAX, -INT32_MAX, 0};
+    ViewportRecord vp = qdx_md_MakeViewportRecord(0, 0, 799, 479, 400, 360);
+    for (int heading : {0, 90, 180, 270})
+        for (int is3D : {0, 1})
+            for (size_t ui = 0; ui < std::size(units); ui++)
+                for (int32_t anchor : anchors)
+                    for (int32_t centre : centres) {
+                        ViewTransform v;
+                        qdx_md_SetupView(centre, -centre, &vp, 2500, heading, is3D, 32, &v, nullptr);
+                        v.unitsPerPixelX = units[ui];
+                        v.unitsPerPixelY = units[(ui + 3) % std::size(units)];
+                        (is3D ? v.groundAnchorX : v.anchorX) = anchor;
+                        (is3D ? v.groundAnchorY : v.anchorY) = -anchor;
+                        std::vector<int32_t> xy;
+                        for (int m = -2; m <= 2; m++)
+                            for (int k : {-1, 0, 1}) {
+                                xy.push_back((int32_t)std::clamp<int64_t>((int64_t)centre + (int64_t)m * v.unitsPerPixelX + k,
+                                                                          INT32_MIN, INT32_MAX));
+                                xy.push_back((int32_t)std::clamp<int64_t>((int64_t)-centre - (int64_t)m * v.unitsPerPixelY + k,
+                                                                          INT32_MIN, INT32_MAX));
+                            }
+                        for (int32_t far : {INT32_MAX, -INT32_MAX, INT32_MIN, 0})
+                            for (int32_t far2 : {INT32_MAX, INT32_MIN}) {
+                                xy.push_back(far);
+                                xy.push_back(far2);
+                            }
+                        const int n = (int)xy.size() / 2;
+                        std::vector<int32_t> ground(2 * n);
+                        std::vector<GfxPoint> screen(n);
+                        if (is3D)
+                            qdx_md_RotatePoints(&v, xy.data(), n, ground.data());
+                        else
+                            qdx_md_ProjectFlatPoints(&v, xy.data(), n, screen.data());
+                        for (int i = 0; i < n; i++) {
+                            int32_t px, py;
+                            if (is3D) {
+                                qdx_md_RotatePoint(&v, xy[2 * i], xy[2 * i + 1], &px, &py);
+                            } else {
+                                qdx_md_WorldToScreen(&v, xy[2 * i], xy[2 * i + 1], &px, &py);
+                            }
+                            const int32_t bx = is3D ? ground[2 * i] : screen[i].x, by = is3D ? ground[2 * i + 1] : screen[i].y;
+                            ASSERT_TRUE(bx == px && by == py)
+                                << "heading " << heading << " 3D " << is3D << " units " << v.unitsPerPixelX << ","
+                                << v.unitsPerPixelY << " anchor " << anchor << " centre " << centre << " point "
+                                << xy[2 * i] << "," << xy[2 * i + 1] << ": " << bx << "," << by << " want " << px << ","
+                                << py;
+                        }
+                    }
+}
