@@ -541,3 +541,41 @@ TEST_F(ViewTest, PartsProjectAsSinglePointsAtTheEdgesOfUnitsAnchorsAndCentres)
                         }
                     }
 }
+
+TEST_F(ViewTest, ScreenBoxOfAMapBoxInTheFlatViewsIsTheBoxOfItsCorners)
+{
+    // Boxes of every size and side of the centre, given either way round and out to the ends
+    // of the coordinate range, north-up and turned: the screen box is the box of the four
+    // corners each projected alone.
+    ViewportRecord vp = qdx_md_MakeViewportRecord(0, 0, 799, 479, 400, 240);
+    const int64_t offsets[] = {-3000000000LL, -70000, -901, -1, 0, 1, 2, 350, 4001, 3000000000LL};
+    for (int heading : {0, 30, 90})
+        for (int32_t scale : {1, 2500, 50000}) {
+            ViewTransform v;
+            qdx_md_SetupView(kMonacoX, kMonacoY, &vp, scale, heading, 0, 0, &v, nullptr);
+            auto at = [](int64_t c, int64_t d) { return (int32_t)std::clamp<int64_t>(c + d, -INT32_MAX, INT32_MAX); };
+            for (int64_t ox0 : offsets)
+                for (int64_t ox1 : offsets)
+                    for (int64_t oy0 : offsets)
+                        for (int64_t oy1 : offsets) {
+                            const int32_t x0 = at(kMonacoX, ox0 * v.unitsPerPixelX / 3), x1 = at(kMonacoX, ox1 * v.unitsPerPixelX / 3);
+                            const int32_t y0 = at(kMonacoY, oy0 * v.unitsPerPixelY / 3), y1 = at(kMonacoY, oy1 * v.unitsPerPixelY / 3);
+                            const int32_t corners[8] = {x0, y0, x1, y0, x1, y1, x0, y1};
+                            MdRect want{INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN};
+                            for (int i = 0; i < 4; i++) {
+                                int32_t sx, sy;
+                                qdx_md_WorldToScreen(&v, corners[2 * i], corners[2 * i + 1], &sx, &sy);
+                                want = MdRect{std::min(want.left, sx), std::min(want.top, sy), std::max(want.right, sx),
+                                              std::max(want.bottom, sy)};
+                            }
+                            MdRect got;
+                            qdx_md_RectToView(&v, x0, y0, x1, y1, &got);
+                            ASSERT_TRUE(got.left == want.left && got.top == want.top && got.right == want.right &&
+                                        got.bottom == want.bottom)
+                                << "heading " << heading << " scale " << scale << " box " << x0 << "," << y0 << " "
+                                << x1 << "," << y1 << ": " << got.left << "," << got.top << " " << got.right << ","
+                                << got.bottom << " want " << want.left << "," << want.top << " " << want.right << ","
+                                << want.bottom;
+                        }
+        }
+}
