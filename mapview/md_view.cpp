@@ -408,11 +408,42 @@ static void TurnAxisPoints(const ViewTransform* v, const AxisTurn& t, const int3
     }
 }
 
-// Many points turned by the heading at once, as TurnOffsets turns one: each offset is
+// Many points turned by a heading off the axes, as TurnOffsets turns one: each offset is
 // multiplied by the reciprocal of the units per pixel instead of divided by them. The product
 // may differ from the quotient in its last bits, which moves the floor only for an offset
 // within a sliver of a whole pixel; such a point is turned again the exact way, so every
 // point lands on the pixel TurnOffsets gives it. Each point goes to put(i, originX +
+// floor(u), originY + ySign x floor(w)), clamped unless the caller knows it fits.
+template <bool Clamp, typename Put>
+static void TurnPointsAtAngle(const ViewTransform* v, const int32_t* xy, int count, int32_t originX, int32_t originY,
+                              int ySign, Put put)
+{
+    const double rx = 1.0 / v->unitsPerPixelX, ry = 1.0 / v->unitsPerPixelY;
+    // The factors over 1024 (a power of two, so u and w come out as TurnOffsets rounds them).
+    const double c = v->cosine / 1024.0, s = v->sine / 1024.0, cx = v->centreX, cy = v->centreY;
+    // |u| and |w| stay below |px| + |py|; their errors are a few parts in 2^53 of it, and eps
+    // must be above 2^-41 of either, as FloorAndEdgeDistance needs. No offset reaches 2^32
+    // units, so one eps of twice the largest |px| + |py| serves every point.
+    const double eps = (rx + ry) * 0x1p32 * 0x1p-39;
+    for (int i = 0; i < count; i++) {
+        const double px = ((double)xy[2 * i] - cx) * rx, py = ((double)xy[2 * i + 1] - cy) * ry;
+        const double u = px * c - py * s, w = py * c + px * s;
+        int64_t fu, fw;
+        const double du = FloorAndEdgeDistance(u, &fu), dw = FloorAndEdgeDistance(w, &fw);
+        if (!(std::max(du, dw) < 0.5 - eps)) {
+            double eu, ew;
+            TurnOffsets(v, xy[2 * i], xy[2 * i + 1], &eu, &ew);
+            put(i, FloorToInt32(originX + std::floor(eu)), FloorToInt32(originY + ySign * std::floor(ew)));
+            continue;
+        }
+        if (Clamp)
+            put(i, ClampToInt32(originX + fu), ClampToInt32(originY + ySign * fw));
+        else
+            put(i, (int32_t)(originX + fu), (int32_t)(originY + ySign * fw));
+    }
+}
+
+// Many points turned by the heading at once, as TurnOffsets turns one, each to put(i, originX +
 // floor(u), originY + ySign x floor(w)).
 template <typename Put>
 static void TurnPoints(const ViewTransform* v, const int32_t* xy, int count, int32_t originX, int32_t originY,
@@ -429,24 +460,15 @@ static void TurnPoints(const ViewTransform* v, const int32_t* xy, int count, int
             TurnAxisPoints<false>(v, t, xy, count, originX, originY, ySign, put);
         return;
     }
-    const double rx = 1.0 / v->unitsPerPixelX, ry = 1.0 / v->unitsPerPixelY;
-    const double c = v->cosine, s = v->sine, cx = v->centreX, cy = v->centreY;
-    for (int i = 0; i < count; i++) {
-        const double px = ((double)xy[2 * i] - cx) * rx, py = ((double)xy[2 * i + 1] - cy) * ry;
-        const double u = (px * c - py * s) / 1024.0, w = (py * c + px * s) / 1024.0;
-        // |u| and |w| stay below |px| + |py|; their errors are a few parts in 2^53 of it, and
-        // eps is above 2^-41 of either, as FloorAndEdgeDistance needs.
-        const double eps = (std::fabs(px) + std::fabs(py)) * 0x1p-40;
-        int64_t fu, fw;
-        const double du = FloorAndEdgeDistance(u, &fu), dw = FloorAndEdgeDistance(w, &fw);
-        if (!(std::max(du, dw) < 0.5 - eps)) {
-            double eu, ew;
-            TurnOffsets(v, xy[2 * i], xy[2 * i + 1], &eu, &ew);
-            put(i, FloorToInt32(originX + std::floor(eu)), FloorToInt32(originY + ySign * std::floor(ew)));
-            continue;
-        }
-        put(i, ClampToInt32(originX + fu), ClampToInt32(originY + ySign * fw));
-    }
+    // With at least 8 units per pixel an offset below 2^32 units turns to within 2^30 + 1
+    // pixels (the factors' length is about 1), so from an origin within 2^30 - 2 the pixel
+    // needs no clamp.
+    const int32_t originLimit = (1 << 30) - 2;
+    if (v->unitsPerPixelX >= 8 && v->unitsPerPixelY >= 8 && originX <= originLimit && originX >= -originLimit &&
+        originY <= originLimit && originY >= -originLimit)
+        TurnPointsAtAngle<false>(v, xy, count, originX, originY, ySign, put);
+    else
+        TurnPointsAtAngle<true>(v, xy, count, originX, originY, ySign, put);
 }
 
 void qdx_md_RotatePoints(const ViewTransform* v, const int32_t* xy, int count, int32_t* gxy)

@@ -484,17 +484,17 @@ TEST_F(ViewTest, QuarterTurnsOfManyPointsMatchTheOneByOneTurnAtEveryUnitSize)
 
 TEST_F(ViewTest, PartsProjectAsSinglePointsAtTheEdgesOfUnitsAnchorsAndCentres)
 {
-    // The batch projections of the north-up view and of the quarter turns skip the sign and
-    // the clamp within limits of the units per pixel and of the anchor; on either side of
+    // The batch projections skip the clamp (and north-up and at the quarter turns the sign)
+    // within limits of the units per pixel and of the anchor; on either side of
     // each limit, with centres at the ends of the coordinate range and points on pixel edges
     // and at the far ends, a part lands where each point alone does. The units are changed
     // after the set-up, as a caller may; at 1,999,999,985 units a point 3,999,999,969 units
     // east of the centre would floor one too high beyond the limit.
-    const int32_t units[] = {1, 2, 3, 4, 5, 23, (1 << 29) + 3, (1 << 30) - 1, 1 << 30, (1 << 30) + 1, 1999999985, 2000000000};
-    const int32_t anchors[] = {400, (1 << 30) - 1, 1 << 30, -(1 << 30) + 1, -(1 << 30), INT32_MAX};
+    const int32_t units[] = {1, 2, 3, 4, 5, 7, 8, 23, (1 << 29) + 3, (1 << 30) - 1, 1 << 30, (1 << 30) + 1, 1999999985, 2000000000};
+    const int32_t anchors[] = {400, (1 << 30) - 2, (1 << 30) - 1, 1 << 30, -(1 << 30) + 1, -(1 << 30), INT32_MAX};
     const int32_t centres[] = {kMonacoX, INT32_MAX, -INT32_MAX, 0};
     ViewportRecord vp = qdx_md_MakeViewportRecord(0, 0, 799, 479, 400, 360);
-    for (int heading : {0, 90, 180, 270})
+    for (int heading : {0, 90, 180, 270, 30, 137})
         for (int is3D : {0, 1})
             for (size_t ui = 0; ui < std::size(units); ui++)
                 for (int32_t anchor : anchors)
