@@ -300,6 +300,15 @@ void qdx_md_RectToView(const ViewTransform* v, int32_t minX, int32_t minY, int32
             *out = MdRect{minX, minY, maxX, maxY};
             return;
         }
+    } else if (v->mode == MD_VIEW_NORTH_UP) {
+        // North-up, a pixel's column comes from the map x alone and its row from the map y
+        // alone: the ring's corners take the columns of the two x and the rows of the two
+        // y, which two opposite corners give.
+        const int32_t corners[4] = {minX, minY, maxX, maxY};
+        qdx_md_ProjectFlatPoints(v, corners, 2, pts);
+        *out = MdRect{std::min(pts[0].x, pts[1].x), std::min(pts[0].y, pts[1].y), std::max(pts[0].x, pts[1].x),
+                      std::max(pts[0].y, pts[1].y)};
+        return;
     } else {
         qdx_md_ProjectFlatPoints(v, ring, 4, pts);
         n = 4;
