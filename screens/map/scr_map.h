@@ -98,6 +98,11 @@ void qdx_scr_FormatNameWithKeyword(int32_t x, int32_t y, uint16_t* text, size_t 
 // the road-name bar of the point.
 void qdx_scr_DrawCursorOverlay(int32_t x, int32_t y);
 void qdx_scr_DrawNextRoadLine();
+// The box the next-road line fits its name into (inclusive): the layout's, ended before the
+// first shown button that starts inside it. The buttons are drawn over the line afterwards,
+// and where their pictures are wider than the layout allowed for they would hide the end of
+// the name, the ".." of a cut one above all, so that it read as another whole name.
+void qdx_scr_NextRoadNameBox(int* x1, int* y1, int* x2, int* y2);
 void qdx_scr_DrawDistanceDigits(double distance, const uint16_t* unit);
 void qdx_scr_DrawNextTurnInfo(const void* secondRect);
 void qdx_scr_DrawNextEventOnMap(const void* secondRect);

@@ -13,6 +13,7 @@
 #include "core/hmi_state.h"
 #include "core/hmi_resources.h"
 #include "core/hmi_system.h"
+#include "core/widgets/hmi_button.h"
 #include "core/widgets/hmi_widgets.h"
 #include "core/widgets/hmi_string.h"
 #include "core/widgets/hmi_textdraw.h"
@@ -254,6 +255,18 @@ void qdx_scr_NextRoadName(const Maneuver& m, uint16_t* out, size_t units)
     put(stored[0] ? stored : fallback, 20);
 }
 
+void qdx_scr_NextRoadNameBox(int* x1, int* y1, int* x2, int* y2)
+{
+    const NextRoadLineGeometry& g = qdx_lay_Store()->nextRoadLine;
+    *x1 = g.nextRoadNameX;
+    *y1 = g.nextRoadNameY;
+    *x2 = g.nextRoadNameX + g.nextRoadNameWidth - 1;
+    *y2 = g.nextRoadNameY + g.nextRoadNameHeight - 1;
+    const ScreenButton* b = qdx_hmi_ButtonStore();
+    for (int i = 0; b && i < MAX_SCREEN_BUTTONS; ++i)
+        if (b[i].enabled && b[i].y1 <= *y2 && b[i].y2 >= *y1 && b[i].x1 > *x1 && b[i].x1 <= *x2) *x2 = b[i].x1 - 1;
+}
+
 void qdx_scr_DrawNextRoadLine()
 {
     qdx_scr_State()->map.helpers.trailCount = -1;
@@ -266,10 +279,12 @@ void qdx_scr_DrawNextRoadLine()
     qdx_scr_DrawPicture(PIC_NEXT_ROAD_BAND, mm.nextRoadBandX, mm.nextRoadBandY, surface);
     uint16_t name[GD_TEXT_CHARS + 1];
     qdx_scr_NextRoadName(m, name, GD_TEXT_CHARS + 1);
-    if (name[0])
-        qdx_scr_DrawFittedText(TEXT_CENTRE_H | TEXT_CENTRE_V, g.nextRoadNameX, g.nextRoadNameY,
-                               g.nextRoadNameX + g.nextRoadNameWidth - 1, g.nextRoadNameY + g.nextRoadNameHeight - 1,
-                               name, (int32_t)g.nextRoadNameColour, g.nextRoadNameTextSize, surface);
+    if (name[0]) {
+        int x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+        qdx_scr_NextRoadNameBox(&x1, &y1, &x2, &y2);
+        qdx_scr_DrawFittedText(TEXT_CENTRE_H | TEXT_CENTRE_V, x1, y1, x2, y2, name, (int32_t)g.nextRoadNameColour,
+                               g.nextRoadNameTextSize, surface);
+    }
     qdx_scr_DrawNextRoadPicture(m.exitClass);
     // Whole small units up to 999, then the large unit with a tenth.
     int32_t small = (int32_t)qdx_scr_ConvertDistance(0, m.distance > 0 ? m.distance : 0);
