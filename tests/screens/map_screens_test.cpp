@@ -86,6 +86,34 @@ TEST(MapTexts, DistancesAreCutNotRounded)
     }
 }
 
+// The junction view's box names the road after the maneuver behind its distance, which has
+// one decimal digit in either unit ("%d.%d%s %s"); a bare distance left the driver to guess
+// the road from the picture.
+TEST(MapTexts, TheTurnInfoGivesTheDistanceAndTheRoadAfterTheManeuver)
+{
+    struct Case {
+        int32_t metres;
+        const char16_t* road;
+        const char* shown;
+    } cases[] = {
+        {158, u"Avenue du Port", "158.0m Avenue du Port"},
+        {999, u"Rue Grimaldi", "999.0m Rue Grimaldi"},
+        {1000, u"Boulevard Louis II", "1.0km Boulevard Louis II"},
+        {1299, u"Quai Albert 1er", "1.2km Quai Albert 1er"},  // cut, not rounded
+        {12345, u"A8", "12.3km A8"},
+        {-5, u"Rue Basse", "0.0m Rue Basse"},
+        {300, u"", "300.0m "},
+    };
+    for (const Case& c : cases) {
+        Maneuver m{};
+        m.distance = c.metres;
+        for (int i = 0; c.road[i] && i < GD_TEXT_CHARS - 1; ++i) m.nameAhead[i] = (uint16_t)c.road[i];
+        uint16_t out[64];
+        qdx_scr_TurnInfoText(m, out, 64);
+        EXPECT_EQ(narrow(out), c.shown);
+    }
+}
+
 TEST(MapTexts, LabelNearTheLineToThePoint)
 {
     struct Case {
