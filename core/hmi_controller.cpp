@@ -70,12 +70,10 @@ void storeRecording(const char16_t* name)
     if (Screens().trackStoreRecorded) Screens().trackStoreRecorded(name);
 }
 
-void recordingRestart(const CurrentPosition* p)
+void recordingRestart(TrackRecord& r, const CurrentPosition* p)
 {
-    TrackRecording& r = qdx_hmi_System()->recording;
-    r.points[0][0] = p->x;
-    r.points[0][1] = p->y;
-    r.count = 1;
+    r.points[0] = TrackPoint{p->x, p->y};
+    r.pointCount = 1;
 }
 
 void trackAdd(const char16_t* name, bool generated)
@@ -83,34 +81,38 @@ void trackAdd(const char16_t* name, bool generated)
     HmiSystem* s = qdx_hmi_System();
     NaviContext* ctx = qdx_hmi_Context();
     const CurrentPosition* p = ctx->position;
-    TrackRecording& r = s->recording;
-    if (!p || !ctx->params) return;
+    // The recorder collects straight into the track being recorded, the record that the
+    // track screens switch, that mask 0x10 writes and that loading reads back: so the
+    // hundredth point's save holds the points, and a restart goes on where the run stopped.
+    if (!p || !ctx->params || !s->tracks) return;
+    TrackRecord& r = s->tracks->recording;
     if (p->x == ctx->params->start.x && p->y == ctx->params->start.y) return;
-    if (!r.recording) {
-        if (r.count > 1 && !qdx_hmi_TrackLastPointEqual()) storeRecording(generated ? qdx_hmi_TrackTimeStamp() : name);
-        if (generated) r.count = 0;
+    if (!r.followed) {
+        if (r.pointCount > 1 && !qdx_hmi_TrackLastPointEqual())
+            storeRecording(generated ? qdx_hmi_TrackTimeStamp() : name);
+        if (generated) r.pointCount = 0;
         return;
     }
-    if (r.count >= QDX_TRACK_RECORDING_POINTS) {
+    if (r.pointCount >= TRACK_POINT_CAPACITY) {
         storeRecording(generated ? qdx_hmi_TrackTimeStamp() : name);
-        recordingRestart(p);
+        recordingRestart(r, p);
         return;
     }
     if (gpsState() != 0) return;
-    if (r.count <= 0) {
-        recordingRestart(p);
+    if (r.pointCount <= 0) {
+        recordingRestart(r, p);
         return;
     }
-    double d = qdx_geo_Distance(r.points[r.count - 1][0], r.points[r.count - 1][1], p->x, p->y);
+    const TrackPoint& last = r.points[r.pointCount - 1];
+    double d = qdx_geo_Distance(last.x, last.y, p->x, p->y);
     if ((int32_t)d < 50) return;
     if (qdx_hmi_TrackLastPointEqual()) {
-        recordingRestart(p);
+        recordingRestart(r, p);
         return;
     }
-    r.points[r.count][0] = p->x;
-    r.points[r.count][1] = p->y;
-    ++r.count;
-    if (r.count % 100 == 0) qdx_hmi_SaveParams(&s->files, SAVE_RECORDING_TRACK);
+    r.points[r.pointCount] = TrackPoint{p->x, p->y};
+    ++r.pointCount;
+    if (r.pointCount % 100 == 0) qdx_hmi_SaveParams(&s->files, SAVE_RECORDING_TRACK);
 }
 
 void qdx_hmi_DeadReckoningStep()
@@ -535,12 +537,12 @@ int qdx_hmi_TrackLastPointEqual()
 {
     HmiSystem* s = qdx_hmi_System();
     const TrackStore* t = s->tracks;
-    if (!t || t->count < 1 || s->recording.count < 1) return 0;
+    if (!t || t->count < 1 || t->recording.pointCount < 1) return 0;
     // New tracks go to the end of the five, so the newest is the last one.
     int newestIndex = t->count > TRACK_SLOTS ? TRACK_SLOTS - 1 : t->count - 1;
     const TrackRecord& newest = t->slots[newestIndex];
     if (newest.pointCount < 1) return 0;
-    return newest.points[0].x == s->recording.points[0][0] && newest.points[0].y == s->recording.points[0][1];
+    return newest.points[0].x == t->recording.points[0].x && newest.points[0].y == t->recording.points[0].y;
 }
 
 // ---- worker commands, timers, copy data, storage card, paint

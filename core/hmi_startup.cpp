@@ -467,6 +467,13 @@ int systemInitSteps()
     views.routeStart = &ctx->params->start;
     views.routeDestination = &ctx->params->destination;
     views.routeVias = ctx->params->viaPoints;
+    // The stored tracks are drawn while their flag is set (the followed one), the track
+    // being recorded while recording is on.
+    if (TrackStore* t = s->tracks) {
+        for (int i = 0; i < TRACK_SLOTS && i < MD_TRACK_SLOTS; i++)
+            views.tracks[i] = MdTrackView{&t->slots[i].pointCount, &t->slots[i].followed, t->slots[i].points};
+        views.recording = MdTrackView{&t->recording.pointCount, &t->recording.followed, t->recording.points};
+    }
     qdx_md_SetRecordViews(&views);
     // No valid fix yet; the simulation step interval and the junction pictures on.
     ctx->params->controllerState = 1;

@@ -26,14 +26,6 @@ struct MapDataStore;
 // A worker thread's command record; the sender owns it and reads the result after the send.
 using WorkerCommandRecord = DemoCommandRecord;
 
-// The track being recorded.
-enum { QDX_TRACK_RECORDING_POINTS = 1000 };
-struct TrackRecording {
-    int16_t count;
-    int16_t recording;  // switched by the track screens
-    int32_t points[QDX_TRACK_RECORDING_POINTS][2];
-};
-
 // Five speed samples in km/h, oldest first, and the tick of the last.
 struct SpeedHistory {
     int32_t samples[5];
@@ -126,7 +118,6 @@ struct HmiSystem {
     int32_t speedCount;
     uint8_t newFixByte;
     bool firstPaintDone;
-    TrackRecording recording;
     uint32_t fixesHandled;  // 777 handlers run (diagnostics and tests)
     bool demoFastest, demoPaused;
     // The plausibility box of the fixes: the road extent of the map it was taken from.

@@ -80,8 +80,10 @@ int qdx_gfx_ListFiles(const char* gbkPattern, char* records, int capacity)
         char gbk[2 * 261 + 1];
         qdx_gfx_Utf8ToUtf16(name, 261, wide);
         qdx_gfx_UnicodeToGbk(wide, gbk);
-        std::strncpy(rec, gbk, 260);
-        rec[260] = 0;
+        // A name longer than the record is cut; the rest of the record stays zero.
+        const size_t n = strnlen(gbk, 260);
+        std::memset(rec, 0, 261);
+        std::memcpy(rec, gbk, n);
         return ++s->count < s->capacity;
     }, &st);
     return st.count;

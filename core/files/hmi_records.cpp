@@ -243,6 +243,9 @@ int qdx_hmi_WriteAddrParams(ParamFiles* pf, int kind)
 
 static bool groupsCheck(const AddressBook* book)
 {
+    // The eight default groups cannot be deleted: fewer in use (a file cut short before or
+    // inside its group area) is damage, and would leave the places without their groups.
+    if (book->groupCount < DEFAULT_GROUP_COUNT) return false;
     const uint16_t* want = qdx_hmi_TextW(&qdx_hmi_MessageTexts()->placeGroup[5]);
     if (std::memcmp(book->groups[1].name, want, sizeof book->groups[1].name) != 0) {
         // Compare as texts: bytes behind the terminating zero do not matter.

@@ -144,7 +144,6 @@ void qdx_scr_TrackListApply()
         ts->slots[i].followed = s.marks[i] ? 1 : 0;
         if (ts->slots[i].followed == 1 && ts->slots[i].pointCount > 0) ts->followedCopy = ts->slots[i];
     }
-    qdx_hmi_System()->recording.recording = s.recording;
     ts->recording.followed = s.recording;
     qdx_scr_SaveStored(SAVE_RECORDING_TRACK | SAVE_TRACK_SLOTS);
 }
@@ -238,12 +237,10 @@ int32_t exportTracks()
 bool recordingIsNewestStored()
 {
     const TrackStore* ts = tracks();
-    const TrackRecording& r = qdx_hmi_System()->recording;
     int n = count();
     if (!ts || n == 0) return false;
     const TrackRecord& newest = ts->slots[n - 1];
     if (newest.pointCount < 1) return false;
-    if (r.count > 0) return newest.points[0].x == r.points[0][0] && newest.points[0].y == r.points[0][1];
     return ts->recording.pointCount > 0 && newest.points[0].x == ts->recording.points[0].x &&
            newest.points[0].y == ts->recording.points[0].y;
 }
@@ -258,7 +255,6 @@ int32_t toggleRecording()
         s.recording = 0;
         qdx_scr_TrackListApply();
         // Stopped and stored: the recorder starts empty, so that the next fix stores nothing.
-        qdx_hmi_System()->recording.count = 0;
         tracks()->recording.pointCount = 0;
     } else {
         s.recording = 1;
@@ -332,7 +328,7 @@ int32_t enter()
     std::memset(s.marks, 0, sizeof s.marks);
     const TrackStore* ts = tracks();
     for (int i = 0; ts && i < count(); ++i) s.marks[i] = ts->slots[i].pointCount > 0 && ts->slots[i].followed ? 1 : 0;
-    s.recording = qdx_hmi_System()->recording.recording ? 1 : 0;
+    s.recording = ts && ts->recording.followed ? 1 : 0;
     s.screen.focus = BACK;
     s.selected = NONE_SELECTED;
     updateButtons();

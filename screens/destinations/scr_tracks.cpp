@@ -1,7 +1,7 @@
 // The five stored tracks (oldest first: a new track goes to the end, and with five the
 // oldest drops out) and the track being recorded. The core's recorder collects the points
-// from the fixes; storing copies them into the track being recorded and from there into
-// the stored tracks. Nothing here writes HisTrackParams.tlf: the caller's next save does.
+// from the fixes into the track being recorded; storing copies it into the stored tracks.
+// Nothing here writes HisTrackParams.tlf: the caller's next save does.
 #include <cstdio>
 #include <cstring>
 
@@ -17,16 +17,6 @@ namespace {
 
 constexpr int TEXT_UNNAMED = 2;  // of the miscellaneous texts
 constexpr int NAME_CHARS = 19;
-
-// The recorder's points into the track being recorded.
-void takeRecording(TrackStore* ts)
-{
-    const TrackRecording& r = qdx_hmi_System()->recording;
-    int n = r.count < 0 ? 0 : r.count > TRACK_POINT_CAPACITY ? TRACK_POINT_CAPACITY : r.count;
-    if (n == 0) return;
-    for (int i = 0; i < n; ++i) ts->recording.points[i] = TrackPoint{r.points[i][0], r.points[i][1]};
-    ts->recording.pointCount = (int16_t)n;
-}
 
 bool nameTaken(const TrackStore* ts, const uint16_t* name, int from)
 {
@@ -122,10 +112,7 @@ int32_t qdx_scr_TrackFindByName(const uint16_t* name)
 
 void qdx_scr_TrackSetRecording(bool on)
 {
-    TrackRecording& r = qdx_hmi_System()->recording;
     TrackStore* ts = qdx_scr_Tracks();
-    r.recording = on ? 1 : 0;
-    if (on) r.count = 0;
     if (!ts) return;
     ts->recording.followed = on ? 1 : 0;
     if (on) ts->recording.pointCount = 0;
@@ -135,7 +122,6 @@ void qdx_scr_TrackStoreRecorded()
 {
     TrackStore* ts = qdx_scr_Tracks();
     if (!ts) return;
-    takeRecording(ts);
     if (ts->recording.pointCount < 1) return;
     uint16_t name[20];
     defaultName(ts, name);
@@ -146,7 +132,6 @@ void qdx_scr_TrackStoreRecordedAs(const uint16_t* name)
 {
     TrackStore* ts = qdx_scr_Tracks();
     if (!ts || !name) return;
-    takeRecording(ts);
     if (ts->recording.pointCount < 1) return;
     store(ts, name);
 }

@@ -355,8 +355,9 @@ TEST_F(Controller, TrackRecordingKeepsPointsFiftyMetresApartAndStoresAFullRecord
     HmiMapScreenServices hooks{};
     hooks.trackStoreRecorded = [](const char16_t* name) { storedNames().push_back(name ? name : u""); };
     qdx_hmi_SetMapScreenServices(&hooks);
-    TrackRecording& r = qdx_hmi_System()->recording;
-    r.recording = 1;
+    ASSERT_NE(qdx_hmi_System()->tracks, nullptr);
+    TrackRecord& r = qdx_hmi_System()->tracks->recording;
+    r.followed = 1;
     CurrentPosition* p = qdx_hmi_Context()->position;
     auto at = [&](int32_t x, int32_t y) {
         p->x = x;
@@ -364,27 +365,27 @@ TEST_F(Controller, TrackRecordingKeepsPointsFiftyMetresApartAndStoresAFullRecord
         qdx_hmi_TrackAddPoint();
     };
     at(IN_X, IN_Y);
-    EXPECT_EQ(r.count, 1);
+    EXPECT_EQ(r.pointCount, 1);
     at(IN_X + 500, IN_Y);  // 500 units: about 4 m
-    EXPECT_EQ(r.count, 1) << "closer than 50 m";
+    EXPECT_EQ(r.pointCount, 1) << "closer than 50 m";
     at(IN_X + 36000, IN_Y);  // about 300 m
-    EXPECT_EQ(r.count, 2);
+    EXPECT_EQ(r.pointCount, 2);
     qdx_hmi_Context()->params->gpsState = 1;
     at(IN_X + 72000, IN_Y);
-    EXPECT_EQ(r.count, 2) << "no point without a valid fix";
+    EXPECT_EQ(r.pointCount, 2) << "no point without a valid fix";
     qdx_hmi_Context()->params->gpsState = 0;
-    r.count = QDX_TRACK_RECORDING_POINTS;
+    r.pointCount = TRACK_POINT_CAPACITY;
     at(IN_X + 108000, IN_Y);
     ASSERT_EQ(storedNames().size(), 1u) << "a full recording is stored";
-    EXPECT_EQ(r.count, 1) << "and a new one starts at the position";
-    EXPECT_EQ(r.points[0][0], IN_X + 108000);
+    EXPECT_EQ(r.pointCount, 1) << "and a new one starts at the position";
+    EXPECT_EQ(r.points[0].x, IN_X + 108000);
     // Switched off with more than one point: stored under the generated name, then cleared.
     at(IN_X + 144000, IN_Y);
-    r.recording = 0;
+    r.followed = 0;
     at(IN_X + 180000, IN_Y);
     ASSERT_EQ(storedNames().size(), 2u);
     EXPECT_EQ(storedNames()[1], std::u16string(qdx_hmi_TrackTimeStamp()));
-    EXPECT_EQ(r.count, 0);
+    EXPECT_EQ(r.pointCount, 0);
 }
 
 TEST_F(Controller, OverSpeedAlertNeedsAPlausibleHistoryAboveTheLimit)

@@ -124,6 +124,41 @@ TEST_F(Records, AddressDirectoryCountsAreCappedAndDamagedGroupsRebuilt)
     EXPECT_LT(book->count, 2000);
 }
 
+// A file cut short keeps the places it still holds; the groups it lost are the defaults
+// again (the eight defaults cannot be deleted, so fewer of them is damage), and the file is
+// written whole again with the places that were read.
+TEST_F(Records, AnAddressFileCutShortKeepsItsPlacesAndGetsTheDefaultGroupsBack)
+{
+    qdx_hmi_SetDefaultPlaceGroups(book.get());
+    book->count = 3;
+    for (int i = 0; i < 3; i++) setName(book->places[i].name, i == 0 ? u"家" : i == 1 ? u"公司" : u"学校");
+    ASSERT_EQ(qdx_hmi_SaveParams(&pf, 0xFFFF), 0);
+    std::vector<uint8_t> b = bytes(file("AddrParams.tlf"));
+    struct Case {
+        const char* what;
+        size_t size;
+        int16_t places;
+    };
+    for (const Case& c : {Case{"inside the places", 84 + 216 * 2 + 100, 2}, Case{"inside the groups", 432084 + 44 * 3, 3}}) {
+        SCOPED_TRACE(c.what);
+        writeBytes(file("AddrParams.tlf"), std::vector<uint8_t>(b.begin(), b.begin() + (long)c.size));
+        auto fresh = std::make_unique<AddressBook>();
+        qdx_hmi_SetDefaultPlaceGroups(fresh.get());
+        ParamFiles p2 = pf;
+        p2.book = fresh.get();
+        ASSERT_EQ(qdx_hmi_LoadAddrParams(&p2), 0);
+        EXPECT_EQ(fresh->count, c.places);
+        EXPECT_EQ(fresh->places[1].name[0], u'公');
+        ASSERT_EQ(fresh->groupCount, 8);
+        EXPECT_EQ(fresh->groups[7].id, 7);
+        std::vector<uint8_t> after = bytes(file("AddrParams.tlf"));
+        ASSERT_EQ(after.size(), (size_t)ADDR_FILE_SIZE);
+        EXPECT_EQ(leS32(after, 52), c.places);
+        EXPECT_EQ(leS32(after, 68), 8);
+        EXPECT_EQ(leS16(after, 84 + 216 + 8), 0x516C);  // "公" of place 1
+    }
+}
+
 TEST_F(Records, TrackFileIsCreatedCheckedAndCapped)
 {
     ASSERT_EQ(qdx_hmi_LoadTrackParams(&pf), 0);

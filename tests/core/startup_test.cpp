@@ -279,10 +279,19 @@ TEST_F(Program, MapViewReadsTheSettingsThroughItsViews)
     EXPECT_EQ(r.routeStart, &ctx->params->start);
     EXPECT_EQ(r.routeDestination, &ctx->params->destination);
     EXPECT_EQ(r.routeVias, ctx->params->viaPoints);
-    // The stored places come from the address book the map screens read; no tracks yet.
+    // The stored places come from the address book the map screens read; the tracks, with
+    // the flags that show them, from the track store.
     EXPECT_NE(r.placeCount, nullptr);
     EXPECT_NE(r.placeAt, nullptr);
-    EXPECT_EQ(r.recording.points, nullptr);
+    const TrackStore* t = qdx_hmi_System()->tracks;
+    ASSERT_NE(t, nullptr);
+    for (int i = 0; i < TRACK_SLOTS; i++) {
+        EXPECT_EQ(r.tracks[i].points, t->slots[i].points);
+        EXPECT_EQ(r.tracks[i].shown, &t->slots[i].followed);
+    }
+    EXPECT_EQ(r.recording.points, t->recording.points);
+    EXPECT_EQ(r.recording.pointCount, &t->recording.pointCount);
+    EXPECT_EQ(r.recording.shown, &t->recording.followed);
 }
 
 // The map view learns the screen's shape at start-up: portrait on a portrait screen.

@@ -228,7 +228,7 @@ TEST(VoicePack, DamagedPacksLoadAsNoPackAndStaySilent)
         {"cut in the header", [](std::vector<uint8_t>& p) { p.resize(30); }, 0},
         {"cut in the directory", [](std::vector<uint8_t>& p) { p.resize(VPK_DIRECTORY_OFFSET + 10); }, 0},
         {"cut in the records", [&](std::vector<uint8_t>& p) { p.resize(rec5 + 10); }, 0},
-        {"cut in the last clip", [](std::vector<uint8_t>& p) { p.resize(p.size() - 1); }, 0},
+        {"cut in the last clip", [](std::vector<uint8_t>& p) { p.pop_back(); }, 0},
         {"empty file", [](std::vector<uint8_t>& p) { p.clear(); }, 0},
     };
     for (const Case& c : cases) {

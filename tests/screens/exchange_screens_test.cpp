@@ -348,15 +348,15 @@ void recordingFramesAt(ExchangeRun& t, int w, int h, const std::string& frame)
     steps = steps + std::vector<Step>{
         {"tap 8", SCREEN_TRACK_LIST_ID,
          [] {
-             EXPECT_EQ(qdx_hmi_System()->recording.recording, 1);
+             EXPECT_EQ(tracks()->recording.followed, 1);
              EXPECT_EQ(button(0).state, BUTTON_DISABLED);  // nothing selected
              emulateFixes(300, 158000000);
-             EXPECT_EQ(qdx_hmi_System()->recording.count, 300);
+             EXPECT_EQ(tracks()->recording.pointCount, 300);
          }},
         {"snapshot " + frame + "-recording"},
         {"tap 8", SCREEN_TRACK_LIST_ID,
          [&t] {
-             EXPECT_EQ(qdx_hmi_System()->recording.recording, 0);
+             EXPECT_EQ(tracks()->recording.followed, 0);
              ASSERT_EQ(tracks()->count, 1);
              const TrackRecord& r = tracks()->slots[0];
              EXPECT_EQ(r.pointCount, 300);
@@ -388,6 +388,68 @@ TEST_F(ExchangeRun, ThreeHundredFixesWithRecordingOnGiveATrackInTheList)
 {
     recordingFramesAt(*this, 800, 480, "track-list-800x480");
     recordingFramesAt(*this, 240, 320, "track-list-240x320");
+}
+
+// The track being recorded is one record whichever screen switches it: started from the
+// navigation menu it collects the fixes, every hundredth point writes it with its switch,
+// and a restart goes on with it where the last run left it; stopped, the next fix stores it
+// and the track list shows it.
+TEST_F(ExchangeRun, ARecordingStartedFromTheNavigationMenuIsWrittenAndGoesOnAfterARestart)
+{
+    constexpr int32_t kNavigationMenu = 836766;
+    auto recordingInFile = [this](int16_t* count, int16_t* flag, int32_t* lastY) {
+        std::vector<uint8_t> f = readFile("HisTrackParams.tlf");
+        ASSERT_EQ(f.size(), (size_t)TRACK_PARAMS_SIZE);
+        *count = qdx_core_GetLeS16(f.data() + TRACK_RECORDING_OFFSET);
+        *flag = qdx_core_GetLeS16(f.data() + TRACK_RECORDING_OFFSET + 2);
+        *lastY = *count > 0 ? le32(f, TRACK_RECORDING_OFFSET + 44 + 8 * (size_t)(*count - 1) + 4) : 0;
+    };
+    RunResult first = run({
+        {"tap 0", SCREEN_MAIN_MAP, [] { setTracks({}); }},
+        {"tap 12", kNavigationMenu},
+        {"tap 3", kNavigationMenu,
+         [&] {
+             emulateFixes(150, 158000000);
+             EXPECT_EQ(tracks()->recording.pointCount, 150);
+             int16_t count = 0, flag = 0;
+             int32_t lastY = 0;
+             recordingInFile(&count, &flag, &lastY);
+             EXPECT_EQ(count, 100) << "the hundredth point writes the track being recorded";
+             EXPECT_EQ(flag, 1);
+             EXPECT_EQ(lastY, 158000000 + 3600 * 99);
+         }},
+    });
+    EXPECT_RUN_OK(first);
+
+    RunResult second = run({
+        {"tap 0", SCREEN_MAIN_MAP,
+         [] {
+             // Closing saved the points after the hundredth as well; recording goes on.
+             const TrackRecord& r = tracks()->recording;
+             EXPECT_EQ(r.followed, 1);
+             ASSERT_EQ(r.pointCount, 150);
+             EXPECT_EQ(r.points[149].y, 158000000 + 3600 * 149);
+             emulateFixes(50, 158000000 + 3600 * 150);
+             EXPECT_EQ(tracks()->recording.pointCount, 200);
+         }},
+        {"tap 12", kNavigationMenu},
+        {"tap 3", kNavigationMenu,
+         [] {
+             EXPECT_EQ(tracks()->recording.followed, 0);
+             emulateFixes(1, 159000000);
+             ASSERT_EQ(tracks()->count, 1);
+             EXPECT_EQ(tracks()->slots[0].pointCount, 200);
+             EXPECT_EQ(tracks()->slots[0].points[199].y, 158000000 + 3600 * 199);
+         }},
+        {"tap 7", SCREEN_MAIN_MAP},
+        {"tap 9", SCREEN_MAIN_MENU},
+        {"tap 4", SCREEN_TRACK_LIST_ID,
+         [] {
+             EXPECT_EQ(ex()->trackList.list.itemCount, 1);
+             EXPECT_EQ(ex()->trackList.recording, 0);
+         }},
+    });
+    EXPECT_RUN_OK(second);
 }
 
 // Stopping a recording stores it at the end; with five stored the oldest drops out. Without

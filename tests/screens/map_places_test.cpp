@@ -382,6 +382,55 @@ uint16_t pixel(int x, int y)
 
 int brightness(uint16_t c) { return ((c >> 11) & 31) * 2 + ((c >> 5) & 63) + (c & 31) * 2; }
 
+// The map draws a stored track while its flag is set (the followed one) in its slot's
+// colour, and the track being recorded while recording is on; neither when the flag is 0.
+TEST_F(MonacoRun, TheFollowedTrackAndTheTrackBeingRecordedAreDrawnOnTheMap)
+{
+    auto check = [] {
+        TrackStore* ts = qdx_hmi_System()->tracks;
+        ASSERT_NE(ts, nullptr);
+        const MapFrameState& f = qdx_scr_State()->map.frame;
+        const MapViewport& vp = *qdx_scr_LastViewport();
+        // A line of points across the centre of the last frame, about 8 m apart.
+        TrackRecord line{};
+        line.pointCount = 41;
+        for (int i = 0; i < line.pointCount; ++i) line.points[i] = TrackPoint{f.lastCentreX - 8000 + 400 * i, f.lastCentreY};
+        std::memset(ts->slots, 0, sizeof ts->slots);
+        ts->slots[0] = line;
+        ts->count = 1;
+        ts->recording = line;
+        const uint16_t slotColour = qdx_gfx_DrawColour565(0xBD8187), recordingColour = qdx_gfx_DrawColour565(0x336633);
+        auto count = [&](uint16_t colour) {
+            int n = 0;
+            for (int y = vp.anchorY - 8; y <= vp.anchorY + 8; ++y)
+                for (int x = vp.anchorX - 120; x <= vp.anchorX + 120; ++x) n += pixel(x, y) == colour;
+            return n;
+        };
+        struct Case {
+            int16_t followed, recording;
+            bool slotDrawn, recordingDrawn;
+        };
+        for (const Case& c : std::vector<Case>{{0, 0, false, false}, {1, 0, true, false}, {0, 1, false, true}}) {
+            SCOPED_TRACE(std::to_string(c.followed) + " " + std::to_string(c.recording));
+            ts->slots[0].followed = c.followed;
+            ts->recording.followed = c.recording;
+            qdx_scr_RequestMapRedraw();
+            qdx_hmi_RedrawCurrentScreen();
+            EXPECT_EQ(count(slotColour) > 40, c.slotDrawn) << count(slotColour);
+            EXPECT_EQ(count(recordingColour) > 40, c.recordingDrawn) << count(recordingColour);
+        }
+        std::memset(ts->slots, 0, sizeof ts->slots);
+        ts->count = 0;
+        ts->recording = TrackRecord{};
+    };
+    RunResult r = run({
+        {"tap 0", SCREEN_MAIN_MAP},
+        {"wait 10", SCREEN_MAIN_MAP, check},
+        {"close", QDX_SCREEN_QUIT},
+    });
+    EXPECT_RUN_OK(r);
+}
+
 TEST_F(ScreenRun, TheMainMapShowsTheReroutingBarAndDimsWhileDeadReckoning)
 {
     auto check = [] {

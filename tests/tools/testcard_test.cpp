@@ -20,23 +20,14 @@ struct Image {
 Image ReadPng(const std::filesystem::path& p)
 {
     Image img;
-    FILE* f = std::fopen(p.c_str(), "rb");
-    if (!f) return img;
-    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png_create_info_struct(png);
-    if (setjmp(png_jmpbuf(png))) {
-        png_destroy_read_struct(&png, &info, nullptr);
-        std::fclose(f);
-        return Image{};
-    }
-    png_init_io(png, f);
-    png_read_info(png, info);
-    img.w = (int)png_get_image_width(png, info);
-    img.h = (int)png_get_image_height(png, info);
-    img.rgb.resize((size_t)img.w * img.h * 3);
-    for (int y = 0; y < img.h; ++y) png_read_row(png, &img.rgb[(size_t)y * img.w * 3], nullptr);
-    png_destroy_read_struct(&png, &info, nullptr);
-    std::fclose(f);
+    png_image png{};
+    png.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&png, p.c_str())) return img;
+    png.format = PNG_FORMAT_RGB;
+    img.w = (int)png.width;
+    img.h = (int)png.height;
+    img.rgb.resize(PNG_IMAGE_SIZE(png));
+    if (!png_image_finish_read(&png, nullptr, img.rgb.data(), 0, nullptr)) return Image{};
     return img;
 }
 
