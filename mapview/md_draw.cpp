@@ -366,8 +366,11 @@ int32_t qdx_md_DrawRoadObject(int surface, const ViewTransform* v, const MdMapOb
     int k = o->classCode % 100;
     // The screen box culls in 3D and places a label; a flat road without a label needs none.
     const bool labelled = labelFlag && (o->attr & 0xF) < 3 && !qdx_md_IsNameEmpty(o->name);
+    // On a flat view the box only sizes the label, which the box's map extent mostly settles.
     MdRect box{};
-    if (v->mode == MD_VIEW_3D || labelled) qdx_md_RectToView(v, o->minX, o->minY, o->maxX, o->maxY, &box);
+    int room = -1;
+    if (v->mode == MD_VIEW_3D || (labelled && (room = qdx_md_RoadLabelRoom(v, o->minX, o->minY, o->maxX, o->maxY)) < 0))
+        qdx_md_RectToView(v, o->minX, o->minY, o->maxX, o->maxY, &box);
     if (v->mode == MD_VIEW_3D) {
         if (!qdx_md_RectsMeet(box.left, box.top, box.right, box.bottom, v->left, v->top, v->right, v->bottom))
             return MD_OK;
@@ -398,8 +401,9 @@ int32_t qdx_md_DrawRoadObject(int surface, const ViewTransform* v, const MdMapOb
             ArrowMarks(surface, sc->screen, n, oneWay);
         }
     }
-    if (labelled)
-        qdx_md_AddRoadLabel(v, o->xy, o->count, &box, o->name, v->labelColour, v->labelHalo, v->labelSize);
+    if (labelled && room != 0)
+        qdx_md_AddRoadLabel(v, o->xy, o->count, room > 0 ? nullptr : &box, o->name, v->labelColour, v->labelHalo,
+                            v->labelSize);
     return MD_OK;
 }
 

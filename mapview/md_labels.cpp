@@ -10,6 +10,7 @@
 // the road names it covers and no two placed labels ever overlap.
 #include <algorithm>
 #include <bit>
+#include <cstdlib>
 #include <cstring>
 
 #include "mapview/md_internal.h"
@@ -449,6 +450,47 @@ PlacedLabel* qdx_md_AddPointLabel(const ViewTransform* view, int32_t sx, int32_t
     return p;
 }
 
+int qdx_md_RoadLabelRoom(const ViewTransform* view, int32_t minX, int32_t minY, int32_t maxX, int32_t maxY)
+{
+    const bool turned = view->mode == MD_VIEW_ROTATED;
+    if (view->mode != MD_VIEW_NORTH_UP && !turned) return -1;
+    const int64_t ux = view->unitsPerPixelX, uy = view->unitsPerPixelY;
+    // Corners within 2^28 pixels of the centre and an anchor within 2^28 of the origin: no
+    // projected corner is clamped, and the turned offsets are exact to far below a pixel.
+    // From 16 units a pixel on every coordinate lies that near.
+    constexpr int64_t far = (int64_t)1 << 28;
+    if ((uint64_t)((int64_t)view->anchorX + far) > (uint64_t)(2 * far) ||
+        (uint64_t)((int64_t)view->anchorY + far) > (uint64_t)(2 * far))
+        return -1;
+    if (ux < 16 || uy < 16) {
+        auto near = [](int32_t v, int32_t centre, int64_t u) {
+            return u > 0 && (uint64_t)((int64_t)v - centre + u * far) <= (uint64_t)(2 * u * far);
+        };
+        if (!near(minX, view->centreX, ux) || !near(maxX, view->centreX, ux) || !near(minY, view->centreY, uy) ||
+            !near(maxY, view->centreY, uy))
+            return -1;
+    }
+    const int64_t unit = 20 * (int64_t)(view->labelUnit > 0 ? view->labelUnit : 1);
+    const int64_t dx = maxX >= minX ? (int64_t)maxX - minX : (int64_t)minX - maxX;
+    const int64_t dy = maxY >= minY ? (int64_t)maxY - minY : (int64_t)minY - maxY;
+    if (!turned) {
+        // The projected width is floor((maxX - cx) / u) - floor((minX - cx) / u): floor(dx / u)
+        // or one more; likewise the height.
+        if (dx >= unit * ux || dy >= unit * uy) return 1;
+        if (dx < (unit - 1) * ux && dy < (unit - 1) * uy) return 0;
+        return -1;
+    }
+    // A turned view floors each corner's turned offsets, so the projected width lies within
+    // a pixel of their exact spread (the spread's rounding errors far below the margin).
+    const double px = (double)dx / (double)ux, py = (double)dy / (double)uy;
+    const double c = std::abs((double)view->cosine), sn = std::abs((double)view->sine);
+    const double spreadU = (c * px + sn * py) / 1024.0, spreadW = (sn * px + c * py) / 1024.0;
+    const double margin = 1.0 / 256, u = (double)unit;
+    if (spreadU >= u + margin || spreadW >= u + margin) return 1;
+    if (spreadU <= u - 1 - margin && spreadW <= u - 1 - margin) return 0;
+    return -1;
+}
+
 PlacedLabel* qdx_md_AddRoadLabel(const ViewTransform* view, const int32_t* geoXY, int pointCount,
                                  const MdRect* screenBox, const uint16_t* text, int32_t textColour,
                                  int32_t haloColour, int sizeCode)
@@ -621,6 +663,7 @@ void qdx_md_DrawLabelText(int32_t x, int32_t y, const uint16_t* text, int32_t co
     if (!sink || !sink->drawText) return;
     // A halo in the text's own colour would hide the text: use its complement.
     if (halo == colour) halo = (int32_t)(~(uint32_t)colour & 0xFFFFFFu);
+    if (sink->drawHaloText) return sink->drawHaloText(sink->user, x, y, text, colour, halo, sizeCode, surface);
     for (const auto& o : kHaloOffsets)
         sink->drawText(sink->user, x + o[0], y + o[1], text, halo, -1, sizeCode, surface);
     sink->drawText(sink->user, x, y, text, colour, -1, sizeCode, surface);

@@ -514,6 +514,31 @@ TEST_F(ScreenRun, ZoomButtonsStopAtTheEndsTheVolumeBarSavesAndTheBarsHide)
     }
 }
 
+// The map's view mode and zoom wait for the save at exit; closing the window saves them as
+// the exit command does, and the next run shows the map as it was left.
+TEST_F(ScreenRun, AClosedWindowKeepsTheMapsViewModeAndZoomForTheNextRun)
+{
+    RunResult first = run({
+        {"tap 0", SCREEN_MAIN_MAP,
+         [] {
+             qdx_hmi_GetParamRecord()->viewMode = 0;
+             qdx_hmi_GetParamRecord()->zoomLevel = 3;
+         }},
+        {"tap 1", SCREEN_MAIN_MAP, [] { EXPECT_EQ(qdx_hmi_GetParamRecord()->viewMode, 1); }},
+        {"tap 7", SCREEN_MAIN_MAP, [] { EXPECT_EQ(qdx_hmi_GetParamRecord()->zoomLevel, 2); }},
+        {"close", QDX_SCREEN_QUIT},
+    });
+    EXPECT_RUN_OK(first);
+    RunResult second = run({
+        {"tap 0", SCREEN_MAIN_MAP,
+         [] {
+             EXPECT_EQ(qdx_hmi_GetParamRecord()->viewMode, 1);
+             EXPECT_EQ(qdx_hmi_GetParamRecord()->zoomLevel, 2);
+         }},
+    });
+    EXPECT_RUN_OK(second);
+}
+
 TEST_F(ScreenRun, PenAreasOnTheMainMapKeepTheirOwnMeaning)
 {
     auto check = [] {
