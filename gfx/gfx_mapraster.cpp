@@ -534,19 +534,16 @@ constexpr int kSmallRadii = 6, kSmallOutlines = 4;  // radius 1..5, outline 0..3
 struct PlainPen {
     uint16_t* pixels;
     ptrdiff_t stride;  // pixels per row
-    int width, height;
     uint16_t pen, edge, marker;
     bool blendOuter;
     int outline;
     int width2d;          // the flat view's band width
-    int reach2d;          // farthest pixel of a flat-view band or join from its centre line
-    int reach3d;          // the same for the widest row of the 3D view
     const uint8_t* rows;  // 3D: the width of each row
     // The clip rectangle less the reach of the view's widest band: a segment with both ends
     // in it takes the plain path (one box for the two tests it stands for).
     int left, top, right, bottom;
     // The flat view's join when it is one of the small ones (else null), and its gentle-bend
-    // bound (VertexSpan's t) with its square: the same for every vertex of the polyline.
+    // bound (VertexSpan's t) with its square (flat view only): the same for every vertex.
     void (*disc2d)(uint16_t*, ptrdiff_t, uint16_t, uint16_t);
     // 3D: the small joins of the pass kind by radius, each of the pen's outline (else null).
     void (*const (*discs3d)[kSmallOutlines])(uint16_t*, ptrdiff_t, uint16_t, uint16_t);
@@ -629,6 +626,10 @@ template <bool kCore, bool kRing>
 constexpr SmallDiscs<kCore, kRing> kSmallDiscs =
     BuildSmallDiscs<kCore, kRing>(std::make_integer_sequence<int, kSmallRadii * kSmallOutlines>{});
 
+// The small joins' tables by the pass's part: 1 the core, 2 the ring.
+constexpr const SmallDiscFn (*kSmallDiscsOf[4])[kSmallOutlines] = {
+    kSmallDiscs<false, false>.fn, kSmallDiscs<true, false>.fn, kSmallDiscs<false, true>.fn, kSmallDiscs<true, true>.fn};
+
 // Which of the plain pass kinds draws this pen: 0 none (the general path draws it), else
 // 1 + core + 2 ring + 4 in 3D, less one.
 int SetUpPlainPen(const MapRasterState* s, const RasterView* f, PlainPen* L)
@@ -639,39 +640,38 @@ int SetUpPlainPen(const MapRasterState* s, const RasterView* f, PlainPen* L)
     if (s->is3d && f->height > 1024) return 0;
     // Widths no pen has (below one pixel or beyond a row width) keep to the general path.
     if (s->innerWidthOdd < 1 || s->innerWidthOdd > 255) return 0;
+    const int outline = s->outlineWidth;
+    const bool core = s->bandPart != GFX_BAND_RING, ring = s->outlineColour >= 0 && s->bandPart != GFX_BAND_CORE;
+    const int part = (core ? 1 : 0) + (ring ? 2 : 0);
     L->pixels = f->pixels;
     L->stride = f->pitch / (ptrdiff_t)sizeof(uint16_t);
-    L->width = f->width;
-    L->height = f->height;
     L->pen = s->penColour;
     L->edge = (uint16_t)s->outlineColour;
     L->marker = Marker(s);
-    L->blendOuter = s->outlineWidth >= 2;
-    L->outline = s->outlineWidth;
+    L->blendOuter = outline >= 2;
+    L->outline = outline;
     L->width2d = s->innerWidthOdd;
-    L->reach2d = PlainReach(s->innerWidthOdd, s->outlineWidth);
     L->rows = s->rowWidth;
-    L->reach3d = s->is3d ? PlainReach(s->rowWidthWidest, s->outlineWidth) : 0;
-    const int reach = s->is3d ? L->reach3d : L->reach2d;
+    L->bendOutline = s->outlineColour >= 0 ? outline : 0;
+    L->disc2d = nullptr;
+    L->discs3d = nullptr;
+    int reach;
+    if (s->is3d) {
+        reach = PlainReach(s->rowWidthWidest, outline);
+        if (outline < kSmallOutlines) L->discs3d = kSmallDiscsOf[part];
+    } else {
+        reach = PlainReach(s->innerWidthOdd, outline);
+        // innerWidthOdd is odd, so its join has the radius of its half.
+        const int r = s->innerWidthOdd >> 1;
+        if (r < kSmallRadii && outline < kSmallOutlines) L->disc2d = kSmallDiscsOf[part][r][outline];
+        L->bend2d = BendBound(r + L->bendOutline);
+        L->bend2dSquared = L->bend2d * L->bend2d;
+    }
     L->left = std::max(s->clipLeft, reach);
     L->top = std::max(s->clipTop, reach);
     L->right = std::min(s->clipRight, f->width - 1 - reach);
     L->bottom = std::min(s->clipBottom, f->height - 1 - reach);
-    const bool core = s->bandPart != GFX_BAND_RING, ring = s->outlineColour >= 0 && s->bandPart != GFX_BAND_CORE;
-    // innerWidthOdd is odd, so its join has the radius of its half.
-    const int r = s->innerWidthOdd >> 1;
-    L->disc2d = nullptr;
-    if (!s->is3d && r < kSmallRadii && s->outlineWidth < kSmallOutlines)
-        L->disc2d = core ? (ring ? kSmallDiscs<true, true>.fn[r][s->outlineWidth] : kSmallDiscs<true, false>.fn[r][s->outlineWidth])
-                         : (ring ? kSmallDiscs<false, true>.fn[r][s->outlineWidth] : kSmallDiscs<false, false>.fn[r][s->outlineWidth]);
-    L->discs3d = nullptr;
-    if (s->is3d && s->outlineWidth < kSmallOutlines)
-        L->discs3d = core ? (ring ? kSmallDiscs<true, true>.fn : kSmallDiscs<true, false>.fn)
-                          : (ring ? kSmallDiscs<false, true>.fn : kSmallDiscs<false, false>.fn);
-    L->bendOutline = s->outlineColour >= 0 ? s->outlineWidth : 0;
-    L->bend2d = BendBound(r + L->bendOutline);
-    L->bend2dSquared = L->bend2d * L->bend2d;
-    return 1 + (core ? 1 : 0) + (ring ? 2 : 0) + (s->is3d ? 4 : 0);
+    return 1 + part + (s->is3d ? 4 : 0);
 }
 
 
@@ -1008,10 +1008,13 @@ template <bool k3d>
     const bool steepA = std::abs(ay) > std::abs(ax), steepC = std::abs(cy) > std::abs(cx);
     const double dot = ax * cx + ay * cy;
     if (steepA != steepC || dot <= 0) return false;
-    double t = L.bend2d, tt = L.bend2dSquared;
+    double t, tt;
     if constexpr (k3d) {
         t = BendBound((L.rows[std::clamp(b.y, 0, 1023)] >> 1) + L.bendOutline);
         tt = t * t;
+    } else {
+        t = L.bend2d;
+        tt = L.bend2dSquared;
     }
     const double la2 = ax * ax + ay * ay, lc2 = cx * cx + cy * cy;
     return !(t > 0 && dot * dot <= tt * la2 * lc2);
