@@ -496,6 +496,9 @@ struct MdLabelIndex {
     int16_t hashHead[MD_LABEL_HASH_BUCKETS];
     int16_t hashNext[MD_MAX_MAP_LABELS];
     uint64_t cells[2][MD_LABEL_GRID_ROWS * MD_LABEL_GRID_COLS][MD_LABEL_MASK_WORDS];
+    // For each list the first and last column and row of the cells it indexed labels in since
+    // it was built (first above last: none): no cell outside holds a bit of that list.
+    int16_t used[2][4];
 };
 
 struct MapViewScratch {

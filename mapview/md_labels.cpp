@@ -91,6 +91,11 @@ void ChainHash(MdLabelIndex* ix, int i)
 void IndexLabel(MdLabelIndex* ix, int list, int i, const PlacedLabel& l)
 {
     const CellSpan c = CellsOf(l.x1, l.y1, l.x2, l.y2);
+    int16_t* used = ix->used[list];
+    used[0] = (int16_t)std::min<int>(used[0], c.c0);
+    used[1] = (int16_t)std::max<int>(used[1], c.c1);
+    used[2] = (int16_t)std::min<int>(used[2], c.r0);
+    used[3] = (int16_t)std::max<int>(used[3], c.r1);
     for (int row = c.r0; row <= c.r1; row++)
         for (int col = c.c0; col <= c.c1; col++)
             ix->cells[list][row * MD_LABEL_GRID_COLS + col][i >> 6] |= 1ull << (i & 63);
@@ -107,6 +112,15 @@ void ChainHashes(MdLabelIndex* ix)
     for (int i = 0; i < ix->count[0]; i++) ChainHash(ix, i);
 }
 
+// Runs f over the cells its list has indexed labels in (the others hold none of its bits).
+template <class F>
+void ForUsedCells(MdLabelIndex* ix, int list, F&& f)
+{
+    const int16_t* used = ix->used[list];
+    for (int row = used[2]; row <= used[3]; row++)
+        for (int col = used[0]; col <= used[1]; col++) f(ix->cells[list][row * MD_LABEL_GRID_COLS + col]);
+}
+
 // Label i leaves the index of its list as RemoveLabel takes it out of the list: in every
 // cell its bit goes and the bits of the labels after it move down one, and so do their
 // hashes. List 0's chains are left for ChainHashes.
@@ -114,13 +128,13 @@ void UnindexLabel(MdLabelIndex* ix, int list, int i)
 {
     const int n = ix->count[list], w0 = i >> 6, words = (n + 63) >> 6;
     const uint64_t below = (1ull << (i & 63)) - 1;
-    for (auto& m : ix->cells[list]) {
+    ForUsedCells(ix, list, [&](uint64_t* m) {
         m[w0] = (m[w0] & below) | ((m[w0] >> 1) & ~below);
         for (int w = w0 + 1; w < words; w++) {
             m[w - 1] |= m[w] << 63;
             m[w] >>= 1;
         }
-    }
+    });
     if (list == 0) std::memmove(&ix->textHash[i], &ix->textHash[i + 1], (size_t)(n - i - 1) * sizeof ix->textHash[0]);
     ix->count[list] = (int16_t)(n - 1);
 }
@@ -139,6 +153,8 @@ MdLabelIndex* LabelIndex(MapViewState* mv)
     std::memset(ix->cells, 0, sizeof(ix->cells));
     std::fill(std::begin(ix->hashHead), std::end(ix->hashHead), (int16_t)-1);
     for (int list = 0; list < 2; list++) {
+        int16_t* used = ix->used[list];
+        used[0] = MD_LABEL_GRID_COLS, used[1] = -1, used[2] = MD_LABEL_GRID_ROWS, used[3] = -1;
         for (int i = 0; i < mv->labelCount[list]; i++) IndexLabel(ix, list, i, mv->labels[list][i]);
         ix->count[list] = mv->labelCount[list];
     }
@@ -441,7 +457,7 @@ PlacedLabel* qdx_md_AddPointLabel(const ViewTransform* view, int32_t sx, int32_t
         mv->labelCount[list] = (int16_t)(slot + 1);
     } else {
         // The beaten label's bit goes from every cell before the winner's is set.
-        for (auto& m : ix->cells[list]) m[slot >> 6] &= ~(1ull << (slot & 63));
+        ForUsedCells(ix, list, [slot](uint64_t* m) { m[slot >> 6] &= ~(1ull << (slot & 63)); });
     }
     PlacedLabel* p = FillLabel(&mv->labels[list][slot], x1, y1, x2, y2, kept, sizeCode, iconFlag, classCode);
     IndexLabel(ix, list, slot, *p);
