@@ -271,11 +271,10 @@ struct MapStyleTables {
 // ---------------------------------------------------------------------------------------
 // View transform of one frame.
 // Floor of n / units for 0 <= n < 2^64 / units is the high half of n x magic (magic =
-// ceil(2^64 / units), 0 for one unit); reciprocal is 1 / units rounded, for the turned views.
+// ceil(2^64 / units), 0 for one unit).
 struct ViewUnitDivisor {
     int64_t units;
     uint64_t magic;
-    double reciprocal;
 };
 
 struct ViewTransform {

@@ -48,10 +48,7 @@ int32_t qdx_md_ViewportAnchorY(const ViewportRecord* vp) { return (int16_t)((uin
 // 0 <= n < 2^64 / u (2^33 at the most units) is the high half of n x ceil(2^64 / u). That
 // multiplier is too large by less than one, so the product is too large by less than
 // n / 2^64, which stays short of the 1 / u that separates two quotients: it is exact.
-static ViewUnitDivisor DivisorOf(int64_t u)
-{
-    return ViewUnitDivisor{u, u > 1 ? UINT64_MAX / (uint64_t)u + 1 : 0, 1.0 / (double)u};
-}
+static ViewUnitDivisor DivisorOf(int64_t u) { return ViewUnitDivisor{u, u > 1 ? UINT64_MAX / (uint64_t)u + 1 : 0}; }
 
 void qdx_md_SetupMetricView(ViewTransform* view, int32_t width, int32_t height)
 {
@@ -421,7 +418,7 @@ template <bool Clamp, typename Put>
 static void TurnPointsAtAngle(const ViewTransform* v, const int32_t* xy, int count, int32_t originX, int32_t originY,
                               int ySign, Put put)
 {
-    const double rx = DivisorX(v).reciprocal, ry = DivisorY(v).reciprocal;
+    const double rx = 1.0 / v->unitsPerPixelX, ry = 1.0 / v->unitsPerPixelY;
     // The factors over 1024 (a power of two, so u and w come out as TurnOffsets rounds them).
     const double c = v->cosine / 1024.0, s = v->sine / 1024.0, cx = v->centreX, cy = v->centreY;
     // |u| and |w| stay below |px| + |py|; their errors are a few parts in 2^53 of it, and eps
