@@ -501,7 +501,14 @@ int systemInitSteps()
     bool portrait = false;
     const char* failText = nullptr;
     int skin = ctx->params->skin > 0 ? ctx->params->skin : 1;
-    if (qdx_hmi_LoadStartupLayout(rs, skin, ctx->params->mapColorSet, &portrait, &failText) != 0) {
+    int layout = qdx_hmi_LoadStartupLayout(rs, skin, ctx->params->mapColorSet, &portrait, &failText);
+    // A skin the containers do not hold (a damaged or foreign settings file) must not keep
+    // the program from ever starting again: the default skin is taken instead.
+    if (layout != 0 && skin != 1 && (layout = qdx_hmi_LoadStartupLayout(rs, 1, ctx->params->mapColorSet, &portrait, &failText)) == 0) {
+        qdx_plat_DebugPrint("start-up: skin %d is not in the resources; skin 1 is used", skin);
+        ctx->params->skin = 1;
+    }
+    if (layout != 0) {
         failBox(failText ? failText : "System Initialization failed1!");
         return -2;
     }

@@ -182,6 +182,11 @@ intptr_t qdx_hmi_MainWndProc(QdxWindow* window, uint32_t message, uintptr_t wpar
         return 0;
     }
     case WM_CLOSE:
+        // A close that no exit command prepared (the window's close box, the host ending
+        // the run) saves first as well: the settings and records that wait for the save at
+        // exit (the map's view mode, an edited place, the last points of a recording) are
+        // not lost. Not while a storage card is away: its files are not there to write.
+        if (!qdx_hmi_System()->exiting && s->cardRemovalCount == 0) qdx_hmi_PrepareExit();
         qdx_hmi_SystemShutdown();
         qdx_gfx_PortShutdown();
         qdx_plat_PostQuitMessage(0);

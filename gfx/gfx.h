@@ -102,6 +102,7 @@ struct GfxFonts {
     // Working space of one text drawing call: the caller's text is never edited in place.
     uint16_t textCopy[257];
     uint8_t textBitmap[32768];  // 256 cells of up to 32 pixels, 32 rows
+    uint8_t haloBitmap[8192];   // textBitmap grown by a pixel all round: a label's text and more
     // What textBitmap holds: the glyph cells of textCopy (textLength of them) in this block
     // and size, so the next call with the same text (a label's halo draws it nine times)
     // blits it again without building it. A font load or free clears textBuilt.
@@ -317,6 +318,10 @@ void qdx_gfx_FreeFonts();
 // letter, anything else (and control characters) a space; 0 for the terminating 0.
 uint16_t qdx_gfx_HalfWidthCell(uint16_t c);
 void qdx_gfx_DrawText(int x, int y, const uint16_t* text, int32_t colour, int32_t background, int sizeCode, int id);
+// The text in colour over a one-pixel halo: the same pixels as drawing it with no background
+// in the halo colour at the eight neighbouring places, (0, -1), (-1, -1), (-1, 0), (-1, 1),
+// (0, 1), (1, 1), (1, 0), (1, -1) in that order, and then in its colour at (x, y).
+void qdx_gfx_DrawHaloText(int x, int y, const uint16_t* text, int32_t colour, int32_t halo, int sizeCode, int id);
 void qdx_gfx_DrawTextGbk(int x, int y, const char* gbk, int32_t colour, int32_t background, int sizeCode, int id);
 void qdx_gfx_DrawPrfText(int x, int y, const uint16_t* text, int font, int32_t colour, int32_t background, int id);
 int qdx_gfx_FindPrfGlyph(uint16_t code, int font, uint8_t* glyph);

@@ -436,34 +436,43 @@ void qdx_gfx_DrawPrfText(int x, int y, const uint16_t* text, int font, int32_t c
     gfx_EndDraw(&t);
 }
 
-void qdx_gfx_DrawText(int x, int y, const uint16_t* text, int32_t colour, int32_t background, int sizeCode, int id)
+namespace {
+
+// How a size code is drawn: by a ".PRF" font (its index in *prf, 0 or 1) where that font is
+// present, else by a 1-bit block (*block) at *scale 1 or 2.
+void ResolveSize(const GfxFonts* fo, int sizeCode, int* prf, int* block, int* scale)
 {
-    GfxFonts* fo = Fonts();
-    if (!fo || !text || !gfx_ValidId(id)) return;
-    int block = 1;
-    bool doubled = false;
+    *prf = -1;
+    *block = 1;
+    *scale = 1;
     switch (sizeCode) {
-    case 1: block = 0; break;
-    case 2: block = 1; break;
-    case 3: block = 2; break;
+    case 1: *block = 0; break;
+    case 2: *block = 1; break;
+    case 3: *block = 2; break;
     case 10:
-        if (fo->prf[0].present) return qdx_gfx_DrawPrfText(x, y, text, 0, colour, background, id);
-        block = 0;
-        doubled = true;
+        if (fo->prf[0].present) *prf = 0;
+        *block = 0;
+        *scale = 2;
         break;
     case 20:
-        if (fo->prf[1].present) return qdx_gfx_DrawPrfText(x, y, text, 1, colour, background, id);
-        block = 1;
-        doubled = true;
+        if (fo->prf[1].present) *prf = 1;
+        *block = 1;
+        *scale = 2;
         break;
-    case 30: block = 2; doubled = true; break;
-    default: block = 1; break;
+    case 30: *block = 2; *scale = 2; break;
+    default: *block = 1; break;
     }
-    if (fo->lowMemory) block = 1;
+    if (fo->lowMemory) *block = 1;
+}
+
+// The 1-bit picture of a text in fo->textBitmap (w x h pixels, rows of the stride the mono
+// blit takes), built unless it already holds this text in this block and scale; false
+// without the block's glyphs.
+bool BuildText(GfxFonts* fo, const uint16_t* text, int block, int scale, int* width, int* height)
+{
     const uint8_t* font = fo->builtin[block];
-    if (!font) return;
+    if (!font) return false;
     const int fh = kQdxBuiltinHeights[block];
-    const int scale = doubled ? 2 : 1;
     // A copy of at most 256 characters in glyph cells (qdx_gfx_HalfWidthCell for all but the
     // CJK block): accented letters get their cells, characters without a glyph become spaces.
     uint16_t cells[257];
@@ -475,7 +484,6 @@ void qdx_gfx_DrawText(int x, int y, const uint16_t* text, int32_t colour, int32_
     cells[n] = 0;
     int w = 0;
     for (size_t k = 0; k < n; ++k) w += (cells[k] < 128 ? fh / 2 : fh) * scale;
-    const int h = fh * scale;
     int stride = (w + 7) / 8;
     stride += stride & 1;
     const bool built = fo->textBuilt && fo->textBlock == block && fo->textScale == scale && fo->textLength == n &&
@@ -488,7 +496,75 @@ void qdx_gfx_DrawText(int x, int y, const uint16_t* text, int32_t colour, int32_
         fo->textScale = (int8_t)scale;
         fo->textLength = (uint16_t)n;
     }
+    *width = w;
+    *height = fh * scale;
+    return true;
+}
+
+// The halo's offsets, in the order they are drawn where each is drawn on its own.
+const int kHaloOffsets[8][2] = {{0, -1}, {-1, -1}, {-1, 0}, {-1, 1}, {0, 1}, {1, 1}, {1, 0}, {1, -1}};
+
+// The text's picture grown by one pixel on every side (each pixel set where the text has a
+// pixel in the 3 x 3 square around it) into fo->haloBitmap, for a picture one pixel up and
+// left of the text's: (w + 2) x (h + 2) in the mono blit's stride. False when that does not
+// fit the buffer.
+bool BuildHalo(GfxFonts* fo, int w, int h)
+{
+    const int ts = ((w + 7) / 8 + 1) & ~1, hw = w + 2, hs = ((hw + 7) / 8 + 1) & ~1;
+    if ((size_t)hs * (size_t)(h + 2) > sizeof fo->haloBitmap) return false;
+    for (int j = 0; j < h + 2; ++j) {
+        // Text rows j - 2 .. j lie over and under halo row j.
+        const uint8_t* rows[3];
+        int m = 0;
+        for (int r = j - 2; r <= j; ++r)
+            if (r >= 0 && r < h) rows[m++] = fo->textBitmap + (size_t)r * ts;
+        uint8_t* out = fo->haloBitmap + (size_t)j * hs;
+        unsigned prev = 0;  // the column OR of the byte before
+        for (int k = 0; k < hs; ++k) {
+            unsigned v = 0;
+            if (k < ts)
+                for (int i = 0; i < m; ++i) v |= rows[i][k];
+            // Halo pixel i covers text pixels i - 2 .. i: the byte moved right by 0, 1 and 2.
+            out[k] = (uint8_t)(v | (v >> 1) | (v >> 2) | (prev << 7) | (prev << 6));
+            prev = v;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+void qdx_gfx_DrawText(int x, int y, const uint16_t* text, int32_t colour, int32_t background, int sizeCode, int id)
+{
+    GfxFonts* fo = Fonts();
+    if (!fo || !text || !gfx_ValidId(id)) return;
+    int prf, block, scale;
+    ResolveSize(fo, sizeCode, &prf, &block, &scale);
+    if (prf >= 0) return qdx_gfx_DrawPrfText(x, y, text, prf, colour, background, id);
+    int w, h;
+    if (!BuildText(fo, text, block, scale, &w, &h)) return;
     qdx_gfx_DrawMonoBitmap(x, y, w, h, fo->textBitmap, colour, background, id);
+}
+
+void qdx_gfx_DrawHaloText(int x, int y, const uint16_t* text, int32_t colour, int32_t halo, int sizeCode, int id)
+{
+    GfxFonts* fo = Fonts();
+    if (!fo || !text || !gfx_ValidId(id)) return;
+    int prf, block, scale, w = 0, h = 0;
+    ResolveSize(fo, sizeCode, &prf, &block, &scale);
+    // The eight halo copies of a 1-bit text all paint one colour, so painting their union
+    // once leaves the same pixels; the union may take in the text's own pixels too, as the
+    // text is painted over them last. Anti-aliased text blends, and goes copy by copy.
+    if (prf < 0) {
+        if (!BuildText(fo, text, block, scale, &w, &h)) return;
+        if (BuildHalo(fo, w, h)) {
+            qdx_gfx_DrawMonoBitmap(x - 1, y - 1, w + 2, h + 2, fo->haloBitmap, halo, -1, id);
+            qdx_gfx_DrawMonoBitmap(x, y, w, h, fo->textBitmap, colour, -1, id);
+            return;
+        }
+    }
+    for (const auto& o : kHaloOffsets) qdx_gfx_DrawText(x + o[0], y + o[1], text, halo, -1, sizeCode, id);
+    qdx_gfx_DrawText(x, y, text, colour, -1, sizeCode, id);
 }
 
 void qdx_gfx_DrawTextGbk(int x, int y, const char* gbk, int32_t colour, int32_t background, int sizeCode, int id)

@@ -349,6 +349,13 @@ constexpr SliverBounds BuildSliverBounds()
 }
 constexpr SliverBounds kSliver = BuildSliverBounds();
 
+inline double BendBound(int outer)
+{
+    if (outer < 1024) return kSliver.t[outer];
+    const double q = outer / (outer + 0.5);
+    return 2 * q * q - 1;
+}
+
 // True where a vertex span stands in for the join (VertexSpanStretch would answer above 0).
 bool VertexSpan(const MapRasterState* s, GfxPoint a, GfxPoint b, GfxPoint c)
 {
@@ -360,14 +367,7 @@ bool VertexSpan(const MapRasterState* s, GfxPoint a, GfxPoint b, GfxPoint c)
     // The sliver stays under half a pixel while cos(turn / 2) > q = R / (R + 0.5), that is
     // while cos(turn) = dot / (|ab| |bc|) > 2 q^2 - 1, tested on squares without a root.
     const int r = RowWidth(s, b.y, s->innerWidthOdd) >> 1;
-    const int outer = r + (s->outlineColour >= 0 ? s->outlineWidth : 0);
-    double t;
-    if (outer < 1024) {
-        t = kSliver.t[outer];
-    } else {
-        const double q = outer / (outer + 0.5);
-        t = 2 * q * q - 1;
-    }
+    const double t = BendBound(r + (s->outlineColour >= 0 ? s->outlineWidth : 0));
     const double la2 = ax * ax + ay * ay, lc2 = cx * cx + cy * cy;
     return !(t > 0 && dot * dot <= t * t * la2 * lc2);
 }
@@ -528,50 +528,33 @@ inline int NextSpanLength(int w, GfxPoint b, GfxPoint c)
 inline int SignOr1(int v) { return (v >> 31) | 1; }
 inline int PositiveOrMinus1(int v) { return 2 * (int)(v > 0) - 1; }
 
+// The joins compiled for their radius and outline (SmallDisc).
+constexpr int kSmallRadii = 6, kSmallOutlines = 4;  // radius 1..5, outline 0..3
+
 struct PlainPen {
     uint16_t* pixels;
     ptrdiff_t stride;  // pixels per row
-    int width, height;
     uint16_t pen, edge, marker;
     bool blendOuter;
     int outline;
     int width2d;          // the flat view's band width
-    int reach2d;          // farthest pixel of a flat-view band or join from its centre line
-    int reach3d;          // the same for the widest row of the 3D view
     const uint8_t* rows;  // 3D: the width of each row
+    // The clip rectangle less the reach of the view's widest band: a segment with both ends
+    // in it takes the plain path (one box for the two tests it stands for).
+    int left, top, right, bottom;
+    // The flat view's join when it is one of the small ones (else null), and its gentle-bend
+    // bound (VertexSpan's t) with its square (flat view only): the same for every vertex.
+    void (*disc2d)(uint16_t*, ptrdiff_t, uint16_t, uint16_t);
+    // 3D: the small joins of the pass kind by radius, each of the pen's outline (else null).
+    void (*const (*discs3d)[kSmallOutlines])(uint16_t*, ptrdiff_t, uint16_t, uint16_t);
+    double bend2d, bend2dSquared;
+    int bendOutline;  // the outline a vertex span's sliver counts (0 without an outline colour)
 };
 
 // Farthest offset from a band's centre line that a span or join of width w reaches: a span's
 // lengths are w and the outline times a stretch of at most the square root of 2 (1.5 leaves
 // room for rounding), its core's half is the larger half.
 inline int PlainReach(int w, int outline) { return (3 * w + 1) / 2 / 2 + (3 * outline + 1) / 2 + 1; }
-
-// Which of the plain pass kinds draws this pen: 0 none (the general path draws it), else
-// 1 + core + 2 ring + 4 in 3D, less one.
-int SetUpPlainPen(const MapRasterState* s, const RasterView* f, PlainPen* L)
-{
-    if (s->lineMode >= 1 && s->lineMode <= 3) return 0;
-    // Without an outline colour, modes 2 and up would draw a ring of the colour -1 makes.
-    if (s->outlineColour < 0 && s->lineMode >= 2) return 0;
-    if (s->is3d && f->height > 1024) return 0;
-    // Widths no pen has (below one pixel or beyond a row width) keep to the general path.
-    if (s->innerWidthOdd < 1 || s->innerWidthOdd > 255) return 0;
-    L->pixels = f->pixels;
-    L->stride = f->pitch / (ptrdiff_t)sizeof(uint16_t);
-    L->width = f->width;
-    L->height = f->height;
-    L->pen = s->penColour;
-    L->edge = (uint16_t)s->outlineColour;
-    L->marker = Marker(s);
-    L->blendOuter = s->outlineWidth >= 2;
-    L->outline = s->outlineWidth;
-    L->width2d = s->innerWidthOdd;
-    L->reach2d = PlainReach(s->innerWidthOdd, s->outlineWidth);
-    L->rows = s->rowWidth;
-    L->reach3d = s->is3d ? PlainReach(s->rowWidthWidest, s->outlineWidth) : 0;
-    const bool core = s->bandPart != GFX_BAND_RING, ring = s->outlineColour >= 0 && s->bandPart != GFX_BAND_CORE;
-    return 1 + (core ? 1 : 0) + (ring ? 2 : 0) + (s->is3d ? 4 : 0);
-}
 
 // What a small join does to one cell: the core's pen, the ring's edge colour, or the outermost
 // ring's blend, the last two leaving pen pixels alone. Forced inline: as called functions
@@ -622,7 +605,6 @@ void SmallDisc(uint16_t* centre, ptrdiff_t stride, uint16_t pen, uint16_t edge)
     }
 }
 
-constexpr int kSmallRadii = 6, kSmallOutlines = 4;  // radius 1..5, outline 0..3
 using SmallDiscFn = void (*)(uint16_t*, ptrdiff_t, uint16_t, uint16_t);
 template <bool kCore, bool kRing>
 struct SmallDiscs {
@@ -644,8 +626,58 @@ template <bool kCore, bool kRing>
 constexpr SmallDiscs<kCore, kRing> kSmallDiscs =
     BuildSmallDiscs<kCore, kRing>(std::make_integer_sequence<int, kSmallRadii * kSmallOutlines>{});
 
-// A plain join whose outer ring lies inside the frame (else the general one is drawn). The
-// marks belong to the passes that draw the core.
+// The small joins' tables by the pass's part: 1 the core, 2 the ring.
+constexpr const SmallDiscFn (*kSmallDiscsOf[4])[kSmallOutlines] = {
+    kSmallDiscs<false, false>.fn, kSmallDiscs<true, false>.fn, kSmallDiscs<false, true>.fn, kSmallDiscs<true, true>.fn};
+
+// Which of the plain pass kinds draws this pen: 0 none (the general path draws it), else
+// 1 + core + 2 ring + 4 in 3D, less one.
+int SetUpPlainPen(const MapRasterState* s, const RasterView* f, PlainPen* L)
+{
+    if (s->lineMode >= 1 && s->lineMode <= 3) return 0;
+    // Without an outline colour, modes 2 and up would draw a ring of the colour -1 makes.
+    if (s->outlineColour < 0 && s->lineMode >= 2) return 0;
+    if (s->is3d && f->height > 1024) return 0;
+    // Widths no pen has (below one pixel or beyond a row width) keep to the general path.
+    if (s->innerWidthOdd < 1 || s->innerWidthOdd > 255) return 0;
+    const int outline = s->outlineWidth;
+    const bool core = s->bandPart != GFX_BAND_RING, ring = s->outlineColour >= 0 && s->bandPart != GFX_BAND_CORE;
+    const int part = (core ? 1 : 0) + (ring ? 2 : 0);
+    L->pixels = f->pixels;
+    L->stride = f->pitch / (ptrdiff_t)sizeof(uint16_t);
+    L->pen = s->penColour;
+    L->edge = (uint16_t)s->outlineColour;
+    L->marker = Marker(s);
+    L->blendOuter = outline >= 2;
+    L->outline = outline;
+    L->width2d = s->innerWidthOdd;
+    L->rows = s->rowWidth;
+    L->bendOutline = s->outlineColour >= 0 ? outline : 0;
+    L->disc2d = nullptr;
+    L->discs3d = nullptr;
+    int reach;
+    if (s->is3d) {
+        reach = PlainReach(s->rowWidthWidest, outline);
+        if (outline < kSmallOutlines) L->discs3d = kSmallDiscsOf[part];
+    } else {
+        reach = PlainReach(s->innerWidthOdd, outline);
+        // innerWidthOdd is odd, so its join has the radius of its half.
+        const int r = s->innerWidthOdd >> 1;
+        if (r < kSmallRadii && outline < kSmallOutlines) L->disc2d = kSmallDiscsOf[part][r][outline];
+        L->bend2d = BendBound(r + L->bendOutline);
+        L->bend2dSquared = L->bend2d * L->bend2d;
+    }
+    L->left = std::max(s->clipLeft, reach);
+    L->top = std::max(s->clipTop, reach);
+    L->right = std::min(s->clipRight, f->width - 1 - reach);
+    L->bottom = std::min(s->clipBottom, f->height - 1 - reach);
+    return 1 + part + (s->is3d ? 4 : 0);
+}
+
+
+// A plain join at a segment's end, which lies in the pen's box, so that its outer ring lies
+// inside the frame (a join's reach is below the band's). Rings beyond the cell list take the
+// general join. The marks belong to the passes that draw the core.
 template <bool kCore, bool kRing>
 void PlainDisc(MapRasterState* s, const RasterView* f, const PlainPen& L, int x, int y, int width, bool side)
 {
@@ -653,7 +685,7 @@ void PlainDisc(MapRasterState* s, const RasterView* f, const PlainPen& L, int x,
     if (kCore && *centre == L.marker) return;
     if (width > 1 && width % 2 == 0) width -= 1;
     const int r = width >> 1, outer = r + L.outline;
-    if (outer > kListRings || x < outer || y < outer || x + outer >= L.width || y + outer >= L.height) {
+    if (outer > kListRings) {
         qdx_gfx_DrawJoinDisc(s, f, x, y, width, side, s->lineMode);
         return;
     }
@@ -843,20 +875,26 @@ struct SpanCarry {
     bool set = false;
 };
 
-// The segment as ThickSegment draws it, when both ends lie inside the clip rectangle and the
-// band around it inside the frame; false (nothing drawn) otherwise. after is the end of the
+// Whether a point lies in the pen's box: in the clip rectangle and far enough from the
+// frame's edges for every span and join of a band from it. A polyline tests each point once,
+// each segment taking its start's answer from the segment before.
+[[gnu::always_inline]] inline bool InPlainBox(const PlainPen& L, GfxPoint p)
+{
+    return (p.x >= L.left) & (p.x <= L.right) & (p.y >= L.top) & (p.y <= L.bottom);
+}
+
+// The segment as ThickSegment draws it, when both ends lie in the pen's box (inBox), which
+// keeps them inside the clip rectangle and the band around them inside the frame; false
+// (nothing drawn) otherwise. after is the end of the
 // next segment where a vertex span stands in for the end join, else null. Span lengths are
 // found in integers (SpanLength), and the vertex span's, taken by ThickSegment from the
 // larger of the two stretches, is the larger of the two lengths.
 template <bool kCore, bool kRing, bool k3d>
 [[gnu::always_inline]] inline bool PlainSegment(MapRasterState* s, const RasterView* f, const PlainPen& L, int x1,
-                                                int y1, int x2, int y2, bool start, const GfxPoint* after,
-                                                int oneWay, SpanCarry& carry)
+                                                int y1, int x2, int y2, bool inBox, bool start,
+                                                const GfxPoint* after, int oneWay, SpanCarry& carry)
 {
-    const int xMin = std::min(x1, x2), xMax = std::max(x1, x2), yMin = std::min(y1, y2), yMax = std::max(y1, y2);
-    if (xMin < s->clipLeft || xMax > s->clipRight || yMin < s->clipTop || yMax > s->clipBottom) return false;
-    const int reach = k3d ? L.reach3d : L.reach2d;
-    if (xMin < reach || yMin < reach || xMax + reach >= L.width || yMax + reach >= L.height) return false;
+    if (!inBox) return false;
     auto rowWidth = [&](int y) { return k3d ? (int)L.rows[y] : L.width2d; };
     const int dx = x2 - x1, dy = y2 - y1;
     const int adx = std::abs(dx), ady = std::abs(dy);
@@ -864,8 +902,19 @@ template <bool kCore, bool kRing, bool k3d>
     const int major = std::max(adx, ady);
     const int64_t squared = (int64_t)dx * dx + (int64_t)dy * dy;
     const bool blendEdge = adx != 0 && ady != 0 && L.outline >= 2;
-    const bool side = !steep;
-    if (start) PlainDisc<kCore, kRing>(s, f, L, x1, y1, rowWidth(y1), side);
+    // Small joins are one call: the flat view's worked out with the pen, the 3D view's by the
+    // radius of the row.
+    auto disc = [&](int x, int y) {
+        uint16_t* const centre = L.pixels + (ptrdiff_t)y * L.stride + x;
+        if (!k3d && L.disc2d) {
+            if (!(kCore && *centre == L.marker)) L.disc2d(centre, L.stride, L.pen, L.edge);
+        } else if (const int r = (rowWidth(y) - 1) >> 1; k3d && L.discs3d && r >= 1 && r < kSmallRadii) {
+            if (!(kCore && *centre == L.marker)) L.discs3d[r][L.outline](centre, L.stride, L.pen, L.edge);
+        } else {
+            PlainDisc<kCore, kRing>(s, f, L, x, y, rowWidth(y), !steep);
+        }
+    };
+    if (start) disc(x1, y1);
     const int minorDelta = steep ? dx : dy, minorDir = SignOr1(minorDelta);
     const int majorDir = PositiveOrMinus1(steep ? dy : dx);
     BandWalk w;
@@ -891,7 +940,7 @@ template <bool kCore, bool kRing, bool k3d>
         else WalkBandAny<kCore, kRing, true>(L, w, core, out, blendEdge);
     }
     if (!after) {
-        PlainDisc<kCore, kRing>(s, f, L, x2, y2, rowWidth(y2), side);
+        disc(x2, y2);
     } else {
         const int w2 = rowWidth(y2);
         // In a band of one width every span has the width w2, so this segment's own length is core.
@@ -922,13 +971,10 @@ template <bool kCore, bool kRing, bool k3d>
 // is a join or a vertex span matters only where the end pixel holds a mark, which a join
 // heeds and a span does not; only then is the join decided (vertexSpan, called then).
 template <class VertexSpanAsked>
-bool ThinSegment(const MapRasterState* s, const PlainPen& L, int x1, int y1, int x2, int y2, bool start,
+bool ThinSegment(const PlainPen& L, int x1, int y1, int x2, int y2, bool inBox, bool start,
                  VertexSpanAsked vertexSpan)
 {
-    const int xMin = std::min(x1, x2), xMax = std::max(x1, x2), yMin = std::min(y1, y2), yMax = std::max(y1, y2);
-    if (xMin < s->clipLeft || xMax > s->clipRight || yMin < s->clipTop || yMax > s->clipBottom) return false;
-    const int reach = L.reach2d;
-    if (xMin < reach || yMin < reach || xMax + reach >= L.width || yMax + reach >= L.height) return false;
+    if (!inBox) return false;
     const int dx = x2 - x1, dy = y2 - y1;
     const int adx = std::abs(dx), ady = std::abs(dy);
     const bool steep = ady > adx;
@@ -951,6 +997,27 @@ bool ThinSegment(const MapRasterState* s, const PlainPen& L, int x1, int y1, int
     uint16_t* end = L.pixels + (ptrdiff_t)y2 * L.stride + x2;
     if (*end != L.marker || vertexSpan()) *end = pen;
     return true;
+}
+
+// VertexSpan for a plain pen, its bend bound taken from the pen in the flat view (the same
+// values and the same products, so the same answers).
+template <bool k3d>
+[[gnu::always_inline]] inline bool PlainVertexSpan(const PlainPen& L, GfxPoint a, GfxPoint b, GfxPoint c)
+{
+    const double ax = (double)b.x - a.x, ay = (double)b.y - a.y, cx = (double)c.x - b.x, cy = (double)c.y - b.y;
+    const bool steepA = std::abs(ay) > std::abs(ax), steepC = std::abs(cy) > std::abs(cx);
+    const double dot = ax * cx + ay * cy;
+    if (steepA != steepC || dot <= 0) return false;
+    double t, tt;
+    if constexpr (k3d) {
+        t = BendBound((L.rows[std::clamp(b.y, 0, 1023)] >> 1) + L.bendOutline);
+        tt = t * t;
+    } else {
+        t = L.bend2d;
+        tt = L.bend2dSquared;
+    }
+    const double la2 = ax * ax + ay * ay, lc2 = cx * cx + cy * cy;
+    return !(t > 0 && dot * dot <= tt * la2 * lc2);
 }
 
 // The kept points of a polyline: points 2 .. count - 3 that stay within 2 pixels of the last
@@ -995,22 +1062,27 @@ void PlainPolyline(MapRasterState* s, const RasterView* f, const PlainPen& L, co
                    int oneWay)
 {
     SpanCarry carry;
+    bool aIn = InPlainBox(L, points[0]);
     EachSegment(points, count, [&](GfxPoint a, GfxPoint b, bool start, const GfxPoint* next) {
-        const GfxPoint* after = next && VertexSpan(s, a, b, *next) ? next : nullptr;
-        if (!PlainSegment<kCore, kRing, k3d>(s, f, L, a.x, a.y, b.x, b.y, start, after, oneWay, carry))
+        const bool bIn = InPlainBox(L, b), inBox = aIn & bIn;
+        aIn = bIn;
+        const GfxPoint* after = next && PlainVertexSpan<k3d>(L, a, b, *next) ? next : nullptr;
+        if (!PlainSegment<kCore, kRing, k3d>(s, f, L, a.x, a.y, b.x, b.y, inBox, start, after, oneWay, carry))
             ThickSegment(s, f, a.x, a.y, b.x, b.y, start, after ? NextStretch(b, *after) : 0, oneWay);
     });
 }
 
-// A one-pixel core of the flat view.
-void ThinPolyline(MapRasterState* s, const RasterView* f, const PlainPen& L, const GfxPoint* points, int count,
-                  int oneWay)
+// A one-pixel core of the flat view. It has no one-way arrows: none fits inside a pen this
+// thin (Arrows would draw nothing).
+void ThinPolyline(MapRasterState* s, const RasterView* f, const PlainPen& L, const GfxPoint* points, int count, int)
 {
+    bool aIn = InPlainBox(L, points[0]);
     EachSegment(points, count, [&](GfxPoint a, GfxPoint b, bool start, const GfxPoint* next) {
-        auto vertexSpan = [&] { return next && VertexSpan(s, a, b, *next); };
-        if (!ThinSegment(s, L, a.x, a.y, b.x, b.y, start, vertexSpan))
+        const bool bIn = InPlainBox(L, b), inBox = aIn & bIn;
+        aIn = bIn;
+        auto vertexSpan = [&] { return next && PlainVertexSpan<false>(L, a, b, *next); };
+        if (!ThinSegment(L, a.x, a.y, b.x, b.y, inBox, start, vertexSpan))
             ThickSegment(s, f, a.x, a.y, b.x, b.y, start, vertexSpan() ? NextStretch(b, *next) : 0, 0);
-        if (oneWay == 1 || oneWay == 2) Arrows(s, a.x, a.y, b.x, b.y, oneWay);
     });
 }
 

@@ -270,6 +270,13 @@ struct MapStyleTables {
 
 // ---------------------------------------------------------------------------------------
 // View transform of one frame.
+// Floor of n / units for 0 <= n < 2^64 / units is the high half of n x magic (magic =
+// ceil(2^64 / units), 0 for one unit).
+struct ViewUnitDivisor {
+    int64_t units;
+    uint64_t magic;
+};
+
 struct ViewTransform {
     int32_t scale;
     int32_t centreX, centreY;
@@ -300,6 +307,10 @@ struct ViewTransform {
     int32_t displayLevel, levelGroupIndex;
     int32_t* points;         // 16,000-byte screen point buffer of the frame
     uint8_t* parts;          // 800-byte part buffer of the frame
+    // The units per pixel as multipliers, formed once by the view set-up so that projecting
+    // a part costs no division; each is used only while its units are still the view's
+    // (a view whose units were changed afterwards forms its own).
+    ViewUnitDivisor divisorX, divisorY;
 };
 
 // Viewport record of the engine: the rectangle and the anchor packed low x, high y.

@@ -300,6 +300,15 @@ void qdx_md_RectToView(const ViewTransform* v, int32_t minX, int32_t minY, int32
             *out = MdRect{minX, minY, maxX, maxY};
             return;
         }
+    } else if (v->mode == MD_VIEW_NORTH_UP) {
+        // North-up, a pixel's column comes from the map x alone and its row from the map y
+        // alone: the ring's corners take the columns of the two x and the rows of the two
+        // y, which two opposite corners give.
+        const int32_t corners[4] = {minX, minY, maxX, maxY};
+        qdx_md_ProjectFlatPoints(v, corners, 2, pts);
+        *out = MdRect{std::min(pts[0].x, pts[1].x), std::min(pts[0].y, pts[1].y), std::max(pts[0].x, pts[1].x),
+                      std::max(pts[0].y, pts[1].y)};
+        return;
     } else {
         qdx_md_ProjectFlatPoints(v, ring, 4, pts);
         n = 4;
@@ -366,8 +375,11 @@ int32_t qdx_md_DrawRoadObject(int surface, const ViewTransform* v, const MdMapOb
     int k = o->classCode % 100;
     // The screen box culls in 3D and places a label; a flat road without a label needs none.
     const bool labelled = labelFlag && (o->attr & 0xF) < 3 && !qdx_md_IsNameEmpty(o->name);
+    // On a flat view the box only sizes the label, which the box's map extent mostly settles.
     MdRect box{};
-    if (v->mode == MD_VIEW_3D || labelled) qdx_md_RectToView(v, o->minX, o->minY, o->maxX, o->maxY, &box);
+    int room = -1;
+    if (v->mode == MD_VIEW_3D || (labelled && (room = qdx_md_RoadLabelRoom(v, o->minX, o->minY, o->maxX, o->maxY)) < 0))
+        qdx_md_RectToView(v, o->minX, o->minY, o->maxX, o->maxY, &box);
     if (v->mode == MD_VIEW_3D) {
         if (!qdx_md_RectsMeet(box.left, box.top, box.right, box.bottom, v->left, v->top, v->right, v->bottom))
             return MD_OK;
@@ -398,8 +410,9 @@ int32_t qdx_md_DrawRoadObject(int surface, const ViewTransform* v, const MdMapOb
             ArrowMarks(surface, sc->screen, n, oneWay);
         }
     }
-    if (labelled)
-        qdx_md_AddRoadLabel(v, o->xy, o->count, &box, o->name, v->labelColour, v->labelHalo, v->labelSize);
+    if (labelled && room != 0)
+        qdx_md_AddRoadLabel(v, o->xy, o->count, room > 0 ? nullptr : &box, o->name, v->labelColour, v->labelHalo,
+                            v->labelSize);
     return MD_OK;
 }
 

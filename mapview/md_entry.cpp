@@ -200,6 +200,12 @@ void SinkText(void*, int32_t x, int32_t y, const uint16_t* text, int32_t colour,
     qdx_gfx_DrawText(x, y, text, colour, background, sizeCode, surface);
 }
 
+void SinkHaloText(void*, int32_t x, int32_t y, const uint16_t* text, int32_t colour, int32_t halo, int sizeCode,
+                  int surface)
+{
+    qdx_gfx_DrawHaloText(x, y, text, colour, halo, sizeCode, surface);
+}
+
 int SinkIcon(void*, int32_t x, int32_t y, int32_t classCode, int sizeChoice, int surface)
 {
     return qdx_md_DrawSymbolIcon(x, y, classCode, sizeChoice, surface);
@@ -215,7 +221,7 @@ void qdx_md_PassSymbols(int32_t centreX, int32_t centreY, const ViewportRecord* 
     MdRect offset, surf = SurfaceRect(mv->env.renderSurface);
     qdx_md_ViewOriginOffset(&offset, centreX, centreY, &mv->mainView, vp, &surf);
     MdRect viewRect{vp->left, vp->top, vp->right, vp->bottom};
-    MdLabelSink sink{SinkText, SinkIcon, nullptr};
+    MdLabelSink sink{.drawText = SinkText, .drawIcon = SinkIcon, .user = nullptr, .drawHaloText = SinkHaloText};
     // Labels were placed in the render surface's pixels; the copy moved them by the offset.
     int32_t dx = offset.left, dy = offset.top;
     qdx_md_DrawLabels(surface, &mv->mainView, &viewRect, dx, dy, mv->mainView.mode == MD_VIEW_3D, &sink);

@@ -45,6 +45,10 @@ struct MdLabelSink {
                      int32_t background, int sizeCode, int surface);
     int (*drawIcon)(void* user, int32_t x, int32_t y, int32_t classCode, int sizeChoice, int surface);
     void* user;
+    // The text over a one-pixel halo, as drawText would draw it in the halo colour at the
+    // eight neighbouring places and then in its colour; without it the label does exactly that.
+    void (*drawHaloText)(void* user, int32_t x, int32_t y, const uint16_t* text, int32_t colour, int32_t halo,
+                         int sizeCode, int surface);
 };
 
 struct RecordRing {
@@ -191,6 +195,10 @@ PlacedLabel* qdx_md_AddPointLabel(const ViewTransform* view, int32_t sx, int32_t
 PlacedLabel* qdx_md_AddRoadLabel(const ViewTransform* view, const int32_t* geoXY, int pointCount,
                                  const MdRect* screenBox, const uint16_t* text, int32_t textColour,
                                  int32_t haloColour, int sizeCode);
+// What the size test of qdx_md_AddRoadLabel would make of a road's box projected on a flat
+// view (qdx_md_RectToView), told from the box's map extent alone: 1 when the projected box is
+// surely large enough for a name, 0 when it surely is not, -1 when only projecting it tells.
+int qdx_md_RoadLabelRoom(const ViewTransform* view, int32_t minX, int32_t minY, int32_t maxX, int32_t maxY);
 void qdx_md_ResetLabels();
 void qdx_md_ClearLabelFlags();
 void qdx_md_ResetRoadLabelMarks();
@@ -488,6 +496,9 @@ struct MdLabelIndex {
     int16_t hashHead[MD_LABEL_HASH_BUCKETS];
     int16_t hashNext[MD_MAX_MAP_LABELS];
     uint64_t cells[2][MD_LABEL_GRID_ROWS * MD_LABEL_GRID_COLS][MD_LABEL_MASK_WORDS];
+    // For each list the first and last column and row of the cells it indexed labels in since
+    // it was built (first above last: none): no cell outside holds a bit of that list.
+    int16_t used[2][4];
 };
 
 struct MapViewScratch {

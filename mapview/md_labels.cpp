@@ -10,6 +10,7 @@
 // the road names it covers and no two placed labels ever overlap.
 #include <algorithm>
 #include <bit>
+#include <cstdlib>
 #include <cstring>
 
 #include "mapview/md_internal.h"
@@ -90,6 +91,11 @@ void ChainHash(MdLabelIndex* ix, int i)
 void IndexLabel(MdLabelIndex* ix, int list, int i, const PlacedLabel& l)
 {
     const CellSpan c = CellsOf(l.x1, l.y1, l.x2, l.y2);
+    int16_t* used = ix->used[list];
+    used[0] = (int16_t)std::min<int>(used[0], c.c0);
+    used[1] = (int16_t)std::max<int>(used[1], c.c1);
+    used[2] = (int16_t)std::min<int>(used[2], c.r0);
+    used[3] = (int16_t)std::max<int>(used[3], c.r1);
     for (int row = c.r0; row <= c.r1; row++)
         for (int col = c.c0; col <= c.c1; col++)
             ix->cells[list][row * MD_LABEL_GRID_COLS + col][i >> 6] |= 1ull << (i & 63);
@@ -106,6 +112,15 @@ void ChainHashes(MdLabelIndex* ix)
     for (int i = 0; i < ix->count[0]; i++) ChainHash(ix, i);
 }
 
+// Runs f over the cells its list has indexed labels in (the others hold none of its bits).
+template <class F>
+void ForUsedCells(MdLabelIndex* ix, int list, F&& f)
+{
+    const int16_t* used = ix->used[list];
+    for (int row = used[2]; row <= used[3]; row++)
+        for (int col = used[0]; col <= used[1]; col++) f(ix->cells[list][row * MD_LABEL_GRID_COLS + col]);
+}
+
 // Label i leaves the index of its list as RemoveLabel takes it out of the list: in every
 // cell its bit goes and the bits of the labels after it move down one, and so do their
 // hashes. List 0's chains are left for ChainHashes.
@@ -113,13 +128,13 @@ void UnindexLabel(MdLabelIndex* ix, int list, int i)
 {
     const int n = ix->count[list], w0 = i >> 6, words = (n + 63) >> 6;
     const uint64_t below = (1ull << (i & 63)) - 1;
-    for (auto& m : ix->cells[list]) {
+    ForUsedCells(ix, list, [&](uint64_t* m) {
         m[w0] = (m[w0] & below) | ((m[w0] >> 1) & ~below);
         for (int w = w0 + 1; w < words; w++) {
             m[w - 1] |= m[w] << 63;
             m[w] >>= 1;
         }
-    }
+    });
     if (list == 0) std::memmove(&ix->textHash[i], &ix->textHash[i + 1], (size_t)(n - i - 1) * sizeof ix->textHash[0]);
     ix->count[list] = (int16_t)(n - 1);
 }
@@ -138,6 +153,8 @@ MdLabelIndex* LabelIndex(MapViewState* mv)
     std::memset(ix->cells, 0, sizeof(ix->cells));
     std::fill(std::begin(ix->hashHead), std::end(ix->hashHead), (int16_t)-1);
     for (int list = 0; list < 2; list++) {
+        int16_t* used = ix->used[list];
+        used[0] = MD_LABEL_GRID_COLS, used[1] = -1, used[2] = MD_LABEL_GRID_ROWS, used[3] = -1;
         for (int i = 0; i < mv->labelCount[list]; i++) IndexLabel(ix, list, i, mv->labels[list][i]);
         ix->count[list] = mv->labelCount[list];
     }
@@ -440,13 +457,54 @@ PlacedLabel* qdx_md_AddPointLabel(const ViewTransform* view, int32_t sx, int32_t
         mv->labelCount[list] = (int16_t)(slot + 1);
     } else {
         // The beaten label's bit goes from every cell before the winner's is set.
-        for (auto& m : ix->cells[list]) m[slot >> 6] &= ~(1ull << (slot & 63));
+        ForUsedCells(ix, list, [slot](uint64_t* m) { m[slot >> 6] &= ~(1ull << (slot & 63)); });
     }
     PlacedLabel* p = FillLabel(&mv->labels[list][slot], x1, y1, x2, y2, kept, sizeCode, iconFlag, classCode);
     IndexLabel(ix, list, slot, *p);
     ix->count[list] = mv->labelCount[list];
     if (listZeroMoved) ChainHashes(ix);
     return p;
+}
+
+int qdx_md_RoadLabelRoom(const ViewTransform* view, int32_t minX, int32_t minY, int32_t maxX, int32_t maxY)
+{
+    const bool turned = view->mode == MD_VIEW_ROTATED;
+    if (view->mode != MD_VIEW_NORTH_UP && !turned) return -1;
+    const int64_t ux = view->unitsPerPixelX, uy = view->unitsPerPixelY;
+    // Corners within 2^28 pixels of the centre and an anchor within 2^28 of the origin: no
+    // projected corner is clamped, and the turned offsets are exact to far below a pixel.
+    // From 16 units a pixel on every coordinate lies that near.
+    constexpr int64_t far = (int64_t)1 << 28;
+    if ((uint64_t)((int64_t)view->anchorX + far) > (uint64_t)(2 * far) ||
+        (uint64_t)((int64_t)view->anchorY + far) > (uint64_t)(2 * far))
+        return -1;
+    if (ux < 16 || uy < 16) {
+        auto near = [](int32_t v, int32_t centre, int64_t u) {
+            return u > 0 && (uint64_t)((int64_t)v - centre + u * far) <= (uint64_t)(2 * u * far);
+        };
+        if (!near(minX, view->centreX, ux) || !near(maxX, view->centreX, ux) || !near(minY, view->centreY, uy) ||
+            !near(maxY, view->centreY, uy))
+            return -1;
+    }
+    const int64_t unit = 20 * (int64_t)(view->labelUnit > 0 ? view->labelUnit : 1);
+    const int64_t dx = maxX >= minX ? (int64_t)maxX - minX : (int64_t)minX - maxX;
+    const int64_t dy = maxY >= minY ? (int64_t)maxY - minY : (int64_t)minY - maxY;
+    if (!turned) {
+        // The projected width is floor((maxX - cx) / u) - floor((minX - cx) / u): floor(dx / u)
+        // or one more; likewise the height.
+        if (dx >= unit * ux || dy >= unit * uy) return 1;
+        if (dx < (unit - 1) * ux && dy < (unit - 1) * uy) return 0;
+        return -1;
+    }
+    // A turned view floors each corner's turned offsets, so the projected width lies within
+    // a pixel of their exact spread (the spread's rounding errors far below the margin).
+    const double px = (double)dx / (double)ux, py = (double)dy / (double)uy;
+    const double c = std::abs((double)view->cosine), sn = std::abs((double)view->sine);
+    const double spreadU = (c * px + sn * py) / 1024.0, spreadW = (sn * px + c * py) / 1024.0;
+    const double margin = 1.0 / 256, u = (double)unit;
+    if (spreadU >= u + margin || spreadW >= u + margin) return 1;
+    if (spreadU <= u - 1 - margin && spreadW <= u - 1 - margin) return 0;
+    return -1;
 }
 
 PlacedLabel* qdx_md_AddRoadLabel(const ViewTransform* view, const int32_t* geoXY, int pointCount,
@@ -621,6 +679,7 @@ void qdx_md_DrawLabelText(int32_t x, int32_t y, const uint16_t* text, int32_t co
     if (!sink || !sink->drawText) return;
     // A halo in the text's own colour would hide the text: use its complement.
     if (halo == colour) halo = (int32_t)(~(uint32_t)colour & 0xFFFFFFu);
+    if (sink->drawHaloText) return sink->drawHaloText(sink->user, x, y, text, colour, halo, sizeCode, surface);
     for (const auto& o : kHaloOffsets)
         sink->drawText(sink->user, x + o[0], y + o[1], text, halo, -1, sizeCode, surface);
     sink->drawText(sink->user, x, y, text, colour, -1, sizeCode, surface);

@@ -8,13 +8,49 @@
 #include "gfx/gfx.h"
 #include "mapview/md_internal.h"
 
-static const int32_t CLASS_PRIORITY_CODES[27] = {
+static constexpr int32_t CLASS_PRIORITY_CODES[27] = {
     2201, 2202, 2203, 2204, 2205, 2001, 2002, 2003, 2004, 1807, 1801, 1802, 1803, 1804,
     1805, 1806, 1601, 1602, 1603, 1604, 1606, 1607, 1608, 1609, 1610, 1611, 1605,
 };
 // The place classes the map compiler writes, largest place first: city, town, village,
 // hamlet (and smaller settlements).
-static const int32_t PLACE_RANK_CODES[4] = {4001, 4004, 4005, 4006};
+static constexpr int32_t PLACE_RANK_CODES[4] = {4001, 4004, 4005, 4006};
+
+// The place of every class of the two lists above (the first list first) in a table over the
+// codes' range, so that comparing two classes looks up two places in place of walking the
+// lists; -1 for a code in neither.
+static constexpr int32_t FIXED_RANK_FIRST = 1601, FIXED_RANK_LAST = 4006;
+struct FixedClassRanks {
+    int8_t of[FIXED_RANK_LAST - FIXED_RANK_FIRST + 1];
+    constexpr FixedClassRanks() : of()
+    {
+        for (int8_t& r : of) r = -1;
+        int rank = 0;
+        for (int32_t c : CLASS_PRIORITY_CODES) {
+            if (of[c - FIXED_RANK_FIRST] < 0) of[c - FIXED_RANK_FIRST] = (int8_t)rank;
+            rank++;
+        }
+        for (int32_t c : PLACE_RANK_CODES) {
+            if (of[c - FIXED_RANK_FIRST] < 0) of[c - FIXED_RANK_FIRST] = (int8_t)rank;
+            rank++;
+        }
+    }
+};
+static constexpr FixedClassRanks FIXED_CLASS_RANKS;
+
+static constexpr bool InFixedRange(const int32_t* codes, int n)
+{
+    for (int i = 0; i < n; i++)
+        if (codes[i] < FIXED_RANK_FIRST || codes[i] > FIXED_RANK_LAST) return false;
+    return true;
+}
+static_assert(InFixedRange(CLASS_PRIORITY_CODES, 27) && InFixedRange(PLACE_RANK_CODES, 4));
+
+static int FixedClassRank(int32_t code)
+{
+    const uint32_t i = (uint32_t)code - (uint32_t)FIXED_RANK_FIRST;
+    return i < sizeof FIXED_CLASS_RANKS.of ? FIXED_CLASS_RANKS.of[i] : -1;
+}
 
 uint32_t qdx_md_GetPaletteColor(int index)
 {
@@ -155,16 +191,11 @@ int qdx_md_CompareClassPriority(int32_t a, int32_t b)
         if (a == o->classCodes[i]) return -1;
         if (b == o->classCodes[i]) return 1;
     }
-    for (int32_t c : CLASS_PRIORITY_CODES) {
-        if (a == c) return -1;
-        if (b == c) return 1;
-    }
-    // Place names of our map compiler by rank: a town's name wins over the hamlets around it.
-    for (int32_t c : PLACE_RANK_CODES) {
-        if (a == c) return -1;
-        if (b == c) return 1;
-    }
-    return 0;
+    // Then the fixed list, and after it the place names of our map compiler by rank (a
+    // town's name wins over the hamlets around it): the one found first wins, a first.
+    const int ra = FixedClassRank(a), rb = FixedClassRank(b);
+    if (ra < 0) return rb < 0 ? 0 : 1;
+    return rb < 0 || ra <= rb ? -1 : 1;
 }
 
 int32_t qdx_md_Trace(int32_t value, const char* message)

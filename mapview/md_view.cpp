@@ -44,6 +44,12 @@ ViewportRecord qdx_md_MakeViewportRecord(int32_t left, int32_t top, int32_t righ
 int32_t qdx_md_ViewportAnchorX(const ViewportRecord* vp) { return (int16_t)(vp->anchor & 0xFFFF); }
 int32_t qdx_md_ViewportAnchorY(const ViewportRecord* vp) { return (int16_t)((uint32_t)vp->anchor >> 16); }
 
+// A divisor by the units per pixel u (1 to 2^31) for the points of a part: floor(n / u) for
+// 0 <= n < 2^64 / u (2^33 at the most units) is the high half of n x ceil(2^64 / u). That
+// multiplier is too large by less than one, so the product is too large by less than
+// n / 2^64, which stays short of the 1 / u that separates two quotients: it is exact.
+static ViewUnitDivisor DivisorOf(int64_t u) { return ViewUnitDivisor{u, u > 1 ? UINT64_MAX / (uint64_t)u + 1 : 0}; }
+
 void qdx_md_SetupMetricView(ViewTransform* view, int32_t width, int32_t height)
 {
     const MapViewState* mv = qdx_md_GetMapView();
@@ -73,6 +79,8 @@ void qdx_md_SetupMetricView(ViewTransform* view, int32_t width, int32_t height)
     // At least one unit per pixel: every projection divides by these.
     view->unitsPerPixelX = ux >= 1.0 ? (ux < 2.0e9 ? (int32_t)ux : 2000000000) : 1;
     view->unitsPerPixelY = uy >= 1.0 ? (uy < 2.0e9 ? (int32_t)uy : 2000000000) : 1;
+    view->divisorX = DivisorOf(view->unitsPerPixelX);
+    view->divisorY = DivisorOf(view->unitsPerPixelY);
 }
 
 static void SetGeoRect(ViewTransform* v, int64_t x0, int64_t y0, int64_t x1, int64_t y1)
@@ -298,24 +306,43 @@ static double FloorAndEdgeDistance(double d, int64_t* f)
     return std::fabs(h - (t - kRound));
 }
 
-// A divisor by the units per pixel u (1 to 2^31) for the points of a part: floor(n / u) for
-// 0 <= n < 2^33 is the high half of n x ceil(2^64 / u). That multiplier is too large by
-// less than u / 2^64 per unit of n, which stays short of the 1 / u that separates two
-// quotients, so the product is exact.
-struct FixedDivisor {
-    int64_t u;
-    uint64_t magic;
-};
+// The view's divisors as its set-up formed them, or formed now when its units changed since.
+static ViewUnitDivisor DivisorX(const ViewTransform* v)
+{
+    return v->divisorX.units == v->unitsPerPixelX ? v->divisorX : DivisorOf(v->unitsPerPixelX);
+}
 
-static FixedDivisor DivisorOf(int64_t u) { return FixedDivisor{u, u > 1 ? UINT64_MAX / (uint64_t)u + 1 : 0}; }
+static ViewUnitDivisor DivisorY(const ViewTransform* v)
+{
+    return v->divisorY.units == v->unitsPerPixelY ? v->divisorY : DivisorOf(v->unitsPerPixelY);
+}
+
+static uint64_t HighHalf(uint64_t n, uint64_t magic) { return (uint64_t)(((unsigned __int128)n * magic) >> 64); }
 
 // Floor of d / u for |d| < 2^32, as the truncating division of the offset lowered west and
 // south gives it.
-static int64_t FloorDiv(int64_t d, const FixedDivisor& f)
+static int64_t FloorDiv(int64_t d, const ViewUnitDivisor& f)
 {
-    if (f.u == 1) return d;
-    auto quotient = [&f](uint64_t n) { return (int64_t)(((unsigned __int128)n * f.magic) >> 64); };
-    return d >= 0 ? quotient((uint64_t)d) : -quotient((uint64_t)(-d + f.u - 1));
+    if (f.units == 1) return d;
+    return d >= 0 ? (int64_t)HighHalf((uint64_t)d, f.magic) : -(int64_t)HighHalf((uint64_t)(-d + f.units - 1), f.magic);
+}
+
+// Floors of offsets d / u for |d| < 2^32 without a sign to look at: d + k x u with k x u
+// just above 2^32 is positive, and its quotient less k is the floor of d / u. The sum stays
+// below 2^33 + u, within the divisor's exact range for u up to 2^30; with at least 4 units
+// the floor lies within 2^30 of 0.
+struct BiasedDivisor {
+    int64_t bias;  // k x u
+    int64_t k;
+    uint64_t magic;
+};
+
+static bool HasBiasedDivisor(const ViewUnitDivisor& f) { return f.units >= 4 && f.units <= (1 << 30); }
+
+static BiasedDivisor BiasedOf(const ViewUnitDivisor& f)
+{
+    const int64_t k = (int64_t)HighHalf((uint64_t)1 << 32, f.magic) + 1;
+    return BiasedDivisor{k * f.units, k, f.magic};
 }
 
 // The headings along the axes turn offsets by quarter turns: cosine and sine are 0 or +-1024.
@@ -334,30 +361,21 @@ struct AxisSigns {
 
 static AxisSigns AxisSignsOf(const ViewTransform* v)
 {
-    const int64_t c = v->cosine / 1024, sn = v->sine / 1024;
+    // Shifts give the signs of 0 and +-1024 without a division's rounding steps.
+    const int64_t c = v->cosine >> 10, sn = v->sine >> 10;
     return AxisSigns{c != 0 ? c : sn, c != 0 ? c : -sn, c == 0};
 }
 
 struct AxisTurn {
     int64_t kx, ky;
     bool swap;
-    FixedDivisor ux, uy;
+    ViewUnitDivisor ux, uy;
 };
 
 static AxisTurn AxisTurnOf(const ViewTransform* v)
 {
     const AxisSigns s = AxisSignsOf(v);
-    return AxisTurn{s.kx, s.ky, s.swap, DivisorOf(v->unitsPerPixelX), DivisorOf(v->unitsPerPixelY)};
-}
-
-// Floor of d / u for |d| < 2^32 and u > 1, as FloorDiv gives it, without branches on the
-// sign: a turned part's points lie on both sides of the centre as often as not.
-static int64_t FloorDivAbove1(int64_t d, uint64_t uLess1, uint64_t magic)
-{
-    const int64_t s = d >> 63;
-    const uint64_t n = (uint64_t)((d ^ s) - s) + ((uint64_t)s & uLess1);
-    const int64_t q = (int64_t)(((unsigned __int128)n * magic) >> 64);
-    return (q ^ s) - s;
+    return AxisTurn{s.kx, s.ky, s.swap, DivisorX(v), DivisorY(v)};
 }
 
 template <bool Swap, typename Put>
@@ -365,18 +383,20 @@ static void TurnAxisPoints(const ViewTransform* v, const AxisTurn& t, const int3
                            int32_t originY, int ySign, Put put)
 {
     const int64_t cx = v->centreX, cy = v->centreY;
-    // With at least 4 units per pixel a quotient of an offset below 2^32 stays within 2^30 + 1,
-    // so from an origin within 2^30 - 2 the sum needs no clamp.
-    const int64_t originLimit = (1 << 30) - 2;
-    if (t.ux.u >= 4 && t.uy.u >= 4 && originX < originLimit && originX > -originLimit && originY < originLimit &&
-        originY > -originLimit) {
-        const int64_t kx = t.kx, ky = t.ky, ox = originX, oy = originY, sy = ySign;
-        const uint64_t uxLess1 = (uint64_t)t.ux.u - 1, uyLess1 = (uint64_t)t.uy.u - 1, mx = t.ux.magic, my = t.uy.magic;
+    // A quotient of an offset below 2^32 by at least 4 units stays within 2^30, so from an
+    // origin within 2^30 - 1 the sum needs no clamp; the offsets are turned as they are biased.
+    const int64_t originLimit = (1 << 30) - 1;
+    if (HasBiasedDivisor(t.ux) && HasBiasedDivisor(t.uy) && originX <= originLimit && originX >= -originLimit &&
+        originY <= originLimit && originY >= -originLimit) {
+        const BiasedDivisor bx = BiasedOf(t.ux), by = BiasedOf(t.uy);
+        const int64_t kx = t.kx, ky = t.ky, sy = ySign;
+        const int64_t nx = bx.bias - kx * cx, ny = by.bias - ky * cy;
+        const uint64_t mx = bx.magic, my = by.magic;
         for (int i = 0; i < count; i++) {
-            const int64_t qx = FloorDivAbove1(kx * ((int64_t)xy[2 * i] - cx), uxLess1, mx);
-            const int64_t qy = FloorDivAbove1(ky * ((int64_t)xy[2 * i + 1] - cy), uyLess1, my);
+            const int64_t qx = (int64_t)HighHalf((uint64_t)(kx * xy[2 * i] + nx), mx) - bx.k;
+            const int64_t qy = (int64_t)HighHalf((uint64_t)(ky * xy[2 * i + 1] + ny), my) - by.k;
             const int64_t fu = Swap ? qy : qx, fw = Swap ? qx : qy;
-            put(i, (int32_t)(ox + fu), (int32_t)(oy + sy * fw));
+            put(i, (int32_t)(originX + fu), (int32_t)(originY + sy * fw));
         }
         return;
     }
@@ -388,11 +408,42 @@ static void TurnAxisPoints(const ViewTransform* v, const AxisTurn& t, const int3
     }
 }
 
-// Many points turned by the heading at once, as TurnOffsets turns one: each offset is
+// Many points turned by a heading off the axes, as TurnOffsets turns one: each offset is
 // multiplied by the reciprocal of the units per pixel instead of divided by them. The product
 // may differ from the quotient in its last bits, which moves the floor only for an offset
 // within a sliver of a whole pixel; such a point is turned again the exact way, so every
 // point lands on the pixel TurnOffsets gives it. Each point goes to put(i, originX +
+// floor(u), originY + ySign x floor(w)), clamped unless the caller knows it fits.
+template <bool Clamp, typename Put>
+static void TurnPointsAtAngle(const ViewTransform* v, const int32_t* xy, int count, int32_t originX, int32_t originY,
+                              int ySign, Put put)
+{
+    const double rx = 1.0 / v->unitsPerPixelX, ry = 1.0 / v->unitsPerPixelY;
+    // The factors over 1024 (a power of two, so u and w come out as TurnOffsets rounds them).
+    const double c = v->cosine / 1024.0, s = v->sine / 1024.0, cx = v->centreX, cy = v->centreY;
+    // |u| and |w| stay below |px| + |py|; their errors are a few parts in 2^53 of it, and eps
+    // must be above 2^-41 of either, as FloorAndEdgeDistance needs. No offset reaches 2^32
+    // units, so one eps of twice the largest |px| + |py| serves every point.
+    const double eps = (rx + ry) * 0x1p32 * 0x1p-39;
+    for (int i = 0; i < count; i++) {
+        const double px = ((double)xy[2 * i] - cx) * rx, py = ((double)xy[2 * i + 1] - cy) * ry;
+        const double u = px * c - py * s, w = py * c + px * s;
+        int64_t fu, fw;
+        const double du = FloorAndEdgeDistance(u, &fu), dw = FloorAndEdgeDistance(w, &fw);
+        if (!(std::max(du, dw) < 0.5 - eps)) {
+            double eu, ew;
+            TurnOffsets(v, xy[2 * i], xy[2 * i + 1], &eu, &ew);
+            put(i, FloorToInt32(originX + std::floor(eu)), FloorToInt32(originY + ySign * std::floor(ew)));
+            continue;
+        }
+        if (Clamp)
+            put(i, ClampToInt32(originX + fu), ClampToInt32(originY + ySign * fw));
+        else
+            put(i, (int32_t)(originX + fu), (int32_t)(originY + ySign * fw));
+    }
+}
+
+// Many points turned by the heading at once, as TurnOffsets turns one, each to put(i, originX +
 // floor(u), originY + ySign x floor(w)).
 template <typename Put>
 static void TurnPoints(const ViewTransform* v, const int32_t* xy, int count, int32_t originX, int32_t originY,
@@ -409,24 +460,15 @@ static void TurnPoints(const ViewTransform* v, const int32_t* xy, int count, int
             TurnAxisPoints<false>(v, t, xy, count, originX, originY, ySign, put);
         return;
     }
-    const double rx = 1.0 / v->unitsPerPixelX, ry = 1.0 / v->unitsPerPixelY;
-    const double c = v->cosine, s = v->sine, cx = v->centreX, cy = v->centreY;
-    for (int i = 0; i < count; i++) {
-        const double px = ((double)xy[2 * i] - cx) * rx, py = ((double)xy[2 * i + 1] - cy) * ry;
-        const double u = (px * c - py * s) / 1024.0, w = (py * c + px * s) / 1024.0;
-        // |u| and |w| stay below |px| + |py|; their errors are a few parts in 2^53 of it, and
-        // eps is above 2^-41 of either, as FloorAndEdgeDistance needs.
-        const double eps = (std::fabs(px) + std::fabs(py)) * 0x1p-40;
-        int64_t fu, fw;
-        const double du = FloorAndEdgeDistance(u, &fu), dw = FloorAndEdgeDistance(w, &fw);
-        if (!(std::max(du, dw) < 0.5 - eps)) {
-            double eu, ew;
-            TurnOffsets(v, xy[2 * i], xy[2 * i + 1], &eu, &ew);
-            put(i, FloorToInt32(originX + std::floor(eu)), FloorToInt32(originY + ySign * std::floor(ew)));
-            continue;
-        }
-        put(i, ClampToInt32(originX + fu), ClampToInt32(originY + ySign * fw));
-    }
+    // With at least 8 units per pixel an offset below 2^32 units turns to within 2^30 + 1
+    // pixels (the factors' length is about 1), so from an origin within 2^30 - 2 the pixel
+    // needs no clamp.
+    const int32_t originLimit = (1 << 30) - 2;
+    if (v->unitsPerPixelX >= 8 && v->unitsPerPixelY >= 8 && originX <= originLimit && originX >= -originLimit &&
+        originY <= originLimit && originY >= -originLimit)
+        TurnPointsAtAngle<false>(v, xy, count, originX, originY, ySign, put);
+    else
+        TurnPointsAtAngle<true>(v, xy, count, originX, originY, ySign, put);
 }
 
 void qdx_md_RotatePoints(const ViewTransform* v, const int32_t* xy, int count, int32_t* gxy)
@@ -440,7 +482,21 @@ void qdx_md_RotatePoints(const ViewTransform* v, const int32_t* xy, int count, i
 void qdx_md_ProjectFlatPoints(const ViewTransform* v, const int32_t* xy, int count, GfxPoint* out)
 {
     if (v->mode == MD_VIEW_NORTH_UP) {
-        const FixedDivisor ux = DivisorOf(v->unitsPerPixelX), uy = DivisorOf(v->unitsPerPixelY);
+        const ViewUnitDivisor ux = DivisorX(v), uy = DivisorY(v);
+        // A quotient by at least 4 units stays within 2^30 (the offsets are below 2^32), so
+        // from an anchor within 2^30 - 1 the pixel needs no clamp.
+        const int32_t anchorLimit = (1 << 30) - 1;
+        if (HasBiasedDivisor(ux) && HasBiasedDivisor(uy) && v->anchorX <= anchorLimit && v->anchorX >= -anchorLimit &&
+            v->anchorY <= anchorLimit && v->anchorY >= -anchorLimit) {
+            const BiasedDivisor bx = BiasedOf(ux), by = BiasedOf(uy);
+            const int64_t nx = bx.bias - v->centreX, ny = by.bias - v->centreY;
+            const int64_t ox = v->anchorX - bx.k, oy = v->anchorY + by.k;
+            for (int i = 0; i < count; i++) {
+                out[i].x = (int32_t)(ox + (int64_t)HighHalf((uint64_t)(xy[2 * i] + nx), bx.magic));
+                out[i].y = (int32_t)(oy - (int64_t)HighHalf((uint64_t)(xy[2 * i + 1] + ny), by.magic));
+            }
+            return;
+        }
         int64_t lastDx = INT64_MIN, lastDy = INT64_MIN, qx = 0, qy = 0;
         for (int i = 0; i < count; i++) {
             const int64_t dx = (int64_t)xy[2 * i] - v->centreX, dy = (int64_t)xy[2 * i + 1] - v->centreY;
@@ -524,17 +580,23 @@ bool qdx_md_ProjectAxisBox3D(const ViewTransform* v, int32_t minX, int32_t minY,
     // A quarter turn keeps the box a box on the ground: each ground coordinate of a corner is
     // a floored quotient (and a clamp) of one map coordinate, both monotonic, so the ground
     // box's edges are the quotients of the map box's edges.
-    // Four quotients: plain floored divisions cost less here than forming the divisors.
     const auto [kx, ky, swap] = AxisSignsOf(v);
-    auto floorDiv = [](int64_t d, int64_t u) {
-        const int64_t q = d / u;
-        return q * u != d && d < 0 ? q - 1 : q;
-    };
-    const int64_t ux = v->unitsPerPixelX, uy = v->unitsPerPixelY;
-    const int64_t qx0 = floorDiv(kx * ((int64_t)minX - v->centreX), ux);
-    const int64_t qx1 = floorDiv(kx * ((int64_t)maxX - v->centreX), ux);
-    const int64_t qy0 = floorDiv(ky * ((int64_t)minY - v->centreY), uy);
-    const int64_t qy1 = floorDiv(ky * ((int64_t)maxY - v->centreY), uy);
+    const ViewUnitDivisor ux = DivisorX(v), uy = DivisorY(v);
+    const int64_t dx0 = kx * ((int64_t)minX - v->centreX), dx1 = kx * ((int64_t)maxX - v->centreX);
+    const int64_t dy0 = ky * ((int64_t)minY - v->centreY), dy1 = ky * ((int64_t)maxY - v->centreY);
+    int64_t qx0, qx1, qy0, qy1;
+    if (HasBiasedDivisor(ux) && HasBiasedDivisor(uy)) {
+        const BiasedDivisor bx = BiasedOf(ux), by = BiasedOf(uy);
+        qx0 = (int64_t)HighHalf((uint64_t)(dx0 + bx.bias), bx.magic) - bx.k;
+        qx1 = (int64_t)HighHalf((uint64_t)(dx1 + bx.bias), bx.magic) - bx.k;
+        qy0 = (int64_t)HighHalf((uint64_t)(dy0 + by.bias), by.magic) - by.k;
+        qy1 = (int64_t)HighHalf((uint64_t)(dy1 + by.bias), by.magic) - by.k;
+    } else {
+        qx0 = FloorDiv(dx0, ux);
+        qx1 = FloorDiv(dx1, ux);
+        qy0 = FloorDiv(dy0, uy);
+        qy1 = FloorDiv(dy1, uy);
+    }
     const int64_t u0 = swap ? qy0 : qx0, u1 = swap ? qy1 : qx1;
     const int64_t w0 = swap ? qx0 : qy0, w1 = swap ? qx1 : qy1;
     const int64_t gxLo = ClampToInt32(v->groundAnchorX + std::min(u0, u1));

@@ -3,6 +3,7 @@
 #include "platform/plat_audio.h"
 
 #include "platform/plat_internal.h"
+#include "platform/plat_thread.h"
 #include "platform/plat_time.h"
 
 #include <unistd.h>
@@ -261,5 +262,26 @@ void qdx_plat_WaveOutClose(QdxWaveOut* out)
     delete out;
 }
 
-void qdx_plat_WaveOutSetVolume(uint32_t volume) { g_volume.store(volume); }
-uint32_t qdx_plat_WaveOutGetVolume() { return g_volume.load(); }
+// The device volume outlives the program, as a unit's system volume does: it is kept in the
+// registry, where the next run (and the settings loaded with it) finds it. Until a volume
+// could not be written there, the registry's value is the device's.
+namespace {
+constexpr const char* kVolumeHive = "HKCU";
+constexpr const char* kVolumeKey = "ControlPanel\\Volume";
+constexpr const char* kVolumeValue = "Volume";
+std::atomic<bool> g_volumeUnsaved{false};
+}  // namespace
+
+void qdx_plat_WaveOutSetVolume(uint32_t volume)
+{
+    g_volume.store(volume);
+    g_volumeUnsaved.store(qdx_plat_RegSetDword(kVolumeHive, kVolumeKey, kVolumeValue, volume) != QDX_REG_OK);
+}
+
+uint32_t qdx_plat_WaveOutGetVolume()
+{
+    uint32_t kept = 0;
+    if (!g_volumeUnsaved.load() && qdx_plat_RegGetDword(kVolumeHive, kVolumeKey, kVolumeValue, &kept) == QDX_REG_OK)
+        g_volume.store(kept);
+    return g_volume.load();
+}

@@ -54,5 +54,7 @@ void qdx_plat_WaveOutReset(QdxWaveOut* out);
 // Plays out what is queued (unless reset) and releases the handle.
 void qdx_plat_WaveOutClose(QdxWaveOut* out);
 
+// The device volume (low word left, high word right), kept in the registry (plat_thread.h)
+// so that it outlives the program as a unit's system volume does.
 void qdx_plat_WaveOutSetVolume(uint32_t volume);
 uint32_t qdx_plat_WaveOutGetVolume();

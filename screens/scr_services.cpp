@@ -9,6 +9,7 @@
 #include "core/widgets/hmi_focus.h"
 #include "core/widgets/hmi_string.h"
 #include "core/hmi_system.h"
+#include "screens/destinations/scr_search.h"
 #include "screens/map/scr_gps.h"
 #include "screens/map/scr_map.h"
 #include "screens/map/scr_map_points.h"
@@ -91,6 +92,9 @@ void qdx_hmi_InstallScreenServices()
     s->hooks = *qdx_hmi_FrameworkHooks();
     s->hooks.messageBoxShow = showMessageBox;
     s->hooks.mainMapOpen = mainMapOpenHook;
+    s->hooks.setKeyword = qdx_scr_KeywordSearchSetKeyword;
+    s->hooks.getKeyword = qdx_scr_KeywordSearchGetKeyword;
+    s->hooks.keywordSearchDistrict = qdx_scr_SearchRequestDistrict;
     qdx_hmi_SetScreenHooks(&s->hooks);
     // The signs of the junction view take their category from the skin.
     qdx_gd_SetSkinValueSource(qdx_md_GetNaviContext(), qdx_scr_GetSkinValueByIndex);

@@ -158,6 +158,9 @@ static const HmiScreenHooks kFrameworkHooks = {
     .getDistrict = DistrictRecord,
     .fillListStyles = qdx_hmi_FillListStyles,
     .usableVehiclePosition = UsableVehiclePosition,
+    .setKeyword = nullptr,
+    .getKeyword = nullptr,
+    .keywordSearchDistrict = nullptr,
 };
 
 const HmiScreenHooks* qdx_hmi_FrameworkHooks() { return &kFrameworkHooks; }

@@ -3,9 +3,10 @@
 // surface), the panel draws through the widgets' drawing port, and the writing delay runs
 // on a timer of the main window, which the controller hands back to the text input.
 //
-// What the screens themselves keep (the keyword buffer of the keyword search, its search
-// district, the remembered panel type) is not here: a screen that has them installs them
-// with its own port.
+// What the screens themselves keep (the keyword buffer of the keyword search and its search
+// district) is reached through the screen hooks, so that the follow-on characters of a pick
+// on the keyword search find the names of its district; the remembered panel type is kept
+// by the screens' input mode callbacks.
 #include "core/widgets/hmi_imeport.h"
 
 #include "core/hmi_state.h"
@@ -19,6 +20,8 @@ namespace {
 EditLine* field() { return &qdx_hmi_State()->imeField; }
 
 const HmiWidgetPort* port() { return qdx_hmi_Widgets()->port; }
+
+const HmiScreenHooks* hooks() { return qdx_hmi_Widgets()->hooks; }
 
 void fieldCreate(int x, int y, int width, int height, int surface, int first)
 {
@@ -80,9 +83,19 @@ const ImeHostPort kPort = {
     .toSimplified = [](uint16_t* t) { if (port() && port()->toSimplified) port()->toSimplified(t); },
     .toTraditional = [](uint16_t* t) { if (port() && port()->toTraditional) port()->toTraditional(t); },
     .storePanelType = nullptr,
-    .setKeyword = nullptr,
-    .getKeyword = nullptr,
-    .searchDistrict = nullptr,
+    .setKeyword =
+        [](const uint16_t* text) {
+            if (hooks() && hooks()->setKeyword) hooks()->setKeyword(text);
+        },
+    .getKeyword =
+        [](uint16_t* out, size_t cap) {
+            if (cap > 0) out[0] = 0;
+            if (hooks() && hooks()->getKeyword) hooks()->getKeyword(out, cap);
+        },
+    // No district (0) selects no dictionary region: no follow-on characters.
+    .searchDistrict = []() -> int32_t {
+        return hooks() && hooks()->keywordSearchDistrict ? hooks()->keywordSearchDistrict() : 0;
+    },
     .setTimer = [](uint32_t id, uint32_t ms) { qdx_hmi_SetTimer(id, ms); },
     .killTimer = [](uint32_t id) { qdx_hmi_KillTimer(id); },
 };

@@ -12,6 +12,7 @@
 // recording ones.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "base/navi_button.h"
@@ -88,6 +89,12 @@ struct HmiScreenHooks {
     // The vehicle position when the GPS fix is usable (a fix mode and more than two
     // satellites) and the settings do not hold the position back; false otherwise.
     bool (*usableVehiclePosition)(int32_t* x, int32_t* y);
+    // The keyword search's keyword buffer, which the handwriting panel's change notification
+    // fills and its follow-on characters read, and the district of the current search
+    // request, whose names the follow-on characters come from.
+    void (*setKeyword)(const uint16_t* text);
+    void (*getKeyword)(uint16_t* out, size_t cap);
+    int32_t (*keywordSearchDistrict)();
 };
 
 constexpr int DISTRICT_NAME_UNITS = 32;

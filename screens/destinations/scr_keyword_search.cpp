@@ -7,6 +7,7 @@
 // Only eight characters are searched: a ninth is taken back out of the field with the
 // limit prompt, and the list stays as it was. One character lists nothing; the search
 // starts with the second.
+#include <algorithm>
 #include <cstring>
 
 #include "core/files/hmi_params.h"
@@ -268,6 +269,23 @@ int32_t qdx_scr_KeywordSearchOpen(int32_t callerId, intptr_t mode)
         k.tf.screen.focus = REGION;
     }
     return SCREEN_KEYWORD_SEARCH;
+}
+
+void qdx_scr_KeywordSearchSetKeyword(const uint16_t* text)
+{
+    uint16_t* b = state().keywordBuffer;
+    size_t n = 0;
+    for (; text && text[n] && n < SEARCH_TYPED_CHARS - 1; ++n) b[n] = text[n];
+    std::fill(b + n, b + SEARCH_TYPED_CHARS, 0);
+}
+
+void qdx_scr_KeywordSearchGetKeyword(uint16_t* out, size_t cap)
+{
+    if (!out || cap == 0) return;
+    const uint16_t* b = state().keywordBuffer;
+    size_t n = 0;
+    for (; n + 1 < cap && n < SEARCH_TYPED_CHARS - 1 && b[n]; ++n) out[n] = b[n];
+    out[n] = 0;
 }
 
 void qdx_scr_KeywordSearchGetCaller(int32_t out[2])

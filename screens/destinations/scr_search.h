@@ -91,6 +91,9 @@ struct TextFieldScreenState {
 struct KeywordSearchState {
     TextFieldScreenState tf;
     bool popupFlag;
+    // The field text as the handwriting panel's change notification last copied it (texts
+    // of at most eight characters); a pick's follow-on characters are looked up from it.
+    uint16_t keywordBuffer[SEARCH_TYPED_CHARS];
 };
 
 // The region choice's district tree: the level shown and the districts above it.
@@ -253,6 +256,8 @@ void qdx_scr_SearchCloseCrossingIndex();
 void qdx_scr_SearchSetRegion(int32_t code);
 // The search district of the settings, first set to 10000 when below -1.
 int32_t qdx_scr_GetSearchDistrict();
+// The district of the current point-of-interest search request (the last one set).
+int32_t qdx_scr_SearchRequestDistrict();
 
 // ---- keywords
 int qdx_scr_SearchIsAsciiKeyword(const uint16_t* text);
@@ -417,3 +422,7 @@ int32_t qdx_scr_NearbyPoiResultsOpen(int32_t callerId, intptr_t argument);
 int32_t qdx_scr_KeywordSearchOpen(int32_t callerId, intptr_t mode);
 // The keyword search's caller and mode (two words).
 void qdx_scr_KeywordSearchGetCaller(int32_t out[2]);
+// The keyword search's keyword buffer, written and read by the text input (at most 19
+// characters are kept; `out` is always terminated).
+void qdx_scr_KeywordSearchSetKeyword(const uint16_t* text);
+void qdx_scr_KeywordSearchGetKeyword(uint16_t* out, size_t cap);

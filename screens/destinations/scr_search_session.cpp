@@ -99,6 +99,8 @@ void qdx_scr_SearchSetRegion(int32_t code)
     storeRequest(p);
 }
 
+int32_t qdx_scr_SearchRequestDistrict() { return request().district; }
+
 int32_t qdx_scr_GetSearchDistrict()
 {
     NaviParamRecord* r = qdx_hmi_GetParamRecord();

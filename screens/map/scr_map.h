@@ -98,9 +98,17 @@ void qdx_scr_FormatNameWithKeyword(int32_t x, int32_t y, uint16_t* text, size_t 
 // the road-name bar of the point.
 void qdx_scr_DrawCursorOverlay(int32_t x, int32_t y);
 void qdx_scr_DrawNextRoadLine();
+// The box the next-road line fits its name into (inclusive): the layout's, ended before the
+// first shown button that starts inside it. The buttons are drawn over the line afterwards,
+// and where their pictures are wider than the layout allowed for they would hide the end of
+// the name, the ".." of a cut one above all, so that it read as another whole name.
+void qdx_scr_NextRoadNameBox(int* x1, int* y1, int* x2, int* y2);
 void qdx_scr_DrawDistanceDigits(double distance, const uint16_t* unit);
 void qdx_scr_DrawNextTurnInfo(const void* secondRect);
 void qdx_scr_DrawNextEventOnMap(const void* secondRect);
+// The junction view's turn-info text: "%d.%d%s %s", the distance to the maneuver with one
+// decimal digit in the small unit, from 1000 on in the large one, and the road after it.
+void qdx_scr_TurnInfoText(const struct Maneuver& m, uint16_t* out, size_t units);
 void qdx_scr_DrawLineToChosenPoint(int32_t centreX, int32_t centreY);
 int32_t qdx_scr_PlaceLabelNearPoint(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t* outX, int32_t* outY);
 // "%dm" below 1000 m, else "%d.%dkm" with the decimal cut.

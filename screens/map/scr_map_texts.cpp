@@ -13,6 +13,7 @@
 #include "core/hmi_state.h"
 #include "core/hmi_resources.h"
 #include "core/hmi_system.h"
+#include "core/widgets/hmi_button.h"
 #include "core/widgets/hmi_widgets.h"
 #include "core/widgets/hmi_string.h"
 #include "core/widgets/hmi_textdraw.h"
@@ -254,6 +255,18 @@ void qdx_scr_NextRoadName(const Maneuver& m, uint16_t* out, size_t units)
     put(stored[0] ? stored : fallback, 20);
 }
 
+void qdx_scr_NextRoadNameBox(int* x1, int* y1, int* x2, int* y2)
+{
+    const NextRoadLineGeometry& g = qdx_lay_Store()->nextRoadLine;
+    *x1 = g.nextRoadNameX;
+    *y1 = g.nextRoadNameY;
+    *x2 = g.nextRoadNameX + g.nextRoadNameWidth - 1;
+    *y2 = g.nextRoadNameY + g.nextRoadNameHeight - 1;
+    const ScreenButton* b = qdx_hmi_ButtonStore();
+    for (int i = 0; b && i < MAX_SCREEN_BUTTONS; ++i)
+        if (b[i].enabled && b[i].y1 <= *y2 && b[i].y2 >= *y1 && b[i].x1 > *x1 && b[i].x1 <= *x2) *x2 = b[i].x1 - 1;
+}
+
 void qdx_scr_DrawNextRoadLine()
 {
     qdx_scr_State()->map.helpers.trailCount = -1;
@@ -266,10 +279,12 @@ void qdx_scr_DrawNextRoadLine()
     qdx_scr_DrawPicture(PIC_NEXT_ROAD_BAND, mm.nextRoadBandX, mm.nextRoadBandY, surface);
     uint16_t name[GD_TEXT_CHARS + 1];
     qdx_scr_NextRoadName(m, name, GD_TEXT_CHARS + 1);
-    if (name[0])
-        qdx_scr_DrawFittedText(TEXT_CENTRE_H | TEXT_CENTRE_V, g.nextRoadNameX, g.nextRoadNameY,
-                               g.nextRoadNameX + g.nextRoadNameWidth - 1, g.nextRoadNameY + g.nextRoadNameHeight - 1,
-                               name, (int32_t)g.nextRoadNameColour, g.nextRoadNameTextSize, surface);
+    if (name[0]) {
+        int x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+        qdx_scr_NextRoadNameBox(&x1, &y1, &x2, &y2);
+        qdx_scr_DrawFittedText(TEXT_CENTRE_H | TEXT_CENTRE_V, x1, y1, x2, y2, name, (int32_t)g.nextRoadNameColour,
+                               g.nextRoadNameTextSize, surface);
+    }
     qdx_scr_DrawNextRoadPicture(m.exitClass);
     // Whole small units up to 999, then the large unit with a tenth.
     int32_t small = (int32_t)qdx_scr_ConvertDistance(0, m.distance > 0 ? m.distance : 0);
@@ -283,18 +298,62 @@ void qdx_scr_DrawNextRoadLine()
     qdx_scr_DrawDistanceDigits(value, unit);
 }
 
+void qdx_scr_TurnInfoText(const Maneuver& m, uint16_t* out, size_t units)
+{
+    if (!out || units == 0) return;
+    out[0] = 0;
+    // The small unit's whole number, from 1000 on the large unit with its tenth (cut, not
+    // rounded), then the road after the maneuver.
+    int32_t small = (int32_t)qdx_scr_ConvertDistance(0, m.distance > 0 ? m.distance : 0);
+    int32_t whole = small, tenth = 0;
+    uint16_t unit[8] = {};
+    qdx_scr_DistanceUnitText(0, unit);
+    if (small >= 1000) {
+        whole = small / 1000;
+        tenth = small / 100 % 10;
+        qdx_scr_DistanceUnitText(1, unit);
+    }
+    char digits[24];
+    std::snprintf(digits, sizeof digits, "%d.%d", (int)whole, (int)tenth);
+    size_t n = 0;
+    auto put = [&](uint16_t c) {
+        if (n + 1 < units) out[n++] = c;
+        out[n] = 0;
+    };
+    for (const char* c = digits; *c; ++c) put((uint16_t)(unsigned char)*c);
+    for (size_t i = 0; i < 8 && unit[i]; ++i) put(unit[i]);
+    put(' ');
+    for (size_t i = 0; i < GD_TEXT_CHARS && m.nameAhead[i]; ++i) put(m.nameAhead[i]);
+}
+
 void qdx_scr_DrawNextTurnInfo(const void* secondRect)
 {
     const MdRect* r = static_cast<const MdRect*>(secondRect);
     const GuidanceOutput* out = qdx_gd_Output();
     if (!r || r->right < r->left || !out || out->count <= 0) return;
     const JunctionViewGeometry& g = qdx_lay_Store()->junctionView;
-    uint16_t text[24];
-    qdx_scr_FormatMapDistance(out->maneuvers[0].distance, text, 24);
+    uint16_t text[64];
+    qdx_scr_TurnInfoText(out->maneuvers[0], text, sizeof text / sizeof text[0]);
+    int surface = qdx_scr_Surface();
     int x = r->left + g.turnInfoX, y = r->top + g.turnInfoY;
     qdx_hmi_DrawTextBoxed(TEXT_CENTRE_H | TEXT_CENTRE_V, x, y, x + g.turnInfoWidth - 1, y + g.turnInfoHeight - 1, text,
                           (int32_t)g.turnInfoTextColour, (int32_t)g.turnInfoFillColour, (int32_t)g.turnInfoBorderColour,
-                          g.turnInfoTextSize, qdx_scr_Surface());
+                          g.turnInfoTextSize, surface);
+    // The line between the map and the junction view: under the view across the screen in
+    // portrait, beside and under it in landscape.
+    const RasterView* view = qdx_gfx_SurfaceRecord(surface);
+    const NaviContext* ctx = qdx_hmi_Context();
+    if (!view || !ctx) return;
+    auto line = [&](int x1, int y1, int x2, int y2) {
+        if (qdx_gfx_RasterClipLine(&x1, &y1, &x2, &y2, view))
+            qdx_gfx_RasterDrawLine(x1, y1, x2, y2, (int32_t)g.separatorColour, g.separatorWidth, view);
+    };
+    if (qdx_scr_IsPortraitScreen()) {
+        line(0, r->bottom, ctx->screenWidth - 1, r->bottom);
+    } else {
+        line(r->right, r->top, r->right, r->bottom);
+        line(r->left, r->bottom, r->right, r->bottom);
+    }
 }
 
 void qdx_scr_DrawNextEventOnMap(const void* secondRect)

@@ -222,7 +222,9 @@ void nameRecordedTrackAfterDestination(const NaviParamRecord* p)
     HmiSystem* sys = qdx_hmi_System();
     if (!sys || !sys->tracks) return;
     TrackRecord& t = sys->tracks->recording;
-    t.pointCount = 0;
+    // The recorder collects into this record: while recording, its points are the drive so
+    // far and stay; only a recording that is off is emptied.
+    if (!t.followed) t.pointCount = 0;
     uint8_t name[40] = {};
     if (p->destination.name[0] || p->destination.name[1]) std::memcpy(name, p->destination.name, 40);
     else qdx_scr_NamePoint(p->destination.x, p->destination.y, name);

@@ -241,6 +241,9 @@ static const HmiScreenHooks kFakeHooks = {
     .getDistrict = GetDistrict,
     .fillListStyles = FillStyles,
     .usableVehiclePosition = Vehicle,
+    .setKeyword = nullptr,
+    .getKeyword = nullptr,
+    .keywordSearchDistrict = nullptr,
 };
 
 void InstallFakes()

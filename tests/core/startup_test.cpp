@@ -554,6 +554,20 @@ namespace {
 
 using startuptest::Program;
 
+// A settings file naming a skin the resources do not hold (damaged, or from another unit)
+// starts the program on the default skin instead of failing at every start.
+TEST_F(Program, ASkinTheResourcesLackStartsOnTheDefaultSkin)
+{
+    ASSERT_EQ(start(), 0) << output;
+    qdx_hmi_Context()->params->skin = 24091;
+    ASSERT_EQ(qdx_hmi_SaveAllParams(qdx_hmi_ParamFilesOfRun()), 0);
+    qdx_hmi_SystemShutdown();
+    started = false;
+    ASSERT_EQ(start(), 0) << output;
+    EXPECT_EQ(qdx_hmi_Context()->params->skin, 1);
+    EXPECT_TRUE(qdx_hmi_System()->uiReady);
+}
+
 // Start-up leaves the pool option at 5, the largest pool: a long route with via points
 // needs more than the 2048 points of option 0.
 TEST_F(Program, TheRoutePlannerStartsWithTheLargestPointPool)

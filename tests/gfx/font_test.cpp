@@ -274,6 +274,55 @@ TEST_F(Fonts, TextPixelsAreTheGlyphBitsInEverySize)
     }
 }
 
+// A halo drawn in one go leaves the pixels of the text drawn in the halo colour at its eight
+// neighbouring places and then in its own: over a noisy background, cut at every side, in
+// every size, for the longest text whose grown picture fits its buffer and the next longer
+// (drawn copy by copy), and for anti-aliased text (always copy by copy).
+TEST_F(Fonts, HaloTextIsTheEightCopiesAndTheText)
+{
+    std::vector<uint8_t> file = BuiltinFontFile();
+    std::mt19937 rng(5);
+    for (uint8_t& b : file) b = (uint8_t)rng();
+    WriteFile("QDXFONT.BIN", file);
+    ASSERT_EQ(qdx_gfx_LoadBuiltinFont("\\QDXFONT.BIN"), 0);
+    const int offsets[8][2] = {{0, -1}, {-1, -1}, {-1, 0}, {-1, 1}, {0, 1}, {1, 1}, {1, 0}, {1, -1}};
+    const int32_t colour = 0xFFFFFF, halo = 0x0000FF;
+    std::vector<uint16_t> noise((size_t)W * H);
+    for (uint16_t& p : noise) p = (uint16_t)rng();
+    uint16_t* px2 = qdx_gfx_GetSurfaceBuffer(2);
+    auto compare = [&](int x, int y, const uint16_t* text, int code, const char* what) {
+        std::copy(noise.begin(), noise.end(), px2);
+        for (const auto& o : offsets) qdx_gfx_DrawText(x + o[0], y + o[1], text, halo, -1, code, 2);
+        qdx_gfx_DrawText(x, y, text, colour, -1, code, 2);
+        const std::vector<uint16_t> want(px2, px2 + (size_t)W * H);
+        std::copy(noise.begin(), noise.end(), px2);
+        qdx_gfx_DrawHaloText(x, y, text, colour, halo, code, 2);
+        EXPECT_TRUE(std::equal(want.begin(), want.end(), px2)) << what << " size " << code << " at " << x << "," << y;
+    };
+    const uint16_t mixed[] = {'A', 0x4E01, 'g', 'q', 0x4E02, 'Z', 0}, empty[] = {0};
+    for (int code : {1, 2, 3, 10, 20, 30}) {
+        const int fh = code == 1 || code == 10 ? 12 : code == 2 || code == 20 ? 14 : 16, s = code >= 10 ? 2 : 1;
+        const int w = (4 * fh / 2 + 2 * fh) * s, h = fh * s;
+        for (int x : {-2, 0, 1, 7, W - w, W - w + 2})
+            for (int y : {-1, 0, 3, H - h, H - h + 1}) compare(x, y, mixed, code, "mixed");
+        compare(3, 3, empty, code, "empty");
+    }
+    // At size 30 the grown picture of 34 rows fits its 8192 bytes up to 240 bytes a row, a
+    // text of 1918 pixels: 59 full-width cells and a half-width one (1904) fit, 60 full-width
+    // ones (1920) are the least that do not.
+    for (int n : {59, 60}) {
+        std::vector<uint16_t> text((size_t)n + 2, 0);
+        for (int i = 0; i < n; ++i) text[i] = (uint16_t)(0x4E00 + (i * 5) % 64);
+        if (n == 59) text[59] = 'W';
+        const int w = n == 59 ? 1904 : 1920;
+        for (int x : {1, W - w + 1}) compare(x, 2, text.data(), 30, n == 59 ? "fits" : "just too long");
+    }
+    WriteFile("QDXFNT24.PRF", PrfFile(24, kOrder));
+    ASSERT_EQ(qdx_gfx_LoadPrfFonts("\\"), 0);
+    const uint16_t prfText[] = {0x4E00, 'A', 0x4E03, 0};
+    for (int x : {-1, 0, 5}) compare(x, 2, prfText, 10, "anti-aliased");
+}
+
 TEST_F(Fonts, DamagedOrMissingBuiltinFont)
 {
     EXPECT_EQ(qdx_gfx_LoadBuiltinFont("\\NOFONT.BIN"), QDX_GFX_ERR_FONT_OPEN);

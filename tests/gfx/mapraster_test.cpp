@@ -1,6 +1,7 @@
 // The thick-line map rasteriser: the disc table, joins of a given width and outline, the
 // skipping of near points, one-way arrows, marker pixels on a second drawing, the row width
-// table of the 3D view, the pen set-up, and joins and spans cut at the frame's edges.
+// table of the 3D view, the pen set-up, joins and spans cut at the frame's edges, and the
+// choice of a vertex span or a join at a bend.
 #include "gfx_test_util.h"
 
 #include <cmath>
@@ -243,6 +244,42 @@ TEST_F(MapRaster, LinesNearTheFrameEdgesMatchLinesInsideIt)
                         }
                 }
     s->bandPart = GFX_BAND_WHOLE;
+}
+
+// A bend within one major axis takes a vertex span while the sliver by which the two bands
+// stand out beyond its round join, R (1 / cos(turn / 2) - 1) for the outer radius R, stays
+// under half a pixel; else it takes the join, whose centre the core pass marks. Each width and
+// outline (and in 3D each row width) has its own bound, for bends of every angle.
+TEST_F(MapRaster, GentleBendsTakeASpanAndSharpOnesAJoin)
+{
+    const int fw = 2 * W, fh = 2 * H;
+    const GfxPoint b{fw / 2, fh / 2};
+    qdx_gfx_SetMapRasterSize(s.get(), fw, fh);
+    qdx_gfx_SetMapClipRect(s.get(), 0, 0, fw, fh);
+    int joins = 0, spans = 0;
+    for (bool is3d : {false, true})
+        for (int w : {7, 9, 13, 17, 25})
+            for (int o : {-1, 0, 1, 2, 3}) {  // -1: an outline width without an outline colour
+                qdx_gfx_SetViewRasterMode(s.get(), is3d, 1);
+                qdx_gfx_BuildRowWidthTable(s.get(), is3d, 0, fh - 1, w);
+                const int width = is3d ? s->rowWidth[b.y] | 1 : w;
+                if (width >> 1 <= 2) continue;  // no mark to see
+                const double R = (width >> 1) + std::max(o, 0);
+                for (int k = 1; k < 20; ++k) {
+                    qdx_gfx_SetMapPen(s.get(), 1, w, 0, o >= 0 ? 2 : -1, w + 2 * std::abs(o));
+                    qdx_gfx_FillSurface(255, 255, 255, 1);
+                    const GfxPoint line[] = {{b.x - 20, b.y}, b, {b.x + 20, b.y + k}};
+                    qdx_gfx_DrawMapPolyline(s.get(), 1, line, 3, 0);
+                    const double sliver = R * (1 / std::cos(std::atan2(k, 20) / 2) - 1);
+                    if (std::abs(sliver - 0.5) < 1e-9) continue;
+                    const bool join = sliver >= 0.5;
+                    (join ? joins : spans)++;
+                    EXPECT_EQ(px(1, b.x, b.y), join ? (kRed ^ 0x20) : kRed)
+                        << (is3d ? "3D" : "flat") << " width " << width << " outline " << o << " bend " << k << "/20";
+                }
+            }
+    EXPECT_GT(joins, 0);  // the cases reach both sides of every bound
+    EXPECT_GT(spans, 0);
 }
 
 // The span at a gentle bend takes the stretch of the segment after it, which may run far

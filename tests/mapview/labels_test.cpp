@@ -384,6 +384,78 @@ TEST_F(LabelTest, HaloDrawsEightOffsetsThenTheText)
     EXPECT_EQ(calls[8].second, -1);
 }
 
+TEST_F(LabelTest, AHaloSinkGetsTheTextOnceWithTheHaloColourChosen)
+{
+    struct Call {
+        int32_t x, y, colour, halo;
+    };
+    std::vector<Call> calls;
+    MdLabelSink sink{};
+    sink.user = &calls;
+    sink.drawText = [](void*, int32_t, int32_t, const uint16_t*, int32_t, int32_t, int, int) { ADD_FAILURE(); };
+    sink.drawHaloText = [](void* u, int32_t x, int32_t y, const uint16_t*, int32_t colour, int32_t halo, int, int) {
+        static_cast<std::vector<Call>*>(u)->push_back({x, y, colour, halo});
+    };
+    qdx_md_DrawLabelText(10, 12, W(u"x"), 0x00FF00, 0x00FF00, 1, 1, &sink);
+    qdx_md_DrawLabelText(10, 12, W(u"x"), 0x00FF00, 0x123456, 1, 1, &sink);
+    ASSERT_EQ(calls.size(), 2u);
+    EXPECT_EQ(calls[0].x, 10);
+    EXPECT_EQ(calls[0].y, 12);
+    EXPECT_EQ(calls[0].halo, 0xFF00FF);
+    EXPECT_EQ(calls[1].halo, 0x123456);
+    EXPECT_EQ(calls[1].colour, 0x00FF00);
+}
+
+// A flat view's road box is projected only to see whether it is large enough for a name; its
+// map extent settles that mostly, and every verdict it gives must be the projected box's: for
+// boxes within a few pixels of the bound (and some turned inside out), at headings with and
+// without quarter turns, several scales and label units.
+TEST_F(LabelTest, RoadBoxRoomAgreesWithTheProjectedBox)
+{
+    std::mt19937 rng(11);
+    for (int heading : {0, 30, 45, 90, 137, 180, 200, 333})
+        for (int32_t scale : {2500, 10000, 50000})
+            for (int32_t labelUnit : {1, 3}) {
+                ViewportRecord vp = qdx_md_MakeViewportRecord(0, 0, 1599, 959, 800, 480);
+                ViewTransform v;
+                qdx_md_SetupView(kMonacoX, kMonacoY, &vp, scale, heading, 0, 0, &v, nullptr);
+                v.labelUnit = labelUnit;
+                const int32_t unit = 20 * labelUnit;
+                int settled = 0, tried = 0;
+                for (int i = 0; i < 3000; i++, tried++) {
+                    // Extents in pixels near the bound (or anywhere up to twice it), in units.
+                    auto extent = [&](int32_t upp) {
+                        const double pxs = rng() % 4 ? unit - 3 + (rng() % 6001) / 1000.0 : (rng() % 2001) / 1000.0 * unit;
+                        return (int32_t)(pxs * upp);
+                    };
+                    const int32_t ex = extent(v.unitsPerPixelX), ey = rng() % 3 ? extent(v.unitsPerPixelY) : (int32_t)(rng() % 50);
+                    int32_t minX = v.geoMinX + (int32_t)(rng() % (uint32_t)(v.geoMaxX - v.geoMinX));
+                    int32_t minY = v.geoMinY + (int32_t)(rng() % (uint32_t)(v.geoMaxY - v.geoMinY));
+                    int32_t maxX = minX + ex, maxY = minY + ey;
+                    if (rng() % 8 == 0) std::swap(minX, maxX);
+                    MdRect box;
+                    qdx_md_RectToView(&v, minX, minY, maxX, maxY, &box);
+                    const int want = box.right - box.left < unit && box.bottom - box.top < unit ? 0 : 1;
+                    const int got = qdx_md_RoadLabelRoom(&v, minX, minY, maxX, maxY);
+                    if (got < 0) continue;
+                    settled++;
+                    ASSERT_EQ(got, want) << "heading " << heading << " scale " << scale << " unit " << unit << " box "
+                                         << minX << "," << minY << " " << maxX << "," << maxY << ": " << box.left << ","
+                                         << box.top << " " << box.right << "," << box.bottom;
+                }
+                EXPECT_GT(settled, tried / 2) << "heading " << heading << " scale " << scale;
+            }
+    // At a unit a pixel a box reaching far past the view could be clamped by the projection:
+    // left to the box.
+    ViewTransform fine = view;
+    fine.unitsPerPixelX = fine.unitsPerPixelY = 1;
+    EXPECT_EQ(qdx_md_RoadLabelRoom(&fine, INT32_MIN + 1, view.centreY, INT32_MAX, view.centreY + 10), -1);
+    EXPECT_EQ(qdx_md_RoadLabelRoom(&fine, view.centreX, view.centreY, view.centreX + 100, view.centreY + 10), 1);
+    ViewTransform perspective = view;
+    perspective.mode = MD_VIEW_3D;
+    EXPECT_EQ(qdx_md_RoadLabelRoom(&perspective, view.centreX, view.centreY, view.centreX + 1, view.centreY + 1), -1);
+}
+
 TEST(WideText, ComparesByCodeUnitWithNullAndPrefixFirst)
 {
     const uint16_t a[] = {'a', 'b', 0}, ab[] = {'a', 'b', 'c', 0}, b[] = {'b', 0};

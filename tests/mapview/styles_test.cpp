@@ -172,6 +172,39 @@ TEST_F(StyleTest, ClassPriorityUsesTheUsersListFirst)
     EXPECT_EQ(qdx_md_CompareClassPriority(1605, 1611), -1);
 }
 
+// The fixed classes are ranked through a table over their codes' range: every pair of them,
+// of codes just outside the range and of others, with and without a list of the user's,
+// compares as walking the lists would.
+TEST_F(StyleTest, ClassPriorityIsTheListsOrderForEveryPair)
+{
+    const std::vector<int32_t> fixed = {2201, 2202, 2203, 2204, 2205, 2001, 2002, 2003, 2004, 1807, 1801,
+                                        1802, 1803, 1804, 1805, 1806, 1601, 1602, 1603, 1604, 1606, 1607,
+                                        1608, 1609, 1610, 1611, 1605, 4001, 4004, 4005, 4006};
+    std::vector<int32_t> codes = fixed;
+    for (int32_t c : {-1, 0, 7, 1600, 1612, 2000, 4002, 4003, 4007, INT32_MIN, INT32_MAX, 1601 - 65536, 4006 + 65536})
+        codes.push_back(c);
+    auto walk = [&](int32_t a, int32_t b) {
+        if (b == -1) return -1;
+        if (a == -1) return 1;
+        for (int i = 0; i < options.classCount; i++) {
+            if (a == options.classCodes[i]) return -1;
+            if (b == options.classCodes[i]) return 1;
+        }
+        for (int32_t c : fixed) {
+            if (a == c) return -1;
+            if (b == c) return 1;
+        }
+        return 0;
+    };
+    for (int users : {0, 3}) {
+        options.classCount = (int16_t)users;
+        const int32_t listed[3] = {4005, 7, 1605};
+        for (int i = 0; i < users; i++) options.classCodes[i] = listed[i];
+        for (int32_t a : codes)
+            for (int32_t b : codes) ASSERT_EQ(qdx_md_CompareClassPriority(a, b), walk(a, b)) << a << " " << b << " " << users;
+    }
+}
+
 TEST_F(StyleTest, WrittenFilesLoadAndRoundTrip)
 {
     ASSERT_EQ(qdx_md_LoadStylesFrom(sym.c_str(), ren.c_str()), 0);

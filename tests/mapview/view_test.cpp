@@ -481,3 +481,101 @@ TEST_F(ViewTest, QuarterTurnsOfManyPointsMatchTheOneByOneTurnAtEveryUnitSize)
                 }
             }
 }
+
+TEST_F(ViewTest, PartsProjectAsSinglePointsAtTheEdgesOfUnitsAnchorsAndCentres)
+{
+    // The batch projections skip the clamp (and north-up and at the quarter turns the sign)
+    // within limits of the units per pixel and of the anchor; on either side of
+    // each limit, with centres at the ends of the coordinate range and points on pixel edges
+    // and at the far ends, a part lands where each point alone does. The units are changed
+    // after the set-up, as a caller may; at 1,999,999,985 units a point 3,999,999,969 units
+    // east of the centre would floor one too high beyond the limit.
+    const int32_t units[] = {1, 2, 3, 4, 5, 7, 8, 23, (1 << 29) + 3, (1 << 30) - 1, 1 << 30, (1 << 30) + 1, 1999999985, 2000000000};
+    const int32_t anchors[] = {400, (1 << 30) - 2, (1 << 30) - 1, 1 << 30, -(1 << 30) + 1, -(1 << 30), INT32_MAX};
+    const int32_t centres[] = {kMonacoX, INT32_MAX, -INT32_MAX, 0};
+    ViewportRecord vp = qdx_md_MakeViewportRecord(0, 0, 799, 479, 400, 360);
+    for (int heading : {0, 90, 180, 270, 30, 137})
+        for (int is3D : {0, 1})
+            for (size_t ui = 0; ui < std::size(units); ui++)
+                for (int32_t anchor : anchors)
+                    for (int32_t centre : centres) {
+                        ViewTransform v;
+                        qdx_md_SetupView(centre, -centre, &vp, 2500, heading, is3D, 32, &v, nullptr);
+                        v.unitsPerPixelX = units[ui];
+                        v.unitsPerPixelY = units[(ui + 3) % std::size(units)];
+                        (is3D ? v.groundAnchorX : v.anchorX) = anchor;
+                        (is3D ? v.groundAnchorY : v.anchorY) = -anchor;
+                        std::vector<int32_t> xy;
+                        for (int m = -2; m <= 2; m++)
+                            for (int k : {-1, 0, 1}) {
+                                xy.push_back((int32_t)std::clamp<int64_t>((int64_t)centre + (int64_t)m * v.unitsPerPixelX + k,
+                                                                          INT32_MIN, INT32_MAX));
+                                xy.push_back((int32_t)std::clamp<int64_t>((int64_t)-centre - (int64_t)m * v.unitsPerPixelY + k,
+                                                                          INT32_MIN, INT32_MAX));
+                            }
+                        for (int32_t far : {INT32_MAX, -INT32_MAX, INT32_MIN, 0})
+                            for (int32_t far2 : {INT32_MAX, INT32_MIN}) {
+                                xy.push_back(far);
+                                xy.push_back(far2);
+                            }
+                        const int n = (int)xy.size() / 2;
+                        std::vector<int32_t> ground(2 * n);
+                        std::vector<GfxPoint> screen(n);
+                        if (is3D)
+                            qdx_md_RotatePoints(&v, xy.data(), n, ground.data());
+                        else
+                            qdx_md_ProjectFlatPoints(&v, xy.data(), n, screen.data());
+                        for (int i = 0; i < n; i++) {
+                            int32_t px, py;
+                            if (is3D) {
+                                qdx_md_RotatePoint(&v, xy[2 * i], xy[2 * i + 1], &px, &py);
+                            } else {
+                                qdx_md_WorldToScreen(&v, xy[2 * i], xy[2 * i + 1], &px, &py);
+                            }
+                            const int32_t bx = is3D ? ground[2 * i] : screen[i].x, by = is3D ? ground[2 * i + 1] : screen[i].y;
+                            ASSERT_TRUE(bx == px && by == py)
+                                << "heading " << heading << " 3D " << is3D << " units " << v.unitsPerPixelX << ","
+                                << v.unitsPerPixelY << " anchor " << anchor << " centre " << centre << " point "
+                                << xy[2 * i] << "," << xy[2 * i + 1] << ": " << bx << "," << by << " want " << px << ","
+                                << py;
+                        }
+                    }
+}
+
+TEST_F(ViewTest, ScreenBoxOfAMapBoxInTheFlatViewsIsTheBoxOfItsCorners)
+{
+    // Boxes of every size and side of the centre, given either way round and out to the ends
+    // of the coordinate range, north-up and turned: the screen box is the box of the four
+    // corners each projected alone.
+    ViewportRecord vp = qdx_md_MakeViewportRecord(0, 0, 799, 479, 400, 240);
+    const int64_t offsets[] = {-3000000000LL, -70000, -901, -1, 0, 1, 2, 350, 4001, 3000000000LL};
+    for (int heading : {0, 30, 90})
+        for (int32_t scale : {1, 2500, 50000}) {
+            ViewTransform v;
+            qdx_md_SetupView(kMonacoX, kMonacoY, &vp, scale, heading, 0, 0, &v, nullptr);
+            auto at = [](int64_t c, int64_t d) { return (int32_t)std::clamp<int64_t>(c + d, -INT32_MAX, INT32_MAX); };
+            for (int64_t ox0 : offsets)
+                for (int64_t ox1 : offsets)
+                    for (int64_t oy0 : offsets)
+                        for (int64_t oy1 : offsets) {
+                            const int32_t x0 = at(kMonacoX, ox0 * v.unitsPerPixelX / 3), x1 = at(kMonacoX, ox1 * v.unitsPerPixelX / 3);
+                            const int32_t y0 = at(kMonacoY, oy0 * v.unitsPerPixelY / 3), y1 = at(kMonacoY, oy1 * v.unitsPerPixelY / 3);
+                            const int32_t corners[8] = {x0, y0, x1, y0, x1, y1, x0, y1};
+                            MdRect want{INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN};
+                            for (int i = 0; i < 4; i++) {
+                                int32_t sx, sy;
+                                qdx_md_WorldToScreen(&v, corners[2 * i], corners[2 * i + 1], &sx, &sy);
+                                want = MdRect{std::min(want.left, sx), std::min(want.top, sy), std::max(want.right, sx),
+                                              std::max(want.bottom, sy)};
+                            }
+                            MdRect got;
+                            qdx_md_RectToView(&v, x0, y0, x1, y1, &got);
+                            ASSERT_TRUE(got.left == want.left && got.top == want.top && got.right == want.right &&
+                                        got.bottom == want.bottom)
+                                << "heading " << heading << " scale " << scale << " box " << x0 << "," << y0 << " "
+                                << x1 << "," << y1 << ": " << got.left << "," << got.top << " " << got.right << ","
+                                << got.bottom << " want " << want.left << "," << want.top << " " << want.right << ","
+                                << want.bottom;
+                        }
+        }
+}

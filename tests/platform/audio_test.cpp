@@ -1,7 +1,10 @@
 // Wave output through the file sink: the recorded WAV must carry the format, every whole
 // frame written, and the samples scaled by the device volume per channel.
 #include "platform/plat_audio.h"
+#include "platform/plat_thread.h"
 #include "platform/plat_window.h"
+
+#include <unistd.h>
 
 #include <filesystem>
 
@@ -141,6 +144,24 @@ TEST(AudioFrames, AHeadlessRunWithAFramesFolderKeepsEachStreamThere)
     EXPECT_EQ(waves, 2);
     EXPECT_EQ(qdx_plat_AudioActiveSink(), QDX_AUDIO_SINK_NULL);
     fs::remove_all(dir);
+}
+
+// The device volume outlives the program: a volume set is in the registry for the next run,
+// and what the registry holds (an earlier run's, or another program's) is the device's.
+TEST(DeviceVolume, IsKeptInTheRegistryForTheNextRun)
+{
+    const std::string reg = (std::filesystem::temp_directory_path() / ("qdx-volume-" + std::to_string(::getpid()) + ".ini")).string();
+    std::remove(reg.c_str());
+    qdx_plat_SetRegistryFile(reg.c_str());
+    qdx_plat_WaveOutSetVolume(0x40004000u);
+    uint32_t kept = 0;
+    ASSERT_EQ(qdx_plat_RegGetDword("HKCU", "ControlPanel\\Volume", "Volume", &kept), QDX_REG_OK);
+    EXPECT_EQ(kept, 0x40004000u);
+    ASSERT_EQ(qdx_plat_RegSetDword("HKCU", "ControlPanel\\Volume", "Volume", 0x1234u), QDX_REG_OK);
+    EXPECT_EQ(qdx_plat_WaveOutGetVolume(), 0x1234u);
+    qdx_plat_WaveOutSetVolume(0xFFFFFFFFu);
+    qdx_plat_SetRegistryFile(nullptr);
+    std::remove(reg.c_str());
 }
 
 }  // namespace

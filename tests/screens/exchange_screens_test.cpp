@@ -424,13 +424,12 @@ TEST_F(ExchangeRun, ARecordingStartedFromTheNavigationMenuIsWrittenAndGoesOnAfte
     RunResult second = run({
         {"tap 0", SCREEN_MAIN_MAP,
          [] {
-             // The run was closed without the exit command's save: what the hundredth
-             // point wrote is there, and recording goes on from it.
+             // Closing saved the points after the hundredth as well; recording goes on.
              const TrackRecord& r = tracks()->recording;
              EXPECT_EQ(r.followed, 1);
-             ASSERT_EQ(r.pointCount, 100);
-             EXPECT_EQ(r.points[99].y, 158000000 + 3600 * 99);
-             emulateFixes(100, 158000000 + 3600 * 100);
+             ASSERT_EQ(r.pointCount, 150);
+             EXPECT_EQ(r.points[149].y, 158000000 + 3600 * 149);
+             emulateFixes(50, 158000000 + 3600 * 150);
              EXPECT_EQ(tracks()->recording.pointCount, 200);
          }},
         {"tap 12", kNavigationMenu},

@@ -86,6 +86,34 @@ TEST(MapTexts, DistancesAreCutNotRounded)
     }
 }
 
+// The junction view's box names the road after the maneuver behind its distance, which has
+// one decimal digit in either unit ("%d.%d%s %s"); a bare distance left the driver to guess
+// the road from the picture.
+TEST(MapTexts, TheTurnInfoGivesTheDistanceAndTheRoadAfterTheManeuver)
+{
+    struct Case {
+        int32_t metres;
+        const char16_t* road;
+        const char* shown;
+    } cases[] = {
+        {158, u"Avenue du Port", "158.0m Avenue du Port"},
+        {999, u"Rue Grimaldi", "999.0m Rue Grimaldi"},
+        {1000, u"Boulevard Louis II", "1.0km Boulevard Louis II"},
+        {1299, u"Quai Albert 1er", "1.2km Quai Albert 1er"},  // cut, not rounded
+        {12345, u"A8", "12.3km A8"},
+        {-5, u"Rue Basse", "0.0m Rue Basse"},
+        {300, u"", "300.0m "},
+    };
+    for (const Case& c : cases) {
+        Maneuver m{};
+        m.distance = c.metres;
+        for (int i = 0; c.road[i] && i < GD_TEXT_CHARS - 1; ++i) m.nameAhead[i] = (uint16_t)c.road[i];
+        uint16_t out[64];
+        qdx_scr_TurnInfoText(m, out, 64);
+        EXPECT_EQ(narrow(out), c.shown);
+    }
+}
+
 TEST(MapTexts, LabelNearTheLineToThePoint)
 {
     struct Case {
@@ -370,6 +398,52 @@ TEST_F(ScreenRun, AnUnchangedFrameRendersNothingAndARequestRendersOnce)
     EXPECT_RUN_OK(r);
 }
 
+// The next-road line is drawn before the map buttons, which cover whatever lies under them:
+// its name must keep clear of every shown button (in 400x234, 400x240, 640x480 and 480x640
+// the volume button starts inside the layout's box and hid the end of a name, the ".." of a
+// cut one with it),
+// and keep the layout's whole box where no button stands in it.
+TEST_F(ScreenRun, TheNextRoadNameKeepsClearOfTheMapButtonsAtEverySize)
+{
+    const std::pair<int, int> sizes[] = {{240, 320}, {240, 400}, {320, 240}, {400, 234}, {400, 240}, {480, 234},
+                                         {480, 240}, {480, 272}, {480, 640}, {640, 480}, {800, 480}};
+    for (auto [w, h] : sizes) {
+        SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+        std::vector<Step> steps = {
+            {"tap 0", SCREEN_MAIN_MAP,
+             [w = w, h = h] {
+                 int x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+                 qdx_scr_NextRoadNameBox(&x1, &y1, &x2, &y2);
+                 const NextRoadLineGeometry& g = qdx_lay_Store()->nextRoadLine;
+                 EXPECT_EQ(x1, g.nextRoadNameX);
+                 EXPECT_EQ(y1, g.nextRoadNameY);
+                 EXPECT_EQ(y2, g.nextRoadNameY + g.nextRoadNameHeight - 1);
+                 EXPECT_GE(x2 - x1 + 1, 48) << "too little room left for a name";
+                 bool covered = false;
+                 const ScreenButton* b = qdx_hmi_ButtonStore();
+                 for (int i = 0; i < MAX_SCREEN_BUTTONS; ++i) {
+                     if (!b[i].enabled || b[i].x2 < b[i].x1) continue;
+                     bool overLayoutBox = b[i].y1 <= y2 && b[i].y2 >= y1 && b[i].x1 <= g.nextRoadNameX + g.nextRoadNameWidth - 1 &&
+                                          b[i].x2 >= x1;
+                     covered = covered || overLayoutBox;
+                     EXPECT_FALSE(b[i].y1 <= y2 && b[i].y2 >= y1 && b[i].x1 <= x2 && b[i].x2 >= x1)
+                         << "button " << i << " (" << b[i].x1 << ".." << b[i].x2 << ") covers the name box " << x1
+                         << ".." << x2;
+                 }
+                 if (!covered) {
+                     EXPECT_EQ(x2, g.nextRoadNameX + g.nextRoadNameWidth - 1) << "cut with no button in the way";
+                 }
+                 // The sizes where the volume button stands in the layout's box.
+                 if (w == 400 || w == 640 || h == 640) {
+                     EXPECT_TRUE(covered);
+                 }
+             }},
+        };
+        RunResult r = run(steps, w, h);
+        EXPECT_RUN_OK(r);
+    }
+}
+
 TEST_F(ScreenRun, AutomaticZoomStepsInAndOutAroundAJunctionAndAPanelEvent)
 {
     auto check = [] {
@@ -512,6 +586,31 @@ TEST_F(ScreenRun, ZoomButtonsStopAtTheEndsTheVolumeBarSavesAndTheBarsHide)
         RunResult r = run(steps, w, h);
         EXPECT_RUN_OK(r);
     }
+}
+
+// The map's view mode and zoom wait for the save at exit; closing the window saves them as
+// the exit command does, and the next run shows the map as it was left.
+TEST_F(ScreenRun, AClosedWindowKeepsTheMapsViewModeAndZoomForTheNextRun)
+{
+    RunResult first = run({
+        {"tap 0", SCREEN_MAIN_MAP,
+         [] {
+             qdx_hmi_GetParamRecord()->viewMode = 0;
+             qdx_hmi_GetParamRecord()->zoomLevel = 3;
+         }},
+        {"tap 1", SCREEN_MAIN_MAP, [] { EXPECT_EQ(qdx_hmi_GetParamRecord()->viewMode, 1); }},
+        {"tap 7", SCREEN_MAIN_MAP, [] { EXPECT_EQ(qdx_hmi_GetParamRecord()->zoomLevel, 2); }},
+        {"close", QDX_SCREEN_QUIT},
+    });
+    EXPECT_RUN_OK(first);
+    RunResult second = run({
+        {"tap 0", SCREEN_MAIN_MAP,
+         [] {
+             EXPECT_EQ(qdx_hmi_GetParamRecord()->viewMode, 1);
+             EXPECT_EQ(qdx_hmi_GetParamRecord()->zoomLevel, 2);
+         }},
+    });
+    EXPECT_RUN_OK(second);
 }
 
 TEST_F(ScreenRun, PenAreasOnTheMainMapKeepTheirOwnMeaning)

@@ -162,6 +162,16 @@ TEST_F(RouteStartRun, ARouteFromTheMapRecordsItsHistoryOnce)
         int goals = 0;
         for (int i = 0; i < p->historyCount; ++i) goals += p->routeHistory[i].kind == 'G';
         EXPECT_EQ(goals, 1);
+        // While recording, a route start names the recording but keeps the points collected
+        // so far: emptying them would lose the drive before the route.
+        TrackRecord& rec = qdx_hmi_System()->tracks->recording;
+        rec.followed = 1;
+        rec.pointCount = 3;
+        ASSERT_EQ(qdx_scr_StartRouteCalculation(SCREEN_MAIN_MAP, 0), SCREEN_MAIN_MAP);
+        EXPECT_EQ(rec.pointCount, 3);
+        EXPECT_EQ(std::u16string(reinterpret_cast<const char16_t*>(rec.name)), u"拉尔沃托");
+        rec.followed = 0;
+        rec.pointCount = 0;
     };
     RunResult r = run({{"tap 0", SCREEN_MAIN_MAP, plan}});
     EXPECT_RUN_OK(r);

@@ -24,6 +24,7 @@
 #include "screens/scr_state.h"
 #include "tests/screens/screen_harness.h"
 #include "tools/mapc/mapc.h"
+#include "tools/namedict/namedict.h"
 #include "tools/searchc/searchc.h"
 
 using namespace screentest;
@@ -78,6 +79,11 @@ struct SearchRun : ScreenRun {
             std::vector<std::string> notes;
             ASSERT_EQ(0, qdx_sc_WriteSearchMap(data, ScFileOptions{}, folder.string(), &notes, &error)) << error;
             writeTransit(folder);
+            // The region name dictionary of the fixture's names, which start-up opens.
+            std::vector<uint8_t> dict;
+            ASSERT_EQ(0, qdx_nd_Encode(qdx_nd_CollectNames(data), &dict, &error)) << error;
+            std::ofstream(folder / "tatotblx.pak", std::ios::binary)
+                .write(reinterpret_cast<const char*>(dict.data()), (std::streamsize)dict.size());
         };
     }
 };
@@ -288,6 +294,8 @@ void expectTitleBand(int band)
 // 新 and 桥 are each their ink's best candidate, so the test does not lean on the
 // recogniser's lower ranks: 新 is picked from its cell, 桥 committed by the writing delay.
 // Written characters go into the field only; the search key hands the text to the screen.
+// The pick of 新 offers the characters that follow it in the names of the search district
+// (北新桥), from the region name dictionary, as the cells; a pick of 桥 there would type it.
 TEST_F(SearchRun, HandwrittenInkTypesANameWhoseFirstRowOpensOnTheMap)
 {
     std::vector<Step> steps = toKeywordSearch();
@@ -306,7 +314,11 @@ TEST_F(SearchRun, HandwrittenInkTypesANameWhoseFirstRowOpensOnTheMap)
                   EXPECT_EQ(fieldText(), u"");  // not committed before the delay
               }},
              {"snapshot keyword-ink-candidates"},
-             {panelKey(IME_REL_CELLS + 0), SCREEN_KEYWORD_SEARCH, [] { EXPECT_EQ(fieldText(), u"新"); }},
+             {panelKey(IME_REL_CELLS + 0), SCREEN_KEYWORD_SEARCH,
+              [] {
+                  EXPECT_EQ(fieldText(), u"新");
+                  EXPECT_EQ(candidates(), u"桥");
+              }},
              {inkInto(pad, "桥"), SCREEN_KEYWORD_SEARCH, [] { EXPECT_EQ(candidates().substr(0, 1), u"桥"); }},
              {"wait 600", SCREEN_KEYWORD_SEARCH,
               [] {
