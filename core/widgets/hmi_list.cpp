@@ -322,8 +322,12 @@ int qdx_hmi_ListAction(ListView* list, int a)
     int item = list->firstItem + rel - 2;
     if (list->firstItem < 0 || item >= list->itemCount) return 0;
     if (!list->onItem) return 1;
+    // The rows are refreshed only when the screen stays. An item that opened another screen
+    // made it current and laid its buttons into the shared store: the rows' slots are that
+    // screen's buttons now, and a short list's empty rows would disable them.
+    int screen = CurrentScreen();
     list->lastResult = list->onItem(item);
-    if (list->lastResult == CurrentScreen() || list->lastResult == 0) {
+    if ((list->lastResult == screen || list->lastResult == 0) && CurrentScreen() == screen) {
         for (int r = 0; r < ShownRows(list); ++r) {
             ScreenButton* b = Button(list, 2 + r);
             b->state = list->firstItem + r < list->itemCount ? BUTTON_NORMAL : BUTTON_DISABLED;

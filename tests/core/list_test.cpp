@@ -165,6 +165,25 @@ TEST_F(List, RowActionsAndTheButtonAfterTheList)
     EXPECT_EQ(list.lastResult, 0);
 }
 
+// A row that opens another screen: that screen is current and has laid its own buttons into
+// the shared store when the pick returns; a short list's empty rows must not disable them.
+int OpenOtherScreen(int)
+{
+    Fake().screenId = 660300;
+    qdx_hmi_ClearButtonStore();
+    return 660300;
+}
+
+TEST_F(List, ARowThatOpensAnotherScreenLeavesItsButtonsAlone)
+{
+    qdx_hmi_ListSetCallbacks(&list, RowText, OpenOtherScreen, nullptr);
+    qdx_hmi_ListSetCount(&list, 1);
+    ASSERT_EQ(Row(1), BUTTON_DISABLED);
+    EXPECT_EQ(qdx_hmi_ListAction(&list, list.firstButton + 2), 1);
+    EXPECT_EQ(list.lastResult, 660300);
+    for (int r = 0; r < 10; ++r) EXPECT_EQ(Row(r), BUTTON_NORMAL) << "row slot " << r;
+}
+
 TEST_F(List, AListThatDoesNotFitTheStoreIsRefusedWhole)
 {
     // 10 rows and 2 page buttons from slot 195 would end past the 200 slots.

@@ -561,6 +561,36 @@ TEST_F(SearchRun, CrossingSearchListsRoadsThenTheirCrossingsAndHandsAllCrossings
     EXPECT_RUN_OK(r);
 }
 
+// With the panel hidden the crossing list shows five rows, two of them empty for the
+// road's three crossings; their slots are the point-on-map screen's start, stored place and
+// hand-back buttons once a crossing is chosen, and they must not come over disabled.
+TEST_F(SearchRun, ACrossingChosenFromAShortListCanBeDrivenToStartedFromAndStored)
+{
+    auto key = [](char c) { return "tap " + std::to_string(3 + 2 + 5 + IME_REL_LETTERS + (c - 'a')); };
+    const std::string hidePanel = "tap " + std::to_string(3 + 2 + 5 + IME_REL_FUNCTION + 4);
+    const CrossingSearchState& c = qdx_scr_State()->search.crossing;
+    std::vector<Step> steps = toKeywordSearch();
+    for (Step s : std::vector<Step>{
+             {"tap 3", SCREEN_SEARCH_MENU},
+             {"tap 5", SCREEN_CROSSING_SEARCH},
+             {key('d')},
+             {key('z')},
+             {key('m')},
+             {"tap 5", SCREEN_CROSSING_SEARCH, [&] { EXPECT_EQ(c.tf.rowCount, 3); }},
+             {hidePanel, SCREEN_CROSSING_SEARCH, [&] { EXPECT_EQ(c.tf.list.visibleRows, 5); }},
+             {"tap 6", SCREEN_POINT_ON_MAP},
+             {"tap 5", SCREEN_POINT_ON_MAP,
+              [] {
+                  const ScreenButton* b = qdx_hmi_ButtonStore();
+                  for (int i : {6, 7, 8}) EXPECT_NE(b[i].state, BUTTON_DISABLED) << "button " << i;
+              }},
+             {"tap 8", SCREEN_PLACE_EDIT},
+         })
+        steps.push_back(s);
+    RunResult r = run(steps);
+    EXPECT_RUN_OK(r);
+}
+
 // The taps that reach row `row` of a list of five rows whose buttons start at `first`:
 // next page as often as needed, then the row.
 std::vector<Step> tapRow(int first, int row, int32_t screen, std::function<void()> check)
