@@ -35,6 +35,7 @@ constexpr int32_t LINE_COLOUR = 0x08008C;  // COLORREF: red 0x8C, blue 0x08
 constexpr int PIC_ROAD_BAR = 899;
 constexpr int PIC_NEXT_ROAD_BAND = 305;
 constexpr int PIC_TURN = 209;
+constexpr int PIC_TRAIL_MARKER = 171;  // the vehicle in the junction view
 
 void ascii(uint16_t* out, size_t units, const char* text)
 {
@@ -50,6 +51,23 @@ bool routePresent()
 }
 
 int16_t barOffset() { return qdx_scr_State()->mainMap.barOffset; }
+
+// A text longer than a line of `units` half-width units: the head that fits and "..", so
+// that a cut name never reads as another whole one ("Avenue Albert I" for "Avenue Albert
+// II"). A text that fits is copied whole. `out` holds the text's length + 3 units.
+void cutWithMark(const uint16_t* text, int units, uint16_t* out)
+{
+    size_t n = 0;
+    if (qdx_hmi_HalfWidthUnits(text) > units && units > 2) {
+        qdx_hmi_CutLine(text, out, units - 2, 0);
+        while (out[n]) n++;
+        while (n > 0 && out[n - 1] == ' ') n--;
+        out[n] = '.', out[n + 1] = '.', out[n + 2] = 0;
+        return;
+    }
+    for (; text[n]; ++n) out[n] = text[n];
+    out[n] = 0;
+}
 
 }  // namespace
 
@@ -189,18 +207,9 @@ void qdx_scr_DrawFittedText(int flags, int x1, int y1, int x2, int y2, const uin
     while (k > 1 && !fits(cut, k)) --k;
     // Still too long: the head that fits and "..", so that a cut name never reads as another
     // whole one ("Avenue Albert I" for "Avenue Albert II").
-    int units = qdx_hmi_UnitsPerLine(x2 - x1, qdx_hmi_FontSizeForKind(k));
-    if (qdx_hmi_HalfWidthUnits(cut) > units && units > 2) {
-        uint16_t head[GD_TEXT_CHARS + 3] = {};
-        qdx_hmi_CutLine(cut, head, units - 2, 0);
-        size_t n = 0;
-        while (head[n]) n++;
-        while (n > 0 && head[n - 1] == ' ') head[--n] = 0;
-        head[n] = '.', head[n + 1] = '.', head[n + 2] = 0;
-        qdx_hmi_DrawTextInRect(flags, x1, y1, x2, y2, head, colour, -1, k, surface);
-        return;
-    }
-    qdx_hmi_DrawTextInRect(flags, x1, y1, x2, y2, cut, colour, -1, k, surface);
+    uint16_t head[GD_TEXT_CHARS + 3] = {};
+    cutWithMark(cut, qdx_hmi_UnitsPerLine(x2 - x1, qdx_hmi_FontSizeForKind(k)), head);
+    qdx_hmi_DrawTextInRect(flags, x1, y1, x2, y2, head, colour, -1, k, surface);
 }
 
 int32_t qdx_scr_NextRoadPicture(int32_t directionCode)
@@ -335,10 +344,17 @@ void qdx_scr_DrawNextTurnInfo(const void* secondRect)
     uint16_t text[64];
     qdx_scr_TurnInfoText(out->maneuvers[0], text, sizeof text / sizeof text[0]);
     int surface = qdx_scr_Surface();
+    // The box: filled, framed 2 pixels wide, its right edge at x + width - 1; the text keeps
+    // the layout's size and is cut with ".." at the box's edge.
     int x = r->left + g.turnInfoX, y = r->top + g.turnInfoY;
-    qdx_hmi_DrawTextBoxed(TEXT_CENTRE_H | TEXT_CENTRE_V, x, y, x + g.turnInfoWidth - 1, y + g.turnInfoHeight - 1, text,
-                          (int32_t)g.turnInfoTextColour, (int32_t)g.turnInfoFillColour, (int32_t)g.turnInfoBorderColour,
-                          g.turnInfoTextSize, surface);
+    int x2 = x + g.turnInfoWidth - 1, y2 = y + g.turnInfoHeight - 1;
+    const HmiWidgetPort* port = qdx_hmi_Widgets()->port;
+    if (port && port->drawRect)
+        port->drawRect(x, y, x2, y2, 2, (int32_t)g.turnInfoBorderColour, (int32_t)g.turnInfoFillColour, surface);
+    uint16_t shown[sizeof text / sizeof text[0] + 3];
+    cutWithMark(text, qdx_hmi_UnitsPerLine(x2 - x, qdx_hmi_FontSizeForKind(g.turnInfoTextSize)), shown);
+    qdx_hmi_DrawTextInRect(TEXT_CENTRE_H | TEXT_CENTRE_V, x, y, x2, y2, shown, (int32_t)g.turnInfoTextColour, -1,
+                           g.turnInfoTextSize, surface);
     // The line between the map and the junction view: under the view across the screen in
     // portrait, beside and under it in landscape.
     const RasterView* view = qdx_gfx_SurfaceRecord(surface);
@@ -364,13 +380,48 @@ void qdx_scr_DrawNextEventOnMap(const void* secondRect)
     MapHelpersState& h = qdx_scr_State()->map.helpers;
     const NaviContext* ctx = qdx_hmi_Context();
     if (!ctx || !ctx->position) return;
-    // The trail of the vehicle since the maneuver began, at most 100 positions.
+    const GuidanceEvent& e = out->event;
+    // A new event starts a new trail.
+    if (h.maneuverChangeSeen != (uint32_t)e.node) {
+        h.maneuverChangeSeen = (uint32_t)e.node;
+        h.trailCount = -1;
+    }
     if (h.trailCount < 0) h.trailCount = 0;
-    if (h.trailCount < 100) {
+    // The junction view's projection: centred on the event point, turned so that the road
+    // of approach points up, at the junction view's scale and anchored at the rectangle's
+    // centre as the frame composer draws it.
+    int heading = ((90 - e.heading) % 360 + 360) % 360;
+    int32_t scale = ctx->junctionViewScale > 0 ? ctx->junctionViewScale : 8000;
+    int32_t ax = (r->left + r->right) / 2, ay = (r->top + r->bottom) / 2;
+    auto project = [&](int32_t x, int32_t y, int16_t* sx, int16_t* sy) {
+        qdx_md_GeoToScreenPrecise(e.point.x, e.point.y, r->left, r->top, r->right, r->bottom, ax, ay, scale, 0, 0,
+                                  heading, x, y, sx, sy);
+    };
+    const int halfW = qdx_scr_PictureWidth(PIC_TRAIL_MARKER) / 2, halfH = qdx_scr_PictureHeight(PIC_TRAIL_MARKER) / 2;
+    int16_t vx = 0, vy = 0;
+    project(ctx->position->x, ctx->position->y, &vx, &vy);
+    bool inside = vx >= r->left && vx <= r->right - halfW && vy >= r->top && vy <= r->bottom - halfH;
+    if (inside && vx < r->right - 2 && h.trailCount < 100) {
         h.trailX[h.trailCount] = ctx->position->x;
         h.trailY[h.trailCount] = ctx->position->y;
         h.trailCount++;
     }
+    if (h.trailCount == 0) return;
+    int surface = qdx_scr_Surface();
+    const JunctionViewGeometry& g = qdx_lay_Store()->junctionView;
+    const RasterView* view = qdx_gfx_SurfaceRecord(surface);
+    int16_t px = 0, py = 0;
+    project(h.trailX[0], h.trailY[0], &px, &py);
+    for (int i = 1; i < h.trailCount; ++i) {
+        int16_t qx = 0, qy = 0;
+        project(h.trailX[i], h.trailY[i], &qx, &qy);
+        int x1 = px, y1 = py, x2 = qx, y2 = qy;
+        if (view && y1 < r->bottom - 2 && y2 < r->bottom - 2 && qdx_gfx_RasterClipLine(&x1, &y1, &x2, &y2, view))
+            qdx_gfx_RasterDrawLine(x1, y1, x2, y2, (int32_t)g.trailColour, g.trailWidth, view);
+        px = qx, py = qy;
+    }
+    // The vehicle's marker on the newest point.
+    qdx_scr_DrawPicture(PIC_TRAIL_MARKER, px - halfW, py - halfH, surface);
 }
 
 int32_t qdx_scr_PlaceLabelNearPoint(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t* outX, int32_t* outY)

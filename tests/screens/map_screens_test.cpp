@@ -18,14 +18,17 @@
 #include "core/widgets/hmi_button.h"
 #include "core/widgets/hmi_textdraw.h"
 #include "core/widgets/hmi_widgets.h"
+#include "gfx/gfx.h"
 #include "guidance/gd.h"
 #include "guidance/vc.h"
 #include "layouts/lay.h"
+#include "mapview/md.h"
 #include "positioning/loc.h"
 #include "routing/rp.h"
 #include "screens/map/scr_map.h"
 #include "screens/scr.h"
 #include "screens/scr_state.h"
+#include "screens/scr_template.h"
 #include "tests/screens/screen_harness.h"
 #include "tools/mapc/mapc.h"
 
@@ -395,6 +398,162 @@ TEST_F(ScreenRun, AnUnchangedFrameRendersNothingAndARequestRendersOnce)
          }},
     };
     RunResult r = run(steps);
+    EXPECT_RUN_OK(r);
+}
+
+// The junction view's turn-info box: filled, framed 2 pixels wide in the layout's frame
+// colour with its right edge at x + width - 1, its text in the text colour alone (no
+// outline in the frame colour), and a text too long for the box cut with "..".
+TEST_F(ScreenRun, TheTurnInfoBoxHasItsFrameAndMarksACutText)
+{
+    std::vector<Step> steps = {
+        {"tap 0", SCREEN_MAIN_MAP, [] {
+             static std::vector<std::pair<std::u16string, int32_t>> drawn;
+             HmiWidgetPort port = *qdx_hmi_Widgets()->port;
+             port.drawText = [](int, int, const uint16_t* t, int32_t colour, int32_t, int, int) {
+                 drawn.push_back({std::u16string(reinterpret_cast<const char16_t*>(t)), colour});
+             };
+             const HmiWidgetPort* keptPort = qdx_hmi_Widgets()->port;
+             qdx_hmi_SetWidgetPort(&port);
+             const JunctionViewGeometry& g = qdx_lay_Store()->junctionView;
+             ASSERT_NE(g.turnInfoBorderColour, g.turnInfoFillColour);
+             GuidanceOutput& out = *const_cast<GuidanceOutput*>(qdx_gd_Output());  // as guidance publishes it
+             out.count = 1;
+             const MdRect second{0, 0, 399, 479};
+             const RasterView* v = qdx_gfx_SurfaceRecord(qdx_scr_Surface());
+             ASSERT_NE(v, nullptr);
+             auto at = [&](int x, int y) { return v->pixels[(size_t)y * (v->pitch / 2) + x]; };
+             const uint16_t frame = qdx_gfx_DrawColour565(g.turnInfoBorderColour);
+             const uint16_t fill = qdx_gfx_DrawColour565(g.turnInfoFillColour);
+             const int32_t groundColour = (int32_t)((g.turnInfoBorderColour ^ 0x808080) & 0xFFFFFF);
+             const uint16_t ground = qdx_gfx_DrawColour565((uint32_t)groundColour);
+             ASSERT_NE(ground, frame);
+             struct Case {
+                 const char16_t* road;
+                 bool cut;
+             } cases[] = {{u"A8", false}, {u"Boulevard Princesse Cha", true}};
+             for (const Case& c : cases) {
+                 SCOPED_TRACE(narrow(reinterpret_cast<const uint16_t*>(c.road)));
+                 Maneuver& m = out.maneuvers[0];
+                 m = Maneuver{};
+                 m.distance = 1234;
+                 for (int i = 0; c.road[i] && i < GD_TEXT_CHARS; ++i) m.nameAhead[i] = (uint16_t)c.road[i];
+                 uint16_t full[64];
+                 qdx_scr_TurnInfoText(m, full, 64);
+                 qdx_gfx_RasterRect(0, 0, 399, 99, 1, groundColour, groundColour, v);
+                 drawn.clear();
+                 qdx_scr_DrawNextTurnInfo(&second);
+                 const int x = second.left + g.turnInfoX, y = second.top + g.turnInfoY;
+                 const int x2 = x + g.turnInfoWidth - 1, y2 = y + g.turnInfoHeight - 1, my = (y + y2) / 2;
+                 // Two frame pixels on each side, the fill inside, the ground outside.
+                 EXPECT_EQ(at(x - 1, my), ground);
+                 EXPECT_EQ(at(x, my), frame);
+                 EXPECT_EQ(at(x + 1, my), frame);
+                 EXPECT_EQ(at(x + 2, my), fill);
+                 EXPECT_EQ(at(x2 - 2, my), fill);
+                 EXPECT_EQ(at(x2 - 1, my), frame);
+                 EXPECT_EQ(at(x2, my), frame);
+                 EXPECT_EQ(at(x2 + 1, my), ground);
+                 EXPECT_EQ(at(x + 4, y + 1), frame);
+                 EXPECT_EQ(at(x + 4, y + 2), fill);
+                 EXPECT_EQ(at(x + 4, y2 - 1), frame);
+                 EXPECT_EQ(at(x + 4, y2 + 1), ground);
+                 ASSERT_EQ(drawn.size(), 1u) << "the text is drawn once, in its own colour";
+                 EXPECT_EQ(drawn[0].second, (int32_t)g.turnInfoTextColour);
+                 std::u16string whole(reinterpret_cast<const char16_t*>(full));
+                 const std::u16string& shown = drawn[0].first;
+                 int units = qdx_hmi_UnitsPerLine(x2 - x, qdx_hmi_FontSizeForKind(g.turnInfoTextSize));
+                 if (!c.cut) {
+                     EXPECT_EQ(shown, whole);
+                     continue;
+                 }
+                 ASSERT_GT(qdx_hmi_HalfWidthUnits(full), units) << "the case must not fit";
+                 ASSERT_GE(shown.size(), 3u);
+                 EXPECT_EQ(shown.substr(shown.size() - 2), u"..");
+                 std::u16string head = shown.substr(0, shown.size() - 2);
+                 EXPECT_EQ(whole.substr(0, head.size()), head);
+                 EXPECT_LE(qdx_hmi_HalfWidthUnits(reinterpret_cast<const uint16_t*>(shown.c_str())), units);
+                 EXPECT_GE(head.size() + 3, (size_t)units - 1) << "cut shorter than the box needs";
+             }
+             qdx_hmi_SetWidgetPort(keptPort);
+         }},
+    };
+    RunResult r = run(steps, 800, 480);
+    EXPECT_RUN_OK(r);
+}
+
+// The vehicle's trail in the junction view: each draw while the vehicle lies in the view
+// adds its position (at most 100), a vehicle outside adds nothing, a new event starts a new
+// trail; the trail is drawn in the layout's pen and the vehicle marker on its newest point.
+TEST_F(ScreenRun, TheJunctionViewDrawsTheVehiclesTrailAndMarker)
+{
+    std::vector<Step> steps = {
+        {"tap 0", SCREEN_MAIN_MAP, [] {
+             NaviContext* ctx = qdx_hmi_Context();
+             GuidanceOutput& out = *const_cast<GuidanceOutput*>(qdx_gd_Output());  // as guidance publishes it
+             out.count = 1;
+             out.maneuvers[0].distance = 120;
+             out.event.node = 17;
+             out.event.point = {(int32_t)(7.42 * 3600000), (int32_t)(43.735 * 3600000)};
+             out.event.heading = 90;  // approached from the south: north stays up
+             const MdRect second{0, 0, 399, 479};
+             const int ax = 199, ay = 239;
+             const JunctionViewGeometry& g = qdx_lay_Store()->junctionView;
+             const RasterView* v = qdx_gfx_SurfaceRecord(qdx_scr_Surface());
+             ASSERT_NE(v, nullptr);
+             auto at = [&](int x, int y) { return v->pixels[(size_t)y * (v->pitch / 2) + x]; };
+             const uint16_t trail = qdx_gfx_DrawColour565(g.trailColour);
+             const int32_t groundColour = (int32_t)((g.trailColour ^ 0x808080) & 0xFFFFFF);
+             const uint16_t ground = qdx_gfx_DrawColour565((uint32_t)groundColour);
+             ASSERT_NE(ground, trail);
+             MapHelpersState& h = qdx_scr_State()->map.helpers;
+             auto drive = [&](int32_t dx, int32_t dy) {
+                 ctx->position->x = out.event.point.x + dx, ctx->position->y = out.event.point.y + dy;
+                 qdx_gfx_RasterRect(0, 0, 399, 479, 1, groundColour, groundColour, v);
+                 qdx_scr_DrawNextEventOnMap(&second);
+             };
+             auto trailPixels = [&](int x1, int y1, int x2, int y2) {
+                 int n = 0;
+                 for (int y = y1; y <= y2; ++y)
+                     for (int x = x1; x <= x2; ++x) n += at(x, y) == trail;
+                 return n;
+             };
+             auto changed = [&](int x1, int y1, int x2, int y2) {
+                 int n = 0;
+                 for (int y = y1; y <= y2; ++y)
+                     for (int x = x1; x <= x2; ++x) n += at(x, y) != ground;
+                 return n;
+             };
+             const int halfW = qdx_scr_PictureWidth(171) / 2, halfH = qdx_scr_PictureHeight(171) / 2;
+             ASSERT_GT(halfW, 0);
+             drive(0, -10000);  // some 150 pixels below the junction
+             EXPECT_EQ(h.trailCount, 1);
+             drive(0, -5000);
+             EXPECT_EQ(h.trailCount, 2);
+             drive(0, 0);
+             EXPECT_EQ(h.trailCount, 3);
+             // The line comes up from below the junction to it; the marker sits on it.
+             EXPECT_GT(trailPixels(ax - 6, ay + halfH + 2, ax + 6, ay + 140), 0) << "no trail below the junction";
+             EXPECT_EQ(trailPixels(0, 0, 399, ay - halfH - 6), 0) << "trail above the newest point";
+             EXPECT_GT(changed(ax - halfW, ay - halfH, ax + halfW, ay + halfH), 0) << "no marker on the newest point";
+             // Far outside the view: nothing is added, the trail and marker stay.
+             drive(3600000, 0);
+             EXPECT_EQ(h.trailCount, 3);
+             EXPECT_GT(changed(ax - halfW, ay - halfH, ax + halfW, ay + halfH), 0);
+             // At most 100 positions.
+             for (int i = 0; i < 120; ++i) drive(0, 0);
+             EXPECT_EQ(h.trailCount, 100);
+             // A new event: a new trail.
+             out.event.node = 18;
+             drive(0, 0);
+             EXPECT_EQ(h.trailCount, 1);
+             out.event.node = 19;
+             drive(3600000, 0);
+             EXPECT_EQ(h.trailCount, 0);
+             EXPECT_EQ(changed(0, 0, 399, 479), 0) << "nothing drawn without a trail";
+         }},
+    };
+    RunResult r = run(steps, 800, 480);
     EXPECT_RUN_OK(r);
 }
 
