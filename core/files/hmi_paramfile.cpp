@@ -9,6 +9,7 @@
 #include "base/qdx_bytes.h"
 #include "core/files/hmi_records.h"
 #include "platform/plat_file.h"
+#include "platform/plat_thread.h"
 
 void qdx_hmi_EncodeParamHeader(const char* ident, int32_t declaredSize, int32_t version, uint8_t* out)
 {
@@ -96,6 +97,29 @@ int qdx_hmi_ReplaceWholeFile(const char* path, const std::vector<uint8_t>& img)
     return qdx_plat_WriteFileAtomic(path, img.data(), img.size()) == 0 ? 0 : PARAMS_ERR_FILE;
 }
 
+int qdx_hmi_KeepDamagedParamFile(const char* path)
+{
+    char copy[320];
+    int n = std::snprintf(copy, sizeof copy, "%s%s", path, PARAM_DAMAGED_SUFFIX);
+    if (n < 0 || (size_t)n >= sizeof copy) return PARAMS_ERR_FILE;
+    if (!qdx_plat_FileExists(path)) return 0;
+    int64_t size = qdx_plat_GetFileSize(path);
+    std::vector<uint8_t> old;
+    // The copy is written before the file is touched and the file is replaced atomically
+    // afterwards, so at every moment the old bytes are on the disk.
+    if (size < 0 || !qdx_hmi_ReadWholeFile(path, &old, (size_t)size) || (int64_t)old.size() != size) {
+        qdx_plat_DebugPrint("%s does not check and cannot be read; it is left as it is", path);
+        return PARAMS_ERR_FILE;
+    }
+    if (old.empty()) return 0;
+    if (qdx_hmi_ReplaceWholeFile(copy, old) != 0) {
+        qdx_plat_DebugPrint("%s does not check and no copy could be kept; it is left as it is", path);
+        return PARAMS_ERR_FILE;
+    }
+    qdx_plat_DebugPrint("%s does not check; its old bytes are kept in %s", path, copy);
+    return 0;
+}
+
 int qdx_hmi_SaveAllParams(ParamFiles* pf)
 {
     qdx_hmi_WriteNaviParams(pf, PARAMS_PART_ALL_SETTINGS);
@@ -144,13 +168,24 @@ void qdx_hmi_CloseParamFiles(ParamFiles* pf)
 void qdx_hmi_KeepParamFilesBefore(const ParamFiles* pf, ParamFilesBefore* out)
 {
     const char* names[4] = {PARAM_FILE_NAVI, PARAM_FILE_ADDR, PARAM_FILE_TRACK, PARAM_FILE_ROUTE};
-    for (int i = 0; i < 4; i++) {
+    for (int i = 0; i < 8; i++) {
         ParamFilesBefore::File& f = out->files[i];
         f.was = PARAM_FILE_NOT_KEPT;
         f.bytes.clear();
-        int r = i == 0 ? qdx_hmi_NaviParamsPath(pf, f.path, sizeof f.path)
+        int r = 0;
+        if (i >= 4) {
+            // The copy a load keeps of a damaged file is put back (or removed) as well.
+            const char* base = out->files[i - 4].path;
+            int n = base[0] ? std::snprintf(f.path, sizeof f.path, "%s%s", base, PARAM_DAMAGED_SUFFIX) : -1;
+            r = n < 0 || (size_t)n >= sizeof f.path ? -1 : 0;
+        } else {
+            r = i == 0 ? qdx_hmi_NaviParamsPath(pf, f.path, sizeof f.path)
                        : qdx_hmi_BuildParamPath(f.path, sizeof f.path, pf->dataFolder, names[i], nullptr);
-        if (r != 0) continue;
+        }
+        if (r != 0) {
+            f.path[0] = 0;
+            continue;
+        }
         if (!qdx_plat_FileExists(f.path)) {
             // Something that is not a plain file stands there (or nothing): only a
             // missing name is ours to remove again.

@@ -152,6 +152,15 @@ bool qdx_hmi_ReadWholeFile(const char* path, std::vector<uint8_t>* out, size_t c
 // Replaces the file with img atomically; 0, or PARAMS_ERR_FILE when it could not be written.
 int qdx_hmi_ReplaceWholeFile(const char* path, const std::vector<uint8_t>& img);
 
+// A stored file that does not check (a foreign version word or size, a damaged header, group
+// names that are not the defaults) is written anew by its loader. Its old bytes are kept
+// first beside it as path + ".bad" (one copy, replaced by a later one), so that one bad byte
+// never costs the user their settings, places, tracks or routes. 0 when the copy is there or
+// nothing was there to keep (no file, or an empty one); PARAMS_ERR_FILE when the old bytes
+// could not be kept, and then the loader leaves the file as it is.
+#define PARAM_DAMAGED_SUFFIX ".bad"
+int qdx_hmi_KeepDamagedParamFile(const char* path);
+
 // The mask-driven save, the save of everything, the load order and the close.
 int qdx_hmi_SaveParams(ParamFiles* pf, uint32_t mask);  // 0, or the settings file's PARAMS_ERR_FILE
 int qdx_hmi_SaveAllParams(ParamFiles* pf);              // 0
@@ -173,7 +182,8 @@ struct ParamFilesBefore {
         ParamFileBefore was;
         std::vector<uint8_t> bytes;
     };
-    File files[4];
+    // The four files, then the copies of damaged ones beside them (same order).
+    File files[8];
 };
 void qdx_hmi_KeepParamFilesBefore(const ParamFiles* pf, ParamFilesBefore* out);
 // Every kept file back as it was; 0, or PARAMS_ERR_FILE when one could not be put back.

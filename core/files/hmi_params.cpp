@@ -581,8 +581,16 @@ int qdx_hmi_LoadNaviParams(ParamFiles* pf)
     char path[300];
     if (qdx_hmi_NaviParamsPath(pf, path, sizeof path) != 0 || !qdx_hmi_OpenNaviParams(pf)) return PARAMS_ERR_FILE;
     std::vector<uint8_t> img;
-    if (!qdx_hmi_ReadWholeFile(path, &img, NAVI_PARAMS_ROUTE_OFFSET + NAVI_PARAMS_ROUTE_MAX) || !headerMatches(img))
+    if (!qdx_hmi_ReadWholeFile(path, &img, NAVI_PARAMS_ROUTE_OFFSET + NAVI_PARAMS_ROUTE_MAX) || !headerMatches(img)) {
+        // The reset writes the defaults over the file: its old bytes are kept beside it
+        // first, and when they cannot be, the file is left alone and only memory takes the
+        // defaults.
+        if (qdx_hmi_KeepDamagedParamFile(path) != 0) {
+            qdx_hmi_DefaultStartPosition(pf);
+            return PARAMS_ERR_FILE;
+        }
         return qdx_hmi_ResetNaviParams(pf);
+    }
 
     // A short file after a good header: what is there is taken, the rest of each record
     // keeps what memory held.

@@ -290,7 +290,8 @@ int qdx_hmi_LoadAddrParams(ParamFiles* pf)
                                           [&](const uint8_t* p, int i) { qdx_hmi_DecodePlaceGroup(p, &book->groups[i]); });
     if (!groupsCheck(book)) {
         qdx_hmi_SetDefaultPlaceGroups(book);
-        qdx_hmi_WriteAddrParts(pf, ADDR_PART_GROUPS);
+        // The rebuild overwrites the group names the file held.
+        if (qdx_hmi_KeepDamagedParamFile(path) == 0) qdx_hmi_WriteAddrParts(pf, ADDR_PART_GROUPS);
     }
     // The quick places follow the group area wherever the directory puts it.
     int64_t quickAt = (int64_t)d.groupOffset + (int64_t)d.groupBytes;
@@ -355,7 +356,8 @@ int qdx_hmi_LoadTrackParams(ParamFiles* pf)
         ok = h.version == (int32_t)PARAM_DATE_TRACK_ROUTE && h.declaredSize == (int32_t)TRACK_PARAMS_SIZE;
     }
     if (!ok) {
-        // A foreign file is rewritten from the (emptied) memory.
+        // A foreign file is rewritten from the (emptied) memory, its old bytes kept beside it.
+        if (qdx_hmi_KeepDamagedParamFile(path) != 0) return PARAMS_ERR_FILE;
         qdx_hmi_WriteTrackParts(pf, TRACK_PART_SLOTS | TRACK_PART_RECORDING);
         return PARAMS_OK;
     }
@@ -432,6 +434,7 @@ int qdx_hmi_LoadRpParams(ParamFiles* pf)
         ok = h.version == (int32_t)PARAM_DATE_TRACK_ROUTE && h.declaredSize == (int32_t)RP_PARAMS_SIZE;
     }
     if (!ok) {
+        if (qdx_hmi_KeepDamagedParamFile(path) != 0) return PARAMS_ERR_FILE;
         qdx_hmi_WriteSavedRoutes(pf);
         return PARAMS_OK;
     }

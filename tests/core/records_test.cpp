@@ -241,6 +241,80 @@ TEST_F(Records, TrackFileWithForeignHeaderStartsEmpty)
     }
 }
 
+// A stored file that does not check is written anew at load, but never at the cost of what
+// it held: its old bytes stay beside it in one ".bad" copy (a later damage replaces it), and
+// when no copy can be made the file is left as it is. A file that checks leaves no copy.
+TEST_F(Records, AFileThatDoesNotCheckKeepsItsOldBytesBesideTheFreshFile)
+{
+    struct Case {
+        const char* name;
+        size_t off;
+        int32_t first, second;  // two damages of the same word
+        int (*load)(ParamFiles*);
+    } cases[] = {
+        {"HisTrackParams.tlf", 44, 20070902, 0x0BF4EE53, qdx_hmi_LoadTrackParams},
+        {"HisTrackParams.tlf", 40, 48353, 0, qdx_hmi_LoadTrackParams},
+        {"RPParams.tlf", 44, 20170901, 0x0BF4EE53, qdx_hmi_LoadRpParams},
+        {"RPParams.tlf", 40, 878069, -1, qdx_hmi_LoadRpParams},
+        {"NaviParams.tlf", 72, qdx_hmi_ParamsSizeStamp() + 4, 0, qdx_hmi_LoadNaviParams},
+        // The name of group 1: the groups are rebuilt over the file's own.
+        {"AddrParams.tlf", 432084 + 44 + 4, 0x78, 0x79, qdx_hmi_LoadAddrParams},
+    };
+    qdx_hmi_SetDefaultPlaceGroups(book.get());
+    book->count = 1;
+    book->places[0].x = 31;
+    tracks->count = 1;
+    tracks->slots[0].pointCount = 9;
+    routes->count = 1;
+    routes->routes[0].destination.x = 42;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + " +" + std::to_string(c.off));
+        const std::filesystem::path path = file(c.name), copy = path.string() + ".bad";
+        std::filesystem::remove_all(copy);
+        ASSERT_EQ(qdx_hmi_SaveParams(&pf, 0xFFFF), 0);
+        const std::vector<uint8_t> good = bytes(path);
+        ASSERT_FALSE(good.empty());
+        c.load(&pf);
+        EXPECT_FALSE(std::filesystem::exists(copy)) << "a file that checks left a copy";
+        EXPECT_EQ(bytes(path), good);
+
+        for (int32_t v : {c.first, c.second}) {
+            std::vector<uint8_t> damaged = good;
+            putS32(damaged, c.off, v);
+            writeBytes(path, damaged);
+            c.load(&pf);
+            EXPECT_EQ(bytes(copy), damaged) << v;
+            std::vector<uint8_t> fresh = bytes(path);
+            EXPECT_NE(fresh, damaged) << v;
+            // The fresh file checks: loading it again makes no copy and leaves it alone.
+            std::filesystem::remove(copy);
+            c.load(&pf);
+            EXPECT_FALSE(std::filesystem::exists(copy)) << v;
+            EXPECT_EQ(bytes(path), fresh) << v;
+            // The next damage finds the copy of the one before and replaces it.
+            writeBytes(copy, {1, 2, 3});
+        }
+
+        // No copy can be written (a folder stands at its name): the file keeps its bytes.
+        std::filesystem::remove(copy);
+        std::filesystem::create_directories(copy / "x");
+        std::vector<uint8_t> damaged = good;
+        putS32(damaged, c.off, c.first);
+        writeBytes(path, damaged);
+        c.load(&pf);
+        EXPECT_EQ(bytes(path), damaged);
+        std::filesystem::remove_all(copy);
+        // Memory took what the fresh files hold; put the records back for the next case.
+        qdx_hmi_SetDefaultPlaceGroups(book.get());
+        book->count = 1;
+        book->places[0].x = 31;
+        tracks->count = 1;
+        tracks->slots[0].pointCount = 9;
+        routes->count = 1;
+        routes->routes[0].destination.x = 42;
+    }
+}
+
 TEST_F(Records, SavedRoutesRoundTripAndRejectDamage)
 {
     routes->count = 3;

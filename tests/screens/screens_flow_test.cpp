@@ -132,12 +132,14 @@ TEST_F(ScreenRun, TheButtonGuidesStandOnThePicturedScreensElements)
     }
 }
 
-// The four parameter files of the program folder, each as "absent" or its size and a hash
-// of its bytes (short enough to read in a failure).
+// The four parameter files of the program folder and the copies a load keeps of damaged
+// ones, each as "absent" or its size and a hash of its bytes (short enough to read in a
+// failure).
 std::vector<std::string> parameterFiles(const frametest::fs::path& program)
 {
     std::vector<std::string> out;
-    for (const char* name : {"NaviParams.tlf", "AddrParams.tlf", "HisTrackParams.tlf", "RPParams.tlf"}) {
+    for (const char* name : {"NaviParams.tlf", "AddrParams.tlf", "HisTrackParams.tlf", "RPParams.tlf",
+                             "NaviParams.tlf.bad", "AddrParams.tlf.bad", "HisTrackParams.tlf.bad", "RPParams.tlf.bad"}) {
         std::ifstream in(program / name, std::ios::binary);
         if (!in) {
             out.push_back(std::string(name) + " absent");
@@ -163,6 +165,10 @@ TEST_F(ScreenRun, DecliningTheNoticeLeavesTheParameterFilesAsTheRunFoundThem)
                 frametest::fs::remove(dir / name);
                 if (withOldFiles) std::ofstream(dir / name, std::ios::binary) << "an older version's " << name;
             }
+            // The foreign files are copied aside by the loads; the copy already there comes back.
+            for (const char* name : {"NaviParams.tlf.bad", "HisTrackParams.tlf.bad", "RPParams.tlf.bad"})
+                frametest::fs::remove(dir / name);
+            if (withOldFiles) std::ofstream(dir / "RPParams.tlf.bad", std::ios::binary) << "a copy kept before";
             before = parameterFiles(dir);
         };
         RunResult r = run({{"key DOWN", SCREEN_STARTUP_NOTICE,
