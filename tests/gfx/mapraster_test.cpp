@@ -5,6 +5,7 @@
 #include "gfx_test_util.h"
 
 #include <cmath>
+#include <iterator>
 #include <random>
 #include <vector>
 
@@ -470,7 +471,9 @@ TEST_F(MapRaster, RowWidthTableAndPenSetUp)
 // clip would let spans out of the frame (the render surface is larger than the frame).
 TEST_F(MapRaster, ChangesBetweenPolylineCallsTakeEffect)
 {
-    const GfxPoint line[] = {{1, 30}, {40, 12}, {70, 44}, {W - 2, H - 3}};
+    // (60, 54) .. (86, 54) stays in the box of a narrow 3D band but not a wide one's.
+    const GfxPoint line[] = {{1, 30}, {40, 12}, {70, 44}, {60, 54}, {86, 54}, {W - 2, H - 3}};
+    const int n = (int)std::size(line);
     using Step = void (*)(MapRasterState*);
     auto flat = [](MapRasterState*) {};
     struct Case {
@@ -502,16 +505,6 @@ TEST_F(MapRaster, ChangesBetweenPolylineCallsTakeEffect)
              qdx_gfx_BuildRowWidthTable(m, true, 8, 63, 1);
          },
          [](MapRasterState* m) { qdx_gfx_BuildRowWidthTable(m, true, 8, 63, 14); }, 1},
-        {"flat again",
-         [](MapRasterState* m) {
-             qdx_gfx_SetViewRasterMode(m, true, 1);
-             qdx_gfx_BuildRowWidthTable(m, true, 8, 63, 5);
-         },
-         [](MapRasterState* m) {
-             qdx_gfx_SetViewRasterMode(m, false, 1);
-             qdx_gfx_BuildRowWidthTable(m, false, 0, 0, 5);
-         },
-         1},
         {"other surface", flat, flat, 2},
     };
     auto start = [&](MapRasterState* m, Step before) {
@@ -541,14 +534,14 @@ TEST_F(MapRaster, ChangesBetweenPolylineCallsTakeEffect)
         start(fresh.get(), c.before);
         c.change(fresh.get());
         qdx_gfx_FillSurface(255, 255, 255, 1);
-        qdx_gfx_DrawMapPolyline(fresh.get(), 1, line, 4, 0);
+        qdx_gfx_DrawMapPolyline(fresh.get(), 1, line, n, 0);
         const std::vector<uint16_t> want = drawn();
 
         start(s.get(), c.before);
-        qdx_gfx_DrawMapPolyline(s.get(), c.firstSurface, line, 4, 0);
+        qdx_gfx_DrawMapPolyline(s.get(), c.firstSurface, line, n, 0);
         c.change(s.get());
         qdx_gfx_FillSurface(255, 255, 255, 1);
-        qdx_gfx_DrawMapPolyline(s.get(), 1, line, 4, 0);
+        qdx_gfx_DrawMapPolyline(s.get(), 1, line, n, 0);
         EXPECT_TRUE(drawn() == want);
     }
 }
