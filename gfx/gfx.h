@@ -123,6 +123,29 @@ struct RowWidthSlot {
     uint8_t widest;  // the largest of rows
 };
 
+// What a polyline call's plain path takes from the pen, the view and the surface, worked out
+// once while they stay the same (see MapRasterState's penSetUp).
+inline constexpr int GFX_SMALL_JOIN_OUTLINES = 4;  // the outlines the compiled small joins cover
+struct MapPlainPen {
+    uint16_t* pixels;
+    ptrdiff_t stride;  // pixels per row
+    uint16_t pen, edge, marker;
+    bool blendOuter;
+    int outline;
+    int width2d;          // the flat view's band width
+    const uint8_t* rows;  // 3D: the width of each row
+    // The clip rectangle less the reach of the view's widest band: a segment with both ends
+    // in it takes the plain path (one box for the two tests it stands for).
+    int left, top, right, bottom;
+    // The flat view's join when it is one of the small ones (else null), and its gentle-bend
+    // bound (VertexSpan's t) with its square (flat view only): the same for every vertex.
+    void (*disc2d)(uint16_t*, ptrdiff_t, uint16_t, uint16_t);
+    // 3D: the small joins of the pass kind by radius, each of the pen's outline (else null).
+    void (*const (*discs3d)[GFX_SMALL_JOIN_OUTLINES])(uint16_t*, ptrdiff_t, uint16_t, uint16_t);
+    double bend2d, bend2dSquared;
+    int bendOutline;  // the outline a vertex span's sliver counts (0 without an outline colour)
+};
+
 struct MapRasterState {
     uint8_t rowWidth[1024];
     // The largest of rowWidth, kept with it by the calls that write it: a band's reach from
@@ -151,6 +174,13 @@ struct MapRasterState {
     // The part of a band the drawing calls write (GfxBandPart): the map view draws every
     // road's outline ring first and the cores after them, so that no ring cuts a core.
     int bandPart;
+    // The polyline calls' set-up of the pen above (penSetUpKind: which pass draws it), kept
+    // from call to call: the setters of its inputs clear penSetUpValid; bandPart and lineMode,
+    // which the map view writes itself, and the surface's frame, which may move, are compared.
+    bool penSetUpValid;
+    int32_t penSetUpKind, penSetUpBandPart, penSetUpLineMode;
+    RasterView penSetUpFrame;
+    MapPlainPen penSetUp;
 };
 
 enum GfxBandPart { GFX_BAND_WHOLE = 0, GFX_BAND_RING = 1, GFX_BAND_CORE = 2 };

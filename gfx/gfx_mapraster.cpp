@@ -529,27 +529,9 @@ inline int SignOr1(int v) { return (v >> 31) | 1; }
 inline int PositiveOrMinus1(int v) { return 2 * (int)(v > 0) - 1; }
 
 // The joins compiled for their radius and outline (SmallDisc).
-constexpr int kSmallRadii = 6, kSmallOutlines = 4;  // radius 1..5, outline 0..3
+constexpr int kSmallRadii = 6, kSmallOutlines = GFX_SMALL_JOIN_OUTLINES;  // radius 1..5, outline 0..3
 
-struct PlainPen {
-    uint16_t* pixels;
-    ptrdiff_t stride;  // pixels per row
-    uint16_t pen, edge, marker;
-    bool blendOuter;
-    int outline;
-    int width2d;          // the flat view's band width
-    const uint8_t* rows;  // 3D: the width of each row
-    // The clip rectangle less the reach of the view's widest band: a segment with both ends
-    // in it takes the plain path (one box for the two tests it stands for).
-    int left, top, right, bottom;
-    // The flat view's join when it is one of the small ones (else null), and its gentle-bend
-    // bound (VertexSpan's t) with its square (flat view only): the same for every vertex.
-    void (*disc2d)(uint16_t*, ptrdiff_t, uint16_t, uint16_t);
-    // 3D: the small joins of the pass kind by radius, each of the pen's outline (else null).
-    void (*const (*discs3d)[kSmallOutlines])(uint16_t*, ptrdiff_t, uint16_t, uint16_t);
-    double bend2d, bend2dSquared;
-    int bendOutline;  // the outline a vertex span's sliver counts (0 without an outline colour)
-};
+using PlainPen = MapPlainPen;
 
 // Farthest offset from a band's centre line that a span or join of width w reaches: a span's
 // lengths are w and the outline times a stretch of at most the square root of 2 (1.5 leaves
@@ -1125,6 +1107,7 @@ void qdx_gfx_SetMapRasterSize(MapRasterState* s, int width, int height)
 {
     s->frameWidth = width;
     s->frameHeight = height;
+    s->penSetUpValid = false;
 }
 
 void qdx_gfx_SetMapClipRect(MapRasterState* s, int left, int top, int right, int bottom)
@@ -1133,19 +1116,34 @@ void qdx_gfx_SetMapClipRect(MapRasterState* s, int left, int top, int right, int
     s->clipTop = std::max(top, 0);
     s->clipRight = std::min(s->frameWidth - 1, right - 1);
     s->clipBottom = std::min(s->frameHeight - 1, bottom - 1);
+    s->penSetUpValid = false;
 }
 
 void qdx_gfx_SetViewRasterMode(MapRasterState* s, bool projection3d, int surfaceId)
 {
     s->is3d = projection3d;
     s->surfaceId = surfaceId;
+    s->penSetUpValid = false;
 }
 
 namespace {
 void BuildRows(MapRasterState* s, int viewportTop, int viewportBottom, int w);
+void SelectRowWidths(MapRasterState* s, bool projection3d, int viewportTop, int viewportBottom, int w);
 }
 
 void qdx_gfx_BuildRowWidthTable(MapRasterState* s, bool projection3d, int viewportTop, int viewportBottom, int w)
+{
+    // A 3D frame asks for its table once per road: the pen's set-up stays unless the view's
+    // widest band or its mode moved (the rows themselves are read where they lie).
+    const bool was3d = s->is3d;
+    const uint8_t widest = s->rowWidthWidest;
+    SelectRowWidths(s, projection3d, viewportTop, viewportBottom, w);
+    if (s->is3d != was3d || s->rowWidthWidest != widest) s->penSetUpValid = false;
+}
+
+namespace {
+
+void SelectRowWidths(MapRasterState* s, bool projection3d, int viewportTop, int viewportBottom, int w)
 {
     if (!projection3d) {
         std::memset(s->rowWidth, std::clamp(w, 0, 255), sizeof s->rowWidth);
@@ -1185,8 +1183,6 @@ void qdx_gfx_BuildRowWidthTable(MapRasterState* s, bool projection3d, int viewpo
     s->rowWidthActive = at;
 }
 
-namespace {
-
 void BuildRows(MapRasterState* s, int viewportTop, int viewportBottom, int w)
 {
     const int n = std::min(viewportBottom + 1, 1024), b = std::max(viewportTop, 0), k = w + 6;
@@ -1217,6 +1213,7 @@ void qdx_gfx_SetMapPen(MapRasterState* s, int colourIndex, int innerWidth, int p
     s->outlineColour = outlineIndex < 0 ? -1 : (int32_t)Palette(s, outlineIndex);
     if (s->lineMode == 2) s->outlineWidth = 3;
     if (s->lineMode == 1 && (s->outlineWidth == 1 || s->outlineWidth == 2)) s->outlineWidth = 3;
+    s->penSetUpValid = false;
 }
 
 void qdx_gfx_SetMapAreaColours(MapRasterState* s, int surfaceId, uint32_t fill, uint32_t outline, int width)
@@ -1342,8 +1339,17 @@ void qdx_gfx_DrawMapPolyline(MapRasterState* s, int surfaceId, const GfxPoint* p
     RasterView f = *view;
     if (s->frameWidth > 0) f.width = std::min(f.width, s->frameWidth);
     if (s->frameHeight > 0) f.height = std::min(f.height, s->frameHeight);
-    PlainPen plain;
-    const int kind = SetUpPlainPen(s, &f, &plain);
+    const RasterView& was = s->penSetUpFrame;
+    if (!s->penSetUpValid || s->penSetUpBandPart != s->bandPart || s->penSetUpLineMode != s->lineMode ||
+        was.pixels != f.pixels || was.pitch != f.pitch || was.width != f.width || was.height != f.height) {
+        s->penSetUpKind = SetUpPlainPen(s, &f, &s->penSetUp);
+        s->penSetUpBandPart = s->bandPart;
+        s->penSetUpLineMode = s->lineMode;
+        s->penSetUpFrame = f;
+        s->penSetUpValid = true;
+    }
+    const int kind = s->penSetUpKind;
+    const PlainPen& plain = s->penSetUp;
     const PolylineFn draw = kind == 2 && plain.width2d == 1 ? ThinPolyline : kPolylines[kind];
     draw(s, &f, plain, points, count, oneWay);
 }

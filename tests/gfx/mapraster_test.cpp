@@ -5,6 +5,7 @@
 #include "gfx_test_util.h"
 
 #include <cmath>
+#include <iterator>
 #include <random>
 #include <vector>
 
@@ -462,6 +463,87 @@ TEST_F(MapRaster, RowWidthTableAndPenSetUp)
     EXPECT_EQ(s->areaOutline, 0x80807Fu);
     qdx_gfx_SetMapAreaColours(s.get(), 2, 1, 1, 1);
     EXPECT_EQ(s->areaOutline, 2u);
+}
+
+// The polyline calls keep the pen's set-up from one call to the next: whatever changes between
+// two calls (pen, pass, line mode, clip, frame, view, surface) draws the second one as a state
+// that never drew before draws it. The line runs to the frame's edges, where a stale reach or
+// clip would let spans out of the frame (the render surface is larger than the frame).
+TEST_F(MapRaster, ChangesBetweenPolylineCallsTakeEffect)
+{
+    // (60, 54) .. (86, 54) stays in the box of a narrow 3D band but not a wide one's.
+    const GfxPoint line[] = {{1, 30}, {40, 12}, {70, 44}, {60, 54}, {86, 54}, {W - 2, H - 3}};
+    const int n = (int)std::size(line);
+    using Step = void (*)(MapRasterState*);
+    auto flat = [](MapRasterState*) {};
+    struct Case {
+        const char* what;
+        Step before;  // applied to both states before the first call
+        Step change;  // between the calls (the fresh state: before its only call)
+        int firstSurface;
+    };
+    const Case cases[] = {
+        {"pen colour", flat, [](MapRasterState* m) { qdx_gfx_SetMapPen(m, 3, 5, 0, 2, 9); }, 1},
+        {"pen width", flat, [](MapRasterState* m) { qdx_gfx_SetMapPen(m, 1, 11, 0, 2, 15); }, 1},
+        {"thin pen", flat, [](MapRasterState* m) { qdx_gfx_SetMapPen(m, 1, 1, 0, -1, 1); }, 1},
+        {"no outline", flat, [](MapRasterState* m) { qdx_gfx_SetMapPen(m, 1, 5, 0, -1, 9); }, 1},
+        {"ring pass", flat, [](MapRasterState* m) { m->bandPart = GFX_BAND_RING; }, 1},
+        {"core pass", flat, [](MapRasterState* m) { m->bandPart = GFX_BAND_CORE; }, 1},
+        {"shaded bands", flat, [](MapRasterState* m) { m->lineMode = 2; }, 1},
+        {"clip", flat, [](MapRasterState* m) { qdx_gfx_SetMapClipRect(m, 20, 16, 60, 40); }, 1},
+        {"frame", flat, [](MapRasterState* m) { qdx_gfx_SetMapRasterSize(m, 48, 32); }, 1},
+        {"3D view",
+         flat,
+         [](MapRasterState* m) {
+             qdx_gfx_SetViewRasterMode(m, true, 1);
+             qdx_gfx_BuildRowWidthTable(m, true, 8, 63, 5);
+         },
+         1},
+        {"wider 3D rows",
+         [](MapRasterState* m) {
+             qdx_gfx_SetViewRasterMode(m, true, 1);
+             qdx_gfx_BuildRowWidthTable(m, true, 8, 63, 1);
+         },
+         [](MapRasterState* m) { qdx_gfx_BuildRowWidthTable(m, true, 8, 63, 14); }, 1},
+        {"other surface", flat, flat, 2},
+    };
+    auto start = [&](MapRasterState* m, Step before) {
+        m->palette = kPalette;
+        m->paletteCount = 4;
+        m->lineMode = 0;
+        qdx_gfx_MapRasterInit(m);
+        qdx_gfx_SetMapRasterSize(m, W, H);
+        qdx_gfx_SetMapClipRect(m, 0, 0, W, H);
+        qdx_gfx_SetViewRasterMode(m, false, 1);
+        qdx_gfx_BuildRowWidthTable(m, false, 0, 0, 5);
+        qdx_gfx_SetMapPen(m, 1, 5, 0, 2, 9);
+        before(m);
+    };
+    const RasterView render = *qdx_gfx_SurfaceRecord(1);
+    ASSERT_GE(render.width, W + 8);
+    ASSERT_GE(render.height, H + 8);
+    auto drawn = [&] {
+        std::vector<uint16_t> v;
+        for (int y = 0; y < render.height; ++y)
+            for (int x = 0; x < render.width; ++x) v.push_back(px(1, x, y));
+        return v;
+    };
+    std::unique_ptr<MapRasterState> fresh(new MapRasterState());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        start(fresh.get(), c.before);
+        c.change(fresh.get());
+        qdx_gfx_FillSurface(255, 255, 255, 1);
+        qdx_gfx_DrawMapPolyline(fresh.get(), 1, line, n, 0);
+        const std::vector<uint16_t> want = drawn();
+
+        start(s.get(), c.before);
+        qdx_gfx_DrawMapPolyline(s.get(), c.firstSurface, line, n, 0);
+        c.change(s.get());
+        qdx_gfx_FillSurface(255, 255, 255, 1);
+        qdx_gfx_DrawMapPolyline(s.get(), 1, line, n, 0);
+        EXPECT_TRUE(drawn() == want);
+    }
 }
 
 // A 3D band whose two end rows have one width is drawn in that width throughout, which
