@@ -260,13 +260,17 @@ TEST_F(Records, AFileThatDoesNotCheckKeepsItsOldBytesBesideTheFreshFile)
         // The name of group 1: the groups are rebuilt over the file's own.
         {"AddrParams.tlf", 432084 + 44 + 4, 0x78, 0x79, qdx_hmi_LoadAddrParams},
     };
-    qdx_hmi_SetDefaultPlaceGroups(book.get());
-    book->count = 1;
-    book->places[0].x = 31;
-    tracks->count = 1;
-    tracks->slots[0].pointCount = 9;
-    routes->count = 1;
-    routes->routes[0].destination.x = 42;
+    // One record in each store, put back after each case: memory takes what the fresh files hold.
+    auto fillStores = [&] {
+        qdx_hmi_SetDefaultPlaceGroups(book.get());
+        book->count = 1;
+        book->places[0].x = 31;
+        tracks->count = 1;
+        tracks->slots[0].pointCount = 9;
+        routes->count = 1;
+        routes->routes[0].destination.x = 42;
+    };
+    fillStores();
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.name) + " +" + std::to_string(c.off));
         const std::filesystem::path path = file(c.name), copy = path.string() + ".bad";
@@ -304,14 +308,7 @@ TEST_F(Records, AFileThatDoesNotCheckKeepsItsOldBytesBesideTheFreshFile)
         c.load(&pf);
         EXPECT_EQ(bytes(path), damaged);
         std::filesystem::remove_all(copy);
-        // Memory took what the fresh files hold; put the records back for the next case.
-        qdx_hmi_SetDefaultPlaceGroups(book.get());
-        book->count = 1;
-        book->places[0].x = 31;
-        tracks->count = 1;
-        tracks->slots[0].pointCount = 9;
-        routes->count = 1;
-        routes->routes[0].destination.x = 42;
+        fillStores();
     }
 }
 

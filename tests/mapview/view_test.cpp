@@ -434,6 +434,32 @@ TEST_F(ViewTest, ScreenBoxOfAMapBoxIn3DIsTheBoxOfItsCutRing)
             }
 }
 
+namespace {
+
+// A part's points turned (3D) or projected (flat) in one batch land where each point alone does.
+void ExpectPartAsSinglePoints(const ViewTransform& v, bool is3D, const std::vector<int32_t>& xy)
+{
+    const int n = (int)xy.size() / 2;
+    std::vector<int32_t> ground(2 * n);
+    std::vector<GfxPoint> screen(n);
+    if (is3D)
+        qdx_md_RotatePoints(&v, xy.data(), n, ground.data());
+    else
+        qdx_md_ProjectFlatPoints(&v, xy.data(), n, screen.data());
+    for (int i = 0; i < n; i++) {
+        int32_t px, py;
+        if (is3D)
+            qdx_md_RotatePoint(&v, xy[2 * i], xy[2 * i + 1], &px, &py);
+        else
+            qdx_md_WorldToScreen(&v, xy[2 * i], xy[2 * i + 1], &px, &py);
+        const int32_t bx = is3D ? ground[2 * i] : screen[i].x, by = is3D ? ground[2 * i + 1] : screen[i].y;
+        ASSERT_TRUE(bx == px && by == py) << "point " << i << " (" << xy[2 * i] << "," << xy[2 * i + 1] << "): " << bx
+                                          << "," << by << " want " << px << "," << py;
+    }
+}
+
+}  // namespace
+
 TEST_F(ViewTest, QuarterTurnsOfManyPointsMatchTheOneByOneTurnAtEveryUnitSize)
 {
     // One to a few units per pixel (the largest scales, where a quotient of a far point's
@@ -459,25 +485,9 @@ TEST_F(ViewTest, QuarterTurnsOfManyPointsMatchTheOneByOneTurnAtEveryUnitSize)
                         xy.push_back(far);
                         xy.push_back(far);
                     }
-                    const int n = (int)xy.size() / 2;
-                    std::vector<int32_t> ground(2 * n);
-                    std::vector<GfxPoint> screen(n);
-                    if (is3D)
-                        qdx_md_RotatePoints(&v, xy.data(), n, ground.data());
-                    else
-                        qdx_md_ProjectFlatPoints(&v, xy.data(), n, screen.data());
-                    for (int i = 0; i < n; i++) {
-                        int32_t px, py;
-                        if (is3D) {
-                            qdx_md_RotatePoint(&v, xy[2 * i], xy[2 * i + 1], &px, &py);
-                            ASSERT_EQ(ground[2 * i], px) << "heading " << heading << " scale " << scale << " point " << i;
-                            ASSERT_EQ(ground[2 * i + 1], py) << "heading " << heading << " scale " << scale << " point " << i;
-                        } else {
-                            qdx_md_WorldToScreen(&v, xy[2 * i], xy[2 * i + 1], &px, &py);
-                            ASSERT_EQ(screen[i].x, px) << "heading " << heading << " scale " << scale << " point " << i;
-                            ASSERT_EQ(screen[i].y, py) << "heading " << heading << " scale " << scale << " point " << i;
-                        }
-                    }
+                    SCOPED_TRACE(testing::Message() << "heading " << heading << " scale " << scale);
+                    ExpectPartAsSinglePoints(v, is3D != 0, xy);
+                    if (HasFatalFailure()) return;
                 }
             }
 }
@@ -518,27 +528,11 @@ TEST_F(ViewTest, PartsProjectAsSinglePointsAtTheEdgesOfUnitsAnchorsAndCentres)
                                 xy.push_back(far);
                                 xy.push_back(far2);
                             }
-                        const int n = (int)xy.size() / 2;
-                        std::vector<int32_t> ground(2 * n);
-                        std::vector<GfxPoint> screen(n);
-                        if (is3D)
-                            qdx_md_RotatePoints(&v, xy.data(), n, ground.data());
-                        else
-                            qdx_md_ProjectFlatPoints(&v, xy.data(), n, screen.data());
-                        for (int i = 0; i < n; i++) {
-                            int32_t px, py;
-                            if (is3D) {
-                                qdx_md_RotatePoint(&v, xy[2 * i], xy[2 * i + 1], &px, &py);
-                            } else {
-                                qdx_md_WorldToScreen(&v, xy[2 * i], xy[2 * i + 1], &px, &py);
-                            }
-                            const int32_t bx = is3D ? ground[2 * i] : screen[i].x, by = is3D ? ground[2 * i + 1] : screen[i].y;
-                            ASSERT_TRUE(bx == px && by == py)
-                                << "heading " << heading << " 3D " << is3D << " units " << v.unitsPerPixelX << ","
-                                << v.unitsPerPixelY << " anchor " << anchor << " centre " << centre << " point "
-                                << xy[2 * i] << "," << xy[2 * i + 1] << ": " << bx << "," << by << " want " << px << ","
-                                << py;
-                        }
+                        SCOPED_TRACE(testing::Message() << "heading " << heading << " 3D " << is3D << " units "
+                                                        << v.unitsPerPixelX << "," << v.unitsPerPixelY << " anchor "
+                                                        << anchor << " centre " << centre);
+                        ExpectPartAsSinglePoints(v, is3D != 0, xy);
+                        if (HasFatalFailure()) return;
                     }
 }
 
