@@ -221,3 +221,36 @@ TEST(PtStops, StopFieldsReadAloneMatchTheRecord)
     EXPECT_TRUE(qdx_pt_IsClosed(&o.db));
     EXPECT_EQ(qdx_pt_ReadStopKind(&o.db, 0, &kind), PT_ERR_NOT_OPEN);
 }
+
+// The stored name carries the word of its stop's kind, which the stop lists go by; a long
+// base name is cut so that the word still fits the name field with its terminator.
+TEST(TransitStopNames, KindWordAddedOnceAndKeptInTheField)
+{
+    const std::u16string longBase = u"Boulevard Princesse Charlotte Nord";  // 34 characters
+    struct Case {
+        int16_t kind;
+        bool lightRail;
+        std::u16string name, stored;
+    } cases[] = {
+        {PT_KIND_BUS, false, u"Place d'Armes", u"Place d'Armes公交站"},
+        {PT_KIND_RAIL, false, u"Monaco", u"Monaco地铁站"},
+        {PT_KIND_RAIL, true, u"Nice Gare", u"Nice Gare轻轨站"},
+        {PT_KIND_BUS, false, u"东直门公交站", u"东直门公交站"},
+        {PT_KIND_BUS, false, u"东四十条公交场", u"东四十条公交场"},
+        {PT_KIND_RAIL, false, u"西站轻轨站", u"西站轻轨站"},
+        {PT_KIND_RAIL, true, u"东直门地铁站", u"东直门地铁站"},
+        // A bus word on a rail stop is no rail word.
+        {PT_KIND_RAIL, false, u"北京公交站", u"北京公交站地铁站"},
+        {PT_KIND_BUS, false, longBase, longBase.substr(0, 18) + u"公交站"},
+        {PT_KIND_RAIL, true, longBase, longBase.substr(0, 18) + u"轻轨站"},
+        // A cut never splits a surrogate pair: the pair before the cut goes whole.
+        {PT_KIND_BUS, false, std::u16string(17, u'a') + u"\U00020000" + u"bb", std::u16string(17, u'a') + u"公交站"},
+        {PT_KIND_EMPTY, false, u"", u""},
+    };
+    for (const Case& c : cases) {
+        MapcStop s{c.kind, MapcPoint{0, 0}, c.name, {}, c.lightRail};
+        std::u16string stored = qdx_mapc_TransitStopName(s);
+        EXPECT_EQ(stored, c.stored) << c.kind << " " << c.name.size();
+        EXPECT_LE(stored.size() * 2 + 2, PT_NAME_BYTES);
+    }
+}
