@@ -50,7 +50,8 @@ std::u16string NameOf(TransitPointDb* db, int32_t stop)
     return std::u16string((const char16_t*)name);
 }
 
-// The fixture's stop area (two platforms) and its railway station, from the compiled map.
+// The fixture's stop area (two platforms) and its railway station, from the compiled map, each
+// stored with the word of its kind.
 TEST(PtStops, FixtureStopsNearAPointByKind)
 {
     OpenDb o(Fixture().folder.empty() ? "" : (fs::current_path() / Fixture().folder / "PT_DATA").string());
@@ -60,14 +61,14 @@ TEST(PtStops, FixtureStopsNearAPointByKind)
     TransitStopGroup g[4];
     int32_t n = qdx_pt_FindStopsNear(&o.db, Deg(7.4345), Deg(43.7400), 1000, g, 4, 0);
     ASSERT_EQ(n, 2);
-    EXPECT_EQ(NameOf(&o.db, qdx_pt_GroupStopIndex(&g[0])), u"Alpha");
+    EXPECT_EQ(NameOf(&o.db, qdx_pt_GroupStopIndex(&g[0])), u"Alpha公交站");
     EXPECT_EQ(qdx_pt_GroupMemberCount(&g[0]), 2);
     EXPECT_EQ(qdx_pt_GroupKind(&g[0]), PT_KIND_BUS);
-    EXPECT_EQ(NameOf(&o.db, qdx_pt_GroupStopIndex(&g[1])), u"Gare Test");
+    EXPECT_EQ(NameOf(&o.db, qdx_pt_GroupStopIndex(&g[1])), u"Gare Test地铁站");
     EXPECT_EQ(qdx_pt_GroupKind(&g[1]), PT_KIND_RAIL);
     // Kind 2 only: the station.
     ASSERT_EQ(qdx_pt_FindStopsNear(&o.db, Deg(7.4345), Deg(43.7400), 1000, g, 4, PT_KIND_RAIL), 1);
-    EXPECT_EQ(NameOf(&o.db, qdx_pt_GroupStopIndex(&g[0])), u"Gare Test");
+    EXPECT_EQ(NameOf(&o.db, qdx_pt_GroupStopIndex(&g[0])), u"Gare Test地铁站");
     // 50 m reaches the stop area only.
     EXPECT_EQ(qdx_pt_FindStopsNear(&o.db, Deg(7.4345), Deg(43.7400), 50, g, 4, 0), 1);
 }
