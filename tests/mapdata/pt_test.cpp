@@ -50,7 +50,8 @@ std::u16string NameOf(TransitPointDb* db, int32_t stop)
     return std::u16string((const char16_t*)name);
 }
 
-// The fixture's stop area (two platforms) and its railway station, from the compiled map.
+// The fixture's stop area (two platforms) and its railway station, from the compiled map, each
+// stored with the word of its kind.
 TEST(PtStops, FixtureStopsNearAPointByKind)
 {
     OpenDb o(Fixture().folder.empty() ? "" : (fs::current_path() / Fixture().folder / "PT_DATA").string());
@@ -60,14 +61,14 @@ TEST(PtStops, FixtureStopsNearAPointByKind)
     TransitStopGroup g[4];
     int32_t n = qdx_pt_FindStopsNear(&o.db, Deg(7.4345), Deg(43.7400), 1000, g, 4, 0);
     ASSERT_EQ(n, 2);
-    EXPECT_EQ(NameOf(&o.db, qdx_pt_GroupStopIndex(&g[0])), u"Alpha");
+    EXPECT_EQ(NameOf(&o.db, qdx_pt_GroupStopIndex(&g[0])), u"Alpha公交站");
     EXPECT_EQ(qdx_pt_GroupMemberCount(&g[0]), 2);
     EXPECT_EQ(qdx_pt_GroupKind(&g[0]), PT_KIND_BUS);
-    EXPECT_EQ(NameOf(&o.db, qdx_pt_GroupStopIndex(&g[1])), u"Gare Test");
+    EXPECT_EQ(NameOf(&o.db, qdx_pt_GroupStopIndex(&g[1])), u"Gare Test地铁站");
     EXPECT_EQ(qdx_pt_GroupKind(&g[1]), PT_KIND_RAIL);
     // Kind 2 only: the station.
     ASSERT_EQ(qdx_pt_FindStopsNear(&o.db, Deg(7.4345), Deg(43.7400), 1000, g, 4, PT_KIND_RAIL), 1);
-    EXPECT_EQ(NameOf(&o.db, qdx_pt_GroupStopIndex(&g[0])), u"Gare Test");
+    EXPECT_EQ(NameOf(&o.db, qdx_pt_GroupStopIndex(&g[0])), u"Gare Test地铁站");
     // 50 m reaches the stop area only.
     EXPECT_EQ(qdx_pt_FindStopsNear(&o.db, Deg(7.4345), Deg(43.7400), 50, g, 4, 0), 1);
 }
@@ -220,4 +221,37 @@ TEST(PtStops, StopFieldsReadAloneMatchTheRecord)
     qdx_pt_Close(&o.db);
     EXPECT_TRUE(qdx_pt_IsClosed(&o.db));
     EXPECT_EQ(qdx_pt_ReadStopKind(&o.db, 0, &kind), PT_ERR_NOT_OPEN);
+}
+
+// The stored name carries the word of its stop's kind, which the stop lists go by; a long
+// base name is cut so that the word still fits the name field with its terminator.
+TEST(TransitStopNames, KindWordAddedOnceAndKeptInTheField)
+{
+    const std::u16string longBase = u"Boulevard Princesse Charlotte Nord";  // 34 characters
+    struct Case {
+        int16_t kind;
+        bool lightRail;
+        std::u16string name, stored;
+    } cases[] = {
+        {PT_KIND_BUS, false, u"Place d'Armes", u"Place d'Armes公交站"},
+        {PT_KIND_RAIL, false, u"Monaco", u"Monaco地铁站"},
+        {PT_KIND_RAIL, true, u"Nice Gare", u"Nice Gare轻轨站"},
+        {PT_KIND_BUS, false, u"东直门公交站", u"东直门公交站"},
+        {PT_KIND_BUS, false, u"东四十条公交场", u"东四十条公交场"},
+        {PT_KIND_RAIL, false, u"西站轻轨站", u"西站轻轨站"},
+        {PT_KIND_RAIL, true, u"东直门地铁站", u"东直门地铁站"},
+        // A bus word on a rail stop is no rail word.
+        {PT_KIND_RAIL, false, u"北京公交站", u"北京公交站地铁站"},
+        {PT_KIND_BUS, false, longBase, longBase.substr(0, 18) + u"公交站"},
+        {PT_KIND_RAIL, true, longBase, longBase.substr(0, 18) + u"轻轨站"},
+        // A cut never splits a surrogate pair: the pair before the cut goes whole.
+        {PT_KIND_BUS, false, std::u16string(17, u'a') + u"\U00020000" + u"bb", std::u16string(17, u'a') + u"公交站"},
+        {PT_KIND_EMPTY, false, u"", u""},
+    };
+    for (const Case& c : cases) {
+        MapcStop s{c.kind, MapcPoint{0, 0}, c.name, {}, c.lightRail};
+        std::u16string stored = qdx_mapc_TransitStopName(s);
+        EXPECT_EQ(stored, c.stored) << c.kind << " " << c.name.size();
+        EXPECT_LE(stored.size() * 2 + 2, PT_NAME_BYTES);
+    }
 }

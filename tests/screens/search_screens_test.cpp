@@ -1212,6 +1212,28 @@ TEST(SearchSessionTables, TransitStopNamesByTheirEndings)
     EXPECT_EQ(qdx_scr_IsRailStationName(w(u"地铁站口")), 0);
 }
 
+// A stop of a map compiled from plain OpenStreetMap names is listed under its own kind by
+// the stop search, also when its long name had to be cut.
+TEST(SearchSessionTables, CompiledStopNamesPassTheStopFilters)
+{
+    struct Case {
+        int16_t kind;
+        bool lightRail;
+        const char16_t* name;
+    } cases[] = {
+        {1, false, u"Place d'Armes"},
+        {1, false, u"Boulevard Princesse Charlotte Nord"},
+        {2, false, u"Gare de Monaco"},
+        {2, true, u"Cap d'Ail Tram Station Longue"},
+    };
+    for (const Case& c : cases) {
+        MapcStop s{c.kind, {0, 0}, c.name, {}, c.lightRail};
+        std::u16string stored = qdx_mapc_TransitStopName(s);
+        EXPECT_EQ(qdx_scr_IsBusStopName(w(stored.c_str())), c.kind == 1 ? 1 : 0) << (int)stored.size();
+        EXPECT_EQ(qdx_scr_IsRailStationName(w(stored.c_str())), c.kind == 2 ? 1 : 0) << (int)stored.size();
+    }
+}
+
 // The hide key says what it does: hide while the panel is shown, bring the keyboard back
 // while it is hidden, in every panel type.
 TEST(SearchPanelFaces, HideKeyNamesTheKeyboardWhileThePanelIsHidden)

@@ -66,6 +66,7 @@ struct MapcStop {
     MapcPoint p;
     std::u16string name;
     std::vector<MapcPoint> members;
+    bool lightRail = false;  // a rail stop served by light rail, named as such
 };
 
 struct MapcModel {
@@ -152,6 +153,11 @@ struct MapcTransitSet {
     std::vector<MapcStop> stops;
 };
 int qdx_mapc_EncodeTransitSets(const std::vector<MapcTransitSet>& sets, MapcTransitFiles* out);
+// The name a stop is stored under: the program lists a stop as a bus stop or a rail station
+// only when its name ends with the word of its kind, so the plain map name gets "公交站",
+// "地铁站" or "轻轨站" unless it already ends with a word of that kind. The base name is cut
+// so that name and word fit the stored name field with its terminator.
+std::u16string qdx_mapc_TransitStopName(const MapcStop& stop);
 
 // The whole run: extract in, map folder out. The folder gets "NAVIMAP.TLF" and its
 // companions and "PT_DATA/ptdata.tlf"; nothing in it changes unless everything was written.

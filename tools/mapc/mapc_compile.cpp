@@ -72,6 +72,7 @@ std::vector<MapcTransitSet> TransitSetsByCity(const MapcModel& model, const ScDa
                 break;
             }
         byCity[code].push_back(stop);
+        byCity[code].back().name = qdx_mapc_TransitStopName(stop);
     }
     // The province's set comes last: a point's city is looked up by its own district code
     // or the code above it, and the first set that matches wins.

@@ -176,7 +176,14 @@ struct TransitNode {
     MapcPoint p;
     int16_t kind;
     std::u16string name;
+    bool lightRail;
 };
+
+// A rail stop of a light rail line rather than a subway or train.
+bool IsLightRailStop(const osmium::TagList& t)
+{
+    return TagIs(t, "station", "light_rail") || TagIs(t, "light_rail", "yes");
+}
 
 int16_t TransitKind(const osmium::TagList& t)
 {
@@ -244,7 +251,7 @@ struct GeometryPass : osmium::handler::Handler {
         else if (TagIs(t, "barrier", "toll_booth") || TagIs(t, "highway", "toll_gantry")) nodeKind[n.id()] = MDB_NODE_KIND_TOLL;
         const char* name = t.get_value_by_key("name");
         int16_t tk = TransitKind(t);
-        if (tk) transit[n.id()] = TransitNode{p, tk, qdx_mapc_Utf8ToUtf16(name ? name : "")};
+        if (tk) transit[n.id()] = TransitNode{p, tk, qdx_mapc_Utf8ToUtf16(name ? name : ""), tk == 2 && IsLightRailStop(t)};
         if (!name || !*name) return;
         uint32_t code = 0;
         uint8_t maxLevel = 1;
@@ -397,6 +404,7 @@ void BuildStops(const std::vector<std::pair<std::u16string, std::vector<int64_t>
             used.insert(id);
             if (!havePos) s.p = it->second.p, havePos = true;
             if (IsRailKind(it->second.kind)) s.kind = 2;
+            if (it->second.lightRail) s.lightRail = true;
             if (s.members.size() < 16) s.members.push_back(it->second.p);
             if (s.name.empty()) s.name = it->second.name;
         }
@@ -413,7 +421,7 @@ void BuildStops(const std::vector<std::pair<std::u16string, std::vector<int64_t>
         if (!used.count(kv.first)) lone[kv.first] = &kv.second;
     for (const auto& kv : lone) {
         const TransitNode& n = *kv.second;
-        model->stops.push_back(MapcStop{n.kind, n.p, n.name, {n.p}});
+        model->stops.push_back(MapcStop{n.kind, n.p, n.name, {n.p}, n.lightRail});
     }
 }
 

@@ -6,6 +6,7 @@
 // the stop table never reports it as a stop of its own; only the group reader follows it.
 #include <algorithm>
 #include <cstring>
+#include <string_view>
 
 #include "base/qdx_bytes.h"
 #include "mapdata/pt_format.h"
@@ -88,6 +89,37 @@ std::vector<uint8_t> EncodeSet(const std::vector<MapcStop>& setStops)
 }
 
 }  // namespace
+
+std::u16string qdx_mapc_TransitStopName(const MapcStop& stop)
+{
+    // The words the stop lists take as a bus stop or as a rail station.
+    static const char16_t* const kBusWords[] = {u"公交站",     u"公交客运站", u"公交中心站", u"公交基地", u"公交接驳站",
+                                                u"公交枢纽站", u"公交调度站", u"公交首末站", u"公交场站", u"公交场"};
+    static const char16_t* const kRailWords[] = {u"地铁站", u"轻轨站"};
+    const std::u16string& name = stop.name;
+    auto endsWith = [&name](const char16_t* w) {
+        std::u16string_view t(w);
+        return name.size() >= t.size() && std::u16string_view(name).substr(name.size() - t.size()) == t;
+    };
+    const char16_t* word = nullptr;
+    if (stop.kind == PT_KIND_BUS) {
+        for (const char16_t* w : kBusWords)
+            if (endsWith(w)) return name;
+        word = u"公交站";
+    } else if (stop.kind == PT_KIND_RAIL) {
+        for (const char16_t* w : kRailWords)
+            if (endsWith(w)) return name;
+        word = stop.lightRail ? u"轻轨站" : u"地铁站";
+    } else {
+        return name;
+    }
+    const size_t fit = PT_NAME_BYTES / 2 - 1;  // characters before the terminator
+    const size_t wordLen = std::u16string_view(word).size();
+    size_t keep = std::min(name.size(), fit - wordLen);
+    // Never keep half of a surrogate pair.
+    if (keep > 0 && keep < name.size() && name[keep - 1] >= 0xD800 && name[keep - 1] <= 0xDBFF) --keep;
+    return name.substr(0, keep) + word;
+}
 
 int qdx_mapc_EncodeTransitSets(const std::vector<MapcTransitSet>& sets, MapcTransitFiles* out)
 {
