@@ -112,7 +112,7 @@ struct ParamEnvironment {
     int32_t voiceOutputMode;             // not 0: the saved volume is applied on load
     bool stateWordDisabled;              // the configuration turns the route state word off
     bool displayOptionOff;               // the configuration value for the display flag is -1
-    bool taggedEdition;                  // warning-point announcements default off
+    bool taggedEdition;                  // warning-point announcements offered and on by default
     uint32_t (*getWaveVolume)(void* user);
     void (*setWaveVolume)(void* user, uint32_t volume);
     void* soundUser;

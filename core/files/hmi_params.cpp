@@ -405,7 +405,7 @@ void qdx_hmi_ApplyParamDefaults(ParamFiles* pf)
         r->mapColorSet = 1;
         r->askRouteMode = 1;
         r->dialect = 0;
-        r->warningPointAnnounce = env.taggedEdition ? 0 : 1;
+        r->warningPointAnnounce = env.taggedEdition ? 1 : 0;
         r->junctionViewOn = 1;
         r->autoZoom = 0;
         r->autoZoomEvents = 1;

@@ -103,6 +103,19 @@ TEST_F(Settings, StartPositionComesFromConfigurationThenMapThenFallback)
     }
 }
 
+// Warning-point announcements are offered (on the sound page) only for tagged map data, and
+// only there do they start switched on: untagged data must not announce what its driver has
+// no switch to silence.
+TEST_F(Settings, WarningPointDefaultFollowsTheEdition)
+{
+    for (bool tagged : {false, true}) {
+        pf.env.taggedEdition = tagged;
+        rec->warningPointAnnounce = 7;
+        qdx_hmi_ApplyParamDefaults(&pf);
+        EXPECT_EQ(rec->warningPointAnnounce, tagged ? 1 : 0) << "tagged " << tagged;
+    }
+}
+
 TEST_F(Settings, RoundTripIsByteIdentical)
 {
     ASSERT_EQ(qdx_hmi_LoadNaviParams(&pf), 0);
