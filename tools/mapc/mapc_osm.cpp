@@ -423,6 +423,11 @@ void BuildStops(const std::vector<std::pair<std::u16string, std::vector<int64_t>
         const TransitNode& n = *kv.second;
         model->stops.push_back(MapcStop{n.kind, n.p, n.name, {n.p}, n.lightRail});
     }
+    // A stop without a name cannot be found by name and would list as the bare word of its kind.
+    size_t before = model->stops.size();
+    std::erase_if(model->stops, [](const MapcStop& s) { return s.name.empty(); });
+    if (size_t unnamed = before - model->stops.size())
+        model->warnings.push_back(std::to_string(unnamed) + " transit stops without a name; left out");
 }
 
 }  // namespace
