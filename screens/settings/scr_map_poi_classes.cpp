@@ -82,6 +82,9 @@ int16_t layout()
     qdx_scr_PlaceFamily(SELECT_ALL, g.selectAllButtonX, g.selectAllButtonY, PIC_SELECT_ALL);
     qdx_scr_PlaceFamily(OK, g.okButtonX, g.okButtonY, 602);
     qdx_scr_PlaceFamily(BACK, g.cancelButtonX, g.cancelButtonY, 606);
+    // The list's buttons follow the page's own four: relaid out at the list's earlier first
+    // button (0 after its set-up), they would take the places of select-all, OK and back.
+    s.list.firstButton = LIST_FIRST;
     qdx_hmi_ListRelayout(&s.list, g.listX, g.listY, g.listWidth, g.listHeight, 0);
     qdx_hmi_ListSetOffsets(&s.list, g.rowTextIndent, 0, 0);
     int16_t next = (int16_t)qdx_hmi_ListLayout(&s.list, LIST_FIRST);

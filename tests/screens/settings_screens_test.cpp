@@ -125,6 +125,25 @@ TEST_F(ScreenRun, EveryPageOfTheMenuOpensAndReturnsToTheMenuPageItCameFrom)
     }
 }
 
+// The classes page's select-all, OK and back are its own buttons at every visit, not
+// covered by the list's page buttons and rows: select-all acts, OK stores and leaves, and
+// back works on the next visit.
+TEST_F(ScreenRun, TheMapPoiClassesPageKeepsItsOwnButtons)
+{
+    // Select-all offers "all" while a row is unticked: two presses end with none ticked then.
+    int wantMode = 0;
+    RunResult r = run(toSettingsMenu() + std::vector<Step>{
+        {"tap 7", SCREEN_SETTINGS_MENU},
+        {"tap 9", SCREEN_MAP_POI_CLASSES, [&] { wantMode = qdx_scr_State()->settings.poiClasses.selectAll ? 2 : 3; }},
+        {"tap 1", SCREEN_MAP_POI_CLASSES},
+        {"tap 1", SCREEN_MAP_POI_CLASSES},
+        {"tap 2", SCREEN_SETTINGS_MENU, [&] { EXPECT_EQ(qdx_hmi_Context()->displayOptions->poiClassMode, wantMode); }},
+        {"tap 9", SCREEN_MAP_POI_CLASSES},
+        {"tap 3", SCREEN_SETTINGS_MENU},
+    });
+    EXPECT_RUN_OK(r);
+}
+
 // The demonstration table (the sound, skin and dialect pages have theirs with the cases of
 // those pages).
 TEST_F(ScreenRun, EverySettingsPageStoresItsFieldOnOkAndNothingOnBack)
