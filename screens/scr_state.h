@@ -73,6 +73,7 @@ struct MainMapState {
     bool repeatedOnce;
     bool vehicleCentred;      // searches from here start at the vehicle
     bool panelShown, splitShown;  // what the last frame showed
+    int32_t satelliteCountShown;  // beside the GPS button in the last frame, -1 none
     uint16_t regionSpeech[80];    // "entering ..." of the last region change, spoken when the voice is free
 };
 

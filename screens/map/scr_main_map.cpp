@@ -321,6 +321,14 @@ int32_t draw(const ScreenEntry*)
     }
     m.panelShown = panel != 0;
     m.splitShown = split;
+    // The satellite count is written over the GPS button, which only a composed frame paints
+    // again: when the count changes, or goes with the fix, while the map stands still (the
+    // vehicle waiting, or stopped in a tunnel), the frame is composed so that neither a stale
+    // count nor digits over digits stay beside the button.
+    if (int32_t count = qdx_scr_SatelliteCountToDraw(1); count != m.satelliteCountShown) {
+        m.satelliteCountShown = count;
+        qdx_scr_RequestFullRedraw(1);
+    }
     // 5. The map.
     qdx_scr_DrawMapFrame(ctx->position->x, ctx->position->y, split ? 1 : 0, (int8_t)panel);
     // 6. The bar and the bottom strip.

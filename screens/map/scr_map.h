@@ -52,6 +52,8 @@ void qdx_scr_DrawFooterNotice(const uint16_t* text, int w, int h, int surface);
 void qdx_scr_DrawSatelliteCount(int16_t variant);
 // The satellite count the status bar shows for a count in use: 0..16, at least 3.
 int32_t qdx_scr_ShownSatelliteCount(int32_t inUse);
+// The count qdx_scr_DrawSatelliteCount(variant) draws now, -1 when it draws none.
+int32_t qdx_scr_SatelliteCountToDraw(int16_t variant);
 int32_t qdx_scr_GetSkinValueByIndex(int32_t index);
 // The vehicle picture of a view mode and heading: 1..72 in north-up, 1 in heading-up, 0
 // for the 3D picture (its own), -1 for none.

@@ -330,13 +330,19 @@ void qdx_scr_DrawMapBottomPicture()
     if (ctx && h > 0) qdx_scr_DrawPicture(391, 0, ctx->screenHeight - h, qdx_scr_Surface());
 }
 
+int32_t qdx_scr_SatelliteCountToDraw(int16_t variant)
+{
+    if (variant && qdx_scr_IsPortraitScreen()) return -1;
+    const NaviParamRecord* p = qdx_hmi_GetParamRecord();
+    if (!p || p->gpsState != 0) return -1;
+    return qdx_scr_ShownSatelliteCount(qdx_hmi_System()->fix.satellites);
+}
+
 void qdx_scr_DrawSatelliteCount(int16_t variant)
 {
-    if (variant && qdx_scr_IsPortraitScreen()) return;
-    const NaviParamRecord* p = qdx_hmi_GetParamRecord();
-    if (!p || p->gpsState != 0) return;
+    int32_t n = qdx_scr_SatelliteCountToDraw(variant);
+    if (n < 0) return;
     const SatelliteCountGeometry& g = qdx_lay_Store()->satelliteCount;
-    int32_t n = qdx_scr_ShownSatelliteCount(qdx_hmi_System()->fix.satellites);
     uint16_t text[8];
     text[0] = (uint16_t)(n >= 10 ? '0' + n / 10 : '0' + n);
     text[1] = (uint16_t)(n >= 10 ? '0' + n % 10 : 0);

@@ -15,6 +15,7 @@
 #include "core/files/hmi_records.h"
 #include "core/hmi_context.h"
 #include "core/hmi_controller.h"
+#include "core/hmi_system.h"
 #include "core/widgets/hmi_button.h"
 #include "core/widgets/hmi_textdraw.h"
 #include "core/widgets/hmi_widgets.h"
@@ -395,6 +396,48 @@ TEST_F(ScreenRun, AnUnchangedFrameRendersNothingAndARequestRendersOnce)
              EXPECT_FALSE(qdx_scr_ButtonNeedsRedraw(9, &before, 0, 1));  // hidden
              qdx_scr_RequestFullRedraw(1);
              EXPECT_TRUE(qdx_scr_ButtonNeedsRedraw(9, &before, 1, 0));
+         }},
+    };
+    RunResult r = run(steps);
+    EXPECT_RUN_OK(r);
+}
+
+// The satellite count is written over the GPS button, which only a composed frame paints
+// again: on a map that stands still a new count, or the fix lost, must compose the frame once,
+// else the old count stays beside the button (or the new digits land on the old ones).
+TEST_F(ScreenRun, ASatelliteCountThatChangesOrGoesComposesTheStillMapOnce)
+{
+    std::vector<Step> steps = {
+        {"tap 0", SCREEN_MAIN_MAP},
+        {"wait 100", SCREEN_MAIN_MAP,
+         [] {
+             NaviParamRecord* p = qdx_hmi_GetParamRecord();
+             GpsFix& fix = qdx_hmi_System()->fix;
+             p->gpsState = 0;
+             fix.satellites = 8;
+             qdx_hmi_RedrawCurrentScreen();
+             uint32_t before = qdx_scr_ComposedFrameCount();
+             struct Case {
+                 int16_t gpsState, satellites;
+                 bool composes;
+                 const char* what;
+             } cases[] = {
+                 {0, 8, false, "nothing changed"},
+                 {0, 7, true, "one satellite fewer"},
+                 {0, 1, true, "shown as 3"},
+                 {0, 2, false, "still shown as 3"},
+                 {1, 0, true, "the fix lost: no count"},
+                 {1, 9, false, "still no count"},
+                 {0, 9, true, "the fix back"},
+             };
+             for (const Case& c : cases) {
+                 p->gpsState = c.gpsState;
+                 fix.satellites = c.satellites;
+                 qdx_hmi_RedrawCurrentScreen();
+                 uint32_t now = qdx_scr_ComposedFrameCount();
+                 EXPECT_EQ(now - before, c.composes ? 1u : 0u) << c.what;
+                 before = now;
+             }
          }},
     };
     RunResult r = run(steps);
