@@ -29,7 +29,7 @@ namespace {
 
 enum : int16_t { EMPTY = 0, SELECT_ALL = 1, OK = 2, BACK = 3, LIST_FIRST = 4 };
 constexpr int32_t DEFAULT_CLASS = PARAM_POI_CLASS_DEFAULT, PARENT_OF_DEFAULT = 1201;
-constexpr int32_t PIC_SELECT_NONE = 556, PIC_SELECT_ALL = 560, PIC_TITLE = 1647;
+constexpr int32_t PIC_SELECT_ALL = 556, PIC_SELECT_NONE = 560, PIC_TITLE = 1647;
 
 MapPoiClassesState& page() { return qdx_scr_State()->settings.poiClasses; }
 ScreenState& state() { return page().screen; }

@@ -136,7 +136,11 @@ TEST_F(ScreenRun, TheMapPoiClassesPageKeepsItsOwnButtons)
         {"tap 7", SCREEN_SETTINGS_MENU},
         {"tap 9", SCREEN_MAP_POI_CLASSES, [&] { wantMode = qdx_scr_State()->settings.poiClasses.selectAll ? 2 : 3; }},
         {"tap 1", SCREEN_MAP_POI_CLASSES},
-        {"tap 1", SCREEN_MAP_POI_CLASSES},
+        {"tap 1", SCREEN_MAP_POI_CLASSES, [] {
+             // The toggle wears the picture of what it does: "tick all" (556) or "clear" (560).
+             const auto& s = qdx_scr_State()->settings.poiClasses;
+             EXPECT_EQ(qdx_hmi_ButtonStore()[1].picNormal, qdx_scr_Picture(s.selectAll ? 556 : 560));
+         }},
         {"tap 2", SCREEN_SETTINGS_MENU, [&] { EXPECT_EQ(qdx_hmi_Context()->displayOptions->poiClassMode, wantMode); }},
         {"tap 9", SCREEN_MAP_POI_CLASSES},
         {"tap 3", SCREEN_SETTINGS_MENU},
