@@ -47,6 +47,13 @@ inline constexpr uint32_t PT_MEMBER_Y = 8;             // s32
 // Name record: 44 bytes of UTF-16LE text per stop, NUL-filled.
 inline constexpr uint32_t PT_NAME_BYTES = 44;
 
+// The words a stop's name ends with, by which the stop lists tell a bus stop from a rail
+// station; the writer gives every stored name one of them.
+inline constexpr const char16_t* PT_BUS_NAME_WORDS[] = {u"公交站",     u"公交客运站", u"公交中心站", u"公交基地",
+                                                         u"公交接驳站", u"公交枢纽站", u"公交调度站", u"公交首末站",
+                                                         u"公交场站",   u"公交场"};
+inline constexpr const char16_t* PT_RAIL_NAME_WORDS[] = {u"地铁站", u"轻轨站"};
+
 inline constexpr int16_t PT_KIND_BUS = 1;
 inline constexpr int16_t PT_KIND_RAIL = 2;
 inline constexpr int16_t PT_KIND_EMPTY = -1;

@@ -119,7 +119,7 @@ struct MapHelpersState {
     uint32_t lastOffTrackTick;
     int16_t dragInProgress;
     bool drawnByDrag;
-    uint32_t maneuverChangeSeen;  // the next-event trail restarts on a new maneuver
+    uint32_t trailEventNode;  // the event the next-event trail belongs to; a new one restarts it
     int16_t trailCount;           // -1 empty
     int32_t trailX[100], trailY[100];
     // The road-name bar of the cursor screens: the point last named and its name.

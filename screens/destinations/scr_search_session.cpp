@@ -11,6 +11,7 @@
 #include "core/files/hmi_params.h"
 #include "core/hmi_context.h"
 #include "core/widgets/hmi_string.h"
+#include "mapdata/pt_format.h"
 #include "screens/destinations/scr_search.h"
 #include "screens/scr_state.h"
 
@@ -423,16 +424,16 @@ int qdx_scr_TransitDataAvailable()
 
 int qdx_scr_IsBusStopName(const uint16_t* name)
 {
-    static const char16_t* const kTails[] = {u"公交站",   u"公交客运站", u"公交中心站", u"公交基地",  u"公交接驳站",
-                                             u"公交枢纽站", u"公交调度站", u"公交首末站", u"公交场站", u"公交场"};
-    for (const char16_t* t : kTails)
+    for (const char16_t* t : PT_BUS_NAME_WORDS)
         if (endsWith(name, t)) return 1;
     return 0;
 }
 
 int qdx_scr_IsRailStationName(const uint16_t* name)
 {
-    return endsWith(name, u"地铁站") || endsWith(name, u"轻轨站") ? 1 : 0;
+    for (const char16_t* t : PT_RAIL_NAME_WORDS)
+        if (endsWith(name, t)) return 1;
+    return 0;
 }
 
 int32_t qdx_scr_TransitStopSearchFill(int32_t kind, const uint16_t* text, int32_t rows, int32_t cityCode)

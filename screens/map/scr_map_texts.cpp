@@ -382,8 +382,8 @@ void qdx_scr_DrawNextEventOnMap(const void* secondRect)
     if (!ctx || !ctx->position) return;
     const GuidanceEvent& e = out->event;
     // A new event starts a new trail.
-    if (h.maneuverChangeSeen != (uint32_t)e.node) {
-        h.maneuverChangeSeen = (uint32_t)e.node;
+    if (h.trailEventNode != (uint32_t)e.node) {
+        h.trailEventNode = (uint32_t)e.node;
         h.trailCount = -1;
     }
     if (h.trailCount < 0) h.trailCount = 0;

@@ -92,10 +92,6 @@ std::vector<uint8_t> EncodeSet(const std::vector<MapcStop>& setStops)
 
 std::u16string qdx_mapc_TransitStopName(const MapcStop& stop)
 {
-    // The words the stop lists take as a bus stop or as a rail station.
-    static const char16_t* const kBusWords[] = {u"公交站",     u"公交客运站", u"公交中心站", u"公交基地", u"公交接驳站",
-                                                u"公交枢纽站", u"公交调度站", u"公交首末站", u"公交场站", u"公交场"};
-    static const char16_t* const kRailWords[] = {u"地铁站", u"轻轨站"};
     const std::u16string& name = stop.name;
     auto endsWith = [&name](const char16_t* w) {
         std::u16string_view t(w);
@@ -103,11 +99,11 @@ std::u16string qdx_mapc_TransitStopName(const MapcStop& stop)
     };
     const char16_t* word = nullptr;
     if (stop.kind == PT_KIND_BUS) {
-        for (const char16_t* w : kBusWords)
+        for (const char16_t* w : PT_BUS_NAME_WORDS)
             if (endsWith(w)) return name;
         word = u"公交站";
     } else if (stop.kind == PT_KIND_RAIL) {
-        for (const char16_t* w : kRailWords)
+        for (const char16_t* w : PT_RAIL_NAME_WORDS)
             if (endsWith(w)) return name;
         word = stop.lightRail ? u"轻轨站" : u"地铁站";
     } else {
