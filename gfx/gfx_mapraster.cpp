@@ -1341,9 +1341,9 @@ void qdx_gfx_DrawBandSpan(MapRasterState* s, const RasterView* f, int x, int y, 
 void qdx_gfx_DrawMapPolyline(MapRasterState* s, int surfaceId, const GfxPoint* points, int count, int oneWay)
 {
     if (!s || !points || count < 2) return;
-    uint16_t* pixels = qdx_gfx_GetSurfaceBuffer(surfaceId);
-    const RasterView* view = qdx_gfx_SurfaceRecord(surfaceId);
-    if (!pixels || !view) {
+    // Off-screen surfaces (1..4) only: their pixels are written here directly.
+    const RasterView* view = surfaceId >= 1 && surfaceId <= 4 ? qdx_gfx_SurfaceRecord(surfaceId) : nullptr;
+    if (!view || !view->pixels) {
         qdx_gfx_DrawPolylinePoints(points, count, surfaceId);
         return;
     }
