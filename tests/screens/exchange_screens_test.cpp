@@ -215,6 +215,49 @@ TEST_F(ExchangeRun, ThreeExportedRoutesAreImportedOnAUnitWithOneOfTheNamesByOver
     EXPECT_RUN_OK(r);
 }
 
+// One pixel of the screens' drawing surface, as the last frame left it.
+uint16_t pixel(int x, int y)
+{
+    const HmiWidgetPort* port = qdx_hmi_Widgets()->port;
+    int w = 0, h = 0, stride = 0;
+    uint16_t* px = port && port->surfacePixels ? port->surfacePixels(qdx_scr_Surface(), &w, &h, &stride) : nullptr;
+    if (!px || x < 0 || y < 0 || x >= w || y >= h) return 0;
+    return px[(size_t)y * (size_t)stride + (size_t)x];  // the stride counts pixels
+}
+
+// An answered conflict whose import then ends with a notice: the notice stands over the
+// import list, not over what is left of the popup (which reaches below the notice's box).
+TEST_F(ExchangeRun, TheNoticeAfterAnAnsweredConflictIsDrawnOverTheImportList)
+{
+    static uint16_t listPixel = 0;
+    constexpr int BELOW_BOX_X = 300, BELOW_BOX_Y = 380;  // in the popup, under the notice's box
+    std::vector<Step> steps = toRouteList([] {
+        SavedRoute noEnd = route(u"X", 1);
+        for (uint16_t& c : noEnd.name) c = u'Z';
+        setRoutes({route(u"A", 10), noEnd});
+        std::memset(routes()->exportTicks, 1, 2);
+        ASSERT_EQ(qdx_hmi_SaveRouteList(qdx_hmi_ParamFilesOfRun()), 1);
+        setRoutes({route(u"A", 30)});
+    });
+    steps = steps + std::vector<Step>{
+        {"tap 5", SCREEN_ROUTE_IMPORT},
+        {"tap 4", SCREEN_ROUTE_IMPORT, [] { listPixel = pixel(BELOW_BOX_X, BELOW_BOX_Y); }},
+        {"tap 0", SCREEN_IMPORT_CONFLICT,
+         [] { EXPECT_NE(pixel(BELOW_BOX_X, BELOW_BOX_Y), listPixel) << "the popup covers the point"; }},
+        // Overwrite: the damaged record is left out and told.
+        {"tap 2", SCREEN_MESSAGE_BOX,
+         [] {
+             EXPECT_EQ(dialogText(), tableText(texts()->importCheck[0]));
+             EXPECT_EQ(routes()->routes[0].start.x, 10);
+             EXPECT_EQ(pixel(BELOW_BOX_X, BELOW_BOX_Y), listPixel);
+         }},
+        {"snapshot route-import-notice"},
+        {"key ENTER", SCREEN_ROUTE_LIST_ID},
+    };
+    RunResult r = run(steps);
+    EXPECT_RUN_OK(r);
+}
+
 // Hostile route files: a count of a million, a data offset past the end, records whose
 // names have no terminator or whose counts stand for points they do not hold.
 TEST_F(ExchangeRun, HostileRouteFilesAreCutOrRefusedAndDamagedRecordsAreLeftOut)
