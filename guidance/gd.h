@@ -271,6 +271,12 @@ struct GuidanceState {
     ItineraryCursor itinerary;   // the route screens' cursor
     GdLink scratch[4];           // links read by one junction analysis
     GuidanceHostView host;       // kept across resets
+    // The destination maneuver just reached, for its arrival sentence: arrival clears the
+    // window, so the prompt scheduler, which asks after the update, would find nothing to
+    // speak (see qdx_gd_SchedulePrompts). Valid while `reinits` still equals arrivalReinits.
+    Maneuver arrival;
+    bool arrivalPending;
+    uint32_t arrivalReinits;
 };
 
 // ---- a road or place name cut for the guidance panel ----
