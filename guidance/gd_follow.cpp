@@ -537,6 +537,9 @@ int32_t Arrive(GuidanceState* gd, NaviContext* ctx, PlannedRoute* route)
             RequestRedraw(gd, false);
         }
         if (m.subType == 0 && m.distance < qdx_gd_ArrivalMetres(ctx)) {
+            gd->arrival = m;
+            gd->arrivalPending = true;
+            gd->arrivalReinits = gd->reinits;
             ClearOutput(&out);
             ClearLists(&gd->junctions);
             gd->windowCount = 0;

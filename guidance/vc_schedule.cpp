@@ -183,6 +183,18 @@ int32_t qdx_gd_SchedulePrompts(NaviContext* ctx, VoiceItem* items, int32_t capac
     // km/h; while the demonstration drives, its step distance x 3.6, as the simulation sets it.
     int32_t speed = DemoRunning(ctx) ? pos->speed : pos->speed / 1000;
     if (DemoRunning(ctx) && speed >= 360) return 0;
+    // The destination was reached by the update before this call, which cleared the window:
+    // its sentence is due now. Within the window it is spoken only from 5 m above the arrival
+    // distance down to it, a stretch a car at a fix a second mostly drives past unheard.
+    GuidanceState* gd = ctx->guidance;
+    if (gd->arrivalPending) {
+        gd->arrivalPending = false;
+        const Maneuver m = gd->arrival;
+        if (gd->arrivalReinits != gd->reinits || p->mark == 174) return 0;
+        int32_t n = qdx_gd_ComposeManeuverPrompt(ctx, &m, 0, 0, items, capacity);
+        if (n > 0) p->mark = 174;
+        return n;
+    }
     int32_t textMode = qdx_vc_UsesTtsVoice() == 1 ? 1 : 0;
     p->slotIndex = 0;
 

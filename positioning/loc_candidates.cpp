@@ -117,6 +117,19 @@ bool pointNamesLink(const RoutePoint& rp, const LinkGeometry& g)
     return rp.tile == qdx_mdb_TileAtLevel(level, g.tile, nullptr);
 }
 
+// Whether a link driven in direction (1 in point order, 0 against it) is driven the way route
+// point rp drives it. A car that turned round on a two-way route road drives away from the
+// destination: it has left the route, and a new route is planned; taken by the link alone it
+// would stay on the route and the guidance would stand still. A level-1 point says the way of
+// the link under the car; an upper-level point that of its own link, which need not run the
+// same way, so those count either way.
+bool drivesPointsWay(const RoutePoint& rp, int32_t direction)
+{
+    int32_t level = qdx_rp_PointLevel(&rp);
+    if (level != 1 && level != 0) return true;
+    return (direction == 1) != qdx_rp_PointReversed(&rp);
+}
+
 }  // namespace
 
 MatchCandidate qdx_loc_MakeCandidate(int32_t piece, int32_t diff, const LinkProjection& lp, int32_t dir, int16_t routeCode)
@@ -317,7 +330,7 @@ int32_t qdx_loc_LinkOnRoute(const MatchState* m, const LinkGeometry& g, int32_t 
         int32_t n = qdx_rp_LegPointCount(&leg);
         if (!leg.points) continue;
         for (int32_t i = 0; i < n; i++)
-            if (pointNamesLink(leg.points[i], g)) return 2;
+            if (pointNamesLink(leg.points[i], g) && drivesPointsWay(leg.points[i], direction)) return 2;
     }
     return -1;
 }

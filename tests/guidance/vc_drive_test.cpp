@@ -5,6 +5,7 @@
 // not silent), and the speed cameras are announced ahead and chimed after passing.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -107,3 +108,23 @@ TEST(VoiceDrive, PromptsFallInTheirBandsAndSpeakInEachVoice)
         EXPECT_EQ(chimes, 2) << "and chimed after passing";
     }
 }
+
+// The arrival sentence is due from 5 m above the arrival distance down to it, and arrival
+// clears the window at the arrival distance: steps longer than those 5 m (a car at a fix a
+// second and more than 18 km/h) must still hear it, once, as the drive's last prompt.
+TEST(VoiceDrive, TheArrivalIsSpokenOnceWhateverTheStep)
+{
+    for (int step : {10, 20, 30}) {
+        SCOPED_TRACE(step);
+        std::string out = std::filesystem::absolute("drive_step_" + std::to_string(step)).string();
+        std::vector<Line> lines = RunDrive(out, "--step " + std::to_string(step));
+        ASSERT_FALSE(lines.empty());
+        int arrivals = 0;
+        for (const Line& l : lines)
+            for (int id : l.ids) arrivals += id == 174;
+        EXPECT_EQ(arrivals, 1);
+        const std::vector<int>& last = lines.back().ids;
+        EXPECT_NE(std::find(last.begin(), last.end(), 174), last.end()) << lines.back().rest;
+    }
+}
+

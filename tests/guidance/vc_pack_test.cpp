@@ -94,6 +94,30 @@ TEST(VoicePack, BuiltPackLoadsEachVoiceAndSpeaksItsClipsAsOneImage)
     EXPECT_EQ(r.played.size(), 3u) << "after a failed load the table is empty";
 }
 
+// The prompts the program speaks by id without a sentence around them: an id the pack has no
+// record for would be silence where the driver is told the route was planned again, that
+// guidance starts or that the vehicle has left the route or track.
+TEST(VoicePack, EveryPromptTheProgramSpeaksByItselfHasSpeech)
+{
+    Rig r(BuiltFolder());
+    qdx_plat_ClockUseDriven(1000);  // each prompt is let finish before the next
+    const int32_t ids[] = {2, 165, 166, 174, 178, 180, 181, 184};
+    for (int32_t voice : {VPK_VOICE_MANDARIN, VPK_VOICE_CANTONESE, VPK_VOICE_ENGLISH}) {
+        ASSERT_EQ(qdx_vc_LoadVoicePack(&r.ctx, voice), 1);
+        for (int32_t id : ids) {
+            SCOPED_TRACE(testing::Message() << "voice " << voice << ", prompt " << id);
+            const VoiceValue v = qdx_vc_GetPromptText(id);
+            r.played.clear();
+            qdx_vc_SpeakPrompt(1, &v);
+            ASSERT_EQ(r.played.size(), 1u);
+            EXPECT_GT(DataBytes(r.played[0].image), 8000) << "a quarter of a second of speech at least";
+            EXPECT_GT(Level(r.played[0].image), 500) << "speech, not silence";
+            qdx_plat_ClockAdvance(60000);
+        }
+    }
+    qdx_plat_ClockUseReal();
+}
+
 TEST(VoiceSpeech, TextsAndClipsJoinInOneImageAndTheEngineOpensAgain)
 {
     Rig r(BuiltFolder());

@@ -375,6 +375,62 @@ TEST_F(FrameTest, QueuedCoresTakeEachRoadsOwnPen)
 // reach. Short roads, lines and small squares from points around the surface's four edges,
 // inside and ever further out, running off along each map axis, each drawn the drawer's way
 // (which may pass over it) and with no test at all: the pictures agree.
+// The road walk keeps what a road's kind and class decide for the whole walk: a source that
+// hands over every road still gets only the kinds shown and the classes the scale and the
+// view's level keep drawn, each road by its own kind and class.
+TEST_F(FrameTest, RoadWalkDrawsOnlyTheKindsAndClassesShown)
+{
+    ViewportRecord rec = qdx_md_MakeViewportRecord(0, 0, 2 * kW - 1, 2 * kH - 1, kW, kH);
+    std::vector<int32_t> noLevels(32, 0), level8(32, 8);
+    struct Case {
+        const char* what;
+        uint8_t hiddenFlags;
+        int32_t hiddenKind;
+        const std::vector<int32_t>* thresholds;
+        int32_t scale;
+        bool street, primary;
+    };
+    const Case cases[] = {
+        {"all shown", 0, 0, &noLevels, 5000, true, true},
+        {"roads hidden", 4, 0, &noLevels, 5000, false, false},
+        {"kind 8 hidden", 0, 8, &noLevels, 5000, true, false},
+        {"kind 5 hidden", 0, 5, &noLevels, 5000, false, true},
+        {"level threshold", 0, 0, &level8, 5000, false, true},
+        {"streets dropped above 1:10,000", 0, 0, &noLevels, 20000, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        options.hiddenKindFlags = c.hiddenFlags;
+        mv->env.hiddenKinds = &c.hiddenKind;
+        mv->env.hiddenKindCount = c.hiddenKind ? 1 : 0;
+        mv->env.roadLevelThresholds = c.thresholds->data();
+        mv->env.roadLevelCount = 32;
+        ViewTransform v;
+        qdx_md_SetupViewFromDisplay(1, kMonacoX, kMonacoY, &rec, c.scale, 0, &options, 1, &v);
+        const int32_t ux = v.unitsPerPixelX, uy = v.unitsPerPixelY;
+        FixtureMap m;
+        // A street (kind 5) left of the centre and a primary (kind 8) right of it, both twice.
+        for (int k = 0; k < 2; k++) {
+            m.Add(2, 5, 157, {kMonacoX - 100 * ux, kMonacoY - 200 * uy, kMonacoX - 100 * ux, kMonacoY + 200 * uy});
+            m.Add(2, 8, 160, {kMonacoX + 100 * ux, kMonacoY - 200 * uy, kMonacoX + 100 * ux, kMonacoY + 200 * uy});
+        }
+        m.Seal();
+        mv->env.source = m.Source();
+        qdx_gfx_FillSurface(255, 255, 255, 1);
+        const std::vector<uint16_t> blank = Snapshot(1);
+        ASSERT_EQ(qdx_md_DrawRoadLayer(&v, 1, 0), 0);
+        const std::vector<uint16_t> got = Snapshot(1);
+        const RasterView* rv = qdx_gfx_SurfaceRecord(1);
+        auto drawnAt = [&](int x) { return got[(size_t)kH * rv->width + x] != blank[(size_t)kH * rv->width + x]; };
+        EXPECT_EQ(drawnAt(kW - 100), c.street);
+        EXPECT_EQ(drawnAt(kW + 100), c.primary);
+    }
+    mv->env.hiddenKinds = nullptr;
+    mv->env.hiddenKindCount = 0;
+    mv->env.roadLevelThresholds = nullptr;
+    options.hiddenKindFlags = 0;
+}
+
 TEST_F(FrameTest, TurnedViewPassesOverOnlyPartsThatDrawNothing)
 {
     ViewportRecord rec = qdx_md_MakeViewportRecord(0, 0, 2 * kW - 1, 2 * kH - 1, kW, kH);

@@ -246,6 +246,12 @@ TEST(LocDrive, MonacoDrivesStayOnTheRoadsDriven)
         if (sc.leaveRoute) {
             EXPECT_NE(row.left, "not noticed");
         }
+        if (sc.options.uturnAt >= 0) {
+            // Driving the route's own roads back towards the start is driving off the route.
+            const std::string off = "off the route at second ";
+            ASSERT_EQ(row.left.substr(0, off.size()), off) << row.left;
+            EXPECT_GE(std::stoi(row.left.substr(off.size())), sc.options.uturnAt);
+        }
     }
 }
 

@@ -20,6 +20,7 @@
 #include "core/hmi_context.h"
 #include "core/hmi_system.h"
 #include "core/hmi_texts.h"
+#include "core/widgets/hmi_list.h"
 #include "screens/destinations/scr_exchange.h"
 #include "screens/map/scr_route_screens.h"
 #include "screens/scr.h"
@@ -529,6 +530,30 @@ TEST_F(ExchangeRun, AStoppedRecordingIsStoredUnderItsDefaultNameAndTheNewestFive
         RunResult r = run(steps);
         EXPECT_RUN_OK(r);
     }
+}
+
+// The selected row of the saved routes and of the stored tracks is drawn in the marked
+// row's pictures, the other rows in the plain ones.
+TEST_F(ExchangeRun, TheSelectedRowOfTheRouteAndTrackListsIsDrawnMarked)
+{
+    auto marked = [](int slot) {
+        return button(slot).picNormal == (PictureRef)qdx_hmi_ListStyleTitle()->w[LS_MARK_PICS];
+    };
+    // Route rows start at slot 10, track rows at 11.
+    RunResult routesRun = run(toRouteList([] { setRoutes({route(u"A", 10), route(u"B", 20)}); }) +
+                              std::vector<Step>{{"tap 11", SCREEN_ROUTE_LIST_ID},
+                                                {"wait 50", SCREEN_ROUTE_LIST_ID, [&] {
+                                                     EXPECT_TRUE(marked(11));
+                                                     EXPECT_FALSE(marked(10));
+                                                 }}});
+    EXPECT_RUN_OK(routesRun);
+    RunResult tracksRun = run(toTrackList([] { setTracks({track(u"T1", 2), track(u"T2", 2)}); }) +
+                              std::vector<Step>{{trackRow(1), SCREEN_TRACK_LIST_ID},
+                                                {"wait 50", SCREEN_TRACK_LIST_ID, [&] {
+                                                     EXPECT_TRUE(marked(12));
+                                                     EXPECT_FALSE(marked(11));
+                                                 }}});
+    EXPECT_RUN_OK(tracksRun);
 }
 
 // Deleting asks first; the selection moves to the new last track, and with none left
