@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "base/qdx_bytes.h"
+#include "core/hmi.h"
 #include "core/hmi_controller.h"
 #include "core/hmi_devconfig.h"
 #include "core/hmi_state.h"
@@ -259,7 +260,11 @@ int32_t qdx_hmi_ApplyExternalDestination(const char16_t* text)
     const CurrentPosition* pos = ctx->position;
     setWaypoint(&ctx->params->start, pos ? pos->x : ctx->startX, pos ? pos->y : ctx->startY);
     int32_t calc = routeCalculation(next);
-    return qdx_rp_Route()->present == 1 ? QDX_SCREEN_MAIN_MAP : calc;
+    if (qdx_rp_Route()->present != 1) return calc;
+    // The calculation may have laid out the route menu over the map; the main map is opened
+    // afresh so that its own buttons are the ones shown and tapped.
+    if (qdx_hmi_FindScreen(QDX_SCREEN_MAIN_MAP)) qdx_hmi_OpenScreen(next, QDX_SCREEN_MAIN_MAP, 0);
+    return QDX_SCREEN_MAIN_MAP;
 }
 
 int32_t qdx_hmi_RememberDestination(const char16_t* text, size_t chars)

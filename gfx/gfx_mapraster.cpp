@@ -1031,10 +1031,21 @@ template <class Segment>
     }
 }
 
+// Whether both ends of a segment lie beyond one side of the clip rectangle, where ThickSegment
+// draws nothing (ClipSegment's first rejection). Most segments that miss a pen's box miss the
+// frame this way; tested before the call, they cost neither the call nor the stretch of the
+// next segment that its arguments need.
+[[gnu::always_inline]] inline bool ClippedAway(const MapRasterState* s, GfxPoint a, GfxPoint b)
+{
+    return ((a.x < s->clipLeft) & (b.x < s->clipLeft)) | ((a.x > s->clipRight) & (b.x > s->clipRight)) |
+           ((a.y < s->clipTop) & (b.y < s->clipTop)) | ((a.y > s->clipBottom) & (b.y > s->clipBottom));
+}
+
 void GeneralPolyline(MapRasterState* s, const RasterView* f, const PlainPen&, const GfxPoint* points, int count,
                      int oneWay)
 {
     EachSegment(points, count, [&](GfxPoint a, GfxPoint b, bool start, const GfxPoint* next) {
+        if (ClippedAway(s, a, b)) return;
         ThickSegment(s, f, a.x, a.y, b.x, b.y, start, next ? VertexSpanStretch(s, a, b, *next) : 0, oneWay);
     });
 }
@@ -1049,7 +1060,8 @@ void PlainPolyline(MapRasterState* s, const RasterView* f, const PlainPen& L, co
         const bool bIn = InPlainBox(L, b), inBox = aIn & bIn;
         aIn = bIn;
         const GfxPoint* after = next && PlainVertexSpan<k3d>(L, a, b, *next) ? next : nullptr;
-        if (!PlainSegment<kCore, kRing, k3d>(s, f, L, a.x, a.y, b.x, b.y, inBox, start, after, oneWay, carry))
+        if (!PlainSegment<kCore, kRing, k3d>(s, f, L, a.x, a.y, b.x, b.y, inBox, start, after, oneWay, carry) &&
+            !ClippedAway(s, a, b))
             ThickSegment(s, f, a.x, a.y, b.x, b.y, start, after ? NextStretch(b, *after) : 0, oneWay);
     });
 }
@@ -1063,7 +1075,7 @@ void ThinPolyline(MapRasterState* s, const RasterView* f, const PlainPen& L, con
         const bool bIn = InPlainBox(L, b), inBox = aIn & bIn;
         aIn = bIn;
         auto vertexSpan = [&] { return next && PlainVertexSpan<false>(L, a, b, *next); };
-        if (!ThinSegment(L, a.x, a.y, b.x, b.y, inBox, start, vertexSpan))
+        if (!ThinSegment(L, a.x, a.y, b.x, b.y, inBox, start, vertexSpan) && !ClippedAway(s, a, b))
             ThickSegment(s, f, a.x, a.y, b.x, b.y, start, vertexSpan() ? NextStretch(b, *next) : 0, 0);
     });
 }
@@ -1329,9 +1341,9 @@ void qdx_gfx_DrawBandSpan(MapRasterState* s, const RasterView* f, int x, int y, 
 void qdx_gfx_DrawMapPolyline(MapRasterState* s, int surfaceId, const GfxPoint* points, int count, int oneWay)
 {
     if (!s || !points || count < 2) return;
-    uint16_t* pixels = qdx_gfx_GetSurfaceBuffer(surfaceId);
-    const RasterView* view = qdx_gfx_SurfaceRecord(surfaceId);
-    if (!pixels || !view) {
+    // Off-screen surfaces (1..4) only: their pixels are written here directly.
+    const RasterView* view = surfaceId >= 1 && surfaceId <= 4 ? qdx_gfx_SurfaceRecord(surfaceId) : nullptr;
+    if (!view || !view->pixels) {
         qdx_gfx_DrawPolylinePoints(points, count, surfaceId);
         return;
     }

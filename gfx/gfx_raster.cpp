@@ -225,9 +225,11 @@ void ScanRing(const GfxPoint* ring, int n, Edge* pool, int32_t* rowStarts, int r
         }
         for (int i = 0; i + 1 < active; i += 2)
             if (pool[i + 1].x > pool[i].x) fn(pool[i].x, pool[i + 1].x, y);
+        // Edges step where they lie; only those after an edge that ended are moved down
+        // (most rows end none, and a whole edge copied back cost more than its step).
         int kept = 0;
         for (int i = 0; i < active; ++i) {
-            Edge e = pool[i];
+            Edge& e = pool[i];
             if (e.remaining == 1) continue;
             e.remaining--;
             e.x += e.xStep;
@@ -236,7 +238,8 @@ void ScanRing(const GfxPoint* ring, int n, Edge* pool, int32_t* rowStarts, int r
                 e.x += e.xDir;
                 e.error -= e.dy;
             }
-            pool[kept++] = e;
+            if (kept != i) pool[kept] = e;
+            ++kept;
         }
         active = kept;
     }

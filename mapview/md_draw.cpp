@@ -29,6 +29,39 @@ bool BoxMeetsView(const ViewTransform* v, const MdMapObject* o)
     return qdx_md_RectsMeet(o->minX, o->minY, o->maxX, o->maxY, v->geoMinX, v->geoMinY, v->geoMaxX, v->geoMaxY);
 }
 
+// A turned view's geographic box is the box around the turned surface, which at 30 degrees
+// holds about twice the surface's ground: a part whose own box lies wholly beyond the
+// rasteriser's clip rectangle, by more than what its pens draw beside the line (reach
+// pixels), has no pixel to draw, and its points are neither projected nor handed on.
+bool PastTurnedView(const ViewTransform* v, const MdMapObject* o, int reach)
+{
+    if (v->mode != MD_VIEW_ROTATED || o->minX > o->maxX || o->minY > o->maxY) return false;
+    const MapViewState* mv = qdx_md_GetMapView();
+    if (!mv || v->unitsPerPixelX <= 0 || v->unitsPerPixelY <= 0) return false;
+    const MapRasterState& rs = mv->raster;
+    const double rx = 1.0 / v->unitsPerPixelX, ry = 1.0 / v->unitsPerPixelY;
+    const double c = v->cosine / 1024.0, s = v->sine / 1024.0;
+    const double px0 = ((double)o->minX - v->centreX) * rx, px1 = ((double)o->maxX - v->centreX) * rx;
+    const double py0 = ((double)o->minY - v->centreY) * ry, py1 = ((double)o->maxY - v->centreY) * ry;
+    // A point's pixel is (anchorX + floor(u), anchorY - floor(w)) with u = px c - py s and
+    // w = py c + px s, linear in the point: over the box they keep within these bounds.
+    const double uLo = std::min(px0 * c, px1 * c) - std::max(py0 * s, py1 * s);
+    const double uHi = std::max(px0 * c, px1 * c) - std::min(py0 * s, py1 * s);
+    const double wLo = std::min(py0 * c, py1 * c) + std::min(px0 * s, px1 * s);
+    const double wHi = std::max(py0 * c, py1 * c) + std::max(px0 * s, px1 * s);
+    // Two pixels more for the floors and the rounding of these bounds.
+    const double m = reach + 2.0;
+    return v->anchorX + uHi < rs.clipLeft - m || v->anchorX + uLo > rs.clipRight + m ||
+           v->anchorY - wLo < rs.clipTop - m || v->anchorY - wHi > rs.clipBottom + m;
+}
+
+// What a road's or line's pens draw beside its points: the outline and the core with their
+// joins, widened by up to a diagonal's stretch, the one-way arrows of up to 10 pixels.
+int PenReach(const PenStyle* pen, const PenStyle* outline)
+{
+    return 2 * ((pen ? pen->width : 0) + (outline ? outline->width : 0)) + 16;
+}
+
 int ProjectFlat(const ViewTransform* v, const int32_t* xy, int count, GfxPoint* out)
 {
     qdx_md_ProjectFlatPoints(v, xy, count, out);
@@ -333,7 +366,7 @@ int32_t qdx_md_DrawAreaObject(int surface, const ViewTransform* v, const MdMapOb
         qdx_md_RectToView(v, o->minX, o->minY, o->maxX, o->maxY, &r);
         if (r.right - r.left < 3 && r.bottom - r.top < 3) return MD_OK;
     }
-    if (!pen) return MD_OK;
+    if (!pen || PastTurnedView(v, o, PenReach(pen, nullptr))) return MD_OK;
     return qdx_md_DrawTileShape(surface, v, o, pen);
 }
 
@@ -389,6 +422,8 @@ int32_t qdx_md_DrawRoadObject(int surface, const ViewTransform* v, const MdMapOb
     // The line style of the minor roads (k below 59) carries their one-way arrows. The
     // rasteriser draws them inside pens of 5 pixels and more; thinner one-way roads get
     // arrow marks along them at the detailed scales, where a driver can read them.
+    // A road beyond a turned view's surface keeps its label, which may lie over the surface.
+    if (pen && PastTurnedView(v, o, PenReach(pen, outline))) pen = nullptr;
     int oneWay = k < 59 ? o->oneWay : 0;
     const bool marks =
         pen && (oneWay == 1 || oneWay == 2) && pen->width < 5 && v->scale <= 5000 && v->mode != MD_VIEW_3D;
@@ -459,6 +494,10 @@ int32_t qdx_md_DrawTilePolygons(int surface, const ViewTransform* v, const MdMap
         qdx_md_ProjectGroundPoints(v, sc->clipXY, m, sc->screen);
         n = m;
     } else {
+        // The area hook is offered every polygon that meets the view's box, drawn or not.
+        const MapViewState* mv = qdx_md_GetMapView();
+        if (mv && !mv->env.areaHook && PastTurnedView(v, o, 2 * (fill ? std::max<int>(fill->outlineWidth, 1) : 1) + 16))
+            return MD_OK;
         n = ProjectFlat(v, o->xy, o->count, sc->screen);
     }
     qdx_md_FillStyledPolygon(sc->screen, n, fill, o->classCode, surface);

@@ -19,6 +19,7 @@ const int kMaxKinds = 32;
 struct ClassStyle {
     int32_t code;
     bool known;
+    bool roadShown;  // roads: whether the view's scale and level keep the class
     const RenderRecord* record;
     const PenStyle* pen;
     const PenStyle* outline;
@@ -33,7 +34,10 @@ struct LayerContext {
     int mainFlag;
     ClassStyle styles[kClassStyleSlots];  // by the class code's low bits; a clash replaces
     MdItemFilter keepItem;                // the items worth reading, or null for all
+    bool roadKindsShown[2];               // the road walk: whether kinds 5 and 8 are shown
 };
+
+bool RoadPassesScale(int32_t code, int32_t scale, bool is3D);
 
 // The rule of a class at the view's level (of its level group for the road kinds) with its
 // main and outline pens, looked up the first time the walk meets the class.
@@ -44,6 +48,7 @@ const ClassStyle& StyleOfClass(LayerContext* lc, int32_t code, int kind)
     const ViewTransform* v = lc->view;
     c.code = code;
     c.known = true;
+    c.roadShown = RoadPassesScale(code, v->scale, v->mode == MD_VIEW_3D) && qdx_md_IsLevelFiltered(code, v->displayLevel);
     c.record = kind == MD_STYLE_PEN ? qdx_md_GetRenderRecord(0, code, v->displayLevel, MD_STYLE_PEN)
                                     : qdx_md_GetRenderRecord(v->levelGroupIndex, code, v->displayLevel, kind);
     c.pen = c.record ? static_cast<const PenStyle*>(qdx_md_GetStyle(kind, c.record->mainPen)) : nullptr;
@@ -145,10 +150,11 @@ int VisitRoad(void* ctx, const MdMapObject* o)
     MapViewState* mv = lc->mv;
     if (mv->cancelRequest) return 1;
     const ViewTransform* v = lc->view;
-    if (o->count <= 0 || !RoadPassesScale(o->classCode, v->scale, v->mode == MD_VIEW_3D)) return 0;
-    if (!qdx_md_IsObjectKindShown(o->kind) || !qdx_md_IsLevelFiltered(o->classCode, v->displayLevel)) return 0;
-    if (o->kind != 5 && o->kind != 8) return 0;
+    // What the kind, the class and the view decide is kept for the walk: by kind here, with
+    // the class's rule for the class.
+    if (o->count <= 0 || (o->kind != 5 && o->kind != 8) || !lc->roadKindsShown[o->kind == 8]) return 0;
     const ClassStyle& style = StyleOfClass(lc, o->classCode, MD_STYLE_PEN_ROAD);
+    if (!style.roadShown) return 0;
     if (!style.record) {
         qdx_md_Trace(0, "qdx_md_DrawMajorVSN:Road Symbol Is NULL");
         return 0;
@@ -347,6 +353,8 @@ int32_t qdx_md_DrawRoadLayer(const ViewTransform* view, int surface, int roadNam
     if (!mv || !view) return MD_ERR_NOT_READY;
     LayerContext lc{mv, view, surface, roadNames, 0};
     lc.keepItem = RoadItemShown;
+    lc.roadKindsShown[0] = qdx_md_IsObjectKindShown(5) != 0;
+    lc.roadKindsShown[1] = qdx_md_IsObjectKindShown(8) != 0;
     qdx_md_BeginRoadQueue();
     int32_t rc = WalkLayer(&lc, 1, 2, VisitRoad);
     qdx_md_EndRoadQueue(surface, view, rc != MD_ERR_CANCELLED && !mv->cancelRequest);

@@ -260,7 +260,11 @@ int32_t qdx_md_DrawJunctionView(const JunctionViewInput* in, const ViewportRecor
     if (!in || in->node <= 0) return -1;
     if (!mv || !vp) return MD_ERR_NOT_READY;
     int32_t key[3] = {qdx_mdb_TileIdOfPoint(1, in->x, in->y), in->node, in->keyWord};
-    if (surface != mv->env.renderSurface && !force && std::memcmp(key, mv->junctionKey, sizeof key) == 0) return 0;
+    // A view kept from the other colour scheme would show day colours at night: the scheme
+    // it was drawn in (kept with its transform) counts as part of the key.
+    const bool sameScheme = in->picture || mv->junctionView.colourScheme == mv->colourScheme;
+    if (surface != mv->env.renderSurface && !force && sameScheme && std::memcmp(key, mv->junctionKey, sizeof key) == 0)
+        return 0;
     std::memcpy(mv->junctionKey, key, sizeof key);
     if (in->picture) {
         // A junction with a picture of its own shows that picture and the two road names

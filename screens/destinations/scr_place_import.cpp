@@ -367,6 +367,10 @@ int32_t relayout(int32_t previous)
     PlaceImportState& s = pi();
     layOut();
     if (previous == SCREEN_IMPORT_CONFLICT && s.running && qdx_scr_State()->importConflictMode != MODE_STOP) {
+        // The answered popup is still on the surface: the list is drawn again first, so that
+        // what follows (a notice, the next question) does not stand over the old popup.
+        qdx_hmi_ScreenDraw()->fullRedrawPending = true;
+        qdx_hmi_DrawCurrentScreen();
         int32_t next = resume();
         if (next != SCREEN_PLACE_IMPORT) qdx_hmi_SetCurrentScreenId(next);
     }

@@ -200,6 +200,10 @@ int32_t relayout(int32_t previous)
 {
     layOut();
     if (qdx_scr_ExchangeImportResumes(&kImporter, previous)) {
+        // The answered popup is still on the surface: the list is drawn again first, so that
+        // what follows (a notice, the next question) does not stand over the old popup.
+        qdx_hmi_ScreenDraw()->fullRedrawPending = true;
+        qdx_hmi_DrawCurrentScreen();
         int32_t next = qdx_scr_ExchangeImportRun(&kImporter);
         if (next != SCREEN_ROUTE_IMPORT) qdx_hmi_SetCurrentScreenId(next);
     }

@@ -172,6 +172,14 @@ void deleteAll()
     saveRoutes();
 }
 
+// The list's own drawing before the buttons: the selected row's marked pictures and the
+// scroll bar between the page buttons.
+void beforeButtons()
+{
+    updateButtons();
+    qdx_hmi_ListDraw(&S().list);
+}
+
 extern const ScreenTemplate kRouteList;
 
 int32_t askDeleteAll()
@@ -250,7 +258,7 @@ extern const ScreenTemplate kRouteList = {
     .panelPicture = 0,
     .titlePicture = TITLE_PICTURE,
     .bottomBar = BOTTOM_BAR_ON_FULL_REDRAW,
-    .updateButtons = updateButtons,
+    .updateButtons = beforeButtons,
     .hintText = nullptr,
     .drawContent = drawRows,
 };

@@ -286,8 +286,8 @@ void updateButtons()
 const uint16_t* preferenceName(int16_t code)
 {
     const TextSlot* m = texts()->routeMode;
-    const uint8_t* rs = routeState();
-    int32_t leastToll = rs ? qdx_core_GetLeS32(rs + RSB_ROUTE_REQUEST + 112) : 0;
+    ParamFiles* pf = qdx_hmi_ParamFilesOfRun();
+    int32_t leastToll = pf && pf->routeState ? pf->routeState->request.flaggedLinkSwitch : 0;
     switch (code) {
     case 1: return qdx_hmi_TextW(&m[2]);
     case 2: return qdx_hmi_TextW(&m[3]);

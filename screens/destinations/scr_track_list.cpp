@@ -150,6 +150,14 @@ void qdx_scr_TrackListApply()
 
 namespace {
 
+// The list's own drawing before the buttons: the selected row's marked pictures and the
+// scroll bar between the page buttons.
+void beforeButtons()
+{
+    updateButtons();
+    qdx_hmi_ListDraw(&S().list);
+}
+
 extern const ScreenTemplate kTrackList;
 
 void deleteConfirmed(int k)
@@ -309,7 +317,7 @@ extern const ScreenTemplate kTrackList = {
     .panelPicture = 0,
     .titlePicture = TITLE_PICTURE,
     .bottomBar = BOTTOM_BAR_ON_FULL_REDRAW,
-    .updateButtons = updateButtons,
+    .updateButtons = beforeButtons,
     .hintText = nullptr,
     .drawContent = drawContent,
 };

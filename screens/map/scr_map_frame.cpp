@@ -347,10 +347,13 @@ void qdx_scr_DrawSatelliteCount(int16_t variant)
     text[0] = (uint16_t)(n >= 10 ? '0' + n / 10 : '0' + n);
     text[1] = (uint16_t)(n >= 10 ? '0' + n % 10 : 0);
     text[2] = 0;
-    int left = g.satelliteCountX + qdx_scr_PictureWidth(1781) / 2;
-    qdx_hmi_DrawTextInRect(TEXT_CENTRE_H | TEXT_CENTRE_V, left, g.satelliteCountY, left + g.satelliteCountWidth,
-                           g.satelliteCountY + g.satelliteCountHeight, text, (int32_t)g.satelliteCountColour, -1,
-                           g.satelliteCountTextSize, qdx_scr_Surface());
+    // Left-aligned (two pixels in) from half the GPS button's width, so one digit and two
+    // start at the same place beside the button's picture. Drawn whole: the box's line
+    // measure leaves room for one digit only on the large screens, where 12 would show "1".
+    int left = g.satelliteCountX + qdx_scr_PictureWidth(1784) / 2;
+    qdx_hmi_DrawWideText(TEXT_CENTRE_V, left, g.satelliteCountY, left + g.satelliteCountWidth,
+                         g.satelliteCountY + g.satelliteCountHeight, text, (int32_t)g.satelliteCountColour, -1,
+                         g.satelliteCountTextSize, qdx_scr_Surface());
 }
 
 uint8_t qdx_scr_MapViewChanged(int32_t centreX, int32_t centreY)

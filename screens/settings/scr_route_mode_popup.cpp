@@ -35,8 +35,6 @@ enum : int16_t {
 constexpr int16_t ROW_CODE[4] = {1, 8, 2, 16};
 constexpr int32_t ROW_FAMILY[5] = {738, 742, 746, 1502, 750};
 constexpr int32_t PANEL_PICTURE = 737;
-// Where the route request's two fields sit in the route state block.
-constexpr uint32_t RSB_LEAST_TOLL = RSB_ROUTE_REQUEST + 112;
 
 RouteModePopupState& popup() { return qdx_scr_State()->routeMode; }
 ScreenState& state() { return popup().screen; }
@@ -45,6 +43,14 @@ uint8_t* routeState()
 {
     ParamFiles* pf = qdx_hmi_ParamFilesOfRun();
     return pf && pf->routeState ? pf->routeState->bytes : nullptr;
+}
+
+// The least-toll switch is the route request's flagged-link switch, kept in the request
+// record that the planner reads and a save writes over the block's bytes.
+RouteRequest* request()
+{
+    ParamFiles* pf = qdx_hmi_ParamFilesOfRun();
+    return pf && pf->routeState ? &pf->routeState->request : nullptr;
 }
 
 int16_t qdx_scr_RouteModePopupLayout()
@@ -69,7 +75,7 @@ void load()
     const uint8_t* rs = routeState();
     const NaviParamRecord* p = qdx_hmi_GetParamRecord();
     popup().code = rs ? qdx_core_GetLeS16(rs + RSB_ROUTE_PREFERENCE) : 1;
-    popup().leastToll = rs ? qdx_core_GetLeS32(rs + RSB_LEAST_TOLL) : 0;
+    popup().leastToll = request() ? request()->flaggedLinkSwitch : 0;
     popup().ask = p ? p->askRouteMode : 1;
     if (popup().leastToll == 1) popup().code = 16;
 }
@@ -79,10 +85,8 @@ void store()
     NaviParamRecord* p = qdx_hmi_GetParamRecord();
     uint8_t* rs = routeState();
     if (p) p->askRouteMode = popup().ask;
-    if (rs) {
-        qdx_core_PutLeS16(rs + RSB_ROUTE_PREFERENCE, popup().leastToll == 1 ? 16 : popup().code);
-        qdx_core_PutLeS32(rs + RSB_LEAST_TOLL, popup().leastToll);
-    }
+    if (rs) qdx_core_PutLeS16(rs + RSB_ROUTE_PREFERENCE, popup().leastToll == 1 ? 16 : popup().code);
+    if (RouteRequest* r = request()) r->flaggedLinkSwitch = popup().leastToll;
     if (ParamFiles* pf = qdx_hmi_ParamFilesOfRun(); pf && pf->params) qdx_hmi_SaveParams(pf, PARAMS_PART_ROUTE_STATE);
 }
 

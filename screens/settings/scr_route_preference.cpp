@@ -21,8 +21,6 @@ enum : int16_t { LABEL_FIRST = 0, MARK_FIRST = 4, OK = 8, BACK = 9, BUTTONS = 10
 constexpr int16_t CODE_OF_ROW[3] = {1, 8, 2};
 constexpr int16_t LEAST_TOLL_CODE = 16;
 constexpr int32_t FAMILY[4] = {1506, 1510, 1514, 1518};
-// The route request's least-toll switch in the route state block.
-constexpr uint32_t RSB_LEAST_TOLL = RSB_ROUTE_REQUEST + 112;
 
 RoutePreferenceState& page() { return qdx_scr_State()->settings.routePreference; }
 ScreenState& state() { return page().screen; }
@@ -31,6 +29,15 @@ uint8_t* routeState()
 {
     ParamFiles* pf = qdx_hmi_ParamFilesOfRun();
     return pf && pf->routeState ? pf->routeState->bytes : nullptr;
+}
+
+// The least-toll switch is the route request's flagged-link switch. It lives in the request
+// record, not in the block's bytes: the planner reads the record, and a save writes the
+// record over the bytes.
+RouteRequest* request()
+{
+    ParamFiles* pf = qdx_hmi_ParamFilesOfRun();
+    return pf && pf->routeState ? &pf->routeState->request : nullptr;
 }
 
 int16_t layout()
@@ -54,19 +61,19 @@ void load()
 {
     const uint8_t* rs = routeState();
     page().code = rs ? qdx_core_GetLeS16(rs + RSB_ROUTE_PREFERENCE) : 1;
-    page().leastToll = rs ? qdx_core_GetLeS32(rs + RSB_LEAST_TOLL) : 0;
+    page().leastToll = request() ? request()->flaggedLinkSwitch : 0;
     if (page().leastToll == 1) page().code = LEAST_TOLL_CODE;
 }
 
 void save()
 {
     uint8_t* rs = routeState();
-    if (!rs) return;
+    RouteRequest* r = request();
+    if (!rs || !r) return;
     RoutePreferenceState& p = page();
-    if (p.code == qdx_core_GetLeS16(rs + RSB_ROUTE_PREFERENCE) && p.leastToll == qdx_core_GetLeS32(rs + RSB_LEAST_TOLL))
-        return;
+    if (p.code == qdx_core_GetLeS16(rs + RSB_ROUTE_PREFERENCE) && p.leastToll == r->flaggedLinkSwitch) return;
     qdx_core_PutLeS16(rs + RSB_ROUTE_PREFERENCE, p.leastToll == 1 ? LEAST_TOLL_CODE : p.code);
-    qdx_core_PutLeS32(rs + RSB_LEAST_TOLL, p.leastToll);
+    r->flaggedLinkSwitch = p.leastToll;
     const PlannedRoute* route = qdx_rp_Route();
     if (route && route->present == 1) qdx_hmi_SetCurrentScreenId(qdx_scr_StartRouteCalculation(SCREEN_ROUTE_PREFERENCE, 0));
     qdx_scr_SaveSettings(PARAMS_PART_ROUTE_STATE);

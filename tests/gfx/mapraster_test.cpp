@@ -390,6 +390,34 @@ TEST_F(MapRaster, ClippedAndOutsideLinesStayInTheFrame)
     for (int i = 0; i < 4 * W; ++i) ASSERT_EQ(buf[i], 0) << i;
 }
 
+// Only a segment with both ends beyond one side of the clip is passed over: one that leaves
+// through any side, in either direction, reaches that side's edge.
+TEST_F(MapRaster, SegmentsLeavingThroughEachSideReachItsEdge)
+{
+    const GfxPoint centre{W / 2, H / 2};
+    struct Side {
+        const char* name;
+        GfxPoint beyond;
+        int x, y;  // the edge column (x >= 0) or row (y >= 0) the segment must reach
+    };
+    const Side sides[] = {{"left", {-40, H / 2 + 3}, 0, -1},
+                          {"right", {W + 40, H / 2 - 3}, W - 1, -1},
+                          {"top", {W / 2 + 3, -40}, -1, 0},
+                          {"bottom", {W / 2 - 3, H + 40}, -1, H - 1}};
+    for (int width : {1, 5})
+        for (const Side& side : sides)
+            for (bool outward : {true, false}) {
+                qdx_gfx_FillSurface(255, 255, 255, 2);
+                qdx_gfx_SetMapPen(s.get(), 1, width, 0, -1, width);
+                const GfxPoint line[2] = {outward ? centre : side.beyond, outward ? side.beyond : centre};
+                qdx_gfx_DrawMapPolyline(s.get(), 2, line, 2, 0);
+                int reached = 0;
+                for (int i = 0; i < (side.x >= 0 ? H : W); ++i)
+                    reached += px(2, side.x >= 0 ? side.x : i, side.y >= 0 ? side.y : i) == kRed;
+                EXPECT_GT(reached, 0) << side.name << " width " << width << (outward ? " outward" : " inward");
+            }
+}
+
 TEST_F(MapRaster, BandSpanAndRowWidthsIn3d)
 {
     qdx_gfx_SetMapPen(s.get(), 1, 4, 0, 2, 8);  // outline (8 - 4 + 1) >> 1 = 2

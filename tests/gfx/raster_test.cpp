@@ -212,6 +212,17 @@ TEST(RasterPolygon, ConcaveAndSelfTouching)
     EXPECT_FALSE(t.count({2, 7}));
 }
 
+// The left side turns at (0, 4): its upper edge ends there while the right edge goes on,
+// so the edges still running must keep their places in order beside the one that starts.
+TEST(RasterPolygon, AnEdgeEndsWhileOthersGoOn)
+{
+    Pixels p = FillOf({{0, 0}, {8, 0}, {8, 9}, {0, 4}});
+    for (int y = 0; y <= 8; ++y) EXPECT_TRUE(p.count({8, y})) << y;
+    for (int y = 0; y <= 4; ++y) EXPECT_TRUE(p.count({0, y})) << y;
+    EXPECT_FALSE(p.count({0, 8}));
+    EXPECT_FALSE(p.count({8, 9}));
+}
+
 TEST(RasterPolygon, ClippedToTheSurface)
 {
     // A square reaching past every edge fills the whole surface and nothing else.

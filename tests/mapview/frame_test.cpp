@@ -371,6 +371,121 @@ TEST_F(FrameTest, QueuedCoresTakeEachRoadsOwnPen)
     }
 }
 
+// A turned view passes over parts whose box lies beyond its surface by more than their pens
+// reach. Short roads, lines and small squares from points around the surface's four edges,
+// inside and ever further out, running off along each map axis, each drawn the drawer's way
+// (which may pass over it) and with no test at all: the pictures agree.
+// The road walk keeps what a road's kind and class decide for the whole walk: a source that
+// hands over every road still gets only the kinds shown and the classes the scale and the
+// view's level keep drawn, each road by its own kind and class.
+TEST_F(FrameTest, RoadWalkDrawsOnlyTheKindsAndClassesShown)
+{
+    ViewportRecord rec = qdx_md_MakeViewportRecord(0, 0, 2 * kW - 1, 2 * kH - 1, kW, kH);
+    std::vector<int32_t> noLevels(32, 0), level8(32, 8);
+    struct Case {
+        const char* what;
+        uint8_t hiddenFlags;
+        int32_t hiddenKind;
+        const std::vector<int32_t>* thresholds;
+        int32_t scale;
+        bool street, primary;
+    };
+    const Case cases[] = {
+        {"all shown", 0, 0, &noLevels, 5000, true, true},
+        {"roads hidden", 4, 0, &noLevels, 5000, false, false},
+        {"kind 8 hidden", 0, 8, &noLevels, 5000, true, false},
+        {"kind 5 hidden", 0, 5, &noLevels, 5000, false, true},
+        {"level threshold", 0, 0, &level8, 5000, false, true},
+        {"streets dropped above 1:10,000", 0, 0, &noLevels, 20000, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        options.hiddenKindFlags = c.hiddenFlags;
+        mv->env.hiddenKinds = &c.hiddenKind;
+        mv->env.hiddenKindCount = c.hiddenKind ? 1 : 0;
+        mv->env.roadLevelThresholds = c.thresholds->data();
+        mv->env.roadLevelCount = 32;
+        ViewTransform v;
+        qdx_md_SetupViewFromDisplay(1, kMonacoX, kMonacoY, &rec, c.scale, 0, &options, 1, &v);
+        const int32_t ux = v.unitsPerPixelX, uy = v.unitsPerPixelY;
+        FixtureMap m;
+        // A street (kind 5) left of the centre and a primary (kind 8) right of it, both twice.
+        for (int k = 0; k < 2; k++) {
+            m.Add(2, 5, 157, {kMonacoX - 100 * ux, kMonacoY - 200 * uy, kMonacoX - 100 * ux, kMonacoY + 200 * uy});
+            m.Add(2, 8, 160, {kMonacoX + 100 * ux, kMonacoY - 200 * uy, kMonacoX + 100 * ux, kMonacoY + 200 * uy});
+        }
+        m.Seal();
+        mv->env.source = m.Source();
+        qdx_gfx_FillSurface(255, 255, 255, 1);
+        const std::vector<uint16_t> blank = Snapshot(1);
+        ASSERT_EQ(qdx_md_DrawRoadLayer(&v, 1, 0), 0);
+        const std::vector<uint16_t> got = Snapshot(1);
+        const RasterView* rv = qdx_gfx_SurfaceRecord(1);
+        auto drawnAt = [&](int x) { return got[(size_t)kH * rv->width + x] != blank[(size_t)kH * rv->width + x]; };
+        EXPECT_EQ(drawnAt(kW - 100), c.street);
+        EXPECT_EQ(drawnAt(kW + 100), c.primary);
+    }
+    mv->env.hiddenKinds = nullptr;
+    mv->env.hiddenKindCount = 0;
+    mv->env.roadLevelThresholds = nullptr;
+    options.hiddenKindFlags = 0;
+}
+
+TEST_F(FrameTest, TurnedViewPassesOverOnlyPartsThatDrawNothing)
+{
+    ViewportRecord rec = qdx_md_MakeViewportRecord(0, 0, 2 * kW - 1, 2 * kH - 1, kW, kH);
+    ViewTransform v;
+    qdx_md_SetupViewFromDisplay(1, kMonacoX, kMonacoY, &rec, 5000, 30, &options, 1, &v);
+    ASSERT_EQ(v.mode, MD_VIEW_ROTATED);
+    const int32_t ux = v.unitsPerPixelX, uy = v.unitsPerPixelY;
+    const PenStyle pen{3, 9, 0, 0}, outline{2, 15, 0, 0};
+    const FillStyle fill{2, 3, 4, 0, -1};
+    auto drawn = [&](auto draw) {
+        qdx_gfx_FillSurface(255, 255, 255, 1);
+        draw();
+        return Snapshot(1);
+    };
+    const std::vector<uint16_t> blank = drawn([] {});
+    const int edges[4][4] = {{0, kH, -1, 0}, {2 * kW - 1, kH, 1, 0}, {kW, 0, 0, -1}, {kW, 2 * kH - 1, 0, 1}};
+    const int32_t ways[4][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
+    int shown = 0;
+    for (const auto& e : edges)
+        for (const auto& w : ways)
+            for (int d : {-8, -3, 0, 2, 5, 9, 16, 40}) {
+                SCOPED_TRACE(testing::Message() << "edge " << e[0] << "," << e[1] << " way " << w[0] << "," << w[1]
+                                                << " out " << d);
+                int32_t x, y;
+                qdx_md_ScreenToWorld(&v, e[0] + d * e[2], e[1] + d * e[3], &x, &y);
+                const int32_t ex = x + 30 * w[0] * ux, ey = y + 30 * w[1] * uy;
+                const int32_t sx = 12 * (w[0] + w[1]) * ux, sy = 12 * (w[0] + w[1]) * uy;
+                FixtureMap m;
+                m.Add(2, 5, 157, {x, y, ex, ey});
+                m.Add(0, 2, 3, {x, y, ex, ey});
+                m.Add(0, 1, 3, {x, y, x + sx, y, x + sx, y + sy, x, y + sy});
+                m.Seal();
+                const auto road = drawn([&] { qdx_md_DrawRoadObject(1, &v, &m.objects[0].obj, &pen, &outline, 0); });
+                EXPECT_EQ(road, drawn([&] {
+                              qdx_gfx_SetMapPen(&mv->raster, pen.colour, pen.width, pen.pattern, outline.colour,
+                                                outline.width);
+                              qdx_md_DrawWorldPolyline(1, &v, m.objects[0].xy.data(), 2, 0);
+                          }));
+                const auto line = drawn([&] {
+                    qdx_gfx_SetMapPen(&mv->raster, pen.colour, pen.width, pen.pattern, -1, 0);
+                    qdx_md_DrawAreaObject(1, &v, &m.objects[1].obj, &pen);
+                });
+                EXPECT_EQ(line, drawn([&] { qdx_md_DrawTileShape(1, &v, &m.objects[1].obj, &pen); }));
+                const auto area = drawn([&] { qdx_md_DrawTilePolygons(1, &v, &m.objects[2].obj, &fill); });
+                EXPECT_EQ(area, drawn([&] {
+                              GfxPoint pts[4];
+                              qdx_md_ProjectFlatPoints(&v, m.objects[2].xy.data(), 4, pts);
+                              qdx_md_FillStyledPolygon(pts, 4, &fill, 3, 1);
+                          }));
+                shown += (road != blank) + (line != blank) + (area != blank);
+            }
+    // Those from inside and on the edges are drawn.
+    EXPECT_GE(shown, 4 * 4 * 3 * 3);
+}
+
 TEST_F(FrameTest, PointSwitchDropsPointLabelsAndRoadNamesFollowTheOption)
 {
     ASSERT_EQ(qdx_md_DrawMap(kMonacoX, kMonacoY, vp), 0);

@@ -113,6 +113,26 @@ TEST_F(JunctionTest, ARealJunctionIsDrawnWithTheApproachUpAndTheArrowAhead)
     EXPECT_NE(Pixel(1, 1), mark);
 }
 
+// The kept view is drawn in the scheme of its moment: after a switch between day and night
+// the same junction is drawn again (once), else the night map kept a day-coloured view.
+TEST_F(JunctionTest, AColourSchemeSwitchDrawsTheSameJunctionAgainOnce)
+{
+    JunctionViewInput in = AtPoint(2);
+    ViewportRecord vp = qdx_md_MakeViewportRecord(0, 0, 399, 239, 200, 120);
+    ASSERT_EQ(qdx_md_DrawJunctionView(&in, &vp, 1, 4), 0);
+    for (int scheme : {1, 0}) {
+        SCOPED_TRACE(scheme);
+        qdx_md_SetColorScheme(scheme);
+        qdx_gfx_DrawRect(0, 0, 3, 3, 1, 0x0000FF, 0x0000FF, 4);
+        const uint16_t mark = Pixel(1, 1);
+        ASSERT_EQ(qdx_md_DrawJunctionView(&in, &vp, 0, 4), 0);
+        EXPECT_NE(Pixel(1, 1), mark) << "the view of the other scheme was kept";
+        qdx_gfx_DrawRect(0, 0, 3, 3, 1, 0x0000FF, 0x0000FF, 4);
+        ASSERT_EQ(qdx_md_DrawJunctionView(&in, &vp, 0, 4), 0);
+        EXPECT_EQ(Pixel(1, 1), mark) << "drawn again in the same scheme";
+    }
+}
+
 TEST_F(JunctionTest, HeadingsTurnNegativeIntoTheCircleAndBadInputDrawsNothing)
 {
     JunctionViewInput in = AtPoint(2);

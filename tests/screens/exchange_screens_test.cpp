@@ -20,6 +20,7 @@
 #include "core/hmi_context.h"
 #include "core/hmi_system.h"
 #include "core/hmi_texts.h"
+#include "core/widgets/hmi_list.h"
 #include "screens/destinations/scr_exchange.h"
 #include "screens/map/scr_route_screens.h"
 #include "screens/scr.h"
@@ -210,6 +211,49 @@ TEST_F(ExchangeRun, ThreeExportedRoutesAreImportedOnAUnitWithOneOfTheNamesByOver
              ASSERT_GT(rp.size(), 68u);
              EXPECT_EQ(le32(rp, 56), 4);  // written when the import ended
          }},
+    };
+    RunResult r = run(steps);
+    EXPECT_RUN_OK(r);
+}
+
+// One pixel of the screens' drawing surface, as the last frame left it.
+uint16_t pixel(int x, int y)
+{
+    const HmiWidgetPort* port = qdx_hmi_Widgets()->port;
+    int w = 0, h = 0, stride = 0;
+    uint16_t* px = port && port->surfacePixels ? port->surfacePixels(qdx_scr_Surface(), &w, &h, &stride) : nullptr;
+    if (!px || x < 0 || y < 0 || x >= w || y >= h) return 0;
+    return px[(size_t)y * (size_t)stride + (size_t)x];  // the stride counts pixels
+}
+
+// An answered conflict whose import then ends with a notice: the notice stands over the
+// import list, not over what is left of the popup (which reaches below the notice's box).
+TEST_F(ExchangeRun, TheNoticeAfterAnAnsweredConflictIsDrawnOverTheImportList)
+{
+    static uint16_t listPixel = 0;
+    constexpr int BELOW_BOX_X = 300, BELOW_BOX_Y = 380;  // in the popup, under the notice's box
+    std::vector<Step> steps = toRouteList([] {
+        SavedRoute noEnd = route(u"X", 1);
+        for (uint16_t& c : noEnd.name) c = u'Z';
+        setRoutes({route(u"A", 10), noEnd});
+        std::memset(routes()->exportTicks, 1, 2);
+        ASSERT_EQ(qdx_hmi_SaveRouteList(qdx_hmi_ParamFilesOfRun()), 1);
+        setRoutes({route(u"A", 30)});
+    });
+    steps = steps + std::vector<Step>{
+        {"tap 5", SCREEN_ROUTE_IMPORT},
+        {"tap 4", SCREEN_ROUTE_IMPORT, [] { listPixel = pixel(BELOW_BOX_X, BELOW_BOX_Y); }},
+        {"tap 0", SCREEN_IMPORT_CONFLICT,
+         [] { EXPECT_NE(pixel(BELOW_BOX_X, BELOW_BOX_Y), listPixel) << "the popup covers the point"; }},
+        // Overwrite: the damaged record is left out and told.
+        {"tap 2", SCREEN_MESSAGE_BOX,
+         [] {
+             EXPECT_EQ(dialogText(), tableText(texts()->importCheck[0]));
+             EXPECT_EQ(routes()->routes[0].start.x, 10);
+             EXPECT_EQ(pixel(BELOW_BOX_X, BELOW_BOX_Y), listPixel);
+         }},
+        {"snapshot route-import-notice"},
+        {"key ENTER", SCREEN_ROUTE_LIST_ID},
     };
     RunResult r = run(steps);
     EXPECT_RUN_OK(r);
@@ -486,6 +530,30 @@ TEST_F(ExchangeRun, AStoppedRecordingIsStoredUnderItsDefaultNameAndTheNewestFive
         RunResult r = run(steps);
         EXPECT_RUN_OK(r);
     }
+}
+
+// The selected row of the saved routes and of the stored tracks is drawn in the marked
+// row's pictures, the other rows in the plain ones.
+TEST_F(ExchangeRun, TheSelectedRowOfTheRouteAndTrackListsIsDrawnMarked)
+{
+    auto marked = [](int slot) {
+        return button(slot).picNormal == (PictureRef)qdx_hmi_ListStyleTitle()->w[LS_MARK_PICS];
+    };
+    // Route rows start at slot 10, track rows at 11.
+    RunResult routesRun = run(toRouteList([] { setRoutes({route(u"A", 10), route(u"B", 20)}); }) +
+                              std::vector<Step>{{"tap 11", SCREEN_ROUTE_LIST_ID},
+                                                {"wait 50", SCREEN_ROUTE_LIST_ID, [&] {
+                                                     EXPECT_TRUE(marked(11));
+                                                     EXPECT_FALSE(marked(10));
+                                                 }}});
+    EXPECT_RUN_OK(routesRun);
+    RunResult tracksRun = run(toTrackList([] { setTracks({track(u"T1", 2), track(u"T2", 2)}); }) +
+                              std::vector<Step>{{trackRow(1), SCREEN_TRACK_LIST_ID},
+                                                {"wait 50", SCREEN_TRACK_LIST_ID, [&] {
+                                                     EXPECT_TRUE(marked(12));
+                                                     EXPECT_FALSE(marked(11));
+                                                 }}});
+    EXPECT_RUN_OK(tracksRun);
 }
 
 // Deleting asks first; the selection moves to the new last track, and with none left

@@ -444,6 +444,42 @@ TEST_F(ScreenRun, ASatelliteCountThatChangesOrGoesComposesTheStillMapOnce)
     EXPECT_RUN_OK(r);
 }
 
+// The count stands left-aligned two pixels inside its box, which starts half the GPS
+// button's width right of the button: one digit and two begin at the same x, both centred
+// vertically, and two digits are drawn whole (the large screens' font once cut 12 to "1").
+TEST_F(ScreenRun, TheSatelliteCountStartsTwoPixelsInsideItsBox)
+{
+    std::vector<Step> steps = {
+        {"tap 0", SCREEN_MAIN_MAP,
+         [] {
+             static std::vector<std::pair<std::string, std::pair<int, int>>> drawn;
+             HmiWidgetPort port = *qdx_hmi_Widgets()->port;
+             port.drawText = [](int x, int y, const uint16_t* t, int32_t, int32_t, int, int) {
+                 drawn.push_back({narrow(t), {x, y}});
+             };
+             const HmiWidgetPort* keptPort = qdx_hmi_Widgets()->port;
+             qdx_hmi_SetWidgetPort(&port);
+             qdx_hmi_GetParamRecord()->gpsState = 0;
+             const SatelliteCountGeometry& g = qdx_lay_Store()->satelliteCount;
+             const int left = g.satelliteCountX + qdx_scr_PictureWidth(1784) / 2;
+             for (int16_t n : {8, 12}) {
+                 qdx_hmi_System()->fix.satellites = n;
+                 drawn.clear();
+                 qdx_scr_DrawSatelliteCount(0);
+                 ASSERT_EQ(drawn.size(), 1u);
+                 EXPECT_EQ(drawn[0].first, std::to_string(n));
+                 EXPECT_EQ(drawn[0].second.first, left + 2) << n;
+                 int w = 0, h = 0;
+                 qdx_hmi_TextExtent(reinterpret_cast<const uint16_t*>(u"8"), g.satelliteCountTextSize, &w, &h);
+                 EXPECT_EQ(drawn[0].second.second, g.satelliteCountY + (g.satelliteCountHeight - h) / 2) << n;
+             }
+             qdx_hmi_SetWidgetPort(keptPort);
+         }},
+    };
+    RunResult r = run(steps, 800, 480);
+    EXPECT_RUN_OK(r);
+}
+
 // The junction view's turn-info box: filled, framed 2 pixels wide in the layout's frame
 // colour with its right edge at x + width - 1, its text in the text colour alone (no
 // outline in the frame colour), and a text too long for the box cut with "..".

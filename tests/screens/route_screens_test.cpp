@@ -13,6 +13,7 @@
 #include <string>
 #include <thread>
 
+#include "base/qdx_bytes.h"
 #include "core/files/hmi_paramfile.h"
 #include "core/files/hmi_params.h"
 #include "core/files/hmi_records.h"
@@ -705,6 +706,38 @@ TEST_F(RouteScreensRun, TheRouteModeAskedForFromTheBrowseScreenPlansToTheCursor)
              EXPECT_EQ(qdx_rp_Route()->present, 1);
              EXPECT_EQ(p->destination.x, kDestX);
              EXPECT_EQ(p->start.x, kStartX);
+         }},
+    });
+    EXPECT_RUN_OK(r);
+}
+
+// Least toll chosen in the popup is the request's flagged-link switch: the plan that OK
+// starts reads it from the request record, and the settings file keeps it after the save.
+TEST_F(RouteScreensRun, LeastTollFromTheRouteModePopupReachesThePlannerAndTheSettingsFile)
+{
+    RunResult r = run({
+        {"tap 0", SCREEN_MAIN_MAP,
+         [] {
+             vehicleAtStartAndCentre(kDestX, kDestY)();
+             qdx_hmi_GetParamRecord()->askRouteMode = 1;
+             qdx_hmi_GetParamRecord()->routeMenuAfterCalc = 0;
+             qdx_hmi_SetCurrentScreenId(qdx_hmi_OpenScreen(SCREEN_KEYWORD_SEARCH, 660001, 0));
+             qdx_hmi_GetParamRecord()->chosenX = kDestX;
+             qdx_hmi_GetParamRecord()->chosenY = kDestY;
+             qdx_hmi_RedrawCurrentScreen();
+         }},
+        {"tap 15", SCREEN_ROUTE_MODE},
+        {"tap 3", SCREEN_ROUTE_MODE},
+        {"tap 5", 0,
+         [this] {
+             EXPECT_EQ(qdx_rp_Route()->present, 1);
+             EXPECT_EQ(qdx_hmi_Context()->routeRequest->flaggedLinkSwitch, 1);
+             EXPECT_EQ(qdx_hmi_Context()->routeRequest->preference, 16u);
+             std::ifstream in(settingsFile(), std::ios::binary);
+             std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+             const size_t at = NAVI_PARAMS_ROUTE_STATE_OFFSET + RSB_ROUTE_REQUEST + 112;
+             ASSERT_GE(bytes.size(), at + 4);
+             EXPECT_EQ(qdx_core_GetLeS32(bytes.data() + at), 1) << "the saved least-toll switch";
          }},
     });
     EXPECT_RUN_OK(r);

@@ -3,17 +3,22 @@
 // its history, the avoid list rebuilt from the user's entries, and the planner's failures
 // told as notices.
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include "core/files/hmi_params.h"
 #include "core/files/hmi_records.h"
 #include "core/hmi_context.h"
+#include "core/hmi_controller.h"
+#include "core/hmi_devconfig.h"
 #include "core/hmi_system.h"
 #include "core/hmi_texts.h"
 #include "mapdata/geo.h"
+#include "mapdata/mdb_blocks.h"
 #include "mapdata/mdb_query.h"
 #include "routing/rp.h"
 #include "screens/map/scr_route_start.h"
@@ -397,6 +402,41 @@ TEST_F(RouteStartRun, TheWholeRouteBoxTakesItsMarginFromTheSpan)
         EXPECT_EQ(level, 0);
     };
     RunResult r = run({{"tap 0", SCREEN_MAIN_MAP, fit}});
+    EXPECT_RUN_OK(r);
+}
+
+// A destination another program sends while the main map is shown: the route is planned and
+// the main map comes back with its own buttons, even where a route from the map would be
+// followed by the route menu.
+TEST_F(RouteStartRun, ADestinationFromAnotherProgramShowsTheMainMapWithItsOwnButtons)
+{
+    auto send = [&] {
+        NaviContext* ctx = qdx_hmi_Context();
+        NaviParamRecord* p = ctx->params;
+        p->routeMenuAfterCalc = 1;
+        p->askRouteMode = 0;
+        qdx_hmi_DeviceConfig()->windowIdentity = 1;  // copy data is taken
+        ctx->position->x = kStartX;
+        ctx->position->y = kStartY;
+        const MapDataStore* store = ctx->mapDataStore;
+        const uint32_t salt = 0x1234AB;
+        const uint32_t mask = qdx_mdb_LocationMask(salt, qdx_mdb_LocationKeyOfHeader(store->header), store->header);
+        char code[32];
+        std::snprintf(code, sizeof code, "%06X%08X%08X", salt, (uint32_t)kDestX ^ mask, (uint32_t)kDestY ^ mask);
+        std::string sentence = std::string("(TNC,002,1,") + code + ",x,A0,,,,,B0,,,H)";
+        std::vector<uint8_t> bytes;
+        for (char c : sentence) bytes.insert(bytes.end(), {(uint8_t)c, 0});
+        bytes.insert(bytes.end(), {0, 0});
+        QdxCopyData cd{1, (uint32_t)bytes.size(), bytes.data()};
+        qdx_hmi_OnCopyData(0, (intptr_t)&cd);
+        EXPECT_EQ(qdx_rp_Route()->present, 1);
+        EXPECT_EQ(p->destination.x, kDestX);
+    };
+    RunResult r = run({{"tap 0", SCREEN_MAIN_MAP, send},
+                       {"wait 50", SCREEN_MAIN_MAP},
+                       {"snapshot dest-from-outside", SCREEN_MAIN_MAP},
+                       // The main map's menu button, where the route menu had none.
+                       {"tap 9", SCREEN_MAIN_MENU}});
     EXPECT_RUN_OK(r);
 }
 

@@ -163,6 +163,8 @@ TEST_F(ScreenRun, EverySettingsPageStoresItsFieldOnOkAndNothingOnBack)
          RSB + RSB_ROUTE_PREFERENCE, 2, 1, 8},
         {"least toll", {"tap 4"}, SCREEN_ROUTE_PREFERENCE, {"tap 3", "tap 3"}, "tap 8", "tap 9",
          RSB + RSB_ROUTE_PREFERENCE, 2, 1, 16},
+        {"least toll switch", {"tap 4"}, SCREEN_ROUTE_PREFERENCE, {"tap 3"}, "tap 8", "tap 9",
+         RSB + RSB_ROUTE_REQUEST + 112, 4, 0, 1},
         {"speed alert class 0", {"tap 7", "tap 8"}, SCREEN_SPEED_ALERT_SETTINGS, {"tap 3", "tap 3"}, "tap 9", "tap 10",
          REC + 44, 2, 120, 130},
         {"speed alert class 2 wraps", {"tap 7", "tap 8"}, SCREEN_SPEED_ALERT_SETTINGS, {"tap 8", "tap 8", "tap 8", "tap 8", "tap 8"},

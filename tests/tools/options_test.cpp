@@ -57,7 +57,7 @@ TEST(ToolOptions, HelpListsTheOptionsAndBadValuesNameThemselves)
                              "--truth FILE"},
          "--map m --start 7.4,43.7 --out o --speed fast", "bad value for --speed: 'fast'"},
         {QDX_TOOL_DRIVEGEN, {}, "--map m --start 7.4 --out o", "bad value for --start: '7.4'"},
-        {QDX_TOOL_ROUTEPLAN, {"MAP_FOLDER", "FROM TO [VIA...]", "--preference N", "[8]", "--arena-mb N", "[6]", "--pairs FILE",
+        {QDX_TOOL_ROUTEPLAN, {"MAP_FOLDER", "FROM [VIA...] TO", "--preference N", "[8]", "--arena-mb N", "[6]", "--pairs FILE",
                               "--list"},
          "m --arena-mb 99 43.7,7.4 43.8,7.5", "bad value for --arena-mb: '99'"},
         {QDX_TOOL_ROUTEPLAN, {}, "m 43.7,7.4 43.8,east", "bad value for TO: '43.8,east'"},

@@ -31,6 +31,7 @@ struct MapcRoad {
     uint8_t special;              // 1: not a car road
     uint8_t speed;                // km/h
     uint8_t linkKind;             // 0 road, 1 ramp, 2 roundabout
+    uint8_t toll;                 // 1: a toll road, its links flagged for the least-toll preference
     std::u16string name;
 };
 

@@ -8,6 +8,8 @@
 // Tag choices: roads come from highway=*, classed as the display's style codes want them
 // (class code mod 100: 66 motorway down to 50 paths); paths, footways and steps are kept as
 // "special" roads closed to cars, so that the nearest-road search can still report them.
+// A way tagged toll=yes is a toll road: its links carry the flagged bit that the least-toll
+// preference steers around.
 // Areas and lines are water, parks, built-up land, railways, rivers and the coastline;
 // named points are places, stations and named tourist and public buildings.
 #include <osmium/area/assembler.hpp>
@@ -289,6 +291,7 @@ struct GeometryPass : osmium::handler::Handler {
         r.special = hc.special;
         r.speed = hc.speed;
         r.linkKind = TagIs(t, "junction", "roundabout") ? 2 : hc.linkKind;
+        r.toll = TagIs(t, "toll", "yes") ? 1 : 0;
         const char* ow = t.get_value_by_key("oneway");
         if (ow && (std::strcmp(ow, "yes") == 0 || std::strcmp(ow, "true") == 0 || std::strcmp(ow, "1") == 0))
             r.oneway = MDB_ONEWAY_FORWARD;

@@ -1,6 +1,6 @@
 // qdx-routeplan: plans routes on a compiled map and prints their length, points and time.
 //
-//   qdx-routeplan MAP_FOLDER [--preference N] [--arena-mb N] FROM TO [VIA...]
+//   qdx-routeplan MAP_FOLDER [--preference N] [--arena-mb N] FROM [VIA...] TO
 //   qdx-routeplan MAP_FOLDER [--preference N] [--arena-mb N] --pairs FILE
 //
 // Points are "lat,lon" in degrees (FROM, then the via points, the destination last). A pairs
@@ -36,13 +36,14 @@ constexpr const char* TOOL = "qdx-routeplan";
 int Usage(FILE* f, int rc)
 {
     std::fprintf(f,
-                 "usage: qdx-routeplan MAP_FOLDER [options] FROM TO [VIA...]\n"
+                 "usage: qdx-routeplan MAP_FOLDER [options] FROM [VIA...] TO\n"
                  "       qdx-routeplan MAP_FOLDER [options] --pairs FILE\n"
                  "  plans a route on the compiled map in MAP_FOLDER and prints its length, points,\n"
                  "  driving time and the planner's statistics; points are lat,lon in degrees\n"
-                 "  --preference N      route preference bits: 8 shortest, 1 fastest [8]\n"
+                 "  --preference N      route preference bits: 8 shortest, 1 recommended, 2 highways first,\n"
+                 "                      16 least toll [8]\n"
                  "  --arena-mb N        megabytes of map memory, 1..64 [6]\n"
-                 "  --pairs FILE        one route a line: NAME FROM TO [VIA...], # starts a comment [none]\n"
+                 "  --pairs FILE        one route a line: NAME FROM [VIA...] TO, # starts a comment [none]\n"
                  "  --list              also print the points of each route [off]\n");
     return rc;
 }
@@ -107,7 +108,7 @@ int main(int argc, char** argv)
         RoutePlacePoint p;
         for (size_t i = 0; i < pts.size(); i++)
             if (!ParsePoint(pts[i], &p))
-                return qdx_tools_BadValue(TOOL, i == 0 ? "FROM" : i == 1 ? "TO" : "VIA", pts[i].c_str(), "lat,lon in degrees");
+                return qdx_tools_BadValue(TOOL, i == 0 ? "FROM" : i + 1 == pts.size() ? "TO" : "VIA", pts[i].c_str(), "lat,lon in degrees");
     }
     PlannerSession s;
     int32_t rc = qdx_rps_Open(&s, folder, arenaMb << 20);

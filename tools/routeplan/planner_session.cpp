@@ -39,6 +39,9 @@ int32_t qdx_rps_Plan(PlannerSession* s, RoutePlacePoint from, const std::vector<
     s->request.targetCount = (int16_t)to.size();
     for (size_t i = 0; i < to.size() && i < RP_MAX_TARGETS; i++) s->request.targets[i] = to[i];
     s->request.preference = preference;
+    // The route screens' least toll (code 16) comes with the flagged-link switch, which
+    // makes the toll roads' links cost three times as much.
+    s->request.flaggedLinkSwitch = preference == 16 ? 1 : 0;
     return qdx_rp_PlanRoute(&s->request);
 }
 

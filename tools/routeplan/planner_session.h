@@ -26,7 +26,9 @@ struct PlannerSession {
 // the planner's. The session must stay where it is while open (the context points into it).
 int32_t qdx_rps_Open(PlannerSession* s, const std::string& folder, uint32_t arenaBytes, int16_t poolOption = 2);
 void qdx_rps_Close(PlannerSession* s);
-// Plans from a point through the targets; the planner's result.
+// Plans from a point through the targets (the destination last) with the preference bits;
+// code 16, least toll, also sets the flagged-link switch as the route screens do. The
+// planner's result.
 int32_t qdx_rps_Plan(PlannerSession* s, RoutePlacePoint from, const std::vector<RoutePlacePoint>& to,
                      uint32_t preference);
 // Metres driven on the planned route: every link's length, the first and last links of each
