@@ -100,9 +100,11 @@ void qdx_scr_MapPromptPass()
     // One item stays free for the stored place the vehicle nears.
     const NaviParamRecord* p = qdx_hmi_GetParamRecord();
     int32_t room = PROMPT_ITEMS - n - (p->placeVoice ? 1 : 0);
-    // Also without a route: the arrival that has just finished it is spoken here.
-    qdx_gd_UpdateGuidance(0);
-    n += qdx_gd_CollectPromptItems(ctx, items + n, room, 0);
+    // Also once the route is finished: the arrival that finished it is spoken here.
+    if (routePresent() || qdx_gd_IsArrivalPending()) {
+        qdx_gd_UpdateGuidance(0);
+        n += qdx_gd_CollectPromptItems(ctx, items + n, room, 0);
+    }
     if (qdx_scr_PlacePromptItem(items, &n, PROMPT_ITEMS)) return;
     if (n > 0) qdx_scr_PlayPrompts(n, items);
     // The warning point ahead of this frame's scan (none after a reset).
