@@ -253,8 +253,12 @@ int32_t qdx_hmi_ApplyExternalDestination(const char16_t* text)
         qdx_gps_StopPortScan();
     }
     if (rc == QDX_DEST_SHOW_POINT) {
-        const HmiMapScreenServices* s = screens();
-        if (s && s->openMapBrowse) return s->openMapBrowse(QDX_SCREEN_MAIN_MAP, 0);
+        // Opened over the main map, whose opening puts the browse cursor on the vehicle: the
+        // point to show is put back as the cursor.
+        const int32_t x = ctx->params->chosenX, y = ctx->params->chosenY;
+        if (qdx_hmi_FindScreen(QDX_SCREEN_MAP_BROWSE)) qdx_hmi_OpenScreen(QDX_SCREEN_MAIN_MAP, QDX_SCREEN_MAP_BROWSE, 0);
+        ctx->params->chosenX = x;
+        ctx->params->chosenY = y;
         return QDX_SCREEN_MAP_BROWSE;
     }
     const CurrentPosition* pos = ctx->position;

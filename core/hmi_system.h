@@ -52,7 +52,6 @@ struct HmiMapScreenServices {
     int32_t (*expireZoomBar)();
     void (*requestFullRedraw)(int32_t flag);
     void (*warnOffTrack)();
-    int32_t (*openMapBrowse)(int32_t callerId, intptr_t argument);  // the next screen id
     // Around the demonstration drive: its start clears the map screens' zoom flag, its end
     // gives the user's zoom back and resets the warning point ahead.
     void (*clearZoomFlag)();

@@ -341,11 +341,12 @@ const GuidanceOutput* qdx_gd_Output();
 // Guidance updates run since start (diagnostics and tests), and those with mode 1.
 uint32_t qdx_gd_UpdateCount();
 uint32_t qdx_gd_ReinitCount();
-// Route progress for the position continuation after a GPS loss. Mode 1 seats the
-// simulation on the matched link of the published position and walks on along the route
-// (at most `distance` metres) to the first link the road test accepts (it gets the link's
+// Route progress for the position continuation after a GPS loss. `distance` is in
+// coordinate units (of latitude at the vehicle), as the continuation counts its step. Mode 1
+// seats the simulation on the matched link of the published position and walks on along the
+// route (at most `distance`) to the first link the road test accepts (it gets the link's
 // road class nibble; null accepts every link). Mode 0 advances the seated place by
-// `distance` metres; a link the road test refuses after one it accepted ends it (1), so
+// `distance`; a link the road test refuses after one it accepted ends it (1), so
 // does the destination coming nearer than the step (1, *x, *y its end foot). Each result 0
 // publishes the position (speed 60) and hands it back in *x, *y. 1 also without a route,
 // -1 when the vehicle is not on the route, nothing is accepted within the distance, or the

@@ -268,6 +268,17 @@ int32_t MetresInto(const CurrentPosition* pos, const RoutePoint* p, const GdLink
     if (total <= 0) return 0;
     return std::clamp<int32_t>((int32_t)(before / total * len + 0.5), 0, (int32_t)len);
 }
+
+// The continuation's distances come in coordinate units (its step is the distance covered in
+// a second at the fix speed, 35 units a metre per second); the walk counts metres. Units of
+// latitude at the vehicle, as the simulation's own walk converts the other way; at least one
+// metre, so that a step always moves.
+int32_t UnitsAsMetres(int32_t units, int32_t x, int32_t y)
+{
+    double mx = 0, my = 0;
+    if (qdx_geo_MetresPerUnitD(x, y, &mx, &my) != 0 || my <= 0) return -1;
+    return std::max<int32_t>(1, (int32_t)(units * my + 0.5));
+}
 }  // namespace
 
 int32_t qdx_gd_StepSpeedClass(int32_t d)
@@ -400,6 +411,8 @@ int32_t qdx_gd_TrackRouteProgress(int32_t distance, int32_t mode, int32_t* x, in
     const PlannedRoute* r = qdx_rp_Route();
     if (!gd || !ctx || !ctx->position || !Guided(r)) return 1;
     if (!x || !y || distance <= 0) return -1;
+    const int32_t metres = UnitsAsMetres(distance, ctx->position->x, ctx->position->y);
+    if (metres < 0) return -1;
     GdLink* l = &gd->scratch[3];
     MapDataStore* store = ctx->mapDataStore;
     GdSimulation s = gd->sim;
@@ -434,7 +447,7 @@ int32_t qdx_gd_TrackRouteProgress(int32_t distance, int32_t mode, int32_t* x, in
         int32_t driven = 0;
         while (accept && !accept(l->classNibble)) {
             driven += StopOf(r, s.leg, s.point) - s.metresIn;
-            if (driven > distance) return -1;
+            if (driven > metres) return -1;
             GdSimulation next = s;
             next.metresIn = StopOf(r, s.leg, s.point);
             if (Advance(r, &gd->junctions, &next, 1, true) != WALKED) return -1;
@@ -470,7 +483,7 @@ int32_t qdx_gd_TrackRouteProgress(int32_t distance, int32_t mode, int32_t* x, in
         }
         if (ok) s.accepted = true;
     }
-    int32_t a = Advance(r, &gd->junctions, &s, distance, true);
+    int32_t a = Advance(r, &gd->junctions, &s, metres, true);
     if (a < 0) return -1;
     p = PointAt(r, s.leg, s.point);
     if (qdx_gd_ReadLink(store, p->tile, p->link, l) != 0) return -1;

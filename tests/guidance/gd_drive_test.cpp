@@ -62,6 +62,14 @@ struct Guided {
 
 std::string Name(const uint16_t* t) { return qdx_base_Utf16ToUtf8(t, GD_TEXT_CHARS); }
 
+// The position continuation counts its distances in coordinate units of latitude.
+int32_t UnitsFor(double metres, const CurrentPosition& at)
+{
+    double mx = 0, my = 0;
+    qdx_geo_MetresPerUnitD(at.x, at.y, &mx, &my);
+    return (int32_t)std::lround(metres / my);
+}
+
 struct Step {
     int32_t remaining, time;
     GuidanceOutput out;
@@ -638,10 +646,17 @@ TEST(GdDrive, PositionContinuationCarriesThePositionOnAlongTheRoute)
     int32_t before = 0;
     qdx_gd_GetTrackedRemainingDistanceTime(&before, &seconds);
     EXPECT_GT(before, 1000) << "guided from the seat";
+    // The controller's own step: 35 units a metre per second, 10 m/s here.
+    ASSERT_EQ(qdx_gd_TrackRouteProgress(350, 0, &x, &y, 821218, nullptr), 0);
+    int32_t after = 0;
+    qdx_gd_GetTrackedRemainingDistanceTime(&after, &seconds);
+    EXPECT_NEAR(before - after, 11, 3) << "a second at 10 m/s, not 350 m";
+    before = after;
     int32_t last = before, steps = 0, rc = 0;
     GdPoint at{x, y};
+    const int32_t hundredMetres = UnitsFor(100, matched);
     while (steps < 100) {
-        rc = qdx_gd_TrackRouteProgress(100, 0, &x, &y, 821218, nullptr);
+        rc = qdx_gd_TrackRouteProgress(hundredMetres, 0, &x, &y, 821218, nullptr);
         if (rc != 0) break;
         steps++;
         int32_t metres = 0;
@@ -658,7 +673,7 @@ TEST(GdDrive, PositionContinuationCarriesThePositionOnAlongTheRoute)
     const RouteLeg& leg = qdx_rp_Route()->legs[qdx_rp_Route()->legCount - 1];
     EXPECT_LT(qdx_geo_Distance(x, y, leg.endFoot.x, leg.endFoot.y), (double)GD_ARRIVAL_METRES + 5.0);
     EXPECT_EQ(qdx_rp_Route()->present, 0) << "arrival finished the route";
-    EXPECT_EQ(qdx_gd_TrackRouteProgress(100, 0, &x, &y, 821218, nullptr), 1) << "no route to go on along";
+    EXPECT_EQ(qdx_gd_TrackRouteProgress(hundredMetres, 0, &x, &y, 821218, nullptr), 1) << "no route to go on along";
 }
 
 TEST(GdDrive, CloseManeuversMergeBelowSixtyMetres)
@@ -809,8 +824,9 @@ TEST(GdDrive, PositionContinuationLandsOnTheViaPointAndGoesOnFromTheNextLeg)
     ASSERT_EQ(qdx_gd_TrackRouteProgress(7000, 1, &x, &y, 0, nullptr), 0);
     const RoutePlacePoint foot = qdx_rp_Route()->legs[0].endFoot;
     bool landed = false;
+    const int32_t tenMetres = UnitsFor(10, matched);
     for (int i = 0; i < 400 && !landed; i++) {
-        ASSERT_EQ(qdx_gd_TrackRouteProgress(10, 0, &x, &y, 821218, nullptr), 0) << "step " << i;
+        ASSERT_EQ(qdx_gd_TrackRouteProgress(tenMetres, 0, &x, &y, 821218, nullptr), 0) << "step " << i;
         landed = x == foot.x && y == foot.y;
     }
     EXPECT_TRUE(landed) << "the via point's foot itself";
@@ -818,7 +834,7 @@ TEST(GdDrive, PositionContinuationLandsOnTheViaPointAndGoesOnFromTheNextLeg)
     qdx_gd_GetSimulationState(&g.s.ctx, &cls, &leg, &point);
     EXPECT_EQ(leg, 1);
     EXPECT_EQ(point, 0);
-    ASSERT_EQ(qdx_gd_TrackRouteProgress(10, 0, &x, &y, 821218, nullptr), 0);
+    ASSERT_EQ(qdx_gd_TrackRouteProgress(tenMetres, 0, &x, &y, 821218, nullptr), 0);
     EXPECT_FALSE(x == foot.x && y == foot.y) << "and on from there";
 }
 

@@ -405,6 +405,24 @@ TEST_F(RouteStartRun, TheWholeRouteBoxTakesItsMarginFromTheSpan)
     EXPECT_RUN_OK(r);
 }
 
+// What another program sends: a destination sentence of the given mode for the point
+// (x, y), by copy data to the navigator's window (copy data switched on).
+void sendDestination(int mode, int32_t x, int32_t y)
+{
+    qdx_hmi_DeviceConfig()->windowIdentity = 1;
+    const MapDataStore* store = qdx_hmi_Context()->mapDataStore;
+    const uint32_t salt = 0x1234AB;
+    const uint32_t mask = qdx_mdb_LocationMask(salt, qdx_mdb_LocationKeyOfHeader(store->header), store->header);
+    char code[32];
+    std::snprintf(code, sizeof code, "%06X%08X%08X", salt, (uint32_t)x ^ mask, (uint32_t)y ^ mask);
+    std::string sentence = "(TNC,002," + std::to_string(mode) + "," + code + ",x,A0,,,,,B0,,,H)";
+    std::vector<uint8_t> bytes;
+    for (char c : sentence) bytes.insert(bytes.end(), {(uint8_t)c, 0});
+    bytes.insert(bytes.end(), {0, 0});
+    QdxCopyData cd{1, (uint32_t)bytes.size(), bytes.data()};
+    qdx_hmi_OnCopyData(0, (intptr_t)&cd);
+}
+
 // A destination another program sends while the main map is shown: the route is planned and
 // the main map comes back with its own buttons, even where a route from the map would be
 // followed by the route menu.
@@ -415,20 +433,9 @@ TEST_F(RouteStartRun, ADestinationFromAnotherProgramShowsTheMainMapWithItsOwnBut
         NaviParamRecord* p = ctx->params;
         p->routeMenuAfterCalc = 1;
         p->askRouteMode = 0;
-        qdx_hmi_DeviceConfig()->windowIdentity = 1;  // copy data is taken
         ctx->position->x = kStartX;
         ctx->position->y = kStartY;
-        const MapDataStore* store = ctx->mapDataStore;
-        const uint32_t salt = 0x1234AB;
-        const uint32_t mask = qdx_mdb_LocationMask(salt, qdx_mdb_LocationKeyOfHeader(store->header), store->header);
-        char code[32];
-        std::snprintf(code, sizeof code, "%06X%08X%08X", salt, (uint32_t)kDestX ^ mask, (uint32_t)kDestY ^ mask);
-        std::string sentence = std::string("(TNC,002,1,") + code + ",x,A0,,,,,B0,,,H)";
-        std::vector<uint8_t> bytes;
-        for (char c : sentence) bytes.insert(bytes.end(), {(uint8_t)c, 0});
-        bytes.insert(bytes.end(), {0, 0});
-        QdxCopyData cd{1, (uint32_t)bytes.size(), bytes.data()};
-        qdx_hmi_OnCopyData(0, (intptr_t)&cd);
+        sendDestination(1, kDestX, kDestY);
         EXPECT_EQ(qdx_rp_Route()->present, 1);
         EXPECT_EQ(p->destination.x, kDestX);
     };
@@ -437,6 +444,28 @@ TEST_F(RouteStartRun, ADestinationFromAnotherProgramShowsTheMainMapWithItsOwnBut
                        {"snapshot dest-from-outside", SCREEN_MAIN_MAP},
                        // The main map's menu button, where the route menu had none.
                        {"tap 9", SCREEN_MAIN_MENU}});
+    EXPECT_RUN_OK(r);
+}
+
+// A point another program asks to show: the map browse screen is opened over the main map
+// with its cursor on that point, not on the vehicle, and its own buttons work.
+TEST_F(RouteStartRun, APointFromAnotherProgramIsShownOnTheMapBrowseScreen)
+{
+    auto send = [&] {
+        NaviContext* ctx = qdx_hmi_Context();
+        ctx->position->x = kStartX;
+        ctx->position->y = kStartY;
+        sendDestination(-1, kDestX, kDestY);
+    };
+    auto atPoint = [] {
+        EXPECT_EQ(qdx_hmi_GetParamRecord()->chosenX, kDestX);
+        EXPECT_EQ(qdx_hmi_GetParamRecord()->chosenY, kDestY);
+    };
+    RunResult r = run({{"tap 0", SCREEN_MAIN_MAP, send},
+                       {"wait 50", QDX_SCREEN_MAP_BROWSE, atPoint},
+                       {"snapshot point-from-outside", QDX_SCREEN_MAP_BROWSE},
+                       // The browse screen's back button leads to the main map it was opened over.
+                       {"tap 14", SCREEN_MAIN_MAP}});
     EXPECT_RUN_OK(r);
 }
 
