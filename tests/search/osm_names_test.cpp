@@ -1,6 +1,7 @@
 // The search data the map compiler writes from an OpenStreetMap extract with Chinese names:
 // the keyword search by pinyin initials finds them, through the block scan and the name
-// index alike, and agrees with the narrowing of a list by the same typed letters.
+// index alike, and agrees with the narrowing of a list by the same typed letters; the
+// crossing search finds the roads and their crossings by their initials.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -85,6 +86,26 @@ TEST(ChineseExtract, KeywordInitialsFindTheNames)
         }
         qdx_sch_CloseSearchSession(t.store);
     }
+}
+
+TEST(ChineseExtract, CrossingInitialsFindTheRoadsAndTheirCrossings)
+{
+    CompiledTown& t = Town();
+    ASSERT_EQ(MDB_OK, t.rc);
+    SearchSessionParams p;
+    qdx_sch_SetDefaultParams(&p);
+    p.district = 990000;
+    ASSERT_EQ(SCH_OK, qdx_sch_OpenCrossingSession(t.store, &p));
+    ASSERT_EQ(1, qdx_sch_CrossingSearchStep(t.store, "zsl", 1, 0, nullptr));
+    SearchResult road;
+    ASSERT_EQ(SCH_OK, qdx_sch_GetCrossingRoad(t.store, 0, &road));
+    std::u16string name;
+    for (int k = 0; road.name[k]; k++) name.push_back((char16_t)road.name[k]);
+    EXPECT_EQ(u"中山路", name);
+    EXPECT_EQ(2, qdx_sch_FindCrossingsOfRoad(t.store, 0, nullptr, 0));
+    EXPECT_EQ(1, qdx_sch_FindCrossingsOfRoad(t.store, 0, "caj", 1));  // 长安街 by the reading chang
+    EXPECT_EQ(1, qdx_sch_FindCrossingsOfRoad(t.store, 0, "jfl", 1));
+    qdx_sch_CloseCrossingSession(t.store);
 }
 
 }  // namespace
