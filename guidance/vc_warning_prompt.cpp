@@ -20,7 +20,7 @@ namespace {
 // The spoken warning of a type: the voice pack's text record (in the loaded voice's
 // language), else the Mandarin text built in here.
 constexpr int32_t kWarningTextId = 185;  // one text per group of types, by WarningTextIndex
-constexpr int32_t kLimitTextId = 192;    // 40..160 km/h by tens
+constexpr int32_t kLimitTextId = 208;    // 40..160 km/h by tens
 
 int32_t WarningTextIndex(uint32_t type)
 {

@@ -58,10 +58,10 @@ TEST(VoicePack, BuiltPackLoadsEachVoiceAndSpeaksItsClipsAsOneImage)
     EXPECT_EQ(qdx_vc_GetPromptText(-1), VC_EMPTY);
     EXPECT_EQ(qdx_vc_GetPromptText(136), 136) << "a clip record gives its id in clip mode";
     EXPECT_EQ(Text(qdx_vc_GetPromptText(11)), u"进入") << "a text record gives its text";
-    EXPECT_EQ(qdx_vc_GetPromptText(1), 1) << "an empty record gives its id in clip mode";
+    EXPECT_EQ(qdx_vc_GetPromptText(3), 3) << "an empty record gives its id in clip mode";
     r.speechMode(true);
     EXPECT_EQ(qdx_vc_GetPromptText(136), 136) << "clips stay clips in speech mode";
-    EXPECT_EQ(Text(qdx_vc_GetPromptText(1)), u"") << "an empty record gives its empty text in speech mode";
+    EXPECT_EQ(Text(qdx_vc_GetPromptText(3)), u"") << "an empty record gives its empty text in speech mode";
     r.speechMode(false);
 
     int64_t single[2];
@@ -96,12 +96,14 @@ TEST(VoicePack, BuiltPackLoadsEachVoiceAndSpeaksItsClipsAsOneImage)
 
 // The prompts the program speaks by id without a sentence around them: an id the pack has no
 // record for would be silence where the driver is told the route was planned again, that
-// guidance starts or that the vehicle has left the route or track.
+// guidance starts or that the vehicle has left the route or track, and where a stored place's
+// alert prompt (its sample in the place editor's choice, and near the place) should sound.
 TEST(VoicePack, EveryPromptTheProgramSpeaksByItselfHasSpeech)
 {
     Rig r(BuiltFolder());
     qdx_plat_ClockUseDriven(1000);  // each prompt is let finish before the next
-    const int32_t ids[] = {2, 165, 166, 174, 178, 180, 181, 184};
+    const int32_t ids[] = {2,   165, 166, 174, 178, 180, 181, 184,                      // guidance
+                           1,   201, 202, 199, 200, 196, 198, 4, 5, 6, 7, 8, 207, 206};  // place alerts
     for (int32_t voice : {VPK_VOICE_MANDARIN, VPK_VOICE_CANTONESE, VPK_VOICE_ENGLISH}) {
         ASSERT_EQ(qdx_vc_LoadVoicePack(&r.ctx, voice), 1);
         for (int32_t id : ids) {
