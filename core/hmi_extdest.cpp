@@ -102,14 +102,20 @@ void bringToFront()
 }
 
 // The route calculation of the map screens, or its least form: the settings record's
-// start, via points and destination straight to the planner.
+// start, via points and destination straight to the planner. Like the screens' calculation
+// it rewrites only the points and the preference bits of the stored request: the user's
+// other route choices there (least toll, exclusions) are kept, not reset to zero. The
+// places to avoid are turned into roads by the map screens alone, so none are passed here.
 int32_t routeCalculation(int32_t caller)
 {
     const HmiMapScreenServices* s = screens();
     if (s && s->startRouteCalculation) return s->startRouteCalculation(caller, 0);
     NaviContext* ctx = qdx_hmi_Context();
     const NaviParamRecord* p = ctx->params;
-    RouteRequest r{};
+    RouteRequest r = ctx->routeRequest ? *ctx->routeRequest : RouteRequest{};
+    r.avoidCount = 0;
+    r.avoidItems = nullptr;
+    r.targetCount = 0;
     r.start = RoutePlacePoint{p->start.x, p->start.y};
     int vias = p->viaCount < 0 ? 0 : p->viaCount > 10 ? 10 : p->viaCount;
     for (int i = 0; i < vias; ++i) r.targets[r.targetCount++] = RoutePlacePoint{p->viaPoints[i].x, p->viaPoints[i].y};

@@ -2,10 +2,12 @@
 // slots, the in-place conversion to UTF-16 and the path texts that stay byte strings.
 //
 // The texts are kept here as UTF-8 byte strings and converted with the drawing module's
-// UTF-8 conversion: the code-page conversion would drop or fold the full-width punctuation
-// that several texts hold ("，", "？", "！"), and every text must stay exactly as written. The version text is stored scrambled (each
-// byte combined with a five-byte cycling key and its own position) so that it does not
-// stand in the binary as plain text; the notice text comes from a small zlib block.
+// UTF-8 conversion, then the full-width forms U+FF01..U+FF5E that several texts hold ("，",
+// "？", "！") are folded to ASCII as the code-page conversion folds them: the fonts have no
+// glyphs for them, so unfolded they would be drawn as blank cells. The version text is
+// stored scrambled (each byte combined with a five-byte cycling key and its own position)
+// so that it does not stand in the binary as plain text; the notice text comes from a small
+// zlib block.
 #include "core/hmi_texts.h"
 
 #include <zlib.h>
@@ -690,6 +692,8 @@ TextSlot* qdx_hmi_ConvertTextSlot(TextSlot* slot)
     bytes.w[TEXT_SLOT_BYTES / 2 - 1] = 0;  // a byte text always ends inside the slot
     TextSlot wide{};
     qdx_gfx_Utf8ToUtf16(qdx_hmi_TextBytes(&bytes), TEXT_SLOT_CHARS + 1, wide.w);
+    for (uint16_t& u : wide.w)
+        if (u > 0xFF00) u = (uint16_t)((u & 0xFF) + 0x20);
     *slot = wide;
     return slot;
 }

@@ -357,6 +357,9 @@ int32_t qdx_gd_TrackRouteProgress(int32_t distance, int32_t mode, int32_t* x, in
 // (1..600) walks the links for d below 100 and jumps to the next itinerary point from 100 on;
 // *speedClass (may be null) gets the step's class. 0 moved, 1 the route end was reached (the
 // drive ends there), -1 a bad step or unreadable route data (the position stays).
+// Whether the destination was reached and its arrival sentence is still to be asked for
+// (qdx_gd_SchedulePrompts gives it once, also after the route was finished).
+bool qdx_gd_IsArrivalPending();
 int32_t qdx_gd_StartSimulation();
 int32_t qdx_gd_StepSimulation(int32_t distance, int32_t* speedClass);
 int32_t qdx_gd_StopSimulation();

@@ -781,6 +781,12 @@ int32_t qdx_gd_FollowRoute(int32_t mode)
     return Arrive(gd, ctx, route);
 }
 
+bool qdx_gd_IsArrivalPending()
+{
+    const GuidanceState* gd = qdx_gd_State();
+    return gd && gd->arrivalPending && gd->arrivalReinits == gd->reinits;
+}
+
 int32_t qdx_gd_GetRemainingDistanceTime(int32_t* metres, int32_t* seconds)
 {
     const GuidanceState* gd = qdx_gd_State();

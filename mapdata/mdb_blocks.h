@@ -180,13 +180,15 @@ inline constexpr uint32_t MDB_NODE_MAX_LINKS = 31;
 inline constexpr uint32_t MDB_NODE_MAX_TURNS = 31;
 
 // Link record (12 bytes, three words).
-inline constexpr uint32_t MDB_LINK_ATTR = 0;         // bits 0-2 class, 3-5 link kind, 6-9 class again, bit 14 flagged,
+inline constexpr uint32_t MDB_LINK_ATTR = 0;         // bits 0-2 class, 3-5 link kind, 6-9 class again, bit 14 toll,
 // bits 17-31 link id
 inline constexpr uint32_t MDB_LINK_LENGTH = 4;       // bits 0-3 link kind, bit 4 fast road, 5-23 metres, 24-31 km/h
 inline constexpr uint32_t MDB_LINK_DIR = 8;          // bits 0-1 one-way code, 16-23 heading at the first end,
 // 24-31 heading at the second end (2-degree units, pointing
 // along the stored direction)
 inline constexpr uint32_t MDB_LINK_BYTES = 12;
+// Attribute bit 14: the link is a toll road (avoided or made dearer by the planner's toll choices).
+inline constexpr uint32_t MDB_LINK_ATTR_TOLL = 0x4000;
 
 // Link-list entry (8 bytes, numbered from 1): one per link at each of its end nodes.
 inline constexpr uint32_t MDB_LL_STATE = 0;          // u16 state index (the entry's own number)

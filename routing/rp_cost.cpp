@@ -14,6 +14,7 @@
 
 #include "base/navi_context.h"
 #include "mapdata/geo.h"
+#include "mapdata/mdb_blocks.h"
 #include "routing/rp_internal.h"
 
 namespace {
@@ -56,7 +57,7 @@ int32_t qdx_rp_LinkCost(const RouteRequest* req, const TopoLink* link, const uin
     int32_t col = ((link->attr >> 3) & 7u) == 5 ? 8 : (int32_t)(link->attr & 7u);
     int64_t f = kFactor[row][col];
     int64_t cost = row == 4 ? Shr(L * f, 5) : L + Shr(L * f, 7);
-    if (req && req->flaggedLinkSwitch && !(preference & 0x20) && (link->attr & 0x4000u)) cost *= 3;
+    if (req && req->flaggedLinkSwitch && !(preference & 0x20) && (link->attr & MDB_LINK_ATTR_TOLL)) cost *= 3;
     return Saturate(cost);
 }
 
@@ -137,7 +138,7 @@ bool qdx_rp_CanTraverse(const RoadTopology* topo, int32_t direction, uint32_t ex
     TopoLink link;
     if (!qdx_mdb_TopoLinkAt(topo, out->link, &link)) return false;
     if (preference & 0x20) return !(link.length & 0x10u) && ((link.attr >> 6) & 0xFu) != 3;
-    if ((exclusion & 0x1) && (link.attr & 0x4000u)) return false;
+    if ((exclusion & 0x1) && (link.attr & MDB_LINK_ATTR_TOLL)) return false;
     if (exclusion & 0x2) {
         TopoNode n;
         if (qdx_mdb_TopoNodeAt(topo, node, &n) && ((n.flags >> MDB_NF_KIND_SHIFT) & 0xFu) == 4) return false;

@@ -100,7 +100,8 @@ void qdx_scr_MapPromptPass()
     // One item stays free for the stored place the vehicle nears.
     const NaviParamRecord* p = qdx_hmi_GetParamRecord();
     int32_t room = PROMPT_ITEMS - n - (p->placeVoice ? 1 : 0);
-    if (routePresent()) {
+    // Also once the route is finished: the arrival that finished it is spoken here.
+    if (routePresent() || qdx_gd_IsArrivalPending()) {
         qdx_gd_UpdateGuidance(0);
         n += qdx_gd_CollectPromptItems(ctx, items + n, room, 0);
     }

@@ -86,6 +86,26 @@ TEST_F(Dest, SentenceWithModeOneSetsTheDestinationAndPlansTheRoute)
     EXPECT_EQ(qdx_rp_LastRequest()->start.x, qdx_hmi_Context()->position->x) << "planned from the current position";
 }
 
+// Without the map screens' route calculation the sentence goes straight to the planner: it
+// sets the points and the preference bits, and the user's least-toll and exclusion choices
+// of the stored request (the one the planner reads) are kept.
+TEST_F(Dest, PlanWithoutMapScreensKeepsTheOtherRouteChoices)
+{
+    HmiMapScreenServices without = *qdx_hmi_MapScreenServices();
+    without.startRouteCalculation = nullptr;
+    qdx_hmi_SetMapScreenServices(&without);
+    RouteRequest* stored = qdx_hmi_Context()->routeRequest;
+    stored->flaggedLinkSwitch = 1;
+    stored->exclusion = 0x2;
+    std::string s = "(TNC,002,3," + code(DX, DY) + ",x,A0,,,,,B0,,,H)";
+    EXPECT_EQ(qdx_hmi_ApplyExternalDestination(wide(s).c_str()), QDX_SCREEN_MAIN_MAP);
+    const RouteRequest* asked = qdx_rp_LastRequest();
+    EXPECT_EQ(asked->targets[asked->targetCount - 1].x, DX);
+    EXPECT_EQ(asked->preference, 16u);
+    EXPECT_EQ(asked->flaggedLinkSwitch, 1);
+    EXPECT_EQ(asked->exclusion, 0x2u);
+}
+
 TEST_F(Dest, ViaPointsAvoidPlaceAndPreferenceCodes)
 {
     struct Case {

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "core/hmi_texts.h"
+#include "gfx/gfx.h"
 
 namespace {
 
@@ -29,7 +30,7 @@ TEST(MessageTexts, TextsAreExactlyAsGiven)
     struct { const TextSlot* slot; const char16_t* text; } cases[] = {
         {&t->startupError[0], u"Invalid  Version!"},
         {&t->importConflict[0], u"\"已经存在,是否覆盖?"},
-        {&t->confirm[3], u"地址簿已满，请先删除一些地址!"},
+        {&t->confirm[3], u"地址簿已满,请先删除一些地址!"},  // full-width comma folded
         {&t->voicePromptChoice[0], u"无声"},
         {&t->voicePromptChoice[12], u"地址簿声音5"},
         {&t->warningPoint[2], u"播放当前地址"},
@@ -47,6 +48,25 @@ TEST(MessageTexts, TextsAreExactlyAsGiven)
     };
     for (auto& c : cases) EXPECT_EQ(wide(*c.slot), c.text);
     EXPECT_EQ(wide(t->about[8]).rfind(u"客服电话: ", 0), 0u);
+}
+
+// The fonts hold ASCII, the accented pinyin letters and the CJK block; a full-width comma or
+// question mark left in a text would be drawn as a blank cell.
+TEST(MessageTexts, EveryConvertedTextHasGlyphs)
+{
+    qdx_hmi_InitMessageTexts();
+    const MessageTextTable* t = qdx_hmi_MessageTexts();
+    EXPECT_EQ(wide(t->listAction[23]), u"文件不存在,历史轨迹导入失败!");
+    EXPECT_EQ(wide(t->confirm[14]), u"优先搜索兴趣点类别未设置,请重新设置!");
+    const TextSlot* first = reinterpret_cast<const TextSlot*>(t);
+    for (size_t i = 0; i < sizeof *t / sizeof(TextSlot); i++) {
+        if (&first[i] >= t->paths && &first[i] < t->paths + 8) continue;  // byte strings
+        for (int k = 0; k < 80 && first[i].w[k]; k++) {
+            uint16_t u = first[i].w[k];
+            bool drawn = u < 128 || (u >= QDX_GFX_CJK_FIRST && u <= QDX_GFX_CJK_LAST) || qdx_gfx_HalfWidthCell(u) != ' ';
+            EXPECT_TRUE(drawn) << "slot " << i << " unit " << k << " U+" << std::hex << u;
+        }
+    }
 }
 
 TEST(MessageTexts, FiveSlotsAreEmptyAndSpecialSlotsAreFilled)

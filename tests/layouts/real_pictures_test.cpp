@@ -137,6 +137,22 @@ TEST(RealPictureSizes, CaptionsTellTheButtonsAndPagesApart)
     EXPECT_GT(whitish(page1), 20);
 }
 
+// The route planning screen writes each point's name across its row's frame: in every state
+// the frame's face is plain inside its border, each line one colour from end to end, so that
+// nothing of the picture covers the name.
+TEST(RealPictureSizes, RoutePlanRowFramesLeaveTheNameReadable)
+{
+    PictureTable t = realPictures();
+    const int w = 520, h = 60;
+    for (int state = 0; state < 4; state++) {
+        SCOPED_TRACE("state " + std::to_string(state));
+        auto px = draw(t, 1708 + state, w, h);
+        for (int y = 4; y < h - 4; y++)
+            for (int x = h / 2; x < w - h / 2; x++)
+                ASSERT_EQ(px[size_t(y) * w + x], px[size_t(y) * w + h / 2]) << "at " << x << "," << y;
+    }
+}
+
 // The status chart carries the sky plot's horizon where each set's layout puts the plot
 // (the screen draws no rings of its own), so the two tables cannot drift apart.
 TEST(RealPictureSizes, TheStatusChartDrawsTheHorizonInTheLayoutsPlotBox)

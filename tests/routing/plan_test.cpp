@@ -307,7 +307,7 @@ TEST(PlanArithmetic, LinkCostsByRowAndTheirSaturation)
     RouteRequest flagged{};
     flagged.flaggedLinkSwitch = 1;
     TopoLink f = link(1000, 2);
-    f.attr |= 0x4000;
+    f.attr |= MDB_LINK_ATTR_TOLL;
     EXPECT_EQ(qdx_rp_LinkCost(&flagged, &f, nullptr, 0x1), 3000);
     EXPECT_EQ(qdx_rp_LinkCost(&flagged, &f, nullptr, 0x20), 1000);
 }

@@ -999,6 +999,52 @@ TEST_F(ScreenRun, AGuidedDriveCountsDownZoomsInBeforeTheTurnAndSpeaks)
     }
 }
 
+// A guided drive (not the demonstration, which keeps its route) to the destination on the
+// main map: arrival finishes the route, and the map's prompt pass still speaks the arrival,
+// which falls due just then.
+TEST_F(ScreenRun, ArrivingAtTheDestinationIsSpokenAfterTheRouteIsFinished)
+{
+    prepareProgram = [](const frametest::fs::path& program) {
+        for (const auto& e : frametest::fs::directory_iterator(MonacoMap()))
+            frametest::fs::copy(e.path(), program / e.path().filename(),
+                                frametest::fs::copy_options::recursive | frametest::fs::copy_options::overwrite_existing);
+    };
+    uint32_t spoken = 0;
+    bool finished = false, spokenAfter = false;
+    auto plan = [&] {
+        NaviContext* ctx = qdx_hmi_Context();
+        ctx->params->muted = 0;
+        RouteRequest* r = ctx->routeRequest;
+        r->start = RoutePlacePoint{Deg(7.4215), Deg(43.7300)};  // Fontvieille
+        r->targetCount = 1;
+        r->targets[0] = RoutePlacePoint{Deg(7.4230), Deg(43.7340)};  // the port
+        r->avoidCount = 0;
+        r->preference = 0x8;
+        ASSERT_EQ(qdx_rp_PlanRoute(r), 0);
+        ctx->params->destination.x = r->targets[0].x, ctx->params->destination.y = r->targets[0].y;
+        qdx_gd_UpdateGuidance(1);
+        ASSERT_EQ(qdx_gd_StartSimulation(), 0);
+    };
+    auto step = [&] {
+        if (finished) {
+            // The frames drawn since the route was finished have had their prompt pass.
+            spokenAfter = spokenAfter || qdx_vc_SpokenCount() != spoken;
+            return;
+        }
+        int32_t cls = 0;
+        qdx_gd_StepSimulation(30, &cls);  // 30 m between fixes: past the arrival's 5 m window
+        spoken = qdx_vc_SpokenCount();
+        finished = qdx_rp_Route()->present == 0;
+        qdx_hmi_RedrawCurrentScreen();
+    };
+    std::vector<Step> steps = {{"tap 0", SCREEN_MAIN_MAP, plan}};
+    for (int i = 0; i < 200; ++i) steps.push_back({"wait 20", 0, step});
+    RunResult r = run(steps, 800, 480);
+    EXPECT_RUN_OK(r);
+    ASSERT_TRUE(finished) << "the drive did not arrive";
+    EXPECT_TRUE(spokenAfter) << "nothing was said on arriving";
+}
+
 // The main map is panned as a user does it: a long press opens the free cursor, a drag
 // towards the pen moves the map that way, the arrow keys move it by their direction, and
 // after every move the cursor's point is probed again for POIs (a count left from before

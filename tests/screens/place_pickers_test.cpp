@@ -447,7 +447,7 @@ TEST_F(PickersRun, QuickPlacesDriveOrPickBySlotAndTheEditorChangesOnlyItsCopyUnt
          }},
         {"snapshot quick-places"},
         {"tap " + std::to_string(kQuickSlot0), SCREEN_MESSAGE_BOX,
-         [] { EXPECT_EQ(text(qdx_scr_State()->dialog.text), u"请设置地址后再导航！"); }},
+         [] { EXPECT_EQ(text(qdx_scr_State()->dialog.text), u"请设置地址后再导航!"); }},
         {"tap 3", SCREEN_QUICK_PLACES},
         // From the search menu: empty slots and the editor are off; a named slot is shown.
         {"key ESCAPE", 0, openQuick(SCREEN_SEARCH_MENU)},

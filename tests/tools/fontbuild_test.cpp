@@ -111,6 +111,35 @@ TEST_F(FontTool, LatinLettersKeepTheirShapesAndMarks)
     }
 }
 
+// The underscore sits just under the digits' baseline in every size: placed at the face's
+// underline depth it fell on the last row of the larger cells, cut, and read as a line over
+// the next line of wrapped text ("2026_12_31" looked like "2026 12 31").
+TEST_F(FontTool, UnderscoreSitsJustUnderTheBaseline)
+{
+    struct Case {
+        int code, half, height;
+    } cases[] = {{1, 6, 12}, {2, 7, 14}, {3, 8, 16}, {10, 12, 24}, {20, 14, 28}, {30, 16, 32}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.code);
+        const uint16_t text[] = {'0', '_', 0};
+        qdx_gfx_FillSurface(255, 255, 255, 2);
+        qdx_gfx_DrawText(0, 0, text, 0x000000, -1, c.code, 2);
+        int digitBottom = -1, lineTop = -1, lineBottom = -1;
+        for (int y = 0; y < c.height; ++y) {
+            if (LitIn(0, c.half, y, y + 1)) digitBottom = y;
+            if (LitIn(c.half, 2 * c.half, y, y + 1)) {
+                if (lineTop < 0) lineTop = y;
+                lineBottom = y;
+            }
+        }
+        ASSERT_GE(digitBottom, 0);
+        ASSERT_GE(lineTop, 0);
+        EXPECT_GT(lineTop, digitBottom);
+        EXPECT_LE(lineTop - digitBottom, c.code == 30 ? 4 : 2);
+        EXPECT_LT(lineBottom, c.height - 1);
+    }
+}
+
 TEST_F(FontTool, CommonCharactersComeFirstAndArePreloaded)
 {
     std::ifstream f(dir / "QDXFNT24.PRF", std::ios::binary);

@@ -97,6 +97,10 @@ std::vector<uint8_t> RenderLatinCell(FT_Face face, uint32_t code, int cw, int ch
     if (asc + desc <= 0) baseline = ch - 1;
     int ox = (cw - (int)((g->advance.x + 32) >> 6)) / 2 + g->bitmap_left;
     int oy = baseline - g->bitmap_top;
+    // Ink wholly under the baseline (the underscore) goes one row under it: at the face's
+    // underline depth it reaches the last row of the 24 and 28 pixel cells, is cut there and
+    // reads as a line over the next line of wrapped text rather than under this one.
+    if (g->bitmap_top <= 0) oy = std::min(oy, baseline + 1);
     for (unsigned r = 0; r < bm.rows; ++r) {
         int y = oy + (int)r;
         if (y < 0 || y >= ch) continue;

@@ -669,7 +669,7 @@ std::vector<uint8_t> EncodeTopology(const MapcModel& model, const MapcNetwork& n
         // The flagged bit (bit 14) marks a toll road: the least-toll preference makes the
         // planner's flagged links cost three times as much.
         uint32_t attr = (uint32_t)(road.roadClass & 7) | ((uint32_t)(road.linkKind & 7) << 3) |
-                        ((uint32_t)(road.roadClass & 0xF) << 6) | (road.toll ? 0x4000u : 0u) |
+                        ((uint32_t)(road.roadClass & 0xF) << 6) | (road.toll ? MDB_LINK_ATTR_TOLL : 0u) |
                         ((uint32_t)(link.number & 0x7FFF) << 17);
         uint32_t len = (uint32_t)(road.linkKind & 0xF) | (road.roadClass <= MDB_CLASS_TRUNK ? 0x10u : 0u) |
                        ((std::min<uint32_t>(link.lengthM, 0x7FFFF)) << 5) | ((uint32_t)road.speed << 24);

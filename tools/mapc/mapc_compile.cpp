@@ -11,6 +11,7 @@
 
 #include "mapdata/mdb_blocks.h"
 #include "mapdata/pt_format.h"
+#include "search/sch.h"
 #include "tools/mapc/mapc.h"
 #include "tools/mapwriter/mapwriter.h"
 #include "tools/searchc/searchc.h"
@@ -22,6 +23,24 @@ namespace {
 const uint16_t kAreaFile = 1;
 const uint16_t kRoadFile = 2;
 const uint16_t kSearchFiles = 10;  // sub-files 10..13
+
+// The readings the names' pinyin initials are written from: the search engine's own table,
+// so that initials typed into the keyword search find the names they find when they narrow
+// a list (written in the lower case of the map's initials texts).
+ScPinyin ReadingTable()
+{
+    ScPinyin table;
+    for (uint32_t c = 0x80; c <= 0xFFFF; c++) {
+        char initials[SCH_INITIALS_MAX + 1] = {};
+        int32_t n = qdx_sch_GetPinyinInitials((uint16_t)c, initials);
+        if (n <= 0) continue;
+        std::string letters;
+        for (int32_t i = 0; i < n; i++)
+            if (initials[i] >= 'A' && initials[i] <= 'Z') letters.push_back((char)(initials[i] | 0x20));
+        if (!letters.empty()) table.letters[(char16_t)c] = letters;
+    }
+    return table;
+}
 
 bool WriteFile(const fs::path& p, const std::vector<uint8_t>& bytes)
 {
@@ -105,7 +124,7 @@ int WriteAll(const std::string& osmPath, const MapcModel& model, const std::vect
     ScData search;
     if (rc == MW_OK) {
         if (qdx_sc_ReadOsm(osmPath, &search, nullptr, error) != 0 ||
-            (qdx_sc_FillInitials(&search, ScPinyin{}), qdx_sc_AddToMap(w, search, ScFileOptions{}, kSearchFiles, nullptr, error)) != 0) {
+            (qdx_sc_FillInitials(&search, ReadingTable()), qdx_sc_AddToMap(w, search, ScFileOptions{}, kSearchFiles, nullptr, error)) != 0) {
             qdx_mw_Destroy(w);
             return 5;
         }

@@ -307,9 +307,11 @@ void qdx_res_DrawPicture(const PictureTable& t, int index, int skin, int w, int 
     Rgb base = skinBase(skin);
     int k = r ? index - r->first : 0;
     std::string kind = r ? r->kind : "panel";
-    if (kind == "button" || kind == "key") {
+    if (kind == "button" || kind == "key" || kind == "frame") {
         // A button family is normal, pressed, focused, disabled; a key family only the first
-        // three (its normal picture stands for the disabled one).
+        // three (its normal picture stands for the disabled one). A frame family is a button
+        // whose screen writes its own text across it (a point's name), so its face is left
+        // plain: a caption or mark there would cover that text.
         int state = kind == "key" ? k % 3 : k % 4;
         Rgb top = scale(base, 1.35), bottom = scale(base, 0.8), border = scale(base, 0.5);
         if (state == 1) { top = scale(base, 0.7); bottom = scale(base, 0.55); }
@@ -318,11 +320,11 @@ void qdx_res_DrawPicture(const PictureTable& t, int index, int skin, int w, int 
         drawFrame(out, w, h, top, bottom, border, std::min(w, h) / 5, state == 2 ? 3 : 1);
         // The caption says what the button does; a family without one gets a small mark.
         const std::string* caption = r ? captionOf(*r, k / (kind == "key" ? 3 : 4)) : nullptr;
-        if (caption) {
+        if (kind != "frame" && caption) {
             int c = state == 3 ? 200 : 255;
             int margin = std::max(2, std::min(w, h) / 8);
             qdx_res_DrawText(t.font.get(), *caption, h * 11 / 20, margin, 0, w - 2 * margin, h, c, c, c, w, h, out);
-        } else {
+        } else if (kind != "frame") {
             int mx = w / 2, my = h / 2, mr = std::max(1, std::min(w, h) / 6);
             for (int y = -mr; y <= mr; y++)
                 for (int x = -mr; x <= mr; x++)

@@ -1,0 +1,111 @@
+// The search data the map compiler writes from an OpenStreetMap extract with Chinese names:
+// the keyword search by pinyin initials finds them, through the block scan and the name
+// index alike, and agrees with the narrowing of a list by the same typed letters; the
+// crossing search finds the roads and their crossings by their initials.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "mapdata/mdb.h"
+#include "search/sch.h"
+#include "tools/mapc/mapc.h"
+#include "tools/searchc/searchc.h"
+
+namespace {
+
+struct CompiledTown {
+    std::string folder;
+    std::vector<uint64_t> memory;
+    MapDataStore* store = nullptr;
+    int rc = -1;
+};
+
+// Compiled and opened once per test program.
+CompiledTown& Town()
+{
+    static CompiledTown* t = [] {
+        CompiledTown* c = new CompiledTown;
+        c->folder = std::filesystem::absolute("chinese_town_map").string();
+        std::filesystem::remove_all(c->folder);
+        MapcStats st;
+        std::vector<std::string> warnings;
+        std::string error;
+        c->rc = qdx_mapc_Compile(std::string(QDX_SOURCE_DIR) + "/tests/search/data/chinese_town.osm", c->folder, &st,
+                                 &warnings, &error);
+        EXPECT_EQ(0, c->rc) << error;
+        c->memory.resize((qdx_mdb_StoreFixedSize() + (4u << 20)) / 8);
+        if (c->rc == 0) c->rc = qdx_mdb_OpenMapData(c->memory.data(), c->memory.size() * 8, c->folder.c_str(), MDB_CHECK_ALL, &c->store);
+        if (c->rc == MDB_OK) qdx_mdb_LoadSearchTables(c->store, c->folder.c_str());
+        return c;
+    }();
+    return *t;
+}
+
+std::vector<std::string> Names(MapDataStore* s, int32_t n)
+{
+    std::vector<std::string> out;
+    for (int32_t i = 0; i < n; i++) {
+        SearchResult r;
+        if (qdx_sch_GetPoiResult(s, i, &r) != SCH_OK) continue;
+        std::u16string u;
+        for (int k = 0; r.name[k]; k++) u.push_back((char16_t)r.name[k]);
+        out.push_back(qdx_sc_Utf8(u));
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+TEST(ChineseExtract, KeywordInitialsFindTheNames)
+{
+    CompiledTown& t = Town();
+    ASSERT_EQ(MDB_OK, t.rc);
+    struct Case {
+        const char* typed;
+        std::vector<std::string> names;  // sorted
+    } const cases[] = {
+        {"zsl", {"中山路88号停车场", "中山路口"}},
+        {"lzmg", {"老张面馆"}},
+        {"xbkszsd", {"星巴克Starbucks中山店"}},  // a Latin word gives its first letter
+        {"zsl88", {"中山路88号停车场"}},           // digits stand for themselves
+        {"cafd", {"长安饭店"}},                    // either reading of 长
+        {"zafd", {"长安饭店"}},
+        {"qq", {}},
+    };
+    for (int index = 0; index < 2; index++) {
+        SearchSessionParams p;
+        qdx_sch_SetDefaultParams(&p);
+        p.district = 990000;
+        p.useIndex = index;
+        ASSERT_EQ(SCH_OK, qdx_sch_OpenPoiSession(t.store, &p));
+        for (const Case& c : cases) {
+            int32_t n = qdx_sch_PoiSearchStep(t.store, c.typed, 1, 0, nullptr, 0, nullptr);
+            EXPECT_EQ(c.names, Names(t.store, n)) << c.typed << (index ? " through the index" : " by the scan");
+        }
+        qdx_sch_CloseSearchSession(t.store);
+    }
+}
+
+TEST(ChineseExtract, CrossingInitialsFindTheRoadsAndTheirCrossings)
+{
+    CompiledTown& t = Town();
+    ASSERT_EQ(MDB_OK, t.rc);
+    SearchSessionParams p;
+    qdx_sch_SetDefaultParams(&p);
+    p.district = 990000;
+    ASSERT_EQ(SCH_OK, qdx_sch_OpenCrossingSession(t.store, &p));
+    ASSERT_EQ(1, qdx_sch_CrossingSearchStep(t.store, "zsl", 1, 0, nullptr));
+    SearchResult road;
+    ASSERT_EQ(SCH_OK, qdx_sch_GetCrossingRoad(t.store, 0, &road));
+    std::u16string name;
+    for (int k = 0; road.name[k]; k++) name.push_back((char16_t)road.name[k]);
+    EXPECT_EQ(u"中山路", name);
+    EXPECT_EQ(2, qdx_sch_FindCrossingsOfRoad(t.store, 0, nullptr, 0));
+    EXPECT_EQ(1, qdx_sch_FindCrossingsOfRoad(t.store, 0, "caj", 1));  // 长安街 by the reading chang
+    EXPECT_EQ(1, qdx_sch_FindCrossingsOfRoad(t.store, 0, "jfl", 1));
+    qdx_sch_CloseCrossingSession(t.store);
+}
+
+}  // namespace
