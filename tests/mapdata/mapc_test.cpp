@@ -69,6 +69,54 @@ TEST(MapcRoads, ClassOneWayAndNameFromTags)
     }
 }
 
+// The way kind in bits 0-3 of the road record, as map matching hands it to the road choice
+// prompt: only what the tags say outright, and the name stays whatever the kind.
+TEST(MapcRoads, WayKindFromTheTagsNameKept)
+{
+    const struct {
+        int64_t way;
+        uint32_t kind;
+        const char* name;
+    } cases[] = {
+        {200, MAPC_WAY_ELEVATED, "Viaduc Nord"},     // bridge=viaduct
+        {201, MAPC_WAY_PLAIN, "Boulevard Est"},      // the surface road beside it
+        {202, MAPC_WAY_SIDE_ROAD, "Boulevard Est"},  // frontage_road=yes
+        {203, MAPC_WAY_SIDE_ROAD, "Rue Laterale"},   // side_road=yes over bridge=yes
+        {204, MAPC_WAY_ELEVATED, ""},                // layer=2, no name
+        {205, MAPC_WAY_PLAIN, "Tunnel Ouest"},       // tunnel, layer=-1
+        {206, MAPC_WAY_PLAIN, "Rue du Gue"},         // bridge=no
+        {207, MAPC_WAY_PLAIN, ""},                   // no name, nothing known: not "elevated"
+    };
+    const std::string folder = "mapc_way_kinds_map";
+    fs::remove_all(folder);
+    MapcModel model;
+    MapcNetwork net;
+    MapcStats st;
+    std::vector<std::string> warnings;
+    std::string error;
+    ASSERT_EQ(qdx_mapc_ReadOsm(MapcDataPath("way_kinds.osm"), &model, &error), 0) << error;
+    ASSERT_EQ(qdx_mapc_BuildNetwork(model, &net, &error), 0) << error;
+    ASSERT_EQ(qdx_mapc_Compile(MapcDataPath("way_kinds.osm"), folder, &st, &warnings, &error), 0) << error;
+    std::vector<uint64_t> memory((qdx_mdb_StoreFixedSize() + (4u << 20)) / 8);
+    MapDataStore* store = nullptr;
+    ASSERT_EQ(qdx_mdb_OpenMapData(memory.data(), memory.size() * 8, (fs::current_path() / folder).string().c_str(),
+                                  MDB_CHECK_ALL, &store),
+              MDB_OK);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.way);
+        const MapcLink* link = nullptr;
+        for (const MapcLink& l : net.levels[1].links)
+            if (model.roads[l.road].osmId == c.way) link = &l;
+        ASSERT_NE(link, nullptr);
+        MdbNetworkLink info{};
+        uint16_t name[32] = {};
+        ASSERT_EQ(qdx_mdb_ReadNetworkLink(store, link->tile, link->number, &info, nullptr, nullptr, name, 32), 0);
+        EXPECT_EQ(info.roadFlags & MDB_RF_NAME_KIND_MASK, c.kind);
+        EXPECT_EQ(std::u16string((const char16_t*)name), qdx_mapc_Utf8ToUtf16(c.name));
+    }
+    qdx_mdb_CloseMapData(store);
+}
+
 // The topology word of each link carries the same one-way code and class for the planner.
 TEST(MapcRoads, TopologyLinkWordsMatchTheRoads)
 {

@@ -32,8 +32,15 @@ struct MapcRoad {
     uint8_t speed;                // km/h
     uint8_t linkKind;             // 0 road, 1 ramp, 2 roundabout
     uint8_t toll;                 // 1: a toll road, its links flagged for the least-toll preference
+    uint8_t wayKind;              // MAPC_WAY_*: bits 0-3 of the road record's flag word
     std::u16string name;
 };
+
+// Way kinds of the road record (the road choice prompt asks about elevated and side roads;
+// the display labels only kinds below 3). 0 when the tags say nothing about it.
+inline constexpr uint8_t MAPC_WAY_PLAIN = 0;
+inline constexpr uint8_t MAPC_WAY_ELEVATED = 3;
+inline constexpr uint8_t MAPC_WAY_SIDE_ROAD = 6;
 
 // A turn restriction relation, resolved to way and node ids of the extract.
 struct MapcRestriction {

@@ -443,9 +443,9 @@ void EncodeFeatures(const MapcModel& model, std::vector<MapcBlock>* blocks, std:
     }
 }
 
-uint32_t RoadFlags(const MapcRoad& r, bool named)
+uint32_t RoadFlags(const MapcRoad& r)
 {
-    return (named ? 0u : 3u) | ((uint32_t)r.oneway << MDB_RF_ONEWAY_SHIFT) | ((uint32_t)r.special << MDB_RF_SPECIAL_SHIFT) |
+    return (uint32_t)(r.wayKind & 0xF) | ((uint32_t)r.oneway << MDB_RF_ONEWAY_SHIFT) | ((uint32_t)r.special << MDB_RF_SPECIAL_SHIFT) |
            ((uint32_t)r.roadClass << MDB_RF_CLASS_SHIFT);
 }
 
@@ -519,7 +519,7 @@ std::vector<uint8_t> EncodeRoads(const MapcModel& model, const MapcNetwork& net,
         o.U16(r + MDB_RR_ID, link.number);
         o.U16(r + MDB_RR_POINTS, (uint16_t)shapes[n].size());
         PutBBox(&o, r + MDB_RR_BBOX, f, shapes[n]);
-        o.U32(r + MDB_RR_FLAGS, RoadFlags(road, nameOfs >= 0));
+        o.U32(r + MDB_RR_FLAGS, RoadFlags(road));
         o.U8(r + MDB_RR_CLASS_K, road.classK);
         o.U8(r + MDB_RR_NAME_LEN, (uint8_t)std::min<size_t>(nameOfs >= 0 ? road.name.size() : 0, 255));
         o.U32(r + MDB_RR_POINT_OFS, (uint32_t)(pointAt * 4));

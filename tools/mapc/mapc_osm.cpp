@@ -9,7 +9,9 @@
 // (class code mod 100: 66 motorway down to 50 paths); paths, footways and steps are kept as
 // "special" roads closed to cars, so that the nearest-road search can still report them.
 // A way tagged toll=yes is a toll road: its links carry the flagged bit that the least-toll
-// preference steers around.
+// preference steers around. The way kind comes only from tags that say it outright: a
+// frontage or side road (frontage_road=yes, side_road=yes), else an elevated road (a bridge,
+// or a way on a layer above the ground that is not a tunnel); any other road is plain.
 // Areas and lines are water, parks, built-up land, railways, rivers and the coastline;
 // named points are places, stations and named tourist and public buildings.
 #include <osmium/area/assembler.hpp>
@@ -122,6 +124,22 @@ bool TagIs(const osmium::TagList& t, const char* k, const char* v)
 {
     const char* x = t.get_value_by_key(k);
     return x && std::strcmp(x, v) == 0;
+}
+
+// A tag present and not denied ("no").
+bool TagSet(const osmium::TagList& t, const char* k)
+{
+    const char* x = t.get_value_by_key(k);
+    return x && std::strcmp(x, "no") != 0;
+}
+
+uint8_t WayKind(const osmium::TagList& t)
+{
+    if (TagIs(t, "frontage_road", "yes") || TagIs(t, "side_road", "yes")) return MAPC_WAY_SIDE_ROAD;
+    if (TagSet(t, "bridge")) return MAPC_WAY_ELEVATED;
+    const char* layer = t.get_value_by_key("layer");
+    if (layer && std::strtol(layer, nullptr, 10) > 0 && !TagSet(t, "tunnel")) return MAPC_WAY_ELEVATED;
+    return MAPC_WAY_PLAIN;
 }
 
 // Pass 1: relations.
@@ -292,6 +310,7 @@ struct GeometryPass : osmium::handler::Handler {
         r.speed = hc.speed;
         r.linkKind = TagIs(t, "junction", "roundabout") ? 2 : hc.linkKind;
         r.toll = TagIs(t, "toll", "yes") ? 1 : 0;
+        r.wayKind = WayKind(t);
         const char* ow = t.get_value_by_key("oneway");
         if (ow && (std::strcmp(ow, "yes") == 0 || std::strcmp(ow, "true") == 0 || std::strcmp(ow, "1") == 0))
             r.oneway = MDB_ONEWAY_FORWARD;
