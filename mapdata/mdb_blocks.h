@@ -106,7 +106,8 @@ inline constexpr uint32_t MDB_ROAD_RECORD_BYTES = 24;
 
 // Road flag word. The one-way code doubles as the "kind" that the nearest-road search skips
 // when it is 3 (closed to cars).
-inline constexpr uint32_t MDB_RF_NAME_KIND_MASK = 0x000F;   // bits 0-3: 0 named road, 3 no name to label
+inline constexpr uint32_t MDB_RF_NAME_KIND_MASK = 0x000F;   // bits 0-3: way kind, 0 plain, 3 elevated, 6 side road;
+                                                            // only kinds below 3 get a name label
 inline constexpr uint32_t MDB_RF_ONEWAY_SHIFT = 4;          // bits 4-5: 0 both, 1 forward, 2 backward, 3 closed
 inline constexpr uint32_t MDB_RF_SPECIAL_SHIFT = 6;         // bits 6-7: 1 not a car road (path, footway, steps)
 inline constexpr uint32_t MDB_RF_CLASS_SHIFT = 8;           // bits 8-11: road class 0 motorway .. 7 service

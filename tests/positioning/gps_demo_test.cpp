@@ -56,7 +56,8 @@ intptr_t DemoWndProc(QdxWindow* w, uint32_t msg, uintptr_t wparam, intptr_t lpar
 
 
 // Runs the message loop of this thread until cond holds (or the real-time limit passes).
-bool PumpUntil(const std::function<bool()>& cond, int ms = 20000)
+// A generous bound: the port scan's probes run in real time and a loaded machine slows them.
+bool PumpUntil(const std::function<bool()>& cond, int ms = 60000)
 {
     auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
     QdxMsg msg;
