@@ -216,16 +216,6 @@ TEST_F(ExchangeRun, ThreeExportedRoutesAreImportedOnAUnitWithOneOfTheNamesByOver
     EXPECT_RUN_OK(r);
 }
 
-// One pixel of the screens' drawing surface, as the last frame left it.
-uint16_t pixel(int x, int y)
-{
-    const HmiWidgetPort* port = qdx_hmi_Widgets()->port;
-    int w = 0, h = 0, stride = 0;
-    uint16_t* px = port && port->surfacePixels ? port->surfacePixels(qdx_scr_Surface(), &w, &h, &stride) : nullptr;
-    if (!px || x < 0 || y < 0 || x >= w || y >= h) return 0;
-    return px[(size_t)y * (size_t)stride + (size_t)x];  // the stride counts pixels
-}
-
 // An answered conflict whose import then ends with a notice: the notice stands over the
 // import list, not over what is left of the popup (which reaches below the notice's box).
 TEST_F(ExchangeRun, TheNoticeAfterAnAnsweredConflictIsDrawnOverTheImportList)
@@ -242,15 +232,15 @@ TEST_F(ExchangeRun, TheNoticeAfterAnAnsweredConflictIsDrawnOverTheImportList)
     });
     steps = steps + std::vector<Step>{
         {"tap 5", SCREEN_ROUTE_IMPORT},
-        {"tap 4", SCREEN_ROUTE_IMPORT, [] { listPixel = pixel(BELOW_BOX_X, BELOW_BOX_Y); }},
+        {"tap 4", SCREEN_ROUTE_IMPORT, [] { listPixel = screenPixel(BELOW_BOX_X, BELOW_BOX_Y); }},
         {"tap 0", SCREEN_IMPORT_CONFLICT,
-         [] { EXPECT_NE(pixel(BELOW_BOX_X, BELOW_BOX_Y), listPixel) << "the popup covers the point"; }},
+         [] { EXPECT_NE(screenPixel(BELOW_BOX_X, BELOW_BOX_Y), listPixel) << "the popup covers the point"; }},
         // Overwrite: the damaged record is left out and told.
         {"tap 2", SCREEN_MESSAGE_BOX,
          [] {
              EXPECT_EQ(dialogText(), tableText(texts()->importCheck[0]));
              EXPECT_EQ(routes()->routes[0].start.x, 10);
-             EXPECT_EQ(pixel(BELOW_BOX_X, BELOW_BOX_Y), listPixel);
+             EXPECT_EQ(screenPixel(BELOW_BOX_X, BELOW_BOX_Y), listPixel);
          }},
         {"snapshot route-import-notice"},
         {"key ENTER", SCREEN_ROUTE_LIST_ID},

@@ -370,16 +370,6 @@ TEST_F(MonacoRun, APenOnAStoredPlacesMarkerSelectsItAtTheCloserZoomLevels)
     EXPECT_RUN_OK(r);
 }
 
-// One pixel of the screens' drawing surface, as the last frame left it.
-uint16_t pixel(int x, int y)
-{
-    const HmiWidgetPort* port = qdx_hmi_Widgets()->port;
-    int w = 0, h = 0, stride = 0;
-    uint16_t* px = port && port->surfacePixels ? port->surfacePixels(qdx_scr_Surface(), &w, &h, &stride) : nullptr;
-    if (!px || x < 0 || y < 0 || x >= w || y >= h) return 0;
-    return px[(size_t)y * (size_t)stride + (size_t)x];  // the stride counts pixels
-}
-
 int brightness(uint16_t c) { return ((c >> 11) & 31) * 2 + ((c >> 5) & 63) + (c & 31) * 2; }
 
 // The map draws a stored track while its flag is set (the followed one) in its slot's
@@ -403,7 +393,7 @@ TEST_F(MonacoRun, TheFollowedTrackAndTheTrackBeingRecordedAreDrawnOnTheMap)
         auto count = [&](uint16_t colour) {
             int n = 0;
             for (int y = vp.anchorY - 8; y <= vp.anchorY + 8; ++y)
-                for (int x = vp.anchorX - 120; x <= vp.anchorX + 120; ++x) n += pixel(x, y) == colour;
+                for (int x = vp.anchorX - 120; x <= vp.anchorX + 120; ++x) n += screenPixel(x, y) == colour;
             return n;
         };
         struct Case {
@@ -439,24 +429,24 @@ TEST_F(ScreenRun, TheMainMapShowsTheReroutingBarAndDimsWhileDeadReckoning)
         const int edge = g.rerouteBoxX, inside = g.rerouteBoxX + 2, y = g.rerouteBoxY + g.rerouteBoxHeight / 2;
         const uint16_t ink = qdx_gfx_DrawColour565(g.rerouteTextColour), fill = qdx_gfx_DrawColour565(g.rerouteFillColour);
         qdx_hmi_RedrawCurrentScreen();
-        const uint16_t before = pixel(edge, y), mapPixel = pixel(200, 150);
+        const uint16_t before = screenPixel(edge, y), mapPixel = screenPixel(200, 150);
         EXPECT_NE(before, ink);
         sys->rerouteInProgress = true;
         qdx_hmi_RedrawCurrentScreen();
-        EXPECT_EQ(pixel(edge, y), ink);
-        EXPECT_EQ(pixel(inside, y), fill);
+        EXPECT_EQ(screenPixel(edge, y), ink);
+        EXPECT_EQ(screenPixel(inside, y), fill);
         sys->rerouteInProgress = false;
         qdx_scr_RequestMapRedraw();
         qdx_hmi_RedrawCurrentScreen();
-        EXPECT_EQ(pixel(edge, y), before);
+        EXPECT_EQ(screenPixel(edge, y), before);
         // Dead reckoning: the same map, darker.
         sys->drActive = true;
         qdx_hmi_RedrawCurrentScreen();
-        EXPECT_LT(brightness(pixel(200, 150)), brightness(mapPixel) * 3 / 4);
+        EXPECT_LT(brightness(screenPixel(200, 150)), brightness(mapPixel) * 3 / 4);
         sys->drActive = false;
         qdx_scr_RequestMapRedraw();
         qdx_hmi_RedrawCurrentScreen();
-        EXPECT_EQ(pixel(200, 150), mapPixel);
+        EXPECT_EQ(screenPixel(200, 150), mapPixel);
     };
     RunResult r = run({
         {"tap 0", SCREEN_MAIN_MAP},

@@ -684,21 +684,25 @@ TEST_F(RouteScreensRun, ALongPressBrowsesFromTheVehicleAndRouteHerePlansToTheCur
 
 namespace {
 
+// The settings asking for the route mode, the browse screen opened from a search with its
+// cursor on the destination.
+void browseToDestinationAskingRouteMode()
+{
+    vehicleAtStartAndCentre(kDestX, kDestY)();
+    qdx_hmi_GetParamRecord()->askRouteMode = 1;
+    qdx_hmi_GetParamRecord()->routeMenuAfterCalc = 0;
+    qdx_hmi_SetCurrentScreenId(qdx_hmi_OpenScreen(SCREEN_KEYWORD_SEARCH, 660001, 0));
+    qdx_hmi_GetParamRecord()->chosenX = kDestX;
+    qdx_hmi_GetParamRecord()->chosenY = kDestY;
+    qdx_hmi_RedrawCurrentScreen();
+}
+
 // With the settings asking for the route mode, route to here opens the route mode popup;
 // its OK plans from the vehicle to the cursor.
 TEST_F(RouteScreensRun, TheRouteModeAskedForFromTheBrowseScreenPlansToTheCursor)
 {
     RunResult r = run({
-        {"tap 0", SCREEN_MAIN_MAP,
-         [] {
-             vehicleAtStartAndCentre(kDestX, kDestY)();
-             qdx_hmi_GetParamRecord()->askRouteMode = 1;
-             qdx_hmi_GetParamRecord()->routeMenuAfterCalc = 0;
-             qdx_hmi_SetCurrentScreenId(qdx_hmi_OpenScreen(SCREEN_KEYWORD_SEARCH, 660001, 0));
-             qdx_hmi_GetParamRecord()->chosenX = kDestX;
-             qdx_hmi_GetParamRecord()->chosenY = kDestY;
-             qdx_hmi_RedrawCurrentScreen();
-         }},
+        {"tap 0", SCREEN_MAIN_MAP, browseToDestinationAskingRouteMode},
         {"tap 15", SCREEN_ROUTE_MODE},
         {"tap 5", 0,
          [] {
@@ -716,16 +720,7 @@ TEST_F(RouteScreensRun, TheRouteModeAskedForFromTheBrowseScreenPlansToTheCursor)
 TEST_F(RouteScreensRun, LeastTollFromTheRouteModePopupReachesThePlannerAndTheSettingsFile)
 {
     RunResult r = run({
-        {"tap 0", SCREEN_MAIN_MAP,
-         [] {
-             vehicleAtStartAndCentre(kDestX, kDestY)();
-             qdx_hmi_GetParamRecord()->askRouteMode = 1;
-             qdx_hmi_GetParamRecord()->routeMenuAfterCalc = 0;
-             qdx_hmi_SetCurrentScreenId(qdx_hmi_OpenScreen(SCREEN_KEYWORD_SEARCH, 660001, 0));
-             qdx_hmi_GetParamRecord()->chosenX = kDestX;
-             qdx_hmi_GetParamRecord()->chosenY = kDestY;
-             qdx_hmi_RedrawCurrentScreen();
-         }},
+        {"tap 0", SCREEN_MAIN_MAP, browseToDestinationAskingRouteMode},
         {"tap 15", SCREEN_ROUTE_MODE},
         {"tap 3", SCREEN_ROUTE_MODE},
         {"tap 5", 0,

@@ -6,6 +6,8 @@
 
 #include "core/hmi_system.h"
 #include "core/widgets/hmi_button.h"
+#include "core/widgets/hmi_widgets.h"
+#include "screens/scr_template.h"
 #include "tests/core/program_fixture.h"
 
 namespace screentest {
@@ -84,6 +86,15 @@ const ScreenButton& button(int slot)
     static const ScreenButton none{};
     if (slot < 0 || slot >= MAX_SCREEN_BUTTONS) return none;
     return qdx_hmi_ButtonStore()[slot];
+}
+
+uint16_t screenPixel(int x, int y)
+{
+    const HmiWidgetPort* port = qdx_hmi_Widgets()->port;
+    int w = 0, h = 0, stride = 0;
+    uint16_t* px = port && port->surfacePixels ? port->surfacePixels(qdx_scr_Surface(), &w, &h, &stride) : nullptr;
+    if (!px || x < 0 || y < 0 || x >= w || y >= h) return 0;
+    return px[(size_t)y * (size_t)stride + (size_t)x];  // the stride counts pixels
 }
 
 void ScreenRun::SetUp()

@@ -47,6 +47,9 @@ struct ScreenRun : frametest::Frame {
 // The shared store's button `slot` as the screen shown has laid it out.
 const ScreenButton& button(int slot);
 
+// One pixel of the screens' drawing surface, as the last frame left it (0 outside it).
+uint16_t screenPixel(int x, int y);
+
 }  // namespace screentest
 
 // Reports every step whose screen was not the expected one, and the program's exit code.
