@@ -237,4 +237,23 @@ TEST(RealPictureSizes, MapOverlayPicturesReadOverTheMap)
     EXPECT_NE(corner[71 * 72 + 71], 0x001F);
 }
 
+// The bottom strip is drawn over the map after the road-name bar: in every set the bar must
+// end above the strip, and the strip must not reach above the main map's bottom bar buttons.
+TEST(RealPictureSizes, TheBottomStripLeavesTheRoadNameBarWhole)
+{
+    PictureTable table = realPictures();
+    for (int i = 0; i < LAYOUT_SET_COUNT; i++) {
+        LayoutSetId set = LayoutSetId(i);
+        const LayoutSet& s = kLayoutSets[set];
+        SCOPED_TRACE(s.name);
+        qdx_sheet_LoadPictureSizes(table, set);
+        qdx_lay_RunSet(set);
+        ASSERT_EQ(qdx_lay_LastTableError().result, LAYOUT_TABLE_OK);
+        const LayoutStore& st = *qdx_lay_Store();
+        int strip = s.height - qdx_lay_Sources()->pictures[391].height;
+        EXPECT_LE(st.roadNameBar.roadBarY + qdx_lay_Sources()->pictures[899].height, strip);
+        EXPECT_GE(st.mainMap.menuButtonY, strip);
+    }
+}
+
 }  // namespace

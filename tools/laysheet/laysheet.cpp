@@ -464,8 +464,6 @@ const SheetItem kPlaceMap[] = {
     {5, "usePositionButtonX", "usePositionButtonY", nullptr, nullptr, 281, SHEET_BUTTON},
     {6, "backButtonX", "backButtonY", "w(895)", "h(895)", 895, SHEET_BUTTON},
 };
-// In 640x480 and 800x480 the back button stands on the zoom-out button's lower part.
-const int kPlaceMapOverlaps[][2] = {{15, 6}};
 
 const SheetItem kQuickPlaces[] = {
     {0, "backButtonX", "backButtonY", nullptr, nullptr, 907, SHEET_BUTTON},
@@ -1246,7 +1244,7 @@ const SheetScreen kSheetScreens[] = {
     {"districtBrowsePad", "DistrictBrowseGeometry", -1, kDistrictBrowse, count(kDistrictBrowse), nullptr, 0,
      SHEET_PANEL_AFTER_LIST, SHEET_PANEL_HANDWRITING, kDistrictBrowsePadList, lists(kDistrictBrowsePadList), true},
     {"routePlan", "RoutePlanGeometry", -1, kRoutePlan, count(kRoutePlan), nullptr, 0},
-    {"placeMap", "PlaceMapGeometry", 7, kPlaceMap, count(kPlaceMap), kPlaceMapOverlaps, pairs(kPlaceMapOverlaps)},
+    {"placeMap", "PlaceMapGeometry", 7, kPlaceMap, count(kPlaceMap), nullptr, 0},
     {"quickPlaces", "QuickPlacesGeometry", -1, kQuickPlaces, count(kQuickPlaces), nullptr, 0},
     {"quickPlaceEdit", "QuickPlaceEditGeometry", -1, kQuickPlaceEdit, count(kQuickPlaceEdit), nullptr, 0},
     {"routeList", "RouteListGeometry", -1, kRouteList, count(kRouteList), kRouteListOverlaps, pairs(kRouteListOverlaps),
