@@ -373,6 +373,9 @@ void qdx_gfx_SetMapAreaColours(MapRasterState* s, int surfaceId, uint32_t fill, 
 void qdx_gfx_DrawJoinDisc(MapRasterState* s, const RasterView* frame, int x, int y, int width, bool side, int type);
 void qdx_gfx_DrawBandSpan(MapRasterState* s, const RasterView* frame, int x, int y, bool vertical, int width);
 void qdx_gfx_DrawMapPolyline(MapRasterState* s, int surfaceId, const GfxPoint* points, int count, int oneWay);
+// True when qdx_gfx_DrawMapPolyline would leave no pixel of the segment on the surface: both
+// ends lie beyond one side of the clip rectangle of a surface the rasteriser writes itself.
+bool qdx_gfx_MapSegmentClippedAway(const MapRasterState* s, int surfaceId, int x1, int y1, int x2, int y2);
 
 // ---- TrueType text --------------------------------------------------------------------------
 // The font image stays the caller's and must outlive the port.

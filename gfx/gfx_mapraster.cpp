@@ -1338,6 +1338,14 @@ void qdx_gfx_DrawBandSpan(MapRasterState* s, const RasterView* f, int x, int y, 
     Span(s, f, x, y, vertical, RowWidth(s, y, width), s->outlineWidth, false, a, b);
 }
 
+bool qdx_gfx_MapSegmentClippedAway(const MapRasterState* s, int surfaceId, int x1, int y1, int x2, int y2)
+{
+    // The other surfaces take the port's polyline, which clips to the surface instead.
+    if (!s || surfaceId < 1 || surfaceId > 4) return false;
+    const RasterView* view = qdx_gfx_SurfaceRecord(surfaceId);
+    return view && view->pixels && ClippedAway(s, GfxPoint{x1, y1}, GfxPoint{x2, y2});
+}
+
 void qdx_gfx_DrawMapPolyline(MapRasterState* s, int surfaceId, const GfxPoint* points, int count, int oneWay)
 {
     if (!s || !points || count < 2) return;

@@ -15,9 +15,12 @@
 namespace {
 
 // Walks a screen polyline in pieces of `dash` pixels separated by `gap` pixels; a dash or
-// gap that does not fit a segment carries over into the next one.
-template <typename Fn>
-void WalkDashes(int count, const int32_t* xy, double dash, double gap, Fn drawPiece)
+// gap that does not fit a segment carries over into the next one. A segment that shown()
+// rules out is still walked, so that the pattern stays where it was on the segments after
+// it, but hands on no piece: a dashed line crossing a detailed view runs on far beyond the
+// frame, and most of its dashes there were drawn only to be clipped away.
+template <typename Shown, typename Fn>
+void WalkDashes(int count, const int32_t* xy, double dash, double gap, Shown shown, Fn drawPiece)
 {
     bool drawing = true;
     double left = dash;  // what remains of the current dash or gap
@@ -26,9 +29,10 @@ void WalkDashes(int count, const int32_t* xy, double dash, double gap, Fn drawPi
         double len = std::hypot(x1 - x0, y1 - y0);
         if (len < 0.00001) continue;
         double ux = (x1 - x0) / len, uy = (y1 - y0) / len, at = 0;
+        const bool visible = shown(xy[2 * i], xy[2 * i + 1], xy[2 * i + 2], xy[2 * i + 3]);
         while (at < len) {
             double step = left < len - at ? left : len - at;
-            if (drawing)
+            if (drawing && visible)
                 drawPiece((int32_t)std::lround(x0 + ux * at), (int32_t)std::lround(y0 + uy * at),
                           (int32_t)std::lround(x0 + ux * (at + step)), (int32_t)std::lround(y0 + uy * (at + step)));
             at += step;
@@ -46,7 +50,7 @@ void WalkDashes(int count, const int32_t* xy, double dash, double gap, Fn drawPi
 void qdx_md_DrawSegment(int surface, const ViewTransform*, int32_t x1, int32_t y1, int32_t x2, int32_t y2)
 {
     MapViewState* mv = qdx_md_GetMapView();
-    if (!mv) return;
+    if (!mv || qdx_gfx_MapSegmentClippedAway(&mv->raster, surface, x1, y1, x2, y2)) return;
     GfxPoint p[2] = {{x1, y1}, {x2, y2}};
     qdx_gfx_DrawMapPolyline(&mv->raster, surface, p, 2, 0);
 }
@@ -56,7 +60,12 @@ int32_t qdx_md_DrawDashedLine(int surface, const ViewTransform* view, int count,
     if (!xy || count < 2) return -1;
     if (dash < 1) dash = 1;
     if (gap < 0) gap = 0;
-    WalkDashes(count, xy, dash, gap,
+    // Every piece lies on its segment, so none of a segment clipped away can be drawn.
+    MapViewState* mv = qdx_md_GetMapView();
+    auto shown = [&](int32_t a, int32_t b, int32_t c, int32_t d) {
+        return !mv || !qdx_gfx_MapSegmentClippedAway(&mv->raster, surface, a, b, c, d);
+    };
+    WalkDashes(count, xy, dash, gap, shown,
                [&](int32_t a, int32_t b, int32_t c, int32_t d) { qdx_md_DrawSegment(surface, view, a, b, c, d); });
     return 0;
 }
@@ -81,7 +90,8 @@ int32_t qdx_md_DrawOutlinedDashedLine(int surface, const ViewTransform* view, in
         return qdx_md_DrawDashedLine(surface, view, count, xy, dash, gap);
     }
     if (rv)
-        WalkDashes(count, xy, dash, gap, [&](int32_t a, int32_t b, int32_t c, int32_t d) {
+        WalkDashes(count, xy, dash, gap, [](int32_t, int32_t, int32_t, int32_t) { return true; },
+                   [&](int32_t a, int32_t b, int32_t c, int32_t d) {
             qdx_gfx_RasterDrawLine(a, b, c, d, 0xFFFFFF, 4, rv);
         });
     return 0;

@@ -83,6 +83,22 @@ TEST_F(ExtrasDraw, DashedLineLeavesGapsThatCarryAcrossVertices)
     EXPECT_EQ(s->pixels[(size_t)150 * s->pitch / 2 + 80], 0);  // a gap shows the black under-line
 }
 
+TEST_F(ExtrasDraw, DashedLineKeepsItsPatternPastAPartOffTheSurface)
+{
+    PenStyle pen{3, 2, 1, 0};
+    qdx_md_ApplyLineStylePen(2, &pen);
+    // The first segment lies wholly left of the surface and is 1007 pixels long: the dash
+    // under way at its end has 3 pixels left, so the surface shows a gap over x 0..10, a dash
+    // over 10..20, and so on (a pattern started afresh at x = -3 would be 7 pixels off).
+    const int32_t xy[] = {-1010, 50, -3, 50, 200, 50};
+    EXPECT_EQ(qdx_md_DrawDashedLine(2, &mv->mainView, 3, xy, 10, 10), 0);
+    EXPECT_FALSE(Lit(5, 50));
+    EXPECT_TRUE(Lit(15, 50));
+    EXPECT_FALSE(Lit(25, 50));
+    EXPECT_TRUE(Lit(35, 50));
+    EXPECT_TRUE(Lit(195, 50));
+}
+
 TEST(ExtrasBusy, TryAndReleaseCountTheBusyWord)
 {
     NaviContext ctx{};
