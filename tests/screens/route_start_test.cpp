@@ -378,6 +378,7 @@ TEST_F(ScreenRun, EachRoutePreferenceFromTheSettingsPlansThePlannedRouteAgainOnI
         steps.push_back({"tap 5", SCREEN_SETTINGS_MENU});
         steps.push_back({"tap 4", SCREEN_ROUTE_PREFERENCE});
         steps.push_back({c.row, SCREEN_ROUTE_PREFERENCE});
+        steps.push_back({"snapshot route-preference-" + std::to_string(c.preference)});
         steps.push_back({"tap 8", SCREEN_MAIN_MAP, [c] {
                              SCOPED_TRACE(c.row);
                              const RouteRequest* r = qdx_hmi_Context()->routeRequest;
