@@ -101,11 +101,11 @@ double metresBetween(Point a, int32_t x, int32_t y) { return qdx_geo_Distance(a.
 // after the loss hands the position back to the receiver.
 TEST_F(DriveRun, WithTheFixLostThePositionIsCarriedAlongTheRouteUntilItReturns)
 {
-    auto drive = [] {
+    int second = 0;
+    auto lose = [&] {
         NaviContext* ctx = qdx_hmi_Context();
         HmiSystem* sys = qdx_hmi_System();
         planAlongTheRingRoad();
-        int second = 0;
         for (; second < 20; ++second) feedFix(second, true);
         ASSERT_TRUE(qdx_loc_IsOnRoute(ctx)) << "matched onto the route before the fix is lost";
         ASSERT_FALSE(sys->drActive);
@@ -125,8 +125,11 @@ TEST_F(DriveRun, WithTheFixLostThePositionIsCarriedAlongTheRouteUntilItReturns)
         EXPECT_TRUE(sys->drActive);
         EXPECT_GT(ctx->position->x, lost.first) << "on eastwards, the way of the route";
         EXPECT_TRUE(qdx_loc_IsOnRoute(ctx));
-
-        // The fix back: five good fixes keep the continuation, the sixth ends it.
+    };
+    // The fix back: five good fixes keep the continuation, the sixth ends it.
+    auto regain = [&] {
+        NaviContext* ctx = qdx_hmi_Context();
+        HmiSystem* sys = qdx_hmi_System();
         for (int k = 0; k < 5; ++k) feedFix(second++, true);
         EXPECT_TRUE(sys->drActive) << "five good fixes are not enough";
         feedFix(second++, true);
@@ -137,8 +140,11 @@ TEST_F(DriveRun, WithTheFixLostThePositionIsCarriedAlongTheRouteUntilItReturns)
         EXPECT_TRUE(qdx_loc_IsOnRoute(ctx));
     };
     RunResult r = run({
-        {"tap 0", SCREEN_MAIN_MAP, drive},
+        {"tap 0", SCREEN_MAIN_MAP, lose},
         {"wait 10", SCREEN_MAIN_MAP},
+        {"snapshot fix-lost-carried-on"},
+        {"wait 10", SCREEN_MAIN_MAP, regain},
+        {"snapshot fix-back"},
     });
     EXPECT_RUN_OK(r);
 }
