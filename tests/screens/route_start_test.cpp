@@ -392,6 +392,58 @@ TEST_F(ScreenRun, EachRoutePreferenceFromTheSettingsPlansThePlannedRouteAgainOnI
     EXPECT_RUN_OK(r);
 }
 
+// The same choices in the route mode popup that the route question opens: OK plans the
+// route at once on the way of the row chosen.
+TEST_F(ScreenRun, EachRowOfTheRouteModePopupPlansTheRouteOnItsWay)
+{
+    prepareProgram = [](const frametest::fs::path& program) {
+        MapcStats st{};
+        std::vector<std::string> warnings;
+        std::string error;
+        ASSERT_EQ(qdx_mapc_Compile(std::string(QDX_SOURCE_DIR) + "/tests/routing/data/toll_choice.osm", program.string(),
+                                   &st, &warnings, &error),
+                  0)
+            << error;
+    };
+    auto ask = [] {
+        NaviParamRecord* p = qdx_hmi_GetParamRecord();
+        p->askRouteMode = 1;
+        p->routeMenuAfterCalc = 0;
+        setPoint(&p->start, Deg(7.3987585), Deg(43.7), 1);
+        setPoint(&p->destination, Deg(7.4136565), Deg(43.7), 1);
+        qdx_scr_State()->routeQuestionPending = true;
+        qdx_scr_RouteModePopupOpen(SCREEN_MAIN_MAP, 0);
+        qdx_hmi_SetCurrentScreenId(SCREEN_ROUTE_MODE);
+        qdx_hmi_RedrawCurrentScreen();
+    };
+    struct Case {
+        const char* row;
+        uint32_t preference;
+        int32_t leastToll;
+        const char* roads;
+    } const cases[] = {
+        {"tap 2", 2, 0, "Start Street, Toll Motorway, End Street"},
+        {"tap 3", 16, 1, "Start Street, Hill Road, End Street"},
+        {"tap 1", 8, 0, "Start Street, Short Lane, End Street"},
+        {"tap 0", 1, 0, "Start Street, Hill Road, End Street"},
+    };
+    std::vector<Step> steps = {{"tap 0", SCREEN_MAIN_MAP}};
+    for (const Case& c : cases) {
+        steps.push_back({"wait 10", SCREEN_MAIN_MAP, ask});
+        steps.push_back({c.row, SCREEN_ROUTE_MODE});
+        steps.push_back({"tap 5", SCREEN_MAIN_MAP, [c] {
+                             SCOPED_TRACE(c.row);
+                             const RouteRequest* r = qdx_hmi_Context()->routeRequest;
+                             EXPECT_EQ(r->preference, c.preference);
+                             EXPECT_EQ(r->flaggedLinkSwitch, c.leastToll);
+                             EXPECT_FALSE(qdx_scr_State()->routeQuestionPending);
+                             EXPECT_EQ(roadsDriven(), c.roads);
+                         }});
+    }
+    RunResult r = run(steps);
+    EXPECT_RUN_OK(r);
+}
+
 // After a route from a map screen the route menu follows when the settings ask for it; from
 // the route planning screen the map comes next all the same. Cancelling the route in the
 // menu clears start, destination, via and avoid points, also in the saved settings.
