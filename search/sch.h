@@ -355,7 +355,9 @@ enum : int32_t { SCH_TOILET_GROUPS = 5 };
 int32_t qdx_sch_BuildNearbyCategoryList(SchListState* st, MapDataStore* store, int32_t x, int32_t y, int32_t radius,
                                         const SchPreferredCategory* preferred);
 int32_t qdx_sch_CategoryInsertPos(const SchListState* st, int32_t code);
-// Rows for bus stops and subway stations found in the transit data within st->radius.
+// Rows for bus stops and subway stations found in the transit data within st->radius; a row
+// of the map's for either kind goes where the transit data has none of that kind there
+// (its search would find nothing: both are searched in the transit data).
 void qdx_sch_AddTransitCategories(SchListState* st, MapDataStore* store, TransitPointDb* db, int32_t x, int32_t y);
 void qdx_sch_AddToiletCategory(SchListState* st);
 int32_t qdx_sch_TransitStopsPresent(SchListState* st, MapDataStore* store, TransitPointDb* db, int32_t x, int32_t y,

@@ -168,9 +168,19 @@ void qdx_sch_AddTransitCategories(SchListState* st, MapDataStore* store, Transit
     const int32_t codes[2] = {SCH_CODE_BUS, SCH_CODE_SUBWAY};
     const char16_t* names[2] = {kBusStopsName, kSubwayName};
     for (int k = 0; k < 2; k++) {
-        if (st->categoryCount >= SCH_CATEGORY_ROWS) break;
-        if (findRow(st, codes[k]) >= 0) continue;
-        if (qdx_sch_TransitStopsPresent(st, store, db, x, y, codes[k])) insertRow(st, codes[k], names[k]);
+        int32_t row = findRow(st, codes[k]);
+        bool present = qdx_sch_TransitStopsPresent(st, store, db, x, y, codes[k]) != 0;
+        if (row >= 0) {
+            // The map's own row of stops: its search asks the transit data, so it stays only
+            // where that data has stops of its kind around the point.
+            if (!present) {
+                std::memmove(&st->categories[row], &st->categories[row + 1],
+                             (size_t)(st->categoryCount - row - 1) * sizeof(SchCategoryRow));
+                st->categoryCount--;
+            }
+            continue;
+        }
+        if (present && st->categoryCount < SCH_CATEGORY_ROWS) insertRow(st, codes[k], names[k]);
     }
 }
 

@@ -102,7 +102,7 @@ void buildCategoryList()
     setCentre(st);
     if (ctx && ctx->mapDataStore) {
         qdx_sch_BuildNearbyCategoryList(&st, ctx->mapDataStore, r.centreX, r.centreY, st.radius, nullptr);
-        if (ctx->transit) qdx_sch_AddTransitCategories(&st, ctx->mapDataStore, ctx->transit, r.centreX, r.centreY);
+        qdx_sch_AddTransitCategories(&st, ctx->mapDataStore, ctx->transit, r.centreX, r.centreY);
         qdx_sch_AddToiletCategory(&st);
     }
     int32_t kept = 0;

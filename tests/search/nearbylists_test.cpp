@@ -4,6 +4,7 @@
 // characters), the distance sort and the Gauss-Krueger metres.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -103,10 +104,17 @@ TEST(NearbyLists, CategoryListAroundAPointWithThePreferredFirst)
 
     // A point far from every object: an empty list.
     EXPECT_EQ(qdx_sch_BuildNearbyCategoryList(&st, m.store, kX + 3000000, kY, 1000, nullptr), 0);
-    // Without a transit database no transit rows.
+    // Without a transit database no transit rows, and the map's own bus stops (1919) leave
+    // the list: their search asks the transit data, which has nothing there.
+    ASSERT_NE(std::find(codes.begin(), codes.end(), 1919), codes.end());
     qdx_sch_BuildNearbyCategoryList(&st, m.store, kX, kY, 5000, nullptr);
     qdx_sch_AddTransitCategories(&st, m.store, nullptr, kX, kY);
+    codes.erase(std::find(codes.begin(), codes.end(), 1919));
     EXPECT_EQ(Codes(&st), codes);
+    // The same for subway stations (1905).
+    SetRows(&st, {1401, 1905, 1912, 1919});
+    qdx_sch_AddTransitCategories(&st, m.store, nullptr, kX, kY);
+    EXPECT_EQ(Codes(&st), (std::vector<int32_t>{1401, 1912}));
 }
 
 TEST(NearbyLists, CategorySearchesNearestFirst)
