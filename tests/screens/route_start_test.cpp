@@ -336,6 +336,7 @@ std::string roadsDriven()
 // at once, and the map shows the new one: on a map where three ways join the same two
 // junctions (a residential lane, a primary road over a hill, a longer toll motorway) each
 // preference takes its own, and least toll leaves the motorway that highways first took.
+// OK without a change calculates nothing.
 TEST_F(ScreenRun, EachRoutePreferenceFromTheSettingsPlansThePlannedRouteAgainOnItsWay)
 {
     prepareProgram = [](const frametest::fs::path& program) {
@@ -388,6 +389,15 @@ TEST_F(ScreenRun, EachRoutePreferenceFromTheSettingsPlansThePlannedRouteAgainOnI
                              EXPECT_EQ(roadsDriven(), c.roads);
                          }});
     }
+    // OK without a change goes back to the menu and calculates nothing.
+    steps.push_back({"tap 9", SCREEN_MAIN_MENU});
+    steps.push_back({"tap 5", SCREEN_SETTINGS_MENU});
+    steps.push_back({"tap 4", SCREEN_ROUTE_PREFERENCE, [] { qdx_hmi_GetParamRecord()->mapRedraw = 0; }});
+    steps.push_back({"tap 0", SCREEN_ROUTE_PREFERENCE});
+    steps.push_back({"tap 8", SCREEN_SETTINGS_MENU, [] {
+                         EXPECT_EQ(qdx_hmi_GetParamRecord()->mapRedraw, 0) << "calculated again";
+                         EXPECT_EQ(roadsDriven(), "Start Street, Hill Road, End Street");
+                     }});
     RunResult r = run(steps);
     EXPECT_RUN_OK(r);
 }
