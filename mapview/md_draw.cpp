@@ -408,12 +408,16 @@ int32_t qdx_md_DrawRoadObject(int surface, const ViewTransform* v, const MdMapOb
     int k = o->classCode % 100;
     // The screen box culls in 3D and places a label; a flat road without a label needs none.
     const bool labelled = labelFlag && (o->attr & 0xF) < 3 && !qdx_md_IsNameEmpty(o->name);
-    // On a flat view the box only sizes the label, which the box's map extent mostly settles.
+    // On a flat view the box only sizes the label, which the box's map extent mostly settles;
+    // in 3D a road without a label that is surely shown needs none either.
+    MapViewScratch* sc = qdx_md_Scratch();
+    const bool culled3D = v->mode == MD_VIEW_3D &&
+                          (labelled || !sc || !qdx_md_IsRoadSurelyShown(&sc->roadCull, v, o->minX, o->minY, o->maxX, o->maxY));
     MdRect box{};
     int room = -1;
-    if (v->mode == MD_VIEW_3D || (labelled && (room = qdx_md_RoadLabelRoom(v, o->minX, o->minY, o->maxX, o->maxY)) < 0))
+    if (culled3D || (labelled && (room = qdx_md_RoadLabelRoom(v, o->minX, o->minY, o->maxX, o->maxY)) < 0))
         qdx_md_RectToView(v, o->minX, o->minY, o->maxX, o->maxY, &box);
-    if (v->mode == MD_VIEW_3D) {
+    if (culled3D) {
         if (!qdx_md_RectsMeet(box.left, box.top, box.right, box.bottom, v->left, v->top, v->right, v->bottom))
             return MD_OK;
         // Near the horizon only the main roads are worth their pixels.
@@ -434,7 +438,6 @@ int32_t qdx_md_DrawRoadObject(int surface, const ViewTransform* v, const MdMapOb
         qdx_gfx_SetMapPen(&mv->raster, pen->colour, pen->width, pen->pattern, outline ? outline->colour : -1,
                           outline ? outline->width : 0);
     }
-    MapViewScratch* sc = qdx_md_Scratch();
     if (pen && sc && sc->roadQueue.active) {
         QueueRoad(surface, v, o, pen, outline, oneWay, marks);
     } else {
@@ -667,6 +670,46 @@ int qdx_md_RoadRank(int32_t classCode)
     static const uint8_t kRank[16] = {1, 2, 3, 4, 5, 6, 8, 9, 10, 11, 7, 12, 13, 13, 14, 15};
     const int k = classCode % 100;
     return k >= 51 && k <= 66 ? kRank[k - 51] : 0;
+}
+
+void qdx_md_PrepareRoadCull(const ViewTransform* v)
+{
+    MapViewScratch* sc = qdx_md_Scratch();
+    if (!sc) return;
+    MdRoadCull& c = sc->roadCull;
+    c.view = nullptr;
+    if (!v || v->mode != MD_VIEW_3D) return;
+    const double D = v->viewDistance, E = D - v->eyeOffset, sinP = -(double)v->minusPitchSine;
+    const double pc = v->pitchCosine;
+    if (D <= 0 || E <= 0 || sinP <= 0 || pc < 0) return;
+    // Every row in front of the viewer lies below the horizon, D pc / sin p rows above the
+    // bottom (the rounded row within one of it): 12 rows below the top keeps every road's
+    // screen box on the screen and clear of the main-roads-only rows.
+    if ((double)v->bottom - v->top - 12 < D * pc / sinP) return;
+    // A ground point floored, a near-row crossing cut and a pixel rounded move a point by at
+    // most D / E, D / E and 1/2 pixels and the floored depth by (D + L sin p) / E (L the
+    // columns beside the anchor): the margin keeps the corners' pixels inside the screen.
+    const double L = std::max<double>(v->groundAnchorX - v->left, v->right - v->groundAnchorX);
+    const double margin = std::max(8.0, 3 + (2 * D + L * sinP / 1024) / E);
+    if (qdx_md_GroundSideEdges(v, -margin, c.inside) != 2) return;
+    // A corner at least a row in front once floored: w + g0 - 1 >= 0, g0 the ground anchor's
+    // row past the near row.
+    c.front = qdx_md_GroundHalfPlane(v, 0, 1, (double)v->groundAnchorY - v->nearRow - 1);
+    c.view = v;
+}
+
+bool qdx_md_IsRoadSurelyShown(const MdRoadCull* c, const ViewTransform* v, int32_t minX, int32_t minY, int32_t maxX,
+                              int32_t maxY)
+{
+    if (!c || !v || c->view != v || minX > maxX || minY > maxY) return false;
+    // The corner least inside each side, and the one furthest in front.
+    for (const MdHalfPlane& e : c->inside) {
+        const double x = e.a > 0 ? minX : maxX, y = e.b > 0 ? minY : maxY;
+        if (e.a * x + e.b * y + e.c < 0) return false;
+    }
+    const MdHalfPlane& f = c->front;
+    const double x = f.a > 0 ? maxX : minX, y = f.b > 0 ? maxY : minY;
+    return f.a * x + f.b * y + f.c >= 0;
 }
 
 void qdx_md_BeginRoadQueue()

@@ -356,7 +356,9 @@ int32_t qdx_md_DrawRoadLayer(const ViewTransform* view, int surface, int roadNam
     lc.roadKindsShown[0] = qdx_md_IsObjectKindShown(5) != 0;
     lc.roadKindsShown[1] = qdx_md_IsObjectKindShown(8) != 0;
     qdx_md_BeginRoadQueue();
+    qdx_md_PrepareRoadCull(view);
     int32_t rc = WalkLayer(&lc, 1, 2, VisitRoad);
+    qdx_md_PrepareRoadCull(nullptr);
     qdx_md_EndRoadQueue(surface, view, rc != MD_ERR_CANCELLED && !mv->cancelRequest);
     return rc;
 }

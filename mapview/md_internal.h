@@ -136,6 +136,20 @@ void qdx_md_ProjectGroundPoints(const ViewTransform* view, const int32_t* gxy, i
 // box wholly in front of the viewer, where the corners must be cut and projected one by one.
 bool qdx_md_ProjectAxisBox3D(const ViewTransform* view, int32_t minX, int32_t minY, int32_t maxX, int32_t maxY,
                              MdRect* out);
+// A half-plane a x + b y + c >= 0 of the map, in map units.
+struct MdHalfPlane {
+    double a, b, c;
+};
+// The half-plane of a 3D view's map where ku u + kw w + k0 >= 0, u and w a map point's ground
+// offsets (in pixels, before they are floored) right of the ground anchor and away from it.
+MdHalfPlane qdx_md_GroundHalfPlane(const ViewTransform* view, double ku, double kw, double k0);
+// A 3D view's ground right of the screen's left edge and left of its right edge, each moved
+// out by margin pixels (in where negative): a ground point u right of the anchor and G rows past
+// the near row lands D u / (E + G sin p) pixels right of the anchor (D the view distance, E the
+// eye's, p the pitch), so it lands more than m pixels left of the screen, L columns left of the
+// anchor, where D u + (L + m)(E + G sin p) < 0, and likewise on the right. Two half-planes in
+// out, or 0 when the view has no such sides.
+int qdx_md_GroundSideEdges(const ViewTransform* view, double margin, MdHalfPlane* out);
 // The three view modes one by one (the two above pick by the view's mode): north up,
 // rotated by the heading, and 3D, whose steps are the ground point (rotate) and the
 // perspective (project); the precise 3D path keeps the ground point in doubles.
@@ -256,6 +270,20 @@ int32_t qdx_md_DrawRoadObject(int surface, const ViewTransform* view, const MdMa
 // importance, the least important first, so that a road is never drawn over by a lesser
 // one and no ring cuts a core. drawCores 0 (a cancelled frame) drops them.
 void qdx_md_BeginRoadQueue();
+// The road walk of a 3D frame culls a road by its screen box, which it can only know by
+// projecting the box's corners. A road whose box lies wholly between the screen's side edges
+// (by 8 pixels) with a corner in front of the viewer, in a view whose horizon lies 12 rows
+// below the screen's top, has its screen box on the screen and clear of the horizon, and a
+// road without a label needs no box then. PrepareRoadCull(view) before the walk keeps what
+// the test needs for that view, PrepareRoadCull(nullptr) after it drops it.
+struct MdRoadCull {
+    const ViewTransform* view;  // null when no road is sure
+    MdHalfPlane inside[2];      // between the side edges
+    MdHalfPlane front;          // a corner outside it: the box lies wholly behind the viewer
+};
+void qdx_md_PrepareRoadCull(const ViewTransform* view);
+bool qdx_md_IsRoadSurelyShown(const MdRoadCull* cull, const ViewTransform* view, int32_t minX, int32_t minY,
+                              int32_t maxX, int32_t maxY);
 void qdx_md_EndRoadQueue(int surface, const ViewTransform* view, int drawCores);
 // Rank of a road class's importance (by its kind, code % 100): higher is more important.
 int qdx_md_RoadRank(int32_t classCode);
@@ -532,6 +560,8 @@ struct MapViewScratch {
     NetworkLinkCache linkCache;
     // The placed labels' index (a zeroed block is one to be built).
     MdLabelIndex labelIndex;
+    // The road walk's cull of the roads surely shown in 3D.
+    MdRoadCull roadCull;
 };
 
 // The current map view's working buffers, or null (no map view, or none given).

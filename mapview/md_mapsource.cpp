@@ -90,33 +90,17 @@ int32_t VisitPart(void* user, const MdbLayerPart* part)
 
 const int kRoadLayer = 2;
 
-// The map's half-planes beside the left and right screen edges of a 3D view, whose roads the
-// frame culls by their screen box: a ground point u columns right of the anchor's and G rows
-// past the near row lands D u / (E + G sin p) pixels right of the anchor (D the view distance,
-// E the eye's, p the pitch), so it lands more than m pixels left of the screen, L columns
-// left of the anchor, where D u + (L + m)(E + G sin p) < 0, and likewise on the right. A
+// Beside the side edges of a 3D view's screen by 8 pixels (see qdx_md_GroundSideEdges): a
 // ground point is its turned map offsets floored, a crossing of the near row is cut to whole
-// units and a pixel is rounded: each costs less than a pixel, so with a margin of 8 pixels a
-// road part whose box lies wholly beyond one of these edges has its screen box off the screen,
-// and is culled before it draws or labels anything. 0 edges when the view has no such sides.
+// units and a pixel is rounded, each costing less than a pixel, so a road part whose box lies
+// wholly beyond one of these edges has its screen box off the screen, and is culled before it
+// draws or labels anything.
 int GroundSideEdges(const ViewTransform* v, MdbKeepEdge* out)
 {
-    const double m = 8;
-    const double D = v->viewDistance, E = D - v->eyeOffset, sp = -(double)v->minusPitchSine / 1024.0;
-    const double L = (double)v->groundAnchorX - v->left, R = (double)v->right - v->groundAnchorX;
-    if (v->mode != MD_VIEW_3D || D <= 0 || E <= 0 || sp < 0 || L < 0 || R < 0 || v->unitsPerPixelX <= 0 ||
-        v->unitsPerPixelY <= 0)
-        return 0;
-    // u = c px - s py and w = s px + c py rows from the ground anchor, px and py the map offsets
-    // from the centre in pixels: f = ku u + kw w + k0 as a x + b y + c over the map.
-    const double c = v->cosine / 1024.0, s = v->sine / 1024.0, g0 = (double)v->groundAnchorY - v->nearRow;
-    auto edge = [&](double ku, double kw, double k0) {
-        const double a = (ku * c + kw * s) / v->unitsPerPixelX, b = (kw * c - ku * s) / v->unitsPerPixelY;
-        return MdbKeepEdge{a, b, k0 - a * v->centreX - b * v->centreY};
-    };
-    out[0] = edge(D, (L + m) * sp, (L + m) * (E + g0 * sp));
-    out[1] = edge(-D, (R + m) * sp, (R + m) * (E + g0 * sp));
-    return 2;
+    MdHalfPlane sides[2];
+    const int n = qdx_md_GroundSideEdges(v, 8, sides);
+    for (int i = 0; i < n; i++) out[i] = MdbKeepEdge{sides[i].a, sides[i].b, sides[i].c};
+    return n;
 }
 
 // The frame draws nothing of a part whose box misses its view's geographic box, so such a

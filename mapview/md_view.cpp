@@ -622,6 +622,29 @@ bool qdx_md_ProjectAxisBox3D(const ViewTransform* v, int32_t minX, int32_t minY,
     return true;
 }
 
+MdHalfPlane qdx_md_GroundHalfPlane(const ViewTransform* v, double ku, double kw, double k0)
+{
+    // u = c px - s py and w = s px + c py, px and py the map offsets from the centre in pixels
+    // (as TurnOffsets forms them): ku u + kw w + k0 as a x + b y + c.
+    const double c = v->cosine / 1024.0, s = v->sine / 1024.0;
+    const double a = (ku * c + kw * s) / v->unitsPerPixelX, b = (kw * c - ku * s) / v->unitsPerPixelY;
+    return MdHalfPlane{a, b, k0 - a * v->centreX - b * v->centreY};
+}
+
+int qdx_md_GroundSideEdges(const ViewTransform* v, double margin, MdHalfPlane* out)
+{
+    const double D = v->viewDistance, E = D - v->eyeOffset, sp = -(double)v->minusPitchSine / 1024.0;
+    const double L = (double)v->groundAnchorX - v->left + margin, R = (double)v->right - v->groundAnchorX + margin;
+    if (v->mode != MD_VIEW_3D || D <= 0 || E <= 0 || sp < 0 || L < 0 || R < 0 || v->unitsPerPixelX <= 0 ||
+        v->unitsPerPixelY <= 0)
+        return 0;
+    // The ground anchor's row lies g0 rows past the near row.
+    const double g0 = (double)v->groundAnchorY - v->nearRow;
+    out[0] = qdx_md_GroundHalfPlane(v, D, L * sp, L * (E + g0 * sp));
+    out[1] = qdx_md_GroundHalfPlane(v, -D, R * sp, R * (E + g0 * sp));
+    return 2;
+}
+
 int32_t qdx_md_WorldToScreen3D(const ViewTransform* v, int32_t x, int32_t y, int32_t* sx, int32_t* sy)
 {
     int32_t gx, gy;

@@ -178,3 +178,53 @@ TEST_F(MapTest, A3DRoadWalkPassesOverOnlyPartsWhoseScreenBoxMissesTheScreen)
             }
     EXPECT_GT(passedOver, 1000);
 }
+
+TEST_F(MapTest, A3DRoadTakenAsSurelyShownHasItsScreenBoxOnTheScreen)
+{
+    // Every road part of the view's ground that the road walk's cull takes as shown without
+    // its screen box: the box meets the screen and lies below the main-roads-only rows.
+    ViewportRecord vp = qdx_md_MakeViewportRecord(0, 0, 799, 479, 400, 360);
+    MdMapSource src = qdx_md_MapDataSource(store);
+    static MdbPartBuffers buffers;
+    using Box = std::vector<int32_t>;
+    MdbPartVisitor logPart = [](void* user, const MdbLayerPart* p) {
+        static_cast<std::vector<Box>*>(user)->push_back({p->minX, p->minY, p->maxX, p->maxY});
+        return 0;
+    };
+    MapViewScratch* sc = qdx_md_Scratch();
+    ASSERT_NE(sc, nullptr);
+    int sure = 0, notSure = 0;
+    for (int pitch : {32, 60})
+        for (int32_t scale : {2500, 10000, 50000})
+            for (int heading : {0, 30, 135, 270}) {
+                qdx_md_Set3DMode(1, pitch);
+                ViewTransform v;
+                qdx_md_SetupView(kMonacoX, kMonacoY, &vp, scale, heading, 1, pitch, &v, nullptr);
+                qdx_md_PrepareRoadCull(&v);
+                int32_t tiles[200], n = 200;
+                if (src.ops->collectTiles(src.user, 1, &v, tiles, &n) != 0) n = 0;
+                const GeoRect keep{v.geoMinX, v.geoMinY, v.geoMaxX, v.geoMaxY};
+                for (int32_t i = 0; i < n; i++) {
+                    std::vector<Box> parts;
+                    qdx_mdb_VisitLayerPartsInRect(store, tiles[i], 2, 3000, &keep, nullptr, &buffers, logPart, &parts);
+                    for (const Box& b : parts) {
+                        if (!qdx_md_IsRoadSurelyShown(&sc->roadCull, &v, b[0], b[1], b[2], b[3])) {
+                            notSure++;
+                            continue;
+                        }
+                        sure++;
+                        MdRect r;
+                        qdx_md_RectToView(&v, b[0], b[1], b[2], b[3], &r);
+                        ASSERT_TRUE(qdx_md_RectsMeet(r.left, r.top, r.right, r.bottom, v.left, v.top, v.right, v.bottom) &&
+                                    r.bottom >= v.top + 10)
+                            << "pitch " << pitch << " scale " << scale << " heading " << heading << " box " << b[0]
+                            << "," << b[1] << " " << b[2] << "," << b[3] << " on the screen at " << r.left << ","
+                            << r.top << " " << r.right << "," << r.bottom;
+                    }
+                }
+                qdx_md_PrepareRoadCull(nullptr);
+                EXPECT_FALSE(qdx_md_IsRoadSurelyShown(&sc->roadCull, &v, kMonacoX, kMonacoY, kMonacoX, kMonacoY));
+            }
+    EXPECT_GT(sure, 1000);
+    EXPECT_GT(notSure, 1000);
+}
