@@ -124,11 +124,13 @@ struct Walk {
     // leaves the test to the unpacked box.
     bool packedExact;
     int32_t xFirst, xLast, yFirst, yLast;
+    const MdbKeepEdge* edges;  // the half-planes a kept part's box must meet, edgeCount of them
+    int edgeCount;
 
-    Walk(const TileLayerView* view, const GeoRect* k)
+    Walk(const TileLayerView* view, const GeoRect* k, const MdbKeepEdge* e = nullptr, int ne = 0)
         : v(view), u(view), keep(k ? *k : GeoRect{INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX}),
           packedExact(UnpacksInOrder(u.x0, u.x1, u.xUnit, u.shift) && UnpacksInOrder(u.y0, u.y1, u.yUnit, u.shift)),
-          xFirst(0), xLast(MDB_PACK_FAR_EDGE), yFirst(0), yLast(MDB_PACK_FAR_EDGE)
+          xFirst(0), xLast(MDB_PACK_FAR_EDGE), yFirst(0), yLast(MDB_PACK_FAR_EDGE), edges(e), edgeCount(e ? ne : 0)
     {
         if (!packedExact || !k) return;
         xFirst = FirstPackedAtLeast(u.x0, u.x1, u.xUnit, u.shift, keep.xMin);
@@ -141,6 +143,17 @@ struct Walk {
     {
         return b.maxX < keep.xMin || keep.xMax < b.minX || b.maxY < keep.yMin || keep.yMax < b.minY;
     }
+    // Whether the box lies wholly outside one of the half-planes: the corner furthest into
+    // a half-plane is the one its coefficients' signs choose.
+    bool OutsideEdges(const Box& b) const
+    {
+        for (int i = 0; i < edgeCount; i++) {
+            const MdbKeepEdge& e = edges[i];
+            const double x = e.a > 0 ? b.maxX : b.minX, y = e.b > 0 ? b.maxY : b.minY;
+            if (e.a * x + e.b * y + e.c < 0) return true;
+        }
+        return false;
+    }
     // The test of a stored box (packed minimum and maximum corners; the same place for a
     // point), which unpacks it into *box only when it meets the rectangle.
     bool MissesStored(const uint8_t* minCorner, const uint8_t* maxCorner, Box* box) const
@@ -151,12 +164,14 @@ struct Walk {
                 return true;
             u.Point(minCorner, &box->minX, &box->minY);
             u.Point(maxCorner, &box->maxX, &box->maxY);
-            return false;
+            return edgeCount > 0 && OutsideEdges(*box);
         }
         u.Point(minCorner, &box->minX, &box->minY);
         u.Point(maxCorner, &box->maxX, &box->maxY);
-        return Misses(*box);
+        return Misses(*box) || (edgeCount > 0 && OutsideEdges(*box));
     }
+    // The same for a box given unpacked.
+    bool MissesArea(const Box& b) const { return Misses(b) || (edgeCount > 0 && OutsideEdges(b)); }
 };
 
 void PartBox(const Unpacker& u, const uint8_t* p, int32_t* minX, int32_t* minY, int32_t* maxX, int32_t* maxY)
@@ -253,7 +268,7 @@ template <uint16_t Kind>
         Box box;
         box.minX = box.maxX = qdx_core_GetLeS32(part + MDB_POI_X);
         box.minY = box.maxY = qdx_core_GetLeS32(part + MDB_POI_Y);
-        if (w.Misses(box)) return Decoded::kPassOver;
+        if (w.MissesArea(box)) return Decoded::kPassOver;
         Begin(v, part, box, 1, o);
         b->xy[0] = box.minX, b->xy[1] = box.minY;
         o->xy = b->xy;
@@ -269,7 +284,7 @@ template <uint16_t Kind>
         Box box;
         box.minX = box.maxX = qdx_core_GetLeS32(part + MDB_WARN_X);
         box.minY = box.maxY = qdx_core_GetLeS32(part + MDB_WARN_Y);
-        if (w.Misses(box)) return Decoded::kPassOver;
+        if (w.MissesArea(box)) return Decoded::kPassOver;
         Begin(v, part, box, 1, o);
         b->xy[0] = box.minX, b->xy[1] = box.minY;
         o->xy = b->xy;
@@ -334,6 +349,13 @@ int32_t qdx_mdb_VisitLayerPartsInRect(MapDataStore* store, TileId tile, int32_t 
                                       const GeoRect* keep, MdbItemFilter keepItem, MdbPartBuffers* b,
                                       MdbPartVisitor visit, void* user)
 {
+    return qdx_mdb_VisitLayerPartsInArea(store, tile, layer, maxItems, keep, nullptr, 0, keepItem, b, visit, user);
+}
+
+int32_t qdx_mdb_VisitLayerPartsInArea(MapDataStore* store, TileId tile, int32_t layer, int32_t maxItems,
+                                      const GeoRect* keep, const MdbKeepEdge* edges, int edgeCount,
+                                      MdbItemFilter keepItem, MdbPartBuffers* b, MdbPartVisitor visit, void* user)
+{
     if (!b || !visit) return 0;
     TileLayerView v;
     if (qdx_mdb_LockTileLayer(store, tile, layer, &v) != MDB_OK) return 0;
@@ -341,7 +363,7 @@ int32_t qdx_mdb_VisitLayerPartsInRect(MapDataStore* store, TileId tile, int32_t 
     qdx_mdb_LayerItemCount(&v, &items);
     int32_t rc = 0;
     if (items >= 1 && items <= maxItems && v.block) {
-        const Walk w(&v, keep);
+        const Walk w(&v, keep, edges, edgeCount);
         MdbLayerPart o{};
         // The filter's answers by kind and class, kept for the tile: a tile's items share a few
         // classes, and the answer depends on nothing else.

@@ -67,6 +67,18 @@ int32_t qdx_mdb_VisitLayerPartsInRect(MapDataStore* store, TileId tile, int32_t 
                                       const GeoRect* keep, MdbItemFilter keepItem, MdbPartBuffers* buffers,
                                       MdbPartVisitor visit, void* user);
 
+// A half-plane a x + b y + c >= 0 of the map plane, in map units.
+struct MdbKeepEdge {
+    double a, b, c;
+};
+// The walk of qdx_mdb_VisitLayerPartsInRect that also passes over every part whose box lies
+// wholly outside one of the edgeCount half-planes (before its points and name are decoded):
+// for a view whose visible ground is narrower than its box, such as a perspective.
+int32_t qdx_mdb_VisitLayerPartsInArea(MapDataStore* store, TileId tile, int32_t layer, int32_t maxItems,
+                                      const GeoRect* keep, const MdbKeepEdge* edges, int edgeCount,
+                                      MdbItemFilter keepItem, MdbPartBuffers* buffers, MdbPartVisitor visit,
+                                      void* user);
+
 // The stored box of the view's current part (roads, areas and lines) as map coordinates; a
 // named point's box is its own place. False without a current part or when the part does
 // not fit its block.

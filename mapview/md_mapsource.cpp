@@ -88,8 +88,40 @@ int32_t VisitPart(void* user, const MdbLayerPart* part)
     return w->visit(w->ctx, &o) ? MD_ERR_CANCELLED : 0;
 }
 
+const int kRoadLayer = 2;
+
+// The map's half-planes beside the left and right screen edges of a 3D view, whose roads the
+// frame culls by their screen box: a ground point u columns right of the anchor's and G rows
+// past the near row lands D u / (E + G sin p) pixels right of the anchor (D the view distance,
+// E the eye's, p the pitch), so it lands more than m pixels left of the screen, L columns
+// left of the anchor, where D u + (L + m)(E + G sin p) < 0, and likewise on the right. A
+// ground point is its turned map offsets floored, a crossing of the near row is cut to whole
+// units and a pixel is rounded: each costs less than a pixel, so with a margin of 8 pixels a
+// road part whose box lies wholly beyond one of these edges has its screen box off the screen,
+// and is culled before it draws or labels anything. 0 edges when the view has no such sides.
+int GroundSideEdges(const ViewTransform* v, MdbKeepEdge* out)
+{
+    const double m = 8;
+    const double D = v->viewDistance, E = D - v->eyeOffset, sp = -(double)v->minusPitchSine / 1024.0;
+    const double L = (double)v->groundAnchorX - v->left, R = (double)v->right - v->groundAnchorX;
+    if (v->mode != MD_VIEW_3D || D <= 0 || E <= 0 || sp < 0 || L < 0 || R < 0 || v->unitsPerPixelX <= 0 ||
+        v->unitsPerPixelY <= 0)
+        return 0;
+    // u = c px - s py and w = s px + c py rows from the ground anchor, px and py the map offsets
+    // from the centre in pixels: f = ku u + kw w + k0 as a x + b y + c over the map.
+    const double c = v->cosine / 1024.0, s = v->sine / 1024.0, g0 = (double)v->groundAnchorY - v->nearRow;
+    auto edge = [&](double ku, double kw, double k0) {
+        const double a = (ku * c + kw * s) / v->unitsPerPixelX, b = (kw * c - ku * s) / v->unitsPerPixelY;
+        return MdbKeepEdge{a, b, k0 - a * v->centreX - b * v->centreY};
+    };
+    out[0] = edge(D, (L + m) * sp, (L + m) * (E + g0 * sp));
+    out[1] = edge(-D, (R + m) * sp, (R + m) * (E + g0 * sp));
+    return 2;
+}
+
 // The frame draws nothing of a part whose box misses its view's geographic box, so such a
-// part is passed over before its points are decoded.
+// part is passed over before its points are decoded; in 3D, whose visible ground is a
+// trapezoid within that box, so is a road part beside the ground.
 int32_t VisitLayer(void* user, int32_t tile, int layer, const ViewTransform* view, MdItemFilter keepItem,
                    MdObjectVisitor visit, void* ctx)
 {
@@ -97,9 +129,14 @@ int32_t VisitLayer(void* user, int32_t tile, int layer, const ViewTransform* vie
     if (!sc) return MD_ERR_NOT_READY;
     LayerWalk w{keepItem, visit, ctx};
     GeoRect keep{INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX};
-    if (view) keep = GeoRect{view->geoMinX, view->geoMinY, view->geoMaxX, view->geoMaxY};
-    return qdx_mdb_VisitLayerPartsInRect(static_cast<MapDataStore*>(user), tile, layer, kMaxItems, &keep,
-                                         keepItem ? KeepItem : nullptr, &sc->parts, VisitPart, &w);
+    MdbKeepEdge edges[2];
+    int edgeCount = 0;
+    if (view) {
+        keep = GeoRect{view->geoMinX, view->geoMinY, view->geoMaxX, view->geoMaxY};
+        if (layer == kRoadLayer) edgeCount = GroundSideEdges(view, edges);
+    }
+    return qdx_mdb_VisitLayerPartsInArea(static_cast<MapDataStore*>(user), tile, layer, kMaxItems, &keep, edges,
+                                         edgeCount, keepItem ? KeepItem : nullptr, &sc->parts, VisitPart, &w);
 }
 
 void* Alloc(void* user, uint32_t n) { return qdx_mdb_Alloc(static_cast<MapDataStore*>(user), n); }

@@ -79,7 +79,9 @@ int32_t qdx_loc_ScoreRoadCandidates(MatchState* m, int32_t heading, int32_t x, i
         int32_t index =
             qdx_loc_AddMatchCandidate(m, qdx_loc_MakeCandidate(i, diff, lp, dir, (int16_t)qdx_loc_LinkOnRoute(m, g, dir)));
         int32_t cls = roadClassBits(g.attributes);
-        if (cls == 3 || cls == 4 || cls == 5) continue;  // roads without a name to tell apart
+        // Way kinds 3 (elevated), 4 and 5 are not offered as another road; the current road
+        // heads the list whatever its kind.
+        if (cls == 3 || cls == 4 || cls == 5) continue;
         RoadChoiceEntry e{};
         e.tile = s->tile;
         e.link = s->link;

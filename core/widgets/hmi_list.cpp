@@ -50,6 +50,13 @@ const ListStyle* qdx_hmi_ListStyleForOrientation()
     return qdx_hmi_ListStyleById(c->screenHeight >= c->screenWidth ? LIST_STYLE_DEFAULT : LIST_STYLE_1);
 }
 
+const ListStyle* qdx_hmi_ListStyleBesidePad(int width)
+{
+    const ListStyle* d = qdx_hmi_ListStyleDefault();
+    if (d->w[LS_ROW_W] + d->w[LS_PAGE_W] <= width) return d;
+    return qdx_hmi_ListStyleById(LIST_STYLE_1);
+}
+
 const ListStyle* qdx_hmi_ListStyleTitle() { return &qdx_hmi_Widgets()->listStyles[LIST_STYLE_TITLE]; }
 
 const ListStyle* qdx_hmi_ListStyleDefault() { return &qdx_hmi_Widgets()->listStyles[LIST_STYLE_DEFAULT]; }

@@ -64,6 +64,11 @@ void qdx_hmi_ListStylesRebuild();
 void qdx_hmi_FillListStyles(ListStyle* styles, int count);
 const ListStyle* qdx_hmi_ListStyleById(int id);
 const ListStyle* qdx_hmi_ListStyleForOrientation();
+// The style of a list beside the handwriting pad, `width` wide: the default style where its
+// rows and page buttons fit side by side, else the pad-side style with its narrower rows. In
+// landscape this is the orientation's choice; a portrait set whose default rows fill its
+// full-width lists gets the pad-side rows in the lists it narrows or shifts for the pad.
+const ListStyle* qdx_hmi_ListStyleBesidePad(int width);
 const ListStyle* qdx_hmi_ListStyleTitle();
 const ListStyle* qdx_hmi_ListStyleDefault();
 

@@ -1,6 +1,7 @@
 // The city choice of the city keyword search (screen 881108): a fixed list of seven cities
 // named by their district records. A chosen city reopens the keyword search with the
-// keyword search's own caller, so its back still leads to the search menu.
+// keyword search's own caller, so its back still leads to the search menu; a blank row (a
+// city the data lacks) leads nowhere.
 #include <cstring>
 
 #include "core/files/hmi_paramfile.h"
@@ -36,6 +37,11 @@ int32_t reopenKeywordSearch()
 int pick(int row)
 {
     if (row < 0 || row >= 7) return 0;
+    // A city the district data does not hold shows as a blank row: taking it would leave the
+    // search on a city without a name or points, so the row is no choice.
+    uint16_t name[2] = {};
+    qdx_scr_DistrictShortName(kCities[row], name, 2);
+    if (!name[0]) return SCREEN_CITY_CHOICE;
     qdx_scr_SearchState()->cityKeyword.city = kCities[row];
     if (ParamFiles* pf = qdx_hmi_ParamFilesOfRun(); pf && pf->params) qdx_hmi_SaveParams(pf, PARAMS_PART_ROUTE_STATE);
     return reopenKeywordSearch();

@@ -32,7 +32,7 @@ void placeList(const TextFieldScreen* t, int panelHidden, int panelType)
     int x = 0, y = 0, w = 0, h = 0, rows = 0;
     t->listPlace(panelHidden, panelType, &x, &y, &w, &h, &rows);
     bool pad = !panelHidden && panelType == PANEL_HANDWRITING;
-    s->list.style = pad ? qdx_hmi_ListStyleForOrientation() : qdx_hmi_ListStyleDefault();
+    s->list.style = pad ? qdx_hmi_ListStyleBesidePad(w) : qdx_hmi_ListStyleDefault();
     s->list.x = x;
     s->list.y = y;
     s->list.width = w;

@@ -137,6 +137,27 @@ TEST(RealPictureSizes, CaptionsTellTheButtonsAndPagesApart)
     EXPECT_GT(whitish(page1), 20);
 }
 
+// The caption of a button family's first picture.
+std::string captionOf(const PictureTable& t, int index)
+{
+    for (const PictureRun& r : t.runs) {
+        if (index < r.first || index >= r.first + r.count || r.labels.empty()) continue;
+        size_t family = r.labels.size() == 1 ? 0 : size_t(index - r.first) / 4;
+        return family < r.labels.size() ? r.labels[family] : std::string();
+    }
+    return {};
+}
+
+// The route mode popup's rows may shorten the preferences' names, but each must still say
+// what it chooses: the least-toll row reading only "toll" would offer the opposite.
+TEST(RealPictureSizes, TheRouteModeRowsSayWhatTheyChoose)
+{
+    PictureTable t = realPictures();
+    const std::pair<int, const char*> rows[] = {{738, "推荐"}, {742, "最短"}, {746, "高速"}, {1502, "最少收费"}};
+    for (auto [picture, words] : rows)
+        EXPECT_NE(captionOf(t, picture).find(words), std::string::npos) << picture << ": " << captionOf(t, picture);
+}
+
 // The route planning screen writes each point's name across its row's frame: in every state
 // the frame's face is plain inside its border, each line one colour from end to end, so that
 // nothing of the picture covers the name.

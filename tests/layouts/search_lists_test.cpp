@@ -252,7 +252,7 @@ ListFields nearbyFields(const NearbyPoiResultsGeometry& g)
 // What the screen shows in a panel mode: its three band buttons, the list's page buttons
 // and shown rows as the list widget places them (rows at their full-page positions, the
 // next-page button's bottom on the last shown row's bottom).
-std::vector<Rect> screenRects(const ListFields& f, int mode, bool portrait)
+std::vector<Rect> screenRects(const ListFields& f, int mode)
 {
     const LayoutStore& st = *qdx_lay_Store();
     std::vector<Rect> r = {{"back", f.backX, f.backY, w(907), h(907)}, {"map", f.mapX, f.mapY, w(903), h(903)}};
@@ -264,7 +264,8 @@ std::vector<Rect> screenRects(const ListFields& f, int mode, bool portrait)
         width = f.padWidth;
         height = f.padHeight;
         rows = f.rowsPad;
-        if (!portrait) rowPicture = 1107;
+        // The default rows where they fit beside the page buttons, else the pad-side rows.
+        if (w(1012) + w(1004) > width) rowPicture = 1107;
     }
     // A full page spreads its rows over the list's height; fewer rows abut from its top.
     int rowH = h(rowPicture), perPage = f.rowsPerPage;
@@ -323,7 +324,7 @@ TEST(SearchListLayout, RowsAndPageButtonsStayOnScreenAndClearOfThePanelInEveryMo
                 for (int mode = 0; mode <= SHEET_PANEL_HIDDEN; mode++) {
                     SCOPED_TRACE(std::string(s.name) + " " + screen.name + " " + modeNames[mode] +
                                  (mirror ? " mirrored" : ""));
-                    std::vector<Rect> own = screenRects(screen.f, mode, s.portrait);
+                    std::vector<Rect> own = screenRects(screen.f, mode);
                     for (size_t a = 0; a < own.size(); a++)
                         for (size_t b = a + 1; b < own.size(); b++)
                             if (overlap(own[a], own[b])) ADD_FAILURE() << describe(own[a]) << " over " << describe(own[b]);
@@ -370,7 +371,7 @@ TEST(SearchListLayout, TheCityChoiceListStaysOnScreenUnderTheBandButtons)
         const CityChoiceGeometry& g = qdx_lay_Store()->cityChoice;
         ListFields f = {g.backButtonX, g.backButtonY, g.mapButtonX, g.mapButtonY, 0, 0, g.listX, g.listY,
                         g.listWidth, g.listHeight, g.rowsPerPage, g.rowsPerPage, 0, 0, 0, 0, false};
-        std::vector<Rect> own = screenRects(f, SHEET_PANEL_HIDDEN, s.portrait);
+        std::vector<Rect> own = screenRects(f, SHEET_PANEL_HIDDEN);
         for (size_t a = 0; a < own.size(); a++)
             for (size_t b = a + 1; b < own.size(); b++)
                 if (overlap(own[a], own[b])) ADD_FAILURE() << describe(own[a]) << " over " << describe(own[b]);

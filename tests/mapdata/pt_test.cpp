@@ -224,7 +224,8 @@ TEST(PtStops, StopFieldsReadAloneMatchTheRecord)
 }
 
 // The stored name carries the word of its stop's kind, which the stop lists go by; a long
-// base name is cut so that the word still fits the name field with its terminator.
+// base name is cut so that the whole word still fits the 19 characters a picked stop keeps
+// as the chosen point (a cut there left "...公" on the map), also where the name came with it.
 TEST(TransitStopNames, KindWordAddedOnceAndKeptInTheField)
 {
     const std::u16string longBase = u"Boulevard Princesse Charlotte Nord";  // 34 characters
@@ -242,16 +243,19 @@ TEST(TransitStopNames, KindWordAddedOnceAndKeptInTheField)
         {PT_KIND_RAIL, true, u"东直门地铁站", u"东直门地铁站"},
         // A bus word on a rail stop is no rail word.
         {PT_KIND_RAIL, false, u"北京公交站", u"北京公交站地铁站"},
-        {PT_KIND_BUS, false, longBase, longBase.substr(0, 18) + u"公交站"},
-        {PT_KIND_RAIL, true, longBase, longBase.substr(0, 18) + u"轻轨站"},
+        {PT_KIND_BUS, false, longBase, longBase.substr(0, 16) + u"公交站"},
+        {PT_KIND_RAIL, true, longBase, longBase.substr(0, 16) + u"轻轨站"},
+        {PT_KIND_BUS, false, u"Princesse Stéphanie", u"Princesse Stépha公交站"},
+        {PT_KIND_BUS, false, longBase + u"公交场站", longBase.substr(0, 15) + u"公交场站"},
+        {PT_KIND_RAIL, false, longBase + u"地铁站", longBase.substr(0, 16) + u"地铁站"},
         // A cut never splits a surrogate pair: the pair before the cut goes whole.
-        {PT_KIND_BUS, false, std::u16string(17, u'a') + u"\U00020000" + u"bb", std::u16string(17, u'a') + u"公交站"},
+        {PT_KIND_BUS, false, std::u16string(15, u'a') + u"\U00020000" + u"bb", std::u16string(15, u'a') + u"公交站"},
         {PT_KIND_EMPTY, false, u"", u""},
     };
     for (const Case& c : cases) {
         MapcStop s{c.kind, MapcPoint{0, 0}, c.name, {}, c.lightRail};
         std::u16string stored = qdx_mapc_TransitStopName(s);
         EXPECT_EQ(stored, c.stored) << c.kind << " " << c.name.size();
-        EXPECT_LE(stored.size() * 2 + 2, PT_NAME_BYTES);
+        EXPECT_LE(stored.size(), 19u);
     }
 }

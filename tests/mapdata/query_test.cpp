@@ -363,6 +363,50 @@ TEST(QueryLayerParts, ARectWalkGivesExactlyThePartsWhoseBoxMeetsTheRect)
     }
 }
 
+TEST(QueryLayerParts, AnAreaWalkPassesOverThePartsWhollyOutsideAnEdge)
+{
+    CompiledFixture& f = Fixture();
+    const MapcLink* alpha = LinksOfWay(1, 100)[0];
+    static MdbPartBuffers buffers;
+    PartLog all;
+    ASSERT_EQ(qdx_mdb_VisitLayerParts(f.store, alpha->tile, 2, 3000, &buffers, LogPart, &all), 0);
+    ASSERT_GT(all.parts.size(), 2u);
+    const MdbLayerPart& mid = all.parts[all.parts.size() / 2];
+    const double x0 = mid.minX, x1 = mid.maxX, y1 = mid.maxY;
+    // Half-planes a x + b y + c >= 0 whose edge touches the middle part's box (which keeps it) or
+    // passes one unit beyond it (which does not), along an axis or slanted, and two at once.
+    const struct {
+        const char* what;
+        std::vector<MdbKeepEdge> edges;
+        bool keepsMid;
+    } cases[] = {
+        {"west of its west edge", {{-1, 0, x0}}, true},
+        {"west of the line one unit further west", {{-1, 0, x0 - 1}}, false},
+        {"east of its east edge", {{1, 0, -x1}}, true},
+        {"north-east of a slant through its north-east corner", {{1, 2, -(x1 + 2 * y1)}}, true},
+        {"north-east of the slant one unit further", {{1, 2, -(x1 + 2 * y1) - 1}}, false},
+        {"both sides of its east edge", {{-1, 0, x1}, {1, 0, -x1}}, true},
+        {"none", {}, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<int32_t> want, seen;
+        for (const MdbLayerPart& p : all.parts) {
+            bool outside = false;
+            for (const MdbKeepEdge& e : c.edges)
+                outside = outside || e.a * (e.a > 0 ? p.maxX : p.minX) + e.b * (e.b > 0 ? p.maxY : p.minY) + e.c < 0;
+            if (!outside) want.push_back(p.offset);
+        }
+        PartLog got;
+        ASSERT_EQ(qdx_mdb_VisitLayerPartsInArea(f.store, alpha->tile, 2, 3000, nullptr, c.edges.data(),
+                                                (int)c.edges.size(), nullptr, &buffers, LogPart, &got),
+                  0);
+        for (const MdbLayerPart& p : got.parts) seen.push_back(p.offset);
+        EXPECT_EQ(seen, want);
+        EXPECT_EQ(std::count(seen.begin(), seen.end(), mid.offset), c.keepsMid ? 1 : 0);
+    }
+}
+
 TEST(QueryLayerParts, AnItemFilterPassesOverWholeItems)
 {
     CompiledFixture& f = Fixture();

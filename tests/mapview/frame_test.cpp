@@ -371,10 +371,6 @@ TEST_F(FrameTest, QueuedCoresTakeEachRoadsOwnPen)
     }
 }
 
-// A turned view passes over parts whose box lies beyond its surface by more than their pens
-// reach. Short roads, lines and small squares from points around the surface's four edges,
-// inside and ever further out, running off along each map axis, each drawn the drawer's way
-// (which may pass over it) and with no test at all: the pictures agree.
 // The road walk keeps what a road's kind and class decide for the whole walk: a source that
 // hands over every road still gets only the kinds shown and the classes the scale and the
 // view's level keep drawn, each road by its own kind and class.
@@ -431,6 +427,10 @@ TEST_F(FrameTest, RoadWalkDrawsOnlyTheKindsAndClassesShown)
     options.hiddenKindFlags = 0;
 }
 
+// A turned view passes over parts whose box lies beyond its surface by more than their pens
+// reach. Short roads, lines and small squares from points around the surface's four edges,
+// inside and ever further out, running off along each map axis, each drawn the drawer's way
+// (which may pass over it) and with no test at all: the pictures agree.
 TEST_F(FrameTest, TurnedViewPassesOverOnlyPartsThatDrawNothing)
 {
     ViewportRecord rec = qdx_md_MakeViewportRecord(0, 0, 2 * kW - 1, 2 * kH - 1, kW, kH);

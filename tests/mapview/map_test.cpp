@@ -7,7 +7,9 @@
 #include <vector>
 
 #include "gfx/gfx.h"
+#include "mapdata/geo.h"
 #include "mapdata/mdb.h"
+#include "mapdata/mdb_items.h"
 #include "mv_fixture.h"
 #include "platform/qdx_plat.h"
 #include "tests/demo_data.h"
@@ -126,4 +128,53 @@ TEST_F(MapTest, A3DFrameReadsTheTilesAlongItsGroundRingOnly)
         }
     // Somewhere the corners of the turned box hold tiles the ring misses.
     EXPECT_GT(fewer, 0);
+}
+
+TEST_F(MapTest, A3DRoadWalkPassesOverOnlyPartsWhoseScreenBoxMissesTheScreen)
+{
+    // The road parts of every tile of the view's ground, walked over the view's box alone and
+    // as the frame walks them: what the frame's walk leaves out lies beside the screen.
+    ViewportRecord vp = qdx_md_MakeViewportRecord(0, 0, 799, 479, 400, 360);
+    MdMapSource src = qdx_md_MapDataSource(store);
+    static MdbPartBuffers buffers;
+    using Box = std::vector<int32_t>;  // a part's box and point count
+    MdbPartVisitor logPart = [](void* user, const MdbLayerPart* p) {
+        static_cast<std::vector<Box>*>(user)->push_back({p->minX, p->minY, p->maxX, p->maxY, p->count});
+        return 0;
+    };
+    MdObjectVisitor logObject = [](void* user, const MdMapObject* o) {
+        static_cast<std::vector<Box>*>(user)->push_back({o->minX, o->minY, o->maxX, o->maxY, o->count});
+        return 0;
+    };
+    int passedOver = 0;
+    for (int pitch : {32, 60})
+        for (int32_t scale : {2500, 10000, 50000})
+            for (int heading : {0, 30, 135, 270}) {
+                qdx_md_Set3DMode(1, pitch);
+                ViewTransform v;
+                qdx_md_SetupView(kMonacoX, kMonacoY, &vp, scale, heading, 1, pitch, &v, nullptr);
+                int32_t tiles[200], n = 200;
+                if (src.ops->collectTiles(src.user, 1, &v, tiles, &n) != 0) n = 0;
+                const GeoRect keep{v.geoMinX, v.geoMinY, v.geoMaxX, v.geoMaxY};
+                for (int32_t i = 0; i < n; i++) {
+                    std::vector<Box> all, walked;
+                    qdx_mdb_VisitLayerPartsInRect(store, tiles[i], 2, 3000, &keep, nullptr, &buffers, logPart, &all);
+                    ASSERT_EQ(src.ops->visitLayer(src.user, tiles[i], 2, &v, nullptr, logObject, &walked), 0);
+                    std::sort(all.begin(), all.end());
+                    std::sort(walked.begin(), walked.end());
+                    ASSERT_TRUE(std::includes(all.begin(), all.end(), walked.begin(), walked.end()));
+                    std::vector<Box> left;
+                    std::set_difference(all.begin(), all.end(), walked.begin(), walked.end(), std::back_inserter(left));
+                    for (const Box& b : left) {
+                        MdRect r;
+                        qdx_md_RectToView(&v, b[0], b[1], b[2], b[3], &r);
+                        ASSERT_FALSE(qdx_md_RectsMeet(r.left, r.top, r.right, r.bottom, v.left, v.top, v.right, v.bottom))
+                            << "pitch " << pitch << " scale " << scale << " heading " << heading << " box " << b[0]
+                            << "," << b[1] << " " << b[2] << "," << b[3] << " on the screen at " << r.left << ","
+                            << r.top << " " << r.right << "," << r.bottom;
+                    }
+                    passedOver += (int)left.size();
+                }
+            }
+    EXPECT_GT(passedOver, 1000);
 }

@@ -2,12 +2,14 @@
 // menu: in the large and the small portrait size its last shown row and its page-down
 // button answer the pen over their whole height, below the point where a function key of
 // the panel would lie over them, and the list's bottom stays above those keys; the quick
-// nearby menu's radius label lies wholly on its button.
+// nearby menu's radius label lies wholly on its button; on the large screens a row shows a
+// long name with its distance whole.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <string>
 
+#include "base/qdx_text.h"
 #include "core/files/hmi_params.h"
 #include "core/hmi_system.h"
 #include "core/widgets/hmi_button.h"
@@ -38,7 +40,7 @@ struct NearbyRun : ScreenRun {
             // Enough hotels around the centre for more than one page in every size, each a
             // little farther than the one before.
             for (int i = 0; i < kHotels; i++) {
-                std::u16string name = u"测试酒店" + std::u16string(1, char16_t(u'A' + i));
+                std::u16string name = u"深圳福田测试大酒店" + std::u16string(1, char16_t(u'A' + i));
                 data.pois.push_back(ScPoi{440304, 1401, {kCentreX + 2000 * (i + 1), kCentreY}, name, "", u"", u""});
             }
             std::vector<std::string> notes;
@@ -71,7 +73,8 @@ int panelTop(const TextFieldScreenState& tf)
 
 struct Size {
     int w, h;
-    int rows;  // shown with the panel hidden
+    int rows;         // shown with the panel hidden
+    bool wholeNames;  // a row holds a hotel's name with its distance uncut
 };
 
 class NearbyAtSize : public NearbyRun, public ::testing::WithParamInterface<Size> {};
@@ -119,6 +122,21 @@ TEST_P(NearbyAtSize, TheLastShownRowAndPageDownAnswerOverTheirWholeHeight)
                  int top = panelTop(r.tf);
                  EXPECT_LT(button(lastRowSlot).y2, top) << "last row";
                  EXPECT_LT(button(nextSlot).y2, top) << "page down";
+                 if (size.wholeNames) {
+                     // The rows' text is cut to what fits between the row's indent and its
+                     // right edge; the full-width list's rows reach the page buttons.
+                     const ListView& l = r.tf.list;
+                     const ScreenButton& row = button(firstRowSlot);
+                     int fontSize = qdx_hmi_FontSizeForKind(int(l.style->w[LS_TEXT_KIND]));
+                     int room = qdx_hmi_UnitsPerLine(row.x2 - row.x1 + 1 - l.textOffset, fontSize), longest = 0;
+                     for (int i = 0; i < size.rows; i++) {
+                         uint16_t buffer[256] = {};
+                         const uint16_t* text = l.rowText(i, buffer, 256);
+                         longest = std::max(longest, qdx_hmi_HalfWidthUnits(text));
+                         EXPECT_LE(qdx_hmi_HalfWidthUnits(text), room) << qdx_base_Utf16ToUtf8(text);
+                     }
+                     EXPECT_GE(longest, 24);  // a hotel's long name is among them
+                 }
              }},
         };
     };
@@ -146,7 +164,8 @@ TEST_P(NearbyAtSize, TheLastShownRowAndPageDownAnswerOverTheirWholeHeight)
     EXPECT_RUN_OK(r);
 }
 
-INSTANTIATE_TEST_SUITE_P(Sizes, NearbyAtSize, ::testing::Values(Size{800, 480, 5}, Size{240, 320, 7}),
+INSTANTIATE_TEST_SUITE_P(Sizes, NearbyAtSize, ::testing::Values(Size{800, 480, 5, true}, Size{480, 640, 7, true},
+                                                                      Size{240, 320, 7, false}),
                          [](const ::testing::TestParamInfo<Size>& i) {
                              return "s" + std::to_string(i.param.w) + "x" + std::to_string(i.param.h);
                          });

@@ -723,6 +723,7 @@ TEST_F(RouteScreensRun, LeastTollFromTheRouteModePopupReachesThePlannerAndTheSet
         {"tap 0", SCREEN_MAIN_MAP, browseToDestinationAskingRouteMode},
         {"tap 15", SCREEN_ROUTE_MODE},
         {"tap 3", SCREEN_ROUTE_MODE},
+        {"snapshot route-mode-least-toll"},
         {"tap 5", 0,
          [this] {
              EXPECT_EQ(qdx_rp_Route()->present, 1);

@@ -1,7 +1,7 @@
 // Route start through the real program on the Monaco map: the checks on the end points
 // (missing start or destination, points within 50 m), a route planned from the main map with
-// its history, the avoid list rebuilt from the user's entries, and the planner's failures
-// told as notices.
+// its history, the avoid list rebuilt from the user's entries, the planner's failures told
+// as notices, and a route planned again for a preference chosen in the settings.
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -24,6 +24,7 @@
 #include "screens/map/scr_route_start.h"
 #include "screens/scr.h"
 #include "screens/scr_state.h"
+#include "screens/settings/scr_settings.h"
 #include "tests/screens/screen_harness.h"
 #include "tools/mapc/mapc.h"
 
@@ -309,6 +310,85 @@ TEST_F(ScreenRun, AnAvoidListPastItsCapacityStopsThereAndSaysSo)
         EXPECT_FALSE(dialogText().empty());
     };
     RunResult r = run({{"tap 0", SCREEN_MAIN_MAP}, {"wait 100", 0, build}, {"wait 10", 0, plan}});
+    EXPECT_RUN_OK(r);
+}
+
+// The names of the roads the planned route drives, in order, each once per run of links.
+std::string roadsDriven()
+{
+    const PlannedRoute* r = qdx_rp_Route();
+    std::string out, last;
+    for (int32_t l = 0; r->present == 1 && l < r->legCount; l++)
+        for (int32_t i = 0; i < qdx_rp_LegPointCount(&r->legs[l]); i++) {
+            const RoutePoint& pt = r->legs[l].points[i];
+            uint16_t name[64] = {0};
+            qdx_mdb_GetRoadName(qdx_hmi_Context()->mapDataStore, pt.tile, pt.link, name, sizeof name);
+            std::string ascii;
+            for (int k = 0; k < 63 && name[k]; k++) ascii += (char)name[k];
+            if (ascii == last) continue;
+            out += (out.empty() ? "" : ", ") + ascii;
+            last = ascii;
+        }
+    return out;
+}
+
+// A preference chosen on the settings page while a route is planned plans that route again
+// at once, and the map shows the new one: on a map where three ways join the same two
+// junctions (a residential lane, a primary road over a hill, a longer toll motorway) each
+// preference takes its own, and least toll leaves the motorway that highways first took.
+TEST_F(ScreenRun, EachRoutePreferenceFromTheSettingsPlansThePlannedRouteAgainOnItsWay)
+{
+    prepareProgram = [](const frametest::fs::path& program) {
+        MapcStats st{};
+        std::vector<std::string> warnings;
+        std::string error;
+        ASSERT_EQ(qdx_mapc_Compile(std::string(QDX_SOURCE_DIR) + "/tests/routing/data/toll_choice.osm", program.string(),
+                                   &st, &warnings, &error),
+                  0)
+            << error;
+    };
+    auto plan = [] {
+        NaviContext* ctx = qdx_hmi_Context();
+        NaviParamRecord* p = ctx->params;
+        p->askRouteMode = 0;
+        p->routeMenuAfterCalc = 0;
+        qdx_scr_ClearRouteRequest();
+        setPoint(&p->start, Deg(7.3987585), Deg(43.7), 1);
+        setPoint(&p->destination, Deg(7.4136565), Deg(43.7), 1);
+        ASSERT_EQ(qdx_scr_StartRouteCalculation(SCREEN_MAIN_MAP, 0), SCREEN_MAIN_MAP);
+        EXPECT_EQ(roadsDriven(), "Start Street, Hill Road, End Street") << "recommended, the default";
+        // The route menu would follow a calculation from the map, not one from the settings.
+        p->routeMenuAfterCalc = 1;
+        qdx_hmi_RedrawCurrentScreen();
+    };
+    struct Case {
+        const char* row;
+        uint32_t preference;
+        int32_t leastToll;
+        const char* roads;
+    } const cases[] = {
+        {"tap 2", 2, 0, "Start Street, Toll Motorway, End Street"},
+        {"tap 3", 16, 1, "Start Street, Hill Road, End Street"},
+        {"tap 1", 8, 0, "Start Street, Short Lane, End Street"},
+        {"tap 0", 1, 0, "Start Street, Hill Road, End Street"},
+    };
+    std::vector<Step> steps = {{"tap 0", SCREEN_MAIN_MAP, plan}};
+    for (const Case& c : cases) {
+        steps.push_back({"tap 9", SCREEN_MAIN_MENU});
+        steps.push_back({"tap 5", SCREEN_SETTINGS_MENU});
+        steps.push_back({"tap 4", SCREEN_ROUTE_PREFERENCE});
+        steps.push_back({c.row, SCREEN_ROUTE_PREFERENCE});
+        steps.push_back({"snapshot route-preference-" + std::to_string(c.preference)});
+        steps.push_back({"tap 8", SCREEN_MAIN_MAP, [c] {
+                             SCOPED_TRACE(c.row);
+                             const RouteRequest* r = qdx_hmi_Context()->routeRequest;
+                             EXPECT_EQ(r->preference, c.preference);
+                             EXPECT_EQ(r->flaggedLinkSwitch, c.leastToll);
+                             EXPECT_EQ(qdx_rp_Route()->present, 1);
+                             EXPECT_EQ(roadsDriven(), c.roads);
+                         }});
+    }
+    RunResult r = run(steps);
     EXPECT_RUN_OK(r);
 }
 

@@ -862,8 +862,14 @@ TEST_F(SearchRun, CityKeywordSearchListsItsCategoryInTheChosenCity)
               [] {
                   EXPECT_EQ(qdx_scr_State()->search.cityChoice.ls.count, 7);
                   EXPECT_EQ(qdx_scr_State()->search.cityChoice.ls.markedRow, 0);
+                  // The fixture has no district 20000: its row, the second, is blank.
+                  uint16_t name[8] = {};
+                  qdx_scr_DistrictShortName(20000, name, 8);
+                  EXPECT_EQ(name[0], 0);
               }},
              {"snapshot city-choice"},
+             // A blank row is no choice: the list stays, the city with it.
+             {"tap 5", SCREEN_CITY_CHOICE, [] { EXPECT_EQ(qdx_scr_CityKeywordCity(), 10000); }},
              // Hong Kong is the seventh row: the second page's first.
              {"tap 3"},
              {"tap 4", SCREEN_CITY_KEYWORD_SEARCH,

@@ -584,7 +584,7 @@ const SheetList kKeywordSearchKeyboardRows[] = {
     {"4", "listX", "listY", "listWidth", "listHeight", "rowsPanelHidden", "rowsWithKeyboard", SHEET_LIST_DEFAULT}};
 const SheetList kKeywordSearchPadRows[] = {{"4", "listX+SearchFieldGeometry.padListOffset", "listY", "padListWidth",
                                             "padListHeight", "rowsPanelHidden", "rowsBesidePad",
-                                            SHEET_LIST_BY_ORIENTATION}};
+                                            SHEET_LIST_BESIDE_PAD}};
 const SheetList kKeywordSearchHiddenRows[] = {
     {"4", "listX", "listY", "listWidth", "listHeight", "rowsPanelHidden", nullptr, SHEET_LIST_DEFAULT}};
 
@@ -638,7 +638,7 @@ const SheetList kPoiListKeyboardRows[] = {
     {"3", "listX", "listY", "listWidth", "listHeight", "rowsPanelHidden", "rowsPanelKeyboard", SHEET_LIST_DEFAULT}};
 const SheetList kPoiListPadRows[] = {{"3", "listX+SearchFieldGeometry.padListOffset", "listY",
                                       "listWidthBesideHandwriting", "listHeightBesideHandwriting", "rowsPanelHidden",
-                                      "rowsBesideHandwriting", SHEET_LIST_BY_ORIENTATION}};
+                                      "rowsBesideHandwriting", SHEET_LIST_BESIDE_PAD}};
 const SheetList kPoiListHiddenRows[] = {
     {"3", "listX", "listY", "listWidth", "listHeight", "rowsPanelHidden", nullptr, SHEET_LIST_DEFAULT}};
 
@@ -1086,7 +1086,7 @@ const SheetList kSearchListKeyboardRows[] = {
     {"3", "listX", "listY", "listWidth", "listHeight", "rowsPanelHidden", "rowsWithKeyboard", SHEET_LIST_DEFAULT}};
 const SheetList kSearchListPadRows[] = {{"3", "listX+SearchFieldGeometry.padListOffset", "listY", "padListWidth",
                                          "padListHeight", "rowsPanelHidden", "rowsBesidePad",
-                                         SHEET_LIST_BY_ORIENTATION}};
+                                         SHEET_LIST_BESIDE_PAD}};
 
 // The district browse's list in the same three modes (the region choice and the other
 // search lists take these places too).
@@ -1096,7 +1096,7 @@ const SheetList kDistrictBrowseKeyboardList[] = {
     {"5", "listX", "listY", "listWidth", "listHeight", "rowsPanelHidden", "rowsWithKeyboard", SHEET_LIST_DEFAULT}};
 const SheetList kDistrictBrowsePadList[] = {{"5", "listX+SearchFieldGeometry.padListOffset", "listY", "padListWidth",
                                              "padListHeight", "rowsPanelHidden", "rowsBesidePad",
-                                             SHEET_LIST_BY_ORIENTATION}};
+                                             SHEET_LIST_BESIDE_PAD}};
 
 // The name editor: its field, OK and cancel where the keyboard or the hidden panel leaves
 // them, and in the half the handwriting window leaves free.
@@ -1403,7 +1403,6 @@ bool qdx_sheet_ListRects(const SheetScreen& screen, LayoutSetId set, std::vector
 {
     out->clear();
     const SkinPicture* pic = qdx_lay_Sources()->pictures;
-    const LayoutSet& s = kLayoutSets[set];
     for (int i = 0; i < screen.listCount; i++) {
         const SheetList& l = screen.lists[i];
         SheetListRects r;
@@ -1433,7 +1432,12 @@ bool qdx_sheet_ListRects(const SheetScreen& screen, LayoutSetId set, std::vector
                                   rw, rh, l.rowPicture, SHEET_BUTTON});
         } else {
             int style = l.style;
-            if (style == SHEET_LIST_BY_ORIENTATION) style = s.height >= s.width ? SHEET_LIST_DEFAULT : SHEET_LIST_PAD_SIDE;
+            // Beside the pad, the default rows where they fit beside the page buttons, else
+            // the pad-side rows (the list widget's choice).
+            if (style == SHEET_LIST_BESIDE_PAD)
+                style = pic[kStyleRowPicture[SHEET_LIST_DEFAULT]].width + pic[kStylePagePicture[SHEET_LIST_DEFAULT]].width <= w
+                            ? SHEET_LIST_DEFAULT
+                            : SHEET_LIST_PAD_SIDE;
             int rowPicture = kStyleRowPicture[style], pagePicture = kStylePagePicture[style];
             int rw = pic[rowPicture].width, rh = pic[rowPicture].height;
             int pw = pic[pagePicture].width, ph = pic[pagePicture].height;

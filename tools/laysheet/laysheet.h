@@ -30,15 +30,15 @@ struct SheetItem {
 };
 
 // The list styles of the list widget (their row and page-button pictures), the style a
-// text field screen takes beside the handwriting pad (the pad-side style in landscape, the
-// default one in portrait), and rows a screen places itself.
+// text field screen takes beside the handwriting pad (the default style where its rows fit
+// beside the page buttons, else the pad-side style), and rows a screen places itself.
 enum SheetListStyle {
     SHEET_LIST_DEFAULT = 0,
     SHEET_LIST_PAD_SIDE = 1,
     SHEET_LIST_EXCHANGE = 2,
     SHEET_LIST_FOURTH = 3,
     SHEET_LIST_TITLE = 4,
-    SHEET_LIST_BY_ORIENTATION = 5,
+    SHEET_LIST_BESIDE_PAD = 5,
     SHEET_LIST_OWN_ROWS = 6,
 };
 

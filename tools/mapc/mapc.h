@@ -164,7 +164,8 @@ int qdx_mapc_EncodeTransitSets(const std::vector<MapcTransitSet>& sets, MapcTran
 // The name a stop is stored under: the program lists a stop as a bus stop or a rail station
 // only when its name ends with the word of its kind, so the plain map name gets "公交站",
 // "地铁站" or "轻轨站" unless it already ends with a word of that kind. The base name is cut
-// so that name and word fit the stored name field with its terminator.
+// so that name and word fit in the 19 characters a picked point keeps of its name (and so
+// in the stored name field with its terminator).
 std::u16string qdx_mapc_TransitStopName(const MapcStop& stop);
 
 // The whole run: extract in, map folder out. The folder gets "NAVIMAP.TLF" and its

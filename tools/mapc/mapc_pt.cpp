@@ -98,22 +98,32 @@ std::u16string qdx_mapc_TransitStopName(const MapcStop& stop)
         return name.size() >= t.size() && std::u16string_view(name).substr(name.size() - t.size()) == t;
     };
     const char16_t* word = nullptr;
+    size_t baseLen = name.size();  // the name before its kind word
+    auto findWord = [&](const auto& words) {
+        for (const char16_t* w : words)
+            if (endsWith(w)) {
+                word = w;
+                baseLen = name.size() - std::u16string_view(w).size();
+                return true;
+            }
+        return false;
+    };
     if (stop.kind == PT_KIND_BUS) {
-        for (const char16_t* w : PT_BUS_NAME_WORDS)
-            if (endsWith(w)) return name;
-        word = u"公交站";
+        if (!findWord(PT_BUS_NAME_WORDS)) word = u"公交站";
     } else if (stop.kind == PT_KIND_RAIL) {
-        for (const char16_t* w : PT_RAIL_NAME_WORDS)
-            if (endsWith(w)) return name;
-        word = stop.lightRail ? u"轻轨站" : u"地铁站";
+        if (!findWord(PT_RAIL_NAME_WORDS)) word = stop.lightRail ? u"轻轨站" : u"地铁站";
     } else {
         return name;
     }
-    const size_t fit = PT_NAME_BYTES / 2 - 1;  // characters before the terminator
+    // A picked stop goes on as the chosen point, which keeps the first 19 characters of a
+    // name: the base is cut so that it and the whole word fit in them, and so also in the
+    // stored name field with its terminator.
+    constexpr size_t kPickedChars = 19;
+    static_assert(kPickedChars <= PT_NAME_BYTES / 2 - 1);
     const size_t wordLen = std::u16string_view(word).size();
-    size_t keep = std::min(name.size(), fit - wordLen);
+    size_t keep = std::min(baseLen, kPickedChars - wordLen);
     // Never keep half of a surrogate pair.
-    if (keep > 0 && keep < name.size() && name[keep - 1] >= 0xD800 && name[keep - 1] <= 0xDBFF) --keep;
+    if (keep > 0 && keep < baseLen && name[keep - 1] >= 0xD800 && name[keep - 1] <= 0xDBFF) --keep;
     return name.substr(0, keep) + word;
 }
 

@@ -1,0 +1,237 @@
+// Driving a planned route on fixes fed to the program's GPS handler, on a hand-made map
+// (data/trunk_drive.osm): the position carried on along the route while the fix is lost,
+// and the receiver taking over again when it returns; the question which of two roads side
+// by side the car is on, raised by matching itself.
+#include <cmath>
+#include <cstring>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "core/files/hmi_params.h"
+#include "core/hmi_context.h"
+#include "core/hmi_controller.h"
+#include "core/hmi_system.h"
+#include "mapdata/geo.h"
+#include "positioning/gps.h"
+#include "positioning/loc.h"
+#include "routing/rp.h"
+#include "screens/map/scr_road_choice.h"
+#include "screens/map/scr_route_start.h"
+#include "screens/scr.h"
+#include "screens/scr_state.h"
+#include "tests/screens/screen_harness.h"
+#include "tools/mapc/mapc.h"
+
+using namespace screentest;
+
+namespace {
+
+int32_t Deg(double d) { return (int32_t)std::lround(d * 3600000.0); }
+
+using Point = std::pair<int32_t, int32_t>;
+
+struct DriveRun : ScreenRun {
+    void SetUp() override
+    {
+        ScreenRun::SetUp();
+        prepareProgram = [](const frametest::fs::path& program) {
+            MapcStats st{};
+            std::vector<std::string> warnings;
+            std::string error;
+            ASSERT_EQ(qdx_mapc_Compile(std::string(QDX_SOURCE_DIR) + "/tests/screens/data/trunk_drive.osm",
+                                       program.string(), &st, &warnings, &error),
+                      0)
+                << error;
+        };
+    }
+};
+
+void setPoint(RouteWaypoint* w, int32_t x, int32_t y)
+{
+    std::memset(w, 0, sizeof *w);
+    w->x = x, w->y = y, w->flag = 1;
+}
+
+// A route along Ring Road from its western part to its eastern end, planned from the map.
+void planAlongTheRingRoad()
+{
+    NaviContext* ctx = qdx_hmi_Context();
+    NaviParamRecord* p = ctx->params;
+    p->askRouteMode = 0;
+    p->routeMenuAfterCalc = 0;
+    qdx_scr_ClearRouteRequest();
+    setPoint(&p->start, Deg(7.4010), Deg(43.7000));
+    setPoint(&p->destination, Deg(7.4390), Deg(43.7000));
+    ASSERT_EQ(qdx_scr_StartRouteCalculation(SCREEN_MAIN_MAP, 0), SCREEN_MAIN_MAP);
+    ASSERT_EQ(qdx_rp_Route()->present, 1);
+    qdx_hmi_RedrawCurrentScreen();
+}
+
+// Where a car at 12 m/s east along the road is after `second` seconds from 7.4010 E.
+Point onTheRoad(int second)
+{
+    const double metresPerDegree = 111319.5 * std::cos(43.7 * M_PI / 180);
+    return {Deg(7.4010 + 12.0 * second / metresPerDegree), Deg(43.7000)};
+}
+
+// The same car going south along Quay Street from near its northern end.
+Point onQuayStreet(int second) { return {Deg(7.4000), Deg(43.7028 - 12.0 * second / 111132.0)}; }
+
+// One receiver fix: a valid position at 12 m/s along the way the car drives, or the fix
+// lost (no satellites, the receiver's state word saying no fix).
+void feedFix(int second, bool valid, Point (*way)(int) = onTheRoad)
+{
+    GpsFix& f = qdx_hmi_System()->fix;
+    qdx_hmi_GetParamRecord()->gpsState = valid ? 0 : 1;
+    const Point at = way(second);
+    f.x = at.first, f.y = at.second;
+    f.time = 100000 + (second / 60) * 100 + second % 60;
+    f.speed = valid ? (int32_t)(12.0 / 0.514444 * 3600) : 0;
+    f.course = way == onQuayStreet ? 180 : 90;
+    f.satellites = valid ? 8 : 0;
+    f.flags = valid ? 1 : 0;
+    qdx_hmi_OnGpsFix();
+}
+
+double metresBetween(Point a, int32_t x, int32_t y) { return qdx_geo_Distance(a.first, a.second, x, y); }
+
+// The fix lost on the route: from the first lost fix the vehicle is carried on along the
+// route a step a fix, at the speed it had, with the map dimmed; only the sixth good fix
+// after the loss hands the position back to the receiver.
+TEST_F(DriveRun, WithTheFixLostThePositionIsCarriedAlongTheRouteUntilItReturns)
+{
+    int second = 0;
+    auto lose = [&] {
+        NaviContext* ctx = qdx_hmi_Context();
+        HmiSystem* sys = qdx_hmi_System();
+        planAlongTheRingRoad();
+        for (; second < 20; ++second) feedFix(second, true);
+        ASSERT_TRUE(qdx_loc_IsOnRoute(ctx)) << "matched onto the route before the fix is lost";
+        ASSERT_FALSE(sys->drActive);
+
+        const Point lost{ctx->position->x, ctx->position->y};
+        feedFix(second++, false);
+        ASSERT_TRUE(sys->drActive) << "the first lost fix starts the continuation";
+        Point last{ctx->position->x, ctx->position->y};
+        for (int k = 0; k < 10; ++k) {
+            feedFix(second++, false);
+            const double moved = metresBetween(last, ctx->position->x, ctx->position->y);
+            EXPECT_GT(moved, 8.0) << "step " << k << ": carried on";
+            EXPECT_LT(moved, 16.0) << "step " << k << ": at about the speed before the loss";
+            EXPECT_NEAR(ctx->position->y, Deg(43.7000), 30) << "step " << k << ": along the road";
+            last = {ctx->position->x, ctx->position->y};
+        }
+        EXPECT_TRUE(sys->drActive);
+        EXPECT_GT(ctx->position->x, lost.first) << "on eastwards, the way of the route";
+        EXPECT_TRUE(qdx_loc_IsOnRoute(ctx));
+    };
+    // The fix back: five good fixes keep the continuation, the sixth ends it.
+    auto regain = [&] {
+        NaviContext* ctx = qdx_hmi_Context();
+        HmiSystem* sys = qdx_hmi_System();
+        for (int k = 0; k < 5; ++k) feedFix(second++, true);
+        EXPECT_TRUE(sys->drActive) << "five good fixes are not enough";
+        feedFix(second++, true);
+        EXPECT_FALSE(sys->drActive);
+        for (int k = 0; k < 5; ++k) feedFix(second++, true);
+        EXPECT_LT(metresBetween(onTheRoad(second - 1), ctx->position->x, ctx->position->y), 30.0)
+            << "the receiver's positions lead again";
+        EXPECT_TRUE(qdx_loc_IsOnRoute(ctx));
+    };
+    RunResult r = run({
+        {"tap 0", SCREEN_MAIN_MAP, lose},
+        {"wait 10", SCREEN_MAIN_MAP},
+        {"snapshot fix-lost-carried-on"},
+        {"wait 10", SCREEN_MAIN_MAP, regain},
+        {"snapshot fix-back"},
+    });
+    EXPECT_RUN_OK(r);
+}
+
+// The continuation keeps to the through roads it is meant for: on a route that reaches
+// none of them (here only the residential street) a lost fix leaves the position where
+// the last good fix put it.
+TEST_F(DriveRun, OnAStreetWithoutThroughRoadAheadTheLostFixCarriesNothingOn)
+{
+    auto drive = [] {
+        NaviContext* ctx = qdx_hmi_Context();
+        NaviParamRecord* p = ctx->params;
+        p->askRouteMode = 0;
+        p->routeMenuAfterCalc = 0;
+        qdx_scr_ClearRouteRequest();
+        setPoint(&p->start, Deg(7.4000), Deg(43.7028));
+        setPoint(&p->destination, Deg(7.4000), Deg(43.7004));
+        ASSERT_EQ(qdx_scr_StartRouteCalculation(SCREEN_MAIN_MAP, 0), SCREEN_MAIN_MAP);
+        int second = 0;
+        for (; second < 12; ++second) feedFix(second, true, onQuayStreet);
+        ASSERT_TRUE(qdx_loc_IsOnRoute(ctx));
+        const Point held{ctx->position->x, ctx->position->y};
+        for (int k = 0; k < 4; ++k) feedFix(second++, false, onQuayStreet);
+        EXPECT_FALSE(qdx_hmi_System()->drActive);
+        EXPECT_EQ(ctx->position->x, held.first);
+        EXPECT_EQ(ctx->position->y, held.second);
+    };
+    RunResult r = run({
+        {"tap 0", SCREEN_MAIN_MAP, drive},
+        {"wait 10", SCREEN_MAIN_MAP},
+    });
+    EXPECT_RUN_OK(r);
+}
+
+// The car on the side road: along Ring Road to 7.414 E, where the side road leaves it, then
+// 28 m north of it on the side road.
+Point onSideRoad(int second)
+{
+    const double metresPerDegree = 111319.5 * std::cos(43.7 * M_PI / 180);
+    const double lon = 7.4010 + 12.0 * second / metresPerDegree;
+    return {Deg(lon), Deg(lon <= 7.4140 ? 43.7000 : lon >= 7.4145 ? 43.70025 : 43.7000 + 0.00025 * (lon - 7.4140) / 0.0005)};
+}
+
+std::u16string wide(const uint16_t* t)
+{
+    std::u16string s;
+    for (int i = 0; t[i]; ++i) s.push_back((char16_t)t[i]);
+    return s;
+}
+
+// The route keeps to Ring Road; matching follows the car onto the side road beside it and
+// off the route, and the question which of the two the car is on comes up by itself. The
+// answer "no" (not on the side road) puts the vehicle on Ring Road, and the route is
+// calculated again from there.
+TEST_F(DriveRun, OnASideRoadBesideTheRouteTheDriverIsAskedWhichRoadHeIsOn)
+{
+    uint32_t replanBefore = 0;
+    auto drive = [&] {
+        NaviContext* ctx = qdx_hmi_Context();
+        planAlongTheRingRoad();
+        replanBefore = (uint32_t)qdx_hmi_System()->lastReplanTick;
+        int second = 0;
+        for (; second < 150 && qdx_hmi_GetCurrentScreenId() == SCREEN_MAIN_MAP; ++second)
+            feedFix(second, true, onSideRoad);
+        ASSERT_EQ(qdx_hmi_GetCurrentScreenId(), SCREEN_ROAD_CHOICE_ID) << "asked after " << second << " s";
+        EXPECT_NEAR(ctx->position->y, Deg(43.70025), 30) << "matched on the side road";
+        EXPECT_NE(qdx_loc_RouteRelation(ctx->position), 1);
+        const RoadChoiceState& s = qdx_scr_State()->roadChoice;
+        EXPECT_EQ(wide(s.question), u"您是否在辅道上?");
+        EXPECT_EQ(s.counter, 10);
+        EXPECT_EQ(s.answers.items[0].roadClass, 6) << "yes: the side road the car is matched on";
+        EXPECT_EQ(wide(s.answers.items[1].name), u"Ring Road") << "no: the road of the route";
+    };
+    RunResult r = run({
+        {"tap 0", SCREEN_MAIN_MAP, drive},
+        {"wait 0", SCREEN_ROAD_CHOICE_ID},
+        {"snapshot side-road-question"},
+        {"tap 4", SCREEN_MAIN_MAP,
+         [&] {
+             const CurrentPosition* p = qdx_hmi_Context()->position;
+             EXPECT_FALSE(qdx_scr_State()->roadChoice.showing);
+             EXPECT_NE((uint32_t)qdx_hmi_System()->lastReplanTick, replanBefore) << "calculated again";
+             EXPECT_EQ(qdx_rp_Route()->present, 1);
+             EXPECT_NEAR(p->y, Deg(43.7000), 30) << "the vehicle put on Ring Road";
+         }},
+    });
+    EXPECT_RUN_OK(r);
+}
+
+}  // namespace
