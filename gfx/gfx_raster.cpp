@@ -179,9 +179,11 @@ void ScanRing(const GfxPoint* ring, int n, Edge* pool, int32_t* rowStarts, int r
         e->dy = dy;
         e->remaining = dy;
     };
+    // The next point wraps by a compare, not a remainder: the three passes over the ring below
+    // take each point's next one, and a division per point cost more than the rest of a pass.
     int used = 0, minTop = 0, maxTop = 0;
     for (int i = 0; i < n; ++i) {
-        GfxPoint a = ring[i], b = ring[(i + 1) % n];
+        GfxPoint a = ring[i], b = ring[i + 1 < n ? i + 1 : 0];
         if (a.y == b.y) continue;
         int top = std::min(a.y, b.y);
         minTop = used ? std::min(minTop, top) : top;
@@ -193,12 +195,12 @@ void ScanRing(const GfxPoint* ring, int n, Edge* pool, int32_t* rowStarts, int r
     if (rows < rowCap) {
         std::fill(rowStarts, rowStarts + rows + 1, 0);
         for (int i = 0; i < n; ++i) {
-            GfxPoint a = ring[i], b = ring[(i + 1) % n];
+            GfxPoint a = ring[i], b = ring[i + 1 < n ? i + 1 : 0];
             if (a.y != b.y) rowStarts[std::min(a.y, b.y) - minTop + 1]++;
         }
         for (int64_t r = 1; r <= rows; ++r) rowStarts[r] += rowStarts[r - 1];
         for (int i = 0; i < n; ++i) {
-            GfxPoint a = ring[i], b = ring[(i + 1) % n];
+            GfxPoint a = ring[i], b = ring[i + 1 < n ? i + 1 : 0];
             if (a.y == b.y) continue;
             GfxPoint top = a.y < b.y ? a : b, bot = a.y < b.y ? b : a;
             makeEdge(top, bot, &pool[rowStarts[top.y - minTop]++]);
@@ -206,7 +208,7 @@ void ScanRing(const GfxPoint* ring, int n, Edge* pool, int32_t* rowStarts, int r
     } else {
         int k = 0;
         for (int i = 0; i < n; ++i) {
-            GfxPoint a = ring[i], b = ring[(i + 1) % n];
+            GfxPoint a = ring[i], b = ring[i + 1 < n ? i + 1 : 0];
             if (a.y == b.y) continue;
             makeEdge(a.y < b.y ? a : b, a.y < b.y ? b : a, &pool[k++]);
         }
@@ -234,10 +236,11 @@ void ScanRing(const GfxPoint* ring, int n, Edge* pool, int32_t* rowStarts, int r
             e.remaining--;
             e.x += e.xStep;
             e.error += e.remainder;
-            if (e.error > 0) {
-                e.x += e.xDir;
-                e.error -= e.dy;
-            }
+            // Whether the edge takes its extra step is as random as its slope: worked out
+            // without a branch.
+            const int extra = -(int)(e.error > 0);
+            e.x += e.xDir & extra;
+            e.error -= e.dy & extra;
             if (kept != i) pool[kept] = e;
             ++kept;
         }

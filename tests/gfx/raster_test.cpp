@@ -223,6 +223,32 @@ TEST(RasterPolygon, AnEdgeEndsWhileOthersGoOn)
     EXPECT_FALSE(p.count({8, 9}));
 }
 
+// A slanted edge crosses each row at the ceiling of its exact x, whichever way it leans and
+// however steep it is; the span runs between the two crossings, both filled, when they differ.
+TEST(RasterPolygon, SlantedEdgesCrossEachRowAtTheCeilingOfTheirX)
+{
+    auto ceilDiv = [](int n, int d) { return n >= 0 ? (n + d - 1) / d : -(-n / d); };
+    auto crossing = [&](GfxPoint top, GfxPoint bot, int y) {
+        return top.x + ceilDiv((bot.x - top.x) * (y - top.y), bot.y - top.y);
+    };
+    // Two points on the top row and one below: the edges a-c and b-c with a left of b.
+    const GfxPoint kTriangles[][3] = {
+        {{0, 0}, {18, 0}, {9, 7}},    // both shallow, leaning in from either side
+        {{2, 0}, {5, 0}, {4, 19}},    // both steep
+        {{0, 0}, {3, 0}, {19, 5}},    // both lean right, at different slopes
+        {{16, 0}, {19, 0}, {0, 13}},  // both lean left
+        {{5, 1}, {6, 1}, {5, 18}},    // one upright edge beside a steep one
+    };
+    for (const auto& t : kTriangles) {
+        Pixels want;
+        for (int y = t[0].y; y < t[2].y; ++y) {
+            const int l = crossing(t[0], t[2], y), r = crossing(t[1], t[2], y);
+            for (int x = std::min(l, r); r != l && x <= std::max(l, r); ++x) want.insert({x, y});
+        }
+        EXPECT_EQ(FillOf({t[0], t[1], t[2]}, 20, 20), want) << t[2].x << "," << t[2].y;
+    }
+}
+
 TEST(RasterPolygon, ClippedToTheSurface)
 {
     // A square reaching past every edge fills the whole surface and nothing else.
