@@ -119,6 +119,10 @@ void qdx_scr_FormatMapDistance(int32_t metres, uint16_t* out, size_t units);
 // straight on), drawn at the line's picture place.
 int32_t qdx_scr_NextRoadPicture(int32_t directionCode);
 void qdx_scr_DrawNextRoadPicture(int32_t directionCode);
+// The via point (1 or 2, as the settings record numbers them) that a route's via number
+// names. Re-planning drops the legs already driven while their via points stay set, so the
+// route's numbers then start after the via points passed. Other numbers come back as given.
+int32_t qdx_scr_RouteViaNumber(int32_t routeNumber);
 // The name of the next-road line: the road after the event, or the route point reached.
 void qdx_scr_NextRoadName(const struct Maneuver& m, uint16_t* out, size_t units);
 // Draws a name in a box at the largest text size up to `kind` that shows it whole; a name

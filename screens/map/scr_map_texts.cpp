@@ -232,6 +232,16 @@ void qdx_scr_DrawNextRoadPicture(int32_t directionCode)
                                   qdx_scr_PictureHeight(180), pic, 0xFF0000, qdx_scr_Surface(), false);
 }
 
+int32_t qdx_scr_RouteViaNumber(int32_t routeNumber)
+{
+    const NaviParamRecord* p = qdx_hmi_GetParamRecord();
+    const PlannedRoute* r = qdx_rp_Route();
+    if (routeNumber < 1 || !p || !r || r->present != 1 || r->legCount < 1) return routeNumber;
+    int32_t set = (p->viaPoints[0].flag == 1 ? 1 : 0) + (p->viaPoints[1].flag == 1 ? 1 : 0);
+    int32_t passed = set - (r->legCount - 1);
+    return passed > 0 ? routeNumber + passed : routeNumber;
+}
+
 void qdx_scr_NextRoadName(const Maneuver& m, uint16_t* out, size_t units)
 {
     out[0] = 0;
@@ -250,7 +260,7 @@ void qdx_scr_NextRoadName(const Maneuver& m, uint16_t* out, size_t units)
     static const uint16_t kVia2[] = {0x7ECF, 0x7531, 0x5730, '2', 0};  // 经由地2
     static const uint16_t kDestination[] = {0x76EE, 0x7684, 0x5730, 0};  // 目的地
     const NaviParamRecord* p = qdx_hmi_GetParamRecord();
-    int sub = m.subType & 15;
+    int sub = (int)qdx_scr_RouteViaNumber(m.subType & 15);
     const RouteWaypoint* point = p ? &p->destination : nullptr;
     const uint16_t* fallback = kDestination;
     if (p && sub == 1 && !(p->viaPoints[0].flag == 0 && p->viaPoints[1].flag != 0)) {

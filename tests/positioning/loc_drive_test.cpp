@@ -329,3 +329,33 @@ TEST(LocDrive, DriveLogReportsASkyThatAgreesWithTheFixCount)
         EXPECT_EQ(second, truth.size());
     }
 }
+
+// A drive along given links (a planned route's) follows exactly the chain it names: the links
+// of a built chain handed back with their directions give the same points in the same order,
+// and a link that is no car road of the map is refused.
+TEST(LocDrive, DriveAlongListedLinksRetracesTheirChain)
+{
+    ASSERT_NE(Monaco().store, nullptr);
+    std::vector<DriveLink> built;
+    ASSERT_EQ(qdx_drive_BuildChain(Monaco().store, At(LonLat{7.4215, 43.7300}), 1500, 1, &built), 0);
+    bool someReversed = false;
+    std::vector<DriveLinkRef> refs;
+    for (const DriveLink& l : built) {
+        refs.push_back(DriveLinkRef{l.tile, l.link, l.reversed});
+        someReversed |= l.reversed;
+    }
+    ASSERT_TRUE(someReversed) << "the drive should take a link against its point order";
+    std::vector<DriveLink> again;
+    ASSERT_EQ(qdx_drive_ChainFromLinks(Monaco().store, refs, &again), 0);
+    ASSERT_EQ(again.size(), built.size());
+    for (size_t i = 0; i < built.size(); i++) {
+        SCOPED_TRACE("link " + std::to_string(i));
+        ASSERT_EQ(again[i].points.size(), built[i].points.size());
+        EXPECT_EQ(again[i].points.front().x, built[i].points.front().x);
+        EXPECT_EQ(again[i].points.front().y, built[i].points.front().y);
+        EXPECT_EQ(again[i].points.back().x, built[i].points.back().x);
+        EXPECT_NEAR(again[i].lengthM, built[i].lengthM, 1e-6);
+    }
+    refs.push_back(DriveLinkRef{built.back().tile, 32000, false});
+    EXPECT_EQ(qdx_drive_ChainFromLinks(Monaco().store, refs, &again), 1);
+}

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -1043,6 +1044,71 @@ TEST_F(ScreenRun, ArrivingAtTheDestinationIsSpokenAfterTheRouteIsFinished)
     EXPECT_RUN_OK(r);
     ASSERT_TRUE(finished) << "the drive did not arrive";
     EXPECT_TRUE(spokenAfter) << "nothing was said on arriving";
+}
+
+// A route through two via points, its first via point passed, then re-planned after the
+// vehicle left the route: the re-plan drops the leg driven, so the route's next via point is
+// its first, yet the next-road line must still name via point 2, the one ahead, not the one
+// behind the vehicle.
+TEST_F(ScreenRun, AfterARePlanPastTheFirstViaPointTheNextRoadLineNamesTheSecond)
+{
+    prepareProgram = [](const frametest::fs::path& program) {
+        for (const auto& e : frametest::fs::directory_iterator(MonacoMap()))
+            frametest::fs::copy(e.path(), program / e.path().filename(),
+                                frametest::fs::copy_options::recursive | frametest::fs::copy_options::overwrite_existing);
+    };
+    std::vector<std::string> names;
+    int32_t legsAfter = -1;
+    auto replan = [&] {
+        NaviContext* ctx = qdx_hmi_Context();
+        NaviParamRecord* p = ctx->params;
+        auto point = [](RouteWaypoint* w, double lon, double lat, const char* name) {
+            w->x = Deg(lon), w->y = Deg(lat), w->flag = 1;
+            std::memset(w->name, 0, sizeof w->name);
+            for (int i = 0; name[i]; ++i) w->name[2 * i] = (uint8_t)name[i];
+        };
+        point(&p->viaPoints[0], 7.42071, 43.73219, "Avenue du Port");
+        point(&p->viaPoints[1], 7.42155, 43.7340, "Boulevard Albert");
+        point(&p->destination, 7.427571, 43.739583, "Casino");
+        p->viaCount = 2;
+        RouteRequest* r = ctx->routeRequest;
+        r->start = RoutePlacePoint{Deg(7.4216), Deg(43.7307)};
+        r->targetCount = 3;
+        r->targets[0] = RoutePlacePoint{p->viaPoints[0].x, p->viaPoints[0].y};
+        r->targets[1] = RoutePlacePoint{p->viaPoints[1].x, p->viaPoints[1].y};
+        r->targets[2] = RoutePlacePoint{p->destination.x, p->destination.y};
+        r->avoidCount = 0;
+        r->preference = 0x8;
+        ASSERT_EQ(qdx_rp_PlanRoute(r), 0);
+        ASSERT_EQ(qdx_rp_Route()->legCount, 3);
+        auto nameOf = [](int sub) {
+            Maneuver m{};
+            m.type = 7;
+            m.subType = (uint16_t)sub;
+            uint16_t out[GD_TEXT_CHARS + 1];
+            qdx_scr_NextRoadName(m, out, GD_TEXT_CHARS + 1);
+            return narrow(out);
+        };
+        names.push_back(nameOf(1));
+        // Via point 1 passed; the vehicle is on leg 1, off its route, when the re-plan runs.
+        qdx_rp_MarkLegPassed(0);
+        const RouteLeg& leg = qdx_rp_Route()->legs[1];
+        ASSERT_GE(qdx_rp_LegPointCount(&leg), 3);
+        const RoutePoint& at = leg.points[1];
+        CurrentPosition* pos = ctx->position;
+        pos->x = at.nodeX, pos->y = at.nodeY;
+        pos->tile = at.tile;
+        pos->link = at.link;
+        pos->flags = qdx_rp_PointReversed(&at) ? 0u : LOC_POS_FORWARD;
+        ASSERT_EQ(qdx_rp_Replan(1), 0);
+        legsAfter = qdx_rp_Route()->legCount;
+        names.push_back(nameOf(1));
+        names.push_back(nameOf(0));
+    };
+    RunResult r = run({{"tap 0", SCREEN_MAIN_MAP, replan}}, 800, 480);
+    EXPECT_RUN_OK(r);
+    EXPECT_EQ(legsAfter, 2) << "the re-plan drops the leg driven";
+    EXPECT_EQ(names, (std::vector<std::string>{"Avenue du Port", "Boulevard Albert", "Casino"}));
 }
 
 // The main map is panned as a user does it: a long press opens the free cursor, a drag

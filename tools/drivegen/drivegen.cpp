@@ -213,6 +213,21 @@ int32_t qdx_drive_BuildChain(MapDataStore* store, GeoPoint start, double lengthM
     return 0;
 }
 
+int32_t qdx_drive_ChainFromLinks(MapDataStore* store, const std::vector<DriveLinkRef>& links,
+                                 std::vector<DriveLink>* chain)
+{
+    chain->clear();
+    for (const DriveLinkRef& r : links) {
+        LinkGeometry g;
+        std::vector<GeoPoint> pts;
+        if (!ReadLink(store, r.tile, r.link, &g, &pts) || !CarRoad(g)) return 1;
+        if (r.reversed) std::reverse(pts.begin(), pts.end());
+        uint32_t oneway = (g.attributes >> MDB_RF_ONEWAY_SHIFT) & 3;
+        chain->push_back(DriveLink{r.tile, g.link, pts, r.reversed, LengthM(pts), oneway == MDB_ONEWAY_BOTH});
+    }
+    return 0;
+}
+
 namespace {
 
 // The sky the receiver reports: twelve satellites in view, the first eight of them used in

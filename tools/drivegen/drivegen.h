@@ -55,6 +55,16 @@ struct DriveTruth {
 // goes on. 0, or 1 when no road is near the start.
 int32_t qdx_drive_BuildChain(MapDataStore* store, GeoPoint start, double lengthM, uint32_t seed,
                              std::vector<DriveLink>* chain);
+// The given links in the given order, each driven along or against its stored point order
+// (a planned route's links, to drive it). 0, or 1 when a link does not read or is not a car
+// road.
+struct DriveLinkRef {
+    TileId tile;
+    int16_t link;
+    bool reversed;
+};
+int32_t qdx_drive_ChainFromLinks(MapDataStore* store, const std::vector<DriveLinkRef>& links,
+                                 std::vector<DriveLink>* chain);
 // The NMEA lines (each second $GPGGA, $GPGSA, three $GPGSV and $GPRMC, CR LF) and the truth
 // of each second.
 void qdx_drive_WriteNmea(const std::vector<DriveLink>& chain, const DriveOptions& options, std::string* nmea,

@@ -1,4 +1,5 @@
 // qdx-drivegen: writes an NMEA drive along real roads of a compiled map (see drivegen.h).
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -15,12 +16,14 @@ namespace {
 void Usage(FILE* f)
 {
     std::fprintf(f,
-                 "usage: qdx-drivegen --map FOLDER --start LON,LAT --out FILE [options]\n"
+                 "usage: qdx-drivegen --map FOLDER (--start LON,LAT | --links FILE) --out FILE [options]\n"
                  "  writes $GPGGA, $GPGSA, $GPGSV and $GPRMC at one fix a second along a chain of\n"
                  "  roads of the compiled map in FOLDER (\"NAVIMAP.TLF\"), starting at the car road\n"
-                 "  nearest to LON,LAT\n"
+                 "  nearest to LON,LAT, or along the links listed in a file\n"
                  "  --map FOLDER        the compiled map (required)\n"
-                 "  --start LON,LAT     degrees (required)\n"
+                 "  --start LON,LAT     degrees (this or --links)\n"
+                 "  --links FILE        one link a line, TILE LINK fwd|rev, driven in that order, as\n"
+                 "                      qdx-routeplan --list prints a route's points [none]\n"
                  "  --out FILE          the NMEA text written (required)\n"
                  "  --length M          metres of road to drive, 1..1000000 [2000]\n"
                  "  --speed MPS         metres per second, 0.1..100 [12]\n"
@@ -44,7 +47,7 @@ int main(int argc, char** argv)
         Usage(stdout);
         return 0;
     }
-    std::string map, out, truthPath;
+    std::string map, out, truthPath, linksPath;
     double lonLat[2] = {0, 0}, length = 2000;
     bool haveStart = false;
     DriveOptions o;
@@ -60,6 +63,7 @@ int main(int argc, char** argv)
         if (a == "--map") map = v;
         else if (a == "--out") out = v;
         else if (a == "--truth") truthPath = v;
+        else if (a == "--links") linksPath = v;
         else if (a == "--start") {
             expected = "LON,LAT in degrees";
             ok = haveStart = qdx_tools_DecimalList(v, 2, -180, 180, lonLat) && lonLat[1] >= -90 && lonLat[1] <= 90;
@@ -95,8 +99,25 @@ int main(int argc, char** argv)
         }
         if (!ok) return qdx_tools_BadValue(TOOL, a, v, expected);
     }
-    if (map.empty() || out.empty() || !haveStart)
-        return qdx_tools_Fail(TOOL, "expected --map FOLDER, --start LON,LAT and --out FILE");
+    if (map.empty() || out.empty() || haveStart == !linksPath.empty())
+        return qdx_tools_Fail(TOOL, "expected --map FOLDER, one of --start LON,LAT and --links FILE, and --out FILE");
+    std::vector<DriveLinkRef> refs;
+    if (!linksPath.empty()) {
+        std::ifstream in(linksPath);
+        if (!in) return qdx_tools_Fail(TOOL, "cannot read " + linksPath);
+        std::string line;
+        for (int lineNo = 1; std::getline(in, line); lineNo++) {
+            long long tile = 0;
+            int link = 0;
+            char dir[8] = "";
+            if (line.find_first_not_of(" \t\r") == std::string::npos) continue;
+            if (std::sscanf(line.c_str(), "%lld %d %7s", &tile, &link, dir) != 3 || tile < 0 || tile > INT32_MAX ||
+                link < 0 || link > INT16_MAX || (std::strcmp(dir, "fwd") != 0 && std::strcmp(dir, "rev") != 0))
+                return qdx_tools_Fail(TOOL, linksPath + ":" + std::to_string(lineNo) + ": expected TILE LINK fwd|rev");
+            refs.push_back(DriveLinkRef{(TileId)tile, (int16_t)link, dir[0] == 'r'});
+        }
+        if (refs.empty()) return qdx_tools_Fail(TOOL, linksPath + " lists no link");
+    }
     double lon = lonLat[0], lat = lonLat[1];
     std::vector<uint64_t> memory((qdx_mdb_StoreFixedSize() + (8u << 20)) / 8);
     MapDataStore* store = nullptr;
@@ -107,7 +128,12 @@ int main(int argc, char** argv)
     }
     std::vector<DriveLink> chain;
     GeoPoint start{(int32_t)(lon * 3600000), (int32_t)(lat * 3600000)};
-    if (qdx_drive_BuildChain(store, start, length, o.seed, &chain) != 0) {
+    if (!refs.empty()) {
+        if (qdx_drive_ChainFromLinks(store, refs, &chain) != 0) {
+            std::fprintf(stderr, "qdx-drivegen: a link of %s is no car road of the map\n", linksPath.c_str());
+            return 1;
+        }
+    } else if (qdx_drive_BuildChain(store, start, length, o.seed, &chain) != 0) {
         std::fprintf(stderr, "qdx-drivegen: no road within 300 m of %f,%f\n", lon, lat);
         return 1;
     }
