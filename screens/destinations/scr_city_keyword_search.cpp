@@ -187,6 +187,7 @@ void qdx_scr_CityKeywordDrawCityName(int32_t city)
     const ScreenButton& button = qdx_hmi_ButtonStore()[CITY];
     uint16_t name[SCH_NAME_CHARS + 1] = {};
     qdx_scr_DistrictShortName(city, name, SCH_NAME_CHARS + 1);
-    qdx_hmi_DrawWideText(TEXT_CENTRE_H | TEXT_CENTRE_V, button.x1, button.y1, button.x2, button.y2, name,
-                         (int32_t)g.cityNameTextColour, -1, g.cityNameTextSize, qdx_scr_Surface());
+    // Cut to the button: a long district name would otherwise run over the band beside it.
+    qdx_hmi_DrawTextInRect(TEXT_CENTRE_H | TEXT_CENTRE_V, button.x1, button.y1, button.x2, button.y2, name,
+                           (int32_t)g.cityNameTextColour, -1, g.cityNameTextSize, qdx_scr_Surface());
 }

@@ -881,7 +881,22 @@ TEST_F(SearchRun, CityKeywordSearchListsItsCategoryInTheChosenCity)
                   EXPECT_EQ(k.tf.markedRow, 0);
                   for (int i = 0; i < 2; ++i) EXPECT_EQ(qdx_scr_SearchResults()[i].category, 1311);
               }},
-             {"snapshot city-keyword"},
+             {"snapshot city-keyword",
+              SCREEN_CITY_KEYWORD_SEARCH,
+              [] {
+                  // The city's name, 香港特別行政區, is wider than its button: it is cut to the
+                  // button, not drawn over the band beside it.
+                  const ScreenButton& b = button(2);
+                  const uint32_t c = (uint32_t)qdx_lay_Store()->cityKeywordSearch.cityNameTextColour;
+                  const uint16_t ink = uint16_t(((c & 0xFF) >> 3) << 11 | (((c >> 8) & 0xFF) >> 2) << 5 | ((c >> 16) & 0xFF) >> 3);
+                  int inside = 0, beside = 0;
+                  for (int y = b.y1; y <= b.y2; ++y) {
+                      for (int x = b.x1; x <= b.x2; ++x) inside += screenPixel(x, y) == ink;
+                      for (int x = b.x2 + 1; x <= b.x2 + 30; ++x) beside += screenPixel(x, y) == ink;
+                  }
+                  EXPECT_GT(inside, 50);
+                  EXPECT_EQ(beside, 0);
+              }},
              {"tap 5", SCREEN_POINT_ON_MAP,
               [] {
                   const SearchScreensState* s = qdx_scr_SearchState();
