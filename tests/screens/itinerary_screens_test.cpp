@@ -1,8 +1,8 @@
 // The itinerary of a planned route, the map of one of its rows and the road choice prompt,
 // through the real program on the Monaco map: paging, a road avoided and the route planned
 // around it, a failed calculation that puts the previous route back, the rows' and totals'
-// texts, stepping along the rows on the map, and the road choice question with its
-// countdown.
+// texts, a via point's row after a re-plan past the one before, stepping along the rows on
+// the map, and the road choice question with its countdown.
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -14,6 +14,7 @@
 #include "core/hmi_texts.h"
 #include "guidance/gd.h"
 #include "mapdata/mdb.h"
+#include "positioning/loc.h"
 #include "routing/rp.h"
 #include "screens/destinations/scr_itinerary.h"
 #include "screens/map/scr_road_choice.h"
@@ -309,6 +310,51 @@ TEST_F(ItineraryRun, RowsAndTotalsAreWrittenByTheirOwnValues)
     };
     RunResult r = run({{"tap 0", SCREEN_MAIN_MAP, check}});
     EXPECT_RUN_OK(r);
+}
+
+// A route through two via points re-planned after via point 1 was passed: the re-plan drops
+// the leg driven, and the itinerary's row of the via point ahead names via point 2.
+TEST_F(ItineraryRun, AfterARePlanPastViaPointOneItsRowNamesViaPointTwo)
+{
+    std::vector<std::string> viaRows;
+    auto replan = [&] {
+        NaviContext* ctx = qdx_hmi_Context();
+        NaviParamRecord* p = ctx->params;
+        p->askRouteMode = 0;
+        p->routeMenuAfterCalc = 0;
+        qdx_scr_ClearRouteRequest();
+        setPoint(&p->start, Deg(7.4216), Deg(43.7307), 1);
+        setPoint(&p->viaPoints[0], Deg(7.42071), Deg(43.73219), 1);
+        setPoint(&p->viaPoints[1], Deg(7.42155), Deg(43.7340), 1);
+        setPoint(&p->destination, Deg(7.427571), Deg(43.739583), 1);
+        const char* names[] = {"Port", "Albert"};
+        for (int v = 0; v < 2; ++v)
+            for (int i = 0; names[v][i]; ++i) p->viaPoints[v].name[2 * i] = (uint8_t)names[v][i];
+        p->viaCount = 2;
+        ctx->position->x = p->start.x;
+        ctx->position->y = p->start.y;
+        ASSERT_EQ(qdx_scr_StartRouteCalculation(SCREEN_MAIN_MAP, 0), SCREEN_MAIN_MAP);
+        ASSERT_EQ(qdx_rp_Route()->legCount, 3);
+        qdx_rp_MarkLegPassed(0);
+        const RoutePoint& at = qdx_rp_Route()->legs[1].points[1];
+        ctx->position->x = at.nodeX, ctx->position->y = at.nodeY;
+        ctx->position->tile = at.tile;
+        ctx->position->link = at.link;
+        ctx->position->flags = qdx_rp_PointReversed(&at) ? 0u : LOC_POS_FORWARD;
+        ASSERT_EQ(qdx_rp_Replan(1), 0);
+        ASSERT_EQ(qdx_rp_Route()->legCount, 2);
+        qdx_hmi_OpenScreen(SCREEN_MAIN_MAP, SCREEN_ITINERARY_ID, 0);
+        qdx_hmi_RedrawCurrentScreen();
+        for (int32_t i = 0; i < 60; ++i) {
+            uint16_t name[64] = {};
+            ItineraryManeuver m{};
+            if (qdx_scr_ItineraryRowName(i, name, 64, &m) != 0) break;
+            if (m.kind == 7 && m.routePoint > 0) viaRows.push_back(narrow(wide(name)));
+        }
+    };
+    RunResult r = run({{"tap 0", SCREEN_MAIN_MAP, replan}});
+    EXPECT_RUN_OK(r);
+    EXPECT_EQ(viaRows, std::vector<std::string>{"Albert"});
 }
 
 // The row map: the previous row is closed at the first row and the next row at the last,
