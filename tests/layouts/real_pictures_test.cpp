@@ -195,6 +195,79 @@ TEST(RealPictureSizes, TheStatusChartDrawsTheHorizonInTheLayoutsPlotBox)
     }
 }
 
+// The boxes' icon (the notice or question sign, placed with the size of the notice icon)
+// stands at the box's left edge in several sets: what it shows must keep inside the box's
+// border and left of the message, or it sits half over the edge of the box.
+TEST(RealPictureSizes, BoxIconsShowInsideTheBoxLeftOfTheMessage)
+{
+    PictureTable t = realPictures();
+    for (int i = 0; i < LAYOUT_SET_COUNT; i++) {
+        LayoutSetId set = LayoutSetId(i);
+        qdx_sheet_LoadPictureSizes(t, set);
+        qdx_lay_RunSet(set);
+        ASSERT_EQ(qdx_lay_LastTableError().result, LAYOUT_TABLE_OK);
+        const MessageBoxGeometry& m = qdx_lay_Store()->messageBox;
+        const ImportConflictPopupGeometry& c = qdx_lay_Store()->importConflictPopup;
+        struct Box {
+            const char* name;
+            int frame, frameX, frameY, iconX, iconY, messageX, icon;
+        } boxes[] = {{"notice", 1763, m.boxX, m.boxY, m.iconX, m.iconY, m.messageX, 315},
+                     {"question", 1763, m.boxX, m.boxY, m.iconX, m.iconY, m.messageX, 316},
+                     {"import conflict", 1835, c.popupX, c.popupY, c.conflictIconX, c.conflictIconY,
+                      c.conflictMessageX, 316}};
+        const SkinPicture* pictures = qdx_lay_Sources()->pictures;
+        const int iw = pictures[315].width, ih = pictures[315].height;
+        for (const Box& b : boxes) {
+            SCOPED_TRACE(std::string(kLayoutSets[set].name) + " " + b.name);
+            const int fw = pictures[b.frame].width, fh = pictures[b.frame].height;
+            auto frame = draw(t, b.frame, fw, fh), icon = draw(t, b.icon, iw, ih);
+            int shown = 0;
+            for (int y = 0; y < ih; y++)
+                for (int x = 0; x < iw; x++) {
+                    if (icon[size_t(y) * iw + x] == 0x001F) continue;
+                    shown++;
+                    int fx = b.iconX - b.frameX + x, fy = b.iconY - b.frameY + y;
+                    // The frames' border is two pixels wide.
+                    ASSERT_TRUE(fx >= 3 && fy >= 3 && fx < fw - 3 && fy < fh - 3)
+                        << "over the border at " << x << "," << y;
+                    ASSERT_NE(frame[size_t(fy) * fw + fx], 0x001F) << "outside the rounded corner at " << x << "," << y;
+                    ASSERT_LT(b.iconX + x, b.messageX) << "under the message at " << x << "," << y;
+                }
+            EXPECT_GT(shown, iw * ih / 3);
+        }
+    }
+}
+
+// The notice, question and third icon are round signs that tell themselves apart: each has
+// a sign inside its disc that stands out from the disc in every skin.
+TEST(RealPictureSizes, BoxIconsAreDistinctSigns)
+{
+    PictureTable t = realPictures();
+    auto light = [](uint16_t p) {
+        return (((p >> 11) << 3) * 30 + (((p >> 5) & 63) << 2) * 59 + ((p & 31) << 3) * 11) / 100;
+    };
+    for (auto [w, h] : {std::pair{32, 32}, std::pair{48, 48}})
+        for (int skin = 1; skin <= 3; skin++) {
+            std::vector<std::vector<uint16_t>> icons;
+            for (int index : {315, 316, 317}) {
+                SCOPED_TRACE("picture " + std::to_string(index) + " skin " + std::to_string(skin) + " at " +
+                             std::to_string(w));
+                std::vector<uint16_t> px(size_t(w) * h);
+                qdx_res_DrawPicture(t, index, skin, w, h, px.data());
+                int darkest = 255, lightest = 0;
+                for (int y = h / 4; y < h - h / 4; y++)
+                    for (int x = w / 4; x < w - w / 4; x++) {
+                        uint16_t p = px[size_t(y) * w + x];
+                        ASSERT_NE(p, 0x001F);
+                        darkest = std::min(darkest, light(p)), lightest = std::max(lightest, light(p));
+                    }
+                EXPECT_GT(lightest - darkest, 100);
+                for (const auto& other : icons) EXPECT_NE(other, px);
+                icons.push_back(px);
+            }
+        }
+}
+
 // The turn pictures of the next-road line point the way their direction code turns (codes
 // 1..3 to the left, 4..6 to the right, 0 straight on), each side the mirror of the other,
 // and stay apart from each other at the small and the large size.

@@ -348,6 +348,23 @@ void qdx_res_DrawPicture(const PictureTable& t, int index, int skin, int w, int 
                 double d = std::hypot(x - cx, y - cy);
                 out[y * w + x] = d > rad ? KEY : d > rad - 1.5 ? rgb(40, 40, 40) : rgb(c.r, c.g, c.b);
             }
+    } else if (kind == "badge") {
+        // A round sign (the message boxes' notice and question icons): a light disc in a rim
+        // of the skin's colour with its sign in that colour. The boxes place it at their very
+        // edge, so the disc keeps a keyed margin that leaves the box's border clear.
+        int side = std::min(w, h), margin = std::max(2, (side + 5) / 10);
+        double cx = (w - 1) / 2.0, cy = (h - 1) / 2.0, rad = side / 2.0 - margin;
+        double rim = std::max(1.5, side / 16.0);
+        Rgb edge = scale(base, 0.6), top = {252, 252, 250}, bottom = {222, 228, 236};
+        for (int y = 0; y < h; y++)
+            for (int x = 0; x < w; x++) {
+                double d = std::hypot(x - cx, y - cy);
+                Rgb c = d > rad - rim ? edge : mix(top, bottom, (y - (cy - rad)) / (2 * rad));
+                out[y * w + x] = d > rad ? KEY : rgb(c.r, c.g, c.b);
+            }
+        int disc = (int)std::lround(2 * rad);
+        if (const std::string* sign = signOf(r, k))
+            qdx_res_DrawSign(*sign, (w - disc) / 2, (h - disc) / 2, disc, disc, base.r, base.g, base.b, w, h, out, KEY);
     } else if (kind == "sign") {
         // A turn picture: a white arrow on a rounded plate of the skin's colour.
         drawFrame(out, w, h, scale(base, 1.15), scale(base, 0.75), scale(base, 0.45), std::min(w, h) / 5, 1);

@@ -1,8 +1,9 @@
 // The resource builder's sign pictures: turn arrows, the motorway symbols of the guidance
-// panel's rows and the map's corner mark. A sign is a few thick strokes and arrow heads in
-// a unit square (y down, the driver coming from the bottom), scaled into the picture's
-// largest centred square and drawn with 4 x 4 samples a pixel, so that the shape stays
-// recognisable from 24 pixels up and its edges blend into the plate under it.
+// panel's rows, the map's corner mark and the message boxes' notice and question signs. A
+// sign is a few thick strokes and arrow heads in a unit square (y down, the driver coming
+// from the bottom), scaled into the picture's largest centred square and drawn with 4 x 4
+// samples a pixel, so that the shape stays recognisable from 24 pixels up and its edges
+// blend into the plate under it.
 #include <algorithm>
 #include <cmath>
 #include <vector>
@@ -99,6 +100,19 @@ bool makeSign(const std::string& name, Sign* out)
         s.strokes.push_back({{{0.5, 0.98}, {0.5, 0.02}}, 0.12});
         s.strokes.push_back({{{0.02, 0.5}, {0.98, 0.5}}, 0.12});
         s.rings.push_back({{0.72, 0.72}, 0.2});
+    } else if (name == "info") {
+        // The message boxes' signs stand inside a disc: they keep to its middle.
+        s.strokes.push_back({{{0.5, 0.27}, {0.5, 0.27}}, 0.17});
+        s.strokes.push_back({{{0.5, 0.44}, {0.5, 0.76}}, 0.15});
+    } else if (name == "question") {
+        std::vector<Pt> hook = arc({0.5, 0.36}, 0.14, 160, -60);
+        hook.push_back({0.5, 0.55});
+        hook.push_back({0.5, 0.62});
+        s.strokes.push_back({hook, 0.13});
+        s.strokes.push_back({{{0.5, 0.77}, {0.5, 0.77}}, 0.16});
+    } else if (name == "warning") {
+        s.strokes.push_back({{{0.5, 0.23}, {0.5, 0.6}}, 0.15});
+        s.strokes.push_back({{{0.5, 0.77}, {0.5, 0.77}}, 0.16});
     } else if (name == "corner") {
         // The folded corner of a map sheet (the picture stands at the screen's corner).
         s.heads.push_back({{1.0, 1.0}, {1.0, 0.2}, {0.2, 1.0}});
