@@ -213,6 +213,7 @@ TEST(RealPictureSizes, BoxIconsShowInsideTheBoxLeftOfTheMessage)
             int frame, frameX, frameY, iconX, iconY, messageX, icon;
         } boxes[] = {{"notice", 1763, m.boxX, m.boxY, m.iconX, m.iconY, m.messageX, 315},
                      {"question", 1763, m.boxX, m.boxY, m.iconX, m.iconY, m.messageX, 316},
+                     {"third icon", 1763, m.boxX, m.boxY, m.iconX, m.iconY, m.messageX, 317},
                      {"import conflict", 1835, c.popupX, c.popupY, c.conflictIconX, c.conflictIconY,
                       c.conflictMessageX, 316}};
         const SkinPicture* pictures = qdx_lay_Sources()->pictures;
@@ -220,6 +221,8 @@ TEST(RealPictureSizes, BoxIconsShowInsideTheBoxLeftOfTheMessage)
         for (const Box& b : boxes) {
             SCOPED_TRACE(std::string(kLayoutSets[set].name) + " " + b.name);
             const int fw = pictures[b.frame].width, fh = pictures[b.frame].height;
+            // The message box places each icon in its own picture's size.
+            EXPECT_TRUE(pictures[b.icon].width == iw && pictures[b.icon].height == ih);
             auto frame = draw(t, b.frame, fw, fh), icon = draw(t, b.icon, iw, ih);
             int shown = 0;
             for (int y = 0; y < ih; y++)
