@@ -31,7 +31,11 @@
 
 namespace {
 
+constexpr int32_t OFF_ROUTE_PROMPT = 181;
+constexpr int32_t REPLANNED_PROMPT = 2;
+
 const HmiMapScreenServices& Screens() { return qdx_hmi_State()->mapScreens; }
+int32_t rerouteFrom(bool offRouteNotice);
 
 double fixKmh(const GpsFix* f) { return f->speed * 0.000514444; }
 int fixMode(const GpsFix* f) { return f->flags & 7; }
@@ -49,12 +53,16 @@ void redrawIfMap()
 {
     if (qdx_hmi_IsMapScreen()) qdx_hmi_RedrawCurrentScreen();
 }
-void speakPrompt(int32_t id)
+void speakPrompts(int32_t count, const VoiceValue* items)
 {
     const NaviParamRecord* p = qdx_hmi_Context()->params;
     if (p && p->muted != 0) return;
+    qdx_vc_SpeakPrompt(count, items);
+}
+void speakPrompt(int32_t id)
+{
     VoiceValue item = qdx_vc_GetPromptText(id);
-    qdx_vc_SpeakPrompt(1, &item);
+    speakPrompts(1, &item);
 }
 int qdx_hmi_AcceptKindOne(int32_t kind) { return kind == 1; }
 
@@ -461,8 +469,7 @@ void qdx_hmi_OnGpsFix()
             if (r->present == 1 && p->roadClass < 10 && (p->flags & LOC_POS_UNCERTAIN) && relation != 1 &&
                 lastPassed != 1 && p->offRouteDistance > 2500 && gapOk &&
                 !(Screens().offerRoadChoice && Screens().offerRoadChoice() != 0)) {
-                if (qdx_hmi_DeviceConfig()->rerouteAnnounce && ctx->params->muted == 0) speakPrompt(181);
-                qdx_hmi_Reroute();
+                rerouteFrom(qdx_hmi_DeviceConfig()->rerouteAnnounce && ctx->params->muted == 0);
                 s->lastReplanTick = qdx_plat_GetTickCount();
             }
         }
@@ -471,12 +478,22 @@ void qdx_hmi_OnGpsFix()
     if (!handled) qdx_hmi_PushSpeedSample(-1.0);
 }
 
-int32_t qdx_hmi_Reroute()
+int32_t qdx_hmi_Reroute() { return rerouteFrom(false); }
+
+namespace {
+
+// The off-route notice (prompt 181) is spoken together with the re-plan's own prompt 2, as
+// one prompt: spoken before a re-plan that takes milliseconds, it would be cut off by prompt
+// 2 before a driver heard it. Without a prompt 2 to follow, it is spoken alone.
+int32_t rerouteFrom(bool offRouteNotice)
 {
     HmiSystem* s = qdx_hmi_System();
     NaviContext* ctx = qdx_hmi_Context();
     int32_t screen = qdx_hmi_GetCurrentScreenId();
-    if (screen == QDX_SCREEN_ITINERARY) return screen;
+    if (screen == QDX_SCREEN_ITINERARY) {
+        if (offRouteNotice) speakPrompt(OFF_ROUTE_PROMPT);
+        return screen;
+    }
     s->rerouteInProgress = true;
     if (screen != QDX_SCREEN_ROAD_CHOICE) qdx_hmi_RedrawCurrentScreen();
     if (++s->rerouteCounter > 3) {
@@ -489,8 +506,16 @@ int32_t qdx_hmi_Reroute()
         qdx_gd_UpdateGuidance(1);
         qdx_loc_ResetMatching();
         ctx->params->mapRedraw = 1;
-        if (Screens().playPromptTwo) Screens().playPromptTwo();
+        if (offRouteNotice && Screens().playPromptTwo) {
+            const VoiceValue both[] = {qdx_vc_GetPromptText(OFF_ROUTE_PROMPT), qdx_vc_TextValue(u"，"),
+                                       qdx_vc_GetPromptText(REPLANNED_PROMPT)};
+            speakPrompts(3, both);
+            offRouteNotice = false;
+        } else if (Screens().playPromptTwo) {
+            Screens().playPromptTwo();
+        }
     }
+    if (offRouteNotice) speakPrompt(OFF_ROUTE_PROMPT);
     RouteWaypoint& start = ctx->params->start;
     start.x = s->receivedX;
     start.y = s->receivedY;
@@ -501,6 +526,8 @@ int32_t qdx_hmi_Reroute()
     if (screen != QDX_SCREEN_ROAD_CHOICE) qdx_hmi_RedrawCurrentScreen();
     return qdx_hmi_GetCurrentScreenId();
 }
+
+}  // namespace
 
 void qdx_hmi_DrawRerouteMessage()
 {

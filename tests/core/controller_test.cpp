@@ -1,5 +1,5 @@
 // The application controller on a started program: the GPS fix handler (first fix,
-// plausibility box, matching and guidance, re-planning at most once in 5000 ms), a fix sent
+// plausibility box, matching and guidance, re-planning at most once in 5000 ms and its prompts), a fix sent
 // from a reader thread through the window, worker commands, the application timer and
 // storage-card changes.
 #include <atomic>
@@ -16,6 +16,7 @@
 #include "positioning/loc_internal.h"
 #include "routing/rp.h"
 #include "tests/core/startup_fixture.h"
+#include "tests/guidance/voice_fixture.h"
 
 namespace {
 
@@ -186,6 +187,117 @@ TEST_F(Controller, OffRouteFixesReplanAtMostOnceIn5000msAndEveryFourthIsTheFullV
     for (int i = 1; i <= 5; ++i) {
         qdx_hmi_Reroute();
         EXPECT_EQ(s->rerouteCounter, i == 4 ? 0 : i == 5 ? 1 : i) << "re-plan " << i;
+    }
+}
+
+// What a driver hears of the prompts played: each one until the next one starts (the next
+// prompt cuts it), as the tone samples heard in order.
+struct Heard {
+    std::vector<int16_t> samples;
+    std::vector<uint32_t> ends;  // the tick at which each played prompt's sound ends
+    static void played(const uint8_t* image, uint32_t length, int32_t, int32_t, void* user)
+    {
+        auto* h = static_cast<Heard*>(user);
+        uint32_t now = qdx_plat_GetTickCount();
+        uint32_t data = length > WAV_HEADER_BYTES ? qdx_core_GetLeU32(image + WAV_DATA_SIZE) : 0;
+        uint32_t rate = qdx_core_GetLeU32(image + WAV_SAMPLE_RATE);
+        // The prompt before is cut at this start: only what it played until now is kept.
+        if (!h->ends.empty() && h->ends.back() > now) {
+            size_t cut = (h->ends.back() - now) * (size_t)h->lastRate / 1000;
+            h->samples.resize(h->samples.size() - std::min(cut, h->samples.size() - h->lastStart));
+        }
+        h->lastStart = h->samples.size();
+        h->lastRate = rate;
+        for (uint32_t i = 0; i + 1 < data; i += 2) h->samples.push_back(qdx_core_GetLeS16(image + WAV_HEADER_BYTES + i));
+        h->ends.push_back(now + (uint32_t)((uint64_t)data * 500 / (rate ? rate : 1)));
+    }
+    size_t lastStart = 0;
+    uint32_t lastRate = 16000;
+};
+
+TEST_F(Controller, OffRouteNoticeAndTheReplannedPromptAreBothHeardInOrder)
+{
+    // Tones for the off-route notice (0.5 s) and the re-planned prompt (0.25 s).
+    const std::vector<uint8_t> notice = voicetest::ToneImage(8000, 440), replanned = voicetest::ToneImage(4000, 880);
+    std::vector<int16_t> both;
+    for (const auto* img : {&notice, &replanned})
+        for (size_t i = WAV_HEADER_BYTES; i + 1 < img->size(); i += 2) both.push_back(qdx_core_GetLeS16(img->data() + i));
+    const std::vector<int16_t> onlyReplanned(both.begin() + 8000, both.end());
+    qdx_hmi_SystemShutdown();
+    voicetest::WriteBytes((program / "VOICEWAVE.VPK").string(),
+                          voicetest::MakePack(VPK_VOICE_MANDARIN, {{181, 1, notice, u""}, {2, 1, replanned, u""}}));
+    std::vector<int16_t> pcm1(VC_PROMPT_BUFFER_BYTES / 2), pcm2(VC_PROMPT_BUFFER_BYTES / 2);
+    qdx_hmi_State()->pcmBuffer1 = pcm1.data();
+    qdx_hmi_State()->pcmBuffer2 = pcm2.data();
+    qdx_hmi_State()->pcmBufferBytes = VC_PROMPT_BUFFER_BYTES;
+    struct Release {
+        bool& started;
+        ~Release()
+        {
+            qdx_vc_SetPlayHook(nullptr, nullptr);
+            qdx_hmi_SystemShutdown();  // the voice holds the buffers until then
+            qdx_hmi_State()->pcmBuffer1 = qdx_hmi_State()->pcmBuffer2 = nullptr;
+            qdx_hmi_State()->pcmBufferBytes = 0;
+            started = false;
+        }
+    } release{started};
+    ASSERT_EQ(start(), 0) << output;
+    qdx_hmi_SetCurrentScreenId(QDX_SCREEN_MAIN_MAP);
+    NaviContext* ctx = qdx_hmi_Context();
+    ctx->params->gpsState = 0;
+    ctx->params->muted = 0;
+    HmiMapScreenServices hooks{};
+    hooks.playPromptTwo = [] {
+        VoiceValue v = qdx_vc_GetPromptText(2);
+        qdx_vc_SpeakPrompt(1, &v);
+    };
+    qdx_hmi_SetMapScreenServices(&hooks);
+    Heard heard;
+    qdx_vc_SetPlayHook(Heard::played, &heard);
+
+    RouteRequest& r = *ctx->routeRequest;  // the request a re-plan starts from
+    r = RouteRequest{};
+    r.start = RoutePlacePoint{IN_X, IN_Y};
+    r.targetCount = 1;
+    r.targets[0] = RoutePlacePoint{IN_X + 100000, IN_Y + 100000};
+    ASSERT_EQ(qdx_rp_PlanRoute(&r), 0);
+    int32_t x = IN_X, t = 120000;
+    auto next = [&] {
+        x += 300;
+        qdx_hmi_Fix()->time = ++t;
+        fix(x, IN_Y);
+    };
+    fix(IN_X, IN_Y);
+    next();
+    MatchState* m = qdx_loc_State();
+    auto leaveRoute = [&] {
+        qdx_plat_ClockAdvance(6000);
+        m->state = MATCH_ON_LINK;
+        m->relation = ROUTE_REL_OFF;
+        m->commitsWithoutJunction = 3;
+        m->goodFixCount = 5;
+        m->current = LinkSlot{1, 0, 0, 1};
+        m->offRouteDistance = 3000;
+        m->roadClass = 2;
+        next();
+    };
+    struct Case {
+        const char* what;
+        int32_t announce;
+        const std::vector<int16_t>& expected;
+    };
+    const Case cases[] = {
+        {"notice on: the notice, then the re-planned prompt", 1, both},
+        {"notice off: the re-planned prompt alone", 0, onlyReplanned},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        qdx_hmi_DeviceConfig()->rerouteAnnounce = c.announce;
+        heard = Heard{};
+        uint32_t plans = qdx_rp_PlanCount();
+        leaveRoute();
+        ASSERT_EQ(qdx_rp_PlanCount() - plans, 1u);
+        EXPECT_TRUE(heard.samples == c.expected) << heard.samples.size() << " samples heard of " << c.expected.size();
     }
 }
 
