@@ -135,8 +135,11 @@ struct MapPlainPen {
     int width2d;          // the flat view's band width
     const uint8_t* rows;  // 3D: the width of each row
     // The clip rectangle less the reach of the view's widest band: a segment with both ends
-    // in it takes the plain path (one box for the two tests it stands for).
-    int left, top, right, bottom;
+    // in it takes the plain path (one box for the two tests it stands for). Held as its
+    // corner and its numbers of columns and rows (0 for an empty box), so that a point is
+    // tested with one unsigned compare a coordinate.
+    int left, top;
+    uint32_t boxColumns, boxRows;
     // The flat view's join when it is one of the small ones (else null), and its gentle-bend
     // bound (VertexSpan's t) with its square (flat view only): the same for every vertex.
     void (*disc2d)(uint16_t*, ptrdiff_t, uint16_t, uint16_t);

@@ -360,10 +360,14 @@ inline double BendBound(int outer)
 bool VertexSpan(const MapRasterState* s, GfxPoint a, GfxPoint b, GfxPoint c)
 {
     if (s->lineMode >= 1 && s->lineMode <= 3) return false;
-    const double ax = (double)b.x - a.x, ay = (double)b.y - a.y, cx = (double)c.x - b.x, cy = (double)c.y - b.y;
-    const bool steepA = std::abs(ay) > std::abs(ax), steepC = std::abs(cy) > std::abs(cx);
+    // The differences of two coordinates are exact both as 64-bit integers and as doubles, so
+    // the steepness is compared in integers and each difference converted once.
+    const int64_t iax = (int64_t)b.x - a.x, iay = (int64_t)b.y - a.y, icx = (int64_t)c.x - b.x,
+                  icy = (int64_t)c.y - b.y;
+    if ((std::abs(iay) > std::abs(iax)) != (std::abs(icy) > std::abs(icx))) return false;
+    const double ax = (double)iax, ay = (double)iay, cx = (double)icx, cy = (double)icy;
     const double dot = ax * cx + ay * cy;
-    if (steepA != steepC || dot <= 0) return false;
+    if (dot <= 0) return false;
     // The sliver stays under half a pixel while cos(turn / 2) > q = R / (R + 0.5), that is
     // while cos(turn) = dot / (|ab| |bc|) > 2 q^2 - 1, tested on squares without a root.
     const int r = RowWidth(s, b.y, s->innerWidthOdd) >> 1;
@@ -514,13 +518,25 @@ inline int SpanLength(int w, int64_t S, int64_t M)
     }
 }
 
-// The span length by the stretch of the segment b-c that follows a vertex span (which may
-// reach far beyond the frame, where the squares would not fit: there the double formula).
-inline int NextSpanLength(int w, GfxPoint b, GfxPoint c)
+// The segment b-c that follows a vertex span, measured once for its span lengths: its squared
+// length (wrapped, and so of no use, beyond the integer range) and its major extent.
+struct NextMeasure {
+    int64_t squared, major;
+    bool integer;  // within the range where SpanLength's products fit
+};
+inline NextMeasure MeasureNext(GfxPoint b, GfxPoint c)
 {
     const int64_t dx = (int64_t)c.x - b.x, dy = (int64_t)c.y - b.y, major = std::max(std::abs(dx), std::abs(dy));
-    if (major > (1 << 16)) return (int)(w * NextStretch(b, c) + 0.5);
-    return SpanLength(w, dx * dx + dy * dy, major);
+    return {(int64_t)((uint64_t)dx * (uint64_t)dx + (uint64_t)dy * (uint64_t)dy), major, major <= (1 << 16)};
+}
+
+// The span length by the stretch of the segment b-c (measured as m) that follows a vertex span,
+// which may reach far beyond the frame, where the squares would not fit: there the double
+// formula.
+inline int NextSpanLength(int w, GfxPoint b, GfxPoint c, const NextMeasure& m)
+{
+    if (!m.integer) return (int)(w * NextStretch(b, c) + 0.5);
+    return SpanLength(w, m.squared, m.major);
 }
 
 // The step directions without a branch (a segment's direction is as random as its map):
@@ -651,8 +667,10 @@ int SetUpPlainPen(const MapRasterState* s, const RasterView* f, PlainPen* L)
     }
     L->left = std::max(s->clipLeft, reach);
     L->top = std::max(s->clipTop, reach);
-    L->right = std::min(s->clipRight, f->width - 1 - reach);
-    L->bottom = std::min(s->clipBottom, f->height - 1 - reach);
+    const int right = std::min(s->clipRight, f->width - 1 - reach);
+    const int bottom = std::min(s->clipBottom, f->height - 1 - reach);
+    L->boxColumns = right >= L->left ? (uint32_t)(right - L->left + 1) : 0;
+    L->boxRows = bottom >= L->top ? (uint32_t)(bottom - L->top + 1) : 0;
     return 1 + part + (s->is3d ? 4 : 0);
 }
 
@@ -848,21 +866,23 @@ template <bool kCore, bool kRing, bool k3d>
     WalkBand<kCore, kRing, 0, 0>(L, w, core, out, blendEdge);
 }
 
-// The span lengths of the segment from - to, as the vertex span before it found them (its
-// stretch is the next segment's): the segment, when drawn next, takes them in place of
-// working them out again. A pure function of the segment, so a stale entry is never wrong.
+// The span lengths of a polyline's next segment, as the vertex span at its start found them
+// (its stretch is the next segment's): the segment takes them in place of working them out
+// again. Set by each segment for the one after it, so that it holds only while every
+// segment takes the plain path with a vertex span at its end.
 struct SpanCarry {
-    GfxPoint from{}, to{};
-    int core = 0, out = 0;  // core: for the width of the row at from
+    int core = 0, out = 0;  // core: for the width of the row at the segment's start
     bool set = false;
 };
 
 // Whether a point lies in the pen's box: in the clip rectangle and far enough from the
 // frame's edges for every span and join of a band from it. A polyline tests each point once,
 // each segment taking its start's answer from the segment before.
+// The corner lies in the frame (at or beyond the reach from its edges), so a coordinate before
+// it wraps, as an unsigned difference, far beyond any frame's count.
 [[gnu::always_inline]] inline bool InPlainBox(const PlainPen& L, GfxPoint p)
 {
-    return (p.x >= L.left) & (p.x <= L.right) & (p.y >= L.top) & (p.y <= L.bottom);
+    return ((uint32_t)p.x - (uint32_t)L.left < L.boxColumns) & ((uint32_t)p.y - (uint32_t)L.top < L.boxRows);
 }
 
 // The segment as ThickSegment draws it, when both ends lie in the pen's box (inBox), which
@@ -876,14 +896,17 @@ template <bool kCore, bool kRing, bool k3d>
                                                 int y1, int x2, int y2, bool inBox, bool start,
                                                 const GfxPoint* after, int oneWay, SpanCarry& carry)
 {
-    if (!inBox) return false;
+    if (!inBox) {
+        carry.set = false;
+        return false;
+    }
     auto rowWidth = [&](int y) { return k3d ? (int)L.rows[y] : L.width2d; };
     const int dx = x2 - x1, dy = y2 - y1;
     const int adx = std::abs(dx), ady = std::abs(dy);
     const bool steep = ady > adx;
     const int major = std::max(adx, ady);
     const int64_t squared = (int64_t)dx * dx + (int64_t)dy * dy;
-    const bool blendEdge = adx != 0 && ady != 0 && L.outline >= 2;
+    const bool blendEdge = kRing && adx != 0 && ady != 0 && L.outline >= 2;
     // Small joins are one call: the flat view's worked out with the pen, the 3D view's by the
     // radius of the row.
     auto disc = [&](int x, int y) {
@@ -910,7 +933,7 @@ template <bool kCore, bool kRing, bool k3d>
     w.yMajor = steep ? majorDir : 0;
     w.yMinor = steep ? 0 : minorDir;
     w.squared = squared;
-    const bool carried = carry.set && carry.from.x == x1 && carry.from.y == y1 && carry.to.x == x2 && carry.to.y == y2;
+    const bool carried = carry.set;
     const int out = kRing ? (carried ? carry.out : SpanLength(L.outline, squared, major)) : 0;
     // 3D: a band whose end rows have one width has it in every row between (a row table never
     // narrows downwards), so it is walked as a flat-view band of that width. Most are: a
@@ -923,20 +946,20 @@ template <bool kCore, bool kRing, bool k3d>
     }
     if (!after) {
         disc(x2, y2);
+        carry.set = false;
     } else {
         const int w2 = rowWidth(y2);
         // In a band of one width every span has the width w2, so this segment's own length is core.
-        const int nextCore = NextSpanLength(w2, {x2, y2}, *after);
+        const NextMeasure m = MeasureNext({x2, y2}, *after);
+        const int nextCore = NextSpanLength(w2, {x2, y2}, *after, m);
         const int endCore = std::max(uniform ? core : SpanLength(w2, squared, major), nextCore);
-        const int nextOut = kRing ? NextSpanLength(L.outline, {x2, y2}, *after) : 0;
+        const int nextOut = kRing ? NextSpanLength(L.outline, {x2, y2}, *after, m) : 0;
         const int endOut = kRing ? std::max(out, nextOut) : 0;
-        carry.from = {x2, y2};
-        carry.to = *after;
         carry.core = nextCore;
         carry.out = nextOut;
         // A next segment beyond the integer range took the double formula, which its own
         // spans do not.
-        carry.set = std::max(std::abs((int64_t)after->x - x2), std::abs((int64_t)after->y - y2)) <= (1 << 16);
+        carry.set = m.integer;
         uint16_t* end = L.pixels + (ptrdiff_t)y2 * L.stride + x2;
         PlainSpan<kCore, kRing, 0, 0>(L, end, w.spanStep, -(endCore / 2), endCore, endOut, blendEdge);
     }
@@ -986,10 +1009,14 @@ bool ThinSegment(const PlainPen& L, int x1, int y1, int x2, int y2, bool inBox, 
 template <bool k3d>
 [[gnu::always_inline]] inline bool PlainVertexSpan(const PlainPen& L, GfxPoint a, GfxPoint b, GfxPoint c)
 {
-    const double ax = (double)b.x - a.x, ay = (double)b.y - a.y, cx = (double)c.x - b.x, cy = (double)c.y - b.y;
-    const bool steepA = std::abs(ay) > std::abs(ax), steepC = std::abs(cy) > std::abs(cx);
+    // The differences of two coordinates are exact both as 64-bit integers and as doubles, so
+    // the steepness is compared in integers and each difference converted once.
+    const int64_t iax = (int64_t)b.x - a.x, iay = (int64_t)b.y - a.y, icx = (int64_t)c.x - b.x,
+                  icy = (int64_t)c.y - b.y;
+    if ((std::abs(iay) > std::abs(iax)) != (std::abs(icy) > std::abs(icx))) return false;
+    const double ax = (double)iax, ay = (double)iay, cx = (double)icx, cy = (double)icy;
     const double dot = ax * cx + ay * cy;
-    if (steepA != steepC || dot <= 0) return false;
+    if (dot <= 0) return false;
     double t, tt;
     if constexpr (k3d) {
         t = BendBound((L.rows[std::clamp(b.y, 0, 1023)] >> 1) + L.bendOutline);
