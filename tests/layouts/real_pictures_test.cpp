@@ -271,6 +271,43 @@ TEST(RealPictureSizes, BoxIconsAreDistinctSigns)
         }
 }
 
+// The option marks (the route mode popup's radio marks and its tick box) tell a chosen
+// option from the others at a glance: the empty mark is light inside a darker rim, not a
+// plain disc, and the marked one carries a dark dot or tick across its middle.
+TEST(RealPictureSizes, OptionMarksShowWhetherTheyAreChosen)
+{
+    PictureTable t = realPictures();
+    auto light = [](uint16_t p) {
+        return (((p >> 11) << 3) * 30 + (((p >> 5) & 63) << 2) * 59 + ((p & 31) << 3) * 11) / 100;
+    };
+    for (int side : {24, 34})
+        for (int skin = 1; skin <= 3; skin++)
+            for (auto [marked, empty] : {std::pair{1829, 1830}, std::pair{1735, 1736}}) {
+                SCOPED_TRACE("pictures " + std::to_string(marked) + " skin " + std::to_string(skin) + " at " +
+                             std::to_string(side));
+                std::vector<uint16_t> on(size_t(side) * side), off(on.size());
+                qdx_res_DrawPicture(t, marked, skin, side, side, on.data());
+                qdx_res_DrawPicture(t, empty, skin, side, side, off.data());
+                auto at = [side](const std::vector<uint16_t>& px, int x, int y) { return px[size_t(y) * side + x]; };
+                // Across the middle row: the empty mark's rim is darker than its face.
+                int mid = side / 2, rim = 255;
+                for (int x = 0; x < side / 4; x++)
+                    if (at(off, x, mid) != 0x001F) rim = std::min(rim, light(at(off, x, mid)));
+                int face = 255, dark = 0;
+                const int from = side * 3 / 8, to = side * 5 / 8;
+                for (int y = from; y < to; y++)
+                    for (int x = from; x < to; x++) {
+                        ASSERT_NE(at(off, x, y), 0x001F);
+                        face = std::min(face, light(at(off, x, y)));
+                    }
+                for (int y = from; y < to; y++)
+                    for (int x = from; x < to; x++) dark += light(at(on, x, y)) < face - 80;
+                EXPECT_GT(face, 180) << "the empty mark's face is not light";
+                EXPECT_GT(face - rim, 60) << "the empty mark has no rim";
+                EXPECT_GT(dark, side * side / 64) << "the marked one shows nothing across its middle";
+            }
+}
+
 // The turn pictures of the next-road line point the way their direction code turns (codes
 // 1..3 to the left, 4..6 to the right, 0 straight on), each side the mirror of the other,
 // and stay apart from each other at the small and the large size.

@@ -365,6 +365,29 @@ void qdx_res_DrawPicture(const PictureTable& t, int index, int skin, int w, int 
         int disc = (int)std::lround(2 * rad);
         if (const std::string* sign = signOf(r, k))
             qdx_res_DrawSign(*sign, (w - disc) / 2, (h - disc) / 2, disc, disc, base.r, base.g, base.b, w, h, out, KEY);
+    } else if (kind == "radio" || kind == "tick") {
+        // An option's mark, the first picture of the pair marked and the second empty: a
+        // radio mark is a light ring with a dot of the skin's colour, a tick box a light box
+        // with a tick. The rim is dark enough to show an empty mark on a light row.
+        int side = std::min(w, h), margin = std::max(1, side / 12);
+        double cx = (w - 1) / 2.0, cy = (h - 1) / 2.0, half = side / 2.0 - margin;
+        double rim = std::max(1.5, side / 10.0);
+        Rgb edge = scale(base, 0.55), top = {252, 252, 250}, bottom = {222, 228, 236};
+        bool round = kind == "radio", marked = k % 2 == 0;
+        for (int y = 0; y < h; y++)
+            for (int x = 0; x < w; x++) {
+                double dx = std::abs(x - cx), dy = std::abs(y - cy);
+                // The box's corners are rounded by a quarter of its side.
+                double corner = half / 4, ex = std::max(0.0, dx - (half - corner)), ey = std::max(0.0, dy - (half - corner));
+                double d = round ? std::hypot(dx, dy) : std::max(dx, dy) + (ex > 0 && ey > 0 ? std::hypot(ex, ey) - std::max(ex, ey) : 0);
+                Rgb c = d > half - rim ? edge : mix(top, bottom, (y - (cy - half)) / (2 * half));
+                if (round && marked && d <= half * 0.45) c = base;
+                out[y * w + x] = d > half ? KEY : rgb(c.r, c.g, c.b);
+            }
+        if (!round && marked) {
+            int box = (int)std::lround(2 * half);
+            qdx_res_DrawSign("tick", (w - box) / 2, (h - box) / 2, box, box, base.r, base.g, base.b, w, h, out, KEY);
+        }
     } else if (kind == "sign") {
         // A turn picture: a white arrow on a rounded plate of the skin's colour.
         drawFrame(out, w, h, scale(base, 1.15), scale(base, 0.75), scale(base, 0.45), std::min(w, h) / 5, 1);

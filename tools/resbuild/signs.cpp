@@ -113,6 +113,9 @@ bool makeSign(const std::string& name, Sign* out)
     } else if (name == "warning") {
         s.strokes.push_back({{{0.5, 0.23}, {0.5, 0.6}}, 0.15});
         s.strokes.push_back({{{0.5, 0.77}, {0.5, 0.77}}, 0.16});
+    } else if (name == "tick") {
+        // A tick box's tick keeps clear of the box's rim.
+        s.strokes.push_back({{{0.27, 0.52}, {0.44, 0.7}, {0.75, 0.31}}, 0.14});
     } else if (name == "corner") {
         // The folded corner of a map sheet (the picture stands at the screen's corner).
         s.heads.push_back({{1.0, 1.0}, {1.0, 0.2}, {0.2, 1.0}});
