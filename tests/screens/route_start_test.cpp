@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -31,6 +32,19 @@
 using namespace screentest;
 
 namespace {
+
+// A program whose map is the named fixture (a path below the source folder), compiled into
+// its folder before the program starts.
+std::function<void(const frametest::fs::path&)> withFixtureMap(const char* osm)
+{
+    return [osm](const frametest::fs::path& program) {
+        MapcStats st{};
+        std::vector<std::string> warnings;
+        std::string error;
+        ASSERT_EQ(qdx_mapc_Compile(std::string(QDX_SOURCE_DIR) + osm, program.string(), &st, &warnings, &error), 0)
+            << error;
+    };
+}
 
 int32_t Deg(double d) { return (int32_t)std::lround(d * 3600000.0); }
 
@@ -269,15 +283,7 @@ TEST_F(RouteStartRun, ASuccessWithoutARouteShowsTheFailureNotice)
 // items: the list stops at its 64 and the user is told once the route is planned.
 TEST_F(ScreenRun, AnAvoidListPastItsCapacityStopsThereAndSaysSo)
 {
-    prepareProgram = [](const frametest::fs::path& program) {
-        MapcStats st{};
-        std::vector<std::string> warnings;
-        std::string error;
-        ASSERT_EQ(qdx_mapc_Compile(std::string(QDX_SOURCE_DIR) + "/tests/screens/data/avoid_grid.osm", program.string(),
-                                   &st, &warnings, &error),
-                  0)
-            << error;
-    };
+    prepareProgram = withFixtureMap("/tests/screens/data/avoid_grid.osm");
     const int32_t roadY = Deg(22.2840653), fromX = Deg(113.6476903), toX = Deg(113.6576903);
     auto build = [&] {
         NaviContext* ctx = qdx_hmi_Context();
@@ -339,15 +345,7 @@ std::string roadsDriven()
 // OK without a change calculates nothing.
 TEST_F(ScreenRun, EachRoutePreferenceFromTheSettingsPlansThePlannedRouteAgainOnItsWay)
 {
-    prepareProgram = [](const frametest::fs::path& program) {
-        MapcStats st{};
-        std::vector<std::string> warnings;
-        std::string error;
-        ASSERT_EQ(qdx_mapc_Compile(std::string(QDX_SOURCE_DIR) + "/tests/routing/data/toll_choice.osm", program.string(),
-                                   &st, &warnings, &error),
-                  0)
-            << error;
-    };
+    prepareProgram = withFixtureMap("/tests/routing/data/toll_choice.osm");
     auto plan = [] {
         NaviContext* ctx = qdx_hmi_Context();
         NaviParamRecord* p = ctx->params;
@@ -406,15 +404,7 @@ TEST_F(ScreenRun, EachRoutePreferenceFromTheSettingsPlansThePlannedRouteAgainOnI
 // route at once on the way of the row chosen.
 TEST_F(ScreenRun, EachRowOfTheRouteModePopupPlansTheRouteOnItsWay)
 {
-    prepareProgram = [](const frametest::fs::path& program) {
-        MapcStats st{};
-        std::vector<std::string> warnings;
-        std::string error;
-        ASSERT_EQ(qdx_mapc_Compile(std::string(QDX_SOURCE_DIR) + "/tests/routing/data/toll_choice.osm", program.string(),
-                                   &st, &warnings, &error),
-                  0)
-            << error;
-    };
+    prepareProgram = withFixtureMap("/tests/routing/data/toll_choice.osm");
     auto ask = [] {
         NaviParamRecord* p = qdx_hmi_GetParamRecord();
         p->askRouteMode = 1;
