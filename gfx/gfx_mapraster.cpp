@@ -356,23 +356,35 @@ inline double BendBound(int outer)
     return 2 * q * q - 1;
 }
 
-// True where a vertex span stands in for the join (VertexSpanStretch would answer above 0).
-bool VertexSpan(const MapRasterState* s, GfxPoint a, GfxPoint b, GfxPoint c)
+// The corner a-b-c as the bend test of a vertex span takes it: false where its two segments
+// are not both steep or both flat, or turn by a right angle or more (no vertex span there);
+// else the dot product of the two and their squared lengths. The differences of two
+// coordinates are exact both as 64-bit integers and as doubles, so the steepness is compared
+// in integers and each difference converted once.
+[[gnu::always_inline]] inline bool GentleCorner(GfxPoint a, GfxPoint b, GfxPoint c, double* dot, double* la2,
+                                                double* lc2)
 {
-    if (s->lineMode >= 1 && s->lineMode <= 3) return false;
-    // The differences of two coordinates are exact both as 64-bit integers and as doubles, so
-    // the steepness is compared in integers and each difference converted once.
     const int64_t iax = (int64_t)b.x - a.x, iay = (int64_t)b.y - a.y, icx = (int64_t)c.x - b.x,
                   icy = (int64_t)c.y - b.y;
     if ((std::abs(iay) > std::abs(iax)) != (std::abs(icy) > std::abs(icx))) return false;
     const double ax = (double)iax, ay = (double)iay, cx = (double)icx, cy = (double)icy;
-    const double dot = ax * cx + ay * cy;
-    if (dot <= 0) return false;
+    *dot = ax * cx + ay * cy;
+    if (*dot <= 0) return false;
+    *la2 = ax * ax + ay * ay;
+    *lc2 = cx * cx + cy * cy;
+    return true;
+}
+
+// True where a vertex span stands in for the join (VertexSpanStretch would answer above 0).
+bool VertexSpan(const MapRasterState* s, GfxPoint a, GfxPoint b, GfxPoint c)
+{
+    if (s->lineMode >= 1 && s->lineMode <= 3) return false;
+    double dot, la2, lc2;
+    if (!GentleCorner(a, b, c, &dot, &la2, &lc2)) return false;
     // The sliver stays under half a pixel while cos(turn / 2) > q = R / (R + 0.5), that is
     // while cos(turn) = dot / (|ab| |bc|) > 2 q^2 - 1, tested on squares without a root.
     const int r = RowWidth(s, b.y, s->innerWidthOdd) >> 1;
     const double t = BendBound(r + (s->outlineColour >= 0 ? s->outlineWidth : 0));
-    const double la2 = ax * ax + ay * ay, lc2 = cx * cx + cy * cy;
     return !(t > 0 && dot * dot <= t * t * la2 * lc2);
 }
 
@@ -1009,14 +1021,8 @@ bool ThinSegment(const PlainPen& L, int x1, int y1, int x2, int y2, bool inBox, 
 template <bool k3d>
 [[gnu::always_inline]] inline bool PlainVertexSpan(const PlainPen& L, GfxPoint a, GfxPoint b, GfxPoint c)
 {
-    // The differences of two coordinates are exact both as 64-bit integers and as doubles, so
-    // the steepness is compared in integers and each difference converted once.
-    const int64_t iax = (int64_t)b.x - a.x, iay = (int64_t)b.y - a.y, icx = (int64_t)c.x - b.x,
-                  icy = (int64_t)c.y - b.y;
-    if ((std::abs(iay) > std::abs(iax)) != (std::abs(icy) > std::abs(icx))) return false;
-    const double ax = (double)iax, ay = (double)iay, cx = (double)icx, cy = (double)icy;
-    const double dot = ax * cx + ay * cy;
-    if (dot <= 0) return false;
+    double dot, la2, lc2;
+    if (!GentleCorner(a, b, c, &dot, &la2, &lc2)) return false;
     double t, tt;
     if constexpr (k3d) {
         t = BendBound((L.rows[std::clamp(b.y, 0, 1023)] >> 1) + L.bendOutline);
@@ -1025,7 +1031,6 @@ template <bool k3d>
         t = L.bend2d;
         tt = L.bend2dSquared;
     }
-    const double la2 = ax * ax + ay * ay, lc2 = cx * cx + cy * cy;
     return !(t > 0 && dot * dot <= tt * la2 * lc2);
 }
 

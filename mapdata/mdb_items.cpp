@@ -143,15 +143,11 @@ struct Walk {
     {
         return b.maxX < keep.xMin || keep.xMax < b.minX || b.maxY < keep.yMin || keep.yMax < b.minY;
     }
-    // Whether the box lies wholly outside one of the half-planes: the corner furthest into
-    // a half-plane is the one its coefficients' signs choose.
+    // Whether the box lies wholly outside one of the half-planes.
     bool OutsideEdges(const Box& b) const
     {
-        for (int i = 0; i < edgeCount; i++) {
-            const MdbKeepEdge& e = edges[i];
-            const double x = e.a > 0 ? b.maxX : b.minX, y = e.b > 0 ? b.maxY : b.minY;
-            if (e.a * x + e.b * y + e.c < 0) return true;
-        }
+        for (int i = 0; i < edgeCount; i++)
+            if (qdx_mdb_BoxOutsideEdge(edges[i], b.minX, b.minY, b.maxX, b.maxY)) return true;
         return false;
     }
     // The test of a stored box (packed minimum and maximum corners; the same place for a

@@ -71,6 +71,17 @@ int32_t qdx_mdb_VisitLayerPartsInRect(MapDataStore* store, TileId tile, int32_t 
 struct MdbKeepEdge {
     double a, b, c;
 };
+// Whether a box lies wholly outside the half-plane: the corner furthest into it, which the
+// coefficients' signs choose, is outside.
+inline bool qdx_mdb_BoxOutsideEdge(const MdbKeepEdge& e, double minX, double minY, double maxX, double maxY)
+{
+    return e.a * (e.a > 0 ? maxX : minX) + e.b * (e.b > 0 ? maxY : minY) + e.c < 0;
+}
+// Whether a box lies wholly inside it: the corner least into it is inside.
+inline bool qdx_mdb_BoxInsideEdge(const MdbKeepEdge& e, double minX, double minY, double maxX, double maxY)
+{
+    return e.a * (e.a > 0 ? minX : maxX) + e.b * (e.b > 0 ? minY : maxY) + e.c >= 0;
+}
 // The walk of qdx_mdb_VisitLayerPartsInRect that also passes over every part whose box lies
 // wholly outside one of the edgeCount half-planes (before its points and name are decoded):
 // for a view whose visible ground is narrower than its box, such as a perspective.

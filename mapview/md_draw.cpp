@@ -702,14 +702,10 @@ bool qdx_md_IsRoadSurelyShown(const MdRoadCull* c, const ViewTransform* v, int32
                               int32_t maxY)
 {
     if (!c || !v || c->view != v || minX > maxX || minY > maxY) return false;
-    // The corner least inside each side, and the one furthest in front.
-    for (const MdHalfPlane& e : c->inside) {
-        const double x = e.a > 0 ? minX : maxX, y = e.b > 0 ? minY : maxY;
-        if (e.a * x + e.b * y + e.c < 0) return false;
-    }
-    const MdHalfPlane& f = c->front;
-    const double x = f.a > 0 ? maxX : minX, y = f.b > 0 ? maxY : minY;
-    return f.a * x + f.b * y + f.c >= 0;
+    // Wholly between the sides, and not wholly behind the viewer.
+    for (const MdbKeepEdge& e : c->inside)
+        if (!qdx_mdb_BoxInsideEdge(e, minX, minY, maxX, maxY)) return false;
+    return !qdx_mdb_BoxOutsideEdge(c->front, minX, minY, maxX, maxY);
 }
 
 void qdx_md_BeginRoadQueue()

@@ -136,20 +136,16 @@ void qdx_md_ProjectGroundPoints(const ViewTransform* view, const int32_t* gxy, i
 // box wholly in front of the viewer, where the corners must be cut and projected one by one.
 bool qdx_md_ProjectAxisBox3D(const ViewTransform* view, int32_t minX, int32_t minY, int32_t maxX, int32_t maxY,
                              MdRect* out);
-// A half-plane a x + b y + c >= 0 of the map, in map units.
-struct MdHalfPlane {
-    double a, b, c;
-};
 // The half-plane of a 3D view's map where ku u + kw w + k0 >= 0, u and w a map point's ground
 // offsets (in pixels, before they are floored) right of the ground anchor and away from it.
-MdHalfPlane qdx_md_GroundHalfPlane(const ViewTransform* view, double ku, double kw, double k0);
+MdbKeepEdge qdx_md_GroundHalfPlane(const ViewTransform* view, double ku, double kw, double k0);
 // A 3D view's ground right of the screen's left edge and left of its right edge, each moved
 // out by margin pixels (in where negative): a ground point u right of the anchor and G rows past
 // the near row lands D u / (E + G sin p) pixels right of the anchor (D the view distance, E the
 // eye's, p the pitch), so it lands more than m pixels left of the screen, L columns left of the
 // anchor, where D u + (L + m)(E + G sin p) < 0, and likewise on the right. Two half-planes in
 // out, or 0 when the view has no such sides.
-int qdx_md_GroundSideEdges(const ViewTransform* view, double margin, MdHalfPlane* out);
+int qdx_md_GroundSideEdges(const ViewTransform* view, double margin, MdbKeepEdge* out);
 // The three view modes one by one (the two above pick by the view's mode): north up,
 // rotated by the heading, and 3D, whose steps are the ground point (rotate) and the
 // perspective (project); the precise 3D path keeps the ground point in doubles.
@@ -278,8 +274,8 @@ void qdx_md_BeginRoadQueue();
 // the test needs for that view, PrepareRoadCull(nullptr) after it drops it.
 struct MdRoadCull {
     const ViewTransform* view;  // null when no road is sure
-    MdHalfPlane inside[2];      // between the side edges
-    MdHalfPlane front;          // a corner outside it: the box lies wholly behind the viewer
+    MdbKeepEdge inside[2];      // between the side edges
+    MdbKeepEdge front;          // a corner outside it: the box lies wholly behind the viewer
 };
 void qdx_md_PrepareRoadCull(const ViewTransform* view);
 bool qdx_md_IsRoadSurelyShown(const MdRoadCull* cull, const ViewTransform* view, int32_t minX, int32_t minY,

@@ -95,13 +95,7 @@ const int kRoadLayer = 2;
 // units and a pixel is rounded, each costing less than a pixel, so a road part whose box lies
 // wholly beyond one of these edges has its screen box off the screen, and is culled before it
 // draws or labels anything.
-int GroundSideEdges(const ViewTransform* v, MdbKeepEdge* out)
-{
-    MdHalfPlane sides[2];
-    const int n = qdx_md_GroundSideEdges(v, 8, sides);
-    for (int i = 0; i < n; i++) out[i] = MdbKeepEdge{sides[i].a, sides[i].b, sides[i].c};
-    return n;
-}
+const double kSideMargin = 8;
 
 // The frame draws nothing of a part whose box misses its view's geographic box, so such a
 // part is passed over before its points are decoded; in 3D, whose visible ground is a
@@ -117,7 +111,7 @@ int32_t VisitLayer(void* user, int32_t tile, int layer, const ViewTransform* vie
     int edgeCount = 0;
     if (view) {
         keep = GeoRect{view->geoMinX, view->geoMinY, view->geoMaxX, view->geoMaxY};
-        if (layer == kRoadLayer) edgeCount = GroundSideEdges(view, edges);
+        if (layer == kRoadLayer) edgeCount = qdx_md_GroundSideEdges(view, kSideMargin, edges);
     }
     return qdx_mdb_VisitLayerPartsInArea(static_cast<MapDataStore*>(user), tile, layer, kMaxItems, &keep, edges,
                                          edgeCount, keepItem ? KeepItem : nullptr, &sc->parts, VisitPart, &w);

@@ -622,16 +622,16 @@ bool qdx_md_ProjectAxisBox3D(const ViewTransform* v, int32_t minX, int32_t minY,
     return true;
 }
 
-MdHalfPlane qdx_md_GroundHalfPlane(const ViewTransform* v, double ku, double kw, double k0)
+MdbKeepEdge qdx_md_GroundHalfPlane(const ViewTransform* v, double ku, double kw, double k0)
 {
     // u = c px - s py and w = s px + c py, px and py the map offsets from the centre in pixels
     // (as TurnOffsets forms them): ku u + kw w + k0 as a x + b y + c.
     const double c = v->cosine / 1024.0, s = v->sine / 1024.0;
     const double a = (ku * c + kw * s) / v->unitsPerPixelX, b = (kw * c - ku * s) / v->unitsPerPixelY;
-    return MdHalfPlane{a, b, k0 - a * v->centreX - b * v->centreY};
+    return MdbKeepEdge{a, b, k0 - a * v->centreX - b * v->centreY};
 }
 
-int qdx_md_GroundSideEdges(const ViewTransform* v, double margin, MdHalfPlane* out)
+int qdx_md_GroundSideEdges(const ViewTransform* v, double margin, MdbKeepEdge* out)
 {
     const double D = v->viewDistance, E = D - v->eyeOffset, sp = -(double)v->minusPitchSine / 1024.0;
     const double L = (double)v->groundAnchorX - v->left + margin, R = (double)v->right - v->groundAnchorX + margin;

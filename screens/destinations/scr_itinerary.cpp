@@ -446,7 +446,7 @@ int32_t qdx_scr_ItineraryRowName(int32_t index, uint16_t* name, int32_t capacity
     }
     const NaviParamRecord* p = qdx_hmi_GetParamRecord();
     if (!p) return 0;
-    switch (m.routePoint == 1 || m.routePoint == 2 ? qdx_scr_RouteViaNumber(m.routePoint) : m.routePoint) {
+    switch (qdx_scr_RouteViaNumber(m.routePoint)) {
     case 1:
         // Via point 1 not set but via point 2 is: the route's first via point is that one.
         if (p->viaPoints[0].flag != 1 && p->viaPoints[1].flag == 1)

@@ -121,7 +121,8 @@ int32_t qdx_scr_NextRoadPicture(int32_t directionCode);
 void qdx_scr_DrawNextRoadPicture(int32_t directionCode);
 // The via point (1 or 2, as the settings record numbers them) that a route's via number
 // names. Re-planning drops the legs already driven while their via points stay set, so the
-// route's numbers then start after the via points passed. Other numbers come back as given.
+// route's numbers then start after the via points passed. Numbers below 1 (the destination's
+// 0, the start's -1) come back as given.
 int32_t qdx_scr_RouteViaNumber(int32_t routeNumber);
 // The name of the next-road line: the road after the event, or the route point reached.
 void qdx_scr_NextRoadName(const struct Maneuver& m, uint16_t* out, size_t units);
