@@ -46,6 +46,22 @@ std::function<void(const frametest::fs::path&)> withFixtureMap(const char* osm)
     };
 }
 
+// The rows of the route preference page and of the route mode popup, which list the ways
+// in the same order: the request each row gives and the roads it takes on the toll choice
+// fixture.
+struct WayRow {
+    const char* row;
+    uint32_t preference;
+    int32_t leastToll;
+    const char* roads;
+};
+const WayRow kWayRows[] = {
+    {"tap 2", 2, 0, "Start Street, Toll Motorway, End Street"},
+    {"tap 3", 16, 1, "Start Street, Hill Road, End Street"},
+    {"tap 1", 8, 0, "Start Street, Short Lane, End Street"},
+    {"tap 0", 1, 0, "Start Street, Hill Road, End Street"},
+};
+
 int32_t Deg(double d) { return (int32_t)std::lround(d * 3600000.0); }
 
 const frametest::fs::path& MonacoMap()
@@ -360,19 +376,8 @@ TEST_F(ScreenRun, EachRoutePreferenceFromTheSettingsPlansThePlannedRouteAgainOnI
         p->routeMenuAfterCalc = 1;
         qdx_hmi_RedrawCurrentScreen();
     };
-    struct Case {
-        const char* row;
-        uint32_t preference;
-        int32_t leastToll;
-        const char* roads;
-    } const cases[] = {
-        {"tap 2", 2, 0, "Start Street, Toll Motorway, End Street"},
-        {"tap 3", 16, 1, "Start Street, Hill Road, End Street"},
-        {"tap 1", 8, 0, "Start Street, Short Lane, End Street"},
-        {"tap 0", 1, 0, "Start Street, Hill Road, End Street"},
-    };
     std::vector<Step> steps = {{"tap 0", SCREEN_MAIN_MAP, plan}};
-    for (const Case& c : cases) {
+    for (const WayRow& c : kWayRows) {
         steps.push_back({"tap 9", SCREEN_MAIN_MENU});
         steps.push_back({"tap 5", SCREEN_SETTINGS_MENU});
         steps.push_back({"tap 4", SCREEN_ROUTE_PREFERENCE});
@@ -416,19 +421,8 @@ TEST_F(ScreenRun, EachRowOfTheRouteModePopupPlansTheRouteOnItsWay)
         qdx_hmi_SetCurrentScreenId(SCREEN_ROUTE_MODE);
         qdx_hmi_RedrawCurrentScreen();
     };
-    struct Case {
-        const char* row;
-        uint32_t preference;
-        int32_t leastToll;
-        const char* roads;
-    } const cases[] = {
-        {"tap 2", 2, 0, "Start Street, Toll Motorway, End Street"},
-        {"tap 3", 16, 1, "Start Street, Hill Road, End Street"},
-        {"tap 1", 8, 0, "Start Street, Short Lane, End Street"},
-        {"tap 0", 1, 0, "Start Street, Hill Road, End Street"},
-    };
     std::vector<Step> steps = {{"tap 0", SCREEN_MAIN_MAP}};
-    for (const Case& c : cases) {
+    for (const WayRow& c : kWayRows) {
         steps.push_back({"wait 10", SCREEN_MAIN_MAP, ask});
         steps.push_back({c.row, SCREEN_ROUTE_MODE});
         steps.push_back({"tap 5", SCREEN_MAIN_MAP, [c] {
