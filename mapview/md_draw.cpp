@@ -444,14 +444,17 @@ int32_t qdx_md_DrawRoadObject(int surface, const ViewTransform* v, const MdMapOb
     int oneWay = k < 59 ? o->oneWay : 0;
     const bool marks =
         pen && (oneWay == 1 || oneWay == 2) && pen->width < 5 && v->scale <= 5000 && v->mode != MD_VIEW_3D;
-    // The rasteriser takes the road's pens only once the road is known to be in view.
+    // The rasteriser takes the road's pens only once the road is known to be in view, and
+    // only to draw now: a queued road without a ring now draws nothing until its core, whose
+    // pen the queue sets.
     MapViewState* mv = qdx_md_GetMapView();
-    if (pen && mv) {
+    const bool queued = pen && sc && sc->roadQueue.active;
+    if (pen && mv && (!queued || (outline && outline->colour >= 0 && !ShadedBands(mv)))) {
         if (v->mode == MD_VIEW_3D) qdx_gfx_BuildRowWidthTable(&mv->raster, true, v->top, v->bottom, pen->width);
         qdx_gfx_SetMapPen(&mv->raster, pen->colour, pen->width, pen->pattern, outline ? outline->colour : -1,
                           outline ? outline->width : 0);
     }
-    if (pen && sc && sc->roadQueue.active) {
+    if (queued) {
         QueueRoad(surface, v, o, pen, outline, oneWay, marks);
     } else {
         if (pen) StrokeShape(surface, v, o, oneWay);

@@ -359,7 +359,8 @@ int32_t input(const InputEvent* e)
         // The menu and map keys leave the screen: the marks take effect first.
         if (e->keyCode == KEYOP_MENU || e->keyCode == 20) qdx_scr_TrackListApply();
         int32_t next = qdx_scr_TemplateOnKey(&kTrackList, e);
-        updateButtons();
+        // The button store belongs to the next screen once the key has left this one.
+        if (next == SCREEN_TRACK_LIST_ID) updateButtons();
         return next;
     }
     int32_t next = qdx_scr_TemplateInput(&kTrackList, e);

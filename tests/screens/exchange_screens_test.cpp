@@ -587,6 +587,22 @@ TEST_F(ExchangeRun, DeletingAndFollowingStoredTracks)
     EXPECT_RUN_OK(r);
 }
 
+// The back key leaves the menu it returns to usable: the list's own button states (nothing
+// selected: show, follow, delete and the rest disabled) stay with the list.
+TEST_F(ExchangeRun, TheBackKeyFromTheTrackListLeavesTheMainMenuUsable)
+{
+    std::vector<Step> steps = toTrackList([] { setTracks({}); });
+    steps = steps + std::vector<Step>{
+        {"key ESCAPE", SCREEN_MAIN_MENU,
+         [] {
+             for (int i = 0; i < 8; ++i) EXPECT_NE(button(i).state, BUTTON_DISABLED) << "main menu button " << i;
+         }},
+        {"tap 3", SCREEN_PLACE_GROUPS},
+    };
+    RunResult r = run(steps);
+    EXPECT_RUN_OK(r);
+}
+
 // Follow makes the selected track the only followed one, hands the map its copy and opens
 // the track-follow map; a track without points cannot be followed.
 TEST_F(ExchangeRun, FollowingATrackOpensTheTrackFollowMap)

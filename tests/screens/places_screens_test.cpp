@@ -317,6 +317,38 @@ TEST_F(PlacesRun, ANewPointTakesAnIconAndANameAndIsStoredInOther)
     EXPECT_EQ((int16_t)qdx_core_GetLeU16(rec + 54), 7);
 }
 
+// An edited place is on the disk as soon as the editor's save returns to the list: a power
+// cut after the user saw the new name must not bring the old one back.
+TEST_F(PlacesRun, AnEditedPlaceIsInTheFileWhenTheListShowsIt)
+{
+    auto recordOnDisk = [this](int i) {
+        std::vector<uint8_t> file = readFile("AddrParams.tlf");
+        StoredPlace p{};
+        if (file.size() >= ADDR_PLACE_OFFSET + STORED_PLACE_SIZE * (i + 1))
+            qdx_hmi_DecodeStoredPlace(file.data() + ADDR_PLACE_OFFSET + STORED_PLACE_SIZE * i, &p);
+        return p;
+    };
+    std::vector<Step> steps = toGroups();
+    for (Step s : std::vector<Step>{
+             {"tap 10", SCREEN_PLACE_GROUPS, [] { seedPlaces({7, 7}); }},
+             {"tap 2", SCREEN_STORED_PLACES},
+             {"tap 10", SCREEN_STORED_PLACES, [] { EXPECT_EQ(places()->storedPlaces.selectedPlace, 1); }},
+             {"tap 6", SCREEN_PLACE_EDIT},
+             {"tap 7", SCREEN_NAME_EDIT},
+             {letter('b')},
+             {"tap 0", SCREEN_PLACE_EDIT},
+             {"tap 0", SCREEN_STORED_PLACES,
+              [&] {
+                  EXPECT_EQ(text(book()->places[1].name), u"P2B");
+                  EXPECT_EQ(text(recordOnDisk(1).name), u"P2B");
+                  EXPECT_EQ(text(recordOnDisk(0).name), u"P1");
+              }},
+         })
+        steps.push_back(s);
+    RunResult r = run(steps);
+    EXPECT_RUN_OK(r);
+}
+
 TEST_F(PlacesRun, ASameNamedPlaceNearbyIsOfferedForOverwriteAndFarAwayIsRefused)
 {
     std::vector<Step> steps = {
