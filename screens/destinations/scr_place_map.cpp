@@ -50,7 +50,7 @@ void placeBarToggle()
     if (qdx_scr_IsPortraitScreen()) {
         const MapBrowseGeometry& b = qdx_lay_Store()->mapBrowse;
         x = b.barToggleX;
-        y = b.barToggleY + (S().barHidden ? qdx_lay_Store()->mainMap.infoBarOffset : 0);
+        y = qdx_scr_BarToggleY(b.barToggleY, qdx_scr_PictureHeight(BAR_HIDDEN_FAMILY), S().barHidden);
     }
     qdx_scr_PlaceFamily3(BAR_TOGGLE, x, y, S().barHidden ? BAR_HIDDEN_FAMILY : BAR_SHOWN_FAMILY);
     slot(BAR_TOGGLE)->state = state;

@@ -32,6 +32,11 @@ bool qdx_scr_IsMapViewScreen();
 bool qdx_scr_IsMapViewScreenId(int32_t id);
 bool qdx_scr_IsVehicleMapScreen();
 bool qdx_scr_IsPortraitScreen();
+// The y of a cursor screen's bar toggle of the given height: in the portrait sets it moves
+// down by the status items' offset while the bar is hidden, but no further than the screen's
+// bottom edge (480x640 keeps its toggle at the bottom already, and the whole offset would
+// put it almost wholly off the screen).
+int qdx_scr_BarToggleY(int y, int height, bool barHidden);
 void qdx_scr_MapToScreen(int32_t x, int32_t y, int32_t centreX, int32_t centreY, int16_t* outX, int16_t* outY);
 void qdx_scr_DrawVehicleSymbol();
 void qdx_scr_DrawPositionMarker();

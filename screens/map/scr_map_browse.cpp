@@ -71,8 +71,7 @@ void placeBarToggle()
 {
     const MapBrowseGeometry& b = qdx_lay_Store()->mapBrowse;
     uint8_t state = slot(BAR_TOGGLE)->state;
-    int y = b.barToggleY;
-    if (qdx_scr_IsPortraitScreen() && !S().barExpanded) y += qdx_lay_Store()->mainMap.infoBarOffset;
+    int y = qdx_scr_BarToggleY(b.barToggleY, qdx_scr_PictureHeight(BAR_HIDDEN_FAMILY), !S().barExpanded);
     qdx_scr_PlaceFamily3(BAR_TOGGLE, b.barToggleX, y, S().barExpanded ? BAR_SHOWN_FAMILY : BAR_HIDDEN_FAMILY);
     slot(BAR_TOGGLE)->state = state;
 }

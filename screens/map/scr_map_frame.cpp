@@ -215,6 +215,13 @@ bool qdx_scr_IsPortraitScreen()
     return ctx && ctx->screenHeight >= ctx->screenWidth;
 }
 
+int qdx_scr_BarToggleY(int y, int height, bool barHidden)
+{
+    if (!barHidden || !qdx_scr_IsPortraitScreen()) return y;
+    int lowest = qdx_hmi_Context()->screenHeight - height;
+    return std::max(y, std::min(y + qdx_lay_Store()->mainMap.infoBarOffset, lowest));
+}
+
 int32_t qdx_scr_ShownSatelliteCount(int32_t inUse)
 {
     if (inUse < 0) inUse = 0;

@@ -133,8 +133,7 @@ void placeBarToggle()
 {
     const ResultsOnMapGeometry& g = qdx_lay_Store()->resultsOnMap;
     uint8_t state = slot(BAR_TOGGLE)->state;
-    int y = g.barToggleY;
-    if (qdx_scr_IsPortraitScreen() && !S().barExpanded) y += qdx_lay_Store()->mainMap.infoBarOffset;
+    int y = qdx_scr_BarToggleY(g.barToggleY, qdx_scr_PictureHeight(BAR_HIDDEN_FAMILY), !S().barExpanded);
     qdx_scr_PlaceFamily3(BAR_TOGGLE, g.barToggleX, y, S().barExpanded ? BAR_SHOWN_FAMILY : BAR_HIDDEN_FAMILY);
     slot(BAR_TOGGLE)->state = state;
 }

@@ -43,6 +43,10 @@ enum : int16_t {
 };
 constexpr int32_t SETTINGS_FAMILY = 265, STOP_FAMILY = 1460, PAUSE_FAMILY = 887, SLOWER_FAMILY = 1352;
 constexpr int32_t FASTER_FAMILY = 1348, SPEED_LEVEL_FIRST = 1961, CORNER_PIC = 840, REPEAT_FAMILY = 1773;
+// The pictures of speed levels 1 to 5. The first two follow the first, whose size the
+// indicator takes; the route menu's back and close families hold 1963 to 1970, so the
+// other three stand after them.
+constexpr int32_t SPEED_LEVEL_PICTURES[5] = {SPEED_LEVEL_FIRST, SPEED_LEVEL_FIRST + 1, 1971, 1972, 1973};
 constexpr int32_t JUNCTION_OPEN_FAMILY = 255, JUNCTION_CLOSED_FAMILY = 258;
 constexpr int32_t SCREEN_SETTINGS_MENU = 770700;
 constexpr int16_t ENTRY_LEVEL = 3, ENTRY_INTERVAL_MS = 200, FASTEST_LEVEL = 6;
@@ -182,7 +186,7 @@ void updateButtons()
     if (s.screen.focus == JUNCTION_TOGGLE && !s.junctionAvailable) s.screen.focus = STOP;
     int16_t shown = s.level < 1 ? 1 : (s.level > 5 ? 5 : s.level);
     ScreenButton* level = slot(SPEED_PICTURE);
-    PictureRef pic = qdx_scr_Picture(SPEED_LEVEL_FIRST + shown - 1);
+    PictureRef pic = qdx_scr_Picture(SPEED_LEVEL_PICTURES[shown - 1]);
     if (!pic) pic = qdx_scr_Picture(SPEED_LEVEL_FIRST);
     qdx_hmi_SetButtonPictures(level, pic, pic, pic, pic);
     disableWhen(SLOWER, s.level < 2);

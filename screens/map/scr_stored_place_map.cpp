@@ -55,8 +55,7 @@ void placeBarToggle()
 {
     const StoredPlaceMapGeometry& g = qdx_lay_Store()->storedPlaceMap;
     uint8_t state = slot(BAR_TOGGLE)->state;
-    int y = g.barToggleButtonY;
-    if (qdx_scr_IsPortraitScreen() && !S().barExpanded) y += qdx_lay_Store()->mainMap.infoBarOffset;
+    int y = qdx_scr_BarToggleY(g.barToggleButtonY, qdx_scr_PictureHeight(BAR_HIDDEN_FAMILY), !S().barExpanded);
     qdx_scr_PlaceFamily3(BAR_TOGGLE, g.barToggleButtonX, y, S().barExpanded ? BAR_SHOWN_FAMILY : BAR_HIDDEN_FAMILY);
     slot(BAR_TOGGLE)->state = state;
 }

@@ -9,7 +9,9 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <thread>
 
@@ -18,10 +20,12 @@
 #include "core/files/hmi_params.h"
 #include "core/files/hmi_records.h"
 #include "core/hmi_controller.h"
+#include "core/hmi_resources.h"
 #include "core/hmi_context.h"
 #include "core/hmi_system.h"
 #include "core/hmi_state.h"
 #include "core/hmi_texts.h"
+#include "core/widgets/hmi_button.h"
 #include "positioning/loc.h"
 #include "routing/rp.h"
 #include "screens/map/scr_route_screens.h"
@@ -472,14 +476,30 @@ void waitUntilTheVehicleMoved(std::vector<Step>& steps, int32_t screen, std::fun
                      }});
 }
 
+// The speed level indicator (slot 15) shows a picture of its own rectangle's size for the
+// level shown, recorded by level: five levels, five pictures.
+std::function<void()> seeSpeedLevel(std::shared_ptr<std::map<int, PictureRef>> seen)
+{
+    return [seen] {
+        const ScreenButton& b = button(15);
+        const auto* pic = reinterpret_cast<const SkinPicture*>(qdx_hmi_ButtonPicture(&b));
+        ASSERT_NE(pic, nullptr);
+        EXPECT_EQ(pic->width, b.x2 - b.x1 + 1) << "level " << demo().level;
+        EXPECT_EQ(pic->height, b.y2 - b.y1 + 1) << "level " << demo().level;
+        (*seen)[demo().level] = qdx_hmi_ButtonPicture(&b);
+    };
+}
+
 // From the route menu the simulation drives the route: the vehicle leaves the start, the
-// speed buttons step the interval by five between 5 s and 8 ms, pause holds the
-// vehicle, stop ends the drive and returns to the main map.
+// speed buttons step the interval by five between 5 s and 8 ms, with the level's picture
+// shown, pause holds the vehicle, stop ends the drive and returns to the main map.
 TEST_F(RouteScreensRun, TheSimulationDrivesTheRouteAtTheChosenSpeedUntilStopped)
 {
     for (auto [w, h] : {std::pair{800, 480}, std::pair{240, 320}}) {
         std::string size = std::to_string(w) + "x" + std::to_string(h);
         SCOPED_TRACE(size);
+        auto levelPictures = std::make_shared<std::map<int, PictureRef>>();
+        auto seeLevel = seeSpeedLevel(levelPictures);
         std::vector<Step> steps = {{"tap 0", SCREEN_MAIN_MAP, vehicleAtStartAndCentre(kDestX, kDestY)}};
         for (const Step& s : pickOnMap(SCREEN_MAIN_MAP)) steps.push_back(s);
         int32_t heldX = 0;
@@ -487,10 +507,11 @@ TEST_F(RouteScreensRun, TheSimulationDrivesTheRouteAtTheChosenSpeedUntilStopped)
                  {"tap 5", SCREEN_POINT_ON_MAP_ID},
                  {"tap 6", 698068},
                  {"tap 2", SCREEN_ROUTE_DEMO,
-                  [] {
+                  [seeLevel] {
                       EXPECT_EQ(demo().level, 3);
                       EXPECT_EQ(qdx_hmi_GetParamRecord()->demoStepInterval, 200);
                       EXPECT_TRUE(qdx_loc_IsDemoDriveRunning());
+                      seeLevel();
                   }},
                  {"snapshot demo-start-" + size},
              })
@@ -498,8 +519,16 @@ TEST_F(RouteScreensRun, TheSimulationDrivesTheRouteAtTheChosenSpeedUntilStopped)
         waitUntilTheVehicleMoved(steps, SCREEN_ROUTE_DEMO, nullptr);
         for (Step s : std::vector<Step>{
                  {"snapshot demo-moving-" + size},
-                 {"tap 13", SCREEN_ROUTE_DEMO, [] { EXPECT_EQ(qdx_hmi_GetParamRecord()->demoStepInterval, 40); }},
-                 {"tap 13", SCREEN_ROUTE_DEMO, [] { EXPECT_EQ(qdx_hmi_GetParamRecord()->demoStepInterval, 8); }},
+                 {"tap 13", SCREEN_ROUTE_DEMO,
+                  [seeLevel] {
+                      EXPECT_EQ(qdx_hmi_GetParamRecord()->demoStepInterval, 40);
+                      seeLevel();
+                  }},
+                 {"tap 13", SCREEN_ROUTE_DEMO,
+                  [seeLevel] {
+                      EXPECT_EQ(qdx_hmi_GetParamRecord()->demoStepInterval, 8);
+                      seeLevel();
+                  }},
                  // Level 5 is the top the button reaches: it is disabled there.
                  {"tap 13", SCREEN_ROUTE_DEMO,
                   [] {
@@ -514,6 +543,17 @@ TEST_F(RouteScreensRun, TheSimulationDrivesTheRouteAtTheChosenSpeedUntilStopped)
                       EXPECT_EQ(qdx_hmi_GetParamRecord()->demoStepInterval, 40);
                   }},
                  {"tap 12", SCREEN_ROUTE_DEMO, [] { EXPECT_EQ(qdx_hmi_GetParamRecord()->demoStepInterval, 200); }},
+                 {"tap 12", SCREEN_ROUTE_DEMO, seeLevel},
+                 {"tap 12", SCREEN_ROUTE_DEMO,
+                  [seeLevel, levelPictures] {
+                      EXPECT_EQ(demo().level, 1);
+                      EXPECT_EQ(qdx_hmi_GetParamRecord()->demoStepInterval, 5000);
+                      seeLevel();
+                      std::set<PictureRef> distinct;
+                      for (const auto& [level, pic] : *levelPictures) distinct.insert(pic);
+                      EXPECT_EQ(levelPictures->size(), 5u);
+                      EXPECT_EQ(distinct.size(), 5u) << "two speed levels share a picture";
+                  }},
                  {"tap 11", SCREEN_ROUTE_DEMO,
                   [&] {
                       EXPECT_TRUE(qdx_hmi_State()->routeDemoPaused);

@@ -370,7 +370,9 @@ const std::vector<Row>& rows()
 
 // What a frame must show: more than one colour, and every enabled button's picture present
 // in the loaded layout (a button whose picture the layout names but the skin lacks draws
-// nothing and leaves a hole).
+// nothing and leaves a hole) and no wider than the button (a wider one, such as another
+// screen's picture, is drawn as stripes of its rows), and every enabled button wholly on the
+// screen.
 std::string frameProblems()
 {
     std::ostringstream out;
@@ -388,6 +390,12 @@ std::string frameProblems()
         const SkinPicture* p = reinterpret_cast<const SkinPicture*>(pic);
         bool present = p->width > 0 && p->height > 0 && (b.inMemory ? p->pixels != nullptr : p->fileOffset != 0);
         if (!present) out << " slot " << i << " has no picture;";
+        if (b.x1 < 0 || b.y1 < 0 || b.x2 >= px.width || b.y2 >= px.height)
+            out << " slot " << i << " at (" << b.x1 << ", " << b.y1 << ")-(" << b.x2 << ", " << b.y2
+                << ") runs off the screen;";
+        if (present && p->width > b.x2 - b.x1 + 1)
+            out << " slot " << i << " shows a picture " << p->width << " wide in a rectangle " << b.x2 - b.x1 + 1
+                << " wide;";
     }
     return out.str();
 }

@@ -388,6 +388,20 @@ void qdx_res_DrawPicture(const PictureTable& t, int index, int skin, int w, int 
             int box = (int)std::lround(2 * half);
             qdx_res_DrawSign("tick", (w - box) / 2, (h - box) / 2, box, box, base.r, base.g, base.b, w, h, out, KEY);
         }
+    } else if (kind == "level") {
+        // A speed level: five bars rising from left to right on a dark plate, as many lit in
+        // the skin's light colour as the picture's label says, the others dim.
+        const std::string* label = r ? captionOf(*r, k) : nullptr;
+        int level = label ? std::atoi(label->c_str()) : 0;
+        drawFrame(out, w, h, scale(base, 0.45), scale(base, 0.3), scale(base, 0.25), std::min(w, h) / 5, 1);
+        int mx = std::max(2, w / 8), my = std::max(2, h / 6), step = (w - 2 * mx) / 5, gap = std::max(1, step / 4);
+        Rgb lit = mix(base, {255, 255, 255}, 0.7), dim = scale(base, 0.6);
+        for (int i = 0; i < 5; i++) {
+            int barH = (h - 2 * my) * (i + 1) / 5, x0 = mx + i * step, y0 = h - my - barH;
+            Rgb c = i < level ? lit : dim;
+            for (int y = y0; y < h - my; y++)
+                for (int x = x0; x < x0 + step - gap && x < w; x++) out[y * w + x] = rgb(c.r, c.g, c.b);
+        }
     } else if (kind == "sign") {
         // A turn picture: a white arrow on a rounded plate of the skin's colour.
         drawFrame(out, w, h, scale(base, 1.15), scale(base, 0.75), scale(base, 0.45), std::min(w, h) / 5, 1);
