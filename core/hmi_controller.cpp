@@ -447,7 +447,7 @@ void qdx_hmi_OnGpsFix()
                     qdx_loc_MatchFix(f);
                     if (s->gpsLost == 1 && ctx->params->gpsStateAnnounce == 1) {
                         s->gpsLost = 0;
-                        qdx_vc_SpeakText(u"GPS信号正常");
+                        qdx_vc_SpeakText(qdx_vc_VoiceText(VC_TEXT_GPS_SIGNAL_BACK, u"GPS信号正常"));
                     }
                     qdx_gd_UpdateGuidance(0);
                 }

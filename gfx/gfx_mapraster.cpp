@@ -299,7 +299,8 @@ void Arrows(MapRasterState* s, int x1, int y1, int x2, int y2, int oneWay)
         std::swap(y1, y2);
     }
     double dx = x2 - x1, dy = y2 - y1, len = std::sqrt(dx * dx + dy * dy);
-    if (len <= 0) return;
+    // The arrows stand 30 pixels in from both ends, 60 apart: a shorter segment has none.
+    if (!(len > 60)) return;
     const int c = (int)std::lround(dx / len * 1024), sn = (int)std::lround(dy / len * 1024);
     // Products with the unit direction (x 1024) are rounded away from zero.
     auto mul = [](int a, int b) {
@@ -1248,15 +1249,24 @@ void BuildRows(MapRasterState* s, int viewportTop, int viewportBottom, int w)
 
 void qdx_gfx_SetMapPen(MapRasterState* s, int colourIndex, int innerWidth, int penAux, int outlineIndex, int outerWidth)
 {
-    s->penIndex = (int16_t)colourIndex;
-    s->penColour = Palette(s, colourIndex);
-    s->innerWidth = (int16_t)innerWidth;
+    const int16_t index = (int16_t)colourIndex, inner = (int16_t)innerWidth, aux = (int16_t)penAux;
+    const uint16_t colour = Palette(s, colourIndex);
+    int16_t outline = (int16_t)std::max(0, (outerWidth - innerWidth + 1) >> 1);
+    const int32_t outlineColour = outlineIndex < 0 ? -1 : (int32_t)Palette(s, outlineIndex);
+    if (s->lineMode == 2) outline = 3;
+    if (s->lineMode == 1 && (outline == 1 || outline == 2)) outline = 3;
+    // Roads of one class come one after the other: the same pen again keeps its plain set-up.
+    if (s->penIndex == index && s->penColour == colour && s->innerWidth == inner &&
+        s->innerWidthOdd == (int16_t)(innerWidth | 1) && s->penAux == aux && s->outlineWidth == outline &&
+        s->outlineColour == outlineColour)
+        return;
+    s->penIndex = index;
+    s->penColour = colour;
+    s->innerWidth = inner;
     s->innerWidthOdd = (int16_t)(innerWidth | 1);
-    s->penAux = (int16_t)penAux;
-    s->outlineWidth = (int16_t)std::max(0, (outerWidth - innerWidth + 1) >> 1);
-    s->outlineColour = outlineIndex < 0 ? -1 : (int32_t)Palette(s, outlineIndex);
-    if (s->lineMode == 2) s->outlineWidth = 3;
-    if (s->lineMode == 1 && (s->outlineWidth == 1 || s->outlineWidth == 2)) s->outlineWidth = 3;
+    s->penAux = aux;
+    s->outlineWidth = outline;
+    s->outlineColour = outlineColour;
     s->penSetUpValid = false;
 }
 

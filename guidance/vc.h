@@ -67,6 +67,16 @@ int32_t qdx_vc_VoiceOfDialect(int32_t dialect);
 // The voice asked for last (0 before any load).
 int32_t qdx_vc_LoadedVoice();
 VoiceValue qdx_vc_GetPromptText(int32_t promptId);
+// What the program speaks by itself as a text (the volume sample, the GPS signal back, a new
+// region): in speech mode the loaded voice's text of record `promptId`, so that it is said
+// in the voice's language; `fallback` (Mandarin) in clip mode, where the Mandarin speaker
+// reads texts, and where the voice has no such text.
+const char16_t* qdx_vc_VoiceText(int32_t promptId, const char16_t* fallback);
+enum : int32_t {
+    VC_TEXT_VOLUME_SAMPLE = 0,
+    VC_TEXT_GPS_SIGNAL_BACK = 232,
+    VC_TEXT_REGION_LEAD = 233,
+};
 int32_t qdx_vc_UsesTtsVoice();
 // New used bytes of the current buffer (header included); u unchanged when the clip is
 // missing, damaged or does not fit.
@@ -113,7 +123,8 @@ uint32_t qdx_vc_SynthesizeIntoBuffer(const char16_t* text);
 void qdx_vc_CleanSpeechText(char16_t* text);
 void qdx_vc_SpellDigits(char16_t* text);
 void qdx_vc_ReplaceByPinyinA(char16_t* text, size_t capacity);
-// The whole preparation for a dialect (cleaning, digits, markup, Latin letters).
+// The whole preparation for the speaker of a dialect (cleaning, digits, markup, Latin letters
+// for the Chinese speakers but Mandarin's, Chinese characters for the English one).
 void qdx_vc_PrepareSpeechText(char16_t* text, size_t capacity, int32_t dialect);
 void qdx_vc_TtsWriteWaveHeader(uint8_t* buffer, uint32_t sampleBytes, uint16_t formatCode);
 

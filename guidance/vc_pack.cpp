@@ -144,6 +144,15 @@ VoiceValue qdx_vc_GetPromptText(int32_t id)
     return r.kind == VPK_KIND_TEXT ? qdx_vc_TextValue(r.text) : id;
 }
 
+const char16_t* qdx_vc_VoiceText(int32_t id, const char16_t* fallback)
+{
+    VoiceState* v = qdx_vc_State();
+    qdx_vc_FollowDialect(v);
+    if (!v || !qdx_vc_UsesTtsVoice() || id < 0 || id >= v->promptCount) return fallback;
+    const VoicePromptRecord& r = v->prompts[id];
+    return (r.kind == VPK_KIND_CLIP || r.kind == VPK_KIND_TEXT) && r.text[0] ? r.text : fallback;
+}
+
 const char16_t* qdx_vc_PromptRecordText(int32_t id)
 {
     VoiceState* v = qdx_vc_State();

@@ -6,7 +6,8 @@
 //
 // Every rewrite is bounded by its buffer and cuts before a character whose text (or markup)
 // would not fit whole, so a long text is spoken shorter, never written past its buffer.
-// English (dialect 2) keeps its Latin letters and digits: its speaker reads them.
+// English (dialect 2) keeps its Latin letters and digits, which its speaker reads, and has
+// its Chinese characters blanked instead.
 #include <cstring>
 
 #include "base/navi_context.h"
@@ -168,7 +169,12 @@ void qdx_vc_PrepareSpeechText(char16_t* t, size_t capacity, int32_t dialect)
     if (!t || capacity == 0) return;
     t[capacity - 1] = 0;
     qdx_vc_CleanSpeechText(t);
-    if (dialect == kDialectEnglish) return;
+    if (dialect == kDialectEnglish) {
+        // The English speaker reads no Chinese: it would name each character "Chinese letter".
+        for (size_t i = 0; t[i]; i++)
+            if ((t[i] >= 0x3400 && t[i] <= 0x9FFF) || (t[i] >= 0xF900 && t[i] <= 0xFAFF)) t[i] = u' ';
+        return;
+    }
     qdx_vc_SpellDigits(t);
     qdx_vc_ReplaceByPinyinA(t, capacity);
     if (dialect != 0)
@@ -204,7 +210,8 @@ uint32_t qdx_vc_TtsSpeakAt(const char16_t* text, uint32_t used)
     size_t n = Length(text, VC_TTS_TEXT_UNITS - 1);
     std::memcpy(v->tts.text, text, n * sizeof(char16_t));
     v->tts.text[n] = 0;
-    qdx_vc_PrepareSpeechText(v->tts.text, VC_TTS_TEXT_UNITS, qdx_vc_Dialect(v));
+    // Prepared for the speaker that reads it: in clip mode that is the Mandarin one.
+    qdx_vc_PrepareSpeechText(v->tts.text, VC_TTS_TEXT_UNITS, qdx_vc_UsesTtsVoice() ? qdx_vc_Dialect(v) : 0);
     if (!v->tts.text[0]) return used;
     uint32_t cap = qdx_vc_BufferCapacity(v);
     if (used != 0 && (used < WAV_HEADER_BYTES || used >= cap)) return used;

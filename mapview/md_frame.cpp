@@ -351,7 +351,9 @@ int32_t qdx_md_DrawRoadLayer(const ViewTransform* view, int surface, int roadNam
 {
     MapViewState* mv = qdx_md_GetMapView();
     if (!mv || !view) return MD_ERR_NOT_READY;
-    LayerContext lc{mv, view, surface, roadNames, 0};
+    // A 3D frame shows only point labels, and its lists are emptied before the next frame:
+    // road names placed there would never be drawn.
+    LayerContext lc{mv, view, surface, view->mode == MD_VIEW_3D ? 0 : roadNames, 0};
     lc.keepItem = RoadItemShown;
     lc.roadKindsShown[0] = qdx_md_IsObjectKindShown(5) != 0;
     lc.roadKindsShown[1] = qdx_md_IsObjectKindShown(8) != 0;

@@ -181,6 +181,24 @@ static bool currentImage(const char* path, size_t size, std::vector<uint8_t>* im
     return false;
 }
 
+static bool inRange(int32_t v, int32_t lo, int32_t hi) { return v >= lo && v <= hi; }
+
+static bool sectionIs(const ParamSection& s, int32_t capacity, int32_t offset, int32_t bytes)
+{
+    return s.kind == 1 && s.capacity == capacity && inRange(s.count, 0, capacity) && s.dataOffset == offset &&
+           s.dataBytes == bytes;
+}
+
+// A stored file whose header checks but whose directory is not one this program writes (a
+// count outside its array, another offset or size) or that is shorter than the program
+// writes it is still read as far as it goes; but the next save writes memory over it, and
+// that would drop whatever the load could not take (every place behind a damaged count, the
+// part of a record before a cut). So its old bytes are kept beside it first.
+static int keepIfDamaged(const char* path, bool damaged)
+{
+    return damaged ? qdx_hmi_KeepDamagedParamFile(path) : 0;
+}
+
 
 // ---- "AddrParams.tlf" ----
 
@@ -269,6 +287,12 @@ int qdx_hmi_LoadAddrParams(ParamFiles* pf)
     if (img.size() < PARAM_HEADER_SIZE + PARAM_ADDR_DIRECTORY_SIZE) return PARAMS_ERR_FILE;
     AddrParamsDirectory d;
     qdx_hmi_DecodeAddrDirectory(img.data() + PARAM_HEADER_SIZE, &d);
+    const bool damaged = img.size() != ADDR_FILE_SIZE || d.kind != 1 || !inRange(d.placeCount, 0, PLACE_CAPACITY) ||
+                         d.placeCapacity != PLACE_CAPACITY || d.placeOffset != (int32_t)ADDR_PLACE_OFFSET ||
+                         d.placeBytes != (int32_t)ADDR_PLACE_BYTES || !inRange(d.groupCount, 0, GROUP_CAPACITY) ||
+                         d.groupCapacity != GROUP_CAPACITY || d.groupOffset != (int32_t)ADDR_GROUP_OFFSET ||
+                         d.groupBytes != (int32_t)ADDR_GROUP_BYTES;
+    int kept = keepIfDamaged(path, damaged);
 
     // Records are read from the offsets the directory gives, but only whole records that
     // lie inside the file; the rest of each array keeps what memory held.
@@ -291,7 +315,8 @@ int qdx_hmi_LoadAddrParams(ParamFiles* pf)
     if (!groupsCheck(book)) {
         qdx_hmi_SetDefaultPlaceGroups(book);
         // The rebuild overwrites the group names the file held.
-        if (qdx_hmi_KeepDamagedParamFile(path) == 0) qdx_hmi_WriteAddrParts(pf, ADDR_PART_GROUPS);
+        if (!damaged) kept = qdx_hmi_KeepDamagedParamFile(path);
+        if (kept == 0) qdx_hmi_WriteAddrParts(pf, ADDR_PART_GROUPS);
     }
     // The quick places follow the group area wherever the directory puts it.
     int64_t quickAt = (int64_t)d.groupOffset + (int64_t)d.groupBytes;
@@ -361,8 +386,13 @@ int qdx_hmi_LoadTrackParams(ParamFiles* pf)
         qdx_hmi_WriteTrackParts(pf, TRACK_PART_SLOTS | TRACK_PART_RECORDING);
         return PARAMS_OK;
     }
-    ParamSection s{};
+    ParamSection s{}, recording{};
     qdx_hmi_DecodeParamSection(img.data() + PARAM_HEADER_SIZE, &s);
+    if (img.size() >= TRACK_RECORDING_SECTION + PARAM_SECTION_SIZE)
+        qdx_hmi_DecodeParamSection(img.data() + TRACK_RECORDING_SECTION, &recording);
+    keepIfDamaged(path, img.size() != TRACK_PARAMS_SIZE ||
+                            !sectionIs(s, TRACK_SLOTS, TRACK_SLOTS_OFFSET, TRACK_SLOTS_BYTES) ||
+                            !sectionIs(recording, 1, TRACK_RECORDING_OFFSET, TRACK_RECORD_SIZE) || recording.count != 1);
     // A short file is read as far as it goes: a slot cut by the end of the file keeps zeros
     // behind the bytes that are there, and nothing is read outside the file.
     auto slotAt = [&](int64_t at, TrackRecord* out) {
@@ -438,6 +468,7 @@ int qdx_hmi_LoadRpParams(ParamFiles* pf)
         qdx_hmi_WriteSavedRoutes(pf);
         return PARAMS_OK;
     }
+    keepIfDamaged(path, img.size() != RP_PARAMS_SIZE || !sectionIs(s, ROUTE_CAPACITY, RP_ROUTES_OFFSET, RP_ROUTES_BYTES));
     int32_t i = 0;
     for (; s.dataOffset >= 0 && i < ROUTE_CAPACITY; i++) {
         uint64_t at = (uint64_t)s.dataOffset + (uint64_t)SAVED_ROUTE_SIZE * i;

@@ -121,7 +121,12 @@ int32_t save()
     if (!existingPlace()) return saveNew();
     AddressBook* book = qdx_scr_AddressBook();
     int32_t i = qdx_scr_PlacesState()->storedPlaces.selectedPlace;
-    if (book && i >= 0 && i < book->count) book->places[i] = buffer();
+    if (book && i >= 0 && i < book->count) {
+        book->places[i] = buffer();
+        // Written at once like every other change of the places: the list shows the edited
+        // place from now on, and a power cut before the next save must not undo it.
+        qdx_scr_SaveStored(SAVE_PLACES);
+    }
     return qdx_hmi_SwitchScreen(SCREEN_PLACE_EDIT, SCREEN_STORED_PLACES);
 }
 

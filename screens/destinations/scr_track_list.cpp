@@ -359,14 +359,18 @@ int32_t input(const InputEvent* e)
         // The menu and map keys leave the screen: the marks take effect first.
         if (e->keyCode == KEYOP_MENU || e->keyCode == 20) qdx_scr_TrackListApply();
         int32_t next = qdx_scr_TemplateOnKey(&kTrackList, e);
-        updateButtons();
+        // The button store belongs to the next screen once the key has left this one.
+        if (next == SCREEN_TRACK_LIST_ID) updateButtons();
         return next;
     }
+    bool turnsPage = e->kind == QDX_INPUT_PEN_DOWN && qdx_hmi_ListPenTurnsPage(&s.list, e);
     int32_t next = qdx_scr_TemplateInput(&kTrackList, e);
     if (e->kind == QDX_INPUT_PEN_DOWN && next == SCREEN_TRACK_LIST_ID) {
         int focus = s.screen.focus;
         qdx_hmi_ListOnPen(&focus, e, &s.screen.buttons, &s.list, redrawNow);
         s.screen.focus = (int8_t)focus;
+        // The page is turned; the release must not turn another.
+        if (turnsPage) s.screen.penDown = -1;
     }
     if (next == SCREEN_TRACK_LIST_ID) updateButtons();
     return next;

@@ -61,7 +61,8 @@ bool routePresent()
 // "Entering <region>" as the voice says it.
 void composeRegionSpeech(const uint16_t* region, uint16_t* out, size_t units)
 {
-    const uint16_t* lead = qdx_hmi_MessageTexts()->regionAnnounce[1].w;
+    const uint16_t* lead = reinterpret_cast<const uint16_t*>(
+        qdx_vc_VoiceText(VC_TEXT_REGION_LEAD, reinterpret_cast<const char16_t*>(qdx_hmi_MessageTexts()->regionAnnounce[1].w)));
     size_t n = 0;
     for (; *lead && n + 1 < units; ++lead) out[n++] = *lead;
     for (; *region && n + 1 < units; ++region) out[n++] = *region;

@@ -429,7 +429,7 @@ void qdx_scr_SoundSaveAndPlaySample()
         VoiceValue prompt = 0;
         qdx_vc_SpeakPrompt(1, &prompt);
     } else {
-        qdx_vc_SpeakText(u"这是当前音量");
+        qdx_vc_SpeakText(qdx_vc_VoiceText(VC_TEXT_VOLUME_SAMPLE, u"这是当前音量"));
     }
 }
 

@@ -312,6 +312,59 @@ TEST_F(Records, AFileThatDoesNotCheckKeepsItsOldBytesBesideTheFreshFile)
     }
 }
 
+// A file whose header checks but whose directory this program never writes, or which was
+// cut short, is read as far as it goes; its bytes are kept beside it, so that the next save
+// (the one at exit writes every file from memory) cannot take the records the load could
+// not reach with it.
+TEST_F(Records, ADamagedDirectoryOrACutFileIsKeptBesideItBeforeASaveWritesOverIt)
+{
+    struct Case {
+        const char* what;
+        const char* name;
+        size_t off;
+        int32_t value;
+        size_t cut;  // 0: the whole file
+        int (*load)(ParamFiles*);
+    } cases[] = {
+        {"place count", "AddrParams.tlf", 52, -5, 0, qdx_hmi_LoadAddrParams},
+        {"place offset", "AddrParams.tlf", 60, 0x7FFFFFF0, 0, qdx_hmi_LoadAddrParams},
+        {"group size", "AddrParams.tlf", 80, 881, 0, qdx_hmi_LoadAddrParams},
+        {"cut in the last quick place", "AddrParams.tlf", 0, 0, 432964 + 3 * 88 + 40, qdx_hmi_LoadAddrParams},
+        {"track count", "HisTrackParams.tlf", 56, -1, 0, qdx_hmi_LoadTrackParams},
+        {"track offset", "HisTrackParams.tlf", 60, -1000, 0, qdx_hmi_LoadTrackParams},
+        {"recording section", "HisTrackParams.tlf", 40288 + 8, 0, 0, qdx_hmi_LoadTrackParams},
+        {"cut in track 2", "HisTrackParams.tlf", 0, 0, 68 + 8044 + 100, qdx_hmi_LoadTrackParams},
+        {"route count", "RPParams.tlf", 56, -1, 0, qdx_hmi_LoadRpParams},
+        {"route offset", "RPParams.tlf", 60, 0x7FFF0000, 0, qdx_hmi_LoadRpParams},
+        {"cut in route 2", "RPParams.tlf", 0, 0, 68 + 1756 + 10, qdx_hmi_LoadRpParams},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        qdx_hmi_SetDefaultPlaceGroups(book.get());
+        book->count = 2;
+        setName(book->places[1].name, u"公司");
+        tracks->count = 2;
+        tracks->slots[1].pointCount = 9;
+        routes->count = 2;
+        routes->routes[1].destination.x = 42;
+        ASSERT_EQ(qdx_hmi_SaveParams(&pf, 0xFFFF), 0);
+        const std::filesystem::path path = file(c.name), copy = path.string() + ".bad";
+        std::filesystem::remove(copy);
+        std::vector<uint8_t> damaged = bytes(path);
+        if (c.cut) damaged.resize(c.cut);
+        else putS32(damaged, c.off, c.value);
+        writeBytes(path, damaged);
+        c.load(&pf);
+        EXPECT_EQ(bytes(copy), damaged);
+        ASSERT_EQ(qdx_hmi_SaveParams(&pf, 0xFFFF), 0);
+        EXPECT_EQ(bytes(copy), damaged);
+        // What the save wrote checks again and is no damage.
+        std::filesystem::remove(copy);
+        c.load(&pf);
+        EXPECT_FALSE(std::filesystem::exists(copy));
+    }
+}
+
 TEST_F(Records, SavedRoutesRoundTripAndRejectDamage)
 {
     routes->count = 3;

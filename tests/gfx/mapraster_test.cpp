@@ -326,6 +326,8 @@ TEST_F(MapRaster, OneWayArrows)
         std::vector<int> arrows;  // distances from the start
     } cases[] = {
         {4, 100, {}},
+        {6, 60, {}},
+        {6, 62, {30}},
         {6, 100, {30}},
         {6, 160, {30, 90}},
     };
@@ -572,6 +574,36 @@ TEST_F(MapRaster, ChangesBetweenPolylineCallsTakeEffect)
         qdx_gfx_DrawMapPolyline(s.get(), 1, line, n, 0);
         EXPECT_TRUE(drawn() == want);
     }
+}
+
+// A pen set again keeps what the rasteriser worked out for it only while nothing of it
+// changed: its outline's colour, its outline's width, or the colour a palette entry stands for.
+TEST_F(MapRaster, APenSetAgainDrawsInItsNewColoursAndWidths)
+{
+    const GfxPoint line[] = {{10, 20}, {50, 24}, {80, 40}};
+    auto draw = [&](int outlineIndex, int outerWidth) {
+        qdx_gfx_FillSurface(255, 255, 255, 2);
+        qdx_gfx_SetMapPen(s.get(), 1, 5, 0, outlineIndex, outerWidth);
+        qdx_gfx_DrawMapPolyline(s.get(), 2, line, 3, 0);
+    };
+    draw(2, 9);
+    const int greenRing = Count(kGreen);
+    ASSERT_GT(greenRing, 0);
+    draw(2, 9);
+    EXPECT_EQ(Count(kGreen), greenRing);  // the same pen again draws the same
+    draw(2, 13);
+    EXPECT_GT(Count(kGreen), greenRing);
+    const int wideRing = Count(kGreen);
+    draw(0, 13);
+    EXPECT_EQ(Count(kGreen), 0);
+    EXPECT_EQ(Count(0x0000), wideRing);
+    // The pen's entry turns green: the core, red so far, is drawn green too.
+    ASSERT_GT(Count(kRed), 0);
+    const uint32_t other[4] = {0x000000, 0x00FF00, 0x00FF00, 0xFFFFFF};
+    s->palette = other;
+    draw(0, 13);
+    EXPECT_EQ(Count(kRed), 0);
+    EXPECT_GT(Count(kGreen), 0);
 }
 
 // A 3D band whose two end rows have one width is drawn in that width throughout, which

@@ -2,8 +2,8 @@
 // speaks clips joined into one wave image; damaged packs (sizes, counts and offsets that
 // pass the file, a cut file) load as no pack and stay silent without a read past a buffer;
 // a clip that does not fit the host's buffer is left out; the lead-in silence stays inside
-// the buffer; warnings are spoken in the loaded voice's language; priorities decide which
-// prompt may cut in; wave files are read by their chunks.
+// the buffer; warnings and the program's own texts are spoken in the loaded voice's
+// language; priorities decide which prompt may cut in; wave files are read by their chunks.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -13,6 +13,7 @@
 #include <iterator>
 
 #include "guidance/vc.h"
+#include "guidance/vc_internal.h"
 #include "platform/qdx_plat.h"
 #include "search/sch.h"
 #include "tests/guidance/voice_fixture.h"
@@ -209,6 +210,65 @@ TEST(VoiceSpeech, WarningTextsFollowTheVoicesLanguage)
     w.kindWord = 11;
     w.attribute2 = 80;
     EXPECT_GT(qdx_vc_ComposeWarningPrompt(&w), 44u + 16000u) << "the English voice speaks it";
+}
+
+// The texts the program says by itself (the volume sample, the GPS signal back, the lead of
+// a new region's name) are said in the voice's language in speech mode. In clip mode the
+// Mandarin speaker reads every text, so it gets the Mandarin one, and without a pack too.
+TEST(VoiceSpeech, TheProgramsOwnTextsFollowTheVoicesLanguage)
+{
+    const char16_t* mandarin = u"这是当前音量";
+    struct Case {
+        int32_t voice;  // 0: no pack
+        int16_t dialect;
+        bool speech;
+        int32_t id;
+        std::u16string text;
+    } const cases[] = {
+        {VPK_VOICE_ENGLISH, 2, true, VC_TEXT_VOLUME_SAMPLE, u"This is the current volume"},
+        {VPK_VOICE_ENGLISH, 2, true, VC_TEXT_GPS_SIGNAL_BACK, u"GPS signal found"},
+        {VPK_VOICE_ENGLISH, 2, true, VC_TEXT_REGION_LEAD, u"entering "},
+        {VPK_VOICE_CANTONESE, 1, true, VC_TEXT_GPS_SIGNAL_BACK, u"GPS信号正常"},
+        {VPK_VOICE_MANDARIN, 0, true, VC_TEXT_REGION_LEAD, u"您已进入"},
+        {VPK_VOICE_MANDARIN, 0, true, VC_TEXT_VOLUME_SAMPLE, mandarin},
+        {VPK_VOICE_ENGLISH, 2, false, VC_TEXT_VOLUME_SAMPLE, mandarin},
+        {0, 2, true, VC_TEXT_VOLUME_SAMPLE, mandarin},
+    };
+    Rig r(BuiltFolder());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "voice " << c.voice << " speech " << c.speech << " id " << c.id);
+        r.dialect = c.dialect;
+        r.speechMode(c.speech);
+        if (c.voice) {
+            ASSERT_EQ(qdx_vc_LoadVoicePack(&r.ctx, c.voice), 1);
+        } else {
+            EXPECT_EQ(qdx_vc_LoadVoicePack(&r.ctx, 9), 0);
+        }
+        EXPECT_EQ(std::u16string(qdx_vc_VoiceText(c.id, mandarin)), c.text);
+    }
+}
+
+// A text is prepared for the speaker that reads it: the English speaker is given no Chinese
+// characters (it would call each one "Chinese letter"), and in clip mode, where the Mandarin
+// speaker reads texts whatever the dialect, a Chinese text is spoken whole.
+TEST(VoiceSpeech, ATextIsPreparedForTheSpeakerThatReadsIt)
+{
+    Rig r(BuiltFolder());
+    r.dialect = 2;
+    ASSERT_EQ(qdx_vc_LoadVoicePack(&r.ctx, VPK_VOICE_ENGLISH), 1);
+    qdx_plat_ClockUseDriven(1000);
+    for (bool speech : {true, false}) {
+        SCOPED_TRACE(speech ? "speech" : "clips");
+        r.speechMode(speech);
+        qdx_vc_OpenTts(2);
+        r.played.clear();
+        qdx_vc_SpeakText(u"GPS信号正常");
+        EXPECT_EQ(std::u16string(qdx_vc_State()->tts.text), speech ? u"GPS    " : u"GPS信号正常");
+        ASSERT_EQ(r.played.size(), 1u);
+        EXPECT_GT(Level(r.played[0].image), 500);
+        qdx_plat_ClockAdvance(60000);
+    }
+    qdx_plat_ClockUseReal();
 }
 
 TEST(VoiceSpeech, AMissingVoiceLeavesSpeechSilent)

@@ -218,6 +218,7 @@ TEST(VoiceSpeechText, PreparationForTheEngine)
         {u"west[W]", 0, u"west[,]"},
         {u"(a)b", 0, u"b"},
         {u"A8 2km", 2, u"A8 2km"},
+        {u"您已进入摩纳哥Monaco-Ville，", 2, u"       Monaco-Ville，"},
         {u"路口)x(", 0, u"路口)x("},
     };
     for (const Case& c : cases) {

@@ -263,6 +263,28 @@ TEST_F(PlacesRun, AGroupsListNumbersRowsByTheWholeTableAndDeleteAndClearKeepOthe
     EXPECT_RUN_OK(r);
 }
 
+// A tap on a page button of a group's places turns one page, both ways.
+TEST_F(PlacesRun, ATapOnAPageButtonOfAGroupsPlacesTurnsOnePage)
+{
+    const ListView& list = places()->storedPlaces.list;
+    std::vector<Step> steps = toGroups();
+    for (Step s : std::vector<Step>{
+             {"tap 11", SCREEN_PLACE_GROUPS, [] { seedPlaces(std::vector<int16_t>(20, 1)); }},
+             {"tap 2", SCREEN_STORED_PLACES, [] { EXPECT_EQ(places()->storedPlaces.rowCount, 20); }},
+             {"tap 8", SCREEN_STORED_PLACES,
+              [&] {
+                  ASSERT_GT(list.visibleRows, 0);
+                  ASSERT_GT(list.itemCount, 3 * list.visibleRows);
+                  EXPECT_EQ(list.firstItem, list.visibleRows);
+              }},
+             {"tap 8", SCREEN_STORED_PLACES, [&] { EXPECT_EQ(list.firstItem, 2 * list.visibleRows); }},
+             {"tap 7", SCREEN_STORED_PLACES, [&] { EXPECT_EQ(list.firstItem, list.visibleRows); }},
+         })
+        steps.push_back(s);
+    RunResult r = run(steps);
+    EXPECT_RUN_OK(r);
+}
+
 // The map screens fill the edit buffer and open the editor; here the test does the filling.
 Step newPointInEditor(const char16_t* name, int32_t x, int32_t y)
 {
@@ -315,6 +337,38 @@ TEST_F(PlacesRun, ANewPointTakesAnIconAndANameAndIsStoredInOther)
     EXPECT_EQ(qdx_core_GetLeU16(rec + 8), u'天');
     EXPECT_EQ(qdx_core_GetLeS32(rec + 48), 5);
     EXPECT_EQ((int16_t)qdx_core_GetLeU16(rec + 54), 7);
+}
+
+// An edited place is on the disk as soon as the editor's save returns to the list: a power
+// cut after the user saw the new name must not bring the old one back.
+TEST_F(PlacesRun, AnEditedPlaceIsInTheFileWhenTheListShowsIt)
+{
+    auto recordOnDisk = [this](int i) {
+        std::vector<uint8_t> file = readFile("AddrParams.tlf");
+        StoredPlace p{};
+        if (file.size() >= ADDR_PLACE_OFFSET + STORED_PLACE_SIZE * (i + 1))
+            qdx_hmi_DecodeStoredPlace(file.data() + ADDR_PLACE_OFFSET + STORED_PLACE_SIZE * i, &p);
+        return p;
+    };
+    std::vector<Step> steps = toGroups();
+    for (Step s : std::vector<Step>{
+             {"tap 10", SCREEN_PLACE_GROUPS, [] { seedPlaces({7, 7}); }},
+             {"tap 2", SCREEN_STORED_PLACES},
+             {"tap 10", SCREEN_STORED_PLACES, [] { EXPECT_EQ(places()->storedPlaces.selectedPlace, 1); }},
+             {"tap 6", SCREEN_PLACE_EDIT},
+             {"tap 7", SCREEN_NAME_EDIT},
+             {letter('b')},
+             {"tap 0", SCREEN_PLACE_EDIT},
+             {"tap 0", SCREEN_STORED_PLACES,
+              [&] {
+                  EXPECT_EQ(text(book()->places[1].name), u"P2B");
+                  EXPECT_EQ(text(recordOnDisk(1).name), u"P2B");
+                  EXPECT_EQ(text(recordOnDisk(0).name), u"P1");
+              }},
+         })
+        steps.push_back(s);
+    RunResult r = run(steps);
+    EXPECT_RUN_OK(r);
 }
 
 TEST_F(PlacesRun, ASameNamedPlaceNearbyIsOfferedForOverwriteAndFarAwayIsRefused)

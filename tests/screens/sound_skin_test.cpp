@@ -22,6 +22,7 @@
 #include "screens/settings/scr_settings.h"
 #include "tests/screens/screen_harness.h"
 #include "tests/screens/settings_fixture.h"
+#include "tools/resbuild/resbuild.h"
 #include "tools/stylebuild/stylewriter.h"
 
 using namespace screentest;
@@ -69,6 +70,34 @@ TEST_F(ScreenRun, TheSoundSkinAndDialectPagesStoreTheirFieldOnOkAndNothingOnBack
     };
     prepareProgram = [](const frametest::fs::path& program) { writeStyleSets(program, 800, 480); };
     for (const FieldCase& c : cases) runFieldCase(*this, c);
+}
+
+// Each row of the dialect page is captioned with the language its choice is spoken in: the
+// caption of dialect d names the pack voice that dialect loads (the fourth row's Northeastern
+// Mandarin is read by a Mandarin speaker).
+TEST(DialectPage, EachRowNamesTheLanguageItsPromptsAreSpokenIn)
+{
+    PictureTable pictures;
+    std::string error;
+    ASSERT_TRUE(qdx_res_ReadPictureTable(std::string(QDX_SOURCE_DIR) + "/data/resbuild/pictures.txt", &pictures, &error))
+        << error;
+    const PictureRun* rows = nullptr;
+    for (const PictureRun& r : pictures.runs)
+        if (r.first == 610) rows = &r;  // the four rows' button families
+    ASSERT_TRUE(rows);
+    ASSERT_EQ(rows->labels.size(), 4u);
+    const std::pair<int32_t, std::vector<std::string>> languages[] = {
+        {VPK_VOICE_MANDARIN, {"普通话", "东北话"}}, {VPK_VOICE_CANTONESE, {"粤语"}}, {VPK_VOICE_ENGLISH, {"英语"}}};
+    for (int16_t dialect = 0; dialect < 4; ++dialect) {
+        SCOPED_TRACE(rows->labels[dialect]);
+        int32_t voice = qdx_vc_VoiceOfDialect(dialect);
+        const std::vector<std::string>* names = nullptr;
+        for (const auto& [v, n] : languages)
+            if (v == voice) names = &n;
+        ASSERT_TRUE(names) << "voice " << voice;
+        EXPECT_NE(std::find(names->begin(), names->end(), rows->labels[dialect]), names->end())
+            << "dialect " << dialect << " is spoken by voice " << voice;
+    }
 }
 
 // Where the sound page's volume track lies at 800x480: the knob runs from b to a, the track
