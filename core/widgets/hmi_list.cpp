@@ -439,6 +439,13 @@ static void RefreshPageButtons(ListView* l, void (*redraw)())
     RefreshRows(l);
 }
 
+bool qdx_hmi_ListPenTurnsPage(const ListView* list, const InputEvent* event)
+{
+    if (!list || !event) return false;
+    int part = qdx_hmi_ListScrollHit(list, event->x, (uint16_t)event->y);
+    return part == 3 || part == 4;
+}
+
 static void PenPage(ListView* l, int part)
 {
     if (part == 1 || part == 3) {

@@ -96,6 +96,10 @@ int qdx_hmi_ListScrollHit(const ListView* list, int x, int y);
 // Thumb of the list's scroll bar (top and bottom y), false without items.
 bool qdx_hmi_ListThumb(const ListView* list, int16_t* top, int16_t* bottom);
 int qdx_hmi_ListOnPen(int* focus, const InputEvent* event, ButtonSet* set, ListView* list, void (*redraw)());
+// True when a pen-down at the event's point lies on a page button that the list's pen
+// handling turns the page for: the release must then run no action of that button, or one
+// tap would turn two pages.
+bool qdx_hmi_ListPenTurnsPage(const ListView* list, const InputEvent* event);
 void qdx_hmi_ListDraw(ListView* list);
 void qdx_hmi_ListDrawRows(ListView* list);
 void qdx_hmi_ListDrawRowsFrom(ListView* list, int flags);

@@ -136,6 +136,8 @@ int32_t qdx_scr_PlacesListInput(const PlacesListScreen* t, const InputEvent* eve
         int16_t hit = qdx_hmi_HitTestButtons(&sc.buttons, event);
         sc.penDown = hit;
         if (hit != -1) sc.focus = (int8_t)hit;
+        // A page button under the pen turns its page here; its release has nothing left to do.
+        if (qdx_hmi_ListPenTurnsPage(t->list, event)) sc.penDown = -1;
         int focus = sc.focus;
         qdx_hmi_ListOnPen(&focus, event, &sc.buttons, t->list, redrawCurrent);
         sc.focus = (int8_t)focus;
@@ -146,8 +148,6 @@ int32_t qdx_scr_PlacesListInput(const PlacesListScreen* t, const InputEvent* eve
         int16_t down = sc.penDown;
         int16_t hit = qdx_hmi_HitTestButtons(&sc.buttons, event);
         sc.penDown = -1;
-        int focus = sc.focus;
-        qdx_hmi_ListOnPen(&focus, event, &sc.buttons, t->list, redrawCurrent);
         if (hit == -1 || hit != down) {
             qdx_hmi_MarkButtonPressed(down, &sc.buttons, 0);
             return t->id;

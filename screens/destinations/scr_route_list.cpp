@@ -310,11 +310,14 @@ int32_t input(const InputEvent* e)
         }
         return qdx_scr_TemplateOnKey(&kRouteList, e);
     }
+    bool turnsPage = e->kind == QDX_INPUT_PEN_DOWN && qdx_hmi_ListPenTurnsPage(&s.list, e);
     int32_t next = qdx_scr_TemplateInput(&kRouteList, e);
     if (e->kind == QDX_INPUT_PEN_DOWN && next == SCREEN_ROUTE_LIST_ID) {
         int focus = s.screen.focus;
         qdx_hmi_ListOnPen(&focus, e, &s.screen.buttons, &s.list, redrawNow);
         s.screen.focus = (int8_t)focus;
+        // The page is turned; the release must not turn another.
+        if (turnsPage) s.screen.penDown = -1;
     }
     return next;
 }

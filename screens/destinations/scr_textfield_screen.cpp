@@ -293,6 +293,8 @@ int32_t qdx_scr_TextFieldInput(const TextFieldScreen* t, const InputEvent* event
         int16_t hit = qdx_hmi_HitTestButtons(&sc->buttons, event);
         sc->penDown = hit;
         if (hit != -1) sc->focus = (int8_t)hit;
+        // A page button under the pen turns its page here; its release has nothing left to do.
+        if (qdx_hmi_ListPenTurnsPage(&s->list, event)) sc->penDown = -1;
         int focus = sc->focus;
         qdx_hmi_ListOnPen(&focus, event, &sc->buttons, &s->list, redraw);
         sc->focus = (int8_t)focus;
@@ -303,8 +305,6 @@ int32_t qdx_scr_TextFieldInput(const TextFieldScreen* t, const InputEvent* event
         int16_t down = sc->penDown;
         int16_t hit = qdx_hmi_HitTestButtons(&sc->buttons, event);
         sc->penDown = -1;
-        int focus = sc->focus;
-        qdx_hmi_ListOnPen(&focus, event, &sc->buttons, &s->list, redraw);
         if (hit == -1 || hit != down) {
             qdx_hmi_MarkButtonPressed(down, &sc->buttons, 0);
             return t->id;

@@ -363,11 +363,14 @@ int32_t input(const InputEvent* e)
         if (next == SCREEN_TRACK_LIST_ID) updateButtons();
         return next;
     }
+    bool turnsPage = e->kind == QDX_INPUT_PEN_DOWN && qdx_hmi_ListPenTurnsPage(&s.list, e);
     int32_t next = qdx_scr_TemplateInput(&kTrackList, e);
     if (e->kind == QDX_INPUT_PEN_DOWN && next == SCREEN_TRACK_LIST_ID) {
         int focus = s.screen.focus;
         qdx_hmi_ListOnPen(&focus, e, &s.screen.buttons, &s.list, redrawNow);
         s.screen.focus = (int8_t)focus;
+        // The page is turned; the release must not turn another.
+        if (turnsPage) s.screen.penDown = -1;
     }
     if (next == SCREEN_TRACK_LIST_ID) updateButtons();
     return next;

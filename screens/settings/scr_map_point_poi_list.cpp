@@ -152,10 +152,13 @@ int32_t input(const InputEvent* e)
     }
     if (e && e->kind == QDX_INPUT_PEN_DOWN) {
         // The page buttons repeat while held and the scroll bar follows the pen.
+        bool turnsPage = qdx_hmi_ListPenTurnsPage(&s.list, e);
         int32_t next = qdx_scr_TemplateInput(&kPoiList, e);
         int focus = s.screen.focus;
         qdx_hmi_ListOnPen(&focus, e, &s.screen.buttons, &s.list, redrawCurrent);
         s.screen.focus = (int8_t)focus;
+        // The page is turned; the release must not turn another.
+        if (turnsPage) s.screen.penDown = -1;
         return next;
     }
     return qdx_scr_TemplateInput(&kPoiList, e);

@@ -287,6 +287,29 @@ TEST_F(ExchangeRun, HostileRouteFilesAreCutOrRefusedAndDamagedRecordsAreLeftOut)
     EXPECT_RUN_OK(r);
 }
 
+// A tap on the route list's next-page button turns one page, and one on its previous-page
+// button one page back.
+TEST_F(ExchangeRun, ATapOnARouteListPageButtonTurnsOnePage)
+{
+    const ListView& list = qdx_scr_RouteScreens()->routeList.list;
+    std::vector<Step> steps = toRouteList([] {
+        std::vector<SavedRoute> many;
+        for (int i = 0; i < 30; ++i) many.push_back(route((u"R" + std::u16string(1, (char16_t)(u'A' + i))).c_str(), 100 + i));
+        setRoutes(many);
+    });
+    steps = steps + std::vector<Step>{
+        {"tap 9", SCREEN_ROUTE_LIST_ID, [&] {
+             ASSERT_GT(list.visibleRows, 0);
+             ASSERT_GT(list.itemCount, 3 * list.visibleRows);
+             EXPECT_EQ(list.firstItem, list.visibleRows);
+         }},
+        {"tap 9", SCREEN_ROUTE_LIST_ID, [&] { EXPECT_EQ(list.firstItem, 2 * list.visibleRows); }},
+        {"tap 8", SCREEN_ROUTE_LIST_ID, [&] { EXPECT_EQ(list.firstItem, list.visibleRows); }},
+    };
+    RunResult r = run(steps);
+    EXPECT_RUN_OK(r);
+}
+
 // A full list ends the import: the routes imported before stay and are written.
 TEST_F(ExchangeRun, AnImportThatFillsTheRouteListStopsWithTheFullListMessage)
 {

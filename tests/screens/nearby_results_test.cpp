@@ -149,14 +149,13 @@ TEST_P(NearbyAtSize, TheLastShownRowAndPageDownAnswerOverTheirWholeHeight)
     RunResult r = run(steps, size.w, size.h);
     EXPECT_RUN_OK(r);
 
-    // A pen near page-down's bottom edge turns the page (a pen held on it goes on turning
-    // pages, as a headless tap holds it until the handler has run), and the panel stays hidden.
+    // A pen near page-down's bottom edge turns one page, and the panel stays hidden.
     steps = toHotels();
     steps.push_back({"", SCREEN_NEARBY_RESULTS, [&] { penNearBottom(nextSlot, true); }});
     steps.push_back({"", SCREEN_NEARBY_RESULTS, [&] { penNearBottom(nextSlot, false); }});
     steps.push_back({"snapshot nearby-page2-" + tag, SCREEN_NEARBY_RESULTS,
                      [&] {
-                         EXPECT_GE(nearby().tf.list.firstItem, size.rows);
+                         EXPECT_EQ(nearby().tf.list.firstItem, size.rows);
                          EXPECT_NE(button(prevSlot).state, BUTTON_DISABLED);
                          EXPECT_TRUE(nearby().tf.field.panelHidden);
                      }});

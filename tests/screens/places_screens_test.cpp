@@ -263,6 +263,28 @@ TEST_F(PlacesRun, AGroupsListNumbersRowsByTheWholeTableAndDeleteAndClearKeepOthe
     EXPECT_RUN_OK(r);
 }
 
+// A tap on a page button of a group's places turns one page, both ways.
+TEST_F(PlacesRun, ATapOnAPageButtonOfAGroupsPlacesTurnsOnePage)
+{
+    const ListView& list = places()->storedPlaces.list;
+    std::vector<Step> steps = toGroups();
+    for (Step s : std::vector<Step>{
+             {"tap 11", SCREEN_PLACE_GROUPS, [] { seedPlaces(std::vector<int16_t>(20, 1)); }},
+             {"tap 2", SCREEN_STORED_PLACES, [] { EXPECT_EQ(places()->storedPlaces.rowCount, 20); }},
+             {"tap 8", SCREEN_STORED_PLACES,
+              [&] {
+                  ASSERT_GT(list.visibleRows, 0);
+                  ASSERT_GT(list.itemCount, 3 * list.visibleRows);
+                  EXPECT_EQ(list.firstItem, list.visibleRows);
+              }},
+             {"tap 8", SCREEN_STORED_PLACES, [&] { EXPECT_EQ(list.firstItem, 2 * list.visibleRows); }},
+             {"tap 7", SCREEN_STORED_PLACES, [&] { EXPECT_EQ(list.firstItem, list.visibleRows); }},
+         })
+        steps.push_back(s);
+    RunResult r = run(steps);
+    EXPECT_RUN_OK(r);
+}
+
 // The map screens fill the edit buffer and open the editor; here the test does the filling.
 Step newPointInEditor(const char16_t* name, int32_t x, int32_t y)
 {

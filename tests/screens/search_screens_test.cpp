@@ -647,6 +647,27 @@ TEST_F(SearchRun, CategorySearchWalksGroupThenCategoryToItsPointsInTheDistrict)
     EXPECT_RUN_OK(r);
 }
 
+// A tap on a page button of a list under a text field turns one page, both ways: the
+// category groups with the keyboard shown, two rows a page.
+TEST_F(SearchRun, ATapOnAPageButtonTurnsOnePage)
+{
+    const CategorySearchState& c = qdx_scr_State()->search.category;
+    const int panel = 3 + 2 + 5;
+    std::vector<Step> steps = toKeywordSearch();
+    steps.push_back({"tap 3", SCREEN_SEARCH_MENU});
+    steps.push_back({"tap 9", SCREEN_CATEGORY_SEARCH});
+    steps.push_back({"tap " + std::to_string(panel + IME_REL_FUNCTION + 4), SCREEN_CATEGORY_SEARCH, [&] {
+                         ASSERT_EQ(c.tf.list.visibleRows, 2);
+                         ASSERT_GT(c.tf.rowCount, 6);
+                         EXPECT_EQ(c.tf.list.firstItem, 0);
+                     }});
+    steps.push_back({"tap 4", SCREEN_CATEGORY_SEARCH, [&] { EXPECT_EQ(c.tf.list.firstItem, 2); }});
+    steps.push_back({"tap 4", SCREEN_CATEGORY_SEARCH, [&] { EXPECT_EQ(c.tf.list.firstItem, 4); }});
+    steps.push_back({"tap 3", SCREEN_CATEGORY_SEARCH, [&] { EXPECT_EQ(c.tf.list.firstItem, 2); }});
+    RunResult r = run(steps);
+    EXPECT_RUN_OK(r);
+}
+
 NearbyResultsState& nearby() { return qdx_scr_State()->search.nearby; }
 
 TEST_F(SearchRun, QuickNearbyShowsTheRadiusAndListsACategoryAndTheCategoriesAroundThePoint)
