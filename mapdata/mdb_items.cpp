@@ -66,20 +66,7 @@ Box DecodeBox(const Unpacker& u, const uint8_t* p)
 
 void CopyName(const uint8_t* t, int chars, MdbPartBuffers* b, MdbLayerPart* o)
 {
-    if (chars > MDB_PART_NAME_CHARS) chars = MDB_PART_NAME_CHARS;
-    // The stored characters are little-endian UTF-16: a little-endian host takes them as they
-    // are, eight at a time and then one by one (a copy of a length known only here would be
-    // a string instruction whose start-up costs more than a short name).
-    if constexpr (std::endian::native == std::endian::little) {
-        uint8_t* to = reinterpret_cast<uint8_t*>(b->name);
-        int i = 0;
-        for (; i + 8 <= chars; i += 8) std::memcpy(to + 2 * i, t + 2 * i, 16);
-        for (; i < chars; i++) std::memcpy(to + 2 * i, t + 2 * i, 2);
-    } else {
-        for (int i = 0; i < chars; i++) b->name[i] = qdx_core_GetLeU16(t + 2 * i);
-    }
-    b->name[chars] = 0;
-    o->name = b->name;
+    o->name = qdx_mdb_CopyPartName(t, chars, b->name);
 }
 
 // The least packed value of an axis that unpacks to at least bound (65536 when none does),
@@ -191,6 +178,8 @@ void Begin(const TileLayerView* v, const uint8_t* part, const Box& box, int32_t 
     o->offset = (int32_t)(part - v->block);
     o->xy = nullptr;
     o->name = nullptr;
+    o->nameText = nullptr;
+    o->nameChars = 0;
     o->count = count;
     o->minX = box.minX, o->minY = box.minY, o->maxX = box.maxX, o->maxY = box.maxY;
 }
@@ -254,7 +243,11 @@ template <uint16_t Kind>
         if (nameOfs >= 0 && v->texts && nameLen > 0) {
             const uint8_t* t = v->texts + nameOfs;
             int chars = nameLen < MDB_PART_NAME_CHARS ? nameLen : MDB_PART_NAME_CHARS;
-            if (Fits(v, t, 2ull * chars)) CopyName(t, chars, b, o);
+            if (Fits(v, t, 2ull * chars)) {
+                o->nameText = t;
+                o->nameChars = chars;
+                if (!b->roadNamesInBlock) CopyName(t, chars, b, o);
+            }
         }
         return Decoded::kVisit;
     }
@@ -324,6 +317,25 @@ int32_t VisitParts(const Walk& w, TileLayerView* v, MdbPartBuffers* b, MdbLayerP
 
 }  // namespace
 
+const uint16_t* qdx_mdb_CopyPartName(const uint8_t* t, int32_t chars, uint16_t* out)
+{
+    if (chars < 0) chars = 0;
+    if (chars > MDB_PART_NAME_CHARS) chars = MDB_PART_NAME_CHARS;
+    // The stored characters are little-endian UTF-16: a little-endian host takes them as they
+    // are, eight at a time and then one by one (a copy of a length known only here would be
+    // a string instruction whose start-up costs more than a short name).
+    if constexpr (std::endian::native == std::endian::little) {
+        uint8_t* to = reinterpret_cast<uint8_t*>(out);
+        int i = 0;
+        for (; i + 8 <= chars; i += 8) std::memcpy(to + 2 * i, t + 2 * i, 16);
+        for (; i < chars; i++) std::memcpy(to + 2 * i, t + 2 * i, 2);
+    } else {
+        for (int i = 0; i < chars; i++) out[i] = qdx_core_GetLeU16(t + 2 * i);
+    }
+    out[chars] = 0;
+    return out;
+}
+
 bool qdx_mdb_DecodeLayerPart(const TileLayerView* v, const uint8_t* part, MdbPartBuffers* b, MdbLayerPart* o)
 {
     // A refused part leaves the item's own fields and no points.
@@ -337,6 +349,8 @@ bool qdx_mdb_DecodeLayerPart(const TileLayerView* v, const uint8_t* part, MdbPar
     o->offset = part && v->block ? (int32_t)(part - v->block) : 0;
     o->xy = nullptr;
     o->name = nullptr;
+    o->nameText = nullptr;
+    o->nameChars = 0;
     const Walk w(v, nullptr);
     return ByItemKind(v->itemKind, [&]<uint16_t Kind>() { return DecodeAs<Kind>(w, part, b, o); }) == Decoded::kVisit;
 }

@@ -20,6 +20,10 @@ enum : int32_t {
 struct MdbPartBuffers {
     int32_t xy[2 * (MDB_MAX_PART_POINTS + 1)];
     uint16_t name[MDB_PART_NAME_CHARS + 1];
+    // Set: a road's name is left where its block keeps it (nameText) and not copied into
+    // name, for a walk that reads few of its parts' names (they lie apart from the records,
+    // and most of a frame's roads carry no label).
+    bool roadNamesInBlock;
 };
 
 // One part of a layer item.
@@ -37,7 +41,16 @@ struct MdbLayerPart {
     int32_t count;
     int32_t minX, minY, maxX, maxY;
     const uint16_t* name;  // UTF-16, NUL-ended; null for none
+    // A road's name as its block keeps it, nameChars little-endian UTF-16 characters (at most
+    // MDB_PART_NAME_CHARS) checked to lie in the block; null for none. Valid while the walk
+    // holds the block. qdx_mdb_CopyPartName makes the name of it.
+    const uint8_t* nameText;
+    int32_t nameChars;
 };
+
+// The name kept at text (chars little-endian UTF-16 characters, cut to MDB_PART_NAME_CHARS)
+// as a NUL-ended string in out, which holds MDB_PART_NAME_CHARS + 1 characters; out.
+const uint16_t* qdx_mdb_CopyPartName(const uint8_t* text, int32_t chars, uint16_t* out);
 
 // Decodes one part of the view's current item (after qdx_mdb_LayerItemAt) into out: kind,
 // class, box, points and name. False when the part, its point run or its header would reach

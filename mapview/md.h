@@ -89,6 +89,11 @@ struct MdMapObject {
     int32_t count;
     int32_t minX, minY, maxX, maxY;
     const uint16_t* name;  // UTF-16, NUL-ended; null for none
+    // A road's name still where the map data keeps it, name then null: nameChars
+    // little-endian UTF-16 characters, valid while the visit lasts. The frame's road walk
+    // hands names out so, since it labels few of its roads.
+    const uint8_t* nameText;
+    int32_t nameChars;
 };
 
 // Returns non-zero to stop the walk (a cancel request).

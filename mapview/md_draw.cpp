@@ -55,6 +55,19 @@ bool PastTurnedView(const ViewTransform* v, const MdMapObject* o, int reach)
            v->anchorY - wLo < rs.clipTop - m || v->anchorY - wHi > rs.clipBottom + m;
 }
 
+// Whether a road has a name to label it with, and that name: the one handed out, or the one
+// still in the map data, copied out into the working buffers.
+bool HasName(const MdMapObject* o)
+{
+    if (o->name) return o->name[0] != 0;
+    return o->nameText && o->nameChars > 0 && (o->nameText[0] | o->nameText[1]) != 0;
+}
+const uint16_t* NameOf(const MdMapObject* o, MapViewScratch* sc)
+{
+    if (o->name || !o->nameText || !sc) return o->name;
+    return qdx_mdb_CopyPartName(o->nameText, o->nameChars, sc->roadName);
+}
+
 // What a road's or line's pens draw beside its points: the outline and the core with their
 // joins, widened by up to a diagonal's stretch, the one-way arrows of up to 10 pixels.
 int PenReach(const PenStyle* pen, const PenStyle* outline)
@@ -407,7 +420,7 @@ int32_t qdx_md_DrawRoadObject(int surface, const ViewTransform* v, const MdMapOb
     if (!BoxMeetsView(v, o)) return MD_OK;
     int k = o->classCode % 100;
     // The screen box culls in 3D and places a label; a flat road without a label needs none.
-    const bool labelled = labelFlag && (o->attr & 0xF) < 3 && !qdx_md_IsNameEmpty(o->name);
+    const bool labelled = labelFlag && (o->attr & 0xF) < 3 && HasName(o);
     // On a flat view the box only sizes the label, which the box's map extent mostly settles;
     // in 3D a road without a label that is surely shown needs none either.
     MapViewScratch* sc = qdx_md_Scratch();
@@ -452,8 +465,8 @@ int32_t qdx_md_DrawRoadObject(int surface, const ViewTransform* v, const MdMapOb
         }
     }
     if (labelled && room != 0)
-        qdx_md_AddRoadLabel(v, o->xy, o->count, room > 0 ? nullptr : &box, o->name, v->labelColour, v->labelHalo,
-                            v->labelSize);
+        qdx_md_AddRoadLabel(v, o->xy, o->count, room > 0 ? nullptr : &box, NameOf(o, sc), v->labelColour,
+                            v->labelHalo, v->labelSize);
     return MD_OK;
 }
 

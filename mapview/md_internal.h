@@ -558,6 +558,8 @@ struct MapViewScratch {
     MdLabelIndex labelIndex;
     // The road walk's cull of the roads surely shown in 3D.
     MdRoadCull roadCull;
+    // The name of the road being labelled, copied out of the map data.
+    uint16_t roadName[MDB_PART_NAME_CHARS + 1];
 };
 
 // The current map view's working buffers, or null (no map view, or none given).

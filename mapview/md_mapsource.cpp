@@ -60,6 +60,8 @@ void ToMapObject(const MdbLayerPart& p, MdMapObject* o)
     o->count = p.count;
     o->minX = p.minX, o->minY = p.minY, o->maxX = p.maxX, o->maxY = p.maxY;
     o->name = p.name;
+    o->nameText = p.name ? nullptr : p.nameText;
+    o->nameChars = p.name ? 0 : p.nameChars;
 }
 
 }  // namespace
@@ -113,8 +115,13 @@ int32_t VisitLayer(void* user, int32_t tile, int layer, const ViewTransform* vie
         keep = GeoRect{view->geoMinX, view->geoMinY, view->geoMaxX, view->geoMaxY};
         if (layer == kRoadLayer) edgeCount = qdx_md_GroundSideEdges(view, kSideMargin, edges);
     }
-    return qdx_mdb_VisitLayerPartsInArea(static_cast<MapDataStore*>(user), tile, layer, kMaxItems, &keep, edges,
-                                         edgeCount, keepItem ? KeepItem : nullptr, &sc->parts, VisitPart, &w);
+    // The road pass copies out only the names of the roads it labels.
+    sc->parts.roadNamesInBlock = layer == kRoadLayer;
+    const int32_t rc = qdx_mdb_VisitLayerPartsInArea(static_cast<MapDataStore*>(user), tile, layer, kMaxItems, &keep,
+                                                     edges, edgeCount, keepItem ? KeepItem : nullptr, &sc->parts,
+                                                     VisitPart, &w);
+    sc->parts.roadNamesInBlock = false;
+    return rc;
 }
 
 void* Alloc(void* user, uint32_t n) { return qdx_mdb_Alloc(static_cast<MapDataStore*>(user), n); }

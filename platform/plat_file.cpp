@@ -16,6 +16,7 @@
 #include <cstring>
 #include <mutex>
 #include <string>
+#include <vector>
 
 struct QdxFile {
     int fd;
@@ -373,6 +374,35 @@ int qdx_plat_WriteFileAtomic(const char* path, const void* data, size_t n)
         ::close(dfd);
     }
     return 0;
+}
+
+int qdx_plat_RemoveCutWriteLeftovers(const char* path)
+{
+    std::string host;
+    if (!resolve(path, &host)) return -1;
+    size_t slash = host.find_last_of('/');
+    std::string dir = slash == std::string::npos ? "." : host.substr(0, slash);
+    std::string prefix = (slash == std::string::npos ? host : host.substr(slash + 1)) + ".tmp.";
+    DIR* d = ::opendir(dir.c_str());
+    if (!d) return -1;
+    std::vector<std::string> found;
+    while (dirent* e = ::readdir(d)) {
+        // The suffix qdx_plat_WriteFileAtomic makes: twelve lower-case hexadecimal digits.
+        const char* name = e->d_name;
+        if (std::strncmp(name, prefix.c_str(), prefix.size()) != 0) continue;
+        const char* rest = name + prefix.size();
+        bool ours = std::strlen(rest) == 12;
+        for (int i = 0; ours && i < 12; i++) ours = (rest[i] >= '0' && rest[i] <= '9') || (rest[i] >= 'a' && rest[i] <= 'f');
+        if (ours) found.push_back(dir + "/" + name);
+    }
+    ::closedir(d);
+    int removed = 0;
+    for (const std::string& f : found) {
+        struct stat st;
+        if (::lstat(f.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid() && ::unlink(f.c_str()) == 0)
+            removed++;
+    }
+    return removed;
 }
 
 int64_t qdx_plat_ReadFileBytes(const char* path, void* buf, size_t cap)

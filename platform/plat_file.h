@@ -64,6 +64,11 @@ int64_t qdx_plat_GetFileSize(const char* path);
 // created exclusively, never through a link), is flushed, and is renamed over the target.
 // 0 on success, -1 on failure (the old file is then untouched).
 int qdx_plat_WriteFileAtomic(const char* path, const void* data, size_t n);
+// Removes what saves of this file that were cut off (a power cut between the temporary
+// file's creation and its rename) left beside it: only regular files of this user whose
+// name is the file's name followed by the temporary suffix above. The number removed, or
+// -1 when the folder cannot be read.
+int qdx_plat_RemoveCutWriteLeftovers(const char* path);
 
 // Reads up to cap bytes of a whole file; the byte count, or -1 when it cannot be read.
 int64_t qdx_plat_ReadFileBytes(const char* path, void* buf, size_t cap);

@@ -148,8 +148,26 @@ int qdx_hmi_SaveParams(ParamFiles* pf, uint32_t mask)
     return result;
 }
 
+// A save cut off by a power cut leaves its temporary file beside the stored file (the old
+// file itself is whole). Nothing ever reads those, and each can be as large as the file, so
+// they are removed at every start before they fill the card and make every save fail.
+static void removeCutSaveLeftovers(const ParamFiles* pf)
+{
+    const char* names[4] = {PARAM_FILE_NAVI, PARAM_FILE_ADDR, PARAM_FILE_TRACK, PARAM_FILE_ROUTE};
+    for (int i = 0; i < 4; i++) {
+        char path[300], copy[320];
+        int r = i == 0 ? qdx_hmi_NaviParamsPath(pf, path, sizeof path)
+                       : qdx_hmi_BuildParamPath(path, sizeof path, pf->dataFolder, names[i], nullptr);
+        if (r != 0) continue;
+        qdx_plat_RemoveCutWriteLeftovers(path);
+        int n = std::snprintf(copy, sizeof copy, "%s%s", path, PARAM_DAMAGED_SUFFIX);
+        if (n > 0 && (size_t)n < sizeof copy) qdx_plat_RemoveCutWriteLeftovers(copy);
+    }
+}
+
 int qdx_hmi_LoadParams(ParamFiles* pf)
 {
+    removeCutSaveLeftovers(pf);
     int r = qdx_hmi_LoadNaviParams(pf);
     qdx_hmi_LoadAddrParams(pf);
     qdx_hmi_LoadTrackParams(pf);

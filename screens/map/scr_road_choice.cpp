@@ -106,7 +106,7 @@ int32_t action(int16_t index)
 }
 
 // The countdown's box beside the buttons: 20 pixels high, ending at the buttons' top (20
-// pixels above it on the large screens, where the box is also wider).
+// pixels above it on 640x480 and 800x480, where the box is also wider).
 void countdownRect(int* x1, int* y1, int* x2, int* y2)
 {
     const MessageBoxGeometry& g = qdx_lay_Store()->messageBox;
@@ -126,6 +126,23 @@ void countdownRect(int* x1, int* y1, int* x2, int* y2)
     *y1 = *y2 - 20;
 }
 
+}  // namespace
+
+void qdx_scr_RoadChoiceCountdownRect(const uint16_t* text, int* x1, int* y1, int* x2, int* y2)
+{
+    countdownRect(x1, y1, x2, y2);
+    // A line holds (width - 4) / (size / 2) - 1 half-width units.
+    const int size = qdx_hmi_FontSizeForKind(qdx_lay_Store()->messageBox.messageTextSize);
+    const int width = (qdx_hmi_HalfWidthUnits(text) + 1) * (size / 2) + 4;
+    if (*x2 - *x1 < width) {
+        *x1 -= (width - (*x2 - *x1)) / 2;
+        *x2 = *x1 + width;
+    }
+    if (*y2 - *y1 < size) *y1 = *y2 - size;
+}
+
+namespace {
+
 void drawTexts()
 {
     RoadChoiceState& s = S();
@@ -141,7 +158,7 @@ void drawTexts()
     uint16_t count[16] = {};
     qdx_hmi_FormatWide(count, 16, reinterpret_cast<const uint16_t*>(u"(%d)"), (int)s.counter);
     int x1 = 0, y1 = 0, x2 = 0, y2 = 0;
-    countdownRect(&x1, &y1, &x2, &y2);
+    qdx_scr_RoadChoiceCountdownRect(count, &x1, &y1, &x2, &y2);
     qdx_hmi_DrawTextInRect(TEXT_CENTRE_H | TEXT_CENTRE_V, x1, y1, x2, y2, count, (int32_t)g.messageTextColour, -1,
                            g.messageTextSize, surface);
 }

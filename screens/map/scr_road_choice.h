@@ -42,6 +42,11 @@ int32_t qdx_scr_OfferRoadChoiceFor(const RoadChoiceList* candidates);
 int32_t qdx_scr_RoadChoiceOpen(int32_t callerId, intptr_t argument);
 // The answer: 0 yes, 1 no.
 void qdx_scr_RoadChoiceApply(int answer);
+// The countdown's box for its text ("(%d)"): beside the buttons, ending at their top, grown
+// about its centre and upwards where the message text's size needs more room than the
+// box the screen class gives (the 40 pixels of the small classes hold "(10)" only in
+// their own small font, not in the large one of 480x640).
+void qdx_scr_RoadChoiceCountdownRect(const uint16_t* text, int* x1, int* y1, int* x2, int* y2);
 // One tick of the countdown.
 void qdx_scr_RoadChoiceTimer();
 // The map screens' timer service: runs the countdown's timer, false for any other.

@@ -365,6 +365,22 @@ TEST_F(Records, ADamagedDirectoryOrACutFileIsKeptBesideItBeforeASaveWritesOverIt
     }
 }
 
+// A power cut during a save leaves its temporary file beside the stored one; the load at
+// start-up clears them away (also those of the damaged copies) and touches nothing else.
+TEST_F(Records, LoadingRemovesWhatCutSavesLeftBesideTheStoredFiles)
+{
+    ASSERT_EQ(qdx_hmi_SaveParams(&pf, 0xFFFF), 0);
+    const char* leftovers[] = {"NaviParams.tlf.tmp.00112233aabb", "AddrParams.tlf.tmp.0123456789ab",
+                               "HisTrackParams.tlf.bad.tmp.0123456789ab", "RPParams.tlf.tmp.abcdefabcdef"};
+    for (const char* name : leftovers) writeBytes(file(name), std::vector<uint8_t>(4096, 7));
+    writeBytes(file("NAVIMAP.TLF.tmp.0123456789ab"), {1});
+    ASSERT_EQ(qdx_hmi_LoadParams(&pf), 0);
+    for (const char* name : leftovers) EXPECT_FALSE(std::filesystem::exists(file(name))) << name;
+    EXPECT_TRUE(std::filesystem::exists(file("NAVIMAP.TLF.tmp.0123456789ab")));
+    for (const char* name : {"NaviParams.tlf", "AddrParams.tlf", "HisTrackParams.tlf", "RPParams.tlf"})
+        EXPECT_TRUE(std::filesystem::exists(file(name))) << name;
+}
+
 TEST_F(Records, SavedRoutesRoundTripAndRejectDamage)
 {
     routes->count = 3;

@@ -293,6 +293,37 @@ TEST(QueryLayerParts, RoadPartsMatchTheRoadQueries)
     EXPECT_EQ(bounded.parts.size(), log.parts.size());
 }
 
+// A walk that leaves the road names in the block hands out no copied name, and for every
+// part the text that the copying walk makes the part's name of.
+TEST(QueryLayerParts, RoadNamesLeftInTheBlockAreTheNamesAWalkCopies)
+{
+    CompiledFixture& f = Fixture();
+    const MapcLink* alpha = LinksOfWay(1, 100)[0];
+    static MdbPartBuffers buffers;
+    PartLog copied;
+    ASSERT_EQ(qdx_mdb_VisitLayerParts(f.store, alpha->tile, 2, 3000, &buffers, LogPart, &copied), 0);
+    struct Left {
+        std::vector<std::u16string> names;
+        int withText = 0, copiedNames = 0;
+    } left;
+    MdbPartVisitor logLeft = [](void* user, const MdbLayerPart* p) -> int32_t {
+        Left* l = static_cast<Left*>(user);
+        uint16_t name[MDB_PART_NAME_CHARS + 1];
+        l->copiedNames += p->name != nullptr;
+        l->withText += p->nameText != nullptr;
+        l->names.emplace_back(
+            p->nameText ? reinterpret_cast<const char16_t*>(qdx_mdb_CopyPartName(p->nameText, p->nameChars, name)) : u"");
+        return 0;
+    };
+    buffers.roadNamesInBlock = true;
+    const int32_t rc = qdx_mdb_VisitLayerParts(f.store, alpha->tile, 2, 3000, &buffers, logLeft, &left);
+    buffers.roadNamesInBlock = false;
+    ASSERT_EQ(rc, 0);
+    EXPECT_EQ(left.copiedNames, 0);
+    EXPECT_GT(left.withText, 0);
+    EXPECT_EQ(left.names, copied.names);
+}
+
 // A road block counts its road records as its items but holds one directory item per class,
 // whose parts are the records: the walk gives every record once and reads nothing of the
 // road table as directory entries.

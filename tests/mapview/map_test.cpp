@@ -90,6 +90,31 @@ TEST_F(MapTest, EveryViewAtThreeScalesDrawsTheCityWithoutOverlappingLabels)
         }
 }
 
+TEST_F(MapTest, RoadLabelsCarryTheNamesOfRoadsInView)
+{
+    // The frame's road walk copies a road's name out of the map data only for its label: each
+    // road label's text is the (cut) name of a road of the view's tiles.
+    MapViewport vp{0, 0, 799, 479, 400, 240, 10000, 0, 1};
+    ASSERT_EQ(qdx_md_DrawMap(kMonacoX, kMonacoY, vp), 0);
+    MdMapSource src = qdx_md_MapDataSource(store);
+    int32_t tiles[200], n = 200;
+    ASSERT_EQ(src.ops->collectTiles(src.user, 1, &mv->mainView, tiles, &n), 0);
+    static MdbPartBuffers buffers;
+    std::vector<std::u16string> names;
+    MdbPartVisitor logName = [](void* user, const MdbLayerPart* p) -> int32_t {
+        if (p->name && p->name[0])
+            static_cast<std::vector<std::u16string>*>(user)->emplace_back(
+                reinterpret_cast<const char16_t*>(p->name), 0, MD_LABEL_TEXT_CHARS);
+        return 0;
+    };
+    for (int32_t i = 0; i < n; i++) qdx_mdb_VisitLayerParts(store, tiles[i], 2, 3000, &buffers, logName, &names);
+    ASSERT_GT(mv->labelCount[1], 5);
+    for (int i = 0; i < mv->labelCount[1]; i++) {
+        const std::u16string text(reinterpret_cast<const char16_t*>(mv->labels[1][i].text));
+        EXPECT_NE(std::find(names.begin(), names.end(), text), names.end()) << i;
+    }
+}
+
 TEST_F(MapTest, BothNumberedStyleSetsOfTheDemoDataLoad)
 {
     for (const char* set : {"1", "2"}) {

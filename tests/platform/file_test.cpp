@@ -81,4 +81,30 @@ TEST_F(FileRoot, AtomicWriteReplacesWholeFileAndLeavesNoTemporary)
     EXPECT_EQ(qdx_plat_WriteFileAtomic("\\NoSuchFolder\\x.tlf", "a", 1), -1);
 }
 
+// What a save cut between its temporary file and the rename leaves is removed; nothing else
+// beside the file is, whatever its name looks like.
+TEST_F(FileRoot, LeftoversOfCutSavesAreRemovedAndNothingElse)
+{
+    const fs::path dir = root / "NaviOne";
+    ASSERT_EQ(qdx_plat_WriteFileAtomic("\\NaviOne\\RPParams.tlf", "routes", 6), 0);
+    for (const char* name : {"RPParams.tlf.tmp.0123456789ab", "RPParams.tlf.tmp.ffffffffffff"})
+        std::ofstream(dir / name) << "cut";
+    const char* kept[] = {"RPParams.tlf.tmp.0123456789AB",  // not a suffix the save makes
+                          "RPParams.tlf.tmp.0123456789a", "RPParams.tlf.tmp.0123456789abc", "AddrParams.tlf.tmp.0123456789ab",
+                          "RPParams.tlf.bad"};
+    for (const char* name : kept) std::ofstream(dir / name) << "other";
+    fs::create_directory(dir / "RPParams.tlf.tmp.aaaaaaaaaaaa");
+    fs::create_symlink(dir / "NAVIMAP.TLF", dir / "RPParams.tlf.tmp.bbbbbbbbbbbb");
+
+    EXPECT_EQ(qdx_plat_RemoveCutWriteLeftovers("\\naviONE\\rpparams.TLF"), 2);
+    EXPECT_FALSE(fs::exists(dir / "RPParams.tlf.tmp.0123456789ab"));
+    EXPECT_FALSE(fs::exists(dir / "RPParams.tlf.tmp.ffffffffffff"));
+    for (const char* name : kept) EXPECT_TRUE(fs::exists(dir / name)) << name;
+    EXPECT_TRUE(fs::is_directory(dir / "RPParams.tlf.tmp.aaaaaaaaaaaa"));
+    EXPECT_TRUE(fs::is_symlink(dir / "RPParams.tlf.tmp.bbbbbbbbbbbb"));
+    EXPECT_TRUE(fs::exists(dir / "NAVIMAP.TLF"));
+    EXPECT_EQ(qdx_plat_GetFileSize("\\NaviOne\\RPParams.tlf"), 6);
+    EXPECT_EQ(qdx_plat_RemoveCutWriteLeftovers("\\NoSuchFolder\\x.tlf"), -1);
+}
+
 }  // namespace

@@ -12,7 +12,9 @@
 #include "core/hmi_context.h"
 #include "core/hmi_system.h"
 #include "core/hmi_texts.h"
+#include "core/widgets/hmi_textdraw.h"
 #include "guidance/gd.h"
+#include "layouts/lay.h"
 #include "mapdata/mdb.h"
 #include "positioning/loc.h"
 #include "routing/rp.h"
@@ -525,6 +527,40 @@ TEST_F(ItineraryRun, TheRoadChoicePromptCountsDownAndClosesByItself)
                              EXPECT_EQ(qdx_scr_OfferRoadChoiceFor(&list), 0);
                              qdx_hmi_ReturnToMap();
                          }});
+        RunResult r = run(steps, w, h);
+        EXPECT_RUN_OK(r);
+    }
+}
+
+// The countdown's longest text, "(10)", fits its box in the message text's size on every
+// screen size, inside the message box: the text is cut to the box, and 480x640's large font
+// would show only "(".
+TEST_F(ItineraryRun, TheRoadChoiceCountdownFitsItsBoxInEverySize)
+{
+    for (auto [w, h] : {std::pair{240, 320}, std::pair{240, 400}, std::pair{320, 240}, std::pair{400, 234},
+                        std::pair{400, 240}, std::pair{480, 234}, std::pair{480, 240}, std::pair{480, 272},
+                        std::pair{480, 640}, std::pair{640, 480}, std::pair{800, 480}}) {
+        SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+        std::vector<Step> steps = {
+            {"tap 0", SCREEN_MAIN_MAP,
+             [] {
+                 RoadChoiceList list = mainAndSideRoad();
+                 EXPECT_EQ(qdx_scr_OfferRoadChoiceFor(&list), 1);
+             }},
+            {"wait 0", SCREEN_ROAD_CHOICE_ID,
+             [] {
+                 const MessageBoxGeometry& g = qdx_lay_Store()->messageBox;
+                 const uint16_t* text = reinterpret_cast<const uint16_t*>(u"(10)");
+                 int x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+                 qdx_scr_RoadChoiceCountdownRect(text, &x1, &y1, &x2, &y2);
+                 const int size = qdx_hmi_FontSizeForKind(g.messageTextSize);
+                 EXPECT_GE(qdx_hmi_UnitsPerLine(x2 - x1, size), qdx_hmi_HalfWidthUnits(text));
+                 EXPECT_GE(y2 - y1, size);
+                 EXPECT_GE(x1, g.boxX);
+                 EXPECT_LE(x2, g.boxX + g.boxWidth);
+             }},
+            {"snapshot road-choice-countdown-" + std::to_string(w) + "x" + std::to_string(h)},
+        };
         RunResult r = run(steps, w, h);
         EXPECT_RUN_OK(r);
     }

@@ -268,29 +268,6 @@ std::u16string fieldText()
     return text(t);
 }
 
-// The title band between the back and map buttons, over the height of the back button (a
-// list or a field may start on the band's last lines), as the window shows it: it must be
-// picture `band` of the loaded skin, pixel for pixel, caption included.
-void expectTitleBand(int band)
-{
-    const SkinPicture& p = qdx_lay_Sources()->pictures[band];
-    ASSERT_NE(p.pixels, nullptr) << "picture " << band << " is not in the skin";
-    const ScreenButton* b = qdx_hmi_ButtonStore();
-    QdxPixels px{};
-    ASSERT_EQ(qdx_plat_LockWindowPixels(qdx_hmi_GetMainWindow(), &px), 0);
-    int differ = 0, caption = 0;
-    for (int y = 0; y < std::min<int>(p.height, b[0].y2 - b[0].y1); ++y)
-        for (int x = b[0].x2 + 4; x < b[1].x1 - 4 && x < p.width; ++x) {
-            uint16_t want = p.pixels[y * p.width + x];
-            if (want == 0x001F) continue;  // the key colour: what lies under the band shows
-            differ += px.pixels[y * px.pitch + x] != want;
-            caption += want == 0xFFFF;
-        }
-    qdx_plat_UnlockWindowPixels(qdx_hmi_GetMainWindow(), 0, 0, 0, 0);
-    EXPECT_EQ(differ, 0) << "the band shown is not picture " << band;
-    EXPECT_GT(caption, 20) << "picture " << band << " has no caption between the band's buttons";
-}
-
 // 新 and 桥 are each their ink's best candidate, so the test does not lean on the
 // recogniser's lower ranks: 新 is picked from its cell, 桥 committed by the writing delay.
 // Written characters go into the field only; the search key hands the text to the screen.
