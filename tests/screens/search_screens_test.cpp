@@ -645,6 +645,26 @@ TEST_F(SearchRun, ATapOnAPageButtonTurnsOnePage)
     EXPECT_RUN_OK(r);
 }
 
+// The panel the mode key chose is the one the next search screen starts with, and the
+// settings keep it.
+TEST_F(SearchRun, ThePanelChosenWithTheModeKeyIsTheNextSearchScreensPanel)
+{
+    int16_t chosen = -1;
+    std::vector<Step> steps = toKeywordSearch();
+    steps.push_back({panelKey(IME_REL_FUNCTION), SCREEN_KEYWORD_SEARCH, [&] {
+                         chosen = keyword().tf.field.panelType;
+                         EXPECT_NE(chosen, PANEL_LETTERS);
+                         EXPECT_EQ(qdx_hmi_GetParamRecord()->panelType, chosen);
+                     }});
+    steps.push_back({"tap 1", SCREEN_MAIN_MAP});
+    steps.push_back({"key F12", SCREEN_KEYWORD_SEARCH, [&] { EXPECT_EQ(keyword().tf.field.panelType, chosen); }});
+    steps.push_back({"tap 3", SCREEN_SEARCH_MENU});
+    steps.push_back({"tap 5", SCREEN_CROSSING_SEARCH,
+                     [&] { EXPECT_EQ(qdx_scr_State()->search.crossing.tf.field.panelType, chosen); }});
+    RunResult r = run(steps);
+    EXPECT_RUN_OK(r);
+}
+
 NearbyResultsState& nearby() { return qdx_scr_State()->search.nearby; }
 
 TEST_F(SearchRun, QuickNearbyShowsTheRadiusAndListsACategoryAndTheCategoriesAroundThePoint)
