@@ -22,6 +22,7 @@
 #include "core/widgets/hmi_list.h"
 #include "core/widgets/hmi_string.h"
 #include "layouts/lay.h"
+#include "screens/destinations/scr_places.h"
 #include "screens/map/scr_route_screens.h"
 #include "screens/scr.h"
 #include "screens/scr_state.h"
@@ -201,7 +202,11 @@ int32_t rename()
 {
     if (!selectionValid() || !textEntryAvailable()) return SCREEN_ROUTE_LIST_ID;
     std::memcpy(S().keptName, store()->routes[S().selected].name, sizeof S().keptName);
-    return qdx_hmi_OpenScreen(SCREEN_ROUTE_LIST_ID, SCREEN_NAME_EDIT, S().selected);
+    int32_t next = qdx_hmi_OpenScreen(SCREEN_ROUTE_LIST_ID, SCREEN_NAME_EDIT, S().selected);
+    // The editor starts from the route's name and writes the new one into it.
+    qdx_scr_NameEditSetText(store()->routes[S().selected].name);
+    saveRoutes();
+    return next;
 }
 
 int32_t importRoutes()
@@ -290,6 +295,8 @@ int32_t relayout(int32_t previous)
     qdx_hmi_ListSetRows(&s.list, rows, 0);
     qdx_hmi_ListResume(&s.list, x, y, w, h, 0, qdx_hmi_ListStyleTitle());
     qdx_scr_TemplateRelayout(&kRouteList, previous);
+    // A rename took effect in the route's name: keep it on the card as well.
+    if (previous == SCREEN_NAME_EDIT) saveRoutes();
     // A deletion or an import may have changed the routes under the list.
     s.listChanged = false;
     qdx_hmi_ListSetCount(&s.list, routeCount());

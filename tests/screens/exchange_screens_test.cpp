@@ -18,9 +18,11 @@
 #include "core/files/hmi_params.h"
 #include "core/files/hmi_records.h"
 #include "core/hmi_context.h"
+#include "core/hmi_devconfig.h"
 #include "core/hmi_system.h"
 #include "core/hmi_texts.h"
 #include "core/widgets/hmi_list.h"
+#include "input/ime.h"
 #include "screens/destinations/scr_exchange.h"
 #include "screens/map/scr_route_screens.h"
 #include "screens/scr.h"
@@ -218,6 +220,44 @@ TEST_F(ExchangeRun, ThreeExportedRoutesAreImportedOnAUnitWithOneOfTheNamesByOver
 
 // An answered conflict whose import then ends with a notice: the notice stands over the
 // import list, not over what is left of the popup (which reaches below the notice's box).
+// Renaming a saved route: the name editor starts from the route's name, the typed name
+// becomes the route's, and it is on the disk as soon as the editor hands the list back, so
+// a power cut afterwards does not bring the old name back.
+TEST_F(ExchangeRun, ARenamedRouteIsInTheFileWhenTheListShowsIt)
+{
+    auto nameOnDisk = [this](int i) {
+        std::vector<uint8_t> f = readFile("RPParams.tlf");
+        SavedRoute r{};
+        if (f.size() >= 68 + 1756u * (i + 1)) qdx_hmi_DecodeSavedRoute(f.data() + 68 + 1756 * i, &r);
+        return text(r.name);
+    };
+    std::vector<Step> steps = toRouteList([] {
+        setRoutes({route(u"R1", 150000000), route(u"R2", 150100000)});
+        // The device offers text entry (both switches), and the name editor types letters.
+        DeviceConfig* cfg = qdx_hmi_DeviceConfig();
+        cfg->slot17 = cfg->slot18 = 2;
+        qdx_hmi_GetParamRecord()->nameEditPanelType = PANEL_LETTERS;
+    });
+    steps = steps + std::vector<Step>{
+        {"tap 11", SCREEN_ROUTE_LIST_ID},
+        {"tap 4", SCREEN_NAME_EDIT},
+        {"tap " + std::to_string(2 + IME_REL_LETTERS + ('x' - 'a')), SCREEN_NAME_EDIT,
+         [] {
+             uint16_t t[24] = {};
+             qdx_ime_StoreFieldText(t);
+             EXPECT_EQ(text(t), u"R2X");
+         }},
+        {"tap 0", SCREEN_ROUTE_LIST_ID,
+         [&] {
+             EXPECT_EQ(routeNames(), (std::vector<std::u16string>{u"R1", u"R2X"}));
+             EXPECT_EQ(nameOnDisk(1), u"R2X");
+             EXPECT_EQ(nameOnDisk(0), u"R1");
+         }},
+    };
+    RunResult r = run(steps);
+    EXPECT_RUN_OK(r);
+}
+
 TEST_F(ExchangeRun, TheNoticeAfterAnAnsweredConflictIsDrawnOverTheImportList)
 {
     static uint16_t listPixel = 0;
