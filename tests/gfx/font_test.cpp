@@ -209,10 +209,6 @@ TEST_F(Fonts, AccentedLettersTheirCellsOtherLatinLettersTheirBase)
     EXPECT_EQ(qdx_gfx_HalfWidthCell(0), 0);
 }
 
-// Glyphs of random bits (also past each cell's width, which are not part of the glyph) drawn
-// in every built-in size at every pen offset, cut at both sides of the surface, against the
-// glyph bits read straight from the font; the same text drawn again after another font was
-// loaded shows the new glyphs.
 // The pixels a text's glyph bits set in a font file's block at a scale, its first cell at x0
 // and its top row at 1; *end gets the pen's place after the last cell.
 Pixels GlyphPixels(const std::vector<uint8_t>& file, const uint16_t* text, int block, int scale, int x0, int W,
@@ -240,6 +236,10 @@ Pixels GlyphPixels(const std::vector<uint8_t>& file, const uint16_t* text, int b
     return want;
 }
 
+// Glyphs of random bits (also past each cell's width, which are not part of the glyph) drawn
+// in every built-in size at every pen offset, cut at both sides of the surface, against the
+// glyph bits read straight from the font; the same text drawn again after another font was
+// loaded shows the new glyphs.
 TEST_F(Fonts, TextPixelsAreTheGlyphBitsInEverySize)
 {
     auto randomFont = [](unsigned seed) {

@@ -218,8 +218,6 @@ TEST_F(ExchangeRun, ThreeExportedRoutesAreImportedOnAUnitWithOneOfTheNamesByOver
     EXPECT_RUN_OK(r);
 }
 
-// An answered conflict whose import then ends with a notice: the notice stands over the
-// import list, not over what is left of the popup (which reaches below the notice's box).
 // Renaming a saved route: the name editor starts from the route's name, the typed name
 // becomes the route's, and it is on the disk as soon as the editor hands the list back, so
 // a power cut afterwards does not bring the old name back.
@@ -258,6 +256,8 @@ TEST_F(ExchangeRun, ARenamedRouteIsInTheFileWhenTheListShowsIt)
     EXPECT_RUN_OK(r);
 }
 
+// An answered conflict whose import then ends with a notice: the notice stands over the
+// import list, not over what is left of the popup (which reaches below the notice's box).
 TEST_F(ExchangeRun, TheNoticeAfterAnAnsweredConflictIsDrawnOverTheImportList)
 {
     static uint16_t listPixel = 0;
