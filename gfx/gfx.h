@@ -93,6 +93,21 @@ struct PrfFont {
     char path[128];
 };
 
+// A kept text picture: the glyph cells, block and scale it was built from (with their hash)
+// and its rows in the mono blit's stride (a map label's text at the 12 and 14 pixel sizes
+// fits); lastUse orders the pictures of a set by their last use.
+inline constexpr int GFX_TEXT_PICTURE_SETS = 16, GFX_TEXT_PICTURE_WAYS = 8;
+inline constexpr int GFX_TEXT_PICTURE_CELLS = 24, GFX_TEXT_PICTURE_BYTES = 512;
+struct GfxTextPicture {
+    bool used;
+    int8_t block, scale;
+    uint8_t length;
+    uint32_t hash;
+    uint32_t lastUse;
+    uint16_t cells[GFX_TEXT_PICTURE_CELLS];
+    uint8_t rows[GFX_TEXT_PICTURE_BYTES];
+};
+
 struct GfxFonts {
     uint8_t* builtin[3];       // 12, 14, 16 pixel blocks of "QDXFONT.BIN"
     PrfFont prf[2];            // 24 and 28 pixels
@@ -110,6 +125,12 @@ struct GfxFonts {
     int8_t textBlock, textScale;
     uint16_t textLength;
     uint8_t glyph[QDX_GFX_PRF_MAX_GLYPH * QDX_GFX_PRF_MAX_GLYPH];
+    // The pictures of short texts drawn lately, kept between calls: the map draws the same
+    // few dozen label texts in every frame. The set is chosen by a hash of the cells, and a
+    // new picture takes the place of the set's least lately used; a font load or free
+    // empties them.
+    GfxTextPicture textPictures[GFX_TEXT_PICTURE_SETS][GFX_TEXT_PICTURE_WAYS];
+    uint32_t textPictureClock;  // counts the uses of kept pictures
 };
 
 // ---- Thick-line map rasteriser ---------------------------------------------------------------

@@ -339,7 +339,9 @@ void qdx_gfx_FreeBuiltinFont()
 {
     GfxFonts* fo = Fonts();
     if (!fo) return;
-    fo->textBuilt = false;  // the bitmap was built from glyphs about to go
+    fo->textBuilt = false;  // the bitmap and the kept pictures were built from glyphs about to go
+    for (auto& set : fo->textPictures)
+        for (GfxTextPicture& pic : set) pic.used = false;
     for (uint8_t*& b : fo->builtin) {
         std::free(b);
         b = nullptr;
@@ -465,10 +467,11 @@ void ResolveSize(const GfxFonts* fo, int sizeCode, int* prf, int* block, int* sc
     if (fo->lowMemory) *block = 1;
 }
 
-// The 1-bit picture of a text in fo->textBitmap (w x h pixels, rows of the stride the mono
-// blit takes), built unless it already holds this text in this block and scale; false
-// without the block's glyphs.
-bool BuildText(GfxFonts* fo, const uint16_t* text, int block, int scale, int* width, int* height)
+// The 1-bit picture of a text (w x h pixels, rows of the stride the mono blit takes) in
+// *rows: a kept picture of the same cells, block and scale, else fo->textBitmap, built unless
+// it already holds this text (a short text's picture is then kept); false without the block's
+// glyphs.
+bool BuildText(GfxFonts* fo, const uint16_t* text, int block, int scale, int* width, int* height, const uint8_t** rows)
 {
     const uint8_t* font = fo->builtin[block];
     if (!font) return false;
@@ -477,15 +480,43 @@ bool BuildText(GfxFonts* fo, const uint16_t* text, int block, int scale, int* wi
     // CJK block): accented letters get their cells, characters without a glyph become spaces.
     uint16_t cells[257];
     size_t n = 0;
+    int w = 0;
+    uint32_t hash = (uint32_t)(block * 2 + scale);
     for (; n < 256 && text[n]; ++n) {
-        uint16_t c = text[n];
-        cells[n] = (c >= QDX_GFX_CJK_FIRST && c <= QDX_GFX_CJK_LAST) ? c : qdx_gfx_HalfWidthCell(c);
+        const uint16_t c = text[n];
+        const uint16_t cell = (c >= 32 && c < 128) ? c
+                              : (c >= QDX_GFX_CJK_FIRST && c <= QDX_GFX_CJK_LAST) ? c
+                                                                                   : qdx_gfx_HalfWidthCell(c);
+        cells[n] = cell;
+        w += cell < 128 ? fh / 2 : fh;
+        hash = std::rotl(hash, 5) ^ cell;
     }
     cells[n] = 0;
-    int w = 0;
-    for (size_t k = 0; k < n; ++k) w += (cells[k] < 128 ? fh / 2 : fh) * scale;
+    w *= scale;
     int stride = (w + 7) / 8;
     stride += stride & 1;
+    *width = w;
+    *height = fh * scale;
+    const size_t bytes = (size_t)stride * (size_t)(fh * scale);
+    GfxTextPicture* keep = nullptr;  // the slot a newly built short text goes to
+    if (n <= (size_t)GFX_TEXT_PICTURE_CELLS && bytes <= sizeof keep->rows) {
+        static_assert(GFX_TEXT_PICTURE_SETS == 16);
+        GfxTextPicture* set = fo->textPictures[(hash * 0x9E3779B1u) >> 28];
+        const uint32_t now = ++fo->textPictureClock;
+        keep = &set[0];
+        for (int way = 0; way < GFX_TEXT_PICTURE_WAYS; ++way) {
+            GfxTextPicture& pic = set[way];
+            if (pic.used && pic.hash == hash && pic.block == block && pic.scale == scale && pic.length == n &&
+                std::memcmp(pic.cells, cells, n * sizeof cells[0]) == 0) {
+                pic.lastUse = now;
+                *rows = pic.rows;
+                return true;
+            }
+            // An empty slot first, else the least lately used (the clock's wrap costs at most
+            // one rebuild a picture).
+            if (keep->used && (!pic.used || now - pic.lastUse > now - keep->lastUse)) keep = &pic;
+        }
+    }
     const bool built = fo->textBuilt && fo->textBlock == block && fo->textScale == scale && fo->textLength == n &&
                        std::memcmp(fo->textCopy, cells, n * sizeof cells[0]) == 0;
     if (!built) {
@@ -496,8 +527,17 @@ bool BuildText(GfxFonts* fo, const uint16_t* text, int block, int scale, int* wi
         fo->textScale = (int8_t)scale;
         fo->textLength = (uint16_t)n;
     }
-    *width = w;
-    *height = fh * scale;
+    *rows = fo->textBitmap;
+    if (keep) {
+        keep->used = true;
+        keep->block = (int8_t)block;
+        keep->scale = (int8_t)scale;
+        keep->length = (uint8_t)n;
+        keep->hash = hash;
+        keep->lastUse = fo->textPictureClock;
+        std::memcpy(keep->cells, cells, n * sizeof cells[0]);
+        std::memcpy(keep->rows, fo->textBitmap, bytes);
+    }
     return true;
 }
 
@@ -508,7 +548,7 @@ const int kHaloOffsets[8][2] = {{0, -1}, {-1, -1}, {-1, 0}, {-1, 1}, {0, 1}, {1,
 // pixel in the 3 x 3 square around it) into fo->haloBitmap, for a picture one pixel up and
 // left of the text's: (w + 2) x (h + 2) in the mono blit's stride. False when that does not
 // fit the buffer.
-bool BuildHalo(GfxFonts* fo, int w, int h)
+bool BuildHalo(GfxFonts* fo, const uint8_t* text, int w, int h)
 {
     const int ts = ((w + 7) / 8 + 1) & ~1, hw = w + 2, hs = ((hw + 7) / 8 + 1) & ~1;
     if ((size_t)hs * (size_t)(h + 2) > sizeof fo->haloBitmap) return false;
@@ -517,7 +557,7 @@ bool BuildHalo(GfxFonts* fo, int w, int h)
         const uint8_t* rows[3];
         int m = 0;
         for (int r = j - 2; r <= j; ++r)
-            if (r >= 0 && r < h) rows[m++] = fo->textBitmap + (size_t)r * ts;
+            if (r >= 0 && r < h) rows[m++] = text + (size_t)r * ts;
         uint8_t* out = fo->haloBitmap + (size_t)j * hs;
         unsigned prev = 0;  // the column OR of the byte before
         for (int k = 0; k < hs; ++k) {
@@ -542,8 +582,9 @@ void qdx_gfx_DrawText(int x, int y, const uint16_t* text, int32_t colour, int32_
     ResolveSize(fo, sizeCode, &prf, &block, &scale);
     if (prf >= 0) return qdx_gfx_DrawPrfText(x, y, text, prf, colour, background, id);
     int w, h;
-    if (!BuildText(fo, text, block, scale, &w, &h)) return;
-    qdx_gfx_DrawMonoBitmap(x, y, w, h, fo->textBitmap, colour, background, id);
+    const uint8_t* rows;
+    if (!BuildText(fo, text, block, scale, &w, &h, &rows)) return;
+    qdx_gfx_DrawMonoBitmap(x, y, w, h, rows, colour, background, id);
 }
 
 void qdx_gfx_DrawHaloText(int x, int y, const uint16_t* text, int32_t colour, int32_t halo, int sizeCode, int id)
@@ -556,10 +597,11 @@ void qdx_gfx_DrawHaloText(int x, int y, const uint16_t* text, int32_t colour, in
     // once leaves the same pixels; the union may take in the text's own pixels too, as the
     // text is painted over them last. Anti-aliased text blends, and goes copy by copy.
     if (prf < 0) {
-        if (!BuildText(fo, text, block, scale, &w, &h)) return;
-        if (BuildHalo(fo, w, h)) {
+        const uint8_t* rows;
+        if (!BuildText(fo, text, block, scale, &w, &h, &rows)) return;
+        if (BuildHalo(fo, rows, w, h)) {
             qdx_gfx_DrawMonoBitmap(x - 1, y - 1, w + 2, h + 2, fo->haloBitmap, halo, -1, id);
-            qdx_gfx_DrawMonoBitmap(x, y, w, h, fo->textBitmap, colour, -1, id);
+            qdx_gfx_DrawMonoBitmap(x, y, w, h, rows, colour, -1, id);
             return;
         }
     }

@@ -68,7 +68,7 @@ int32_t qdx_vc_VoiceOfDialect(int32_t dialect);
 int32_t qdx_vc_LoadedVoice();
 VoiceValue qdx_vc_GetPromptText(int32_t promptId);
 // What the program speaks by itself as a text (the volume sample, the GPS signal back, a new
-// region): in speech mode the loaded voice's text of record `promptId`, so that it is said
+// region, the road choice's question): in speech mode the loaded voice's text of record `promptId`, so that it is said
 // in the voice's language; `fallback` (Mandarin) in clip mode, where the Mandarin speaker
 // reads texts, and where the voice has no such text.
 const char16_t* qdx_vc_VoiceText(int32_t promptId, const char16_t* fallback);
@@ -76,6 +76,7 @@ enum : int32_t {
     VC_TEXT_VOLUME_SAMPLE = 0,
     VC_TEXT_GPS_SIGNAL_BACK = 232,
     VC_TEXT_REGION_LEAD = 233,
+    VC_TEXT_ROAD_QUESTION_FIRST = 234,  // four: elevated road, main road, expressway, side road
 };
 int32_t qdx_vc_UsesTtsVoice();
 // New used bytes of the current buffer (header included); u unchanged when the clip is

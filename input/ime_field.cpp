@@ -115,6 +115,9 @@ int qdx_ime_InstallTextField(ScreenButton* buttons, TextFieldState* state, ImeTe
     f->redraw = redraw;
     f->surface = surface;
     f->screenId = s->port && s->port->currentScreenId ? s->port->currentScreenId() : 0;
+    // The new field starts empty: the text length of the field before it must not enable the
+    // search key; a text the screen puts back is counted by its change notification.
+    f->fieldTextLength = 0;
     s->cand.count = 0;
     qdx_ime_LayoutTextField();
     return 1;

@@ -167,15 +167,35 @@ MdLabelIndex* LabelIndex(MapViewState* mv)
 template <class Visit>
 bool VisitNearLabels(const MdLabelIndex* ix, int list, int32_t x1, int32_t y1, int32_t x2, int32_t y2, Visit&& visit)
 {
-    uint64_t near[MD_LABEL_MASK_WORDS] = {};
     const int words = (ix->count[list] + 63) >> 6;  // the words that hold labels
     const CellSpan c = CellsOf(x1, y1, x2, y2);
-    for (int row = c.r0; row <= c.r1; row++)
-        for (int col = c.c0; col <= c.c1; col++)
-            for (int w = 0; w < words; w++) near[w] |= ix->cells[list][row * MD_LABEL_GRID_COLS + col][w];
-    for (int w = 0; w < words; w++)
-        for (uint64_t m = near[w]; m; m &= m - 1)
-            if (visit(w * 64 + std::countr_zero(m))) return true;
+    for (int w = 0; w < words; w++) {
+        uint64_t near = 0;
+        for (int row = c.r0; row <= c.r1; row++)
+            for (int col = c.c0; col <= c.c1; col++) near |= ix->cells[list][row * MD_LABEL_GRID_COLS + col][w];
+        for (; near; near &= near - 1)
+            if (visit(w * 64 + std::countr_zero(near))) return true;
+    }
+    return false;
+}
+
+// Whether a placed label of either list meets the column x from row top to row bottom (top
+// no lower than bottom): one column of cells, both lists.
+bool ColumnMeetsLabel(const MapViewState* mv, const MdLabelIndex* ix, int32_t x, int32_t top, int32_t bottom)
+{
+    const int col = CellOf(x, MD_LABEL_CELL_SHIFT_X, MD_LABEL_GRID_COLS);
+    const int r0 = CellOf(top, MD_LABEL_CELL_SHIFT_Y, MD_LABEL_GRID_ROWS);
+    const int r1 = CellOf(bottom, MD_LABEL_CELL_SHIFT_Y, MD_LABEL_GRID_ROWS);
+    for (int list = 0; list < 2; list++) {
+        const int words = (ix->count[list] + 63) >> 6;
+        const uint64_t(*cells)[MD_LABEL_MASK_WORDS] = ix->cells[list];
+        for (int w = 0; w < words; w++) {
+            uint64_t m = 0;
+            for (int row = r0; row <= r1; row++) m |= cells[row * MD_LABEL_GRID_COLS + col][w];
+            for (; m; m &= m - 1)
+                if (Overlaps(mv->labels[list][w * 64 + std::countr_zero(m)], x, top, x, bottom)) return true;
+        }
+    }
     return false;
 }
 
@@ -389,27 +409,36 @@ PlacedLabel* qdx_md_AddPointLabel(const ViewTransform* view, int32_t sx, int32_t
     int list = pointList ? 0 : 1;
     if (mv->labelCount[list] >= MD_MAX_MAP_LABELS) return nullptr;
     uint8_t iconFlag = (uint8_t)qdx_md_HasClassIcon(classCode);
-    // One pass over the text for the width of its first 40 characters (as
-    // qdx_md_MeasureLabelText gives it, without the copy it makes), the kept characters and
-    // their hash (TextHash of the kept text).
-    static_assert(MD_LABEL_TEXT_CHARS <= 40);
-    const int pixelSize = qdx_md_FontPixelSize(sizeCode), half = pixelSize / 2;
-    int32_t w = 0, h = pixelSize;
-    uint16_t kept[MD_LABEL_TEXT_CHARS + 1] = {};
-    uint32_t hash = 0;
-    int n = 0;
-    for (; n < MD_LABEL_TEXT_CHARS && text[n]; n++) {
-        const uint16_t c = text[n];
-        kept[n] = c;
-        hash = TextHashStep(hash, c);
-        w += c < 256 ? half : pixelSize;
-    }
-    for (; n < 40 && text[n]; n++) w += text[n] < 256 ? half : pixelSize;
-    int32_t icon = qdx_md_GetSymbolSize(0, nullptr, nullptr);
+    const int pixelSize = qdx_md_FontPixelSize(sizeCode);
+    const int32_t h = pixelSize, icon = qdx_md_GetSymbolSize(0, nullptr, nullptr);
+    MdLabelIndex* ix = LabelIndex(mv);
+    // Any placed label a road name meets drops it, and most candidates meet one (the name
+    // placed in the last frame among them): the column through the anchor, which the
+    // rectangle holds whatever the text, is tried before the text is read, and the whole
+    // rectangle before the text is kept and hashed for the duplicate test.
     MdRect r;
+    if (ix && list == 1) {
+        qdx_md_BuildLabelRect(&r, 0, h, sx, sy, icon, 0);
+        if (ColumnMeetsLabel(mv, ix, sx, r.top, r.bottom)) return nullptr;
+    }
+    // The width of the first 40 characters (as qdx_md_MeasureLabelText gives it, without
+    // the copy it makes).
+    int32_t w = 0;
+    for (int n = 0; n < 40 && text[n]; n++) w += text[n] < 256 ? pixelSize / 2 : pixelSize;
     qdx_md_BuildLabelRect(&r, w, h, sx, sy, icon, list == 0 && iconFlag);
     const int32_t x1 = r.left, y1 = r.top, x2 = r.right, y2 = r.bottom;
-    MdLabelIndex* ix = LabelIndex(mv);
+    if (ix && list == 1)
+        for (int l = 0; l < 2; l++)
+            if (VisitNearLabels(ix, l, x1, y1, x2, y2, [&](int i) { return Overlaps(mv->labels[l][i], x1, y1, x2, y2); }))
+                return nullptr;
+    // The kept characters and their hash (TextHash of the kept text).
+    static_assert(MD_LABEL_TEXT_CHARS <= 40);
+    uint16_t kept[MD_LABEL_TEXT_CHARS + 1] = {};
+    uint32_t hash = 0;
+    for (int n = 0; n < MD_LABEL_TEXT_CHARS && text[n]; n++) {
+        kept[n] = text[n];
+        hash = TextHashStep(hash, text[n]);
+    }
     if (!ix) return PlaceLabelByScan(mv, list, x1, y1, x2, y2, kept, sizeCode, iconFlag, classCode);
     // The same name is shown once, whether as a point or as a road: only the point labels in
     // the hash's bucket can hold it.
@@ -447,10 +476,6 @@ PlacedLabel* qdx_md_AddPointLabel(const ViewTransform* view, int32_t sx, int32_t
                 UnindexLabel(ix, l, gone[l][k]);
             }
         listZeroMoved = slot >= 0;
-    } else {
-        for (int l = 0; l < 2; l++)
-            if (VisitNearLabels(ix, l, x1, y1, x2, y2, [&](int i) { return Overlaps(mv->labels[l][i], x1, y1, x2, y2); }))
-                return nullptr;
     }
     if (slot < 0) {
         slot = mv->labelCount[list];

@@ -554,8 +554,9 @@ void qdx_md_ProjectGroundPoints(const ViewTransform* v, const int32_t* gxy, int 
 {
     const int64_t D = v->viewDistance, near = v->nearRow, ax = v->groundAnchorX;
     const int64_t base = D * 1024 - (int64_t)v->eyeOffset * 1024;
-    // The row of a point depends on its depth alone, which neighbours may share.
-    int64_t lastG = -1, den = 1, row = 0;
+    // The row of a point depends on its depth alone, which neighbours may share. No depth is
+    // kept at first, not even that of the row just behind the near row (-1).
+    int64_t lastG = INT64_MIN, den = 1, row = 0;
     for (int i = 0; i < count; i++) {
         const int64_t G = (int64_t)gxy[2 * i + 1] - near;
         if (G != lastG) {

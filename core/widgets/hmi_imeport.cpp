@@ -5,10 +5,13 @@
 //
 // What the screens themselves keep (the keyword buffer of the keyword search and its search
 // district) is reached through the screen hooks, so that the follow-on characters of a pick
-// on the keyword search find the names of its district; the remembered panel type is kept
-// by the screens' input mode callbacks.
+// on the keyword search find the names of its district. The panel type the mode key
+// chooses goes into the settings record, so that the next search screen (or the next name
+// edit) starts with it.
 #include "core/widgets/hmi_imeport.h"
 
+#include "core/files/hmi_params.h"
+#include "core/hmi_context.h"
 #include "core/hmi_state.h"
 #include "core/widgets/hmi_edit.h"
 #include "core/widgets/hmi_textdraw.h"
@@ -82,7 +85,10 @@ const ImeHostPort kPort = {
         },
     .toSimplified = [](uint16_t* t) { if (port() && port()->toSimplified) port()->toSimplified(t); },
     .toTraditional = [](uint16_t* t) { if (port() && port()->toTraditional) port()->toTraditional(t); },
-    .storePanelType = nullptr,
+    .storePanelType =
+        [](int nameEdit, int32_t panelType) {
+            if (NaviParamRecord* p = qdx_hmi_GetParamRecord()) (nameEdit ? p->nameEditPanelType : p->panelType) = panelType;
+        },
     .setKeyword =
         [](const uint16_t* text) {
             if (hooks() && hooks()->setKeyword) hooks()->setKeyword(text);

@@ -252,7 +252,7 @@ int32_t qdx_scr_OfferRoadChoiceFor(const RoadChoiceList* list)
         s.answers.items[0] = list->items[1];
         s.answers.items[1] = list->items[0];
     }
-    qdx_vc_SpeakText(reinterpret_cast<const char16_t*>(s.question));
+    qdx_vc_SpeakText(qdx_vc_VoiceText(VC_TEXT_ROAD_QUESTION_FIRST + q, reinterpret_cast<const char16_t*>(s.question)));
     qdx_scr_RoadChoiceOpen(SCREEN_MAIN_MAP, swap ? 1 : 0);
     qdx_hmi_SetCurrentScreenId(SCREEN_ROAD_CHOICE_ID);
     qdx_hmi_RedrawCurrentScreen();

@@ -38,7 +38,7 @@ enum : int16_t {
 };
 constexpr int32_t SIMULATE_FAMILY = 1323, CANCEL_FAMILY = 1327, QUICK_FAMILY = 1331, RECORD_FAMILY = 1335;
 constexpr int32_t RECORDING_FAMILY = 872, ITINERARY_FAMILY = 1339, RETURN_FAMILY = 1343;
-constexpr int32_t MAP_FAMILY = 903, BACK_FAMILY = 907;
+constexpr int32_t MAP_FAMILY = 903, BACK_FAMILY = 907, TITLE_PICTURE = 1684;
 constexpr int32_t SCREEN_NAVIGATION_MENU_ID = 836766, SCREEN_QUICK_PLACES = 99999904, SCREEN_ITINERARY = 701000;
 // The hint texts stand in the table in this order: simulate, itinerary, cancel,
 // recording, quick places, return trip.
@@ -204,7 +204,7 @@ const ScreenTemplate kNavigationMenu = {
     .commonKeys = keyOpBit(9) | keyOpBit(10) | keyOpBit(11) | keyOpBit(12) | keyOpBit(13) | keyOpBit(20),
     .background = true,
     .panelPicture = 0,
-    .titlePicture = 0,
+    .titlePicture = TITLE_PICTURE,
     .bottomBar = BOTTOM_BAR_EVERY_REDRAW,
     .updateButtons = updateButtons,
     .hintText = hint,

@@ -224,10 +224,12 @@ void save()
         for (int level = 0; level < 3; ++level)
             if (d.levelOff[level]) flags |= 1u << (13 + level);
         qdx_core_PutLeU32(r + VC_ROUTE_STATE_PROMPT_FLAGS, flags);
+        // The voice is stored first: the speaker follows the dialect only while prompts are
+        // synthesised, so set before the switch it would stay the recorded voice's Mandarin one.
         int16_t stored = storedTtsVoice();
+        if (ttsSwitch()) qdx_core_PutLeS16(r + VC_ROUTE_STATE_TTS_VOICE, d.ttsVoice);
         if (stored == 1 && d.ttsVoice == 0) qdx_vc_SetTtsSpeaker(0);
         if (stored == 0 && d.ttsVoice == 1) qdx_vc_SetTtsSpeaker(p->dialect);
-        if (ttsSwitch()) qdx_core_PutLeS16(r + VC_ROUTE_STATE_TTS_VOICE, d.ttsVoice);
     }
     p->muted = d.muted;
     p->warningPointAnnounce = d.warningPointAnnounce;

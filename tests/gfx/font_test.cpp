@@ -213,6 +213,33 @@ TEST_F(Fonts, AccentedLettersTheirCellsOtherLatinLettersTheirBase)
 // in every built-in size at every pen offset, cut at both sides of the surface, against the
 // glyph bits read straight from the font; the same text drawn again after another font was
 // loaded shows the new glyphs.
+// The pixels a text's glyph bits set in a font file's block at a scale, its first cell at x0
+// and its top row at 1; *end gets the pen's place after the last cell.
+Pixels GlyphPixels(const std::vector<uint8_t>& file, const uint16_t* text, int block, int scale, int x0, int W,
+                   int H, int* end = nullptr)
+{
+    const int fh = kQdxBuiltinHeights[block];
+    size_t at = 0;
+    for (int b = 0; b < block; ++b) at += qdx_font_BuiltinBlockBytes(kQdxBuiltinHeights[b]);
+    Pixels want;
+    int pen = x0;
+    for (const uint16_t* t = text; *t; ++t) {
+        const bool half = *t < 128;
+        const int gw = half ? fh / 2 : fh, rowBytes = half ? 1 : 2;
+        const uint8_t* g = &file[at + (half ? (size_t)*t * fh : 128 * (size_t)fh + 2 * (size_t)fh * (*t - 0x4E00))];
+        for (int r = 0; r < fh; ++r)
+            for (int i = 0; i < gw; ++i)
+                if (g[r * rowBytes + i / 8] & (0x80 >> (i % 8)))
+                    for (int d = 0; d < scale * scale; ++d) {
+                        int X = pen + i * scale + d % scale, Y = 1 + r * scale + d / scale;
+                        if (X >= 0 && X < W && Y < H) want.insert({X, Y});
+                    }
+        pen += gw * scale;
+    }
+    if (end) *end = pen;
+    return want;
+}
+
 TEST_F(Fonts, TextPixelsAreTheGlyphBitsInEverySize)
 {
     auto randomFont = [](unsigned seed) {
@@ -244,23 +271,8 @@ TEST_F(Fonts, TextPixelsAreTheGlyphBitsInEverySize)
         for (const Draw& c : draws) {
             const int fh = kQdxBuiltinHeights[c.block], x0 = c.x0;
             const uint16_t* text = c.text;
-            size_t at = 0;
-            for (int b = 0; b < c.block; ++b) at += qdx_font_BuiltinBlockBytes(kQdxBuiltinHeights[b]);
-            Pixels want;
-            int pen = x0;
-            for (const uint16_t* t = text; *t; ++t) {
-                const bool half = *t < 128;
-                const int gw = half ? fh / 2 : fh, rowBytes = half ? 1 : 2;
-                const uint8_t* g = &file[at + (half ? (size_t)*t * fh : 128 * (size_t)fh + 2 * (size_t)fh * (*t - 0x4E00))];
-                for (int r = 0; r < fh; ++r)
-                    for (int i = 0; i < gw; ++i)
-                        if (g[r * rowBytes + i / 8] & (0x80 >> (i % 8)))
-                            for (int d = 0; d < c.scale * c.scale; ++d) {
-                                int X = pen + i * c.scale + d % c.scale, Y = 1 + r * c.scale + d / c.scale;
-                                if (X >= 0 && X < W && Y < H) want.insert({X, Y});
-                            }
-                pen += gw * c.scale;
-            }
+            int pen = 0;
+            const Pixels want = GlyphPixels(file, text, c.block, c.scale, x0, W, H, &pen);
             // Drawn over a background, every other pixel of the text's box is the background.
             Clear();
             qdx_gfx_DrawText(x0, 1, text, 0xFFFFFF, 0x0000FF, c.code, 2);
@@ -270,6 +282,42 @@ TEST_F(Fonts, TextPixelsAreTheGlyphBitsInEverySize)
             Clear();
             qdx_gfx_DrawText(x0, 1, text, 0xFFFFFF, -1, c.code, 2);
             EXPECT_EQ(Lit(), want) << "size " << c.code << " at " << x0 << " font " << seed;
+        }
+    }
+}
+
+// Short texts' pictures are kept between calls: many texts of one length, the same cells in
+// other sizes and texts one cell longer than a kept picture holds, drawn twice in another
+// order, each time show their own glyphs, never a kept picture of another text.
+TEST_F(Fonts, KeptTextPicturesAreEachTextsOwn)
+{
+    std::vector<uint8_t> file = BuiltinFontFile();
+    std::mt19937 rng(9);
+    for (uint8_t& b : file) b = (uint8_t)rng();
+    WriteFile("QDXFONT.BIN", file);
+    ASSERT_EQ(qdx_gfx_LoadBuiltinFont("\\QDXFONT.BIN"), 0);
+    struct Draw {
+        std::vector<uint16_t> text;
+        int code, block, scale;
+    };
+    std::vector<Draw> draws;
+    for (int k = 0; k < 300; ++k) {
+        const size_t n = k % 3 == 0 ? 6 : 1 + rng() % 25;
+        std::vector<uint16_t> text(n + 1, 0);
+        for (size_t i = 0; i < n; ++i) text[i] = rng() % 4 ? (uint16_t)('A' + rng() % 4) : (uint16_t)(0x4E00 + rng() % 3);
+        draws.push_back(Draw{text, 1, 0, 1});
+        if (k % 10 == 0) {
+            draws.push_back(Draw{text, 2, 1, 1});
+            draws.push_back(Draw{text, 10, 0, 2});
+        }
+    }
+    for (int round = 0; round < 2; ++round) {
+        if (round == 1) std::shuffle(draws.begin(), draws.end(), rng);
+        for (const Draw& d : draws) {
+            Clear();
+            qdx_gfx_DrawText(0, 1, d.text.data(), 0xFFFFFF, 0x0000FF, d.code, 2);
+            ASSERT_EQ(Lit(), GlyphPixels(file, d.text.data(), d.block, d.scale, 0, W, H))
+                << "round " << round << " size " << d.code << " length " << d.text.size() - 1;
         }
     }
 }

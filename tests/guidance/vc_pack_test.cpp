@@ -213,7 +213,7 @@ TEST(VoiceSpeech, WarningTextsFollowTheVoicesLanguage)
 }
 
 // The texts the program says by itself (the volume sample, the GPS signal back, the lead of
-// a new region's name) are said in the voice's language in speech mode. In clip mode the
+// a new region's name, the road choice's question) are said in the voice's language in speech mode. In clip mode the
 // Mandarin speaker reads every text, so it gets the Mandarin one, and without a pack too.
 TEST(VoiceSpeech, TheProgramsOwnTextsFollowTheVoicesLanguage)
 {
@@ -228,6 +228,8 @@ TEST(VoiceSpeech, TheProgramsOwnTextsFollowTheVoicesLanguage)
         {VPK_VOICE_ENGLISH, 2, true, VC_TEXT_VOLUME_SAMPLE, u"This is the current volume"},
         {VPK_VOICE_ENGLISH, 2, true, VC_TEXT_GPS_SIGNAL_BACK, u"GPS signal found"},
         {VPK_VOICE_ENGLISH, 2, true, VC_TEXT_REGION_LEAD, u"entering "},
+        {VPK_VOICE_ENGLISH, 2, true, VC_TEXT_ROAD_QUESTION_FIRST + 3, u"are you on the side road?"},
+        {VPK_VOICE_CANTONESE, 1, true, VC_TEXT_ROAD_QUESTION_FIRST, u"您是否在高架路上?"},
         {VPK_VOICE_CANTONESE, 1, true, VC_TEXT_GPS_SIGNAL_BACK, u"GPS信号正常"},
         {VPK_VOICE_MANDARIN, 0, true, VC_TEXT_REGION_LEAD, u"您已进入"},
         {VPK_VOICE_MANDARIN, 0, true, VC_TEXT_VOLUME_SAMPLE, mandarin},

@@ -248,6 +248,20 @@ TEST_F(Panel, EachPanelTypeShowsItsOwnKeys)
     EXPECT_EQ(buttons_[kFirst + IME_REL_FUNCTION + 6].state, BUTTON_NORMAL);
 }
 
+// The next screen's empty field does not inherit the length of the text typed before: its
+// search key starts disabled.
+TEST_F(Panel, AFreshFieldOnTheHandwritingPanelStartsWithItsSearchKeyDisabled)
+{
+    install(PANEL_LETTERS);
+    tap(IME_REL_LETTERS + 0);
+    tap(IME_REL_LETTERS + 1);
+    ASSERT_EQ(qdx_ime_FieldTextLength(), 2);
+    qdx_ime_CloseTextField();
+    host_.field.clear();
+    install(PANEL_HANDWRITING);
+    EXPECT_EQ(buttons_[kFirst + IME_REL_FUNCTION + 6].state, BUTTON_DISABLED);
+}
+
 TEST_F(Panel, SoftKeysTypeLettersDigitsAndPunctuationAndTellTheScreen)
 {
     install(PANEL_LETTERS);

@@ -115,6 +115,37 @@ int whitish(const std::vector<uint16_t>& px)
     return n;
 }
 
+// The settings pages draw an option row's radio or check mark over the row's left end: in
+// every set the caption of every option row starts past the mark (a short row of the small
+// sets hid its first character under it).
+TEST(RealPictureSizes, OptionRowCaptionsStartPastTheirMark)
+{
+    PictureTable table = realPictures();
+    int rows = 0;
+    for (int i = 0; i < LAYOUT_SET_COUNT; i++) {
+        LayoutSetId set = LayoutSetId(i);
+        const LayoutSet& s = kLayoutSets[set];
+        qdx_sheet_LoadPictureSizes(table, set);
+        const SkinPicture* pics = qdx_lay_Sources()->pictures;
+        const int mark = std::max(pics[1284].width, pics[1287].width);
+        for (const PictureRun& r : table.runs) {
+            if (!r.markLeft) continue;
+            for (int index = r.first; index < r.first + r.count; index += 4) {
+                int w = 0, h = 0;
+                ASSERT_TRUE(qdx_res_PictureSize(table, index, s.width, s.height, &w, &h));
+                std::vector<uint16_t> px = draw(table, index, w, h);
+                std::vector<uint16_t> under;
+                for (int y = 0; y < h; y++)
+                    for (int x = 0; x < std::min(mark, w); x++) under.push_back(px[size_t(y) * w + x]);
+                EXPECT_EQ(whitish(under), 0) << s.name << " picture " << index << ": caption under the mark";
+                EXPECT_GT(whitish(px), 20) << s.name << " picture " << index << " has no caption";
+                rows++;
+            }
+        }
+    }
+    EXPECT_GT(rows, 0);
+}
+
 TEST(RealPictureSizes, CaptionsTellTheButtonsAndPagesApart)
 {
     PictureTable t = realPictures();

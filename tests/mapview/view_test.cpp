@@ -318,6 +318,16 @@ TEST_F(ViewTest, PerspectiveQuotientsStayExactOutToTheClampedGround)
         EXPECT_EQ(batch[i].x, sx) << "point " << i;
         EXPECT_EQ(batch[i].y, sy) << "point " << i;
     }
+    // A batch that starts on the row just behind the near row.
+    const int32_t behindFirst[] = {ax + 30, n0 - 1, ax - 7, n0 - 1, ax, n0 + 5};
+    GfxPoint first[3];
+    qdx_md_ProjectGroundPoints(&v, behindFirst, 3, first);
+    for (int i = 0; i < 3; i++) {
+        int32_t sx, sy;
+        qdx_md_ProjectPerspective(&v, behindFirst[2 * i], behindFirst[2 * i + 1], &sx, &sy);
+        EXPECT_EQ(first[i].x, sx) << "point " << i << " of the batch behind first";
+        EXPECT_EQ(first[i].y, sy) << "point " << i << " of the batch behind first";
+    }
 }
 
 TEST_F(ViewTest, BatchPerspectiveRoundsHalvesAndHugeNumeratorsAsTheQuotientDoes)

@@ -601,6 +601,20 @@ TEST_F(RouteScreensRun, ADrivesEndLeavesTheMainMapWithItsOwnButtons)
 
 namespace {
 
+// The navigation menu wears its title band (picture 1684, "导航菜单") between its back and map
+// buttons, in the largest and the smallest size.
+TEST_F(RouteScreensRun, TheNavigationMenuShowsItsTitleBand)
+{
+    for (auto [w, h] : {std::pair{800, 480}, std::pair{240, 320}}) {
+        SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+        RunResult r = run({
+            {"tap 0", SCREEN_MAIN_MAP},
+            {"tap 12", 836766, [] { expectTitleBand(1684, 7, 6); }},
+        }, w, h);
+        EXPECT_RUN_OK(r);
+    }
+}
+
 // The navigation menu over a planned route: simulate drives it, cancel clears it, and the
 // settings file says so; without a route its route items are disabled.
 TEST_F(RouteScreensRun, TheNavigationMenuSimulatesAndCancelsTheRouteAndTheSettingsFileSaysSo)

@@ -4,9 +4,14 @@
 #include <cstdlib>
 #include <sstream>
 
+#include <gtest/gtest.h>
+
+#include "core/hmi.h"
 #include "core/hmi_system.h"
 #include "core/widgets/hmi_button.h"
 #include "core/widgets/hmi_widgets.h"
+#include "layouts/lay.h"
+#include "platform/qdx_plat.h"
 #include "screens/scr_template.h"
 #include "tests/core/program_fixture.h"
 
@@ -160,6 +165,26 @@ RunResult ScreenRun::run(const std::vector<Step>& steps, int w, int h)
             result.failures.push_back("step " + std::to_string(i) + " '" + steps[i].input +
                                       "': never reached (the program ended before it)");
     return result;
+}
+
+void expectTitleBand(int band, int back, int map)
+{
+    const SkinPicture& p = qdx_lay_Sources()->pictures[band];
+    ASSERT_NE(p.pixels, nullptr) << "picture " << band << " is not in the skin";
+    const ScreenButton* b = qdx_hmi_ButtonStore();
+    QdxPixels px{};
+    ASSERT_EQ(qdx_plat_LockWindowPixels(qdx_hmi_GetMainWindow(), &px), 0);
+    int differ = 0, caption = 0;
+    for (int y = 0; y < std::min<int>(p.height, b[back].y2 - b[back].y1); ++y)
+        for (int x = b[back].x2 + 4; x < b[map].x1 - 4 && x < p.width; ++x) {
+            uint16_t want = p.pixels[y * p.width + x];
+            if (want == 0x001F) continue;  // the key colour: what lies under the band shows
+            differ += px.pixels[y * px.pitch + x] != want;
+            caption += want == 0xFFFF;
+        }
+    qdx_plat_UnlockWindowPixels(qdx_hmi_GetMainWindow(), 0, 0, 0, 0);
+    EXPECT_EQ(differ, 0) << "the band shown is not picture " << band;
+    EXPECT_GT(caption, 20) << "picture " << band << " has no caption between the band's buttons";
 }
 
 }  // namespace screentest

@@ -50,6 +50,12 @@ const ScreenButton& button(int slot);
 // One pixel of the screens' drawing surface, as the last frame left it (0 outside it).
 uint16_t screenPixel(int x, int y);
 
+// The title band between the back button (slot `back`) and the map button (slot `map`),
+// over the height of the back button (a list or a field may start on the band's last
+// lines), as the window shows it: it must be picture `band` of the loaded skin, pixel for
+// pixel, caption included.
+void expectTitleBand(int band, int back = 0, int map = 1);
+
 }  // namespace screentest
 
 // Reports every step whose screen was not the expected one, and the program's exit code.

@@ -268,29 +268,6 @@ std::u16string fieldText()
     return text(t);
 }
 
-// The title band between the back and map buttons, over the height of the back button (a
-// list or a field may start on the band's last lines), as the window shows it: it must be
-// picture `band` of the loaded skin, pixel for pixel, caption included.
-void expectTitleBand(int band)
-{
-    const SkinPicture& p = qdx_lay_Sources()->pictures[band];
-    ASSERT_NE(p.pixels, nullptr) << "picture " << band << " is not in the skin";
-    const ScreenButton* b = qdx_hmi_ButtonStore();
-    QdxPixels px{};
-    ASSERT_EQ(qdx_plat_LockWindowPixels(qdx_hmi_GetMainWindow(), &px), 0);
-    int differ = 0, caption = 0;
-    for (int y = 0; y < std::min<int>(p.height, b[0].y2 - b[0].y1); ++y)
-        for (int x = b[0].x2 + 4; x < b[1].x1 - 4 && x < p.width; ++x) {
-            uint16_t want = p.pixels[y * p.width + x];
-            if (want == 0x001F) continue;  // the key colour: what lies under the band shows
-            differ += px.pixels[y * px.pitch + x] != want;
-            caption += want == 0xFFFF;
-        }
-    qdx_plat_UnlockWindowPixels(qdx_hmi_GetMainWindow(), 0, 0, 0, 0);
-    EXPECT_EQ(differ, 0) << "the band shown is not picture " << band;
-    EXPECT_GT(caption, 20) << "picture " << band << " has no caption between the band's buttons";
-}
-
 // 新 and 桥 are each their ink's best candidate, so the test does not lean on the
 // recogniser's lower ranks: 新 is picked from its cell, 桥 committed by the writing delay.
 // Written characters go into the field only; the search key hands the text to the screen.
@@ -664,6 +641,26 @@ TEST_F(SearchRun, ATapOnAPageButtonTurnsOnePage)
     steps.push_back({"tap 4", SCREEN_CATEGORY_SEARCH, [&] { EXPECT_EQ(c.tf.list.firstItem, 2); }});
     steps.push_back({"tap 4", SCREEN_CATEGORY_SEARCH, [&] { EXPECT_EQ(c.tf.list.firstItem, 4); }});
     steps.push_back({"tap 3", SCREEN_CATEGORY_SEARCH, [&] { EXPECT_EQ(c.tf.list.firstItem, 2); }});
+    RunResult r = run(steps);
+    EXPECT_RUN_OK(r);
+}
+
+// The panel the mode key chose is the one the next search screen starts with, and the
+// settings keep it.
+TEST_F(SearchRun, ThePanelChosenWithTheModeKeyIsTheNextSearchScreensPanel)
+{
+    int16_t chosen = -1;
+    std::vector<Step> steps = toKeywordSearch();
+    steps.push_back({panelKey(IME_REL_FUNCTION), SCREEN_KEYWORD_SEARCH, [&] {
+                         chosen = keyword().tf.field.panelType;
+                         EXPECT_NE(chosen, PANEL_LETTERS);
+                         EXPECT_EQ(qdx_hmi_GetParamRecord()->panelType, chosen);
+                     }});
+    steps.push_back({"tap 1", SCREEN_MAIN_MAP});
+    steps.push_back({"key F12", SCREEN_KEYWORD_SEARCH, [&] { EXPECT_EQ(keyword().tf.field.panelType, chosen); }});
+    steps.push_back({"tap 3", SCREEN_SEARCH_MENU});
+    steps.push_back({"tap 5", SCREEN_CROSSING_SEARCH,
+                     [&] { EXPECT_EQ(qdx_scr_State()->search.crossing.tf.field.panelType, chosen); }});
     RunResult r = run(steps);
     EXPECT_RUN_OK(r);
 }

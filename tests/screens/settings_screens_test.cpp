@@ -10,6 +10,8 @@
 #include "core/files/hmi_params.h"
 #include "core/hmi_context.h"
 #include "core/hmi_system.h"
+#include "core/widgets/hmi_button.h"
+#include "core/widgets/hmi_textdraw.h"
 #include "screens/scr.h"
 #include "screens/scr_state.h"
 #include "screens/settings/scr_settings.h"
@@ -146,6 +148,32 @@ TEST_F(ScreenRun, TheMapPoiClassesPageKeepsItsOwnButtons)
         {"tap 3", SCREEN_SETTINGS_MENU},
     });
     EXPECT_RUN_OK(r);
+}
+
+// The speed alert page draws each threshold ("%dkm/h", text size 3) centred in its field and
+// cuts what does not fit: on every screen size the widest, "150km/h", fits, with the field's
+// step buttons on the screen.
+TEST_F(ScreenRun, TheSpeedAlertThresholdsFitTheirFieldsInEverySize)
+{
+    for (auto [w, h] : {std::pair{240, 320}, std::pair{240, 400}, std::pair{320, 240}, std::pair{400, 234},
+                        std::pair{400, 240}, std::pair{480, 234}, std::pair{480, 240}, std::pair{480, 272},
+                        std::pair{480, 640}, std::pair{640, 480}, std::pair{800, 480}}) {
+        SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+        RunResult r = run(toSettingsMenu() + std::vector<Step>{
+            {"tap 7", SCREEN_SETTINGS_MENU},
+            {"tap 8", SCREEN_SPEED_ALERT_SETTINGS, [w = w] {
+                 const uint16_t* widest = reinterpret_cast<const uint16_t*>(u"150km/h");
+                 for (int field = 11; field <= 13; ++field) {
+                     const ScreenButton& b = qdx_hmi_ButtonStore()[field];
+                     EXPECT_GE(qdx_hmi_UnitsPerLine(b.x2 + 1 - b.x1, qdx_hmi_FontSizeForKind(3)),
+                               qdx_hmi_HalfWidthUnits(widest)) << "field " << field;
+                 }
+                 for (int step = 3; step <= 8; ++step) EXPECT_LT(qdx_hmi_ButtonStore()[step].x2, w) << "step " << step;
+             }},
+            {"tap 10", SCREEN_SETTINGS_MENU},
+        }, w, h);
+        EXPECT_RUN_OK(r);
+    }
 }
 
 // The demonstration table (the sound, skin and dialect pages have theirs with the cases of

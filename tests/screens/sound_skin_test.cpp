@@ -222,6 +222,28 @@ TEST_F(ScreenRun, TheSampleIsSilentWhileTheStoredMuteByteIsSet)
     EXPECT_RUN_OK(r);
 }
 
+// Switching between the recorded and the synthesised voice gives the speech engine the
+// speaker of the stored dialect, and the Mandarin one for recorded prompts, each time.
+TEST_F(ScreenRun, SwitchingTheVoiceGivesTheEngineTheSpeakerOfTheDialect)
+{
+    auto speakerIs = [](int32_t want) { return [want] { EXPECT_EQ(qdx_vc_State()->tts.speaker, want); }; };
+    std::vector<Step> steps = toSettingsMenu();
+    steps.back().check = [] {
+        params().dialect = 2;  // English
+        storeRecordedVoice();
+    };
+    for (int round = 0; round < 2; ++round) {
+        steps.push_back({"tap 3", SCREEN_SOUND_SETTINGS});
+        steps.push_back({"tap 10", SCREEN_SOUND_SETTINGS});  // synthesised
+        steps.push_back({"tap 2", SCREEN_SETTINGS_MENU, speakerIs(14)});
+        steps.push_back({"tap 3", SCREEN_SOUND_SETTINGS});
+        steps.push_back({"tap 9", SCREEN_SOUND_SETTINGS});  // recorded
+        steps.push_back({"tap 2", SCREEN_SETTINGS_MENU, speakerIs(3)});
+    }
+    RunResult r = run(steps);
+    EXPECT_RUN_OK(r);
+}
+
 TEST_F(ScreenRun, TheReminderIntervalWrapsAndAnOddStoredValueIsStoredAsTwoKilometres)
 {
     auto interval = [](int16_t want) { return [want] { EXPECT_EQ(sound().intervalIndex, want); }; };

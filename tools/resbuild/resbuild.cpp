@@ -254,6 +254,12 @@ bool qdx_res_ReadPictureTable(const std::string& path, PictureTable* out, std::s
                 for (size_t bar; (bar = value.find('|', start)) != std::string::npos; start = bar + 1)
                     list.push_back(value.substr(start, bar - start));
                 list.push_back(value.substr(start));
+            } else if (key == "mark") {
+                if (value != "left") {
+                    *error = path + ":" + std::to_string(lineNo) + ": unknown mark " + value;
+                    return false;
+                }
+                r.markLeft = true;
             } else if (key == "plots") {
                 // "SET:x,y,w,h" entries separated by "|".
                 size_t start = 0;
@@ -323,7 +329,8 @@ void qdx_res_DrawPicture(const PictureTable& t, int index, int skin, int w, int 
         if (kind != "frame" && caption) {
             int c = state == 3 ? 200 : 255;
             int margin = std::max(2, std::min(w, h) / 8);
-            qdx_res_DrawText(t.font.get(), *caption, h * 11 / 20, margin, 0, w - 2 * margin, h, c, c, c, w, h, out);
+            int left = r->markLeft ? std::min(h, w / 2) : margin;
+            qdx_res_DrawText(t.font.get(), *caption, h * 11 / 20, left, 0, w - left - margin, h, c, c, c, w, h, out);
         } else if (kind != "frame") {
             int mx = w / 2, my = h / 2, mr = std::max(1, std::min(w, h) / 6);
             for (int y = -mr; y <= mr; y++)

@@ -22,6 +22,9 @@ struct PictureRun {
     std::vector<std::pair<std::string, std::string>> plots;
     // The sign of each picture of the run (signs.cpp), for the kinds that show one.
     std::vector<std::string> signs;
+    // An option row whose screen draws its radio or check mark over the row's left end
+    // ("mark=left"): the caption keeps clear of a square of the row's height there.
+    bool markLeft = false;
 };
 
 struct LabelFont;  // the font the captions are drawn in (labels.cpp)
