@@ -255,8 +255,12 @@ void CopyBatchSentence(const char* from, char* out, size_t cap)
     out[n] = '\0';
 }
 
-void ReadGsvEntries(const char* sentence, SatelliteTable* table, int first, int last)
+// Reads slots first..last-1 and answers the slot after the last one whose satellite number
+// the sentence holds (first when it holds none): a line cut off inside its satellites names
+// no further ones, and those slots must not pass for satellites numbered 0.
+int ReadGsvEntries(const char* sentence, SatelliteTable* table, int first, int last)
 {
+    int held = first;
     for (int i = first; i < last; ++i) {
         int k = i - first;
         SatelliteInfo* e = &table->sat[i];
@@ -264,7 +268,9 @@ void ReadGsvEntries(const char* sentence, SatelliteTable* table, int first, int 
         e->elevation = SaturateS16(FieldInt(sentence, 5 + 4 * k));
         e->azimuth = SaturateS16(FieldInt(sentence, 6 + 4 * k));
         e->snr = SaturateS16(FieldInt(sentence, 7 + 4 * k));
+        if (FieldStart(sentence, 4 + 4 * k)) held = i + 1;
     }
+    return held;
 }
 
 int Min(int a, int b) { return a < b ? a : b; }
@@ -452,25 +458,32 @@ int qdx_gps_ParseGsvBatch(const char* batch, SatelliteTable* table)
     int count = FieldInt(one, 3);
     if (count < 0) count = 0;
     if (count > GPS_MAX_SATELLITES) count = GPS_MAX_SATELLITES;
-    table->count = (int16_t)count;
-    ReadGsvEntries(one, table, 0, Min(count, 4));
-    if (total < 2) return 0;
+    // The count ends behind the last satellite a sentence of the batch really names.
+    auto finish = [&](int n, int held) { table->count = (int16_t)Min(n, held); };
+    int held = ReadGsvEntries(one, table, 0, Min(count, 4));
+    if (total < 2) {
+        finish(count, held);
+        return 0;
+    }
     int32_t second = FindTalker(batch, len, "GSV", 5);
     if (second < 0) {
-        table->count = (int16_t)Min(count, 4);
+        finish(Min(count, 4), held);
         return 0;
     }
     CopyBatchSentence(batch + second, one, sizeof one);
-    ReadGsvEntries(one, table, 4, Min(count, 8));
-    if (total < 3) return 0;
+    if (int h = ReadGsvEntries(one, table, 4, Min(count, 8)); h > 4) held = h;
+    if (total < 3) {
+        finish(count, held);
+        return 0;
+    }
     int32_t third = FindTalker(batch, len, "GSV", second + 5);
     if (third < 0) {
-        table->count = (int16_t)Min(count, 8);
+        finish(Min(count, 8), held);
         return 0;
     }
     CopyBatchSentence(batch + third, one, sizeof one);
-    ReadGsvEntries(one, table, 8, Min(count, 12));
-    table->count = (int16_t)Min(count, 12);
+    if (int h = ReadGsvEntries(one, table, 8, Min(count, 12)); h > 8) held = h;
+    finish(Min(count, 12), held);
     return 0;
 }
 

@@ -397,8 +397,9 @@ TEST_F(Resources, ColourSchemesAndStyleSets)
 }
 
 // The message boxes, the import conflict popup and the road-choice prompt write their
-// title (colour word 32) and message (word 31) straight onto the box picture: in every skin
-// both must stand out from the box's average colour (contrast ratio of at least 4.5).
+// title (colour word 32) and message (word 31) straight onto the box picture, and the point
+// of interest detail its title (59) and lines (60) onto its panel (818): in every skin they
+// must stand out from the picture's average colour (contrast ratio of at least 4.5).
 TEST_F(Resources, BoxTextsStandOutFromTheBoxInEverySkin)
 {
     auto luminance = [](double r, double g, double b) {
@@ -411,7 +412,8 @@ TEST_F(Resources, BoxTextsStandOutFromTheBoxInEverySkin)
     for (int skin = 1; skin <= 3; skin++) {
         uint32_t words[75];
         qdx_res_SkinColours(skin, words);
-        for (int picture : {1763, 1835}) {
+        struct { int picture, words[2]; } faces[] = {{1763, {31, 32}}, {1835, {31, 32}}, {818, {59, 60}}};
+        for (auto [picture, texts] : faces) {
             for (auto [W, H] : {std::pair{800, 480}, std::pair{240, 320}}) {
                 std::vector<uint16_t> px = expected(picture, skin, W, H);
                 ASSERT_FALSE(px.empty());
@@ -424,7 +426,7 @@ TEST_F(Resources, BoxTextsStandOutFromTheBoxInEverySkin)
                     b += (p & 31) * 255.0 / 31;
                 }
                 double box = luminance(r / n, g / n, b / n);
-                for (int word : {31, 32}) {
+                for (int word : texts) {
                     uint32_t c = words[word];  // 0x00BBGGRR
                     double text = luminance(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF);
                     double ratio = (std::max(box, text) + 0.05) / (std::min(box, text) + 0.05);

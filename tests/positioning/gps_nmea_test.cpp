@@ -388,6 +388,32 @@ TEST(GpsGsv, SentenceShorterThanAnnouncedReadsZeros)
     EXPECT_EQ(t->sat[8].prn, 9);
 }
 
+TEST(GpsGsv, LineCutInsideItsSatellitesCountsOnlyThoseItNames)
+{
+    // A receiver's cold start (the satellites' lines broken off mid-way, without checksums):
+    // the slots the cut line never reached are no satellites numbered 0.
+    struct Case {
+        std::vector<std::string> lines;
+        int16_t count;
+        int16_t lastPrn;
+    } cases[] = {
+        {{"$GPGSV,3,2,11,25,32,097"}, 1, 25},
+        {{"$GPGSV,3,1,12,23,86,270,,13,70,270,40,24"}, 3, 24},
+        {{"$GPGSV,2,1,08,1,10,100,30,2,10,100,30,3,10,100,30,4,10,100,30", "$GPGSV,2,2,08,5,10,100,30,6"}, 6, 6},
+        // a satellite named with its other fields empty is still one
+        {{GpsWithChecksum("$GPGSV,1,1,02,7,,,,8,,,")}, 2, 8},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.lines.back());
+        GpsTestReset();
+        for (const std::string& l : c.lines) GpsTestFeed(l);
+        GpsTestFeed(kWorkedRmc);
+        const SatelliteTable* t = qdx_gps_GetSatelliteTable();
+        ASSERT_EQ(t->count, c.count);
+        EXPECT_EQ(t->sat[c.count - 1].prn, c.lastPrn);
+    }
+}
+
 TEST(GpsDate, OnlyPlausibleDigitDatesOfValidFixes)
 {
     struct Case {

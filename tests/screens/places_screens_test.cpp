@@ -371,6 +371,41 @@ TEST_F(PlacesRun, AnEditedPlaceIsInTheFileWhenTheListShowsIt)
     EXPECT_RUN_OK(r);
 }
 
+// With 2000 places both the list's add and the editor's save of a new point say the book is
+// full, and nothing is added.
+TEST_F(PlacesRun, AFullAddressBookRefusesTheAddAndTheSaveOfANewPoint)
+{
+    auto full = [] {
+        seedPlaces({7});
+        for (int i = 1; i < PLACE_CAPACITY; ++i) book()->places[i] = book()->places[0];
+        book()->count = PLACE_CAPACITY;
+    };
+    auto says = [](const char16_t* want) {
+        return [want] {
+            EXPECT_EQ(text(qdx_scr_State()->dialog.text), want);
+            EXPECT_EQ(book()->count, PLACE_CAPACITY);
+        };
+    };
+    std::vector<Step> steps = toGroups();
+    for (Step s : std::vector<Step>{
+             {"tap 10", SCREEN_PLACE_GROUPS, full},
+             {"tap 2", SCREEN_STORED_PLACES},
+             {"tap 0", SCREEN_MESSAGE_BOX, says(u"地址簿已满,请先删除一些地址!")},
+             {"key ENTER", SCREEN_STORED_PLACES},
+             [] {
+                 Step s = newPointInEditor(u"新点", 419500000, 143500000);
+                 s.input = "";
+                 s.screen = 0;
+                 return s;
+             }(),
+             {"tap 0", SCREEN_MESSAGE_BOX, says(u"地址簿已满,请先删除一些地址!")},
+             {"key ENTER", SCREEN_PLACE_EDIT},
+         })
+        steps.push_back(s);
+    RunResult r = run(steps);
+    EXPECT_RUN_OK(r);
+}
+
 TEST_F(PlacesRun, ASameNamedPlaceNearbyIsOfferedForOverwriteAndFarAwayIsRefused)
 {
     std::vector<Step> steps = {

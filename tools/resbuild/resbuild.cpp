@@ -524,12 +524,13 @@ void qdx_res_SkinColours(int skin, uint32_t out[75])
 {
     Rgb b = skinBase(skin);
     // The message boxes write their title (word 32) and message (word 31) straight onto
-    // the box picture, a panel in the skin's own colour: white or black, whichever
-    // stands out more from that colour.
+    // the box picture, a panel in the skin's own colour, and the point of interest detail
+    // its title (59) and lines (60) onto its panel: white or black, whichever stands out
+    // more from that colour.
     Rgb onBox = (luminance(b) + 0.05) / 0.05 > 1.05 / (luminance(b) + 0.05) ? Rgb{0, 0, 0} : Rgb{255, 255, 255};
     for (int i = 0; i < 75; i++) {
         Rgb c = i % 3 == 0 ? scale(b, 0.5 + (i % 7) * 0.1) : i % 3 == 1 ? mix(b, {255, 255, 255}, (i % 5) * 0.2) : Rgb{255 - i, 255 - 2 * i, 255 - 3 * i};
-        if (i == 31 || i == 32) c = onBox;
+        if (i == 31 || i == 32 || i == 59 || i == 60) c = onBox;
         out[i] = (uint32_t)std::clamp(c.r, 0, 255) | ((uint32_t)std::clamp(c.g, 0, 255) << 8) |
                  ((uint32_t)std::clamp(c.b, 0, 255) << 16);
     }
