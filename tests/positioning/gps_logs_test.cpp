@@ -198,6 +198,33 @@ TEST(GpsRealLogs, DamagedLogDropsBrokenChecksums)
     EXPECT_GE(c.refusedRmc, 1u);
 }
 
+// What the status screen draws from every receiver's log, after each of its lines: only
+// satellites the receiver named (a line broken off in the cold-boot log once left three
+// slots "numbered 0" behind it).
+TEST(GpsRealLogs, SatelliteTableHoldsOnlyNamedSatellites)
+{
+    std::vector<std::string> probe;
+    ASSERT_TRUE(ReadLines(LogDir() + "bu353s4.log", &probe)) << "missing test data";
+    for (const char* name : kLogs) {
+        SCOPED_TRACE(name);
+        std::vector<std::string> log;
+        ASSERT_TRUE(ReadLines(LogDir() + name, &log));
+        GpsTestReset(0);
+        int cycles = 0;
+        for (size_t i = 0; i < log.size(); ++i) {
+            if (log[i].empty() || log[i][0] == '#') continue;
+            GpsTestFeed(log[i]);
+            const SatelliteTable* t = qdx_gps_GetSatelliteTable();
+            if (t->count > 0) ++cycles;
+            for (int k = 0; k < t->count; ++k) {
+                ASSERT_NE(t->sat[k].prn, 0) << "slot " << k << " after line " << i + 1 << ": " << log[i];
+            }
+        }
+        // The one receiver that sends no satellite lines leaves the table empty.
+        EXPECT_EQ(cycles > 0, std::string(name) != "magellan-ec10.log");
+    }
+}
+
 }  // namespace
 
 namespace {
