@@ -6,6 +6,8 @@
 // The core draws the volume bar and clears the bars when the pen goes down elsewhere
 // (`popupShown` for the volume bar, `panelShown` for the zoom bar): those flags are the
 // bars' shown flags, so that both sides see one truth; the time stamps are kept here.
+#include <algorithm>
+
 #include "core/files/hmi_paramfile.h"
 #include "core/files/hmi_params.h"
 #include "core/hmi_context.h"
@@ -40,6 +42,7 @@ constexpr int16_t kPresetLevels[3] = {7, 5, 2};
 constexpr uint32_t BAR_LIFETIME_MS = 3000;
 constexpr int32_t VOLUME_STEP = 8191;
 constexpr int32_t GPS_STATUS_SCREEN = 770606;
+constexpr int32_t ZOOM_LEVEL_FACE = 0x783C1A;  // COLORREF: a dark blue the white digits read on
 
 MapScreensState& M() { return qdx_scr_State()->map; }
 ScreenButton* slot(int i) { return i >= 0 && i < MAX_SCREEN_BUTTONS ? &qdx_hmi_ButtonStore()[i] : nullptr; }
@@ -245,7 +248,9 @@ void qdx_scr_ZoomStepWithBar(int zoomIn)
 
 void qdx_scr_DrawPopupBars()
 {
-    // The zoom bar: the presets are buttons; the level it stands at is written beside them.
+    // The zoom bar: the presets are buttons; the level it stands at is written on the zoom
+    // bar button. The button's own caption stays under it, so the digits stand on a plain
+    // face inside the button's rim: over the caption they could not be read.
     if (!qdx_scr_IsZoomBarShown()) return;
     const CommonMapButtonsGeometry& g = qdx_lay_Store()->commonMapButtons;
     const NaviParamRecord* p = qdx_hmi_GetParamRecord();
@@ -254,8 +259,9 @@ void qdx_scr_DrawPopupBars()
                         (uint16_t)(p->zoomLevel >= 10 ? '0' + p->zoomLevel - 10 : 0), 0, 0};
     int x = g.zoomBarButtonX, y = g.zoomBarButtonY;
     int w = qdx_scr_PictureWidth(1113), h = qdx_scr_PictureHeight(1113);
-    qdx_hmi_DrawTextInRect(TEXT_CENTRE_H | TEXT_CENTRE_V, x, y, x + w - 1, y + h - 1, text, 0xFFFFFF, -1, 2,
-                           qdx_scr_Surface());
+    int rim = std::max(2, std::min(w, h) / 8);
+    qdx_hmi_DrawTextBoxed(TEXT_CENTRE_H | TEXT_CENTRE_V, x + rim, y + rim, x + w - 1 - rim, y + h - 1 - rim, text,
+                          0xFFFFFF, ZOOM_LEVEL_FACE, ZOOM_LEVEL_FACE, 2, qdx_scr_Surface());
 }
 
 // ---- actions

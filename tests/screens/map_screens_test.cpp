@@ -891,6 +891,31 @@ TEST_F(ScreenRun, PenAreasOnTheMainMapKeepTheirOwnMeaning)
     EXPECT_RUN_OK(r);
 }
 
+// The open zoom bar writes the level on its button: the button's caption must not show
+// through the digits, or neither can be read.
+TEST_F(ScreenRun, ZoomBarLevelStandsOnAPlainFace)
+{
+    auto check = [] {
+        ASSERT_TRUE(qdx_scr_IsZoomBarShown());
+        const ScreenButton& b = button(3);
+        int w = b.x2 - b.x1 + 1, h = b.y2 - b.y1 + 1, rim = std::max(2, std::min(w, h) / 8);
+        // A column left of the centred digits, through the caption's first character: no
+        // white of the caption's strokes there.
+        int x = b.x1 + w / 4;
+        for (int y = b.y1 + rim + 1; y < b.y2 - rim; ++y) {
+            uint16_t c = screenPixel(x, y);
+            bool light = (c >> 11) >= 24 && ((c >> 5) & 63) >= 48 && (c & 31) >= 24;
+            ASSERT_FALSE(light) << "row " << y;
+        }
+    };
+    RunResult r = run({
+        {"tap 0", SCREEN_MAIN_MAP},
+        {"tap 3", SCREEN_MAIN_MAP, check},
+        {"tap 4", SCREEN_MAIN_MAP, check},
+    });
+    EXPECT_RUN_OK(r);
+}
+
 // The Monaco extract compiled once for the drives on a real map.
 const frametest::fs::path& MonacoMap()
 {
