@@ -299,7 +299,8 @@ int32_t qdx_md_SetupViewFromDisplay(int surface, int32_t centreX, int32_t centre
     } else {
         qdx_md_SetupView(centreX, centreY, vp, scale, heading, mv->is3D, mv->pitch3D, out, nullptr);
         if (options && options->pointSwitch) qdx_md_ResetLabels();
-        qdx_md_ReprojectLabels(out, 1);
+        // Road names switched off go with the next frame, not only with the next zoom.
+        qdx_md_ReprojectLabels(out, options ? options->roadNames : 1);
     }
     out->displayLevel = level;
     out->levelGroupIndex = groupIndex;

@@ -497,10 +497,27 @@ TEST_F(FrameTest, PointSwitchDropsPointLabelsAndRoadNamesFollowTheOption)
     v.force = 1;
     ASSERT_EQ(qdx_md_DrawMap(kMonacoX, kMonacoY, v), 0);
     EXPECT_EQ(mv->labelCount[0], 0);
-    // Road names of the last frame are carried over; a zoom clears them too.
+    // A zoom leaves no road names either.
     v.scale = 10000;
     ASSERT_EQ(qdx_md_DrawMap(kMonacoX, kMonacoY, v), 0);
     EXPECT_EQ(mv->labelCount[1], 0);
+}
+
+TEST_F(FrameTest, RoadNamesSwitchedOffLeaveTheMapAtOnceAndComeBackWhenOn)
+{
+    ASSERT_EQ(qdx_md_DrawMap(kMonacoX, kMonacoY, vp), 0);
+    ASSERT_GT(mv->labelCount[1], 0);
+    // The user switches the names off and the map only moves on at the same scale: the names
+    // of the last frame must not be carried along.
+    options.roadNames = 0;
+    MapViewport v = vp;
+    v.force = 1;
+    int32_t ux = mv->mainView.unitsPerPixelX;
+    ASSERT_EQ(qdx_md_DrawMap(kMonacoX + 5 * ux, kMonacoY, v), 0);
+    EXPECT_EQ(mv->labelCount[1], 0);
+    options.roadNames = 1;
+    ASSERT_EQ(qdx_md_DrawMap(kMonacoX, kMonacoY, v), 0);
+    EXPECT_GT(mv->labelCount[1], 0);
 }
 
 TEST_F(FrameTest, TinyAreasIn3DAreSkippedAndLargerOnesFilled)
