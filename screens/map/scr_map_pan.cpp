@@ -132,6 +132,9 @@ void qdx_scr_DragMapTowardsPen(const InputEvent* penDown, int32_t* panPoint, voi
     };
     int32_t sx = 0, sy = 0;
     stepsTowards(penDown->x, penDown->y, &sx, &sy);
+    // The moving point runs ahead of the centre by one more step each pass, up to 25 pixels
+    // on each axis: the longer the pen is held, the faster the map scrolls.
+    int32_t mx = ox, my = oy;
     bool scrolled = false;
     uint32_t waitMs = m.options.longPressMs > 50 ? (uint32_t)m.options.longPressMs - 50 : 0;
     for (int pass = 0; pass < MAX_PASSES; ++pass) {
@@ -142,18 +145,20 @@ void qdx_scr_DragMapTowardsPen(const InputEvent* penDown, int32_t* panPoint, voi
             continue;
         }
         scrolled = true;
-        int32_t px = 0, py = 0;
-        toScreen(panPoint[0], panPoint[1], level, panPoint[0], panPoint[1], &px, &py);
-        if (std::abs(px - ox) < 25) px += sx;
-        if (std::abs(py - oy) < 25) py += sy;
+        if (std::abs(mx - ox) < 25) mx += sx;
+        if (std::abs(my - oy) < 25) my += sy;
         int32_t x = 0, y = 0;
-        if (!toMap(panPoint[0], panPoint[1], level, px, py, &x, &y) || !inBox(x, y)) break;
+        if (!toMap(panPoint[0], panPoint[1], level, mx, my, &x, &y) || !inBox(x, y)) break;
         panPoint[0] = x, panPoint[1] = y;
         if (NaviParamRecord* p = qdx_hmi_GetParamRecord()) p->mapRedraw = 1;
         if (redraw) redraw();
         int got = qdx_gfx_PollInput(&in);
         if (!got && in.kind == 1) {  // the pen moved: towards its new place
-            stepsTowards(in.x, in.y, &sx, &sy);
+            int32_t nx = 0, ny = 0;
+            stepsTowards(in.x, in.y, &nx, &ny);
+            // A new direction starts slowly again.
+            if (nx != sx || ny != sy) mx = ox, my = oy;
+            sx = nx, sy = ny;
             continue;
         }
         if (got) break;

@@ -1207,4 +1207,50 @@ TEST_F(ScreenRun, DragAndArrowKeysPanTheMapAndTheCursorIsProbedAfterEachMove)
     EXPECT_RUN_OK(r);
 }
 
+// A held pen scrolls faster the longer it is held: the moving point runs ahead of the
+// centre by one more drag step each pass up to 25 pixels, so six passes of 5-pixel steps
+// move the map 5 + 10 + 15 + 20 + 25 + 25 pixels, not six steps.
+int g_dragPasses = 0;
+void countDragPass()
+{
+    if (++g_dragPasses == 6)
+        qdx_plat_PostMessage(qdx_hmi_GetMainWindow(), WM_LBUTTONUP, 0, qdx_plat_MakeLParam(700, 200));
+}
+
+TEST_F(ScreenRun, AHeldDragSpeedsUpToItsLongestStep)
+{
+    prepareProgram = [](const frametest::fs::path& program) {
+        for (const auto& e : frametest::fs::directory_iterator(MonacoMap()))
+            frametest::fs::copy(e.path(), program / e.path().filename(),
+                                frametest::fs::copy_options::recursive | frametest::fs::copy_options::overwrite_existing);
+    };
+    std::vector<Step> steps = {
+        {"tap 0", SCREEN_MAIN_MAP, [] {
+             NaviContext* ctx = qdx_hmi_Context();
+             ctx->position->x = Deg(7.4200), ctx->position->y = Deg(43.7350);
+             ctx->params->zoomLevel = 3;
+             ctx->params->viewMode = 0;
+         }},
+        {"pen down 400 200"},
+        {"wait 600"},
+        {"pen up 400 200", 660001, [] {
+             NaviParamRecord* p = qdx_hmi_GetParamRecord();
+             const int32_t x0 = p->chosenX, y0 = p->chosenY;
+             const NaviContext* ctx = qdx_hmi_Context();
+             int16_t ox = 0, oy = 0, sx = 0, sy = 0;
+             qdx_scr_MapToScreen(x0, y0, x0, y0, &ox, &oy);
+             // Held right of the centre and level with it.
+             InputEvent down{QDX_INPUT_PEN_DOWN, 0, (uint16_t)(ctx->screenWidth - 50), oy};
+             g_dragPasses = 0;
+             qdx_scr_DragMapTowardsPen(&down, &p->chosenX, countDragPass);
+             ASSERT_EQ(g_dragPasses, 6);
+             qdx_scr_MapToScreen(p->chosenX, p->chosenY, x0, y0, &sx, &sy);
+             EXPECT_NEAR(sx - ox, 100, 3);
+             EXPECT_NEAR(sy - oy, 0, 1);
+         }},
+    };
+    RunResult r = run(steps);
+    EXPECT_RUN_OK(r);
+}
+
 }  // namespace
