@@ -373,6 +373,8 @@ TEST_F(Resources, ColourSchemesAndStyleSets)
     EXPECT_EQ(rs->schemes[1].styleSet, 1);
     EXPECT_EQ(rs->schemes[2].styleSet, 0);
     EXPECT_EQ(rs->styleSets[0].displayName[0], u'标');
+    // Both sets hold day and night colours: the second is named for its contrast, not for the night.
+    EXPECT_EQ(std::u16string(reinterpret_cast<const char16_t*>(rs->styleSets[1].displayName), 3), u"高对比");
     // Reading again adds no record twice.
     size_t records = rs->colourRecords.size();
     ASSERT_EQ(qdx_hmi_LoadColourSchemes(rs.get(), "\\Navi"), 1);

@@ -783,7 +783,7 @@ bool qdx_res_BuildColourContainer(const std::string& dataFolder, std::string* er
     }
     // Style sets: the stems of the render style files and the schemes that use them.
     const struct { const char* stem; const char* name; int16_t ids[2]; } styles[] = {
-        {"WendmarkNaviRender_1", "标准", {1, 3}}, {"WendmarkNaviRender_2", "夜间", {2, 0}}};
+        {"WendmarkNaviRender_1", "标准", {1, 3}}, {"WendmarkNaviRender_2", "高对比", {2, 0}}};
     put32(f, COLOUR_OFF_STYLE_COUNT, 2);
     put32(f, COLOUR_OFF_STYLE_OFFSET, (uint32_t)f.size());
     for (auto& st : styles) {
