@@ -422,3 +422,83 @@ TEST(RealPictureSizes, TheBottomStripLeavesTheRoadNameBarWhole)
 }
 
 }  // namespace
+
+// How light a pixel is, 0..255.
+int lightness(uint16_t p) { return (((p >> 11) << 3) * 30 + (((p >> 5) & 63) << 2) * 59 + ((p & 31) << 3) * 11) / 100; }
+
+// The keyword search's notice tells how to type a search: in every set its text is drawn
+// whole (a block that fits at no readable size is left out, and the panel is empty), on
+// the panel's light face, and none of it lies under the switch or the close button that
+// the layout places over the panel's bottom, which both stand inside the panel.
+TEST(RealPictureSizes, TheSearchNoticeShowsItsTextClearOfItsButtons)
+{
+    PictureTable t = realPictures();
+    for (int i = 0; i < LAYOUT_SET_COUNT; i++) {
+        LayoutSetId set = LayoutSetId(i);
+        SCOPED_TRACE(kLayoutSets[set].name);
+        qdx_sheet_LoadPictureSizes(t, set);
+        qdx_lay_RunSet(set);
+        ASSERT_EQ(qdx_lay_LastTableError().result, LAYOUT_TABLE_OK);
+        const SearchTogglePopupGeometry& g = qdx_lay_Store()->searchTogglePopup;
+        const SkinPicture* pictures = qdx_lay_Sources()->pictures;
+        const int w = pictures[1432].width, h = pictures[1432].height;
+        struct Button {
+            int x, y, w, h;
+        } buttons[] = {{g.closeButtonX - g.popupX, g.closeButtonY - g.popupY, pictures[1851].width, pictures[1851].height},
+                       {g.switchButtonX - g.popupX, g.switchButtonY - g.popupY, pictures[1435].width,
+                        pictures[1435].height}};
+        for (const Button& b : buttons)
+            EXPECT_TRUE(b.x >= 3 && b.y >= 3 && b.x + b.w <= w - 3 && b.y + b.h <= h - 3)
+                << "button at " << b.x << "," << b.y << " off the panel " << w << "x" << h;
+        for (int skin = 1; skin <= 3; skin++) {
+            std::vector<uint16_t> px(size_t(w) * h);
+            qdx_res_DrawPicture(t, 1432, skin, w, h, px.data());
+            int face = lightness(px[size_t(h / 2) * w + 4]), ink = 0, underButton = 0;
+            for (int y = 3; y < h - 3; y++)
+                for (int x = 3; x < w - 3; x++) {
+                    if (lightness(px[size_t(y) * w + x]) > face - 100) continue;
+                    ink++;
+                    for (const Button& b : buttons)
+                        underButton += x >= b.x && x < b.x + b.w && y >= b.y && y < b.y + b.h;
+                }
+            EXPECT_GT(face, 200) << "skin " << skin;
+            EXPECT_GT(ink, w * h / 40) << "skin " << skin << ": no text";
+            EXPECT_EQ(underButton, 0) << "skin " << skin;
+        }
+    }
+}
+
+// The notice's switch shows whether the notice comes again: while the setting is on
+// (pictures 1438, 1440) its tick box carries a tick, while off (1435..1437) the box is
+// empty, and every picture names what it switches.
+TEST(RealPictureSizes, TheSearchNoticeSwitchShowsOnAndOff)
+{
+    PictureTable t = realPictures();
+    for (std::pair<int, int> size : {std::pair{70, 30}, std::pair{120, 56}})
+        for (int skin = 1; skin <= 3; skin++) {
+            const int w = size.first, h = size.second;
+            SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h) + " skin " + std::to_string(skin));
+            // The middle of the box at the switch's left end: its darkest pixel, and how
+            // many pixels there are dark (the tick is drawn in the skin's colour).
+            auto middle = [&](int index, int* darkest) {
+                std::vector<uint16_t> px(size_t(w) * h);
+                qdx_res_DrawPicture(t, index, skin, w, h, px.data());
+                EXPECT_GT(whitish(px), 15) << index << " has no caption";
+                int dark = 0;
+                *darkest = 255;
+                for (int y = h / 2 - h / 6; y < h / 2 + h / 6; y++)
+                    for (int x = h / 2 - h / 6; x < h / 2 + h / 6; x++) {
+                        int l = lightness(px[size_t(y) * w + x]);
+                        *darkest = std::min(*darkest, l);
+                        dark += l < 150;
+                    }
+                return dark;
+            };
+            int darkest = 0;
+            for (int on : {1438, 1440}) EXPECT_GT(middle(on, &darkest), h * h / 60) << on;
+            for (int off : {1435, 1436, 1437}) {
+                middle(off, &darkest);
+                EXPECT_GT(darkest, 180) << off << ": the empty box is not light";
+            }
+        }
+}

@@ -82,6 +82,35 @@ void drawFrame(uint16_t* out, int w, int h, Rgb top, Rgb bottom, Rgb border, int
         }
 }
 
+// An option's mark in a box of a w x h picture: a radio mark is a light ring with a dot of
+// the skin's colour when marked, a tick box a light box with a tick. The rim is dark enough
+// to show an empty mark on a light row. A mark that fills its picture keys the pixels
+// around it; one on a face of its own leaves them.
+void drawMark(uint16_t* out, int w, int h, int bx, int by, int bw, int bh, Rgb base, bool round, bool marked)
+{
+    bool whole = bx == 0 && by == 0 && bw == w && bh == h;
+    int side = std::min(bw, bh), margin = std::max(1, side / 12);
+    double cx = bx + (bw - 1) / 2.0, cy = by + (bh - 1) / 2.0, half = side / 2.0 - margin;
+    double rim = std::max(1.5, side / 10.0);
+    Rgb edge = scale(base, 0.55), top = {252, 252, 250}, bottom = {222, 228, 236};
+    for (int y = std::max(0, by); y < std::min(h, by + bh); y++)
+        for (int x = std::max(0, bx); x < std::min(w, bx + bw); x++) {
+            double dx = std::abs(x - cx), dy = std::abs(y - cy);
+            // The box's corners are rounded by a quarter of its side.
+            double corner = half / 4, ex = std::max(0.0, dx - (half - corner)), ey = std::max(0.0, dy - (half - corner));
+            double d = round ? std::hypot(dx, dy) : std::max(dx, dy) + (ex > 0 && ey > 0 ? std::hypot(ex, ey) - std::max(ex, ey) : 0);
+            Rgb c = d > half - rim ? edge : mix(top, bottom, (y - (cy - half)) / (2 * half));
+            if (round && marked && d <= half * 0.45) c = base;
+            if (d <= half) out[y * w + x] = rgb(c.r, c.g, c.b);
+            else if (whole) out[y * w + x] = KEY;
+        }
+    if (!round && marked) {
+        int box = (int)std::lround(2 * half);
+        qdx_res_DrawSign("tick", bx + (bw - box) / 2, by + (bh - box) / 2, box, box, base.r, base.g, base.b, w, h, out,
+                         KEY);
+    }
+}
+
 // Seven-segment digit d in a w x h box, white on a dark cell of the skin's colour: the
 // digits stand over the map as well as over the bars, and a row of them reads as one strip.
 void drawDigit(uint16_t* out, int w, int h, int d, Rgb base)
@@ -372,29 +401,41 @@ void qdx_res_DrawPicture(const PictureTable& t, int index, int skin, int w, int 
         int disc = (int)std::lround(2 * rad);
         if (const std::string* sign = signOf(r, k))
             qdx_res_DrawSign(*sign, (w - disc) / 2, (h - disc) / 2, disc, disc, base.r, base.g, base.b, w, h, out, KEY);
-    } else if (kind == "radio" || kind == "tick") {
-        // An option's mark, the first picture of the pair marked and the second empty: a
-        // radio mark is a light ring with a dot of the skin's colour, a tick box a light box
-        // with a tick. The rim is dark enough to show an empty mark on a light row.
-        int side = std::min(w, h), margin = std::max(1, side / 12);
-        double cx = (w - 1) / 2.0, cy = (h - 1) / 2.0, half = side / 2.0 - margin;
-        double rim = std::max(1.5, side / 10.0);
-        Rgb edge = scale(base, 0.55), top = {252, 252, 250}, bottom = {222, 228, 236};
-        bool round = kind == "radio", marked = k % 2 == 0;
-        for (int y = 0; y < h; y++)
-            for (int x = 0; x < w; x++) {
-                double dx = std::abs(x - cx), dy = std::abs(y - cy);
-                // The box's corners are rounded by a quarter of its side.
-                double corner = half / 4, ex = std::max(0.0, dx - (half - corner)), ey = std::max(0.0, dy - (half - corner));
-                double d = round ? std::hypot(dx, dy) : std::max(dx, dy) + (ex > 0 && ey > 0 ? std::hypot(ex, ey) - std::max(ex, ey) : 0);
-                Rgb c = d > half - rim ? edge : mix(top, bottom, (y - (cy - half)) / (2 * half));
-                if (round && marked && d <= half * 0.45) c = base;
-                out[y * w + x] = d > half ? KEY : rgb(c.r, c.g, c.b);
-            }
-        if (!round && marked) {
-            int box = (int)std::lround(2 * half);
-            qdx_res_DrawSign("tick", (w - box) / 2, (h - box) / 2, box, box, base.r, base.g, base.b, w, h, out, KEY);
+    } else if (kind == "switch") {
+        // An on/off switch of a setting, a family of six: off normal, pressed, focused, then
+        // on normal, focused, pressed. A button face with a tick box at its left end, ticked
+        // while the setting is on, and the caption that names what the tick keeps.
+        bool on = k >= 3;
+        int state = on ? (k == 5 ? 1 : k == 4 ? 2 : 0) : k;
+        Rgb top = scale(base, 1.35), bottom = scale(base, 0.8), border = scale(base, 0.5);
+        if (state == 1) { top = scale(base, 0.7); bottom = scale(base, 0.55); }
+        if (state == 2) border = {250, 220, 40};
+        drawFrame(out, w, h, top, bottom, border, std::min(w, h) / 5, state == 2 ? 3 : 1);
+        int box = std::max(6, h * 13 / 20), inset = std::max(2, (h - box) / 2);
+        drawMark(out, w, h, inset, (h - box) / 2, box, box, base, false, on);
+        if (const std::string* caption = r ? captionOf(*r, 0) : nullptr) {
+            int left = inset + box + std::max(1, inset / 2), margin = std::max(2, std::min(w, h) / 8);
+            qdx_res_DrawText(t.font.get(), *caption, h * 11 / 20, left, 0, w - left - margin, h, 255, 255, 255, w, h, out);
         }
+    } else if (kind == "notice") {
+        // A notice panel: a light face in a rim of the skin's colour with a title and a few
+        // lines of text in that colour. The screen places its buttons along the bottom, over
+        // the lowest three eighths of the panel in every set, so the text keeps above them.
+        drawFrame(out, w, h, {252, 252, 250}, mix({252, 252, 250}, base, 0.18), scale(base, 0.55),
+                  std::min(w, h) / 10, 2);
+        std::vector<std::string> paragraphs;
+        if (const std::string* title = r ? captionOf(*r, k) : nullptr) paragraphs.push_back(*title);
+        if (r) paragraphs.insert(paragraphs.end(), r->lines.begin(), r->lines.end());
+        Rgb titleInk = scale(base, 0.6), ink = scale(base, 0.3);
+        auto word = [](Rgb c) {
+            return uint32_t(std::clamp(c.r, 0, 255)) << 16 | uint32_t(std::clamp(c.g, 0, 255)) << 8 |
+                   uint32_t(std::clamp(c.b, 0, 255));
+        };
+        int pad = std::max(5, std::min(w, h) / 24), room = h - (h * 3 + 7) / 8;
+        qdx_res_DrawTextBlock(t.font.get(), paragraphs, std::max(10, h / 12), pad, pad, w - 2 * pad, room - pad,
+                              word(titleInk), word(ink), w, h, out);
+    } else if (kind == "radio" || kind == "tick") {
+        drawMark(out, w, h, 0, 0, w, h, base, kind == "radio", k % 2 == 0);
     } else if (kind == "level") {
         // A speed level: five bars rising from left to right on a dark plate, as many lit in
         // the skin's light colour as the picture's label says, the others dim.

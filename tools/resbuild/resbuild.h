@@ -47,6 +47,14 @@ bool qdx_res_OpenLabelFont(const std::string& path, PictureTable* t, std::string
 // it would not fit the box's width; keyed pixels stay see-through.
 void qdx_res_DrawText(LabelFont* font, const std::string& utf8, int pixels, int boxX, int boxY, int boxW, int boxH,
                       int r, int g, int b, int w, int h, uint16_t* out);
+// Draws paragraphs of UTF-8 text into a box of a w x h picture, each wrapped to the box's
+// width, the first (a title) a fifth larger, centred and in titleRgb (0xRRGGBB), the others
+// at the box's left edge in bodyRgb; the block is centred in the box's height at the
+// largest size up to `pixels` at which all of it fits. Returns that size, or 0 (nothing
+// drawn) when it fits at no readable size.
+int qdx_res_DrawTextBlock(LabelFont* font, const std::vector<std::string>& paragraphs, int pixels, int boxX,
+                          int boxY, int boxW, int boxH, uint32_t titleRgb, uint32_t bodyRgb, int w, int h,
+                          uint16_t* out);
 // Whether `name` is a sign the builder can draw (signs.cpp).
 bool qdx_res_IsSign(const std::string& name);
 // Draws sign `name` in colour (r, g, b) into the largest centred square of a box of a w x h
