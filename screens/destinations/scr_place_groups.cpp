@@ -23,7 +23,7 @@
 namespace {
 
 enum : int16_t { BACK = 0, MAP = 1, OPEN = 2, NEW = 3, DELETE = 4, RENAME = 5, IMPORT = 6, EXPORT = 7, LIST_FIRST = 8 };
-constexpr int32_t OPEN_FAMILY = 578, NEW_FAMILY = 534, DELETE_FAMILY = 468, RENAME_FAMILY = 472;
+constexpr int32_t OPEN_FAMILY = 1984, NEW_FAMILY = 534, DELETE_FAMILY = 468, RENAME_FAMILY = 472;
 constexpr int32_t IMPORT_FAMILY = 476, EXPORT_FAMILY = 480, TITLE_PICTURE = 1657;
 constexpr intptr_t NAME_NEW_GROUP = 1, NAME_RENAME_GROUP = 2;
 // Slots of the message texts: the place-group names, and what the groups screen says.

@@ -146,6 +146,27 @@ TEST(RealPictureSizes, OptionRowCaptionsStartPastTheirMark)
     EXPECT_GT(rows, 0);
 }
 
+// The groups screen's open button is a plain button: its caption stands in the middle, not
+// moved right past a mark as on the voice page's switch row of the same size (the groups
+// screen once drew that row picture, its caption off to the right).
+TEST(RealPictureSizes, TheGroupsOpenButtonsCaptionIsCentred)
+{
+    PictureTable table = realPictures();
+    for (int i = 0; i < LAYOUT_SET_COUNT; i++) {
+        const LayoutSet& s = kLayoutSets[LayoutSetId(i)];
+        int w = 0, h = 0;
+        ASSERT_TRUE(qdx_res_PictureSize(table, 1984, s.width, s.height, &w, &h));
+        std::vector<uint16_t> px = draw(table, 1984, w, h);
+        int left = w, right = -1;
+        for (int y = 0; y < h; y++)
+            for (int x = 0; x < w; x++)
+                if (whitish({px[size_t(y) * w + x]})) left = std::min(left, x), right = std::max(right, x);
+        ASSERT_GE(right, left) << s.name << ": no caption";
+        EXPECT_LE(std::abs(left - (w - 1 - right)), 6) << s.name << ": caption from " << left << " to " << right
+                                                         << " in " << w;
+    }
+}
+
 TEST(RealPictureSizes, CaptionsTellTheButtonsAndPagesApart)
 {
     PictureTable t = realPictures();

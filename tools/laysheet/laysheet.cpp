@@ -1141,7 +1141,7 @@ const SheetItem kPlaceGroups[] = {
     TITLE_BAND(1657),
     {0, "backButtonX", "backButtonY", nullptr, nullptr, 907, SHEET_BUTTON},
     {1, "mapButtonX", "mapButtonY", nullptr, nullptr, 903, SHEET_BUTTON},
-    {2, "openButtonX", "openButtonY", nullptr, nullptr, 578, SHEET_BUTTON},
+    {2, "openButtonX", "openButtonY", nullptr, nullptr, 1984, SHEET_BUTTON},
     {3, "newButtonX", "newButtonY", nullptr, nullptr, 534, SHEET_BUTTON},
     {4, "deleteButtonX", "deleteButtonY", nullptr, nullptr, 468, SHEET_BUTTON},
     {5, "renameButtonX", "renameButtonY", nullptr, nullptr, 472, SHEET_BUTTON},
