@@ -1,0 +1,77 @@
+// Names typed with the input panel into the name editor, as a user types them: the field
+// stops at the 19 characters a name keeps, so the name applied is the one shown typed, and
+// the stored name reads back after a restart with exactly its characters.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/files/hmi_params.h"
+#include "core/files/hmi_records.h"
+#include "core/hmi_context.h"
+#include "core/hmi_state.h"
+#include "core/hmi_system.h"
+#include "input/ime.h"
+#include "screens/scr.h"
+#include "screens/scr_state.h"
+#include "tests/screens/screen_harness.h"
+
+using namespace screentest;
+
+namespace {
+
+constexpr int kPanel = 2;  // the name editor's input panel starts at slot 2
+
+std::u16string text(const uint16_t* t, int cap = 80)
+{
+    std::u16string s;
+    for (int i = 0; i < cap && t[i]; ++i) s.push_back((char16_t)t[i]);
+    return s;
+}
+
+// What the field's line holds, not what a read of it hands on.
+std::u16string lineText() { return text(qdx_hmi_State()->imeField.text); }
+
+std::string tapRel(int rel) { return "tap " + std::to_string(kPanel + rel); }
+std::string letter(char c) { return tapRel(IME_REL_LETTERS + (c - 'A')); }
+
+AddressBook* book() { return qdx_hmi_System()->book; }
+
+struct NameTyping : ScreenRun, ::testing::WithParamInterface<std::pair<int, int>> {};
+
+// A new group named past the limit: typing stops at 19, the group takes those 19, and the
+// next start reads them back.
+TEST_P(NameTyping, ANameStopsAtNineteenCharactersAndReadsBackAfterARestart)
+{
+    auto [w, h] = GetParam();
+    const std::u16string name = u"ABCDEFGHIJKLMNOPQRS";
+    std::vector<Step> steps = {
+        {"tap 0", SCREEN_MAIN_MAP, [] { qdx_hmi_GetParamRecord()->nameEditPanelType = PANEL_LETTERS; }},
+        {"tap 9", SCREEN_MAIN_MENU},
+        {"tap 3", SCREEN_PLACE_GROUPS},
+        {"tap 3", SCREEN_NAME_EDIT},
+        {tapRel(IME_REL_FUNCTION + 1), SCREEN_NAME_EDIT, [] { EXPECT_EQ(lineText(), u""); }},
+    };
+    for (char c = 'A'; c <= 'U'; ++c) steps.push_back({letter(c)});
+    steps.push_back({"snapshot name-full", SCREEN_NAME_EDIT, [&] { EXPECT_EQ(lineText(), name); }});
+    steps.push_back({"tap 0", SCREEN_PLACE_GROUPS, [&] {
+                         ASSERT_EQ(book()->groupCount, 9);
+                         EXPECT_EQ(text(book()->groups[8].name, 20), name);
+                     }});
+    steps.push_back({"close", -1});
+    RunResult first = run(steps, w, h);
+    EXPECT_RUN_OK(first);
+    RunResult second = run({{"tap 0", SCREEN_MAIN_MAP,
+                             [&] {
+                                 ASSERT_EQ(book()->groupCount, 9);
+                                 EXPECT_EQ(text(book()->groups[8].name, 20), name);
+                             }},
+                            {"close", -1}},
+                           w, h);
+    EXPECT_RUN_OK(second);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, NameTyping, ::testing::Values(std::pair{800, 480}, std::pair{480, 272}),
+                         [](const auto& i) { return std::to_string(i.param.first) + "x" + std::to_string(i.param.second); });
+
+}  // namespace
