@@ -1,6 +1,7 @@
 // Names typed with the input panel into the name editor, as a user types them: the field
 // stops at the 19 characters a name keeps, so the name applied is the one shown typed, and
-// the stored name reads back after a restart with exactly its characters.
+// the stored name reads back after a restart with exactly its characters; the mode key
+// walks the panels with the text kept, each panel adding its own kind of character.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -9,8 +10,10 @@
 #include "core/files/hmi_params.h"
 #include "core/files/hmi_records.h"
 #include "core/hmi_context.h"
+#include "core/hmi_devconfig.h"
 #include "core/hmi_state.h"
 #include "core/hmi_system.h"
+#include "core/widgets/hmi_imeport.h"
 #include "input/ime.h"
 #include "screens/scr.h"
 #include "screens/scr_state.h"
@@ -53,7 +56,7 @@ TEST_P(NameTyping, ANameStopsAtNineteenCharactersAndReadsBackAfterARestart)
         {tapRel(IME_REL_FUNCTION + 1), SCREEN_NAME_EDIT, [] { EXPECT_EQ(lineText(), u""); }},
     };
     for (char c = 'A'; c <= 'U'; ++c) steps.push_back({letter(c)});
-    steps.push_back({"snapshot name-full", SCREEN_NAME_EDIT, [&] { EXPECT_EQ(lineText(), name); }});
+    steps.push_back({"snapshot name-full-" + std::to_string(w), SCREEN_NAME_EDIT, [&] { EXPECT_EQ(lineText(), name); }});
     steps.push_back({"tap 0", SCREEN_PLACE_GROUPS, [&] {
                          ASSERT_EQ(book()->groupCount, 9);
                          EXPECT_EQ(text(book()->groups[8].name, 20), name);
@@ -66,6 +69,54 @@ TEST_P(NameTyping, ANameStopsAtNineteenCharactersAndReadsBackAfterARestart)
                                  ASSERT_EQ(book()->groupCount, 9);
                                  EXPECT_EQ(text(book()->groups[8].name, 20), name);
                              }},
+                            {"close", -1}},
+                           w, h);
+    EXPECT_RUN_OK(second);
+}
+
+// Letters, a handwritten character (real ink, committed by the writing delay), digits and
+// punctuation typed into one name across the panels, the text kept at every switch.
+TEST_P(NameTyping, EachPanelAddsToTheNameAndSwitchingPanelsKeepsIt)
+{
+    auto [w, h] = GetParam();
+    const std::u16string name = u"A京1.";
+    auto field = [](const char16_t* want, int16_t type) {
+        return [want, type] {
+            EXPECT_EQ(lineText(), want);
+            EXPECT_EQ(qdx_scr_PlacesState()->nameEdit.field.panelType, type);
+        };
+    };
+    const std::string modeKey = tapRel(IME_REL_FUNCTION);
+    std::vector<Step> steps = {
+        {"tap 0", SCREEN_MAIN_MAP,
+         [] {
+             // A unit with handwriting, the name editor starting on the letters.
+             qdx_hmi_DeviceConfig()->slot44 = 2;
+             qdx_hmi_InstallTextInputPort();
+             qdx_hmi_GetParamRecord()->nameEditPanelType = PANEL_LETTERS;
+         }},
+        {"tap 9", SCREEN_MAIN_MENU},
+        {"tap 3", SCREEN_PLACE_GROUPS},
+        {"tap 3", SCREEN_NAME_EDIT},
+        {tapRel(IME_REL_FUNCTION + 1)},
+        {letter('A'), SCREEN_NAME_EDIT, field(u"A", PANEL_LETTERS)},
+        {modeKey, SCREEN_NAME_EDIT, field(u"A", PANEL_HANDWRITING)},
+        {inkInto(kPanel + IME_REL_PADS, "京"), SCREEN_NAME_EDIT, field(u"A", PANEL_HANDWRITING)},
+        {"snapshot name-ink-" + std::to_string(w)},
+        {"wait 600", SCREEN_NAME_EDIT, field(u"A京", PANEL_HANDWRITING)},
+        {"snapshot name-handwriting-" + std::to_string(w)},
+        {modeKey, SCREEN_NAME_EDIT, field(u"A京", PANEL_STROKES)},
+        {modeKey, SCREEN_NAME_EDIT, field(u"A京", PANEL_DIGITS)},
+        {"snapshot name-digits-" + std::to_string(w)},
+        {tapRel(IME_REL_DIGITS + 1)},
+        {tapRel(IME_REL_PUNCT + 0), SCREEN_NAME_EDIT, field(u"A京1.", PANEL_DIGITS)},
+        {modeKey, SCREEN_NAME_EDIT, field(u"A京1.", PANEL_LETTERS)},
+        {"tap 0", SCREEN_PLACE_GROUPS, [&] { EXPECT_EQ(text(book()->groups[8].name, 20), name); }},
+        {"close", -1},
+    };
+    RunResult first = run(steps, w, h);
+    EXPECT_RUN_OK(first);
+    RunResult second = run({{"tap 0", SCREEN_MAIN_MAP, [&] { EXPECT_EQ(text(book()->groups[8].name, 20), name); }},
                             {"close", -1}},
                            w, h);
     EXPECT_RUN_OK(second);
