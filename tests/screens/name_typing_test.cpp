@@ -122,6 +122,41 @@ TEST_P(NameTyping, EachPanelAddsToTheNameAndSwitchingPanelsKeepsIt)
     EXPECT_RUN_OK(second);
 }
 
+// A rename typed with the unit's own keys and the stroke keys: cancel leaves the old name,
+// OK stores the new one.
+TEST_P(NameTyping, HardwareAndStrokeKeysTypeARenameThatCancelLeavesAndOkStores)
+{
+    auto [w, h] = GetParam();
+    auto field = [](const char16_t* want) { return [want] { EXPECT_EQ(lineText(), want); }; };
+    auto group = [](const char16_t* want) { return [want] { EXPECT_EQ(text(book()->groups[8].name, 20), want); }; };
+    std::vector<Step> steps = {
+        {"tap 0", SCREEN_MAIN_MAP, [] { qdx_hmi_GetParamRecord()->nameEditPanelType = PANEL_LETTERS; }},
+        {"tap 9", SCREEN_MAIN_MENU},
+        {"tap 3", SCREEN_PLACE_GROUPS},
+        {"tap 3", SCREEN_NAME_EDIT},
+        {"tap 0", SCREEN_PLACE_GROUPS, group(u"分组8")},
+        {"tap 5", SCREEN_NAME_EDIT, field(u"分组8")},
+        {"key Q\nkey 7\nkey BACKSPACE\nkey W", SCREEN_NAME_EDIT, field(u"分组8QW")},
+        {"tap 1", SCREEN_PLACE_GROUPS, group(u"分组8")},
+        {"tap 5", SCREEN_NAME_EDIT, field(u"分组8")},
+        // Without handwriting on the unit the letters go on to the strokes; "h" lists the
+        // characters that begin with 一, 一 itself first.
+        {tapRel(IME_REL_FUNCTION), SCREEN_NAME_EDIT,
+         [] { EXPECT_EQ(qdx_scr_PlacesState()->nameEdit.field.panelType, PANEL_STROKES); }},
+        {tapRel(IME_REL_STROKES + 0)},
+        {tapRel(IME_REL_STROKE_CANDIDATES + 0), SCREEN_NAME_EDIT, field(u"分组8一")},
+        {"key BACKSPACE", SCREEN_NAME_EDIT, field(u"分组8")},
+        {tapRel(IME_REL_STROKES + 0) + "\n" + tapRel(IME_REL_STROKE_CANDIDATES + 0), SCREEN_NAME_EDIT,
+         field(u"分组8一")},
+        {"tap 0", SCREEN_PLACE_GROUPS, group(u"分组8一")},
+        {"close", -1},
+    };
+    RunResult first = run(steps, w, h);
+    EXPECT_RUN_OK(first);
+    RunResult second = run({{"tap 0", SCREEN_MAIN_MAP, group(u"分组8一")}, {"close", -1}}, w, h);
+    EXPECT_RUN_OK(second);
+}
+
 INSTANTIATE_TEST_SUITE_P(Sizes, NameTyping, ::testing::Values(std::pair{800, 480}, std::pair{480, 272}),
                          [](const auto& i) { return std::to_string(i.param.first) + "x" + std::to_string(i.param.second); });
 
