@@ -157,6 +157,29 @@ TEST_P(NameTyping, HardwareAndStrokeKeysTypeARenameThatCancelLeavesAndOkStores)
     EXPECT_RUN_OK(second);
 }
 
+// The digit keys cycle their letters like a phone's; a press the full field refused leaves
+// nothing for the next press of the key to take back, so the name's last character stays.
+TEST_P(NameTyping, AMultiPressKeyCyclesItsLettersAndAtTheLimitTakesNothingTypedBefore)
+{
+    auto [w, h] = GetParam();
+    auto field = [](const char16_t* want) { return [want] { EXPECT_EQ(lineText(), want); }; };
+    std::vector<Step> steps = {
+        {"tap 0", SCREEN_MAIN_MAP, [] { qdx_hmi_GetParamRecord()->nameEditPanelType = PANEL_LETTERS; }},
+        {"tap 9", SCREEN_MAIN_MENU},
+        {"tap 3", SCREEN_PLACE_GROUPS},
+        {"tap 3", SCREEN_NAME_EDIT,
+         [] { qdx_ime_SetFieldText(reinterpret_cast<const uint16_t*>(u"ABCDEFGHIJKLMNOPQR")); }},
+        {"key 2", SCREEN_NAME_EDIT, field(u"ABCDEFGHIJKLMNOPQR2")},
+        {"key 2", SCREEN_NAME_EDIT, field(u"ABCDEFGHIJKLMNOPQRA")},
+        {"key 2", SCREEN_NAME_EDIT, field(u"ABCDEFGHIJKLMNOPQRB")},
+        {"wait 1200\nkey 3", SCREEN_NAME_EDIT, field(u"ABCDEFGHIJKLMNOPQRB")},
+        {"key 3", SCREEN_NAME_EDIT, field(u"ABCDEFGHIJKLMNOPQRB")},
+        {"key 3", SCREEN_NAME_EDIT, field(u"ABCDEFGHIJKLMNOPQRB")},
+    };
+    RunResult r = run(steps, w, h);
+    EXPECT_RUN_OK(r);
+}
+
 INSTANTIATE_TEST_SUITE_P(Sizes, NameTyping, ::testing::Values(std::pair{800, 480}, std::pair{480, 272}),
                          [](const auto& i) { return std::to_string(i.param.first) + "x" + std::to_string(i.param.second); });
 
