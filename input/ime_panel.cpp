@@ -200,6 +200,15 @@ int qdx_ime_LastKeyRefused()
     return s && s->field.state && s->field.fieldExists && s->panel.refused ? 1 : 0;
 }
 
+int qdx_ime_DigitKeysTypeStrokes()
+{
+    InputState* s = qdx_ime_State();
+    return s && s->field.state && s->field.fieldExists && s->field.state->panelType == PANEL_STROKES && s->port &&
+                   s->port->currentScreenId && keysReachPanel(s->port->currentScreenId())
+               ? 1
+               : 0;
+}
+
 int qdx_ime_MapKeyToPanelKey(int code)
 {
     InputState* s = qdx_ime_State();

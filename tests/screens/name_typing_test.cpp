@@ -180,6 +180,25 @@ TEST_P(NameTyping, AMultiPressKeyCyclesItsLettersAndAtTheLimitTakesNothingTypedB
     EXPECT_RUN_OK(r);
 }
 
+// On the stroke keyboard the keys 1 to 5 are the five strokes: a key pressed twice quickly
+// types its stroke twice, as the same stroke key tapped twice does.
+TEST_P(NameTyping, TheDigitKeysTypeStrokesOnTheStrokeKeyboardHoweverQuicklyPressed)
+{
+    auto [w, h] = GetParam();
+    auto strokes = [](const char* want) { return [want] { EXPECT_STREQ(qdx_ime_TypedStrokes(), want); }; };
+    std::vector<Step> steps = {
+        {"tap 0", SCREEN_MAIN_MAP, [] { qdx_hmi_GetParamRecord()->nameEditPanelType = PANEL_STROKES; }},
+        {"tap 9", SCREEN_MAIN_MENU},
+        {"tap 3", SCREEN_PLACE_GROUPS},
+        {"tap 3", SCREEN_NAME_EDIT},
+        {"key 2\nkey 2", SCREEN_NAME_EDIT, strokes("ii")},
+        {"key 3\nkey 3\nkey 3", SCREEN_NAME_EDIT, strokes("iijjj")},
+        {"key BACKSPACE", SCREEN_NAME_EDIT, strokes("iijj")},
+    };
+    RunResult r = run(steps, w, h);
+    EXPECT_RUN_OK(r);
+}
+
 INSTANTIATE_TEST_SUITE_P(Sizes, NameTyping, ::testing::Values(std::pair{800, 480}, std::pair{480, 272}),
                          [](const auto& i) { return std::to_string(i.param.first) + "x" + std::to_string(i.param.second); });
 
