@@ -319,9 +319,13 @@ bool qdx_ime_InsertChar(InputState* s, uint16_t c)
     uint16_t now[IME_FIELD_BUFFER];
     size_t before = readField(s, now);
     // The edit window's limit holds for the drawn field that stands in for it.
-    if (before >= fieldLimit(s)) return false;
-    s->port->fieldType(one);
-    return readField(s, now) > before;
+    bool typed = before < fieldLimit(s);
+    if (typed) {
+        s->port->fieldType(one);
+        typed = readField(s, now) > before;
+    }
+    if (!typed) s->panel.refused = 1;
+    return typed;
 }
 
 int qdx_ime_FieldTextLength()

@@ -34,6 +34,7 @@ struct ImeFieldControl {
 struct ImePanelInput {
     int penDownKey;  // -1 when the pen went down beside every key
     int hardwareKey;
+    int refused;     // the field refused a character since the last key or pen-down
 };
 
 struct ImeStrokeState {

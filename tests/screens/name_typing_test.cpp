@@ -157,6 +157,48 @@ TEST_P(NameTyping, HardwareAndStrokeKeysTypeARenameThatCancelLeavesAndOkStores)
     EXPECT_RUN_OK(second);
 }
 
+// The digit keys cycle their letters like a phone's; a press the full field refused leaves
+// nothing for the next press of the key to take back, so the name's last character stays.
+TEST_P(NameTyping, AMultiPressKeyCyclesItsLettersAndAtTheLimitTakesNothingTypedBefore)
+{
+    auto [w, h] = GetParam();
+    auto field = [](const char16_t* want) { return [want] { EXPECT_EQ(lineText(), want); }; };
+    std::vector<Step> steps = {
+        {"tap 0", SCREEN_MAIN_MAP, [] { qdx_hmi_GetParamRecord()->nameEditPanelType = PANEL_LETTERS; }},
+        {"tap 9", SCREEN_MAIN_MENU},
+        {"tap 3", SCREEN_PLACE_GROUPS},
+        {"tap 3", SCREEN_NAME_EDIT,
+         [] { qdx_ime_SetFieldText(reinterpret_cast<const uint16_t*>(u"ABCDEFGHIJKLMNOPQR")); }},
+        {"key 2", SCREEN_NAME_EDIT, field(u"ABCDEFGHIJKLMNOPQR2")},
+        {"key 2", SCREEN_NAME_EDIT, field(u"ABCDEFGHIJKLMNOPQRA")},
+        {"key 2", SCREEN_NAME_EDIT, field(u"ABCDEFGHIJKLMNOPQRB")},
+        {"wait 1200\nkey 3", SCREEN_NAME_EDIT, field(u"ABCDEFGHIJKLMNOPQRB")},
+        {"key 3", SCREEN_NAME_EDIT, field(u"ABCDEFGHIJKLMNOPQRB")},
+        {"key 3", SCREEN_NAME_EDIT, field(u"ABCDEFGHIJKLMNOPQRB")},
+    };
+    RunResult r = run(steps, w, h);
+    EXPECT_RUN_OK(r);
+}
+
+// On the stroke keyboard the keys 1 to 5 are the five strokes: a key pressed twice quickly
+// types its stroke twice, as the same stroke key tapped twice does.
+TEST_P(NameTyping, TheDigitKeysTypeStrokesOnTheStrokeKeyboardHoweverQuicklyPressed)
+{
+    auto [w, h] = GetParam();
+    auto strokes = [](const char* want) { return [want] { EXPECT_STREQ(qdx_ime_TypedStrokes(), want); }; };
+    std::vector<Step> steps = {
+        {"tap 0", SCREEN_MAIN_MAP, [] { qdx_hmi_GetParamRecord()->nameEditPanelType = PANEL_STROKES; }},
+        {"tap 9", SCREEN_MAIN_MENU},
+        {"tap 3", SCREEN_PLACE_GROUPS},
+        {"tap 3", SCREEN_NAME_EDIT},
+        {"key 2\nkey 2", SCREEN_NAME_EDIT, strokes("ii")},
+        {"key 3\nkey 3\nkey 3", SCREEN_NAME_EDIT, strokes("iijjj")},
+        {"key BACKSPACE", SCREEN_NAME_EDIT, strokes("iijj")},
+    };
+    RunResult r = run(steps, w, h);
+    EXPECT_RUN_OK(r);
+}
+
 INSTANTIATE_TEST_SUITE_P(Sizes, NameTyping, ::testing::Values(std::pair{800, 480}, std::pair{480, 272}),
                          [](const auto& i) { return std::to_string(i.param.first) + "x" + std::to_string(i.param.second); });
 
