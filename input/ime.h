@@ -289,6 +289,10 @@ void qdx_ime_LayoutTextField();
 void qdx_ime_RelayoutTextField(TextFieldState* state);
 int qdx_ime_CloseTextField();
 int qdx_ime_SetFieldText(const uint16_t* text);
+// The installed field takes at most n characters (1..19; the field's own bound otherwise),
+// for a screen that keeps no more of the text: typing stops there instead of the screen
+// dropping the characters past it later. Install undoes it.
+void qdx_ime_LimitFieldText(int n);
 int qdx_ime_SetFieldTextCaret(const uint16_t* text);
 // buffer holds at least 20 wide characters; 0 with an empty text when no field exists.
 int qdx_ime_StoreFieldText(uint16_t* buffer);

@@ -129,6 +129,9 @@ void installField()
     qdx_ime_FillFieldGeometry(&f, s.screen.buttons.count, PANEL_FIRST);
     qdx_ime_InstallTextField(qdx_hmi_ButtonStore(), &f, onTextChanged, onInputModeChanged, setFocusKey, getFocusKey,
                              redraw, qdx_scr_Surface());
+    // A name keeps 19 characters: the field stops taking them there, so that what the user
+    // sees typed is what is applied.
+    qdx_ime_LimitFieldText(IME_FIELD_MAX_CHARS);
     s.fieldInstalled = true;
     onInputModeChanged(f.panelHidden, f.panelType);
 }

@@ -592,6 +592,10 @@ void qdx_res_SkinColours(int skin, uint32_t out[75])
     // callout filled with 72.
     Rgb paper = mix(b, {255, 255, 255}, 0.85);
     for (int i : {64, 66, 70}) out[i] = (uint32_t)paper.r | ((uint32_t)paper.g << 8) | ((uint32_t)paper.b << 16);
+    // The quick places' captions of slots 3 and 4 (54 on their slot buttons, 55 in the
+    // editor) and the places' names in the editor (56) are written across button faces:
+    // white, as the captions the button pictures carry themselves.
+    for (int i : {54, 55, 56}) out[i] = 0x00FFFFFFu;
 }
 
 bool qdx_res_BuildScreenSize(const PictureTable& t, const std::string& dataFolder, int width, int height,
