@@ -140,7 +140,8 @@ RunResult ScreenRun::run(const std::vector<Step>& steps, int w, int h)
             else if (first == "down" || first == "up" || first == "slotpen") script << "call " << line << "\n";
             else if (!first.empty()) script << line << "\n";
         }
-        script << "call check " << i << "\n";
+        // Nothing runs after close: the program has ended.
+        if (steps[i].input != "close") script << "call check " << i << "\n";
     }
     char err[256] = "";
     if (qdx_plat_SetInputScriptText(script.str().c_str(), "steps", err, sizeof err) != 0) {
