@@ -2,7 +2,8 @@
 // panel, applied to the buffer of the screen that opened it: a stored place's name or
 // alert text, a group, a saved route, a stored track or a quick place. The opener hands
 // over its buffer; the screen keeps a copy of the first text so that cancel, and an empty
-// text where a name is required, put it back.
+// text where a name is required, put it back. A route saved from route planning is written
+// once its name is final and taken out again by cancel.
 //
 // A clash with another record's name opens the one-button message and returns here with
 // the typed text still in the field: the field is closed for the box and reinstalled, text
@@ -129,6 +130,9 @@ void installField()
     qdx_ime_FillFieldGeometry(&f, s.screen.buttons.count, PANEL_FIRST);
     qdx_ime_InstallTextField(qdx_hmi_ButtonStore(), &f, onTextChanged, onInputModeChanged, setFocusKey, getFocusKey,
                              redraw, qdx_scr_Surface());
+    // A name keeps 19 characters: the field stops taking them there, so that what the user
+    // sees typed is what is applied.
+    qdx_ime_LimitFieldText(IME_FIELD_MAX_CHARS);
     s.fieldInstalled = true;
     onInputModeChanged(f.panelHidden, f.panelType);
 }
@@ -286,6 +290,7 @@ int32_t apply()
             if (s.target) qdx_hmi_WideCopy(s.target, PLACE_NAME_UNITS, s.initial);
             if (s.target && routeClash(s.target, 0)) return clashMessage();
             closeField();
+            qdx_scr_RouteListCommitInsert();
             return qdx_hmi_OpenScreen(SCREEN_ROUTE_PLAN, SCREEN_ROUTE_LIST, 0);
         default: break;
         }
@@ -298,6 +303,8 @@ int32_t apply()
     case SCREEN_ROUTE_PLAN:
         if (routeClash(text, 0)) return clashMessage();
         closeField();
+        // The name is final: the route saved from route planning is written now.
+        qdx_scr_RouteListCommitInsert();
         return qdx_hmi_OpenScreen(SCREEN_ROUTE_PLAN, SCREEN_ROUTE_LIST, 0);
     case SCREEN_ROUTE_LIST:
         if (routeClash(text, (int32_t)mode)) return clashMessage();
@@ -325,6 +332,8 @@ int32_t cancel()
         std::memset(s.target, 0, PLACE_NAME_UNITS * sizeof(uint16_t));
         qdx_hmi_WideCopy(s.target, PLACE_NAME_UNITS, s.initial);
     }
+    // A route saved from route planning waits for its name; without one it is taken out.
+    if (s.screen.callerId == SCREEN_ROUTE_PLAN) qdx_scr_RouteListUndoInsert();
     return back();
 }
 

@@ -396,6 +396,43 @@ TEST(RealPictureSizes, TurnPicturesPointTheWayOfTheirDirectionCode)
     }
 }
 
+// The itinerary's rows show the way of each turn: straight on, left and right (each side the
+// mirror of the other, the arrow reaching further to its side) and a roundabout, all four
+// apart from each other and from the route point pictures that follow them (they were plain
+// discs that told no turn from another).
+TEST(RealPictureSizes, ItineraryTurnPicturesShowTheirWay)
+{
+    PictureTable t = realPictures();
+    for (std::pair<int, int> size : {std::pair{40, 28}, std::pair{56, 40}}) {
+        const int w = size.first, h = size.second;
+        SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+        // How far the white arrow reaches left and right of the middle.
+        auto lean = [&](int picture) {
+            auto px = draw(t, picture, w, h);
+            int left = w, right = -1;
+            for (int y = 0; y < h; y++)
+                for (int x = 0; x < w; x++) {
+                    uint16_t p = px[size_t(y) * w + x];
+                    if ((p >> 11) >= 28 && ((p >> 5) & 63) >= 56 && (p & 31) >= 28) left = std::min(left, x), right = std::max(right, x);
+                }
+            EXPECT_GE(right, left) << "picture " << picture << " shows no arrow";
+            return (right - (w - 1) / 2) - ((w - 1) / 2 - left);
+        };
+        EXPECT_LE(std::abs(lean(173)), 1);
+        EXPECT_LT(lean(174), -w / 40);
+        EXPECT_GT(lean(175), w / 40);
+        auto left = draw(t, 174, w, h), right = draw(t, 175, w, h);
+        for (int y = 0; y < h; y++)
+            for (int x = 0; x < w; x++) ASSERT_EQ(left[size_t(y) * w + x], right[size_t(y) * w + (w - 1 - x)]) << x << "," << y;
+        std::vector<std::vector<uint16_t>> drawn;
+        for (int picture = 173; picture <= 178; picture++) {
+            auto px = draw(t, picture, w, h);
+            for (const auto& before : drawn) EXPECT_NE(before, px) << "picture " << picture;
+            drawn.push_back(px);
+        }
+    }
+}
+
 // What stands over the map must read there: the road-name bar is light under its dark
 // text colour (colour word 0), the panel's rows differ by their kind's sign, the digit
 // cells are opaque, and the corner mark is keyed around its corner.

@@ -650,6 +650,43 @@ TEST_F(ExchangeRun, DeletingAndFollowingStoredTracks)
     EXPECT_RUN_OK(r);
 }
 
+// A track renamed with the unit's keys: another track's name is refused with the typed text
+// kept, cancel after it leaves the old name, and a new name is on the card after a restart.
+TEST_F(ExchangeRun, ARenamedTrackRefusesAnotherTracksNameAndKeepsItsNewOneAfterARestart)
+{
+    auto line = [](const char16_t* want) {
+        return [want] {
+            uint16_t t[24] = {};
+            qdx_ime_StoreFieldText(t);
+            EXPECT_EQ(text(t), want);
+        };
+    };
+    std::vector<Step> steps = toTrackList([] {
+        setTracks({track(u"T1", 4), track(u"T2", 4)});
+        DeviceConfig* cfg = qdx_hmi_DeviceConfig();
+        cfg->slot17 = cfg->slot18 = 2;
+        qdx_hmi_GetParamRecord()->nameEditPanelType = PANEL_LETTERS;
+    });
+    steps = steps + std::vector<Step>{
+        {trackRow(1), SCREEN_TRACK_LIST_ID},
+        {"tap 2", SCREEN_NAME_EDIT, line(u"T2")},
+        {"key BACKSPACE\nkey 1", SCREEN_NAME_EDIT, line(u"T1")},
+        {"tap 0", SCREEN_MESSAGE_BOX, [] { EXPECT_EQ(dialogText(), u"该名称已经存在,请重新输入!"); }},
+        {"tap 3", SCREEN_NAME_EDIT, line(u"T1")},
+        {"tap 1", SCREEN_TRACK_LIST_ID, [] { EXPECT_EQ(trackNames(), (std::vector<std::u16string>{u"T1", u"T2"})); }},
+        {"tap 2", SCREEN_NAME_EDIT, line(u"T2")},
+        {"key A", SCREEN_NAME_EDIT, line(u"T2A")},
+        {"tap 0", SCREEN_TRACK_LIST_ID, [] { EXPECT_EQ(trackNames(), (std::vector<std::u16string>{u"T1", u"T2A"})); }},
+        {"close", -1},
+    };
+    RunResult first = run(steps);
+    EXPECT_RUN_OK(first);
+    RunResult second = run({{"tap 0", SCREEN_MAIN_MAP,
+                             [] { EXPECT_EQ(trackNames(), (std::vector<std::u16string>{u"T1", u"T2A"})); }},
+                            {"close", -1}});
+    EXPECT_RUN_OK(second);
+}
+
 // The back key leaves the menu it returns to usable: the list's own button states (nothing
 // selected: show, follow, delete and the rest disabled) stay with the list.
 TEST_F(ExchangeRun, TheBackKeyFromTheTrackListLeavesTheMainMenuUsable)
