@@ -146,6 +146,7 @@ int qdx_ime_PanelPenDown(int x, int y)
     int x0 = 0, y0 = 0;
     int pad = padAt(s, x, y, &x0, &y0);
     if (pad >= 0) return qdx_ime_PadPenDown(pad, x - x0, y - y0);
+    s->panel.refused = 0;
     int k = hitTest(s, x, y);
     s->panel.penDownKey = k;
     if (qdx_ime_PanelKeyKind(k) == KEY_NONE) return 0;
@@ -180,6 +181,7 @@ int qdx_ime_PanelKey(int code)
 {
     InputState* s = qdx_ime_State();
     if (!s || !s->field.state) return 0;
+    s->panel.refused = 0;
     if (code == IME_KEY_OK) {
         int k = focusedKey(s);
         s->panel.hardwareKey = 1;
@@ -190,6 +192,21 @@ int qdx_ime_PanelKey(int code)
     if (k < 0) return 0;
     s->panel.hardwareKey = 1;
     return qdx_ime_DispatchPanelKey(k);
+}
+
+int qdx_ime_LastKeyRefused()
+{
+    InputState* s = qdx_ime_State();
+    return s && s->field.state && s->field.fieldExists && s->panel.refused ? 1 : 0;
+}
+
+int qdx_ime_DigitKeysTypeStrokes()
+{
+    InputState* s = qdx_ime_State();
+    return s && s->field.state && s->field.fieldExists && s->field.state->panelType == PANEL_STROKES && s->port &&
+                   s->port->currentScreenId && keysReachPanel(s->port->currentScreenId())
+               ? 1
+               : 0;
 }
 
 int qdx_ime_MapKeyToPanelKey(int code)

@@ -608,3 +608,47 @@ TEST(PlanThroughACrossedTile, TheCompilerMarksItAndTheRouteKeepsItsLink)
     EXPECT_EQ(xs(RouteNodes(qdx_rp_Route())), (std::vector<int32_t>{east.x, west.x, a.x}));
     EXPECT_TRUE(RouteNodes(qdx_rp_Route()).back() == a);
 }
+
+// A stretch of unclassified road (P-Q, with a short unclassified spur at each end) that meets
+// the primary road M only over two residential streets: on level 2 it is a piece of its own.
+// A start on it, with the destination far enough up M for the leg to go over level 2, must
+// be routed over a residential street onto M, both ways; the level-1 run from the start
+// stops at P and Q, the first level-2 junctions it meets.
+TEST(PlanFromAPieceOfLevel2, AStartOnAnUnjoinedLevel2RoadIsRouted)
+{
+    MapcModel m;
+    auto node = [&](double lon, double lat) {
+        m.nodes.push_back(MapcPoint{Deg(lon), Deg(lat)});
+        m.nodeOsmIds.push_back((int64_t)m.nodes.size());
+        return (uint32_t)m.nodes.size() - 1;
+    };
+    const uint32_t ma = node(7.430, 43.700), mb = node(7.430, 43.701), top = node(7.430, 43.760);
+    const uint32_t p = node(7.434, 43.700), q = node(7.434, 43.701), s1 = node(7.436, 43.6995), s2 = node(7.436, 43.7015);
+    auto road = [&](std::vector<uint32_t> nodes, uint8_t cls) {
+        MapcRoad rd{};
+        rd.osmId = (int64_t)m.roads.size() + 1;
+        rd.nodes = nodes;
+        rd.roadClass = cls;
+        rd.classK = cls == MDB_CLASS_PRIMARY ? 63 : cls == MDB_CLASS_MINOR ? 58 : 57;
+        rd.oneway = MDB_ONEWAY_BOTH;
+        m.roads.push_back(rd);
+    };
+    road({ma, mb}, MDB_CLASS_PRIMARY);
+    road({mb, top}, MDB_CLASS_PRIMARY);
+    road({p, q}, MDB_CLASS_MINOR);
+    road({p, s1}, MDB_CLASS_MINOR);
+    road({q, s2}, MDB_CLASS_MINOR);
+    road({p, ma}, MDB_CLASS_RESIDENTIAL);
+    road({q, mb}, MDB_CLASS_RESIDENTIAL);
+    ASSERT_EQ(WriteModelMap(m, "piece_map"), "");
+    PlannerContext c;
+    ASSERT_EQ(c.Open("piece_map"), 0);
+    const RoutePlacePoint onPQ{Deg(7.434), Deg(43.7005)}, up{Deg(7.430), Deg(43.759)};
+    ASSERT_EQ(c.Plan(onPQ, {up}), 0);
+    EXPECT_TRUE(RouteNodes(qdx_rp_Route()).back() == (RoutePlacePoint{Deg(7.430), Deg(43.760)}));
+    ASSERT_EQ(c.Plan(up, {onPQ}), 0);
+    const std::vector<RoutePlacePoint> back = RouteNodes(qdx_rp_Route());
+    EXPECT_TRUE(back.back() == (RoutePlacePoint{Deg(7.434), Deg(43.700)}) ||
+                back.back() == (RoutePlacePoint{Deg(7.434), Deg(43.701)}))
+        << Describe(back);
+}

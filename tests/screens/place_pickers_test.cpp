@@ -18,6 +18,7 @@
 #include "core/files/hmi_records.h"
 #include "core/hmi_context.h"
 #include "core/hmi_devconfig.h"
+#include "core/hmi_state.h"
 #include "core/hmi_system.h"
 #include "input/ime.h"
 #include "layouts/lay.h"
@@ -313,6 +314,29 @@ TEST_F(PickersRun, StoredPlaceSearchFindsByInitialsOrContainedTextInsideTheChose
              EXPECT_EQ(search().tf.markedRow, 1);
          }},
     };
+    RunResult r = run(steps);
+    EXPECT_RUN_OK(r);
+}
+
+// The search takes 19 characters of the field: the field stops there, so the text it
+// shows is the one searched (a longer one would list the place it no longer matches).
+TEST_F(PickersRun, StoredPlaceSearchFieldStopsAtTheNineteenCharactersSearched)
+{
+    const std::u16string full = u"ABCDEFGHIJKLMNOPQRS";
+    std::vector<Step> steps = {
+        {"tap 0", SCREEN_MAIN_MAP,
+         [&] {
+             params()->panelType = PANEL_LETTERS;
+             seedPlaces({{full.c_str(), 2}});
+             qdx_hmi_OpenScreen(SCREEN_SEARCH_MENU, SCREEN_STORED_PLACE_SEARCH, 0);
+         }},
+    };
+    std::string letters;
+    for (char c = 'a'; c <= 'u'; ++c) letters += letter(c) + "\n";
+    steps.push_back({letters, SCREEN_STORED_PLACE_SEARCH, [&] {
+                         EXPECT_EQ(text(qdx_hmi_State()->imeField.text, EDIT_TEXT_UNITS), full);
+                         EXPECT_EQ(searchRows(), (std::vector<int32_t>{0}));
+                     }});
     RunResult r = run(steps);
     EXPECT_RUN_OK(r);
 }

@@ -20,12 +20,14 @@
 #include "core/files/hmi_params.h"
 #include "core/files/hmi_records.h"
 #include "core/hmi_controller.h"
+#include "core/hmi_devconfig.h"
 #include "core/hmi_resources.h"
 #include "core/hmi_context.h"
 #include "core/hmi_system.h"
 #include "core/hmi_state.h"
 #include "core/hmi_texts.h"
 #include "core/widgets/hmi_button.h"
+#include "input/ime.h"
 #include "positioning/loc.h"
 #include "routing/rp.h"
 #include "screens/map/scr_route_screens.h"
@@ -347,6 +349,60 @@ RouteListState& list() { return qdx_scr_RouteScreens()->routeList; }
 // A saved route survives a restart: the list shows it, load puts its points into route
 // planning; a route whose via count says more than it holds is not loaded; a deleted route
 // stays deleted after the next restart, because the deletion was written at once.
+// On a unit with text entry a saved route is named in the name editor, which starts from
+// the made-up name: cancel takes the route out again, OK gives it the typed name, in the
+// list, in the file and after a restart.
+TEST_F(RouteScreensRun, ARouteSavedFromRoutePlanningTakesTheNameTypedAndACancelTakesItOut)
+{
+    auto compose = [] {
+        NaviContext* ctx = qdx_hmi_Context();
+        ctx->position->x = kStartX;
+        ctx->position->y = kStartY;
+        qdx_hmi_System()->routes->count = 0;
+        DeviceConfig* cfg = qdx_hmi_DeviceConfig();
+        cfg->slot17 = cfg->slot18 = 2;
+        ctx->params->nameEditPanelType = PANEL_LETTERS;
+        qdx_hmi_SetCurrentScreenId(qdx_hmi_OpenScreen(SCREEN_MAIN_MENU, SCREEN_ROUTE_PLAN_ID, 0));
+        qdx_scr_RoutePlanWorkingPoints()->destination = RouteWaypoint{kDestX, kDestY, {}, 1};
+        qdx_hmi_RedrawCurrentScreen();
+    };
+    auto field = [] {
+        uint16_t t[24] = {};
+        qdx_ime_StoreFieldText(t);
+        return wide(t);
+    };
+    const RouteStore* store = nullptr;
+    RunResult first = run({
+        {"tap 0", SCREEN_MAIN_MAP, compose},
+        {"tap 14", SCREEN_NAME_EDIT,
+         [&] {
+             store = qdx_hmi_System()->routes;
+             ASSERT_EQ(store->count, 1);
+             EXPECT_NE(field().find(u"--"), std::u16string::npos);
+             EXPECT_EQ(field(), wide(store->routes[0].name));
+         }},
+        {"key ESCAPE", SCREEN_ROUTE_PLAN_ID, [&] { EXPECT_EQ(store->count, 0); }},
+        {"tap 14", SCREEN_NAME_EDIT},
+        {"tap " + std::to_string(2 + IME_REL_FUNCTION + 1) + "\nkey R\nkey 1", SCREEN_NAME_EDIT,
+         [&] { EXPECT_EQ(field(), u"R1"); }},
+        {"tap 0", SCREEN_ROUTE_LIST_ID,
+         [&] {
+             ASSERT_EQ(store->count, 1);
+             EXPECT_EQ(wide(store->routes[0].name), u"R1");
+         }},
+        {"close", -1},
+    });
+    EXPECT_RUN_OK(first);
+    RunResult second = run({{"tap 0", SCREEN_MAIN_MAP,
+                             [] {
+                                 const RouteStore* r = qdx_hmi_System()->routes;
+                                 ASSERT_EQ(r->count, 1);
+                                 EXPECT_EQ(wide(r->routes[0].name), u"R1");
+                             }},
+                            {"close", -1}});
+    EXPECT_RUN_OK(second);
+}
+
 TEST_F(RouteScreensRun, ASavedRouteIsLoadedAfterARestartAndADeletionIsWrittenAtOnce)
 {
     const int32_t viaX = Deg(7.4280), viaY = Deg(43.7370);

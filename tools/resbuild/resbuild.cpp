@@ -23,6 +23,7 @@
 #include "gfx/gfx.h"
 #include "base/qdx_bytes.h"
 #include "layouts/lay.h"
+#include "tools/common/tool_files.h"
 
 namespace {
 
@@ -218,9 +219,7 @@ std::vector<uint8_t> pixelBytes(const std::vector<uint16_t>& px)
 
 bool writeFile(const std::string& path, const std::vector<uint8_t>& b, std::string* error)
 {
-    std::ofstream f(path, std::ios::binary | std::ios::trunc);
-    f.write(reinterpret_cast<const char*>(b.data()), (std::streamsize)b.size());
-    if (!f) {
+    if (!qdx_tools_WriteWholeFile(path, b)) {
         *error = "cannot write " + path;
         return false;
     }
@@ -238,9 +237,10 @@ void putWideText(std::vector<uint8_t>& b, size_t at, const char* utf8, size_t ma
 
 bool qdx_res_ReadPictureTable(const std::string& path, PictureTable* out, std::string* error)
 {
-    std::ifstream f(path);
-    if (!f) {
-        *error = "cannot read " + path;
+    std::ifstream f;
+    if (qdx_tools_InputFile(path, error)) f.open(path);
+    if (!f.is_open()) {
+        if (error->empty()) *error = "cannot read " + path;
         return false;
     }
     out->runs.clear();
@@ -309,6 +309,11 @@ bool qdx_res_ReadPictureTable(const std::string& path, PictureTable* out, std::s
             }
         }
         out->runs.push_back(r);
+    }
+    // Containers of faceless pictures would start a navigator no one can find a button on.
+    if (out->runs.empty()) {
+        *error = path + " lists no picture";
+        return false;
     }
     return qdx_res_OpenLabelFont(QDX_LABEL_FONT, out, error);
 }
