@@ -652,3 +652,56 @@ TEST(PlanFromAPieceOfLevel2, AStartOnAnUnjoinedLevel2RoadIsRouted)
                 back.back() == (RoutePlacePoint{Deg(7.434), Deg(43.701)}))
         << Describe(back);
 }
+
+// A leg long enough to go over level 2 hands over to level 1 at the junction J of the
+// primary road M (ways M1 south of J, M2 north of J up to K) and the residential street R
+// east of J, and the turns between M1 and R at J are forbidden both ways. The level-1 runs
+// from the ends stop at J, so the turn is made between a level-1 and a level-2 link: the
+// route to a point on R, and from it, must go round by K (R has a second way out to K over
+// a residential loop) instead of turning at J.
+TEST(PlanAcrossTheHandover, TurnsForbiddenWhereLevel1MeetsLevel2StayForbidden)
+{
+    MapcModel m;
+    auto node = [&](double lon, double lat) {
+        m.nodes.push_back(MapcPoint{Deg(lon), Deg(lat)});
+        m.nodeOsmIds.push_back((int64_t)m.nodes.size());
+        return (uint32_t)m.nodes.size() - 1;
+    };
+    const uint32_t s0 = node(7.430, 43.700), j = node(7.430, 43.759), k = node(7.430, 43.760);
+    const uint32_t e = node(7.433, 43.759), l = node(7.433, 43.760);
+    auto road = [&](int64_t id, std::vector<uint32_t> nodes, uint8_t cls) {
+        MapcRoad rd{};
+        rd.osmId = id;
+        rd.nodes = nodes;
+        rd.roadClass = cls;
+        rd.classK = cls == MDB_CLASS_PRIMARY ? 63 : 57;
+        rd.oneway = MDB_ONEWAY_BOTH;
+        m.roads.push_back(rd);
+    };
+    road(1, {s0, j}, MDB_CLASS_PRIMARY);      // M1
+    road(2, {j, k}, MDB_CLASS_PRIMARY);       // M2
+    road(3, {j, e}, MDB_CLASS_RESIDENTIAL);   // R
+    road(4, {k, l}, MDB_CLASS_RESIDENTIAL);
+    road(5, {l, e}, MDB_CLASS_RESIDENTIAL);
+    const int64_t viaJ = m.nodeOsmIds[j];
+    m.restrictions.push_back(MapcRestriction{900, 1, viaJ, 3, false});
+    m.restrictions.push_back(MapcRestriction{901, 3, viaJ, 1, false});
+    ASSERT_EQ(WriteModelMap(m, "handover_map"), "");
+    PlannerContext c;
+    ASSERT_EQ(c.Open("handover_map"), 0);
+    const RoutePlacePoint south{Deg(7.430), Deg(43.7005)}, onR{Deg(7.4312), Deg(43.759)};
+    const RoutePlacePoint atK{Deg(7.430), Deg(43.760)}, atJ{Deg(7.430), Deg(43.759)};
+    for (bool northwards : {true, false}) {
+        SCOPED_TRACE(northwards ? "to R" : "from R");
+        ASSERT_EQ(northwards ? c.Plan(south, {onR}) : c.Plan(onR, {south}), 0);
+        const std::vector<RoutePlacePoint> nodes = RouteNodes(qdx_rp_Route());
+        bool byK = false;
+        for (RoutePlacePoint q : nodes) byK = byK || q == atK || q == RoutePlacePoint{Deg(7.433), Deg(43.760)};
+        EXPECT_TRUE(byK) << Describe(nodes);
+        // Never straight between M1 and R at J: J is passed only between M2 and either.
+        for (size_t i = 0; i + 1 < nodes.size(); i++) {
+            if (!(nodes[i] == atJ)) continue;
+            EXPECT_TRUE((i > 0 && nodes[i - 1] == atK) || nodes[i + 1] == atK) << Describe(nodes);
+        }
+    }
+}

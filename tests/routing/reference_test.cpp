@@ -235,11 +235,51 @@ void CheckMap(const std::string& folder, int pairs, uint32_t seed)
     qdx_rps_Close(&s);
 }
 
+// Routes through via points: every leg a drivable path from where the last one ended.
+void CheckViaRoutes(const std::string& folder, int routes, uint32_t seed)
+{
+    PlannerSession s;
+    ASSERT_EQ(qdx_rps_Open(&s, folder, 8u << 20), 0);
+    rpref::Graph g;
+    std::string why;
+    ASSERT_TRUE(rpref::Load(s.store, Deg(7.0), Deg(43.3), Deg(7.8), Deg(44.0), &g, &why)) << why;
+    std::vector<int32_t> nodes;
+    for (size_t i = 0; i < g.pos.size(); i++)
+        for (int32_t e : g.out[i])
+            if (g.edges[(size_t)e].drivable) {
+                nodes.push_back((int32_t)i);
+                break;
+            }
+    std::mt19937 rng(seed);
+    std::uniform_int_distribution<size_t> pick(0, nodes.size() - 1);
+    std::uniform_int_distribution<int> count(1, 4);
+    int planned = 0;
+    for (int k = 0; k < routes; k++) {
+        const GeoPoint a = g.pos[(size_t)nodes[pick(rng)]];
+        std::vector<RoutePlacePoint> to;
+        for (int n = count(rng); n >= 0; n--) {
+            const GeoPoint b = g.pos[(size_t)nodes[pick(rng)]];
+            to.push_back(RoutePlacePoint{b.x + 300, b.y - 300});
+        }
+        for (uint32_t pref : {8u, 1u}) {
+            if (qdx_rps_Plan(&s, RoutePlacePoint{a.x + 300, a.y + 300}, to, pref) != 0) continue;
+            planned++;
+            const PlannedRoute* r = qdx_rp_Route();
+            EXPECT_EQ(r->legCount, (int32_t)to.size());
+            const rpref::Laid laid = rpref::Lay(g, r, pref, false);
+            EXPECT_EQ(laid.fault, "") << folder << " route " << k << " preference " << pref;
+        }
+    }
+    std::printf("%s: %d routes through via points planned\n", folder.c_str(), planned);
+    qdx_rps_Close(&s);
+}
+
 }  // namespace
 
 TEST(ReferenceRoutes, DemoMonacoExtract)
 {
     CheckMap(Compile(std::string(QDX_SOURCE_DIR) + "/data/monaco.osm.pbf", "rp_ref_monaco"), 200, 115);
+    CheckViaRoutes("rp_ref_monaco", 60, 117);
 }
 
 TEST(ReferenceRoutes, SecondMonacoExtract)

@@ -28,6 +28,7 @@
 #include "core/hmi_texts.h"
 #include "core/widgets/hmi_button.h"
 #include "input/ime.h"
+#include "platform/plat_window.h"
 #include "positioning/loc.h"
 #include "routing/rp.h"
 #include "screens/map/scr_route_screens.h"
@@ -567,6 +568,8 @@ TEST_F(RouteScreensRun, TheSimulationDrivesTheRouteAtTheChosenSpeedUntilStopped)
                       EXPECT_EQ(demo().level, 3);
                       EXPECT_EQ(qdx_hmi_GetParamRecord()->demoStepInterval, 200);
                       EXPECT_TRUE(qdx_loc_IsDemoDriveRunning());
+                      // The start is over: no pointer stays over the map for the drive.
+                      EXPECT_FALSE(qdx_plat_IsCursorShown());
                       seeLevel();
                   }},
                  {"snapshot demo-start-" + size},
