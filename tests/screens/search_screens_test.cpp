@@ -318,6 +318,27 @@ std::string strokesFor(char16_t c, int page, int* at)
     return "";
 }
 
+// The mode key walks the panels with the typed text kept in the field.
+TEST_F(SearchRun, SwitchingPanelsKeepsTheTypedText)
+{
+    std::vector<Step> steps = toKeywordSearch();
+    auto kept = [](int16_t type) {
+        return [type] {
+            EXPECT_EQ(fieldText(), u"ZG");
+            EXPECT_EQ(keyword().tf.field.panelType, type);
+        };
+    };
+    for (Step s : std::vector<Step>{
+             {letter('z') + "\n" + letter('g'), SCREEN_KEYWORD_SEARCH, kept(PANEL_LETTERS)},
+             {panelKey(IME_REL_FUNCTION), SCREEN_KEYWORD_SEARCH, kept(PANEL_STROKES)},
+             {panelKey(IME_REL_FUNCTION), SCREEN_KEYWORD_SEARCH, kept(PANEL_DIGITS)},
+             {panelKey(IME_REL_FUNCTION), SCREEN_KEYWORD_SEARCH, kept(PANEL_LETTERS)},
+         })
+        steps.push_back(s);
+    RunResult r = run(steps);
+    EXPECT_RUN_OK(r);
+}
+
 // 北京 typed on the stroke keys, each character picked from the stroke row; the list fills
 // from the second and its first row opens on the map.
 TEST_F(SearchRun, StrokeKeysTypeATwoCharacterNameWhoseFirstRowOpensOnTheMap)
