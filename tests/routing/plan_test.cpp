@@ -705,3 +705,41 @@ TEST(PlanAcrossTheHandover, TurnsForbiddenWhereLevel1MeetsLevel2StayForbidden)
         }
     }
 }
+
+// A destination 3 m from node A on the short one-way link B -> A, the start on the street
+// C-D 23 m north of A (it lies at C, not at A, though A is near it too). The destination is
+// at A, the nearer node: the route goes down A-C, not the round by D, G and E to B that
+// arriving at the link's other end would take.
+TEST(PlanToANodeNearTheStart, TheDestinationStaysAtItsNearerNode)
+{
+    MapcModel m;
+    auto node = [&](double lon, double lat) {
+        m.nodes.push_back(MapcPoint{Deg(lon), Deg(lat)});
+        m.nodeOsmIds.push_back((int64_t)m.nodes.size());
+        return (uint32_t)m.nodes.size() - 1;
+    };
+    const uint32_t a = node(7.4300, 43.7300), b = node(7.43031, 43.7300), c = node(7.4300, 43.7302);
+    const uint32_t d = node(7.4300, 43.7306), e = node(7.4306, 43.7300), g = node(7.4306, 43.7306);
+    auto road = [&](std::vector<uint32_t> nodes, uint8_t oneway) {
+        MapcRoad rd{};
+        rd.osmId = (int64_t)m.roads.size() + 1;
+        rd.nodes = nodes;
+        rd.roadClass = MDB_CLASS_RESIDENTIAL;
+        rd.classK = 57;
+        rd.oneway = oneway;
+        m.roads.push_back(rd);
+    };
+    road({b, a}, MDB_ONEWAY_FORWARD);
+    road({a, c}, MDB_ONEWAY_BOTH);
+    road({c, d}, MDB_ONEWAY_BOTH);
+    road({d, g}, MDB_ONEWAY_BOTH);
+    road({g, e}, MDB_ONEWAY_BOTH);
+    road({e, b}, MDB_ONEWAY_BOTH);
+    ASSERT_EQ(WriteModelMap(m, "near_node_map"), "");
+    PlannerContext p;
+    ASSERT_EQ(p.Open("near_node_map"), 0);
+    ASSERT_EQ(p.Plan(RoutePlacePoint{Deg(7.4300), Deg(43.73021)}, {RoutePlacePoint{Deg(7.43004), Deg(43.7300)}}), 0);
+    const std::vector<RoutePlacePoint> nodes = RouteNodes(qdx_rp_Route());
+    EXPECT_EQ(nodes, (std::vector<RoutePlacePoint>{RoutePlacePoint{Deg(7.4300), Deg(43.7300)}})) << Describe(nodes);
+    EXPECT_EQ(qdx_rp_Route()->legs[0].endsAtNode, 1);
+}

@@ -205,6 +205,9 @@ void CheckMap(const std::string& folder, int pairs, uint32_t seed)
             if (dumpPair && std::atoi(dumpPair) == k) {
                 std::printf("%s: planned %.0f, reference %.0f, in the windows %.0f, anywhere %.0f\n", what, laid.cost,
                             strict.cost, windows.cost, anywhere.cost);
+                std::printf("  ends: %d/%d (%.0f m off, %.0f to its far end) and %d/%d (%.0f m off, %.0f); leg start part %d end part %d, at nodes %d %d\n",
+                            ps.tile, ps.link, ps.off, ps.toFar, pd.tile, pd.link, pd.off, pd.toFar, r->legs[0].startPart, r->legs[0].endPart,
+                            r->legs[0].startsAtNode, r->legs[0].endsAtNode);
                 Dump(g, "plan", laid.edges, pref, toll);
                 Dump(g, "ref ", strict.cost >= 0 ? strict.path : windows.cost >= 0 ? windows.path : anywhere.path, pref, toll);
             }

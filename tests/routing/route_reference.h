@@ -316,7 +316,27 @@ inline End EndOn(const Graph& g, TileId tile, int32_t link, double toFarEnd, Geo
     if (!LinkEnds(g, tile, link, lifted, &A, &B)) return e;
     const int32_t dA = qdx_geo_PlanarDistance(foot.x, foot.y, g.pos[(size_t)A].x, g.pos[(size_t)A].y);
     const int32_t dB = qdx_geo_PlanarDistance(foot.x, foot.y, g.pos[(size_t)B].x, g.pos[(size_t)B].y);
-    if (!start || lifted) {
+    auto up = g.up.find({tile, (uint16_t)link});
+    if (start && lifted && up != g.up.end()) {
+        // The level-2 link's own ends: on a one-way link its first node is the one it is
+        // driven away from.
+        auto leaves = [&](int32_t node) {
+            for (int32_t f : g.out[(size_t)node]) {
+                const Edge& o = g.edges[(size_t)f];
+                if (o.drivable && g.upper.at(up->second).count({o.tile, o.link})) return true;
+            }
+            return false;
+        };
+        const bool fromA = leaves(A), fromB = leaves(B);
+        if (fromA != fromB) {
+            const int32_t first = fromA ? A : B, second = fromA ? B : A;
+            const int32_t d1 = fromA ? dA : dB, d2 = fromA ? dB : dA;
+            if (d1 < 1000) e.nodes.push_back(first);
+            else if (d2 < d1 && d2 < 1000) e.nodes.push_back(second);
+            return e;
+        }
+    }
+    if (!start || (lifted && up != g.up.end())) {
         if (dA < 1000 && dA <= dB) e.nodes.push_back(A);
         else if (dB < 1000) e.nodes.push_back(B);
         return e;

@@ -171,6 +171,22 @@ TEST_F(SearchRun, SoftKeysTypeInitialsTheListFillsFromTheSecondAndANinthIsRefuse
     EXPECT_RUN_OK(r);
 }
 
+// A ninth letter from a digit key is taken back; the key's second press then has nothing of
+// its own to take back and must leave the eighth letter the user typed.
+TEST_F(SearchRun, ASecondPressOfADigitKeyAtTheEightLetterLimitKeepsTheEighth)
+{
+    std::vector<Step> steps = toKeywordSearch();
+    auto typed = [](const char16_t* want) { return [want] { EXPECT_EQ(text(keyword().tf.typed), want); }; };
+    for (Step s : std::vector<Step>{
+             {"key Z\nkey G\nkey S\nkey Y\nkey B\nkey X\nkey Q\nkey J", SCREEN_KEYWORD_SEARCH, typed(u"ZGSYBXQJ")},
+             {"key 2", SCREEN_KEYWORD_SEARCH, typed(u"ZGSYBXQJ")},
+             {"key 2", SCREEN_KEYWORD_SEARCH, typed(u"ZGSYBXQJ")},
+         })
+        steps.push_back(s);
+    RunResult r = run(steps);
+    EXPECT_RUN_OK(r);
+}
+
 TEST_F(SearchRun, StrokeKeysTypeACharacterWhoseNameIsFound)
 {
     // 北 is written 丨一一丿乙; its place among the candidates of those strokes decides
