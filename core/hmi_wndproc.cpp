@@ -4,7 +4,7 @@
 // The multi-press keys work like a phone keypad: digit 2 pressed again within 1100 ms
 // first sends a Backspace (the screen removes the previous character) and then the next
 // letter of its cycle; the Backspace is left out when the text field refused the previous
-// press (it was full), which typed nothing to remove, and on the stroke keyboard, whose
+// press (it was full, or its screen took the character back), which typed nothing to remove, and on the stroke keyboard, whose
 // digit keys are strokes, every press is the digit itself. Tick differences are unsigned, so the test survives the wrap of the
 // 32-bit tick counter.
 #include <cstring>
@@ -93,7 +93,7 @@ void qdx_gfx_TranslateKeyEvent(InputEvent* event)
     const MultiPressRow& row = MULTI_PRESS[key];
     uint32_t now = qdx_plat_GetTickCount();
     if (key == s->multiPressKey && now - s->multiPressTick < QDX_MULTIPRESS_WINDOW_MS) {
-        // A press the full text field refused typed nothing: a Backspace would take the
+        // A press the text field refused typed nothing: a Backspace would take the
         // character before it, one the user typed.
         if (!qdx_ime_LastKeyRefused()) {
             InputEvent back = *event;

@@ -299,8 +299,9 @@ int qdx_ime_StoreFieldText(uint16_t* buffer);
 void qdx_ime_ShowTextField(int x, int y, int width, int height, const uint16_t* text);
 void qdx_ime_DrawTextField();
 int qdx_ime_ShowEdit(int value);
-// 1 when the last key the panel took typed a character the field refused (it was full):
-// the next press of a multi-press key then has nothing of its own to take back.
+// 1 when the last character key the panel took left the field's text as it was (the field
+// was full, or the screen took the character back at its own limit): the next press of a
+// multi-press key then has nothing of its own to take back.
 int qdx_ime_LastKeyRefused();
 // 1 while the digit keys type strokes (the stroke keyboard of a screen whose keys reach the
 // panel): each press is a stroke of its own, not a step through the key's letters.

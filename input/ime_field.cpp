@@ -319,14 +319,12 @@ bool qdx_ime_InsertChar(InputState* s, uint16_t c)
     uint16_t now[IME_FIELD_BUFFER];
     size_t before = readField(s, now);
     // The edit window's limit holds for the drawn field that stands in for it.
-    bool typed = before < fieldLimit(s);
-    if (typed) {
-        s->port->fieldType(one);
-        typed = readField(s, now) > before;
-    }
-    if (!typed) s->panel.refused = 1;
-    return typed;
+    if (before >= fieldLimit(s)) return false;
+    s->port->fieldType(one);
+    return readField(s, now) > before;
 }
+
+size_t qdx_ime_ReadField(InputState* s, uint16_t* out) { return readField(s, out); }
 
 int qdx_ime_FieldTextLength()
 {

@@ -34,7 +34,7 @@ struct ImeFieldControl {
 struct ImePanelInput {
     int penDownKey;  // -1 when the pen went down beside every key
     int hardwareKey;
-    int refused;     // the field refused a character since the last key or pen-down
+    int refused;     // the last character key left the field's text as it was
 };
 
 struct ImeStrokeState {
@@ -101,6 +101,8 @@ InputState* qdx_ime_State();
 // Helpers shared by the parts.
 // Into the field, when one exists; false when the field refused it (full, or too wide).
 bool qdx_ime_InsertChar(InputState* s, uint16_t c);
+// The field's text into out (IME_FIELD_BUFFER units); its length, 0 without a field.
+size_t qdx_ime_ReadField(InputState* s, uint16_t* out);
 void qdx_ime_NotifyInputMode(InputState* s);
 void qdx_ime_NotifyRedraw(InputState* s);
 void qdx_ime_SetKeyState(InputState* s, int index, int state);

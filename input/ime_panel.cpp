@@ -6,6 +6,8 @@
 //
 // With strokes typed, the hardware backspace removes the last stroke, as the panel's own
 // backspace key does; it maps to that key.
+#include <algorithm>
+
 #include "input/ime.h"
 #include "input/ime_internal.h"
 
@@ -191,7 +193,15 @@ int qdx_ime_PanelKey(int code)
     int k = qdx_ime_MapKeyToPanelKey(code);
     if (k < 0) return 0;
     s->panel.hardwareKey = 1;
-    return qdx_ime_DispatchPanelKey(k);
+    // A character key that leaves the text as it was (the field was full, or the screen took
+    // the character back at its own limit) is remembered as refused.
+    int kind = qdx_ime_PanelKeyKind(k);
+    bool character = kind == KEY_LETTER || kind == KEY_LETTER2 || kind == KEY_DIGIT;
+    uint16_t before[IME_FIELD_BUFFER], after[IME_FIELD_BUFFER];
+    size_t n = character ? qdx_ime_ReadField(s, before) : 0;
+    int taken = qdx_ime_DispatchPanelKey(k);
+    if (character && qdx_ime_ReadField(s, after) == n) s->panel.refused = std::equal(before, before + n, after);
+    return taken;
 }
 
 int qdx_ime_LastKeyRefused()

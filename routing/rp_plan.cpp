@@ -194,9 +194,18 @@ static int32_t SnapEndpoints(NaviContext* ctx, bool keep)
     };
     // A destination at the very node the start lies at keeps both ends of its link: the leg
     // then drives the link from that node to the destination's foot instead of needing a
-    // way out and back to its own start.
-    const bool startNear0 = qdx_geo_PlanarDistance(S.footX, S.footY, pos[0].x, pos[0].y) < NODE_NEAR;
-    const bool startNear1 = qdx_geo_PlanarDistance(S.footX, S.footY, pos[1].x, pos[1].y) < NODE_NEAR;
+    // way out and back to its own start. The start lies at a node only when it is an end of
+    // the start's own link; a start merely near it, on a link that does not end there (a
+    // few metres round a roundabout), leaves the destination at its nearer node.
+    int32_t startEnds[2];
+    RoutePlacePoint startPos[2];
+    const bool startEndsKnown = FindLinkEnds(store, S.tile, S.link, startEnds, startPos);
+    auto startAt = [&](RoutePlacePoint p) {
+        return startEndsKnown && ((startPos[0].x == p.x && startPos[0].y == p.y) || (startPos[1].x == p.x && startPos[1].y == p.y)) &&
+               qdx_geo_PlanarDistance(S.footX, S.footY, p.x, p.y) < NODE_NEAR;
+    };
+    const bool startNear0 = startAt(pos[0]);
+    const bool startNear1 = startAt(pos[1]);
     if (startNear0 && d0 < NODE_NEAR) d0 = NODE_NEAR;
     if (startNear1 && d1 < NODE_NEAR) d1 = NODE_NEAR;
     if (d0 < NODE_NEAR && d0 <= d1) {

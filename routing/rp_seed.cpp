@@ -58,6 +58,35 @@ bool ExpandAtPosition(SearchRun* run, TileId tile, int32_t x, int32_t y, uint32_
     return true;
 }
 
+// Where a level-1 run hands over to level 2 (a transition node it gathered), the turn
+// between the level-1 link it arrived or left by and a level-2 link at the node is one no
+// restriction of the level-2 network holds: the level-1 link need not be on level 2 at all.
+// So the level-1 node's own restrictions decide: forbidden when they forbid going from the
+// level-1 link onto the level-2 link's first level-1 link (level1First), or from the
+// level-2 link's last level-1 link onto the level-1 link.
+bool HandoverTurnForbidden(MapDataStore* store, TileId level1Tile, int32_t x, int32_t y, int32_t level1Link,
+                           TileId level2Tile, int32_t level2Link, bool level1First)
+{
+    if (level1Link <= 0 || qdx_mdb_TileLevelOfId(level1Tile) != 1) return false;
+    TileLayerView v;
+    if (qdx_mdb_LockTileLayer(store, level1Tile, MDB_KIND_TOPOLOGY, &v) != MDB_OK) return false;
+    bool forbidden = false;
+    RoadTopology t;
+    TopoNode n;
+    const int32_t node = qdx_mdb_ReadRoadTopology(&v, level1Tile, &t) ? qdx_mdb_TopoNodeAtPoint(&t, x, y) : -1;
+    const uint32_t turns = node >= 0 && qdx_mdb_TopoNodeAt(&t, (uint32_t)node, &n) ? (n.flags >> MDB_NF_TURNS_SHIFT) & 0x1Fu : 0;
+    int32_t below = 0;
+    if (turns && qdx_mdb_LinkIdBelowAtPoint(store, level2Tile, level2Link, x, y, 1, &below) == MDB_OK && below > 0) {
+        const uint16_t from = (uint16_t)(level1First ? level1Link : below), to = (uint16_t)(level1First ? below : level1Link);
+        for (uint32_t i = 0; i < turns && !forbidden; i++) {
+            TopoTurn tr;
+            forbidden = qdx_mdb_TopoTurnAt(&t, (uint32_t)n.firstTurn + i, &tr) && tr.fromLink == from && tr.toLink == to;
+        }
+    }
+    if (v.block) qdx_mdb_ReleaseTileLayer(store, &v);
+    return forbidden;
+}
+
 // The entry at node that leaves it (arriving: leads into it) over the link whose id is id; 0
 // when none. Ids are the link records' own (attribute bits 17..31).
 uint32_t EntryOverLinkId(const RoadTopology* t, uint32_t node, int32_t id, bool arriving, TopoEntry* out)
@@ -267,9 +296,27 @@ int32_t qdx_rp_SeedSearch(SearchRun* run, SearchEnd* start, SearchEnd* end)
     }
     if ((run->type == 0 || run->type == 3 || run->type == 9) && start->level1) {
         if (!list) return RP_ERR_ARG;
+        // The transition nodes the level-1 run reached: every level-2 link there, except
+        // those its arrival may not turn onto.
         for (int32_t i = 0; i < list->count; i++) {
             EndCandidate& c = list->items[i];
-            ExpandAtPosition(run, c.tile, c.x, c.y, rp_CandCost(&c), nullptr);
+            int32_t cache = -1;
+            if (qdx_rp_GetTileTopology(run, c.tile, &cache) != 0) continue;
+            const RoadTopology* t = &run->tiles[cache].topo;
+            const int32_t node = qdx_mdb_TopoNodeAtPoint(t, c.x, c.y);
+            TopoNode n;
+            if (node < 0 || !qdx_mdb_TopoNodeAt(t, (uint32_t)node, &n)) continue;
+            if (n.flags & MDB_NF_BOUNDARY) {
+                qdx_rp_SeedNodeLinks(run, cache, (uint32_t)node, nullptr, rp_CandCost(&c));
+                continue;
+            }
+            const uint32_t links = (n.flags >> MDB_NF_LINKS_SHIFT) & 0x1Fu;
+            for (uint32_t k = 0; k < links; k++) {
+                TopoEntry e;
+                if (!qdx_mdb_TopoEntryAt(t, (uint32_t)n.firstEntry + k, &e)) continue;
+                if (HandoverTurnForbidden(run->store, c.tile2, c.x, c.y, c.link, c.tile, e.link, true)) continue;
+                qdx_rp_RelaxLink(run, cache, (uint32_t)n.firstEntry + k, 0, -1, (uint32_t)node, nullptr, rp_CandCost(&c));
+            }
         }
         return 0;
     }
@@ -362,11 +409,18 @@ int32_t qdx_rp_CheckEndReached(SearchRun* run, int32_t cache, uint32_t node, con
     // restrictions, an arrival that may not turn onto that road does not reach it, nor any
     // later candidate of this arrival.
     const bool restricted = (type == 3 || type == 5) && HasTurnRestrictions(n);
+    // A transition node the destination's level-1 run reached is left by the link that run
+    // arrived over: an arrival that may not turn onto it does not reach the candidate.
+    const bool handover = (type == 0 || type == 4) && end->level1;
     bool all = true, any = false;
     for (int32_t i = 0; i < list->count; i++) {
         EndCandidate& c = list->items[i];
         if (c.x != n.x || c.y != n.y) {
             all = all && rp_CandReached(&c);
+            continue;
+        }
+        if (handover && HandoverTurnForbidden(run->store, c.tile2, c.x, c.y, c.link, topo->tile, popped->link, false)) {
+            all = false;
             continue;
         }
         if (restricted) {

@@ -22,6 +22,7 @@
 #include "core/widgets/hmi_textdraw.h"
 #include "gfx/gfx.h"
 #include "layouts/lay.h"
+#include "screens/destinations/scr_exchange.h"
 #include "screens/destinations/scr_search_geometry.h"
 #include "screens/scr.h"
 #include "screens/scr_state.h"
@@ -36,6 +37,7 @@ constexpr int FIELD_TEXT_KIND = 3;
 constexpr intptr_t GROUP_NEW = 1;  // any other mode (2) renames
 constexpr intptr_t PLACE_ALERT_TEXT = 9;
 constexpr int16_t ALERT_SPEAK_TEXT = 1000;
+constexpr int32_t SCREEN_NAVIGATION_MENU = 836766;
 
 NameEditState& ne() { return qdx_scr_PlacesState()->nameEdit; }
 
@@ -238,6 +240,16 @@ int32_t applyGroup(intptr_t mode, bool writeNow)
     return 0;
 }
 
+// The recording the navigation menu stopped goes to the stored tracks, under the name typed
+// or (none) its default one, and the track list shows it.
+int32_t storeRecording(const uint16_t* name)
+{
+    if (name) qdx_scr_TrackStoreRecordedAs(name);
+    else qdx_scr_TrackStoreRecorded();
+    qdx_scr_SaveStored(SAVE_RECORDING_TRACK | SAVE_TRACK_SLOTS);
+    return qdx_hmi_OpenScreen(SCREEN_NAVIGATION_MENU, SCREEN_TRACK_LIST, 0);
+}
+
 int32_t back()
 {
     closeField();
@@ -286,6 +298,9 @@ int32_t apply()
                 if (applyGroup(mode, false) < 0) return clashMessage();
             }
             break;
+        case SCREEN_NAVIGATION_MENU:
+            closeField();
+            return storeRecording(nullptr);
         case SCREEN_ROUTE_PLAN:
             if (s.target) qdx_hmi_WideCopy(s.target, PLACE_NAME_UNITS, s.initial);
             if (s.target && routeClash(s.target, 0)) return clashMessage();
@@ -312,6 +327,10 @@ int32_t apply()
     case SCREEN_TRACK_LIST:
         if (trackClash(text, (int32_t)mode)) return clashMessage();
         break;
+    case SCREEN_NAVIGATION_MENU:
+        if (trackClash(text, -1)) return clashMessage();
+        closeField();
+        return storeRecording(text);
     case SCREEN_PLACE_EDIT:
         if (mode == PLACE_ALERT_TEXT) break;
         if (placeClash(text, placeEditorOnExisting() ? ps->storedPlaces.selectedPlace : -1)) {

@@ -182,7 +182,7 @@ TEST_F(Resources, BuilderOutputFor800x480LoadsWithTheBuildersPixels)
         ASSERT_FALSE(want.empty()) << i;
         EXPECT_EQ(loaded(i), want) << "picture " << i;
     }
-    EXPECT_EQ(qdx_lay_Sources()->pictures[1200].pixels, nullptr);  // not in the table: no picture
+    EXPECT_EQ(qdx_lay_Sources()->pictures[1240].pixels, nullptr);  // not in the table: no picture
     uint32_t colours[75];
     qdx_res_SkinColours(1, colours);
     EXPECT_EQ(std::memcmp(colours, qdx_lay_Sources()->colours, sizeof colours), 0);

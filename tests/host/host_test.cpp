@@ -93,6 +93,9 @@ TEST_F(Host, BadInputIsAClearErrorNeverACrash)
     fs::path bad2 = writeScript("bad2.script", "pen down 10\n");
     fs::path afterClose = writeScript("after.script", "wait 10\nclose\nsnapshot late\n");
     fs::path good = writeScript("good.script", "wait 10\nsnapshot s\nclose\n");
+    std::string comments;
+    for (int i = 0; i < 50000; ++i) comments += "# " + std::string(97, '-') + "\n";
+    fs::path huge = writeScript("huge.script", comments + "key NOSUCHKEY\n");
     struct Case {
         std::vector<std::string> args;
         std::string message;
@@ -116,6 +119,9 @@ TEST_F(Host, BadInputIsAClearErrorNeverACrash)
         {{"--program", program.string(), "--script", afterClose.string(), "--display", "headless"},
          "after.script:3: 'snapshot' after close (line 2), which ends the run"},
         {{"--program", good.string(), "--display", "headless"}, "program folder '" + good.string() + "' is not a folder"},
+        // Before, the script was cut at 4 MB and its first part ran as if it were the whole.
+        {{"--program", program.string(), "--script", huge.string(), "--display", "headless"},
+         "the input script is larger than 4194304 bytes"},
         // Snapshots that could not be written were only logged, and the run ended with 0.
         {{"--program", program.string(), "--script", good.string(), "--display", "headless", "--frames", "/proc/self"},
          "cannot be written"},

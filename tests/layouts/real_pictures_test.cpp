@@ -210,6 +210,15 @@ TEST(RealPictureSizes, TheRouteModeRowsSayWhatTheyChoose)
         EXPECT_NE(captionOf(t, picture).find(words), std::string::npos) << picture << ": " << captionOf(t, picture);
 }
 
+// The itinerary's second action avoids the chosen row's road and plans the route around
+// it: its caption must say so, not offer to add a point (the route would then go through the
+// road the user wanted left out).
+TEST(RealPictureSizes, TheItineraryAvoidButtonSaysItAvoids)
+{
+    PictureTable t = realPictures();
+    EXPECT_NE(captionOf(t, 1428).find("避开"), std::string::npos) << captionOf(t, 1428);
+}
+
 // The route planning screen writes each point's name across its row's frame: in every state
 // the frame's face is plain inside its border, each line one colour from end to end, so that
 // nothing of the picture covers the name.

@@ -117,6 +117,38 @@ TEST(MapcRoads, WayKindFromTheTagsNameKept)
     qdx_mdb_CloseMapData(store);
 }
 
+// Which streets a car may drive: the most specific access tag decides, and private closes a
+// street as no does.
+TEST(MapcRoads, CarAccessByTheMostSpecificTag)
+{
+    const struct {
+        int64_t way;
+        uint8_t oneway;
+    } cases[] = {
+        {300, MDB_ONEWAY_CLOSED},   // access=private
+        {301, MDB_ONEWAY_CLOSED},   // access=no
+        {302, MDB_ONEWAY_BOTH},     // access=private, motor_vehicle=permissive
+        {303, MDB_ONEWAY_BOTH},     // access=no, motorcar=yes
+        {304, MDB_ONEWAY_CLOSED},   // vehicle=no
+        {305, MDB_ONEWAY_CLOSED},   // motor_vehicle=private
+        {306, MDB_ONEWAY_BOTH},     // access=destination
+        {307, MDB_ONEWAY_CLOSED},   // access=private, oneway=yes
+        {308, MDB_ONEWAY_BOTH},     // no access tags
+        {309, MDB_ONEWAY_BOTH},     // motor_vehicle=no, motorcar=yes
+    };
+    MapcModel model;
+    std::string error;
+    ASSERT_EQ(qdx_mapc_ReadOsm(MapcDataPath("car_access.osm"), &model, &error), 0) << error;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.way);
+        const MapcRoad* road = nullptr;
+        for (const MapcRoad& r : model.roads)
+            if (r.osmId == c.way) road = &r;
+        ASSERT_NE(road, nullptr);
+        EXPECT_EQ(road->oneway, c.oneway);
+    }
+}
+
 // The topology word of each link carries the same one-way code and class for the planner.
 TEST(MapcRoads, TopologyLinkWordsMatchTheRoads)
 {

@@ -608,3 +608,138 @@ TEST(PlanThroughACrossedTile, TheCompilerMarksItAndTheRouteKeepsItsLink)
     EXPECT_EQ(xs(RouteNodes(qdx_rp_Route())), (std::vector<int32_t>{east.x, west.x, a.x}));
     EXPECT_TRUE(RouteNodes(qdx_rp_Route()).back() == a);
 }
+
+// A stretch of unclassified road (P-Q, with a short unclassified spur at each end) that meets
+// the primary road M only over two residential streets: on level 2 it is a piece of its own.
+// A start on it, with the destination far enough up M for the leg to go over level 2, must
+// be routed over a residential street onto M, both ways; the level-1 run from the start
+// stops at P and Q, the first level-2 junctions it meets.
+TEST(PlanFromAPieceOfLevel2, AStartOnAnUnjoinedLevel2RoadIsRouted)
+{
+    MapcModel m;
+    auto node = [&](double lon, double lat) {
+        m.nodes.push_back(MapcPoint{Deg(lon), Deg(lat)});
+        m.nodeOsmIds.push_back((int64_t)m.nodes.size());
+        return (uint32_t)m.nodes.size() - 1;
+    };
+    const uint32_t ma = node(7.430, 43.700), mb = node(7.430, 43.701), top = node(7.430, 43.760);
+    const uint32_t p = node(7.434, 43.700), q = node(7.434, 43.701), s1 = node(7.436, 43.6995), s2 = node(7.436, 43.7015);
+    auto road = [&](std::vector<uint32_t> nodes, uint8_t cls) {
+        MapcRoad rd{};
+        rd.osmId = (int64_t)m.roads.size() + 1;
+        rd.nodes = nodes;
+        rd.roadClass = cls;
+        rd.classK = cls == MDB_CLASS_PRIMARY ? 63 : cls == MDB_CLASS_MINOR ? 58 : 57;
+        rd.oneway = MDB_ONEWAY_BOTH;
+        m.roads.push_back(rd);
+    };
+    road({ma, mb}, MDB_CLASS_PRIMARY);
+    road({mb, top}, MDB_CLASS_PRIMARY);
+    road({p, q}, MDB_CLASS_MINOR);
+    road({p, s1}, MDB_CLASS_MINOR);
+    road({q, s2}, MDB_CLASS_MINOR);
+    road({p, ma}, MDB_CLASS_RESIDENTIAL);
+    road({q, mb}, MDB_CLASS_RESIDENTIAL);
+    ASSERT_EQ(WriteModelMap(m, "piece_map"), "");
+    PlannerContext c;
+    ASSERT_EQ(c.Open("piece_map"), 0);
+    const RoutePlacePoint onPQ{Deg(7.434), Deg(43.7005)}, up{Deg(7.430), Deg(43.759)};
+    ASSERT_EQ(c.Plan(onPQ, {up}), 0);
+    EXPECT_TRUE(RouteNodes(qdx_rp_Route()).back() == (RoutePlacePoint{Deg(7.430), Deg(43.760)}));
+    ASSERT_EQ(c.Plan(up, {onPQ}), 0);
+    const std::vector<RoutePlacePoint> back = RouteNodes(qdx_rp_Route());
+    EXPECT_TRUE(back.back() == (RoutePlacePoint{Deg(7.434), Deg(43.700)}) ||
+                back.back() == (RoutePlacePoint{Deg(7.434), Deg(43.701)}))
+        << Describe(back);
+}
+
+// A leg long enough to go over level 2 hands over to level 1 at the junction J of the
+// primary road M (ways M1 south of J, M2 north of J up to K) and the residential street R
+// east of J, and the turns between M1 and R at J are forbidden both ways. The level-1 runs
+// from the ends stop at J, so the turn is made between a level-1 and a level-2 link: the
+// route to a point on R, and from it, must go round by K (R has a second way out to K over
+// a residential loop) instead of turning at J.
+TEST(PlanAcrossTheHandover, TurnsForbiddenWhereLevel1MeetsLevel2StayForbidden)
+{
+    MapcModel m;
+    auto node = [&](double lon, double lat) {
+        m.nodes.push_back(MapcPoint{Deg(lon), Deg(lat)});
+        m.nodeOsmIds.push_back((int64_t)m.nodes.size());
+        return (uint32_t)m.nodes.size() - 1;
+    };
+    const uint32_t s0 = node(7.430, 43.700), j = node(7.430, 43.759), k = node(7.430, 43.760);
+    const uint32_t e = node(7.433, 43.759), l = node(7.433, 43.760);
+    auto road = [&](int64_t id, std::vector<uint32_t> nodes, uint8_t cls) {
+        MapcRoad rd{};
+        rd.osmId = id;
+        rd.nodes = nodes;
+        rd.roadClass = cls;
+        rd.classK = cls == MDB_CLASS_PRIMARY ? 63 : 57;
+        rd.oneway = MDB_ONEWAY_BOTH;
+        m.roads.push_back(rd);
+    };
+    road(1, {s0, j}, MDB_CLASS_PRIMARY);      // M1
+    road(2, {j, k}, MDB_CLASS_PRIMARY);       // M2
+    road(3, {j, e}, MDB_CLASS_RESIDENTIAL);   // R
+    road(4, {k, l}, MDB_CLASS_RESIDENTIAL);
+    road(5, {l, e}, MDB_CLASS_RESIDENTIAL);
+    const int64_t viaJ = m.nodeOsmIds[j];
+    m.restrictions.push_back(MapcRestriction{900, 1, viaJ, 3, false});
+    m.restrictions.push_back(MapcRestriction{901, 3, viaJ, 1, false});
+    ASSERT_EQ(WriteModelMap(m, "handover_map"), "");
+    PlannerContext c;
+    ASSERT_EQ(c.Open("handover_map"), 0);
+    const RoutePlacePoint south{Deg(7.430), Deg(43.7005)}, onR{Deg(7.4312), Deg(43.759)};
+    const RoutePlacePoint atK{Deg(7.430), Deg(43.760)}, atJ{Deg(7.430), Deg(43.759)};
+    for (bool northwards : {true, false}) {
+        SCOPED_TRACE(northwards ? "to R" : "from R");
+        ASSERT_EQ(northwards ? c.Plan(south, {onR}) : c.Plan(onR, {south}), 0);
+        const std::vector<RoutePlacePoint> nodes = RouteNodes(qdx_rp_Route());
+        bool byK = false;
+        for (RoutePlacePoint q : nodes) byK = byK || q == atK || q == RoutePlacePoint{Deg(7.433), Deg(43.760)};
+        EXPECT_TRUE(byK) << Describe(nodes);
+        // Never straight between M1 and R at J: J is passed only between M2 and either.
+        for (size_t i = 0; i + 1 < nodes.size(); i++) {
+            if (!(nodes[i] == atJ)) continue;
+            EXPECT_TRUE((i > 0 && nodes[i - 1] == atK) || nodes[i + 1] == atK) << Describe(nodes);
+        }
+    }
+}
+
+// A destination 3 m from node A on the short one-way link B -> A, the start on the street
+// C-D 23 m north of A (it lies at C, not at A, though A is near it too). The destination is
+// at A, the nearer node: the route goes down A-C, not the round by D, G and E to B that
+// arriving at the link's other end would take.
+TEST(PlanToANodeNearTheStart, TheDestinationStaysAtItsNearerNode)
+{
+    MapcModel m;
+    auto node = [&](double lon, double lat) {
+        m.nodes.push_back(MapcPoint{Deg(lon), Deg(lat)});
+        m.nodeOsmIds.push_back((int64_t)m.nodes.size());
+        return (uint32_t)m.nodes.size() - 1;
+    };
+    const uint32_t a = node(7.4300, 43.7300), b = node(7.43031, 43.7300), c = node(7.4300, 43.7302);
+    const uint32_t d = node(7.4300, 43.7306), e = node(7.4306, 43.7300), g = node(7.4306, 43.7306);
+    auto road = [&](std::vector<uint32_t> nodes, uint8_t oneway) {
+        MapcRoad rd{};
+        rd.osmId = (int64_t)m.roads.size() + 1;
+        rd.nodes = nodes;
+        rd.roadClass = MDB_CLASS_RESIDENTIAL;
+        rd.classK = 57;
+        rd.oneway = oneway;
+        m.roads.push_back(rd);
+    };
+    road({b, a}, MDB_ONEWAY_FORWARD);
+    road({a, c}, MDB_ONEWAY_BOTH);
+    road({c, d}, MDB_ONEWAY_BOTH);
+    road({d, g}, MDB_ONEWAY_BOTH);
+    road({g, e}, MDB_ONEWAY_BOTH);
+    road({e, b}, MDB_ONEWAY_BOTH);
+    ASSERT_EQ(WriteModelMap(m, "near_node_map"), "");
+    PlannerContext p;
+    ASSERT_EQ(p.Open("near_node_map"), 0);
+    ASSERT_EQ(p.Plan(RoutePlacePoint{Deg(7.4300), Deg(43.73021)}, {RoutePlacePoint{Deg(7.43004), Deg(43.7300)}}), 0);
+    const std::vector<RoutePlacePoint> nodes = RouteNodes(qdx_rp_Route());
+    EXPECT_EQ(nodes, (std::vector<RoutePlacePoint>{RoutePlacePoint{Deg(7.4300), Deg(43.7300)}})) << Describe(nodes);
+    EXPECT_EQ(qdx_rp_Route()->legs[0].endsAtNode, 1);
+}

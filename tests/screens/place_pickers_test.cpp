@@ -17,6 +17,7 @@
 #include "core/files/hmi_params.h"
 #include "core/files/hmi_records.h"
 #include "core/hmi_context.h"
+#include "core/hmi_devconfig.h"
 #include "core/hmi_state.h"
 #include "core/hmi_system.h"
 #include "input/ime.h"
@@ -499,6 +500,12 @@ TEST_F(PickersRun, QuickPlacesDriveOrPickBySlotAndTheEditorChangesOnlyItsCopyUnt
              EXPECT_EQ(text(quick().working[1].name), u"公司");
          }},
         {"snapshot quick-place-edit"},
+        // Without text entry on the device the captions cannot be edited.
+        {"tap 2", SCREEN_QUICK_PLACE_EDIT,
+         [] {
+             DeviceConfig* cfg = qdx_hmi_DeviceConfig();
+             cfg->slot17 = cfg->slot18 = 2;
+         }},
         {"tap 4", SCREEN_KEYWORD_SEARCH,
          [] {
              EXPECT_EQ(quick().editing, 1);

@@ -729,6 +729,59 @@ TEST_F(RouteScreensRun, TheNavigationMenuSimulatesAndCancelsTheRouteAndTheSettin
     EXPECT_RUN_OK(r);
 }
 
+// The return trip swaps the route's ends and plans again: after a route from the vehicle
+// through a via point, started somewhere else along the way, it runs from the destination
+// through the via point to where the route began, and the history lists it newest first;
+// asked again, it brings the first route back.
+TEST_F(RouteScreensRun, TheReturnTripPlansFromTheDestinationBackToTheStartThroughTheViaPoint)
+{
+    const int32_t viaX = Deg(7.4280), viaY = Deg(43.7390);
+    auto ends = [](int32_t startX, int32_t destinationX) {
+        const NaviParamRecord* p = qdx_hmi_GetParamRecord();
+        EXPECT_EQ(qdx_rp_Route()->present, 1);
+        EXPECT_EQ(p->start.x, startX);
+        EXPECT_EQ(p->start.flag, 1);
+        EXPECT_EQ(p->destination.x, destinationX);
+        EXPECT_EQ(p->destination.flag, 1);
+        EXPECT_EQ(p->viaPoints[0].flag, 1);
+        EXPECT_EQ(p->viaCount, 1);
+    };
+    RunResult r = run({
+        {"tap 0", SCREEN_MAIN_MAP,
+         [&] {
+             vehicleAtStartAndCentre(kDestX, kDestY)();
+             NaviParamRecord* p = qdx_hmi_GetParamRecord();
+             p->routeMenuAfterCalc = 0;
+             p->historyCount = 0;
+             qdx_scr_ClearRouteRequest();
+             qdx_scr_SetRouteEndsFromGps();
+             p->viaPoints[0].x = viaX, p->viaPoints[0].y = viaY, p->viaPoints[0].flag = 1;
+             p->viaCount = 1;
+             ASSERT_EQ(qdx_scr_StartRouteCalculation(SCREEN_MAIN_MAP, 0), SCREEN_MAIN_MAP);
+             ends(kStartX, kDestX);
+             // The drive goes on: the vehicle is elsewhere when the way back is asked for.
+             qdx_hmi_Context()->position->x = viaX;
+             qdx_hmi_Context()->position->y = viaY;
+         }},
+        {"tap 12", 836766, [] { EXPECT_NE(button(5).state, BUTTON_DISABLED); }},
+        {"tap 5", SCREEN_MAIN_MAP,
+         [&] {
+             ends(kDestX, kStartX);
+             const NaviParamRecord* p = qdx_hmi_GetParamRecord();
+             std::string kinds;
+             for (int i = 0; i < p->historyCount; ++i) kinds += (char)p->routeHistory[i].kind;
+             EXPECT_EQ(kinds, "SPGG");
+             EXPECT_EQ(p->routeHistory[0].x, kDestX);
+             EXPECT_EQ(p->routeHistory[1].x, viaX);
+             EXPECT_EQ(p->routeHistory[2].x, kStartX);
+             EXPECT_EQ(p->routeHistory[3].x, kDestX);
+         }},
+        {"tap 12", 836766},
+        {"tap 5", SCREEN_MAIN_MAP, [&] { ends(kStartX, kDestX); }},
+    });
+    EXPECT_RUN_OK(r);
+}
+
 }  // namespace
 
 namespace {

@@ -171,6 +171,22 @@ TEST_F(SearchRun, SoftKeysTypeInitialsTheListFillsFromTheSecondAndANinthIsRefuse
     EXPECT_RUN_OK(r);
 }
 
+// A ninth letter from a digit key is taken back; the key's second press then has nothing of
+// its own to take back and must leave the eighth letter the user typed.
+TEST_F(SearchRun, ASecondPressOfADigitKeyAtTheEightLetterLimitKeepsTheEighth)
+{
+    std::vector<Step> steps = toKeywordSearch();
+    auto typed = [](const char16_t* want) { return [want] { EXPECT_EQ(text(keyword().tf.typed), want); }; };
+    for (Step s : std::vector<Step>{
+             {"key Z\nkey G\nkey S\nkey Y\nkey B\nkey X\nkey Q\nkey J", SCREEN_KEYWORD_SEARCH, typed(u"ZGSYBXQJ")},
+             {"key 2", SCREEN_KEYWORD_SEARCH, typed(u"ZGSYBXQJ")},
+             {"key 2", SCREEN_KEYWORD_SEARCH, typed(u"ZGSYBXQJ")},
+         })
+        steps.push_back(s);
+    RunResult r = run(steps);
+    EXPECT_RUN_OK(r);
+}
+
 TEST_F(SearchRun, StrokeKeysTypeACharacterWhoseNameIsFound)
 {
     // 北 is written 丨一一丿乙; its place among the candidates of those strokes decides
@@ -300,6 +316,27 @@ std::string strokesFor(char16_t c, int page, int* at)
         if (!longer) break;
     }
     return "";
+}
+
+// The mode key walks the panels with the typed text kept in the field.
+TEST_F(SearchRun, SwitchingPanelsKeepsTheTypedText)
+{
+    std::vector<Step> steps = toKeywordSearch();
+    auto kept = [](int16_t type) {
+        return [type] {
+            EXPECT_EQ(fieldText(), u"ZG");
+            EXPECT_EQ(keyword().tf.field.panelType, type);
+        };
+    };
+    for (Step s : std::vector<Step>{
+             {letter('z') + "\n" + letter('g'), SCREEN_KEYWORD_SEARCH, kept(PANEL_LETTERS)},
+             {panelKey(IME_REL_FUNCTION), SCREEN_KEYWORD_SEARCH, kept(PANEL_STROKES)},
+             {panelKey(IME_REL_FUNCTION), SCREEN_KEYWORD_SEARCH, kept(PANEL_DIGITS)},
+             {panelKey(IME_REL_FUNCTION), SCREEN_KEYWORD_SEARCH, kept(PANEL_LETTERS)},
+         })
+        steps.push_back(s);
+    RunResult r = run(steps);
+    EXPECT_RUN_OK(r);
 }
 
 // 北京 typed on the stroke keys, each character picked from the stroke row; the list fills

@@ -135,6 +135,7 @@ TEST_F(ToolRun, AWriteThatFailsHalfWayLeavesTheFilesFromBefore)
         {std::string(QDX_RESBUILD) + " --pictures " + q(fs::path(QDX_SOURCE_DIR) / "data/resbuild/pictures.txt") +
              " --size 320x240 --out " + q(dir / "res"),
          dir / "res", 200},
+        {std::string(QDX_STYLEBUILD) + " " + q(dir / "styles"), dir / "styles", 4},
         // Before, the package's temporary folder stayed behind.
         {std::string(QDX_POIPACK) + " --osm " + q(fs::path(QDX_SOURCE_DIR) / "data/monaco.osm.pbf") + " --out " +
              q(dir / "poi"),

@@ -144,7 +144,8 @@ int qdx_mapc_ReadOsm(const std::string& path, MapcModel* model, std::string* err
 // The worst road class on each network level 0..5 for this model: the usual class of the
 // level, or the best class the model has when it has none of that class or better.
 void qdx_mapc_LevelClassLimits(const MapcModel& model, uint8_t limits[6]);
-// Whether a road belongs on a network level, given the model's limits.
+// Whether a road belongs on a network level by its class, given the model's limits. The
+// network build adds to level 2 the streets that join its pieces up (mapc_net.cpp).
 bool qdx_mapc_RoadOnLevel(const MapcRoad& r, int level, const uint8_t limits[6]);
 
 int qdx_mapc_BuildNetwork(const MapcModel& model, MapcNetwork* net, std::string* error);

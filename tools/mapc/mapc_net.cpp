@@ -109,6 +109,150 @@ bool qdx_mapc_RoadOnLevel(const MapcRoad& r, int level, const uint8_t limits[6])
     return r.roadClass <= limits[level];
 }
 
+// ---- joining the level-2 network up ----
+//
+// The route planner reaches level 2 from a leg's ends over level 1 and stops at the first
+// level-2 junctions it meets; the rest of the leg runs on level 2. A stretch of level-2 road
+// that meets the rest of level 2 only over residential streets is a piece of its own there:
+// an end beside it reaches its junctions and no further, and the leg finds no route although
+// the streets lead on. So the streets that join each such piece to the main network (the
+// largest part of level 2 in which every node reaches every other) are taken onto level 2:
+// the cheapest way by length from the main network into the piece and the cheapest way back,
+// over any road open to cars. A piece that no road joins (a one-way stub cut off at the edge
+// of the extract) stays as it is.
+namespace {
+
+struct Segment {
+    uint32_t from, to, road;
+    double metres;
+};
+
+// Strongly connected components of the vertices touched by the level's segments (Kosaraju,
+// iterative); the component index of every vertex (-1 when untouched) and their sizes.
+void LevelComponents(size_t nv, const std::vector<Segment>& segs, const std::vector<uint8_t>& on,
+                     std::vector<int32_t>* comp, std::vector<uint32_t>* sizes)
+{
+    std::vector<std::vector<uint32_t>> out(nv), in(nv);
+    std::vector<uint8_t> touched(nv, 0);
+    for (const Segment& s : segs) {
+        if (!on[s.road]) continue;
+        out[s.from].push_back(s.to);
+        in[s.to].push_back(s.from);
+        touched[s.from] = touched[s.to] = 1;
+    }
+    std::vector<uint32_t> order;
+    std::vector<uint8_t> seen(nv, 0);
+    for (uint32_t r = 0; r < nv; r++) {
+        if (!touched[r] || seen[r]) continue;
+        std::vector<std::pair<uint32_t, size_t>> stack{{r, 0}};
+        seen[r] = 1;
+        while (!stack.empty()) {
+            auto& [v, i] = stack.back();
+            if (i < out[v].size()) {
+                uint32_t u = out[v][i++];
+                if (!seen[u]) seen[u] = 1, stack.push_back({u, 0});
+            } else {
+                order.push_back(v);
+                stack.pop_back();
+            }
+        }
+    }
+    comp->assign(nv, -1);
+    sizes->clear();
+    for (auto it = order.rbegin(); it != order.rend(); ++it) {
+        if ((*comp)[*it] >= 0) continue;
+        const int32_t c = (int32_t)sizes->size();
+        sizes->push_back(0);
+        std::vector<uint32_t> q{*it};
+        (*comp)[*it] = c;
+        while (!q.empty()) {
+            uint32_t v = q.back();
+            q.pop_back();
+            (*sizes)[(size_t)c]++;
+            for (uint32_t u : in[v])
+                if ((*comp)[u] < 0) (*comp)[u] = c, q.push_back(u);
+        }
+    }
+}
+
+// Dijkstra over the car roads from every vertex of the main component, forwards (reverse
+// false) or backwards; the segment each vertex was reached over (-1: none or a source).
+std::vector<int64_t> WaysFromMain(size_t nv, const std::vector<Segment>& segs, const std::vector<int32_t>& comp,
+                                  int32_t main, bool reverse, std::vector<double>* dist)
+{
+    std::vector<std::vector<uint32_t>> adj(nv);
+    for (uint32_t i = 0; i < segs.size(); i++) adj[reverse ? segs[i].to : segs[i].from].push_back(i);
+    dist->assign(nv, 1e300);
+    std::vector<int64_t> via(nv, -1);
+    using Item = std::pair<double, uint32_t>;
+    std::vector<Item> heap;
+    auto cmp = [](const Item& a, const Item& b) { return a.first > b.first; };
+    for (uint32_t v = 0; v < nv; v++)
+        if (comp[v] == main) (*dist)[v] = 0, heap.push_back({0.0, v});
+    std::make_heap(heap.begin(), heap.end(), cmp);
+    while (!heap.empty()) {
+        std::pop_heap(heap.begin(), heap.end(), cmp);
+        auto [d, v] = heap.back();
+        heap.pop_back();
+        if (d > (*dist)[v]) continue;
+        for (uint32_t i : adj[v]) {
+            const uint32_t u = reverse ? segs[i].from : segs[i].to;
+            const double nd = d + segs[i].metres;
+            if (nd < (*dist)[u]) {
+                (*dist)[u] = nd, via[u] = i;
+                heap.push_back({nd, u});
+                std::push_heap(heap.begin(), heap.end(), cmp);
+            }
+        }
+    }
+    return via;
+}
+
+void JoinLevel2Pieces(const MapcModel& model, const MapcNetwork& net, std::vector<uint8_t>* on2)
+{
+    const size_t nv = net.verts.size();
+    std::vector<Segment> segs;
+    for (uint32_t r = 0; r < model.roads.size(); r++) {
+        const MapcRoad& road = model.roads[r];
+        if (road.special || road.oneway == MDB_ONEWAY_CLOSED) continue;
+        const std::vector<uint32_t>& vs = net.roadVerts[r];
+        for (size_t i = 0; i + 1 < vs.size(); i++) {
+            const double m = qdx_mapc_DistanceM(net.verts[vs[i]], net.verts[vs[i + 1]]);
+            if (road.oneway != MDB_ONEWAY_BACKWARD) segs.push_back(Segment{vs[i], vs[i + 1], r, m});
+            if (road.oneway != MDB_ONEWAY_FORWARD) segs.push_back(Segment{vs[i + 1], vs[i], r, m});
+        }
+    }
+    for (int round = 0; round < 4; round++) {
+        std::vector<int32_t> comp;
+        std::vector<uint32_t> sizes;
+        LevelComponents(nv, segs, *on2, &comp, &sizes);
+        if (sizes.size() < 2) return;
+        const int32_t main = (int32_t)(std::max_element(sizes.begin(), sizes.end()) - sizes.begin());
+        bool added = false;
+        for (bool reverse : {false, true}) {
+            std::vector<double> dist;
+            const std::vector<int64_t> via = WaysFromMain(nv, segs, comp, main, reverse, &dist);
+            // The nearest vertex of every other piece, and the way from (to) the main one.
+            std::unordered_map<int32_t, uint32_t> nearest;
+            for (uint32_t v = 0; v < nv; v++) {
+                if (comp[v] < 0 || comp[v] == main || via[v] < 0) continue;
+                auto it = nearest.find(comp[v]);
+                if (it == nearest.end() || dist[v] < dist[it->second]) nearest[comp[v]] = v;
+            }
+            for (const auto& kv : nearest) {
+                for (uint32_t v = kv.second; via[v] >= 0;) {
+                    const Segment& s = segs[(size_t)via[v]];
+                    if (!(*on2)[s.road]) (*on2)[s.road] = 1, added = true;
+                    v = reverse ? s.to : s.from;
+                }
+            }
+        }
+        if (!added) return;
+    }
+}
+
+}  // namespace
+
 int qdx_mapc_BuildNetwork(const MapcModel& model, MapcNetwork* net, std::string* error)
 {
     net->verts = model.nodes;
@@ -134,6 +278,13 @@ int qdx_mapc_BuildNetwork(const MapcModel& model, MapcNetwork* net, std::string*
 
     uint8_t limits[6];
     qdx_mapc_LevelClassLimits(model, limits);
+    std::vector<uint8_t> onLevel[6];
+    for (int level = 1; level <= 5; level++) {
+        onLevel[level].resize(model.roads.size());
+        for (size_t r = 0; r < model.roads.size(); r++)
+            onLevel[level][r] = qdx_mapc_RoadOnLevel(model.roads[r], level, limits) ? 1 : 0;
+    }
+    JoinLevel2Pieces(model, *net, &onLevel[2]);
     // Breaks, from the top level down.
     std::vector<uint8_t> breakAbove(nv, 0);
     std::vector<std::vector<RoadRun>> runs[6];
@@ -141,7 +292,7 @@ int qdx_mapc_BuildNetwork(const MapcModel& model, MapcNetwork* net, std::string*
         std::vector<uint16_t> degree(nv, 0);
         std::vector<uint8_t> isEnd(nv, 0);
         for (size_t r = 0; r < model.roads.size(); r++) {
-            if (!qdx_mapc_RoadOnLevel(model.roads[r], level, limits)) continue;
+            if (!onLevel[level][r]) continue;
             const std::vector<uint32_t>& vs = net->roadVerts[r];
             for (size_t i = 0; i + 1 < vs.size(); i++) {
                 degree[vs[i]]++;
@@ -162,7 +313,7 @@ int qdx_mapc_BuildNetwork(const MapcModel& model, MapcNetwork* net, std::string*
         L.level = level;
         runs[level].assign(model.roads.size(), {});
         for (size_t r = 0; r < model.roads.size(); r++) {
-            if (!qdx_mapc_RoadOnLevel(model.roads[r], level, limits)) continue;
+            if (!onLevel[level][r]) continue;
             const std::vector<uint32_t>& vs = net->roadVerts[r];
             size_t start = 0;
             for (size_t i = 1; i < vs.size(); i++) {

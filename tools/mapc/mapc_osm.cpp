@@ -133,6 +133,20 @@ bool TagSet(const osmium::TagList& t, const char* k)
     return x && std::strcmp(x, "no") != 0;
 }
 
+// Whether a car may drive the way: the most specific of the access tags the way carries
+// decides (motorcar, then motor_vehicle, vehicle, access), so that "access=no" with
+// "motor_vehicle=yes" stays open and "access=yes" with "vehicle=no" does not; "no" and
+// "private" close it. A private road is not for a route through it, and an end placed on
+// one is taken to the nearest road open to all.
+bool CarsMayDrive(const osmium::TagList& t)
+{
+    for (const char* k : {"motorcar", "motor_vehicle", "vehicle", "access"}) {
+        const char* v = t.get_value_by_key(k);
+        if (v) return std::strcmp(v, "no") != 0 && std::strcmp(v, "private") != 0;
+    }
+    return true;
+}
+
 uint8_t WayKind(const osmium::TagList& t)
 {
     if (TagIs(t, "frontage_road", "yes") || TagIs(t, "side_road", "yes")) return MAPC_WAY_SIDE_ROAD;
@@ -318,9 +332,7 @@ struct GeometryPass : osmium::handler::Handler {
             r.oneway = MDB_ONEWAY_BACKWARD;
         else if (r.linkKind == 2 || (hc.classK == 66 || (hc.classK == 62 && hc.roadClass == MDB_CLASS_MOTORWAY)))
             r.oneway = (ow && std::strcmp(ow, "no") == 0) ? MDB_ONEWAY_BOTH : MDB_ONEWAY_FORWARD;
-        if (hc.special || TagIs(t, "access", "no") || TagIs(t, "motor_vehicle", "no") ||
-            TagIs(t, "motorcar", "no"))
-            r.oneway = MDB_ONEWAY_CLOSED;
+        if (hc.special || !CarsMayDrive(t)) r.oneway = MDB_ONEWAY_CLOSED;
         const char* ms = t.get_value_by_key("maxspeed");
         if (ms) {
             long v = std::strtol(ms, nullptr, 10);
