@@ -41,7 +41,13 @@ void drawSmallStatusPanel(int32_t) { qdx_scr_DrawStatusClock(); }
 void applyWaveVolume(int32_t v) { qdx_scr_SetWaveVolume((uint32_t)v); }
 void roadClassSpeedLimit(int32_t* kmh, int32_t* on) { qdx_scr_GetRoadClassSpeedLimit(kmh, on); }
 void zoomStep(int zoomIn) { qdx_scr_ZoomStepWithBar(zoomIn); }
-void touchVolumeBar(int) { qdx_scr_TouchVolumeBar(); }
+// A volume key on a map screen with the bar closed opens it (with the bar open, the screens
+// step the volume with the key first).
+void touchVolumeBar(int)
+{
+    qdx_scr_ShowVolumeBar(true);
+    qdx_scr_TouchVolumeBar();
+}
 void panMapByDirection(uint16_t dir, void (*redraw)())
 {
     if (NaviParamRecord* p = qdx_hmi_GetParamRecord()) qdx_scr_PanMapByDirection(&p->chosenX, dir, redraw);

@@ -827,6 +827,26 @@ TEST_F(ScreenRun, ZoomButtonsStopAtTheEndsTheVolumeBarSavesAndTheBarsHide)
     }
 }
 
+// The volume keys open the volume bar when it is closed, then step the volume while it stays.
+TEST_F(ScreenRun, TheVolumeKeysShowTheVolumeBarThenStepTheVolume)
+{
+    auto shownAt = [](bool shown, int32_t volume) {
+        return [shown, volume] {
+            EXPECT_EQ(qdx_hmi_ScreenDraw()->volumeBarShown, shown);
+            EXPECT_EQ(qdx_hmi_GetParamRecord()->volume, volume);
+        };
+    };
+    RunResult r = run({
+        {"tap 0", SCREEN_MAIN_MAP, [] { qdx_hmi_GetParamRecord()->volume = 30000; }},
+        {"key F6", SCREEN_MAIN_MAP, shownAt(true, 30000)},
+        {"key F6", SCREEN_MAIN_MAP, shownAt(true, 30000 + 8191)},
+        {"key F7", SCREEN_MAIN_MAP, shownAt(true, 30000)},
+        {"key ESCAPE", SCREEN_MAIN_MAP, shownAt(false, 30000)},
+        {"key F7", SCREEN_MAIN_MAP, shownAt(true, 30000)},
+    });
+    EXPECT_RUN_OK(r);
+}
+
 // The map's view mode and zoom wait for the save at exit; closing the window saves them as
 // the exit command does, and the next run shows the map as it was left.
 TEST_F(ScreenRun, AClosedWindowKeepsTheMapsViewModeAndZoomForTheNextRun)
