@@ -281,7 +281,10 @@ int systemInitSteps()
 
     step("device configuration");
     DeviceConfig* cfg = qdx_hmi_DeviceConfig();
-    qdx_hmi_ApplyDeviceConfig(cfg);
+    // A missing, damaged or wrong-version container is told once the window stands; the
+    // program goes on with the built-in values.
+    if (!qdx_hmi_ApplyDeviceConfig(cfg) && cfg->message)
+        qdx_plat_MessageBox(qdx_hmi_GetMainWindow(), cfg->message, "提示", QDX_MB_OK);
     if (cfg->hasKeyTable)
         for (int i = 0; i < QDX_KEY_TABLE_ROWS; ++i) qdx_hmi_KeyTable()[i] = (int16_t)cfg->keyTable[i];
 

@@ -3,7 +3,9 @@
 //
 // The multi-press keys work like a phone keypad: digit 2 pressed again within 1100 ms
 // first sends a Backspace (the screen removes the previous character) and then the next
-// letter of its cycle. Tick differences are unsigned, so the test survives the wrap of the
+// letter of its cycle; the Backspace is left out when the text field refused the previous
+// press (it was full, or its screen took the character back), which typed nothing to remove, and on the stroke keyboard, whose
+// digit keys are strokes, every press is the digit itself. Tick differences are unsigned, so the test survives the wrap of the
 // 32-bit tick counter.
 #include <cstring>
 
@@ -12,6 +14,7 @@
 #include "core/widgets/hmi_focus.h"
 #include "core/hmi_state.h"
 #include "core/hmi_system.h"
+#include "input/ime.h"
 #include "platform/qdx_plat.h"
 
 namespace {
@@ -81,13 +84,22 @@ void qdx_gfx_TranslateKeyEvent(InputEvent* event)
 {
     if (!event || !isMultiPressKey(event->keyCode)) return;
     HmiState* s = qdx_hmi_State();
+    // On the stroke keyboard the digits are strokes: a quick second press is a second stroke.
+    if (qdx_ime_DigitKeysTypeStrokes()) {
+        s->multiPressKey = -1;
+        return;
+    }
     int32_t key = event->keyCode - 24;
     const MultiPressRow& row = MULTI_PRESS[key];
     uint32_t now = qdx_plat_GetTickCount();
     if (key == s->multiPressKey && now - s->multiPressTick < QDX_MULTIPRESS_WINDOW_MS) {
-        InputEvent back = *event;
-        back.keyCode = QDX_KEY_BACKSPACE;
-        qdx_hmi_DispatchInput(&back);
+        // A press the text field refused typed nothing: a Backspace would take the
+        // character before it, one the user typed.
+        if (!qdx_ime_LastKeyRefused()) {
+            InputEvent back = *event;
+            back.keyCode = QDX_KEY_BACKSPACE;
+            qdx_hmi_DispatchInput(&back);
+        }
         s->multiPressTick = now;
         event->keyCode = row.codes[s->multiPressPos];
     } else {

@@ -152,14 +152,10 @@ int32_t qdx_gd_BuildNextEvent()
     out.event.node = m->node;
     out.event.point = m->point;
     out.event.outgoingLink = m->outgoingLink;
-    if (sign == 1) {
-        out.event.signKind = 2;
-        std::memcpy(out.event.signTexts, m->signTexts, sizeof out.event.signTexts);
-        out.event.category = SignCategory(gd, m);
-        return 0;
-    }
-    std::memcpy(out.event.name, m->junctionName, sizeof out.event.name);
-    // The incoming road's heading at the node, turned round: the view looks along it.
+    // The incoming road's heading at the node, turned round: the direction of approach,
+    // counter-clockwise from east as the junction view and the split view's marker turn
+    // it up. Road shapes give headings clockwise from north, pointing back into the link.
+    // A sign event has it too: with no sign picture to show, its view draws the roads.
     GdLink* l = &gd->scratch[0];
     if (qdx_gd_ReadLink(ctx->mapDataStore, m->incomingTile, m->incomingLink, l) == 0) {
         const PlannedRoute* route = qdx_rp_Route();
@@ -167,8 +163,15 @@ int32_t qdx_gd_BuildNextEvent()
         if (route && m->leg >= 0 && m->leg < route->legCount && m->routePoint >= 0 &&
             m->routePoint < qdx_rp_LegPointCount(&route->legs[m->leg]) && route->legs[m->leg].points)
             reversed = qdx_rp_PointReversed(&route->legs[m->leg].points[m->routePoint]);
-        out.event.heading = qdx_gd_HeadingOut(l, !reversed);
+        out.event.heading = (270 - qdx_gd_HeadingOut(l, !reversed) + 360) % 360;
     }
+    if (sign == 1) {
+        out.event.signKind = 2;
+        std::memcpy(out.event.signTexts, m->signTexts, sizeof out.event.signTexts);
+        out.event.category = SignCategory(gd, m);
+        return 0;
+    }
+    std::memcpy(out.event.name, m->junctionName, sizeof out.event.name);
     return 0;
 }
 

@@ -39,7 +39,8 @@ const char* const HELP =
     "  --display KIND        window (SDL, needs a display) or headless [window when DISPLAY or\n"
     "                        WAYLAND_DISPLAY is set, else headless]\n"
     "  --script FILE         input script of the headless display [none; headless needs one]\n"
-    "  --frames DIR          folder for the script's snapshots [the current folder]\n"
+    "  --frames DIR          folder for the script's snapshots and sounds, this user's own and\n"
+    "                        writable [the current folder]\n"
     "  --library PATH        the navigator library [libqdxnavi.so beside or above qdxhost]\n"
     "  --help                this text\n"
     "\n"
@@ -50,7 +51,7 @@ const char* const HELP =
     "  pen down|move|up X Y  a touch at screen pixel X, Y\n"
     "  wait MS               nothing happens for MS milliseconds of the program clock\n"
     "  snapshot NAME         saves the screen as NAME.png in the frames folder\n"
-    "  close                 closes the navigator (the run ends)\n"
+    "  close                 closes the navigator (the run ends; nothing may follow it)\n"
     "\n"
     "exit code: 0, 1 when start-up failed, 2 for bad options or input.\n";
 
@@ -133,7 +134,9 @@ int main(int argc, char** argv)
     }
     if (program.empty()) return usage("--program is required");
     if (!isDir(program)) {
-        std::fprintf(stderr, "qdxhost: program folder '%s' does not exist\n", program.c_str());
+        struct stat st;
+        std::fprintf(stderr, "qdxhost: program folder '%s' %s\n", program.c_str(),
+                     ::stat(program.c_str(), &st) == 0 ? "is not a folder" : "does not exist");
         return 2;
     }
     if (display.empty()) display = (std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY")) ? "window" : "headless";

@@ -289,12 +289,23 @@ void qdx_ime_LayoutTextField();
 void qdx_ime_RelayoutTextField(TextFieldState* state);
 int qdx_ime_CloseTextField();
 int qdx_ime_SetFieldText(const uint16_t* text);
+// The installed field takes at most n characters (1..19; the field's own bound otherwise),
+// for a screen that keeps no more of the text: typing stops there instead of the screen
+// dropping the characters past it later. Install undoes it.
+void qdx_ime_LimitFieldText(int n);
 int qdx_ime_SetFieldTextCaret(const uint16_t* text);
 // buffer holds at least 20 wide characters; 0 with an empty text when no field exists.
 int qdx_ime_StoreFieldText(uint16_t* buffer);
 void qdx_ime_ShowTextField(int x, int y, int width, int height, const uint16_t* text);
 void qdx_ime_DrawTextField();
 int qdx_ime_ShowEdit(int value);
+// 1 when the last character key the panel took left the field's text as it was (the field
+// was full, or the screen took the character back at its own limit): the next press of a
+// multi-press key then has nothing of its own to take back.
+int qdx_ime_LastKeyRefused();
+// 1 while the digit keys type strokes (the stroke keyboard of a screen whose keys reach the
+// panel): each press is a stroke of its own, not a step through the key's letters.
+int qdx_ime_DigitKeysTypeStrokes();
 // The change notification: every key of the panel ends with it.
 void qdx_ime_RefreshCandidates();
 // Characters in the field after the last change notification (screens may reset it), and the

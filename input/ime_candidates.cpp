@@ -92,7 +92,9 @@ void qdx_ime_PickCandidate(int key)
         }
     } else if (picked) {
         // The first pick replaces the character the writing delay committed; later ones append.
-        if (s->cand.pickCount <= 1 && port && port->fieldBackspace) port->fieldBackspace();
+        // A commit the field refused (it was full) left nothing to replace: the character
+        // before it is the user's own.
+        if (s->cand.pickCount <= 1 && s->hw.commitInField && port && port->fieldBackspace) port->fieldBackspace();
         qdx_ime_InsertChar(s, picked);
     }
     std::fill_n(s->cand.followOn, 25, 0);

@@ -27,16 +27,23 @@ size_t textLength(const uint16_t* t, size_t cap)
     return n;
 }
 
-// Reads the field into out (IME_FIELD_BUFFER units), cut to 21 characters, or to the edit
-// window's 19 when the record asks for one.
+// The characters the field holds: the edit window's 19 where the record asks for one, the
+// screen's own bound when it set one, else what the read buffers hold.
+size_t fieldLimit(const InputState* s)
+{
+    size_t limit = s->field.state && s->field.state->useEditWindow ? IME_FIELD_MAX_CHARS : IME_FIELD_BUFFER - 1;
+    if (s->field.charLimit > 0 && (size_t)s->field.charLimit < limit) limit = (size_t)s->field.charLimit;
+    return limit;
+}
+
+// Reads the field into out (IME_FIELD_BUFFER units), cut to the characters it holds.
 size_t readField(InputState* s, uint16_t* out)
 {
     out[0] = 0;
     if (!s->field.fieldExists || !s->port || !s->port->fieldGetText) return 0;
     s->port->fieldGetText(out, IME_FIELD_BUFFER);
     out[IME_FIELD_BUFFER - 1] = 0;
-    size_t limit = s->field.state && s->field.state->useEditWindow ? IME_FIELD_MAX_CHARS : IME_FIELD_BUFFER - 1;
-    size_t n = textLength(out, limit);
+    size_t n = textLength(out, fieldLimit(s));
     out[n] = 0;
     return n;
 }
@@ -118,6 +125,7 @@ int qdx_ime_InstallTextField(ScreenButton* buttons, TextFieldState* state, ImeTe
     // The new field starts empty: the text length of the field before it must not enable the
     // search key; a text the screen puts back is counted by its change notification.
     f->fieldTextLength = 0;
+    f->charLimit = 0;
     s->cand.count = 0;
     qdx_ime_LayoutTextField();
     return 1;
@@ -171,13 +179,24 @@ int qdx_ime_SetFieldText(const uint16_t* text)
     const uint16_t* from = text;
     if (s->port && s->port->relayoutActive && s->port->relayoutActive() && s->field.holdingSet) from = s->field.holding;
     if (from) {
-        size_t limit = s->field.state && s->field.state->useEditWindow ? IME_FIELD_MAX_CHARS : IME_FIELD_BUFFER - 1;
-        size_t n = textLength(from, limit);
+        size_t n = textLength(from, fieldLimit(s));
         std::copy_n(from, n, buf);
     }
     if (!s->field.fieldExists) return 0;
     if (s->port && s->port->fieldSetText) s->port->fieldSetText(buf);
     return 1;
+}
+
+void qdx_ime_LimitFieldText(int n)
+{
+    InputState* s = qdx_ime_State();
+    if (!s) return;
+    s->field.charLimit = n > 0 && n <= IME_FIELD_MAX_CHARS ? n : 0;
+    uint16_t now[IME_FIELD_BUFFER];
+    if (!s->field.fieldExists || !s->port || !s->port->fieldGetText) return;
+    s->port->fieldGetText(now, IME_FIELD_BUFFER);
+    now[IME_FIELD_BUFFER - 1] = 0;
+    if (textLength(now, IME_FIELD_BUFFER - 1) > fieldLimit(s)) qdx_ime_SetFieldText(now);
 }
 
 int qdx_ime_SetFieldTextCaret(const uint16_t* text)
@@ -293,17 +312,19 @@ void qdx_ime_NotifyRedraw(InputState* s)
     }
 }
 
-void qdx_ime_InsertChar(InputState* s, uint16_t c)
+bool qdx_ime_InsertChar(InputState* s, uint16_t c)
 {
-    if (!s->field.fieldExists || !s->port || !s->port->fieldType || !c) return;
+    if (!s->field.fieldExists || !s->port || !s->port->fieldType || !c) return false;
     uint16_t one[2] = {c, 0};
+    uint16_t now[IME_FIELD_BUFFER];
+    size_t before = readField(s, now);
     // The edit window's limit holds for the drawn field that stands in for it.
-    if (s->field.state && s->field.state->useEditWindow) {
-        uint16_t now[IME_FIELD_BUFFER];
-        if (readField(s, now) >= (size_t)IME_FIELD_MAX_CHARS) return;
-    }
+    if (before >= fieldLimit(s)) return false;
     s->port->fieldType(one);
+    return readField(s, now) > before;
 }
+
+size_t qdx_ime_ReadField(InputState* s, uint16_t* out) { return readField(s, out); }
 
 int qdx_ime_FieldTextLength()
 {

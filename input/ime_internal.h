@@ -28,11 +28,13 @@ struct ImeFieldControl {
     int fieldTextLength;
     int searchRequested;
     int areaPaints;         // paints of the handwriting area since it was placed
+    int charLimit;          // characters the screen takes from the field; 0: what the field holds
 };
 
 struct ImePanelInput {
     int penDownKey;  // -1 when the pen went down beside every key
     int hardwareKey;
+    int refused;     // the last character key left the field's text as it was
 };
 
 struct ImeStrokeState {
@@ -51,6 +53,7 @@ struct ImeHandwriting {
     int activePad;     // -1 for none
     int strokeInProgress;
     int committed;
+    int commitInField;  // the character the writing delay committed went into the field
     InkPoint raw[IME_INK_MAX + 2];
     int rawCount;
     InkPoint processed[IME_INK_MAX + 2];
@@ -96,7 +99,10 @@ struct InputState {
 InputState* qdx_ime_State();
 
 // Helpers shared by the parts.
-void qdx_ime_InsertChar(InputState* s, uint16_t c);  // into the field, when one exists
+// Into the field, when one exists; false when the field refused it (full, or too wide).
+bool qdx_ime_InsertChar(InputState* s, uint16_t c);
+// The field's text into out (IME_FIELD_BUFFER units); its length, 0 without a field.
+size_t qdx_ime_ReadField(InputState* s, uint16_t* out);
 void qdx_ime_NotifyInputMode(InputState* s);
 void qdx_ime_NotifyRedraw(InputState* s);
 void qdx_ime_SetKeyState(InputState* s, int index, int state);

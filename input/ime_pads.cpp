@@ -48,8 +48,9 @@ void repaint(InputState* s)
 void finishCharacter(InputState* s)
 {
     repaint(s);
+    s->hw.commitInField = 0;
     if (s->cand.count >= 1 && s->cand.cells[0].text[0]) {
-        qdx_ime_InsertChar(s, s->cand.cells[0].text[0]);
+        s->hw.commitInField = qdx_ime_InsertChar(s, s->cand.cells[0].text[0]);
         qdx_ime_RefreshCandidates();
     }
 }

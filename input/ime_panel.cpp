@@ -6,6 +6,8 @@
 //
 // With strokes typed, the hardware backspace removes the last stroke, as the panel's own
 // backspace key does; it maps to that key.
+#include <algorithm>
+
 #include "input/ime.h"
 #include "input/ime_internal.h"
 
@@ -146,6 +148,7 @@ int qdx_ime_PanelPenDown(int x, int y)
     int x0 = 0, y0 = 0;
     int pad = padAt(s, x, y, &x0, &y0);
     if (pad >= 0) return qdx_ime_PadPenDown(pad, x - x0, y - y0);
+    s->panel.refused = 0;
     int k = hitTest(s, x, y);
     s->panel.penDownKey = k;
     if (qdx_ime_PanelKeyKind(k) == KEY_NONE) return 0;
@@ -180,6 +183,7 @@ int qdx_ime_PanelKey(int code)
 {
     InputState* s = qdx_ime_State();
     if (!s || !s->field.state) return 0;
+    s->panel.refused = 0;
     if (code == IME_KEY_OK) {
         int k = focusedKey(s);
         s->panel.hardwareKey = 1;
@@ -189,7 +193,30 @@ int qdx_ime_PanelKey(int code)
     int k = qdx_ime_MapKeyToPanelKey(code);
     if (k < 0) return 0;
     s->panel.hardwareKey = 1;
-    return qdx_ime_DispatchPanelKey(k);
+    // A character key that leaves the text as it was (the field was full, or the screen took
+    // the character back at its own limit) is remembered as refused.
+    int kind = qdx_ime_PanelKeyKind(k);
+    bool character = kind == KEY_LETTER || kind == KEY_LETTER2 || kind == KEY_DIGIT;
+    uint16_t before[IME_FIELD_BUFFER], after[IME_FIELD_BUFFER];
+    size_t n = character ? qdx_ime_ReadField(s, before) : 0;
+    int taken = qdx_ime_DispatchPanelKey(k);
+    if (character && qdx_ime_ReadField(s, after) == n) s->panel.refused = std::equal(before, before + n, after);
+    return taken;
+}
+
+int qdx_ime_LastKeyRefused()
+{
+    InputState* s = qdx_ime_State();
+    return s && s->field.state && s->field.fieldExists && s->panel.refused ? 1 : 0;
+}
+
+int qdx_ime_DigitKeysTypeStrokes()
+{
+    InputState* s = qdx_ime_State();
+    return s && s->field.state && s->field.fieldExists && s->field.state->panelType == PANEL_STROKES && s->port &&
+                   s->port->currentScreenId && keysReachPanel(s->port->currentScreenId())
+               ? 1
+               : 0;
 }
 
 int qdx_ime_MapKeyToPanelKey(int code)

@@ -15,8 +15,8 @@
 //                       posts input it could only work out at that moment
 // The next line runs only when everything the previous one caused has been handled. The
 // end of the script closes the program as "close" does. A script is checked whole before
-// it runs: an unknown command or key name, a missing or bad number or name gives an error
-// naming the file and line.
+// it runs: an unknown command or key name, a missing or bad number or name, or a command
+// after close gives an error naming the file and line.
 #include <sys/stat.h>
 
 #include <cctype>
@@ -131,6 +131,10 @@ int parseScript(const std::string& text, const char* file, std::vector<ScriptLin
         }
         if (!cur.empty()) w.push_back(cur);
         if (w.empty()) continue;
+        // The run ends at close: what follows it would be left out without a word.
+        if (!out->empty() && out->back().cmd == Cmd::Close)
+            return fail("'" + w[0] + "' after close (line " + std::to_string(out->back().lineNo) +
+                        "), which ends the run");
         ScriptLine s{Cmd::Close, 0, 0, "", lineNo};
         const std::string& c = w[0];
         if (c == "key") {
@@ -288,16 +292,27 @@ int qdx_plat_LoadInputScript(const char* path, char* err, size_t errCap)
     char buf[512] = "";
     std::vector<ScriptLine> lines;
     int rc = -1;
-    FILE* f = path ? std::fopen(path, "rb") : nullptr;
+    // A folder opens as a file here and reads as nothing, which would run as an empty script.
+    struct stat st;
+    FILE* f = path && ::stat(path, &st) == 0 && !S_ISDIR(st.st_mode) ? std::fopen(path, "rb") : nullptr;
     if (!f) {
-        std::snprintf(buf, sizeof buf, "%s: cannot read the input script", path ? path : "(none)");
+        std::snprintf(buf, sizeof buf, "%s: cannot read the input script%s", path ? path : "(none)",
+                      path && ::stat(path, &st) == 0 && S_ISDIR(st.st_mode) ? " (it is a folder)" : "");
     } else {
+        constexpr size_t kMaxScript = 4u << 20;
         std::string text;
         char chunk[4096];
         size_t n;
-        while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0 && text.size() < (4u << 20)) text.append(chunk, n);
+        while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0 && text.size() <= kMaxScript) text.append(chunk, n);
+        bool failed = std::ferror(f) != 0;
         std::fclose(f);
-        rc = parseScript(text, path, &lines, buf, sizeof buf);
+        // A script cut at the limit would run its first part as if it were the whole.
+        if (failed)
+            std::snprintf(buf, sizeof buf, "%s: cannot read the input script", path);
+        else if (text.size() > kMaxScript)
+            std::snprintf(buf, sizeof buf, "%s: the input script is larger than %zu bytes", path, kMaxScript);
+        else
+            rc = parseScript(text, path, &lines, buf, sizeof buf);
     }
     if (rc != 0) {
         if (err && errCap) std::snprintf(err, errCap, "%s", buf);

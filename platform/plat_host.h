@@ -16,7 +16,8 @@ struct QdxHostConfig {
 };
 
 // 0, or -1 with the reason in err (the folder is missing or too long for the program's
-// 200-byte paths, the display is unknown, the script does not parse, the frames folder is not
-// this user's or others may write to it).
+// 200-byte paths, the display is unknown, the script cannot be read or does not parse, the
+// frames folder is not this user's, others may write to it or it cannot be written; a
+// headless run with a script and no frames folder holds the current folder to the same).
 extern "C" int qdx_plat_ConfigureHost(const QdxHostConfig* config, char* err, size_t errCap);
 typedef int (*QdxConfigureHostFn)(const QdxHostConfig* config, char* err, size_t errCap);

@@ -58,6 +58,8 @@ int sdlOpen(QdxWindow* w, char* err, size_t cap)
         std::snprintf(err, cap, "cannot open the display: %s", SDL_GetError());
         return -1;
     }
+    // A touch unit has no window focus: the tap that brings the window forward acts too.
+    SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
     auto* s = new SdlState{};
     s->window = SDL_CreateWindow(w->title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w->width, w->height,
                                  SDL_WINDOW_SHOWN);

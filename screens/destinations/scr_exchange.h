@@ -143,6 +143,9 @@ void qdx_scr_TrackSetRecording(bool on);
 // Stores the track being recorded under a default name: "未命名" and the first free
 // number 1..5 without live fixes, the time of the last fix with them. Nothing without points.
 void qdx_scr_TrackStoreRecorded();
+// The name a stopped recording is offered under: the first free "未命名" number without
+// live fixes, else the fix's time stamp; 19 characters at most, terminated.
+void qdx_scr_TrackDefaultName(uint16_t* out);
 // The same under the given name (cut to 19 characters).
 void qdx_scr_TrackStoreRecordedAs(const uint16_t* name);
 // The controller's hook: null for the default name.

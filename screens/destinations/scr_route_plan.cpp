@@ -231,7 +231,10 @@ int32_t saveAsRoute()
         qdx_scr_RouteListCommitInsert();
         return SCREEN_ROUTE_PLAN_ID;
     }
-    return qdx_hmi_OpenScreen(SCREEN_ROUTE_PLAN_ID, SCREEN_NAME_EDIT, 0);
+    int32_t next = qdx_hmi_OpenScreen(SCREEN_ROUTE_PLAN_ID, SCREEN_NAME_EDIT, 0);
+    // The editor starts from the made-up name and writes the final one into the route.
+    qdx_scr_NameEditSetText(store->routes[0].name);
+    return next;
 }
 
 int32_t action(int16_t index)

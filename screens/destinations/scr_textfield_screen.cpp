@@ -219,6 +219,9 @@ void qdx_scr_TextFieldInstall(const TextFieldScreen* t, bool first)
     qdx_ime_FillFieldGeometry(&f, s->screen.buttons.count, s->firstPanelButton);
     qdx_ime_InstallTextField(qdx_hmi_ButtonStore(), &f, onTextChanged, onInputModeChanged, setFocusKey, getFocusKey,
                              redraw, qdx_scr_Surface());
+    // The screens search with 19 characters of the field: it takes no more, so that the
+    // text shown is the text searched.
+    qdx_ime_LimitFieldText(SEARCH_TYPED_CHARS - 1);
     s->fieldInstalled = true;
     onInputModeChanged(f.panelHidden, f.panelType);
 }

@@ -128,6 +128,17 @@ void qdx_scr_TrackStoreRecorded()
     store(ts, name);
 }
 
+void qdx_scr_TrackDefaultName(uint16_t* out)
+{
+    const TrackStore* ts = qdx_scr_Tracks();
+    if (!out) return;
+    if (!ts) {
+        std::memset(out, 0, 20 * sizeof(uint16_t));
+        return;
+    }
+    defaultName(ts, out);
+}
+
 void qdx_scr_TrackStoreRecordedAs(const uint16_t* name)
 {
     TrackStore* ts = qdx_scr_Tracks();

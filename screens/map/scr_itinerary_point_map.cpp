@@ -25,6 +25,7 @@
 #include "routing/rp.h"
 #include "screens/destinations/scr_itinerary.h"
 #include "screens/map/scr_map.h"
+#include "screens/map/scr_map_views.h"
 #include "screens/map/scr_route_start.h"
 #include "screens/scr.h"
 #include "screens/scr_state.h"
@@ -80,6 +81,13 @@ bool cursorNearRow(int32_t* x, int32_t* y, uint16_t* name)
     return qdx_hmi_IsPointNear(p->chosenX, p->chosenY, rx, ry);
 }
 
+// The points of interest at the cursor, looked up after every move of it, so that the
+// label and its marker name what lies under the cursor now (none in 3D).
+void probeAfterMove(const NaviParamRecord* p)
+{
+    if (p->viewMode != 2) qdx_scr_FindPoisAtMapPoint(p->chosenX, p->chosenY);
+}
+
 void moveCursorToRow()
 {
     int32_t x = 0, y = 0;
@@ -88,6 +96,7 @@ void moveCursorToRow()
     p->chosenX = x;
     p->chosenY = y;
     p->mapRedraw = 1;
+    probeAfterMove(p);
 }
 
 void setDisabled(int16_t index, bool disabled)
@@ -242,6 +251,7 @@ int32_t action(int16_t index)
             s.overlay = false;
             qdx_scr_PanMapByDirection(&p->chosenX, (uint16_t)index, redrawNow);
             s.overlay = true;
+            probeAfterMove(p);
         }
         return SCREEN_ITINERARY_POINT_MAP_ID;
     }
@@ -324,9 +334,13 @@ int32_t input(const InputEvent* e)
         s.overlay = false;
         qdx_scr_DragMapTowardsPen(e, &p->chosenX, redrawNow);
         s.overlay = true;
+        probeAfterMove(p);
         p->mapRedraw = 1;
         return SCREEN_ITINERARY_POINT_MAP_ID;
-    case QDX_INPUT_PEN_UP: return qdx_scr_TemplateInput(&kPointMap, e);
+    case QDX_INPUT_PEN_UP:
+        if (s.screen.penDown < 0 && qdx_scr_PoiFoundCount() > 0 && qdx_scr_IsPenOnPointSymbol(e->x, e->y))
+            return qdx_scr_OpenPoisAtPoint(SCREEN_ITINERARY_POINT_MAP_ID);
+        return qdx_scr_TemplateInput(&kPointMap, e);
     default: return SCREEN_ITINERARY_POINT_MAP_ID;
     }
 }

@@ -142,6 +142,11 @@ enum { COMMON_MAP_BUTTONS = 9 };
 int16_t qdx_scr_SetupCommonMapButtons(int32_t screenId, int16_t first);
 void qdx_scr_UpdateCommonMapButtons(int16_t first);
 void qdx_scr_UpdateGpsButton(int16_t first);
+// The view-mode button's face: north-up's, 3D's, or in heading-up the compass of the
+// vehicle's heading (`qdx_scr_CompassStep`: north lies 10 x step degrees clockwise from the
+// top of the turned map, for a heading counted counter-clockwise from east).
+void qdx_scr_UpdateViewModeButton(int16_t first);
+int32_t qdx_scr_CompassStep(int32_t heading);
 void qdx_scr_ShowCommonMapButtons(int16_t first, bool visible);
 int32_t qdx_scr_CommonMapButtonAction(int16_t index, int16_t first, int32_t screenId);
 int32_t qdx_scr_VolumeBarKey(const InputEvent* event);

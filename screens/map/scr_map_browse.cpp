@@ -22,6 +22,7 @@
 #include "positioning/loc.h"
 #include "routing/rp.h"
 #include "screens/map/scr_map.h"
+#include "screens/map/scr_map_views.h"
 #include "screens/map/scr_map_points.h"
 #include "screens/map/scr_route_screens.h"
 #include "screens/map/scr_route_start.h"
@@ -269,7 +270,12 @@ int32_t input(const InputEvent* e)
         probeAfterMove(p);
         p->mapRedraw = 1;
         return SCREEN_MAP_BROWSE_ID;
-    case QDX_INPUT_PEN_UP: return leaving(qdx_scr_TemplateInput(&kMapBrowse, e));
+    case QDX_INPUT_PEN_UP:
+        // The marker over the points found at the cursor opens them: one point's detail,
+        // or the list of several.
+        if (s.screen.penDown < 0 && qdx_scr_PoiFoundCount() > 0 && qdx_scr_IsPenOnPointSymbol(e->x, e->y))
+            return leaving(qdx_scr_OpenPoisAtPoint(SCREEN_MAP_BROWSE_ID));
+        return leaving(qdx_scr_TemplateInput(&kMapBrowse, e));
     default: return SCREEN_MAP_BROWSE_ID;
     }
 }

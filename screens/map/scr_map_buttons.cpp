@@ -43,6 +43,10 @@ constexpr uint32_t BAR_LIFETIME_MS = 3000;
 constexpr int32_t VOLUME_STEP = 8191;
 constexpr int32_t GPS_STATUS_SCREEN = 770606;
 constexpr int32_t ZOOM_LEVEL_FACE = 0x783C1A;  // COLORREF: a dark blue the white digits read on
+// The view-mode button's faces past the north-up family: the 3D family, then heading-up's
+// compass, a normal and a focused face for every 10 degrees.
+constexpr int32_t VIEW_3D_FAMILY = 1144;
+constexpr int32_t COMPASS_FIRST = 1148;
 
 MapScreensState& M() { return qdx_scr_State()->map; }
 ScreenButton* slot(int i) { return i >= 0 && i < MAX_SCREEN_BUTTONS ? &qdx_hmi_ButtonStore()[i] : nullptr; }
@@ -99,10 +103,37 @@ void qdx_scr_UpdateGpsButton(int16_t first)
         b->state = BUTTON_NORMAL;
 }
 
+int32_t qdx_scr_CompassStep(int32_t heading)
+{
+    // The course counts counter-clockwise from east; on the map turned to it, north lies
+    // (heading + 270) mod 360 degrees clockwise from the top.
+    return ((heading % 360 + 360 + 270) % 360) / 10;
+}
+
+void qdx_scr_UpdateViewModeButton(int16_t first)
+{
+    const NaviParamRecord* p = qdx_hmi_GetParamRecord();
+    ScreenButton* b = slot(first + VIEW_MODE);
+    if (!p || !b) return;
+    if (p->viewMode == 1) {
+        // Heading-up turns the map with the vehicle: the button is the compass that shows
+        // where north went.
+        const NaviContext* ctx = qdx_hmi_Context();
+        int32_t face = COMPASS_FIRST + 2 * qdx_scr_CompassStep(ctx && ctx->position ? ctx->position->heading : 90);
+        qdx_hmi_SetButtonPictures(b, qdx_scr_Picture(face), qdx_scr_Picture(face + 1), qdx_scr_Picture(face + 1),
+                                  qdx_scr_Picture(face));
+        return;
+    }
+    int32_t family = p->viewMode == 2 ? VIEW_3D_FAMILY : kFamilies[VIEW_MODE];
+    qdx_hmi_SetButtonPictures(b, qdx_scr_Picture(family), qdx_scr_Picture(family + 2), qdx_scr_Picture(family + 1),
+                              qdx_scr_Picture(family + 3));
+}
+
 void qdx_scr_UpdateCommonMapButtons(int16_t first)
 {
     const NaviParamRecord* p = qdx_hmi_GetParamRecord();
     int16_t level = p ? p->zoomLevel : 0;
+    qdx_scr_UpdateViewModeButton(first);
     bool zoomBar = qdx_scr_IsZoomBarShown();
     for (int i = PRESET_7; i <= PRESET_2; ++i)
         if (ScreenButton* b = slot(first + i)) b->enabled = zoomBar ? 1 : 0;

@@ -30,6 +30,7 @@
 #include "routing/rp.h"
 #include "screens/destinations/scr_search.h"
 #include "screens/map/scr_map.h"
+#include "screens/map/scr_map_views.h"
 #include "screens/map/scr_map_points.h"
 #include "screens/map/scr_route_screens.h"
 #include "screens/map/scr_route_start.h"
@@ -448,7 +449,10 @@ int32_t input(const InputEvent* e)
         probeAfterMove(p);
         p->mapRedraw = 1;
         return SCREEN_POINT_ON_MAP_ID;
-    case QDX_INPUT_PEN_UP: return stay(qdx_scr_TemplateInput(&kPointOnMap, e));
+    case QDX_INPUT_PEN_UP:
+        if (s.screen.penDown < 0 && qdx_scr_PoiFoundCount() > 0 && qdx_scr_IsPenOnPointSymbol(e->x, e->y))
+            return qdx_scr_OpenPoisAtPoint(SCREEN_POINT_ON_MAP_ID);
+        return stay(qdx_scr_TemplateInput(&kPointOnMap, e));
     default: return SCREEN_POINT_ON_MAP_ID;
     }
 }

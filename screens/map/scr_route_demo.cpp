@@ -277,8 +277,11 @@ int32_t enter()
     setInterval(ENTRY_INTERVAL_MS);
     s.fastest = false;
     paused() = false;
-    qdx_gfx_ShowWaitCursor();
+    // Busy while the drive starts, and no longer: a pointer left showing would stay over
+    // the map for the whole drive and after it.
+    qdx_hmi_ShowBusy();
     qdx_loc_StartDemoDrive();
+    qdx_hmi_HideBusy();
     qdx_scr_RequestFullRedraw(1);
     return 0;
 }

@@ -416,6 +416,13 @@ void qdx_scr_PushRouteHistory()
     NaviParamRecord* p = params();
     if (!p) return;
     if (p->historyCount > ROUTE_HISTORY_SLOTS) p->historyCount = ROUTE_HISTORY_SLOTS;
+    if (p->historyCount < 0) p->historyCount = 0;
+    // Entry 0 holds the last route's start, which the new start replaces. When the user
+    // deleted that row a destination stands first: it moves down instead of being lost.
+    if (p->historyCount > 0 && p->routeHistory[0].kind != 'S') {
+        std::memmove(&p->routeHistory[1], &p->routeHistory[0], sizeof(RouteHistoryEntry) * (ROUTE_HISTORY_SLOTS - 1));
+        if (p->historyCount < ROUTE_HISTORY_SLOTS) ++p->historyCount;
+    }
     historyEntry(&p->routeHistory[0], p->start, 'S');
     if (p->historyCount <= 0) p->historyCount = 1;
     historyInsertAtOne(p, p->destination, 'G');
@@ -424,7 +431,10 @@ void qdx_scr_PushRouteHistory()
         historyInsertAtOne(p, p->viaPoints[0], 'P');
         fresh = 3;
     }
-    for (int i = 0; i < fresh; ++i) {
+    // An older entry of a new destination or via point is taken out; the start's is kept,
+    // since the next route overwrites the start entry and the place would go with it (the
+    // way back from a trip would drop the trip's destination).
+    for (int i = 1; i < fresh; ++i) {
         for (int j = fresh; j < p->historyCount && j < ROUTE_HISTORY_SLOTS; ++j) {
             if (sameEntry(p->routeHistory[i], p->routeHistory[j])) {
                 removeHistoryEntry(p, j);

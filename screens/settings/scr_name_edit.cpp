@@ -2,7 +2,8 @@
 // panel, applied to the buffer of the screen that opened it: a stored place's name or
 // alert text, a group, a saved route, a stored track or a quick place. The opener hands
 // over its buffer; the screen keeps a copy of the first text so that cancel, and an empty
-// text where a name is required, put it back.
+// text where a name is required, put it back. A route saved from route planning is written
+// once its name is final and taken out again by cancel.
 //
 // A clash with another record's name opens the one-button message and returns here with
 // the typed text still in the field: the field is closed for the box and reinstalled, text
@@ -21,6 +22,7 @@
 #include "core/widgets/hmi_textdraw.h"
 #include "gfx/gfx.h"
 #include "layouts/lay.h"
+#include "screens/destinations/scr_exchange.h"
 #include "screens/destinations/scr_search_geometry.h"
 #include "screens/scr.h"
 #include "screens/scr_state.h"
@@ -35,6 +37,7 @@ constexpr int FIELD_TEXT_KIND = 3;
 constexpr intptr_t GROUP_NEW = 1;  // any other mode (2) renames
 constexpr intptr_t PLACE_ALERT_TEXT = 9;
 constexpr int16_t ALERT_SPEAK_TEXT = 1000;
+constexpr int32_t SCREEN_NAVIGATION_MENU = 836766;
 
 NameEditState& ne() { return qdx_scr_PlacesState()->nameEdit; }
 
@@ -129,6 +132,9 @@ void installField()
     qdx_ime_FillFieldGeometry(&f, s.screen.buttons.count, PANEL_FIRST);
     qdx_ime_InstallTextField(qdx_hmi_ButtonStore(), &f, onTextChanged, onInputModeChanged, setFocusKey, getFocusKey,
                              redraw, qdx_scr_Surface());
+    // A name keeps 19 characters: the field stops taking them there, so that what the user
+    // sees typed is what is applied.
+    qdx_ime_LimitFieldText(IME_FIELD_MAX_CHARS);
     s.fieldInstalled = true;
     onInputModeChanged(f.panelHidden, f.panelType);
 }
@@ -234,6 +240,16 @@ int32_t applyGroup(intptr_t mode, bool writeNow)
     return 0;
 }
 
+// The recording the navigation menu stopped goes to the stored tracks, under the name typed
+// or (none) its default one, and the track list shows it.
+int32_t storeRecording(const uint16_t* name)
+{
+    if (name) qdx_scr_TrackStoreRecordedAs(name);
+    else qdx_scr_TrackStoreRecorded();
+    qdx_scr_SaveStored(SAVE_RECORDING_TRACK | SAVE_TRACK_SLOTS);
+    return qdx_hmi_OpenScreen(SCREEN_NAVIGATION_MENU, SCREEN_TRACK_LIST, 0);
+}
+
 int32_t back()
 {
     closeField();
@@ -282,10 +298,14 @@ int32_t apply()
                 if (applyGroup(mode, false) < 0) return clashMessage();
             }
             break;
+        case SCREEN_NAVIGATION_MENU:
+            closeField();
+            return storeRecording(nullptr);
         case SCREEN_ROUTE_PLAN:
             if (s.target) qdx_hmi_WideCopy(s.target, PLACE_NAME_UNITS, s.initial);
             if (s.target && routeClash(s.target, 0)) return clashMessage();
             closeField();
+            qdx_scr_RouteListCommitInsert();
             return qdx_hmi_OpenScreen(SCREEN_ROUTE_PLAN, SCREEN_ROUTE_LIST, 0);
         default: break;
         }
@@ -298,6 +318,8 @@ int32_t apply()
     case SCREEN_ROUTE_PLAN:
         if (routeClash(text, 0)) return clashMessage();
         closeField();
+        // The name is final: the route saved from route planning is written now.
+        qdx_scr_RouteListCommitInsert();
         return qdx_hmi_OpenScreen(SCREEN_ROUTE_PLAN, SCREEN_ROUTE_LIST, 0);
     case SCREEN_ROUTE_LIST:
         if (routeClash(text, (int32_t)mode)) return clashMessage();
@@ -305,6 +327,10 @@ int32_t apply()
     case SCREEN_TRACK_LIST:
         if (trackClash(text, (int32_t)mode)) return clashMessage();
         break;
+    case SCREEN_NAVIGATION_MENU:
+        if (trackClash(text, -1)) return clashMessage();
+        closeField();
+        return storeRecording(text);
     case SCREEN_PLACE_EDIT:
         if (mode == PLACE_ALERT_TEXT) break;
         if (placeClash(text, placeEditorOnExisting() ? ps->storedPlaces.selectedPlace : -1)) {
@@ -325,6 +351,8 @@ int32_t cancel()
         std::memset(s.target, 0, PLACE_NAME_UNITS * sizeof(uint16_t));
         qdx_hmi_WideCopy(s.target, PLACE_NAME_UNITS, s.initial);
     }
+    // A route saved from route planning waits for its name; without one it is taken out.
+    if (s.screen.callerId == SCREEN_ROUTE_PLAN) qdx_scr_RouteListUndoInsert();
     return back();
 }
 

@@ -4,13 +4,15 @@
 // cancel, 2 quick places, 3 recording, 4 itinerary, 5 return trip, 6 map, 7 back.
 //
 // Cancelling writes the cleared route ends to the settings at once, so that a restart does
-// not bring the cancelled destination back.
+// not bring the cancelled destination back. Stopping a recording on a unit with text entry
+// offers its default name in the name editor, which stores the track.
 #include <cstring>
 
 #include "core/files/hmi_paramfile.h"
 #include "core/files/hmi_params.h"
 #include "core/files/hmi_records.h"
 #include "core/hmi_context.h"
+#include "core/hmi_devconfig.h"
 #include "core/hmi_system.h"
 #include "core/hmi_texts.h"
 #include "core/widgets/hmi_button.h"
@@ -18,6 +20,8 @@
 #include "layouts/lay.h"
 #include "positioning/loc.h"
 #include "routing/rp.h"
+#include "screens/destinations/scr_exchange.h"
+#include "screens/destinations/scr_places.h"
 #include "screens/map/scr_route_screens.h"
 #include "screens/map/scr_route_start.h"
 #include "screens/scr.h"
@@ -126,6 +130,16 @@ int32_t toggleRecording()
     } else {
         s.recording = 0;
         t->followed = 0;
+        // A recording not stored yet is named now where the unit has text entry; the name
+        // editor stores it under the name typed.
+        const DeviceConfig* cfg = qdx_hmi_DeviceConfig();
+        bool textEntry = cfg && cfg->slot17 != 0 && cfg->slot18 != 0;
+        if (textEntry && t->pointCount >= 1 && !qdx_hmi_TrackLastPointEqual()) {
+            qdx_scr_TrackDefaultName(t->name);
+            qdx_scr_NameEditOpen(SCREEN_NAVIGATION_MENU_ID, 0);
+            qdx_scr_NameEditSetText(t->name);
+            return SCREEN_NAME_EDIT;
+        }
     }
     placeRecording();
     return SCREEN_NAVIGATION_MENU_ID;

@@ -182,7 +182,7 @@ TEST_F(Resources, BuilderOutputFor800x480LoadsWithTheBuildersPixels)
         ASSERT_FALSE(want.empty()) << i;
         EXPECT_EQ(loaded(i), want) << "picture " << i;
     }
-    EXPECT_EQ(qdx_lay_Sources()->pictures[1200].pixels, nullptr);  // not in the table: no picture
+    EXPECT_EQ(qdx_lay_Sources()->pictures[1240].pixels, nullptr);  // not in the table: no picture
     uint32_t colours[75];
     qdx_res_SkinColours(1, colours);
     EXPECT_EQ(std::memcmp(colours, qdx_lay_Sources()->colours, sizeof colours), 0);
@@ -823,7 +823,11 @@ TEST_F(Resources, TextColourWordsReadOnTheirFacesAndTheRegionButtonHasAllFaces)
 
 // The destination screens' own texts on their faces, in a landscape and a portrait set: the
 // group names on the group choice's rows (plain and marked, every state) and the itinerary's
-// distance and time lines straight on the screen background were light on light.
+// distance and time lines straight on the screen background were light on light; the
+// captions of quick places 3 and 4 on their slot buttons and in the editor, and the places'
+// names in the editor, were drawn in the buttons' own colour. Those are large text centred
+// on a button's gradient, so along its middle line they must read as large text does
+// (contrast of at least 3) on the normal, pressed and focused faces.
 TEST_F(Resources, DestinationScreenTextsReadOnTheirFaces)
 {
     struct { int word, first, count; } faces[] = {{11, 572, 6}, {5, 1300, 1}};
@@ -840,6 +844,17 @@ TEST_F(Resources, DestinationScreenTextsReadOnTheirFaces)
                         ASSERT_GE(contrast(words[f.word], face[(size_t)y * w + w / 2]), 4.5)
                             << W << "x" << H << " skin " << skin << " word " << f.word << " picture " << f.first + k
                             << " line " << y;
+                }
+            struct { int word, first; } buttons[] = {{54, 798}, {55, 810}, {55, 814}, {56, 1888}};
+            for (auto [word, first] : buttons)
+                for (int k = 0; k < 3; ++k) {
+                    std::vector<uint16_t> face = expected(first + k, skin, W, H);
+                    int w = 0, h = 0;
+                    ASSERT_TRUE(qdx_res_PictureSize(table, first + k, W, H, &w, &h));
+                    for (int x = h / 2; x < w - h / 2; ++x)
+                        ASSERT_GE(contrast(words[word], face[(size_t)(h / 2) * w + x]), 3.0)
+                            << W << "x" << H << " skin " << skin << " word " << word << " picture " << first + k
+                            << " x " << x;
                 }
         }
 }

@@ -161,6 +161,38 @@ TEST_F(Program, EachStartUpFailureShowsItsOwnTextAndResult)
     }
 }
 
+// Before, the box's text was made and never shown: a unit with a lost configuration
+// started on the built-in values without a word.
+TEST_F(Program, AMissingOrDamagedDeviceConfigurationIsToldAndStartUpGoesOn)
+{
+    const fs::path file = program / "RES_800x480_C" / "NaviConfig.dll";
+    struct Case {
+        const char* what;
+        void (*make)(const fs::path& file);
+        const char* text;  // null: no box
+    } cases[] = {
+        {"missing", [](const fs::path& f) { fs::remove(f); }, "配置文件不存在或被破坏！"},
+        {"cut short", [](const fs::path& f) { std::ofstream(f, std::ios::binary | std::ios::trunc) << "QDXC"; },
+         "配置文件不存在或被破坏！"},
+        {"another version", [](const fs::path& f) { startuptest::writeDeviceConfig(f, {{6, "5"}}, 120); },
+         "配置文件版本号不对！"},
+        {"good", [](const fs::path& f) { startuptest::writeDeviceConfig(f, {{6, "5"}}); }, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.make(file);
+        qdx_hmi_LoadDeviceConfig(qdx_hmi_DeviceConfig());
+        ASSERT_EQ(start(), 0) << output;
+        if (c.text) {
+            EXPECT_NE(output.find(std::string("message box [提示]: ") + c.text), std::string::npos) << output;
+        } else {
+            EXPECT_EQ(output.find("message box [提示]"), std::string::npos) << output;
+        }
+        qdx_hmi_SystemShutdown();
+        started = false;
+    }
+}
+
 TEST_F(Program, EarlyStartUpPictureIsOnTheWindowBeforeTheTextsAreBuilt)
 {
     auto port = std::make_unique<GfxPort>();

@@ -1315,3 +1315,57 @@ TEST(GdJunction, AJunctionOfGentleBendsPutsItsTurnAtTheSharperBend)
         EXPECT_EQ(turn.point.y, pts[c.node].y);
     }
 }
+
+// The junction view turns the map by 90 degrees less the event's approach heading, and the
+// split view's marker likewise: the heading must be the direction the vehicle drives into
+// the junction, counter-clockwise from east, so that the road of approach points up (a sign
+// event's too: without a sign picture its view draws the roads). The
+// truth is the vehicle's own last step of 10 m into each junction; guidance takes the
+// approach over a longer piece of the road, which on a bend differs by tens of degrees,
+// never by the quarter or half turn that would lay the road of approach aside or upside down.
+TEST(GdDrive, TheNextEventsHeadingIsTheDirectionOfApproach)
+{
+    Guided g;
+    struct Case {
+        const char* name;
+        RoutePlacePoint from, to;
+    } const cases[] = {
+        {"La Condamine to the Casino", At(7.4197, 43.7351), At(7.4282, 43.7394)},
+        {"Fontvieille to La Condamine", At(7.4215, 43.7300), At(7.4190, 43.7360)},
+        {"Monaco-Ville to the Casino, by the hairpin of a sign event", At(7.422374, 43.729933), At(7.4283, 43.7393)},
+    };
+    int checked = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(qdx_rps_Plan(&g.s, c.from, {c.to}, 0x8), 0);
+        qdx_gd_UpdateGuidance(1);
+        ASSERT_EQ(qdx_gd_StartSimulation(), 0);
+        int32_t px = g.s.position.x, py = g.s.position.y;
+        for (int i = 0; i < 5000; i++) {
+            int32_t cls = 0;
+            int32_t rc = qdx_gd_StepSimulation(10, &cls);
+            const GuidanceOutput* out = qdx_gd_Output();
+            const GuidanceEvent& e = out->event;
+            const CurrentPosition& p = g.s.position;
+            int32_t ahead = -1;  // metres along the route to the event's junction
+            for (int k = 0; k < out->count; k++)
+                if (out->maneuvers[k].node == e.node && out->maneuvers[k].point.x == e.point.x)
+                    ahead = out->maneuvers[k].distance;
+            if (e.node > 0 && ahead > 0 && ahead < 10) {
+                double mx = 0, my = 0;
+                qdx_geo_MetresPerUnitD(p.x, p.y, &mx, &my);
+                const double truth = std::atan2((p.y - py) * my, (p.x - px) * mx) * 180 / M_PI;
+                double off = std::fmod(std::fabs(e.heading - truth), 360.0);
+                if (off > 180) off = 360 - off;
+                EXPECT_LT(off, 60) << "node " << e.node << ": heading " << e.heading << ", driven towards "
+                                   << std::lround(truth < 0 ? truth + 360 : truth);
+                checked++;
+            }
+            px = p.x, py = p.y;
+            if (rc != 0) break;
+        }
+        qdx_gd_StopSimulation();
+    }
+    EXPECT_GE(checked, 8) << "approaches seen";
+}
+

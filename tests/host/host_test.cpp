@@ -88,6 +88,11 @@ TEST_F(Host, BadInputIsAClearErrorNeverACrash)
 {
     fs::path bad = writeScript("bad.script", "key ENTER\nwait 10\nkey NOSUCHKEY\n");
     fs::path bad2 = writeScript("bad2.script", "pen down 10\n");
+    fs::path afterClose = writeScript("after.script", "wait 10\nclose\nsnapshot late\n");
+    fs::path good = writeScript("good.script", "wait 10\nsnapshot s\nclose\n");
+    std::string comments;
+    for (int i = 0; i < 50000; ++i) comments += "# " + std::string(97, '-') + "\n";
+    fs::path huge = writeScript("huge.script", comments + "key NOSUCHKEY\n");
     struct Case {
         std::vector<std::string> args;
         std::string message;
@@ -105,6 +110,18 @@ TEST_F(Host, BadInputIsAClearErrorNeverACrash)
         {{"--program", program.string(), "--display", "headless"}, "the headless display needs --script FILE"},
         {{"--program", program.string(), "--script", (dir / "none.script").string(), "--display", "headless"},
          "cannot read the input script"},
+        // A folder opens as an empty file: it ran as an empty script and ended with 0.
+        {{"--program", program.string(), "--script", dir.string(), "--display", "headless"},
+         "cannot read the input script (it is a folder)"},
+        {{"--program", program.string(), "--script", afterClose.string(), "--display", "headless"},
+         "after.script:3: 'snapshot' after close (line 2), which ends the run"},
+        {{"--program", good.string(), "--display", "headless"}, "program folder '" + good.string() + "' is not a folder"},
+        // Before, the script was cut at 4 MB and its first part ran as if it were the whole.
+        {{"--program", program.string(), "--script", huge.string(), "--display", "headless"},
+         "the input script is larger than 4194304 bytes"},
+        // Snapshots that could not be written were only logged, and the run ended with 0.
+        {{"--program", program.string(), "--script", good.string(), "--display", "headless", "--frames", "/proc/self"},
+         "cannot be written"},
     };
     for (const Case& c : cases) {
         std::string err;

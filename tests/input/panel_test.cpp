@@ -500,6 +500,29 @@ TEST_F(Panel, OnTheKeywordSearchFollowOnCharactersComeFromTheSearchDistrict)
     fs::remove_all(root);
 }
 
+// A character written into a full field is not committed; a pick then must not take the
+// last character the user typed for the one the writing delay could not put in.
+TEST_F(Panel, APickAfterACommitAFullFieldRefusedLeavesTheTypedTextAlone)
+{
+    host_.screen = 770017;
+    install(PANEL_HANDWRITING);
+    state_.useEditWindow = 1;  // the 19-character field
+    const std::u16string full = u"ABCDEFGHIJKLMNOPQRS";
+    qdx_ime_SetFieldText(reinterpret_cast<const uint16_t*>(full.c_str()));
+    stroke(0, 10, 50, 190, 50);
+    qdx_ime_OnWritingTimer();
+    EXPECT_EQ(host_.field, full);
+    qdx_ime_PickCandidate(state_.candidateFirst + 3);
+    EXPECT_EQ(host_.field, full);
+    // With room again, the next pick after a commit that went in still replaces it.
+    qdx_ime_PanelFunctionKey(state_.functionKeyFirst + 3);
+    stroke(0, 10, 50, 190, 50);
+    qdx_ime_OnWritingTimer();
+    EXPECT_EQ(host_.field, u"ABCDEFGHIJKLMNOPQR大");
+    qdx_ime_PickCandidate(state_.candidateFirst + 3);
+    EXPECT_EQ(host_.field, u"ABCDEFGHIJKLMNOPQR天");
+}
+
 TEST_F(Panel, InkStaysWellFormedAtItsLimitsAndStrayPenEventsAreIgnored)
 {
     install(PANEL_HANDWRITING);

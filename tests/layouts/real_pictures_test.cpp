@@ -210,6 +210,15 @@ TEST(RealPictureSizes, TheRouteModeRowsSayWhatTheyChoose)
         EXPECT_NE(captionOf(t, picture).find(words), std::string::npos) << picture << ": " << captionOf(t, picture);
 }
 
+// The itinerary's second action avoids the chosen row's road and plans the route around
+// it: its caption must say so, not offer to add a point (the route would then go through the
+// road the user wanted left out).
+TEST(RealPictureSizes, TheItineraryAvoidButtonSaysItAvoids)
+{
+    PictureTable t = realPictures();
+    EXPECT_NE(captionOf(t, 1428).find("避开"), std::string::npos) << captionOf(t, 1428);
+}
+
 // The route planning screen writes each point's name across its row's frame: in every state
 // the frame's face is plain inside its border, each line one colour from end to end, so that
 // nothing of the picture covers the name.
@@ -391,6 +400,43 @@ TEST(RealPictureSizes, TurnPicturesPointTheWayOfTheirDirectionCode)
             else
                 EXPECT_GT(lean * turn.side, w / 40);
             for (const auto& before : drawn) EXPECT_NE(before, px);
+            drawn.push_back(px);
+        }
+    }
+}
+
+// The itinerary's rows show the way of each turn: straight on, left and right (each side the
+// mirror of the other, the arrow reaching further to its side) and a roundabout, all four
+// apart from each other and from the route point pictures that follow them (they were plain
+// discs that told no turn from another).
+TEST(RealPictureSizes, ItineraryTurnPicturesShowTheirWay)
+{
+    PictureTable t = realPictures();
+    for (std::pair<int, int> size : {std::pair{40, 28}, std::pair{56, 40}}) {
+        const int w = size.first, h = size.second;
+        SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+        // How far the white arrow reaches left and right of the middle.
+        auto lean = [&](int picture) {
+            auto px = draw(t, picture, w, h);
+            int left = w, right = -1;
+            for (int y = 0; y < h; y++)
+                for (int x = 0; x < w; x++) {
+                    uint16_t p = px[size_t(y) * w + x];
+                    if ((p >> 11) >= 28 && ((p >> 5) & 63) >= 56 && (p & 31) >= 28) left = std::min(left, x), right = std::max(right, x);
+                }
+            EXPECT_GE(right, left) << "picture " << picture << " shows no arrow";
+            return (right - (w - 1) / 2) - ((w - 1) / 2 - left);
+        };
+        EXPECT_LE(std::abs(lean(173)), 1);
+        EXPECT_LT(lean(174), -w / 40);
+        EXPECT_GT(lean(175), w / 40);
+        auto left = draw(t, 174, w, h), right = draw(t, 175, w, h);
+        for (int y = 0; y < h; y++)
+            for (int x = 0; x < w; x++) ASSERT_EQ(left[size_t(y) * w + x], right[size_t(y) * w + (w - 1 - x)]) << x << "," << y;
+        std::vector<std::vector<uint16_t>> drawn;
+        for (int picture = 173; picture <= 178; picture++) {
+            auto px = draw(t, picture, w, h);
+            for (const auto& before : drawn) EXPECT_NE(before, px) << "picture " << picture;
             drawn.push_back(px);
         }
     }

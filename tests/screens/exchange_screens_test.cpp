@@ -549,6 +549,56 @@ TEST_F(ExchangeRun, ARecordingStartedFromTheNavigationMenuIsWrittenAndGoesOnAfte
     EXPECT_RUN_OK(second);
 }
 
+// On a unit with text entry, stopping a recording from the navigation menu offers its default
+// name in the name editor: a stored track's name is refused, the name typed stores the track,
+// which the track list shows and a restart keeps (the next fix does not store it again).
+TEST_F(ExchangeRun, AStoppedRecordingIsNamedInTheEditorAndStoredUnderTheNameTyped)
+{
+    constexpr int32_t kNavigationMenu = 836766;
+    auto line = [](const char16_t* want) {
+        return [want] {
+            uint16_t t[24] = {};
+            qdx_ime_StoreFieldText(t);
+            EXPECT_EQ(text(t), want);
+        };
+    };
+    RunResult first = run({
+        {"tap 0", SCREEN_MAIN_MAP,
+         [] {
+             setTracks({track(u"T1", 3)});
+             DeviceConfig* cfg = qdx_hmi_DeviceConfig();
+             cfg->slot17 = cfg->slot18 = 2;
+             qdx_hmi_GetParamRecord()->nameEditPanelType = PANEL_LETTERS;
+         }},
+        {"tap 12", kNavigationMenu},
+        {"tap 3", kNavigationMenu,
+         [] {
+             emulateFixes(5, 150000000);
+             qdx_hmi_Context()->params->gpsState = 1;  // no live fixes: a numbered name
+         }},
+        {"tap 3", SCREEN_NAME_EDIT, line(u"未命名1")},
+        {"tap " + std::to_string(2 + IME_REL_FUNCTION + 1) + "\nkey T\nkey 1", SCREEN_NAME_EDIT, line(u"T1")},
+        {"tap 0", SCREEN_MESSAGE_BOX},
+        {"tap 3", SCREEN_NAME_EDIT, line(u"T1")},
+        {"key X", SCREEN_NAME_EDIT, line(u"T1X")},
+        {"tap 0", SCREEN_TRACK_LIST_ID,
+         [] {
+             EXPECT_EQ(trackNames(), (std::vector<std::u16string>{u"T1", u"T1X"}));
+             EXPECT_EQ(tracks()->slots[1].pointCount, 5);
+             EXPECT_EQ(ex()->trackList.list.itemCount, 2);
+         }},
+        {"close", -1},
+    });
+    EXPECT_RUN_OK(first);
+    RunResult second = run({{"tap 0", SCREEN_MAIN_MAP,
+                             [] {
+                                 emulateFixes(1, 159000000);
+                                 EXPECT_EQ(trackNames(), (std::vector<std::u16string>{u"T1", u"T1X"}));
+                             }},
+                            {"close", -1}});
+    EXPECT_RUN_OK(second);
+}
+
 // Stopping a recording stores it at the end; with five stored the oldest drops out. Without
 // live fixes the name is "未命名" with the first number no stored track has, the oldest of
 // five not counted, as it is about to go.
@@ -648,6 +698,43 @@ TEST_F(ExchangeRun, DeletingAndFollowingStoredTracks)
     };
     RunResult r = run(steps);
     EXPECT_RUN_OK(r);
+}
+
+// A track renamed with the unit's keys: another track's name is refused with the typed text
+// kept, cancel after it leaves the old name, and a new name is on the card after a restart.
+TEST_F(ExchangeRun, ARenamedTrackRefusesAnotherTracksNameAndKeepsItsNewOneAfterARestart)
+{
+    auto line = [](const char16_t* want) {
+        return [want] {
+            uint16_t t[24] = {};
+            qdx_ime_StoreFieldText(t);
+            EXPECT_EQ(text(t), want);
+        };
+    };
+    std::vector<Step> steps = toTrackList([] {
+        setTracks({track(u"T1", 4), track(u"T2", 4)});
+        DeviceConfig* cfg = qdx_hmi_DeviceConfig();
+        cfg->slot17 = cfg->slot18 = 2;
+        qdx_hmi_GetParamRecord()->nameEditPanelType = PANEL_LETTERS;
+    });
+    steps = steps + std::vector<Step>{
+        {trackRow(1), SCREEN_TRACK_LIST_ID},
+        {"tap 2", SCREEN_NAME_EDIT, line(u"T2")},
+        {"key BACKSPACE\nkey 1", SCREEN_NAME_EDIT, line(u"T1")},
+        {"tap 0", SCREEN_MESSAGE_BOX, [] { EXPECT_EQ(dialogText(), u"该名称已经存在,请重新输入!"); }},
+        {"tap 3", SCREEN_NAME_EDIT, line(u"T1")},
+        {"tap 1", SCREEN_TRACK_LIST_ID, [] { EXPECT_EQ(trackNames(), (std::vector<std::u16string>{u"T1", u"T2"})); }},
+        {"tap 2", SCREEN_NAME_EDIT, line(u"T2")},
+        {"key A", SCREEN_NAME_EDIT, line(u"T2A")},
+        {"tap 0", SCREEN_TRACK_LIST_ID, [] { EXPECT_EQ(trackNames(), (std::vector<std::u16string>{u"T1", u"T2A"})); }},
+        {"close", -1},
+    };
+    RunResult first = run(steps);
+    EXPECT_RUN_OK(first);
+    RunResult second = run({{"tap 0", SCREEN_MAIN_MAP,
+                             [] { EXPECT_EQ(trackNames(), (std::vector<std::u16string>{u"T1", u"T2A"})); }},
+                            {"close", -1}});
+    EXPECT_RUN_OK(second);
 }
 
 // The back key leaves the menu it returns to usable: the list's own button states (nothing

@@ -916,6 +916,74 @@ TEST_F(ScreenRun, ZoomBarLevelStandsOnAPlainFace)
     EXPECT_RUN_OK(r);
 }
 
+// Heading-up turns the map with the vehicle, so the view-mode button is the only thing left
+// that shows where north is: its compass needle must point there at every heading and in
+// every screen size; north-up and 3D show faces of their own, without a needle.
+TEST_F(ScreenRun, TheViewModeCompassPointsNorthOnTheTurnedMap)
+{
+    // The needle's red half on the drawn button: its direction from the button's centre,
+    // in degrees clockwise from the top; -1 when there is none.
+    auto needle = [] {
+        const ScreenButton& b = button(1);
+        double cx = (b.x1 + b.x2) / 2.0, cy = (b.y1 + b.y2) / 2.0, sx = 0, sy = 0;
+        int n = 0;
+        for (int y = b.y1; y <= b.y2; ++y)
+            for (int x = b.x1; x <= b.x2; ++x) {
+                uint16_t c = screenPixel(x, y);
+                if ((c >> 11) >= 22 && ((c >> 5) & 63) <= 20 && (c & 31) <= 10) sx += x - cx, sy += y - cy, ++n;
+            }
+        return n < 3 ? -1.0 : std::fmod(std::atan2(sx, -sy) * 180 / M_PI + 360, 360);
+    };
+    auto face = [] {
+        const ScreenButton& b = button(1);
+        std::vector<uint16_t> px;
+        for (int y = b.y1; y <= b.y2; ++y)
+            for (int x = b.x1; x <= b.x2; ++x) px.push_back(screenPixel(x, y));
+        return px;
+    };
+    auto drawnAt = [](int16_t heading) {
+        qdx_hmi_Context()->position->heading = heading;
+        qdx_hmi_GetParamRecord()->mapRedraw = 1;
+        qdx_hmi_DrawCurrentScreen();
+    };
+    struct Case {
+        int16_t heading;  // counter-clockwise from east
+        double north;     // where north lies on the turned map, clockwise from the top
+    } cases[] = {
+        {90, 0}, {0, 270}, {180, 90}, {270, 180}, {135, 40}, {314, 220}, {5, 270}, {99, 0},
+    };
+    for (auto [w, h] : {std::pair{800, 480}, std::pair{480, 272}, std::pair{320, 240}}) {
+        SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+        std::vector<uint16_t> northUp, threeD;
+        RunResult r = run(
+            {
+                {"tap 0", SCREEN_MAIN_MAP, [&] {
+                     qdx_hmi_GetParamRecord()->viewMode = 0;  // the run before kept its mode
+                     drawnAt(90);
+                     northUp = face();
+                     EXPECT_LT(needle(), 0) << "north-up shows the map's north at the top already";
+                 }},
+                {"tap 1", SCREEN_MAIN_MAP, [&] {
+                     ASSERT_EQ(qdx_hmi_GetParamRecord()->viewMode, 1);
+                     for (const Case& c : cases) {
+                         drawnAt(c.heading);
+                         double a = needle(), off = std::fabs(std::fmod(a - c.north + 540, 360) - 180);
+                         EXPECT_TRUE(a >= 0 && off <= 6) << "heading " << c.heading << ": the needle points to " << a;
+                     }
+                 }},
+                {"tap 1", SCREEN_MAIN_MAP, [&] {
+                     ASSERT_EQ(qdx_hmi_GetParamRecord()->viewMode, 2);
+                     drawnAt(90);
+                     threeD = face();
+                     EXPECT_LT(needle(), 0);
+                 }},
+            },
+            w, h);
+        EXPECT_RUN_OK(r);
+        EXPECT_NE(northUp, threeD) << "north-up and 3D look alike on the button";
+    }
+}
+
 // The Monaco extract compiled once for the drives on a real map.
 const frametest::fs::path& MonacoMap()
 {

@@ -715,3 +715,98 @@ TEST_F(MapViewsRun, ThePoiListsMapButtonEndsARunningDemonstration)
 }
 
 }  // namespace
+
+namespace {
+
+// A short tap at a screen point, posted as the pen would be.
+void tapAt(int x, int y)
+{
+    for (uint32_t m : {(uint32_t)WM_LBUTTONDOWN, (uint32_t)WM_LBUTTONUP})
+        qdx_plat_PostMessage(qdx_hmi_GetMainWindow(), m, m == WM_LBUTTONDOWN ? 1 : 0, qdx_plat_MakeLParam(x, y));
+}
+
+}  // namespace
+
+// On the browse screen and the point on the map a tap on a point of interest the map shows
+// puts the cursor on it: the point is found there, its marker opens its detail, and the
+// place the cursor's buttons use is the one tapped.
+TEST_F(MapViewsRun, ATapOnAPointOfTheBrowsedMapChoosesThatPoint)
+{
+    const int32_t saliereX = Deg(7.4203970), saliereY = Deg(43.7285190);  // La Saliere, a restaurant
+    for (auto screen : {std::pair{800, 480}, std::pair{480, 272}, std::pair{320, 240}}) {
+        const int w = screen.first, h = screen.second;
+        std::string size = sizeName(w, h);
+        SCOPED_TRACE(size);
+        int32_t unitX = 0;
+        auto near = [&](int32_t x, int32_t y) {
+            EXPECT_LE(std::abs(x - saliereX), 2 * unitX) << "x " << x;
+            EXPECT_LE(std::abs(y - saliereY), 2 * unitX) << "y " << y;
+        };
+        RunResult r = run(
+            {
+                {"tap 0", SCREEN_MAIN_MAP, [] {
+                     NaviContext* ctx = qdx_hmi_Context();
+                     ctx->position->x = kVehicleX, ctx->position->y = kVehicleY;
+                     ctx->params->zoomLevel = 2, ctx->params->viewMode = 0, ctx->params->askRouteMode = 0;
+                     ctx->params->poiClassCount = 1, ctx->params->poiClasses[0] = 1101;
+                 }},
+                {"pen down " + std::to_string(w / 3) + " " + std::to_string(h / 3)},
+                {"wait 600"},
+                {"pen up " + std::to_string(w / 3) + " " + std::to_string(h / 3), SCREEN_MAP_BROWSE, [&] {
+                     const MapFrameState& f = qdx_scr_State()->map.frame;
+                     int16_t sx = 0, sy = 0;
+                     qdx_scr_MapToScreen(saliereX, saliereY, f.lastCentreX, f.lastCentreY, &sx, &sy);
+                     int16_t ex = 0, ey = 0;
+                     qdx_scr_MapToScreen(saliereX + 1000, saliereY, f.lastCentreX, f.lastCentreY, &ex, &ey);
+                     unitX = 1000 / std::max(1, ex - sx);
+                     ASSERT_TRUE(sx > 0 && sx < w && sy > 0 && sy < h) << sx << "," << sy;
+                     tapAt(sx, sy);
+                 }},
+                {"wait 800", SCREEN_MAP_BROWSE, [&] {
+                     const NaviParamRecord* p = qdx_hmi_GetParamRecord();
+                     near(p->chosenX, p->chosenY);
+                     EXPECT_GE(qdx_scr_PoiFoundCount(), 1);
+                     EXPECT_EQ(wide(qdx_scr_FoundPoi()->name, 30), u"La Saliere");
+                     qdx_hmi_RedrawCurrentScreen();
+                     EXPECT_TRUE(tapPointMarker());
+                 }},
+                {"wait 300", SCREEN_POI_DETAIL_ID,
+                 [] { EXPECT_EQ(wide(detail().record.point.name, 30), u"La Saliere"); }},
+                {"snapshot tap-detail-" + size},
+                {"key ESC", SCREEN_MAP_BROWSE},
+                {"tap 17", SCREEN_PLACE_EDIT, [&] {
+                     const StoredPlace& e = qdx_scr_PlacesState()->editBuffer;
+                     near(e.x, e.y);
+                 }},
+                {"key ESC", SCREEN_MAP_BROWSE},
+                {"tap 15", 0, [&] {
+                     const NaviParamRecord* p = qdx_hmi_GetParamRecord();
+                     EXPECT_EQ(p->destination.flag, 1);
+                     near(p->destination.x, p->destination.y);
+                     // The point on the map follows the same rules, opened on a point a
+                     // little way off the restaurant.
+                     qdx_hmi_GetParamRecord()->chosenX = saliereX + 40 * unitX;
+                     show(qdx_hmi_OpenScreen(770604, SCREEN_POINT_ON_MAP_ID, 6));
+                 }},
+                {"wait 300", SCREEN_POINT_ON_MAP_ID, [&] {
+                     const MapFrameState& f = qdx_scr_State()->map.frame;
+                     int16_t sx = 0, sy = 0;
+                     qdx_scr_MapToScreen(saliereX, saliereY, f.lastCentreX, f.lastCentreY, &sx, &sy);
+                     tapAt(sx, sy);
+                 }},
+                {"wait 800", SCREEN_POINT_ON_MAP_ID, [&] {
+                     const NaviParamRecord* p = qdx_hmi_GetParamRecord();
+                     near(p->chosenX, p->chosenY);
+                     EXPECT_EQ(wide(qdx_scr_FoundPoi()->name, 30), u"La Saliere");
+                     qdx_hmi_RedrawCurrentScreen();
+                     EXPECT_TRUE(tapPointMarker());
+                 }},
+                {"wait 300", SCREEN_POI_DETAIL_ID,
+                 [] { EXPECT_EQ(detail().screen.callerId, SCREEN_POINT_ON_MAP_ID); }},
+                {"key ESC", SCREEN_POINT_ON_MAP_ID},
+                {"close", QDX_SCREEN_QUIT},
+            },
+            w, h);
+        EXPECT_RUN_OK(r);
+    }
+}

@@ -17,6 +17,8 @@
 #include "core/files/hmi_params.h"
 #include "core/files/hmi_records.h"
 #include "core/hmi_context.h"
+#include "core/hmi_devconfig.h"
+#include "core/hmi_state.h"
 #include "core/hmi_system.h"
 #include "input/ime.h"
 #include "layouts/lay.h"
@@ -316,6 +318,29 @@ TEST_F(PickersRun, StoredPlaceSearchFindsByInitialsOrContainedTextInsideTheChose
     EXPECT_RUN_OK(r);
 }
 
+// The search takes 19 characters of the field: the field stops there, so the text it
+// shows is the one searched (a longer one would list the place it no longer matches).
+TEST_F(PickersRun, StoredPlaceSearchFieldStopsAtTheNineteenCharactersSearched)
+{
+    const std::u16string full = u"ABCDEFGHIJKLMNOPQRS";
+    std::vector<Step> steps = {
+        {"tap 0", SCREEN_MAIN_MAP,
+         [&] {
+             params()->panelType = PANEL_LETTERS;
+             seedPlaces({{full.c_str(), 2}});
+             qdx_hmi_OpenScreen(SCREEN_SEARCH_MENU, SCREEN_STORED_PLACE_SEARCH, 0);
+         }},
+    };
+    std::string letters;
+    for (char c = 'a'; c <= 'u'; ++c) letters += letter(c) + "\n";
+    steps.push_back({letters, SCREEN_STORED_PLACE_SEARCH, [&] {
+                         EXPECT_EQ(text(qdx_hmi_State()->imeField.text, EDIT_TEXT_UNITS), full);
+                         EXPECT_EQ(searchRows(), (std::vector<int32_t>{0}));
+                     }});
+    RunResult r = run(steps);
+    EXPECT_RUN_OK(r);
+}
+
 RecentDestinationsState& recent() { return places()->recent; }
 void seedHistory(int count)
 {
@@ -475,6 +500,12 @@ TEST_F(PickersRun, QuickPlacesDriveOrPickBySlotAndTheEditorChangesOnlyItsCopyUnt
              EXPECT_EQ(text(quick().working[1].name), u"公司");
          }},
         {"snapshot quick-place-edit"},
+        // Without text entry on the device the captions cannot be edited.
+        {"tap 2", SCREEN_QUICK_PLACE_EDIT,
+         [] {
+             DeviceConfig* cfg = qdx_hmi_DeviceConfig();
+             cfg->slot17 = cfg->slot18 = 2;
+         }},
         {"tap 4", SCREEN_KEYWORD_SEARCH,
          [] {
              EXPECT_EQ(quick().editing, 1);

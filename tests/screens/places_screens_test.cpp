@@ -181,6 +181,43 @@ TEST_F(PlacesRun, NewGroupIsNamedClashIsRefusedWithTheTextKeptAndDeletingItTakes
     EXPECT_EQ(text(last.name), u"其它");
 }
 
+// A stored place renamed with the unit's keys: another place's name is refused, its own
+// name again is taken; a typed alert text makes the place speak it; both are on the card
+// after a restart.
+TEST_F(PlacesRun, AStoredPlaceRenamedAndGivenAnAlertTextKeepsBothAfterARestart)
+{
+    auto line = [](const char16_t* want) { return [want] { EXPECT_EQ(fieldText(), want); }; };
+    auto kept = [] {
+        const StoredPlace& p = book()->places[1];
+        EXPECT_EQ(text(p.name), u"P2");
+        EXPECT_EQ(text(p.alertText), u"HI");
+        EXPECT_EQ(p.alertPrompt, 1000);
+    };
+    std::vector<Step> steps = toGroups();
+    for (Step s : std::vector<Step>{
+             {"tap 11", SCREEN_PLACE_GROUPS, [] { seedPlaces({1, 1, 1}); }},
+             {"tap 2", SCREEN_STORED_PLACES},
+             {"tap 10", SCREEN_STORED_PLACES, [] { EXPECT_EQ(places()->storedPlaces.selectedPlace, 1); }},
+             {"tap 6", SCREEN_PLACE_EDIT},
+             {"tap 7", SCREEN_NAME_EDIT, line(u"P2")},
+             {"key BACKSPACE\nkey 1", SCREEN_NAME_EDIT, line(u"P1")},
+             {"tap 0", SCREEN_MESSAGE_BOX},
+             {"tap 3", SCREEN_NAME_EDIT, line(u"P1")},
+             {"key BACKSPACE\nkey 2", SCREEN_NAME_EDIT, line(u"P2")},
+             {"tap 0", SCREEN_PLACE_EDIT, [] { EXPECT_EQ(text(places()->editBuffer.name), u"P2"); }},
+             {"tap 9", SCREEN_NAME_EDIT, line(u"")},
+             {"key H\nkey I", SCREEN_NAME_EDIT, line(u"HI")},
+             {"tap 0", SCREEN_PLACE_EDIT, [] { EXPECT_EQ(places()->editBuffer.alertPrompt, 1000); }},
+             {"tap 0", SCREEN_STORED_PLACES, kept},
+             {"close", -1},
+         })
+        steps.push_back(s);
+    RunResult first = run(steps);
+    EXPECT_RUN_OK(first);
+    RunResult second = run({{"tap 0", SCREEN_MAIN_MAP, kept}, {"close", -1}});
+    EXPECT_RUN_OK(second);
+}
+
 TEST_F(PlacesRun, DefaultGroupsCannotBeDeletedOrRenamedAndOpenNeedsASelection)
 {
     std::vector<Step> steps = toGroups();

@@ -20,12 +20,15 @@
 #include "core/files/hmi_params.h"
 #include "core/files/hmi_records.h"
 #include "core/hmi_controller.h"
+#include "core/hmi_devconfig.h"
 #include "core/hmi_resources.h"
 #include "core/hmi_context.h"
 #include "core/hmi_system.h"
 #include "core/hmi_state.h"
 #include "core/hmi_texts.h"
 #include "core/widgets/hmi_button.h"
+#include "input/ime.h"
+#include "platform/plat_window.h"
 #include "positioning/loc.h"
 #include "routing/rp.h"
 #include "screens/map/scr_route_screens.h"
@@ -347,6 +350,60 @@ RouteListState& list() { return qdx_scr_RouteScreens()->routeList; }
 // A saved route survives a restart: the list shows it, load puts its points into route
 // planning; a route whose via count says more than it holds is not loaded; a deleted route
 // stays deleted after the next restart, because the deletion was written at once.
+// On a unit with text entry a saved route is named in the name editor, which starts from
+// the made-up name: cancel takes the route out again, OK gives it the typed name, in the
+// list, in the file and after a restart.
+TEST_F(RouteScreensRun, ARouteSavedFromRoutePlanningTakesTheNameTypedAndACancelTakesItOut)
+{
+    auto compose = [] {
+        NaviContext* ctx = qdx_hmi_Context();
+        ctx->position->x = kStartX;
+        ctx->position->y = kStartY;
+        qdx_hmi_System()->routes->count = 0;
+        DeviceConfig* cfg = qdx_hmi_DeviceConfig();
+        cfg->slot17 = cfg->slot18 = 2;
+        ctx->params->nameEditPanelType = PANEL_LETTERS;
+        qdx_hmi_SetCurrentScreenId(qdx_hmi_OpenScreen(SCREEN_MAIN_MENU, SCREEN_ROUTE_PLAN_ID, 0));
+        qdx_scr_RoutePlanWorkingPoints()->destination = RouteWaypoint{kDestX, kDestY, {}, 1};
+        qdx_hmi_RedrawCurrentScreen();
+    };
+    auto field = [] {
+        uint16_t t[24] = {};
+        qdx_ime_StoreFieldText(t);
+        return wide(t);
+    };
+    const RouteStore* store = nullptr;
+    RunResult first = run({
+        {"tap 0", SCREEN_MAIN_MAP, compose},
+        {"tap 14", SCREEN_NAME_EDIT,
+         [&] {
+             store = qdx_hmi_System()->routes;
+             ASSERT_EQ(store->count, 1);
+             EXPECT_NE(field().find(u"--"), std::u16string::npos);
+             EXPECT_EQ(field(), wide(store->routes[0].name));
+         }},
+        {"key ESCAPE", SCREEN_ROUTE_PLAN_ID, [&] { EXPECT_EQ(store->count, 0); }},
+        {"tap 14", SCREEN_NAME_EDIT},
+        {"tap " + std::to_string(2 + IME_REL_FUNCTION + 1) + "\nkey R\nkey 1", SCREEN_NAME_EDIT,
+         [&] { EXPECT_EQ(field(), u"R1"); }},
+        {"tap 0", SCREEN_ROUTE_LIST_ID,
+         [&] {
+             ASSERT_EQ(store->count, 1);
+             EXPECT_EQ(wide(store->routes[0].name), u"R1");
+         }},
+        {"close", -1},
+    });
+    EXPECT_RUN_OK(first);
+    RunResult second = run({{"tap 0", SCREEN_MAIN_MAP,
+                             [] {
+                                 const RouteStore* r = qdx_hmi_System()->routes;
+                                 ASSERT_EQ(r->count, 1);
+                                 EXPECT_EQ(wide(r->routes[0].name), u"R1");
+                             }},
+                            {"close", -1}});
+    EXPECT_RUN_OK(second);
+}
+
 TEST_F(RouteScreensRun, ASavedRouteIsLoadedAfterARestartAndADeletionIsWrittenAtOnce)
 {
     const int32_t viaX = Deg(7.4280), viaY = Deg(43.7370);
@@ -511,6 +568,8 @@ TEST_F(RouteScreensRun, TheSimulationDrivesTheRouteAtTheChosenSpeedUntilStopped)
                       EXPECT_EQ(demo().level, 3);
                       EXPECT_EQ(qdx_hmi_GetParamRecord()->demoStepInterval, 200);
                       EXPECT_TRUE(qdx_loc_IsDemoDriveRunning());
+                      // The start is over: no pointer stays over the map for the drive.
+                      EXPECT_FALSE(qdx_plat_IsCursorShown());
                       seeLevel();
                   }},
                  {"snapshot demo-start-" + size},
@@ -666,6 +725,59 @@ TEST_F(RouteScreensRun, TheNavigationMenuSimulatesAndCancelsTheRouteAndTheSettin
              EXPECT_EQ(settingsDestinationFlag(), 0);
          }},
         {"tap 12", 836766, [] { EXPECT_EQ(button(5).state, BUTTON_DISABLED); }},
+    });
+    EXPECT_RUN_OK(r);
+}
+
+// The return trip swaps the route's ends and plans again: after a route from the vehicle
+// through a via point, started somewhere else along the way, it runs from the destination
+// through the via point to where the route began, and the history lists it newest first;
+// asked again, it brings the first route back.
+TEST_F(RouteScreensRun, TheReturnTripPlansFromTheDestinationBackToTheStartThroughTheViaPoint)
+{
+    const int32_t viaX = Deg(7.4280), viaY = Deg(43.7390);
+    auto ends = [](int32_t startX, int32_t destinationX) {
+        const NaviParamRecord* p = qdx_hmi_GetParamRecord();
+        EXPECT_EQ(qdx_rp_Route()->present, 1);
+        EXPECT_EQ(p->start.x, startX);
+        EXPECT_EQ(p->start.flag, 1);
+        EXPECT_EQ(p->destination.x, destinationX);
+        EXPECT_EQ(p->destination.flag, 1);
+        EXPECT_EQ(p->viaPoints[0].flag, 1);
+        EXPECT_EQ(p->viaCount, 1);
+    };
+    RunResult r = run({
+        {"tap 0", SCREEN_MAIN_MAP,
+         [&] {
+             vehicleAtStartAndCentre(kDestX, kDestY)();
+             NaviParamRecord* p = qdx_hmi_GetParamRecord();
+             p->routeMenuAfterCalc = 0;
+             p->historyCount = 0;
+             qdx_scr_ClearRouteRequest();
+             qdx_scr_SetRouteEndsFromGps();
+             p->viaPoints[0].x = viaX, p->viaPoints[0].y = viaY, p->viaPoints[0].flag = 1;
+             p->viaCount = 1;
+             ASSERT_EQ(qdx_scr_StartRouteCalculation(SCREEN_MAIN_MAP, 0), SCREEN_MAIN_MAP);
+             ends(kStartX, kDestX);
+             // The drive goes on: the vehicle is elsewhere when the way back is asked for.
+             qdx_hmi_Context()->position->x = viaX;
+             qdx_hmi_Context()->position->y = viaY;
+         }},
+        {"tap 12", 836766, [] { EXPECT_NE(button(5).state, BUTTON_DISABLED); }},
+        {"tap 5", SCREEN_MAIN_MAP,
+         [&] {
+             ends(kDestX, kStartX);
+             const NaviParamRecord* p = qdx_hmi_GetParamRecord();
+             std::string kinds;
+             for (int i = 0; i < p->historyCount; ++i) kinds += (char)p->routeHistory[i].kind;
+             EXPECT_EQ(kinds, "SPGG");
+             EXPECT_EQ(p->routeHistory[0].x, kDestX);
+             EXPECT_EQ(p->routeHistory[1].x, viaX);
+             EXPECT_EQ(p->routeHistory[2].x, kStartX);
+             EXPECT_EQ(p->routeHistory[3].x, kDestX);
+         }},
+        {"tap 12", 836766},
+        {"tap 5", SCREEN_MAIN_MAP, [&] { ends(kStartX, kDestX); }},
     });
     EXPECT_RUN_OK(r);
 }

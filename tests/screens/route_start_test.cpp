@@ -213,6 +213,88 @@ TEST_F(RouteStartRun, ARouteFromTheMapRecordsItsHistoryOnce)
     EXPECT_RUN_OK(r);
 }
 
+// The route history after a route start, as the recent destinations list shows it: newest
+// first, the start in front, an older entry of the same place as a new destination or via
+// point taken out, the list kept to 100. An entry is written as its kind and its place (a
+// letter, or # and a number, which its name and position both follow). The start entry is
+// the one the next route overwrites, so it may neither push out an older destination of the
+// same place (the way back from a trip lost the trip's destination) nor be a destination that
+// stands first because the user deleted the start row (the next route overwrote that one).
+TEST_F(ScreenRun, TheRouteHistoryKeepsEveryDestinationOnce)
+{
+    // Places are letters, or numbers from 128 on for a full list.
+    auto point = [](RouteWaypoint* w, int place) {
+        std::memset(w, 0, sizeof *w);
+        w->x = 419000000 + place * 1000, w->y = 143000000, w->flag = 1;
+        w->name[0] = (uint8_t)place;  // UTF-16, little end first
+    };
+    auto listed = [] {
+        const NaviParamRecord* p = qdx_hmi_GetParamRecord();
+        std::string s;
+        for (int i = 0; i < p->historyCount; ++i) {
+            const RouteHistoryEntry& e = p->routeHistory[i];
+            int place = e.name[0];
+            bool placed = e.x == 419000000 + place * 1000 && e.name[1] == 0;
+            std::string shown = !placed ? "?" : place < 128 ? std::string(1, (char)place) : "#" + std::to_string(place);
+            s += std::string(i ? " " : "") + (char)e.kind + shown;
+        }
+        return s;
+    };
+    struct Case {
+        const char* before;  // kind and place pairs, "" for none, "*" for places 128..227
+        int start, via, destination;
+        const char* after;   // the first entries ("..." when more follow)
+        int count;
+    } cases[] = {
+        {"", 'a', 0, 'b', "Sa Gb", 2},
+        {"Sa Gb", 'c', 0, 'd', "Sc Gd Gb", 3},
+        {"Sa Gb Gc", 'x', 'c', 'b', "Sx Pc Gb", 3},
+        // The way back: the trip's destination stays listed and outlives the next route.
+        {"Sa Gb", 'b', 0, 'a', "Sb Ga Gb", 3},
+        // The start row deleted: the destination now first is kept.
+        {"Gb Gc", 'd', 0, 'e', "Sd Ge Gb Gc", 4},
+        // A full list: the oldest drops out, and a repeated place is taken out of the list.
+        {"*", 'y', 0, 'z', "Sy Gz G#129 ...", 100},
+        {"*", 'y', 0, 178, "Sy G#178 G#129 ...", 99},
+    };
+    std::vector<Step> steps = {{"tap 0", SCREEN_MAIN_MAP}};
+    for (const Case& c : cases)
+        steps.push_back({"", 0, [&, c] {
+                             SCOPED_TRACE(std::string(c.before) + " + " + std::to_string(c.start) + " " +
+                                          std::to_string(c.via) + " " + std::to_string(c.destination));
+                             NaviParamRecord* p = qdx_hmi_GetParamRecord();
+                             std::memset(p->routeHistory, 0, sizeof p->routeHistory);
+                             p->historyCount = 0;
+                             auto add = [&](char kind, int place) {
+                                 RouteWaypoint w;
+                                 point(&w, place);
+                                 RouteHistoryEntry& e = p->routeHistory[p->historyCount++];
+                                 e.x = w.x, e.y = w.y, e.kind = (uint8_t)kind;
+                                 std::memcpy(e.name, w.name, 36);
+                             };
+                             if (std::string(c.before) == "*")
+                                 for (int i = 0; i < 100; ++i) add(i ? 'G' : 'S', 128 + i);
+                             else
+                                 for (size_t k = 0; k + 1 < std::strlen(c.before); k += 3) add(c.before[k], c.before[k + 1]);
+                             qdx_scr_ClearRouteRequest();
+                             point(&p->start, c.start);
+                             point(&p->destination, c.destination);
+                             if (c.via) {
+                                 point(&p->viaPoints[0], c.via);
+                                 p->viaCount = 1;
+                             }
+                             qdx_scr_PushRouteHistory();
+                             std::string want = c.after, got = listed();
+                             if (want.size() > 3 && want.compare(want.size() - 3, 3, "...") == 0)
+                                 got = got.substr(0, want.size() - 3) + "...";
+                             EXPECT_EQ(got, want);
+                             EXPECT_EQ(p->historyCount, c.count);
+                             qdx_scr_ClearRouteRequest();
+                         }});
+    RunResult r = run(steps);
+    EXPECT_RUN_OK(r);
+}
+
 // The avoid list is rebuilt from the entries as they are now: a road replaced in the
 // user's entry is no longer avoided, the new one is.
 TEST_F(RouteStartRun, TheAvoidListFollowsChangedEntries)

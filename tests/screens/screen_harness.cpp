@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <sstream>
 
 #include <gtest/gtest.h>
@@ -138,7 +140,8 @@ RunResult ScreenRun::run(const std::vector<Step>& steps, int w, int h)
             else if (first == "down" || first == "up" || first == "slotpen") script << "call " << line << "\n";
             else if (!first.empty()) script << line << "\n";
         }
-        script << "call check " << i << "\n";
+        // Nothing runs after close: the program has ended.
+        if (steps[i].input != "close") script << "call check " << i << "\n";
     }
     char err[256] = "";
     if (qdx_plat_SetInputScriptText(script.str().c_str(), "steps", err, sizeof err) != 0) {
@@ -185,6 +188,52 @@ void expectTitleBand(int band, int back, int map)
     qdx_plat_UnlockWindowPixels(qdx_hmi_GetMainWindow(), 0, 0, 0, 0);
     EXPECT_EQ(differ, 0) << "the band shown is not picture " << band;
     EXPECT_GT(caption, 20) << "picture " << band << " has no caption between the band's buttons";
+}
+
+std::string inkInto(int pad, const char* name)
+{
+    std::ifstream in(std::string(QDX_SOURCE_DIR) + "/tests/input/fixtures/ink/" + name + ".json");
+    std::string s((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::vector<std::vector<std::pair<int, int>>> strokes;
+    size_t p = s.find("\"medians\"");
+    if (p == std::string::npos) return "";
+    std::vector<int> nums;
+    int depth = 0;
+    for (p = s.find('[', p); p < s.size(); ++p) {
+        char c = s[p];
+        if (c == '[') {
+            if (++depth == 2) strokes.emplace_back();
+        } else if (c == ']') {
+            if (depth == 3 && nums.size() >= 2) {
+                int x = nums[0], y = 900 - nums[1];
+                std::vector<std::pair<int, int>>& st = strokes.back();
+                if (!st.empty()) {
+                    auto [lx, ly] = st.back();
+                    int n = std::max(std::abs(x - lx), std::abs(y - ly)) / 12;
+                    for (int k = 1; k < n; ++k) st.push_back({lx + (x - lx) * k / n, ly + (y - ly) * k / n});
+                }
+                st.push_back({x, y});
+            }
+            nums.clear();
+            if (--depth == 0) break;
+        } else if (c == '-' || (c >= '0' && c <= '9')) {
+            size_t used = 0;
+            nums.push_back(std::stoi(s.substr(p), &used));
+            p += used - 1;
+        }
+    }
+    std::string lines;
+    auto pen = [&](const char* action, std::pair<int, int> at) {
+        lines += std::string("slotpen ") + action + " " + std::to_string(pad) + " " + std::to_string(at.first) + " " +
+                 std::to_string(at.second) + "\n";
+    };
+    for (const auto& st : strokes) {
+        if (st.empty()) continue;
+        pen("down", st.front());
+        for (size_t i = 1; i < st.size(); ++i) pen("move", st[i]);
+        pen("up", st.back());
+    }
+    return lines;
 }
 
 }  // namespace screentest

@@ -56,6 +56,11 @@ uint16_t screenPixel(int x, int y);
 // pixel, caption included.
 void expectTitleBand(int band, int back = 0, int map = 1);
 
+// A character's ink from the recogniser fixtures (centre lines of its strokes in a
+// 1024-unit box, y up) as the pen lines of one step: "slotpen" down, moves about every 12
+// units along each stroke, up, written into panel slot `pad`.
+std::string inkInto(int pad, const char* name);
+
 }  // namespace screentest
 
 // Reports every step whose screen was not the expected one, and the program's exit code.

@@ -171,6 +171,22 @@ TEST_F(SearchRun, SoftKeysTypeInitialsTheListFillsFromTheSecondAndANinthIsRefuse
     EXPECT_RUN_OK(r);
 }
 
+// A ninth letter from a digit key is taken back; the key's second press then has nothing of
+// its own to take back and must leave the eighth letter the user typed.
+TEST_F(SearchRun, ASecondPressOfADigitKeyAtTheEightLetterLimitKeepsTheEighth)
+{
+    std::vector<Step> steps = toKeywordSearch();
+    auto typed = [](const char16_t* want) { return [want] { EXPECT_EQ(text(keyword().tf.typed), want); }; };
+    for (Step s : std::vector<Step>{
+             {"key Z\nkey G\nkey S\nkey Y\nkey B\nkey X\nkey Q\nkey J", SCREEN_KEYWORD_SEARCH, typed(u"ZGSYBXQJ")},
+             {"key 2", SCREEN_KEYWORD_SEARCH, typed(u"ZGSYBXQJ")},
+             {"key 2", SCREEN_KEYWORD_SEARCH, typed(u"ZGSYBXQJ")},
+         })
+        steps.push_back(s);
+    RunResult r = run(steps);
+    EXPECT_RUN_OK(r);
+}
+
 TEST_F(SearchRun, StrokeKeysTypeACharacterWhoseNameIsFound)
 {
     // 北 is written 丨一一丿乙; its place among the candidates of those strokes decides
@@ -203,55 +219,6 @@ TEST_F(SearchRun, StrokeKeysTypeACharacterWhoseNameIsFound)
         steps.push_back(s);
     RunResult r = run(steps);
     EXPECT_RUN_OK(r);
-}
-
-// A character's ink from the recogniser fixtures (centre lines of its strokes in a
-// 1024-unit box, y up) as the pen lines of one step: "slotpen" down, moves about every 12
-// units along each stroke, up, written into panel slot `pad`.
-std::string inkInto(int pad, const char* name)
-{
-    std::ifstream in(std::string(QDX_SOURCE_DIR) + "/tests/input/fixtures/ink/" + name + ".json");
-    std::string s((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    std::vector<std::vector<std::pair<int, int>>> strokes;
-    size_t p = s.find("\"medians\"");
-    if (p == std::string::npos) return "";
-    std::vector<int> nums;
-    int depth = 0;
-    for (p = s.find('[', p); p < s.size(); ++p) {
-        char c = s[p];
-        if (c == '[') {
-            if (++depth == 2) strokes.emplace_back();
-        } else if (c == ']') {
-            if (depth == 3 && nums.size() >= 2) {
-                int x = nums[0], y = 900 - nums[1];
-                std::vector<std::pair<int, int>>& st = strokes.back();
-                if (!st.empty()) {
-                    auto [lx, ly] = st.back();
-                    int n = std::max(std::abs(x - lx), std::abs(y - ly)) / 12;
-                    for (int k = 1; k < n; ++k) st.push_back({lx + (x - lx) * k / n, ly + (y - ly) * k / n});
-                }
-                st.push_back({x, y});
-            }
-            nums.clear();
-            if (--depth == 0) break;
-        } else if (c == '-' || (c >= '0' && c <= '9')) {
-            size_t used = 0;
-            nums.push_back(std::stoi(s.substr(p), &used));
-            p += used - 1;
-        }
-    }
-    std::string lines;
-    auto pen = [&](const char* action, std::pair<int, int> at) {
-        lines += std::string("slotpen ") + action + " " + std::to_string(pad) + " " + std::to_string(at.first) + " " +
-                 std::to_string(at.second) + "\n";
-    };
-    for (const auto& st : strokes) {
-        if (st.empty()) continue;
-        pen("down", st.front());
-        for (size_t i = 1; i < st.size(); ++i) pen("move", st[i]);
-        pen("up", st.back());
-    }
-    return lines;
 }
 
 std::u16string candidates()
@@ -349,6 +316,27 @@ std::string strokesFor(char16_t c, int page, int* at)
         if (!longer) break;
     }
     return "";
+}
+
+// The mode key walks the panels with the typed text kept in the field.
+TEST_F(SearchRun, SwitchingPanelsKeepsTheTypedText)
+{
+    std::vector<Step> steps = toKeywordSearch();
+    auto kept = [](int16_t type) {
+        return [type] {
+            EXPECT_EQ(fieldText(), u"ZG");
+            EXPECT_EQ(keyword().tf.field.panelType, type);
+        };
+    };
+    for (Step s : std::vector<Step>{
+             {letter('z') + "\n" + letter('g'), SCREEN_KEYWORD_SEARCH, kept(PANEL_LETTERS)},
+             {panelKey(IME_REL_FUNCTION), SCREEN_KEYWORD_SEARCH, kept(PANEL_STROKES)},
+             {panelKey(IME_REL_FUNCTION), SCREEN_KEYWORD_SEARCH, kept(PANEL_DIGITS)},
+             {panelKey(IME_REL_FUNCTION), SCREEN_KEYWORD_SEARCH, kept(PANEL_LETTERS)},
+         })
+        steps.push_back(s);
+    RunResult r = run(steps);
+    EXPECT_RUN_OK(r);
 }
 
 // 北京 typed on the stroke keys, each character picked from the stroke row; the list fills

@@ -4,6 +4,7 @@
 // (core/hmi_devconfig.h); the key is the reader's default unless --key gives another.
 //
 // Usage: qdx-configbuild --in SLOTS.txt --out NaviConfig.dll [--version N] [--key K]
+#include "tools/common/tool_files.h"
 #include "tools/common/tool_options.h"
 #include "base/qdx_bytes.h"
 #include "core/hmi_devconfig.h"
@@ -48,14 +49,16 @@ int main(int argc, char** argv)
             return qdx_tools_Fail("qdx-configbuild", "unknown option '" + a + "'");
     }
     if (in.empty() || out.empty()) return qdx_tools_Fail("qdx-configbuild", "--in and --out are required");
-    std::ifstream src(in);
-    if (!src) {
-        std::fprintf(stderr, "qdx-configbuild: cannot read %s\n", in.c_str());
+    std::string why;
+    std::ifstream src;
+    if (qdx_tools_InputFile(in, &why)) src.open(in);
+    if (!src.is_open()) {
+        std::fprintf(stderr, "qdx-configbuild: %s\n", why.empty() ? ("cannot read " + in).c_str() : why.c_str());
         return 1;
     }
     std::vector<uint8_t> table(QDX_DEVCONFIG_TABLE_BYTES, 0);
     std::string line;
-    int lineNo = 0;
+    int lineNo = 0, slots = 0;
     while (std::getline(src, line)) {
         ++lineNo;
         if (!line.empty() && line.back() == '\r') line.pop_back();
@@ -77,6 +80,13 @@ int main(int argc, char** argv)
             return 1;
         }
         std::memcpy(&table[QDX_DEVCONFIG_SLOT_BASE + (size_t)QDX_DEVCONFIG_SLOT_BYTES * slot], value.data(), value.size());
+        ++slots;
+    }
+    // An empty list is a copy gone wrong far more often than a wish for a unit with no
+    // settings at all; such a unit is one "N=" line away.
+    if (slots == 0) {
+        std::fprintf(stderr, "qdx-configbuild: %s holds no slot=value line\n", in.c_str());
+        return 1;
     }
     qdx_hmi_CipherDeviceTable(table.data(), table.size(), key);
     std::vector<uint8_t> file(QDX_DEVCONFIG_FILE_BYTES, 0);
@@ -87,8 +97,7 @@ int main(int argc, char** argv)
         file[QDX_DEVCONFIG_HEADER_BYTES + 2 * i] = (uint8_t)kHex[table[i] >> 4];
         file[QDX_DEVCONFIG_HEADER_BYTES + 2 * i + 1] = (uint8_t)kHex[table[i] & 15];
     }
-    FILE* f = std::fopen(out.c_str(), "wb");
-    if (!f || std::fwrite(file.data(), 1, file.size(), f) != file.size() || std::fclose(f) != 0) {
+    if (!qdx_tools_WriteWholeFile(out, file)) {
         std::fprintf(stderr, "qdx-configbuild: cannot write %s\n", out.c_str());
         return 1;
     }

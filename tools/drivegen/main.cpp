@@ -5,9 +5,11 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "tools/common/tool_files.h"
 #include "tools/common/tool_options.h"
 #include "tools/drivegen/drivegen.h"
 
@@ -103,8 +105,10 @@ int main(int argc, char** argv)
         return qdx_tools_Fail(TOOL, "expected --map FOLDER, one of --start LON,LAT and --links FILE, and --out FILE");
     std::vector<DriveLinkRef> refs;
     if (!linksPath.empty()) {
-        std::ifstream in(linksPath);
-        if (!in) return qdx_tools_Fail(TOOL, "cannot read " + linksPath);
+        std::string why;
+        std::ifstream in;
+        if (qdx_tools_InputFile(linksPath, &why)) in.open(linksPath);
+        if (!in.is_open()) return qdx_tools_Fail(TOOL, why.empty() ? "cannot read " + linksPath : why);
         std::string line;
         for (int lineNo = 1; std::getline(in, line); lineNo++) {
             long long tile = 0;
@@ -140,16 +144,18 @@ int main(int argc, char** argv)
     std::string nmea;
     std::vector<DriveTruth> truth;
     qdx_drive_WriteNmea(chain, o, &nmea, &truth);
-    std::ofstream f(out, std::ios::binary);
-    f << nmea;
-    if (!f) {
+    if (!qdx_tools_WriteWholeFile(out, nmea)) {
         std::fprintf(stderr, "qdx-drivegen: cannot write %s\n", out.c_str());
         return 1;
     }
     if (!truthPath.empty()) {
-        std::ofstream t(truthPath);
+        std::ostringstream t;
         for (const DriveTruth& d : truth)
             t << d.second << "," << d.at.x << "," << d.at.y << "," << d.tile << "," << d.link << "," << d.flags << "\n";
+        if (!qdx_tools_WriteWholeFile(truthPath, t.str())) {
+            std::fprintf(stderr, "qdx-drivegen: cannot write %s\n", truthPath.c_str());
+            return 1;
+        }
     }
     double total = 0;
     for (const DriveLink& l : chain) total += l.lengthM;

@@ -14,6 +14,7 @@
 // face designed for small sizes: the CJK face's Latin letters squeezed into a half-width cell
 // lose M from N and W from V, and its thin "-" falls between the rows of a 12-pixel cell.
 // --last ends the ".PRF" range early (small fonts for tests); "QDXFONT.BIN" is always whole.
+#include "tools/common/tool_files.h"
 #include "tools/common/tool_options.h"
 #include "base/qdx_bytes.h"
 #include "gfx/gfx_fontfile.h"
@@ -167,13 +168,7 @@ std::map<uint32_t, double> ReadFrequencies(const char* path)
     return freq;
 }
 
-bool WriteAll(const std::string& path, const std::vector<uint8_t>& bytes)
-{
-    FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f) return false;
-    bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-    return std::fclose(f) == 0 && ok;
-}
+bool WriteAll(const std::string& path, const std::vector<uint8_t>& bytes) { return qdx_tools_WriteWholeFile(path, bytes); }
 
 void PutU16(std::vector<uint8_t>& v, uint16_t x)
 {

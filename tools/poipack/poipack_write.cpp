@@ -204,13 +204,16 @@ int qdx_pp_WritePackage(const std::vector<PpFile>& files, const std::string& dat
         o.write(reinterpret_cast<const char*>(f.bytes.data()), (std::streamsize)f.bytes.size());
         if (!o) {
             *error = "cannot write " + (tmp / f.name).string();
+            o.close();
+            fs::remove_all(tmp, ec);
             return 1;
         }
     }
     fs::remove_all(fs::path(dataFolder) / "POI_DATA", ec);
     fs::rename(tmp / "POI_DATA", fs::path(dataFolder) / "POI_DATA", ec);
     if (!ec) fs::rename(tmp / "POICAT.TLF", fs::path(dataFolder) / "POICAT.TLF", ec);
-    fs::remove_all(tmp);
+    std::error_code leftover;
+    fs::remove_all(tmp, leftover);
     if (ec) {
         *error = "cannot move the package into " + dataFolder + ": " + ec.message();
         return 1;

@@ -45,18 +45,18 @@ int main(int argc, char** argv)
     PictureTable table;
     std::string error;
     if (!qdx_res_ReadPictureTable(pictures, &table, &error)) {
-        std::fprintf(stderr, "%s\n", error.c_str());
+        std::fprintf(stderr, "qdx-resbuild: %s\n", error.c_str());
         return 1;
     }
     for (auto [w, h] : sizes) {
         if (!qdx_res_BuildScreenSize(table, out, w, h, &error)) {
-            std::fprintf(stderr, "%s\n", error.c_str());
+            std::fprintf(stderr, "qdx-resbuild: %s\n", error.c_str());
             return 1;
         }
         std::printf("resources %dx%d written\n", w, h);
     }
     if (!qdx_res_BuildColourContainer(out, &error)) {
-        std::fprintf(stderr, "%s\n", error.c_str());
+        std::fprintf(stderr, "qdx-resbuild: %s\n", error.c_str());
         return 1;
     }
     return 0;

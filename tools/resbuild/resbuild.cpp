@@ -23,6 +23,7 @@
 #include "gfx/gfx.h"
 #include "base/qdx_bytes.h"
 #include "layouts/lay.h"
+#include "tools/common/tool_files.h"
 
 namespace {
 
@@ -218,9 +219,7 @@ std::vector<uint8_t> pixelBytes(const std::vector<uint16_t>& px)
 
 bool writeFile(const std::string& path, const std::vector<uint8_t>& b, std::string* error)
 {
-    std::ofstream f(path, std::ios::binary | std::ios::trunc);
-    f.write(reinterpret_cast<const char*>(b.data()), (std::streamsize)b.size());
-    if (!f) {
+    if (!qdx_tools_WriteWholeFile(path, b)) {
         *error = "cannot write " + path;
         return false;
     }
@@ -238,9 +237,10 @@ void putWideText(std::vector<uint8_t>& b, size_t at, const char* utf8, size_t ma
 
 bool qdx_res_ReadPictureTable(const std::string& path, PictureTable* out, std::string* error)
 {
-    std::ifstream f(path);
-    if (!f) {
-        *error = "cannot read " + path;
+    std::ifstream f;
+    if (qdx_tools_InputFile(path, error)) f.open(path);
+    if (!f.is_open()) {
+        if (error->empty()) *error = "cannot read " + path;
         return false;
     }
     out->runs.clear();
@@ -309,6 +309,11 @@ bool qdx_res_ReadPictureTable(const std::string& path, PictureTable* out, std::s
             }
         }
         out->runs.push_back(r);
+    }
+    // Containers of faceless pictures would start a navigator no one can find a button on.
+    if (out->runs.empty()) {
+        *error = path + " lists no picture";
+        return false;
     }
     return qdx_res_OpenLabelFont(QDX_LABEL_FONT, out, error);
 }
@@ -434,6 +439,42 @@ void qdx_res_DrawPicture(const PictureTable& t, int index, int skin, int w, int 
         int pad = std::max(5, std::min(w, h) / 24), room = h - (h * 3 + 7) / 8;
         qdx_res_DrawTextBlock(t.font.get(), paragraphs, std::max(10, h / 12), pad, pad, w - 2 * pad, room - pad,
                               word(titleInk), word(ink), w, h, out);
+    } else if (kind == "compass") {
+        // The view-mode button in heading-up: a button face (normal, then focused, for each
+        // of 36 headings) with a needle whose red half points to north. Picture pair n is for
+        // a map turned so that north lies n x 10 degrees clockwise from the top.
+        int state = k % 2 == 0 ? 0 : 2;
+        Rgb top = scale(base, 1.35), bottom = scale(base, 0.8), border = state == 2 ? Rgb{250, 220, 40} : scale(base, 0.5);
+        drawFrame(out, w, h, top, bottom, border, std::min(w, h) / 5, state == 2 ? 3 : 1);
+        double a = (k / 2) * 10.0 * M_PI / 180.0, ux = std::sin(a), uy = -std::cos(a);
+        double cx = w / 2.0, cy = h / 2.0, len = std::min(w, h) * 0.4, half = std::min(w, h) * 0.13;
+        // Corners of the two halves: the tip, the two sides, the tail.
+        double tipX = cx + ux * len, tipY = cy + uy * len, tailX = cx - ux * len, tailY = cy - uy * len;
+        double lX = cx - uy * half, lY = cy + ux * half, rX = cx + uy * half, rY = cy - ux * half;
+        auto inTriangle = [](double px, double py, double x0, double y0, double x1, double y1, double x2, double y2) {
+            double d0 = (x1 - x0) * (py - y0) - (y1 - y0) * (px - x0);
+            double d1 = (x2 - x1) * (py - y1) - (y2 - y1) * (px - x1);
+            double d2 = (x0 - x2) * (py - y2) - (y0 - y2) * (px - x2);
+            return (d0 >= 0 && d1 >= 0 && d2 >= 0) || (d0 <= 0 && d1 <= 0 && d2 <= 0);
+        };
+        const Rgb north{220, 30, 30}, south{245, 245, 245};
+        for (int y = 0; y < h; y++)
+            for (int x = 0; x < w; x++) {
+                if (out[y * w + x] == KEY) continue;
+                int n = 0, s = 0;
+                for (int sy = 0; sy < 4; sy++)
+                    for (int sx = 0; sx < 4; sx++) {
+                        double px = x + (sx + 0.5) / 4, py = y + (sy + 0.5) / 4;
+                        if (inTriangle(px, py, tipX, tipY, lX, lY, rX, rY)) n++;
+                        else if (inTriangle(px, py, tailX, tailY, lX, lY, rX, rY)) s++;
+                    }
+                if (n + s == 0) continue;
+                uint16_t face = out[y * w + x];
+                Rgb f{((face >> 11) & 31) * 255 / 31, ((face >> 5) & 63) * 255 / 63, (face & 31) * 255 / 31};
+                Rgb c{(f.r * (16 - n - s) + north.r * n + south.r * s) / 16, (f.g * (16 - n - s) + north.g * n + south.g * s) / 16,
+                      (f.b * (16 - n - s) + north.b * n + south.b * s) / 16};
+                out[y * w + x] = rgb(c.r, c.g, c.b);
+            }
     } else if (kind == "radio" || kind == "tick") {
         drawMark(out, w, h, 0, 0, w, h, base, kind == "radio", k % 2 == 0);
     } else if (kind == "level") {
@@ -587,6 +628,10 @@ void qdx_res_SkinColours(int skin, uint32_t out[75])
     // callout filled with 72.
     Rgb paper = mix(b, {255, 255, 255}, 0.85);
     for (int i : {64, 66, 70}) out[i] = (uint32_t)paper.r | ((uint32_t)paper.g << 8) | ((uint32_t)paper.b << 16);
+    // The quick places' captions of slots 3 and 4 (54 on their slot buttons, 55 in the
+    // editor) and the places' names in the editor (56) are written across button faces:
+    // white, as the captions the button pictures carry themselves.
+    for (int i : {54, 55, 56}) out[i] = 0x00FFFFFFu;
 }
 
 bool qdx_res_BuildScreenSize(const PictureTable& t, const std::string& dataFolder, int width, int height,

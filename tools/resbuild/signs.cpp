@@ -87,6 +87,11 @@ bool makeSign(const std::string& name, Sign* out)
         for (const Pt& q : arc({0.48, 0.42}, 0.22, 0, 180)) p.push_back(q);
         p.push_back({0.26, 0.55});
         arrow(s, p);
+    } else if (name == "roundabout") {
+        // In from the bottom, round the ring and out to the upper right.
+        s.strokes.push_back({{{0.5, 0.95}, {0.5, 0.7}}, STEM});
+        s.rings.push_back({{0.5, 0.5}, 0.2});
+        arrow(s, {{0.62, 0.38}, {0.69, 0.3}});
     } else if (name == "exit") {
         // The motorway runs on; the route leaves it to the right.
         s.strokes.push_back({{{0.32, 0.98}, {0.32, 0.05}}, 0.13});

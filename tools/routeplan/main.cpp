@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "mapdata/mdb_query.h"
+#include "tools/common/tool_files.h"
 #include "tools/common/tool_options.h"
 #include "tools/routeplan/planner_session.h"
 
@@ -84,9 +85,11 @@ int main(int argc, char** argv)
         }
     }
     if (!pairsFile.empty()) {
-        std::ifstream in(pairsFile);
-        if (!in) {
-            std::fprintf(stderr, "qdx-routeplan: cannot read %s\n", pairsFile.c_str());
+        std::string why;
+        std::ifstream in;
+        if (qdx_tools_InputFile(pairsFile, &why)) in.open(pairsFile);
+        if (!in.is_open()) {
+            std::fprintf(stderr, "qdx-routeplan: %s\n", why.empty() ? ("cannot read " + pairsFile).c_str() : why.c_str());
             return 2;
         }
         std::string line;
@@ -99,6 +102,7 @@ int main(int argc, char** argv)
             while (ls >> pt) pts.push_back(pt);
             routes.push_back({name, pts});
         }
+        if (routes.empty()) return qdx_tools_Fail(TOOL, pairsFile + " lists no route");
     } else {
         routes.push_back({"route", loose});
     }

@@ -7,6 +7,7 @@
 
 #include "base/qdx_bytes.h"
 #include "mapview/md_stylefile.h"
+#include "tools/common/tool_files.h"
 
 namespace {
 
@@ -132,9 +133,5 @@ std::vector<uint8_t> qdx_stylebuild_RenderFile(const MapStyleTables* t, const St
 
 int qdx_stylebuild_WriteFile(const char* path, const std::vector<uint8_t>& bytes)
 {
-    FILE* f = std::fopen(path, "wb");
-    if (!f) return -1;
-    size_t n = std::fwrite(bytes.data(), 1, bytes.size(), f);
-    int rc = std::fclose(f);
-    return (n == bytes.size() && rc == 0) ? 0 : -1;
+    return qdx_tools_WriteWholeFile(path, bytes) ? 0 : -1;
 }

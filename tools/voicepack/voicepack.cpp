@@ -20,6 +20,7 @@
 #include "guidance/vc.h"
 #include "guidance/vc_format.h"
 #include "platform/plat_tts.h"
+#include "tools/common/tool_files.h"
 #include "tools/common/tool_options.h"
 
 namespace fs = std::filesystem;
@@ -74,9 +75,11 @@ std::u16string ToUtf16(const std::string& s)
 
 bool ReadTable(const std::string& path, std::vector<Row>* rows, std::string* error)
 {
-    std::ifstream in(path);
-    if (!in) {
-        *error = "cannot read the prompt table " + path;
+    std::ifstream in;
+    std::string why;
+    if (qdx_tools_InputFile(path, &why)) in.open(path);
+    if (!in.is_open()) {
+        *error = "cannot read the prompt table " + path + (fs::is_directory(path) ? ": it is a folder" : "");
         return false;
     }
     std::string line;
@@ -109,6 +112,11 @@ bool ReadTable(const std::string& path, std::vector<Row>* rows, std::string* err
                 return false;
             }
         rows->push_back(r);
+    }
+    // A pack without prompts would leave the navigator silent on every turn.
+    if (rows->empty()) {
+        *error = "the prompt table " + path + " lists no prompt";
+        return false;
     }
     return true;
 }
@@ -157,13 +165,23 @@ void PutSamples(std::vector<uint8_t>* pcm, double seconds, double (*shape)(doubl
 
 double Tone(double t, double hz, double decay) { return std::sin(2 * M_PI * hz * t) * std::exp(-t * decay); }
 
+bool MakeFolder(const fs::path& dir, std::string* error)
+{
+    std::error_code ec;
+    fs::create_directories(dir, ec);
+    if (ec || !fs::is_directory(dir)) {
+        *error = "cannot make the folder " + dir.string() + (ec ? ": " + ec.message() : "");
+        return false;
+    }
+    return true;
+}
+
 bool WriteFile(const fs::path& p, const std::vector<uint8_t>& b, std::string* error)
 {
-    fs::create_directories(p.parent_path());
-    std::ofstream out(p, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(b.data()), (std::streamsize)b.size());
-    if (!out) *error = "cannot write " + p.string();
-    return (bool)out;
+    if (!MakeFolder(p.parent_path(), error)) return false;
+    if (qdx_tools_WriteWholeFile(p.string(), b)) return true;
+    *error = "cannot write " + p.string();
+    return false;
 }
 
 void Help()
@@ -202,7 +220,10 @@ int main(int argc, char** argv)
         return 1;
     }
     fs::path out(outDir);
-    fs::create_directories(out);
+    if (!MakeFolder(out, &error)) {
+        std::fprintf(stderr, "%s: %s\n", kTool, error.c_str());
+        return 1;
+    }
     std::vector<uint8_t> res(kResource, kResource + std::strlen(kResource));
     if (!WriteFile(out / "Resource4_8.irf", res, &error)) {
         std::fprintf(stderr, "%s: %s\n", kTool, error.c_str());
