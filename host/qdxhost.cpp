@@ -1,7 +1,7 @@
 // The host program: parses its options, loads the navigator library, passes the program
 // folder, screen size and display to it, fills the start record (the two PCM buffers, the
 // show flag, the module handle) and calls QDX_DLL_MAIN, whose result is the exit code
-// (a start-up failure, -1, becomes 1).
+// (a start-up failure, -1, becomes 1; a window that could not be opened, 3).
 //
 //   qdxhost --program DIR [--size WxH] [--display window|headless] [--script FILE]
 //           [--frames DIR] [--library PATH] | --help
@@ -53,7 +53,8 @@ const char* const HELP =
     "  snapshot NAME         saves the screen as NAME.png in the frames folder\n"
     "  close                 closes the navigator (the run ends; nothing may follow it)\n"
     "\n"
-    "exit code: 0, 1 when start-up failed, 2 for bad options or input.\n";
+    "exit code: 0, 1 when start-up failed, 2 for bad options or input, 3 when the window could\n"
+    "not be opened on the display.\n";
 
 int usage(const char* why)
 {
@@ -193,5 +194,13 @@ int main(int argc, char** argv)
     info.pcmBufferBytes = QDX_HOST_PCM_SAMPLES * 2u;
     int rc = dllMain(&info);
     std::fprintf(stderr, "qdxhost: navigator returned %d\n", rc);
+    // The navigator ends with 0 also when its window could not be opened: that run showed
+    // nothing, and says so.
+    auto windowFailed = reinterpret_cast<QdxHostWindowFailedFn>(::dlsym(lib, "qdx_plat_HostWindowFailed"));
+    if (rc == 0 && windowFailed && windowFailed(err, sizeof err)) {
+        std::fprintf(stderr, "qdxhost: the navigator's window could not be opened: %s%s\n", err,
+                     display == "window" ? "; without a display run with --display headless --script FILE" : "");
+        return 3;
+    }
     return rc == 0 ? 0 : 1;
 }

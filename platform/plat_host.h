@@ -21,3 +21,9 @@ struct QdxHostConfig {
 // headless run with a script and no frames folder holds the current folder to the same).
 extern "C" int qdx_plat_ConfigureHost(const QdxHostConfig* config, char* err, size_t errCap);
 typedef int (*QdxConfigureHostFn)(const QdxHostConfig* config, char* err, size_t errCap);
+
+// After the export has returned: 1 with the reason in err when not one window of the run
+// could be opened on its display (the export returns 0 then, as it does when another
+// instance was running or the program ended normally), else 0.
+extern "C" int qdx_plat_HostWindowFailed(char* err, size_t errCap);
+typedef int (*QdxHostWindowFailedFn)(char* err, size_t errCap);

@@ -9,6 +9,7 @@
 #include <SDL.h>
 
 #include <cstdio>
+#include <cstring>
 
 namespace {
 
@@ -56,6 +57,19 @@ int sdlOpen(QdxWindow* w, char* err, size_t cap)
 {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         std::snprintf(err, cap, "cannot open the display: %s", SDL_GetError());
+        return -1;
+    }
+    // When no display server answers, SDL falls back to drawing into memory: the program
+    // would run in a window nobody can see or close. Only a driver asked for by name
+    // (SDL_VIDEODRIVER) may be one of those.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+    if ((!asked || !*asked) && driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0)) {
+        const char* x = SDL_getenv("DISPLAY");
+        const char* wl = SDL_getenv("WAYLAND_DISPLAY");
+        std::snprintf(err, cap, "cannot open the display: no display server answers (DISPLAY=%s, WAYLAND_DISPLAY=%s)",
+                      x && *x ? x : "(not set)", wl && *wl ? wl : "(not set)");
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return -1;
     }
     // A touch unit has no window focus: the tap that brings the window forward acts too.

@@ -10,6 +10,7 @@
 #include <deque>
 #include <mutex>
 
+#include "platform/plat_host.h"
 #include "platform/plat_internal.h"
 
 namespace {
@@ -59,6 +60,7 @@ uint32_t g_nextWindowId = 1;
 const QdxDisplayBackend* g_backend = &qdx_plat_NoneBackend;
 int g_screenW = 800, g_screenH = 480;
 std::string g_windowError;
+unsigned g_windowsOpened = 0;  // windows of this process that opened on their display
 
 thread_local std::shared_ptr<QdxThreadQueue> t_queue;
 
@@ -282,6 +284,14 @@ const char* qdx_plat_GetWindowError()
     return copy.c_str();
 }
 
+extern "C" __attribute__((visibility("default"))) int qdx_plat_HostWindowFailed(char* err, size_t cap)
+{
+    std::lock_guard<std::mutex> g(g_winLock);
+    if (g_windowsOpened > 0 || g_windowError.empty()) return 0;
+    if (err && cap) std::snprintf(err, cap, "%s", g_windowError.c_str());
+    return 1;
+}
+
 // ---- windows
 
 int qdx_plat_RegisterClass(const char* className, QdxWndProc proc)
@@ -340,6 +350,7 @@ QdxWindow* qdx_plat_CreateWindow(const char* className, const char* title, int x
         std::lock_guard<std::mutex> g(g_winLock);
         w->id = g_nextWindowId++;
         g_windows.push_back(w);
+        ++g_windowsOpened;
     }
     qdx_plat_RegisterWindowGlobally(w);
     proc(w, WM_CREATE, 0, 0);

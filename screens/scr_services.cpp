@@ -89,6 +89,10 @@ void qdx_hmi_InstallScreenServices()
     *s = ScreensState{};
     s->startupNotice.focus = -1;
     s->startupNotice.penDown = -1;
+    // The route menu keeps its focus from one showing to the next; the first one starts with
+    // none, not on its first button, which cancels the route.
+    s->routeMenu.screen.focus = -1;
+    s->routeMenu.screen.penDown = -1;
     s->hooks = *qdx_hmi_FrameworkHooks();
     s->hooks.messageBoxShow = showMessageBox;
     s->hooks.mainMapOpen = mainMapOpenHook;

@@ -1,6 +1,7 @@
 // The host program as a user starts it: option and script errors, a missing program folder,
 // a second instance while the first runs, and the font files after runs on two screen sizes.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -48,9 +49,9 @@ struct Host : ::testing::Test {
         std::ofstream(p) << text;
         return p;
     }
-    // Starts the host with its output and error output going to a file, without a display;
-    // returns the process id.
-    pid_t start(const std::vector<std::string>& args, const fs::path& errFile)
+    // Starts the host with its output and error output going to a file, without a display
+    // (or with DISPLAY set to `display`); returns the process id.
+    pid_t start(const std::vector<std::string>& args, const fs::path& errFile, const char* display = nullptr)
     {
         pid_t pid = ::fork();
         if (pid == 0) {
@@ -62,6 +63,8 @@ struct Host : ::testing::Test {
             ::setenv("QDX_RUNTIME_DIR", runtime.c_str(), 1);
             ::unsetenv("DISPLAY");
             ::unsetenv("WAYLAND_DISPLAY");
+            ::unsetenv("SDL_VIDEODRIVER");
+            if (display) ::setenv("DISPLAY", display, 1);
             ::execv(HOST.c_str(), argv.data());
             ::_exit(127);
         }
@@ -177,6 +180,29 @@ TEST_F(Host, SecondInstanceReturnsAtOnceAndBringsTheFirstToTheFront)
     std::stringstream ss;
     ss << std::ifstream(firstErr).rdbuf();
     EXPECT_NE(ss.str().find("window \"WENDMARK NAVI\" brought to the front"), std::string::npos) << ss.str();
+}
+
+// DISPLAY names a display no server answers at: SDL would draw into memory instead, and the
+// navigator ran on in a window nobody could see or close.
+TEST_F(Host, AWindowOnADisplayNobodyAnswersAtIsAFailureThatSaysSo)
+{
+    if (::access("/dev/dri", F_OK) == 0) GTEST_SKIP() << "a console display may answer here";
+    fs::path e = dir / "stderr.txt";
+    pid_t pid = start({"--program", program.string(), "--display", "window"}, e, ":9999");
+    int status = 0;
+    // Bounded, so that a window opened after all ends the case instead of hanging it.
+    for (int i = 0; i < 600 && ::waitpid(pid, &status, WNOHANG) == 0; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    if (::waitpid(pid, &status, WNOHANG) == 0) {
+        ::kill(pid, SIGKILL);
+        ::waitpid(pid, &status, 0);
+        FAIL() << "the navigator still ran after a minute with no display to show it";
+    }
+    std::stringstream ss;
+    ss << std::ifstream(e).rdbuf();
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 3) << ss.str();
+    EXPECT_NE(ss.str().find("window could not be opened: cannot open the display"), std::string::npos) << ss.str();
 }
 
 TEST_F(Host, FontFilesFollowTheScreenSizeAcrossRuns)

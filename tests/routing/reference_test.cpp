@@ -264,8 +264,24 @@ void CheckViaRoutes(const std::string& folder, int routes, uint32_t seed)
             const GeoPoint b = g.pos[(size_t)nodes[pick(rng)]];
             to.push_back(RoutePlacePoint{b.x + 300, b.y - 300});
         }
+        const RoutePlacePoint from{a.x + 300, a.y + 300};
         for (uint32_t pref : {8u, 1u}) {
-            if (qdx_rps_Plan(&s, RoutePlacePoint{a.x + 300, a.y + 300}, to, pref) != 0) continue;
+            if (qdx_rps_Plan(&s, from, to, pref) != 0) {
+                // A route may fail only where some leg has no way between its nearest open
+                // roads at all.
+                bool everyLeg = true;
+                for (size_t n = 0; n < to.size() && everyLeg; n++) {
+                    const RoutePlacePoint p = n == 0 ? from : to[n - 1], q = to[n];
+                    const Snap x = NearestOpenRoad(s.store, g, p.x, p.y), y = NearestOpenRoad(s.store, g, q.x, q.y);
+                    everyLeg = x.link > 0 && y.link > 0 &&
+                               rpref::Cheapest(g, rpref::EndOn(g, x.tile, x.link, x.toFar, x.foot, true, false),
+                                               rpref::EndOn(g, y.tile, y.link, y.toFar, y.foot, false, false), pref, false)
+                                       .cost >= 0;
+                }
+                if (everyLeg) ADD_FAILURE() << folder << " route " << k << " preference " << pref << ": no route through "
+                                            << to.size() - 1 << " via points where the reference drives every leg";
+                continue;
+            }
             planned++;
             const PlannedRoute* r = qdx_rp_Route();
             EXPECT_EQ(r->legCount, (int32_t)to.size());

@@ -566,6 +566,33 @@ TEST_F(RouteStartRun, TheRouteMenuFollowsAMapRouteAndCancelClearsItAll)
     EXPECT_RUN_OK(r);
 }
 
+// The route menu first shown after a calculation has nothing focused: an OK on the keys
+// then marks the simulation, and never cancels the route just planned (the cancel button
+// held the focus of a record that had never been entered).
+TEST_F(RouteStartRun, TheFirstOkOnTheRouteMenuKeepsTheRoute)
+{
+    auto plan = [&] {
+        NaviParamRecord* p = qdx_hmi_GetParamRecord();
+        p->routeMenuAfterCalc = 1;
+        p->askRouteMode = 0;
+        qdx_scr_ClearRouteRequest();
+        setPoint(&p->start, kStartX, kStartY, 1);
+        setPoint(&p->destination, kDestX, kDestY, 1);
+        int32_t next = qdx_scr_StartRouteCalculation(SCREEN_MAIN_MAP, 0);
+        ASSERT_EQ(next, 698068) << narrowText(dialogText());
+        qdx_hmi_SetCurrentScreenId(next);
+        qdx_hmi_RedrawCurrentScreen();
+    };
+    RunResult r = run({{"tap 0", SCREEN_MAIN_MAP, plan},
+                       {"wait 50", 698068, [] { EXPECT_EQ(qdx_scr_State()->routeMenu.screen.focus, -1); }},
+                       {"key ENTER", 698068,
+                        [] {
+                            EXPECT_EQ(qdx_rp_Route()->present, 1);
+                            EXPECT_EQ(qdx_scr_State()->routeMenu.screen.focus, 2);
+                        }}});
+    EXPECT_RUN_OK(r);
+}
+
 // Back from the route menu asks for the route mode when the settings say so, except over
 // the navigation menu.
 TEST_F(RouteStartRun, BackFromTheRouteMenuAsksForTheRouteMode)
