@@ -743,3 +743,52 @@ TEST(PlanToANodeNearTheStart, TheDestinationStaysAtItsNearerNode)
     EXPECT_EQ(nodes, (std::vector<RoutePlacePoint>{RoutePlacePoint{Deg(7.4300), Deg(43.7300)}})) << Describe(nodes);
     EXPECT_EQ(qdx_rp_Route()->legs[0].endsAtNode, 1);
 }
+
+// "No U-turn" from a street onto itself at a node it goes on through: the turn back onto
+// either of its two links there is forbidden, going straight on stays allowed.
+TEST(PlanWithANoUTurn, TheWayGoesOnStraightThroughTheViaNode)
+{
+    MapcModel m;
+    auto node = [&](double lon, double lat) {
+        m.nodes.push_back(MapcPoint{Deg(lon), Deg(lat)});
+        m.nodeOsmIds.push_back((int64_t)m.nodes.size());
+        return (uint32_t)m.nodes.size() - 1;
+    };
+    const uint32_t a = node(7.430, 43.730), n = node(7.432, 43.730), b = node(7.434, 43.730), c = node(7.432, 43.732);
+    auto road = [&](int64_t id, std::vector<uint32_t> nodes) {
+        MapcRoad rd{};
+        rd.osmId = id;
+        rd.nodes = nodes;
+        rd.roadClass = MDB_CLASS_RESIDENTIAL;
+        rd.classK = 57;
+        rd.oneway = MDB_ONEWAY_BOTH;
+        m.roads.push_back(rd);
+    };
+    road(1, {a, n, b});
+    road(2, {n, c});
+    m.restrictions.push_back(MapcRestriction{900, 1, m.nodeOsmIds[n], 1, false});
+    ASSERT_EQ(WriteModelMap(m, "no_u_turn_map"), "");
+    PlannerContext p;
+    ASSERT_EQ(p.Open("no_u_turn_map"), 0);
+    ASSERT_EQ(p.Plan(RoutePlacePoint{Deg(7.4305), Deg(43.730)}, {RoutePlacePoint{Deg(7.4335), Deg(43.730)}}), 0);
+    const std::vector<RoutePlacePoint> nodes = RouteNodes(qdx_rp_Route());
+    EXPECT_EQ(nodes, (std::vector<RoutePlacePoint>{RoutePlacePoint{Deg(7.432), Deg(43.730)}, RoutePlacePoint{Deg(7.434), Deg(43.730)}}))
+        << Describe(nodes);
+    // The bans at the via node: each of the street's links onto itself.
+    const TileId tile = qdx_mdb_TileIdAtPoint(1, Deg(7.432), Deg(43.730), nullptr);
+    TileLayerView v;
+    ASSERT_EQ(qdx_mdb_LockTileLayer(p.store, tile, MDB_KIND_TOPOLOGY, &v), MDB_OK);
+    RoadTopology t;
+    ASSERT_TRUE(qdx_mdb_ReadRoadTopology(&v, tile, &t));
+    TopoNode via;
+    ASSERT_TRUE(qdx_mdb_TopoNodeAt(&t, (uint32_t)qdx_mdb_TopoNodeAtPoint(&t, Deg(7.432), Deg(43.730)), &via));
+    std::set<std::pair<int, int>> bans;
+    for (uint32_t i = 0; i < ((via.flags >> MDB_NF_TURNS_SHIFT) & 0x1Fu); i++) {
+        TopoTurn tr;
+        ASSERT_TRUE(qdx_mdb_TopoTurnAt(&t, (uint32_t)via.firstTurn + i, &tr));
+        bans.insert({tr.fromLink, tr.toLink});
+    }
+    qdx_mdb_ReleaseTileLayer(p.store, &v);
+    EXPECT_EQ(bans.size(), 2u);
+    for (const auto& [from, to] : bans) EXPECT_EQ(from, to);
+}

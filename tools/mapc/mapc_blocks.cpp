@@ -803,6 +803,16 @@ std::map<int32_t, std::map<uint16_t, std::vector<TurnBan>>> ResolveTurns(const M
                 warnings->push_back("restriction " + std::to_string(r.osmId) + ": ways do not meet at the via node; left out");
             continue;
         }
+        if (r.fromWay == r.toWay && !r.only) {
+            // No turning back on the way: onto the same link it arrived by, on either side
+            // of the via node when the way goes on through it.
+            for (uint32_t i : links) {
+                if (model.roads[L.links[i].road].osmId != r.fromWay) continue;
+                const MapcLink& l = L.links[i];
+                out[l.tile][L.tiles.find(l.tile)->second.index.at(vi->second)].push_back(TurnBan{l.number, l.number});
+            }
+            continue;
+        }
         const MapcLink& fl = L.links[fromLink];
         int32_t tile = fl.tile;
         auto ti = L.tiles.find(tile);
