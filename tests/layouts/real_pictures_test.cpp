@@ -569,3 +569,28 @@ TEST(RealPictureSizes, TheSearchNoticeSwitchShowsOnAndOff)
             }
         }
 }
+
+// The navigation menu's tiles stand side by side: a short caption (the itinerary's two
+// characters) is drawn at the size of its neighbours' four, not at twice it.
+TEST(RealPictureSizes, TheNavigationMenuCaptionsShareOneSize)
+{
+    PictureTable table = realPictures();
+    const int tiles[] = {1323, 1327, 1331, 1335, 1339, 1343};
+    for (int i = 0; i < LAYOUT_SET_COUNT; i++) {
+        const LayoutSet& s = kLayoutSets[LayoutSetId(i)];
+        int lowest = 1 << 30, highest = 0;
+        for (int index : tiles) {
+            int w = 0, h = 0;
+            if (!qdx_res_PictureSize(table, index, s.width, s.height, &w, &h)) continue;
+            std::vector<uint16_t> px = draw(table, index, w, h);
+            int top = h, bottom = -1;
+            for (int y = 0; y < h; y++)
+                for (int x = 0; x < w; x++)
+                    if (whitish({px[size_t(y) * w + x]})) top = std::min(top, y), bottom = std::max(bottom, y);
+            ASSERT_GE(bottom, top) << s.name << " picture " << index << " has no caption";
+            lowest = std::min(lowest, bottom - top + 1);
+            highest = std::max(highest, bottom - top + 1);
+        }
+        EXPECT_LE(highest * 4, lowest * 5) << s.name << ": caption heights from " << lowest << " to " << highest;
+    }
+}

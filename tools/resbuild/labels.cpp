@@ -145,24 +145,44 @@ bool qdx_res_OpenLabelFont(const std::string& path, PictureTable* t, std::string
     return true;
 }
 
+namespace {
+
+// The size a line of text is drawn at to fit a box: measured once at the wanted size; a
+// line too wide is scaled down in proportion (advances grow with the size), then measured
+// again to be sure it fits. Below 6 pixels: too small to read.
+int fitSize(FT_Face f, const std::u32string& text, int pixels, int boxW, int boxH)
+{
+    int size = std::min(pixels, boxH);
+    if (size < 6) return 0;
+    FT_Set_Pixel_Sizes(f, 0, (FT_UInt)size);
+    int width = advanceOf(f, text);
+    while (width > boxW && size >= 6) {
+        size = std::min(size - 1, size * boxW / std::max(width, 1));
+        if (size < 6) return 0;
+        FT_Set_Pixel_Sizes(f, 0, (FT_UInt)size);
+        width = advanceOf(f, text);
+    }
+    return size;
+}
+
+}  // namespace
+
+int qdx_res_TextFitSize(LabelFont* font, const std::string& utf8, int pixels, int boxW, int boxH)
+{
+    if (!font || !font->face || utf8.empty() || boxW <= 0 || boxH <= 0) return 0;
+    return fitSize(font->face, decode(utf8), pixels, boxW, boxH);
+}
+
 void qdx_res_DrawText(LabelFont* font, const std::string& utf8, int pixels, int boxX, int boxY, int boxW, int boxH,
                       int r, int g, int b, int w, int h, uint16_t* out)
 {
     if (!font || !font->face || utf8.empty() || boxW <= 0 || boxH <= 0) return;
     FT_Face f = font->face;
     std::u32string text = decode(utf8);
-    // Measured once at the wanted size; a caption too wide is scaled down in proportion
-    // (advances grow with the size), then measured again to be sure it fits.
-    int size = std::min(pixels, boxH);
-    if (size < 6) return;
+    int size = fitSize(f, text, pixels, boxW, boxH);
+    if (size < 6) return;  // too small to read: leave the picture plain
     FT_Set_Pixel_Sizes(f, 0, (FT_UInt)size);
     int width = advanceOf(f, text);
-    while (width > boxW && size >= 6) {
-        size = std::min(size - 1, size * boxW / std::max(width, 1));
-        if (size < 6) return;  // too small to read: leave the picture plain
-        FT_Set_Pixel_Sizes(f, 0, (FT_UInt)size);
-        width = advanceOf(f, text);
-    }
     int ascender = int(f->size->metrics.ascender >> 6), descender = int(f->size->metrics.descender >> 6);
     int baseline = boxY + (boxH - (ascender - descender)) / 2 + ascender;
     drawRun(f, text, boxX + (boxW - width) / 2, baseline, r, g, b, w, h, out);

@@ -181,6 +181,30 @@ const PictureRun* findRun(const PictureTable& t, int index)
     return nullptr;
 }
 
+// Buttons of one shape (the same sizes in every set) listed one after another in the table
+// are one screen's row of tiles, a menu: their captions are drawn at one size, the largest
+// at which each of them fits, so that a short caption does not stand out at twice the size
+// of its neighbours'.
+bool sameShape(const PictureRun& a, const PictureRun& b)
+{
+    return a.kind == "button" && b.kind == "button" && a.size == b.size && a.perSet == b.perSet &&
+           a.markLeft == b.markLeft;
+}
+
+int sharedCaptionSize(const PictureTable& t, const PictureRun& run, int pixels, int boxW, int boxH)
+{
+    size_t at = size_t(&run - t.runs.data()), first = at, last = at;
+    while (first > 0 && sameShape(t.runs[first - 1], run)) first--;
+    while (last + 1 < t.runs.size() && sameShape(t.runs[last + 1], run)) last++;
+    int size = pixels;
+    for (size_t i = first; i <= last; i++)
+        for (const std::string& caption : t.runs[i].labels) {
+            int fit = qdx_res_TextFitSize(t.font.get(), caption, pixels, boxW, boxH);
+            if (fit > 0) size = std::min(size, fit);
+        }
+    return size;
+}
+
 // The sign of picture k of a run: its own, else the run's only one.
 const std::string* signOf(const PictureRun* r, int k)
 {
@@ -364,7 +388,8 @@ void qdx_res_DrawPicture(const PictureTable& t, int index, int skin, int w, int 
             int c = state == 3 ? 200 : 255;
             int margin = std::max(2, std::min(w, h) / 8);
             int left = r->markLeft ? std::min(h, w / 2) : margin;
-            qdx_res_DrawText(t.font.get(), *caption, h * 11 / 20, left, 0, w - left - margin, h, c, c, c, w, h, out);
+            int pixels = kind == "button" ? sharedCaptionSize(t, *r, h * 11 / 20, w - left - margin, h) : h * 11 / 20;
+            qdx_res_DrawText(t.font.get(), *caption, pixels, left, 0, w - left - margin, h, c, c, c, w, h, out);
         } else if (kind != "frame") {
             int mx = w / 2, my = h / 2, mr = std::max(1, std::min(w, h) / 6);
             for (int y = -mr; y <= mr; y++)

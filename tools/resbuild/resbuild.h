@@ -47,6 +47,8 @@ bool qdx_res_OpenLabelFont(const std::string& path, PictureTable* t, std::string
 // it would not fit the box's width; keyed pixels stay see-through.
 void qdx_res_DrawText(LabelFont* font, const std::string& utf8, int pixels, int boxX, int boxY, int boxW, int boxH,
                       int r, int g, int b, int w, int h, uint16_t* out);
+// The size qdx_res_DrawText draws that text at in a box (0: none readable).
+int qdx_res_TextFitSize(LabelFont* font, const std::string& utf8, int pixels, int boxW, int boxH);
 // Draws paragraphs of UTF-8 text into a box of a w x h picture, each wrapped to the box's
 // width, the first (a title) a fifth larger, centred and in titleRgb (0xRRGGBB), the others
 // at the box's left edge in bodyRgb; the block is centred in the box's height at the
