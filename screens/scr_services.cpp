@@ -85,9 +85,10 @@ ScreensState* qdx_scr_State() { return &g_screens; }
 void qdx_hmi_InstallScreenServices()
 {
     ScreensState* s = qdx_scr_State();
-    // A run starts with every screen as new: nothing focused, no caller, no box open.
+    // A run starts with every screen as new: nothing focused, no caller, no box open. The
+    // start-up notice alone starts on Accept, so that OK enters the program at once.
     *s = ScreensState{};
-    s->startupNotice.focus = -1;
+    s->startupNotice.focus = 0;
     s->startupNotice.penDown = -1;
     // The route menu keeps its focus from one showing to the next; the first one starts with
     // none, not on its first button, which cancels the route.

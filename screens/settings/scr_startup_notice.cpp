@@ -4,9 +4,10 @@
 // without writing the settings, shows a message instead, or is not offered at all, by the
 // device's decline mode.
 //
-// With the decline mode 0 there is no Decline: the first OK then focuses Accept, and the
-// Decline action does nothing, so no key can end the program through a button that is not
-// there.
+// The notice starts with Accept focused: OK enters the program, the back key declines.
+// With the decline mode 0 there is no Decline: an OK without focus then focuses Accept, and
+// the Decline action does nothing, so no key can end the program through a button that is
+// not there.
 #include "core/hmi_context.h"
 #include "core/hmi_devconfig.h"
 #include "core/hmi_resources.h"
@@ -148,7 +149,7 @@ int32_t open(int32_t callerId, intptr_t argument)
 
 }  // namespace
 
-// Layout only: the focus is set once, at program start (no focus), and kept over a relayout.
+// Layout only: the focus is set once, at program start (on Accept), and kept over a relayout.
 int32_t qdx_scr_StartupNoticeEnter()
 {
     qdx_scr_TemplateLayout(&kNotice);

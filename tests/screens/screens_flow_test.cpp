@@ -190,11 +190,8 @@ TEST_F(ScreenRun, TheDeclineModesOfTheNotice)
         int mode;
         std::vector<Step> steps;
     } cases[] = {
-        // No Decline: Escape does nothing, the first OK focuses Accept, the second accepts.
-        {0,
-         {{"key ESCAPE", SCREEN_STARTUP_NOTICE},
-          {"key ENTER", SCREEN_STARTUP_NOTICE, focusIs(0)},
-          {"key ENTER", SCREEN_MAIN_MAP}}},
+        // No Decline: Escape does nothing, OK accepts.
+        {0, {{"key ESCAPE", SCREEN_STARTUP_NOTICE, focusIs(0)}, {"key ENTER", SCREEN_MAIN_MAP}}},
         // Decline shows a message; the notice is back once it is closed.
         {2,
          {{"key ESCAPE", SCREEN_MESSAGE_BOX},
@@ -202,8 +199,10 @@ TEST_F(ScreenRun, TheDeclineModesOfTheNotice)
           {"tap 1", SCREEN_MESSAGE_BOX},
           {"snapshot decline-message"},
           {"tap 3", SCREEN_STARTUP_NOTICE}}},
-        // The first OK focuses Decline, not Accept; the second ends the program.
-        {1, {{"key ENTER", SCREEN_STARTUP_NOTICE, focusIs(1)}, {"key ENTER", QDX_SCREEN_QUIT}}},
+        // The notice starts on Accept: the first OK enters the program; Decline, focused
+        // with an arrow key, ends it.
+        {1, {{"key ENTER", SCREEN_MAIN_MAP}}},
+        {1, {{"key RIGHT", SCREEN_STARTUP_NOTICE, focusIs(1)}, {"key ENTER", QDX_SCREEN_QUIT}}},
     };
     for (Case& c : cases) {
         SCOPED_TRACE("decline mode " + std::to_string(c.mode));
