@@ -1,12 +1,14 @@
 // The receiver screens through the real program, with a fake receiver on a pseudo-terminal
 // standing in for every COM port: the GPS status screen's sky plot, signal bars and lines
 // with and without a fix, and when it repaints.
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <string>
 #include <functional>
+#include <thread>
 
 #include "base/qdx_bytes.h"
 #include "base/qdx_text.h"
@@ -122,6 +124,18 @@ BarFill bar(int k)
 }
 
 std::string utf8(const uint16_t* t) { return qdx_base_Utf16ToUtf8(t); }
+
+// Polls, in real time, what a receiver thread does by itself (nothing it waits for runs on
+// the program's thread); the bound is generous for a loaded machine and the sanitizer build.
+bool waitFor(const std::function<bool()>& cond, int ms = 20000)
+{
+    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    while (std::chrono::steady_clock::now() < end) {
+        if (cond()) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return cond();
+}
 
 TEST_F(GpsScreens, StatusShowsTheSatellitesOfTheReceiverAndTheLocalTimeAndSpeed)
 {
@@ -328,7 +342,12 @@ TEST_F(GpsScreens, PortConfirmSavesTheRecordAndRestartsTheReceiverOnIt)
              EXPECT_EQ(recordRate(), 9600);
              EXPECT_NE(qdx_gps_GetActiveSource(), nullptr);
          }},
-        {"wait 500", 0, [&] { EXPECT_EQ(FakeReceiverLineRate(receiver), 9600u); }},
+        // The new reader sets the line from its own thread, which a loaded machine may start late.
+        {"wait 10", 0,
+         [&] {
+             EXPECT_TRUE(waitFor([&] { return FakeReceiverLineRate(receiver) == 9600u; }))
+                 << "line rate " << FakeReceiverLineRate(receiver);
+         }},
         {"close", QDX_SCREEN_QUIT},
     });
     EXPECT_RUN_OK(r);
