@@ -45,10 +45,10 @@ enum : int16_t {
 };
 constexpr int32_t BACK_FAMILY = 907, MAP_FAMILY = 903, PREVIOUS_FAMILY = 306, NEXT_FAMILY = 310;
 constexpr int32_t SHOW_FAMILY = 1424, AVOID_FAMILY = 1428, ROW_FAMILY = 546, TITLE_PICTURE = 1674;
-// The turn pictures: straight on, left, right, a roundabout or a road entered or left, a
-// via point, the start or the destination.
+// The turn pictures: straight on, left, right, a roundabout or a road entered or left; the
+// route points' own: via point 1, via point 2 and the start (one picture), the destination.
 constexpr int32_t TURN_STRAIGHT = 173, TURN_LEFT = 174, TURN_RIGHT = 175, TURN_ROUNDABOUT = 176;
-constexpr int32_t POINT_VIA = 177, POINT_END = 178;
+constexpr int32_t POINT_FIRST_VIA = 177, POINT_SECOND_VIA_OR_START = 178, POINT_DESTINATION = 1619;
 constexpr int16_t ROUTE_POINT_ROW = 7;
 // The avoid entries the itinerary may use: slot 0 is the planning screen's avoid point.
 constexpr int16_t AVOID_SLOTS_IN_USE = 21;
@@ -124,7 +124,9 @@ int16_t layout()
     return (int16_t)(firstRow() + rows());
 }
 
-int32_t turnPicture(const ItineraryManeuver& m)
+}  // namespace
+
+int32_t qdx_scr_ItineraryRowPicture(const ItineraryManeuver& m)
 {
     switch (m.kind) {
     case 0:
@@ -139,10 +141,14 @@ int32_t turnPicture(const ItineraryManeuver& m)
     case 4:
     case 5:
     case 6: return TURN_ROUNDABOUT;
-    case ROUTE_POINT_ROW: return m.routePoint == 1 || m.routePoint == 2 ? POINT_VIA : POINT_END;
+    case ROUTE_POINT_ROW:
+        if (m.routePoint == 1) return POINT_FIRST_VIA;
+        return m.routePoint == 2 || m.routePoint == -1 ? POINT_SECOND_VIA_OR_START : POINT_DESTINATION;
     default: return 0;
     }
 }
+
+namespace {
 
 void updateButtons()
 {
@@ -175,7 +181,7 @@ void drawRows()
         qdx_scr_ItineraryFormatRow(&m, name, text, 96);
         const ScreenButton* b = slot(firstRow() + i);
         // Drawn with the key colour left out, over the row's picture.
-        if (int32_t picture = turnPicture(m))
+        if (int32_t picture = qdx_scr_ItineraryRowPicture(m))
             qdx_scr_DrawPicture(picture, b->x1 + g.turnPictureOffsetX, b->y1 + g.turnPictureOffsetY, surface);
         qdx_hmi_DrawTextInRect(TEXT_CENTRE_V, b->x1 + g.rowTextOffsetX, b->y1 + g.rowTextOffsetY, b->x2, b->y2, text,
                                (int32_t)g.rowTextColour, -1, g.rowTextSize, surface);

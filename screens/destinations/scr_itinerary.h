@@ -60,6 +60,8 @@ int32_t qdx_scr_ItineraryRowName(int32_t index, uint16_t* name, int32_t capacity
 // The row of `metres` as the rows show it: "1.5公里 name", "900米 name"; the start row is the
 // name alone. Written into out (capacity units).
 void qdx_scr_ItineraryFormatRow(const ItineraryManeuver* m, const uint16_t* name, uint16_t* out, int32_t capacity);
+// The picture at the left of a row: the turn, or the route point the row stands for; 0 none.
+int32_t qdx_scr_ItineraryRowPicture(const ItineraryManeuver& m);
 // The footer's two texts from a remaining distance and time.
 void qdx_scr_ItineraryFormatTotals(int32_t metres, int32_t seconds, int32_t trackedSeconds, uint16_t* distance,
                                    uint16_t* time, int32_t capacity);

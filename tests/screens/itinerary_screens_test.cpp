@@ -314,6 +314,28 @@ TEST_F(ItineraryRun, RowsAndTotalsAreWrittenByTheirOwnValues)
     EXPECT_RUN_OK(r);
 }
 
+// The route point rows' pictures: via point 1 its own, via point 2 shares the start's, the
+// destination a third; each is a picture of the loaded skin.
+TEST_F(ItineraryRun, RoutePointRowsShowTheirKindsPicture)
+{
+    auto check = [] {
+        auto picture = [](int16_t routePoint) {
+            ItineraryManeuver m{};
+            m.kind = 7, m.routePoint = routePoint;
+            return qdx_scr_ItineraryRowPicture(m);
+        };
+        const int32_t via1 = picture(1), via2 = picture(2), start = picture(-1), destination = picture(0);
+        EXPECT_EQ(start, via2);
+        EXPECT_NE(start, via1);
+        EXPECT_NE(destination, start);
+        EXPECT_NE(destination, via1);
+        EXPECT_EQ(picture(5), destination);
+        for (int32_t p : {via1, start, destination}) EXPECT_GT(qdx_scr_PictureWidth(p), 0) << p;
+    };
+    RunResult r = run({{"tap 0", SCREEN_MAIN_MAP, check}});
+    EXPECT_RUN_OK(r);
+}
+
 // A route through two via points re-planned after via point 1 was passed: the re-plan drops
 // the leg driven, and the itinerary's row of the via point ahead names via point 2.
 TEST_F(ItineraryRun, AfterARePlanPastViaPointOneItsRowNamesViaPointTwo)
