@@ -399,8 +399,15 @@ int systemInitSteps()
     char settingsPath[300];
     bool hadSettings = qdx_hmi_NaviParamsPath(&s->files, settingsPath, sizeof settingsPath) == 0 &&
                        qdx_plat_FileExists(settingsPath);
-    if (qdx_hmi_LoadParams(&s->files) != 0 || !hadSettings) {
-        qdx_plat_DebugPrint("start-up: no settings file could be taken; it is written with the defaults");
+    int32_t loaded = qdx_hmi_LoadParams(&s->files);
+    if (loaded != 0 || !hadSettings) {
+        // A settings file that cannot be opened nor made leaves the defaults in memory alone:
+        // nothing is saved this run, and the log says so rather than claim a file written.
+        if (loaded == -1)
+            qdx_plat_DebugPrint("start-up: the settings file cannot be opened or written; the defaults are used and "
+                                "no change is kept");
+        else
+            qdx_plat_DebugPrint("start-up: no settings file could be taken; it is written with the defaults");
         qdx_hmi_DefaultStartPosition(&s->files);
         ctx->startX = s->files.startPos.x;
         ctx->startY = s->files.startPos.y;

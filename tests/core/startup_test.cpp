@@ -62,6 +62,18 @@ TEST_F(Program, StartUpRunsItsStepsInOrderAndShutDownInOrder)
     EXPECT_EQ(qdx_hmi_Context()->gps, nullptr);
 }
 
+// A folder where the settings file belongs: start-up runs on the defaults and its log says
+// the file cannot be written, not that it was written with them.
+TEST_F(Program, ASettingsFileThatCannotBeWrittenIsReportedSo)
+{
+    fs::create_directory(program / "NaviParams.tlf");
+    ASSERT_EQ(start(), 0) << output;
+    EXPECT_TRUE(fs::is_directory(program / "NaviParams.tlf"));
+    EXPECT_NE(qdx_hmi_Context()->startX, QDX_CTX_DEFAULT_START_X) << "the settings' default start";
+    EXPECT_NE(output.find("settings file cannot be opened or written"), std::string::npos) << output;
+    EXPECT_EQ(output.find("it is written with the defaults"), std::string::npos) << output;
+}
+
 TEST_F(Program, SettingsFileIsMadeWithDefaultsAndRestoredOnTheNextRun)
 {
     ASSERT_FALSE(fs::exists(program / "NaviParams.tlf"));
