@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <mutex>
 #include <thread>
@@ -20,7 +22,12 @@
 struct FakeReceiver {
     int master;
     int slave;  // kept open so the master never sees a hang-up between the program's opens
-    char path[128];
+    // A link of this receiver's own to the slave device, in a folder made for it. The device
+    // name is freed when the terminal closes and the kernel hands it to the next terminal
+    // opened by any process (another test program running alongside): a reader still
+    // reopening a pulled receiver's port would open that one. The link is gone for good.
+    char folder[256];
+    char path[300];
     uint32_t baud;
     std::thread talker;
     std::atomic<bool> talking;
@@ -75,9 +82,24 @@ FakeReceiver* FakeReceiverCreate(uint32_t baudRate)
     tcsetattr(s, TCSANOW, &t);
     fcntl(m, F_SETFL, fcntl(m, F_GETFL) | O_NONBLOCK);
     FakeReceiver* r = new FakeReceiver;
+    const char* tmp = std::getenv("TMPDIR");
+    snprintf(r->folder, sizeof r->folder, "%s/qdx-receiver-XXXXXX", tmp && *tmp ? tmp : "/tmp");
+    if (!mkdtemp(r->folder)) {
+        close(m);
+        close(s);
+        delete r;
+        return nullptr;
+    }
+    snprintf(r->path, sizeof r->path, "%s/tty", r->folder);
+    if (symlink(name, r->path) != 0) {
+        rmdir(r->folder);
+        close(m);
+        close(s);
+        delete r;
+        return nullptr;
+    }
     r->master = m;
     r->slave = s;
-    snprintf(r->path, sizeof r->path, "%s", name);
     r->baud = baudRate;
     r->talking = false;
     qdx_plat_SerialSetLineObserver(OnLineSet);
@@ -171,6 +193,8 @@ void FakeReceiverDestroy(FakeReceiver* r)
         std::lock_guard<std::mutex> registry(g_registryLock);
         g_receivers.erase(std::remove(g_receivers.begin(), g_receivers.end(), r), g_receivers.end());
     }
+    unlink(r->path);
+    rmdir(r->folder);
     close(r->slave);
     close(r->master);
     delete r;

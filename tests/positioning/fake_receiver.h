@@ -17,7 +17,7 @@ struct FakeReceiver;
 
 // A receiver at baudRate (0: any rate). Null when no pseudo-terminal can be had.
 FakeReceiver* FakeReceiverCreate(uint32_t baudRate);
-// The slave device path ("/dev/pts/5").
+// The path the program opens: a link to the slave device, removed for good by destroy.
 const char* FakeReceiverPath(FakeReceiver* r);
 // Sends the text when the line runs at the receiver's rate, noise of the same length
 // otherwise. False when the other side is not open.

@@ -16,6 +16,7 @@
 #include "platform/plat_window.h"
 #include "positioning/gps.h"
 #include "tests/positioning/fake_receiver.h"
+#include "tests/positioning/gps_test_context.h"
 
 #include <gtest/gtest.h>
 
@@ -74,6 +75,7 @@ class GpsDemo : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        GpsTestContext();  // the GPS record, also for a case run on its own
         qdx_plat_ClockUseDriven(1000);
         qdx_plat_SetDisplayBackend("none");
         qdx_plat_SetFileRoot(".");

@@ -69,6 +69,7 @@ class GpsPortScan : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        GpsTestContext();  // the scan's record, also for a case run on its own
         // Every COM port but the ones a test plugs in is missing.
         for (int i = 1; i <= 9; ++i) qdx_plat_SerialSetPortPath(("COM" + std::to_string(i) + ":").c_str(), "/nonexistent/gps");
         InstallPage(&page);

@@ -80,6 +80,7 @@ TEST_F(GpsReceiver, BluetoothWithoutSocketLayerReportsNoDataUntilStopped)
 
 TEST(GpsBluetooth, DiscoveryFindsNoDeviceHere)
 {
+    GpsTestContext();
     EXPECT_EQ(qdx_gps_DiscoverBtDevices(), 0);
     const uint16_t* name = qdx_gps_GetBtDeviceName(0);
     std::string ascii;
