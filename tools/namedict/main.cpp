@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "tools/common/tool_files.h"
 #include "tools/common/tool_options.h"
 #include "tools/namedict/namedict.h"
 
@@ -81,12 +82,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "%s: %s\n", kTool, error.c_str());
         return 1;
     }
-    std::string tmp = out + ".tmp";
-    FILE* f = std::fopen(tmp.c_str(), "wb");
-    bool ok = f && std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-    if (f && std::fclose(f) != 0) ok = false;
-    if (!ok || std::rename(tmp.c_str(), out.c_str()) != 0) {
-        std::remove(tmp.c_str());
+    if (!qdx_tools_WriteWholeFile(out, bytes)) {
         std::fprintf(stderr, "%s: cannot write %s\n", kTool, out.c_str());
         return 1;
     }
