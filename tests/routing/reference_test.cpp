@@ -114,6 +114,19 @@ rpref::Reach ReachOf(RoutePlacePoint from, RoutePlacePoint to, bool shortLeg)
     return r;
 }
 
+// The nodes a car can leave by at least one link: the random routes start and end there.
+std::vector<int32_t> DrivableNodes(const rpref::Graph& g)
+{
+    std::vector<int32_t> nodes;
+    for (size_t i = 0; i < g.pos.size(); i++)
+        for (int32_t e : g.out[i])
+            if (g.edges[(size_t)e].drivable) {
+                nodes.push_back((int32_t)i);
+                break;
+            }
+    return nodes;
+}
+
 void CheckMap(const std::string& folder, int pairs, uint32_t seed)
 {
     PlannerSession s;
@@ -123,13 +136,7 @@ void CheckMap(const std::string& folder, int pairs, uint32_t seed)
     ASSERT_TRUE(rpref::Load(s.store, Deg(7.0), Deg(43.3), Deg(7.8), Deg(44.0), &g, &why)) << why;
     std::printf("%s: %d level-1 tiles, %zu nodes, %zu directed links, %zu turn bans\n", folder.c_str(), g.tiles,
                 g.pos.size(), g.edges.size(), g.bans.size());
-    std::vector<int32_t> nodes;
-    for (size_t i = 0; i < g.pos.size(); i++)
-        for (int32_t e : g.out[i])
-            if (g.edges[(size_t)e].drivable) {
-                nodes.push_back((int32_t)i);
-                break;
-            }
+    const std::vector<int32_t> nodes = DrivableNodes(g);
     const char* dumpPair = std::getenv("QDX_REF_PAIR");  // a pair's routes printed, for a developer
     std::mt19937 rng(seed);
     std::uniform_int_distribution<size_t> pick(0, nodes.size() - 1);
@@ -246,13 +253,7 @@ void CheckViaRoutes(const std::string& folder, int routes, uint32_t seed)
     rpref::Graph g;
     std::string why;
     ASSERT_TRUE(rpref::Load(s.store, Deg(7.0), Deg(43.3), Deg(7.8), Deg(44.0), &g, &why)) << why;
-    std::vector<int32_t> nodes;
-    for (size_t i = 0; i < g.pos.size(); i++)
-        for (int32_t e : g.out[i])
-            if (g.edges[(size_t)e].drivable) {
-                nodes.push_back((int32_t)i);
-                break;
-            }
+    const std::vector<int32_t> nodes = DrivableNodes(g);
     std::mt19937 rng(seed);
     std::uniform_int_distribution<size_t> pick(0, nodes.size() - 1);
     std::uniform_int_distribution<int> count(1, 4);
