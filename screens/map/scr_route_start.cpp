@@ -35,6 +35,7 @@
 #include "mapdata/mdb_query.h"
 #include "mapview/md.h"
 #include "positioning/loc.h"
+#include "screens/destinations/scr_exchange.h"
 #include "screens/map/scr_map.h"
 #include "screens/scr.h"
 #include "screens/scr_state.h"
@@ -223,8 +224,17 @@ void nameRecordedTrackAfterDestination(const NaviParamRecord* p)
     if (!sys || !sys->tracks) return;
     TrackRecord& t = sys->tracks->recording;
     // The recorder collects into this record: while recording, its points are the drive so
-    // far and stay; only a recording that is off is emptied.
-    if (!t.followed) t.pointCount = 0;
+    // far and stay; only a recording that is off is emptied, once a stopped drive that no
+    // fix has stored yet (the name editor left without a name, a restart before the first
+    // fix) is among the stored tracks.
+    if (!t.followed) {
+        if (t.pointCount >= 1 && !qdx_hmi_TrackLastPointEqual()) {
+            qdx_scr_TrackStoreRecorded();
+            if (ParamFiles* pf = qdx_hmi_ParamFilesOfRun(); pf && pf->params)
+                qdx_hmi_SaveParams(pf, SAVE_RECORDING_TRACK | SAVE_TRACK_SLOTS);
+        }
+        t.pointCount = 0;
+    }
     uint8_t name[40] = {};
     if (p->destination.name[0] || p->destination.name[1]) std::memcpy(name, p->destination.name, 40);
     else qdx_scr_NamePoint(p->destination.x, p->destination.y, name);
