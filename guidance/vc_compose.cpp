@@ -172,7 +172,10 @@ int32_t Type4(VoiceState* v, const Maneuver* m, bool nearFlag, Out* o)
         if (o->textMode && !nearFlag) o->Put(VC_EMPTY);
         return o->n;
     case 4: {
-        int32_t marker = (m->subType >> 12) & 0xF, exitNo = (m->subType >> 8) & 0xF;
+        // The junction's sub-type holds the exit the route takes in bits 12-15 and the ring's
+        // exits in all in bits 8-11: the first four exits are told by their direction, a
+        // later one by its number, never by the count of exits.
+        int32_t marker = (m->subType >> 12) & 0xF, exitNo = marker;
         if (code == 4) {
             o->Id(110);
         } else if (marker <= 4) {
