@@ -26,10 +26,16 @@ void takeFix(MatchState* m, const GpsFix* fix)
     qdx_loc_FitTrack(m, true);
 }
 
+// A slow fix far from where the car stands is the receiver drifting, not the car moving.
+// Where it stands is the last position taken into the history: the reference sample follows
+// every fix, refused ones too, so a drift that creeps on by less than the limit each second
+// would never be told from driving and would carry the car off its road at a light.
 bool isGpsJump(const MatchState* m, const GpsFix* fix)
 {
     if (qdx_loc_FixSpeed(fix) >= 5000) return false;
-    double d = qdx_loc_PointDistance(fix->x, fix->y, m->reference.x, m->reference.y);
+    GeoPoint at{m->reference.x, m->reference.y};
+    qdx_loc_NewestHistoryPoint(m, true, &at);
+    double d = qdx_loc_PointDistance(fix->x, fix->y, at.x, at.y);
     return d >= 70.0;
 }
 
