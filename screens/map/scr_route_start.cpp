@@ -243,6 +243,29 @@ void nameRecordedTrackAfterDestination(const NaviParamRecord* p)
 
 void namePointHook(int32_t x, int32_t y, uint8_t* name40) { qdx_scr_NamePoint(x, y, name40); }
 
+// The start the last route began from, for the return trip after a restart (the car switched
+// off at the destination): a re-plan after the car left the route moved the settings' start
+// to where it left it, and the snapshot taken at the route start lives in memory only. The
+// history's first entry is that start as long as the destination entry pushed with it is
+// still the settings' destination.
+void restoreStartSnapshot()
+{
+    const NaviParamRecord* p = params();
+    if (!p || p->historyCount < 2 || p->start.flag != 1 || p->destination.flag != 1) return;
+    const RouteHistoryEntry* h = p->routeHistory;
+    if (h[0].kind != 'S' || (h[0].x == p->start.x && h[0].y == p->start.y)) return;
+    int g = h[1].kind == 'P' ? 2 : 1;
+    if (g >= p->historyCount || h[g].kind != 'G' || h[g].x != p->destination.x || h[g].y != p->destination.y) return;
+    RouteWaypoint w{};
+    w.x = h[0].x;
+    w.y = h[0].y;
+    std::memcpy(w.name, h[0].name, sizeof h[0].name);
+    w.flag = 1;
+    ScreensState* s = qdx_scr_State();
+    std::memset(s->routeStartSnapshot, 0, sizeof s->routeStartSnapshot);
+    std::memcpy(s->routeStartSnapshot, &w, sizeof w);
+}
+
 }  // namespace
 
 void qdx_scr_InstallRouteStart()
@@ -256,6 +279,7 @@ void qdx_scr_InstallRouteStart()
     services.startRouteCalculation = qdx_scr_StartRouteCalculation;
     services.namePoint = namePointHook;
     qdx_hmi_SetMapScreenServices(&services);
+    restoreStartSnapshot();
 }
 
 int32_t qdx_scr_NamePoint(int32_t x, int32_t y, uint8_t* out40)

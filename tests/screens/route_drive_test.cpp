@@ -2,6 +2,7 @@
 // (data/trunk_drive.osm): the position carried on along the route while the fix is lost,
 // and the receiver taking over again when it returns; the question which of two roads side
 // by side the car is on, raised by matching itself.
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <fstream>
@@ -331,6 +332,65 @@ TEST_F(DriveRun, ARecordingStoppedFromTheNavigationMenuOutlivesTheNextRouteAndAR
     int32_t count = 0;
     std::memcpy(&count, f.data() + 56, 4);
     EXPECT_EQ(count, 2);
+}
+
+}  // namespace
+
+namespace {
+
+// A morning drive from home at 7.4030 E to work that starts the wrong way: west along Ring
+// Road, 100 m up Quay Street, back down and then east along Ring Road to 7.4390 E.
+Point wrongWayFirst(int second)
+{
+    const double metresPerDegree = 111319.5 * std::cos(43.7 * M_PI / 180);
+    const double west = (7.4030 - 7.4000) * metresPerDegree, up = 100.0;
+    double d = 12.0 * second;
+    if (d < west) return {Deg(7.4030 - d / metresPerDegree), Deg(43.7000)};
+    d -= west;
+    if (d < 2 * up) return {Deg(7.4000), Deg(43.7000 + (d < up ? d : 2 * up - d) / 111132.0)};
+    d -= 2 * up;
+    return {Deg(std::min(7.4390, 7.4000 + d / metresPerDegree)), Deg(43.7000)};
+}
+
+// The return trip after the car was switched off at work goes back home, although leaving
+// the route in the morning moved the route's start to where the car left it.
+TEST_F(DriveRun, TheReturnTripAfterARestartLeadsHomeThoughTheMorningDriveLeftTheRoute)
+{
+    const Point home = wrongWayFirst(0);
+    RunResult morning = run({
+        {"tap 0", SCREEN_MAIN_MAP,
+         [] {
+             NaviParamRecord* p = qdx_hmi_Context()->params;
+             p->askRouteMode = 0;
+             p->routeMenuAfterCalc = 0;
+             setQuickPlace(1, u"Work", {Deg(7.4390), Deg(43.7000)});
+             for (int k = 0; k < 3; ++k) feedFix(0, true, wrongWayFirst);
+         }},
+        {"tap 12", kNavigationMenu},
+        {"tap 2", kQuickPlaces},
+        {"tap " + std::to_string(kQuickSlot1), SCREEN_MAIN_MAP,
+         [&] {
+             const NaviParamRecord* p = qdx_hmi_Context()->params;
+             ASSERT_EQ(qdx_rp_Route()->present, 1);
+             int second = 0;
+             for (; second < 400 && qdx_rp_Route()->present == 1; ++second) feedFix(second, true, wrongWayFirst);
+             EXPECT_EQ(qdx_rp_Route()->present, 0) << "arrived at work";
+             EXPECT_GT(metresBetween(home, p->start.x, p->start.y), 50.0) << "the re-plan moved the start";
+         }},
+    });
+    EXPECT_RUN_OK(morning);
+    RunResult evening = run({
+        {"tap 0", SCREEN_MAIN_MAP},
+        {"tap 12", kNavigationMenu},
+        {"tap " + std::to_string(kReturnTrip), SCREEN_MAIN_MAP,
+         [&] {
+             const NaviParamRecord* p = qdx_hmi_Context()->params;
+             EXPECT_EQ(qdx_rp_Route()->present, 1);
+             EXPECT_EQ(p->start.x, Deg(7.4390));
+             EXPECT_LT(metresBetween(home, p->destination.x, p->destination.y), 20.0) << "back home";
+         }},
+    });
+    EXPECT_RUN_OK(evening);
 }
 
 }  // namespace
