@@ -140,6 +140,8 @@ void Help()
         "  --speech         speak in text mode through the speech engine (default: clips)\n"
         "  --step M         metres per simulation step, 1..50 (default 10)\n"
         "  --speed KMH      speed of the simulated drive for the log's times (default 40)\n"
+        "  --preference N   the planner's route preference bits: 8 shortest, 1 recommended, 2 highways first\n"
+        "                   (default 8)\n"
         "  --maneuvers      also log each maneuver as it becomes the next one, and write the route's links\n"
         "                   in driving order into \"route.txt\" (default: off)\n",
         kTool);
@@ -156,7 +158,7 @@ int main(int argc, char** argv)
     std::string map, out;
     RoutePlacePoint from{}, to{};
     bool haveFrom = false, haveTo = false, speech = false, maneuvers = false;
-    long long voice = 1, step = 10, speed = 40;
+    long long voice = 1, step = 10, speed = 40, preference = 8;
     for (int i = 1; i < argc; i++) {
         std::string a = argv[i];
         const char* v = i + 1 < argc ? argv[i + 1] : nullptr;
@@ -178,6 +180,8 @@ int main(int argc, char** argv)
             if (!qdx_tools_Number(argv[++i], 1, 3, &voice)) return qdx_tools_BadValue(kTool, a, v, "1, 2 or 3");
         } else if (a == "--step") {
             if (!qdx_tools_Number(argv[++i], 1, 50, &step)) return qdx_tools_BadValue(kTool, a, v, "1..50");
+        } else if (a == "--preference") {
+            if (!qdx_tools_Number(argv[++i], 1, 255, &preference)) return qdx_tools_BadValue(kTool, a, v, "1..255");
         } else if (a == "--speed") {
             if (!qdx_tools_Number(argv[++i], 5, 200, &speed)) return qdx_tools_BadValue(kTool, a, v, "5..200");
         } else {
@@ -231,7 +235,7 @@ int main(int argc, char** argv)
     qdx_vc_SetPlayHook(OnPlayed, &d);
 
     qdx_gd_InitGuidance(&ctx);
-    if (qdx_rps_Plan(&s, from, {to}, 0x8) != 0) {
+    if (qdx_rps_Plan(&s, from, {to}, (uint32_t)preference) != 0) {
         std::fprintf(stderr, "%s: no route\n", kTool);
         return 1;
     }
