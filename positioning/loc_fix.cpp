@@ -13,6 +13,8 @@
 namespace {
 
 constexpr int32_t DAY_MS = 86400000;
+// Longer than this without a usable fix is a gap in the track, not a late fix.
+constexpr int32_t LOC_FIX_GAP_MS = 3000;
 
 int32_t slotOf(int32_t count) { return ((count % LOC_HISTORY) + LOC_HISTORY) % LOC_HISTORY; }
 
@@ -219,7 +221,13 @@ int32_t qdx_loc_GpsOnlyStep(MatchState* m, GpsFix* fix)
 {
     if ((fix->flags & GPS_FIX_NO_POSITION) || fix->satellites < 3) return 0;
     if (isGpsJump(m, fix)) return 2;
-    return acceptGpsFix(m, fix) ? 1 : 2;
+    bool afterGap = m->reference.time != 0 && qdx_loc_ElapsedMs(m->stepTime, m->reference.time) > LOC_FIX_GAP_MS;
+    if (!acceptGpsFix(m, fix)) return 2;
+    // The first fix after a gap (a tunnel) ends a straight chord from the last one before
+    // it, whose heading is no heading the car drove: its own course is the heading, as on
+    // the first fix of all.
+    if (afterGap) m->fixHeading = fix->course;
+    return 1;
 }
 
 int32_t qdx_loc_ProcessFixBySensorMode(MatchState* m, GpsFix* fix)

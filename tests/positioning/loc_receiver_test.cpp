@@ -389,6 +389,10 @@ bool RunCase(const Case& c, Row* row, std::vector<DriveLink>* chainOut = nullptr
                         p.offRouteDistance, RightRoad(chain, truth[i], p) ? "" : "WRONG",
                         MetresBetween(GeoPoint{p.x, p.y}, truth[i].at));
         }
+    if (const char* dump = std::getenv("QDX_LOC_RECEIVER_DUMP"); dump && std::string(dump) == c.name)
+        for (const Prompt& pr : tr.prompts)
+            std::printf("prompt at tick %zu: maneuver type %d %d m ahead onto %d/%d\n", pr.tick, pr.m.type, pr.m.distance,
+                        pr.m.outgoingTile, pr.m.outgoingLink);
     if (chainOut) *chainOut = chain;
     return true;
 }
@@ -406,6 +410,9 @@ TEST(LocReceiver, RoutesDrivenWithReceiverErrorsKeepToTheRoadsDriven)
     const RoutePlacePoint pastLarvotto = At(7.4300, 43.7452);
     // La Condamine up to the Jardin Exotique through the tunnels under the Rock.
     const RoutePlacePoint condamine = At(7.4195, 43.7350), fontvieille = At(7.4140, 43.7290);
+    // From the Place d'Armes out of Monaco through Tunnel Rainier III and the tunnel towards
+    // the Nationale 7, more than a kilometre under ground, onto the Moyenne Corniche.
+    const RoutePlacePoint charles3 = At(7.4163, 43.7312), corniche = At(7.4063, 43.7245);
     const Case cases[] = {
         {"plain", port, larvotto, DriveOptions{}},
         {"noise 10 m", port, larvotto, With([](DriveOptions& o) { o.noiseM = 10, o.seed = 4; })},
@@ -423,6 +430,8 @@ TEST(LocReceiver, RoutesDrivenWithReceiverErrorsKeepToTheRoadsDriven)
          }), false, false},
         {"tunnels", port, larvotto, DriveOptions{}, true},
         {"tunnels under the Rock", condamine, fontvieille, With([](DriveOptions& o) { o.noiseM = 5; }), true},
+        {"a kilometre of tunnels", charles3, corniche, With([](DriveOptions& o) { o.noiseM = 5, o.seed = 2; }), true},
+        {"a kilometre of tunnels at 32 km/h", charles3, corniche, With([](DriveOptions& o) { o.speedMps = 9; }), true},
         {"tunnels, 5 Hz", port, larvotto, With([](DriveOptions& o) { o.rateHz = 5, o.noiseM = 5; }), true},
         {"bridge beside the boulevard, noise 10 m", port, pastLarvotto, With([](DriveOptions& o) { o.noiseM = 10, o.seed = 9; }),
          false, false},
@@ -430,6 +439,9 @@ TEST(LocReceiver, RoutesDrivenWithReceiverErrorsKeepToTheRoadsDriven)
              o.noiseM = 5;
              o.jumps = {{68, 3, 35, 270}, {78, 3, 45, 90}};
          }), false, false},
+        {"bridge, drifting 12 m onto the boulevard beside", port, pastLarvotto, With([](DriveOptions& o) {
+             o.noiseM = 3, o.driftAt = 70, o.driftSeconds = 25, o.driftM = 12;
+         })},
         {"slow U-turn", port, larvotto, With([](DriveOptions& o) {
              o.noiseM = 3, o.uturnAt = 35, o.uturnRadiusM = 5, o.uturnSeconds = 9;
          }), false, true, true},
