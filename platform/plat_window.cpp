@@ -385,11 +385,14 @@ void qdx_plat_DestroyWindow(QdxWindow* w)
                 ++it;
                 continue;
             }
-            std::lock_guard<std::mutex> sg((*it)->lock);
-            (*it)->done = true;
-            (*it)->ran = false;
-            (*it)->cv.notify_all();
+            // Held here until its lock is released: a sender that gave up on its time-out
+            // has dropped its share, and the queue's may be the last one.
+            std::shared_ptr<SentMessage> held = *it;
             it = sent.erase(it);
+            std::lock_guard<std::mutex> sg(held->lock);
+            held->done = true;
+            held->ran = false;
+            held->cv.notify_all();
         }
     }
     if (w->backend && w->backend->close) w->backend->close(w);

@@ -158,6 +158,20 @@ TEST_F(Windows, SendToABusyThreadTimesOutOnTheDrivenClockAndRunsLater)
     EXPECT_EQ(g_seen[0].wparam, 777u);
 }
 
+// A send that gave up on its time-out stays queued, held by the queue alone; the window going
+// then drops it. Its lock must outlive that drop (ThreadSanitizer reports the unlock of the
+// freed record otherwise).
+TEST_F(Windows, ATimedOutSendStillQueuedWhenItsWindowGoesIsDroppedUnrun)
+{
+    int ok = -1;
+    qdx_test_DriveWait(100, [&] { ok = qdx_plat_SendMessageTimeout(w, WM_COMMAND, 778, 0, 0, 100, nullptr); });
+    ASSERT_EQ(ok, 0);
+    qdx_plat_DestroyWindow(w);
+    QdxMsg m;
+    EXPECT_FALSE(qdx_plat_PeekMessage(&m, nullptr, 0, 0, QDX_PM_REMOVE));
+    EXPECT_TRUE(g_seen.empty());
+}
+
 TEST_F(Windows, TimersDeliverTheirIdOnTheDrivenClock)
 {
     ASSERT_EQ(qdx_plat_SetTimer(w, 650100, 3000), 650100u);
