@@ -1316,6 +1316,69 @@ TEST(GdJunction, AJunctionOfGentleBendsPutsItsTurnAtTheSharperBend)
     }
 }
 
+// A fork whose branches part to either side and then run on nearly side by side, each bending
+// a little towards the other: over their first tens of metres the right-hand branch heads a
+// little left of the left-hand one. The side the route keeps is where its branch leaves the
+// node, right or left of the other.
+TEST(GdJunction, AForkKeepsTheSideItsBranchLeavesOnWhereTheBranchesRunOnSideBySide)
+{
+    // Headings are read in map units, east and north alike: the points are laid out so.
+    auto off = [](const MapcPoint& p, double heading, double metres) {
+        const double r = heading * M_PI / 180.0;
+        return MapcPoint{p.x + Deg(metres * std::sin(r) / 111320.0), p.y + Deg(metres * std::cos(r) / 111320.0)};
+    };
+    // 0 -> 1 eastwards; at 1 the right branch 1 -> 2 -> 3 leaves to the south-east and bends
+    // to 87 degrees, the left one 1 -> 4 -> 5 to the north-east and bends to 93.
+    const MapcPoint p0{Deg(7.430), Deg(43.730)};
+    const MapcPoint p1 = off(p0, 90, 400);
+    const MapcPoint p2 = off(p1, 135, 12), p4 = off(p1, 45, 12);
+    const MapcPoint pts[] = {p0, p1, p2, off(p2, 87, 60), p4, off(p4, 93, 60)};
+    MapcModel m;
+    for (size_t i = 0; i < std::size(pts); i++) {
+        m.nodes.push_back(pts[i]);
+        m.nodeOsmIds.push_back((int64_t)i + 1);
+    }
+    m.nodeKinds.assign(std::size(pts), 0);
+    const struct {
+        std::vector<uint32_t> nodes;
+        const char16_t* name;
+    } roads[] = {{{0, 1}, u"West"}, {{1, 2, 3}, u"Right"}, {{1, 4, 5}, u"Left"}};
+    int64_t id = 1;
+    for (const auto& r : roads) {
+        MapcRoad road{};
+        road.osmId = id++;
+        road.nodes = r.nodes;
+        road.roadClass = MDB_CLASS_RESIDENTIAL;
+        road.classK = 57;
+        road.oneway = MDB_ONEWAY_BOTH;
+        road.speed = 30;
+        road.name = r.name;
+        m.roads.push_back(road);
+    }
+    ASSERT_EQ(rptest::WriteModelMap(m, "gd_fork_sides_map"), "");
+    struct Case {
+        const char* name;
+        int32_t a, b;  // the branch's long part, where the route ends
+        int32_t code, exitClass;
+    } const cases[] = {{"right branch", 2, 3, 20, 6}, {"left branch", 4, 5, 21, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GuidedSession g;
+        ASSERT_TRUE(g.open("gd_fork_sides_map"));
+        ASSERT_EQ(qdx_rps_Plan(&g.s, RoutePlacePoint{(p0.x + p1.x) / 2, p0.y},
+                               {RoutePlacePoint{(pts[c.a].x + pts[c.b].x) / 2, (pts[c.a].y + pts[c.b].y) / 2}}, 0x8),
+                  0);
+        qdx_gd_UpdateGuidance(1);
+        const GuidanceOutput* out = qdx_gd_Output();
+        ASSERT_EQ(out->count, 2);
+        const Maneuver& fork = out->maneuvers[0];
+        EXPECT_EQ(fork.type, 2);
+        EXPECT_EQ(fork.turnCode, c.code);
+        EXPECT_EQ(fork.exitClass, c.exitClass);
+        EXPECT_EQ(fork.point.x, p1.x);
+    }
+}
+
 // The junction view turns the map by 90 degrees less the event's approach heading, and the
 // split view's marker likewise: the heading must be the direction the vehicle drives into
 // the junction, counter-clockwise from east, so that the road of approach points up (a sign
