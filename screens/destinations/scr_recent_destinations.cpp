@@ -274,6 +274,17 @@ ScreenTemplate kTemplate = {
 int32_t input(const InputEvent* event)
 {
     RecentDestinationsState& s = rd();
+    // Up on the first row and down on the last one scroll the history by one entry, so
+    // that a user with the keys only goes through it row by row.
+    if (event && event->kind == QDX_INPUT_KEY) {
+        int focus = s.screen.focus;
+        if (qdx_hmi_ListEdgeKey16(firstRowSlot(), rowsPerPage(), s.rows.count, &focus, &s.rows.first, event,
+                                  &s.screen.buttons)) {
+            s.screen.focus = (int8_t)focus;
+            updateButtons();
+            return SCREEN_RECENT_DESTINATIONS;
+        }
+    }
     if (event && event->kind == QDX_INPUT_PEN_DOWN) {
         PagedRowsBar b = bar();
         int focus = s.screen.focus;
