@@ -89,8 +89,8 @@ void setEnabled(int index, bool on)
     if (on) {
         if (b.state == BUTTON_DISABLED) b.state = BUTTON_NORMAL;
     } else {
+        // A focused button that goes off keeps the focus, so that the arrows go on from it.
         b.state = BUTTON_DISABLED;
-        if (rd().screen.focus == index) rd().screen.focus = -1;
     }
 }
 
@@ -155,6 +155,8 @@ void deleteAllConfirmed(int)
     RecentDestinationsState& s = rd();
     s.rows = PagedRows{};
     s.selectedEntry = -1;
+    // The empty list starts again as entering it does: on back.
+    s.screen.focus = BACK;
 }
 
 int32_t show()

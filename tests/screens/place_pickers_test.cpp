@@ -494,6 +494,42 @@ TEST_F(PickersRun, RecentDestinationsScrollOneEntryWhenAnArrowLeavesThePage)
     EXPECT_RUN_OK(r);
 }
 
+// A page button pressed with OK until it is disabled keeps the focus, so the arrows go on
+// from it; clearing the whole history starts again on back, as entering does.
+TEST_F(PickersRun, RecentDestinationsKeepTheFocusForTheArrowsWhenItsButtonIsDisabled)
+{
+    std::vector<Step> steps = {
+        {"tap 0", SCREEN_MAIN_MAP,
+         [] {
+             seedHistory(6);
+             qdx_hmi_OpenScreen(SCREEN_SEARCH_MENU, SCREEN_RECENT_DESTINATIONS, 0);
+         }},
+        {"", SCREEN_RECENT_DESTINATIONS, [] { recent().screen.focus = kNext; }},
+        {"key ENTER", SCREEN_RECENT_DESTINATIONS,
+         [] {
+             EXPECT_EQ(recent().rows.first, 4);
+             EXPECT_EQ(slot(kNext).state, BUTTON_DISABLED);
+             EXPECT_EQ(recent().screen.focus, kNext);
+         }},
+        {"key UP", SCREEN_RECENT_DESTINATIONS,
+         [] {
+             int f = recent().screen.focus;
+             ASSERT_GE(f, 0);
+             EXPECT_NE(f, kNext);
+             EXPECT_EQ(slot(f).state, BUTTON_FOCUSED);
+         }},
+        {"", SCREEN_RECENT_DESTINATIONS, [] { recent().screen.focus = kDeleteAll; }},
+        {"key ENTER", SCREEN_CONFIRM_BOX},
+        {"tap 3", SCREEN_RECENT_DESTINATIONS,
+         [] {
+             EXPECT_EQ(params()->historyCount, 0);
+             EXPECT_EQ(recent().screen.focus, 1);
+         }},
+    };
+    RunResult r = run(steps);
+    EXPECT_RUN_OK(r);
+}
+
 QuickPlacesState& quick() { return places()->quick; }
 void nameSlot(int k, const char16_t* name, int32_t x)
 {
