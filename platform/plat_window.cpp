@@ -385,11 +385,14 @@ void qdx_plat_DestroyWindow(QdxWindow* w)
                 ++it;
                 continue;
             }
-            std::lock_guard<std::mutex> sg((*it)->lock);
-            (*it)->done = true;
-            (*it)->ran = false;
-            (*it)->cv.notify_all();
+            // A sender that timed out holds no reference any more: the queue's is the last,
+            // and the record must outlive the lock taken on it here.
+            std::shared_ptr<SentMessage> s = *it;
             it = sent.erase(it);
+            std::lock_guard<std::mutex> sg(s->lock);
+            s->done = true;
+            s->ran = false;
+            s->cv.notify_all();
         }
     }
     if (w->backend && w->backend->close) w->backend->close(w);
