@@ -479,7 +479,10 @@ int32_t qdx_gd_MergeCloseManeuvers(MapDataStore* store, const PlannedRoute* rout
         default: return 0;
         }
     }
-    prev->exitClass = prev->turnCode = cls;
+    // A fork keeps its fork code: its prompt is composed from it, and a turn class there
+    // would leave it with nothing to say. Its exit class shows the turn of the two together.
+    prev->exitClass = cls;
+    if (prev->type != 2) prev->turnCode = cls;
     prev->outgoingLink = next->outgoingLink;
     prev->outgoingTile = next->outgoingTile;
     prev->carried = next->carried;

@@ -1433,6 +1433,36 @@ TEST(GdJunction, AForkKeepsTheSideItsBranchLeavesOnWhereTheBranchesRunOnSideBySi
     }
 }
 
+// A fork whose left branch turns right 20 m on, at a junction with no other way on: the
+// turn merges into the fork, which still says keep left, its exit class the turn of both.
+TEST(GdJunction, ATurnMergedIntoAForkKeepsTheForksWords)
+{
+    // 0 -> 1 eastwards; at 1 the left branch 1 -> 2 (heading 65, 20 m), then 2 -> 3 south;
+    // the right branch 1 -> 5 (heading 115); the street 4 -> 2 only leads in.
+    const MapcPoint p0{Deg(7.430), Deg(43.730)};
+    const MapcPoint p1 = Off(p0, 90, 300), p2 = Off(p1, 65, 20);
+    const std::vector<MapcPoint> pts = {p0, p1, p2, Off(p2, 180, 300), Off(p2, 0, 200), Off(p1, 115, 300)};
+    ASSERT_EQ(WriteStreets(pts,
+                           {{{0, 1}, u"West", MDB_ONEWAY_BOTH},
+                            {{1, 2, 3}, u"Left", MDB_ONEWAY_BOTH},
+                            {{1, 5}, u"Right", MDB_ONEWAY_BOTH},
+                            {{4, 2}, u"Rue", MDB_ONEWAY_FORWARD}},
+                           "gd_fork_merge_map"),
+              "");
+    GuidedSession g;
+    ASSERT_TRUE(g.open("gd_fork_merge_map"));
+    const MapcPoint to = Off(p2, 180, 200);
+    ASSERT_EQ(qdx_rps_Plan(&g.s, RoutePlacePoint{(p0.x + p1.x) / 2, p0.y}, {RoutePlacePoint{to.x, to.y}}, 0x8), 0);
+    qdx_gd_UpdateGuidance(1);
+    const GuidanceOutput* out = qdx_gd_Output();
+    ASSERT_EQ(out->count, 2) << "the turn at 2 is merged into the fork";
+    const Maneuver& fork = out->maneuvers[0];
+    EXPECT_EQ(fork.type, 2);
+    EXPECT_EQ(fork.turnCode, 21);
+    EXPECT_EQ(fork.exitClass, 5);
+    EXPECT_EQ(fork.point.x, p1.x);
+}
+
 // A street that runs towards a main road and hooks into it over its last metres: over tens
 // of metres it heads the way the main road goes on to the right, but at the junction the
 // driver faces the main road and must turn right onto it (left runs the other way). The
