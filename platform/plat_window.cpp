@@ -385,14 +385,14 @@ void qdx_plat_DestroyWindow(QdxWindow* w)
                 ++it;
                 continue;
             }
-            // Held here until its lock is released: a sender that gave up on its time-out
-            // has dropped its share, and the queue's may be the last one.
-            std::shared_ptr<SentMessage> held = *it;
+            // A sender that timed out holds no reference any more: the queue's is the last,
+            // and the record must outlive the lock taken on it here.
+            std::shared_ptr<SentMessage> s = *it;
             it = sent.erase(it);
-            std::lock_guard<std::mutex> sg(held->lock);
-            held->done = true;
-            held->ran = false;
-            held->cv.notify_all();
+            std::lock_guard<std::mutex> sg(s->lock);
+            s->done = true;
+            s->ran = false;
+            s->cv.notify_all();
         }
     }
     if (w->backend && w->backend->close) w->backend->close(w);

@@ -158,18 +158,24 @@ TEST_F(Windows, SendToABusyThreadTimesOutOnTheDrivenClockAndRunsLater)
     EXPECT_EQ(g_seen[0].wparam, 777u);
 }
 
-// A send that gave up on its time-out stays queued, held by the queue alone; the window going
-// then drops it. Its lock must outlive that drop (ThreadSanitizer reports the unlock of the
-// freed record otherwise).
-TEST_F(Windows, ATimedOutSendStillQueuedWhenItsWindowGoesIsDroppedUnrun)
+// A send that timed out stays queued with the queue as its only holder; the window going
+// before the next fetch must drop it unrun without touching the record it frees (the
+// unlock inside the C library writes freed memory, which valgrind's memcheck reports and the
+// address sanitizer does not see). The GPS reader's sends time out so on a slow unit.
+TEST_F(Windows, ASendThatTimedOutIsDroppedUnrunWhenItsWindowGoes)
 {
-    int ok = -1;
-    qdx_test_DriveWait(100, [&] { ok = qdx_plat_SendMessageTimeout(w, WM_COMMAND, 778, 0, 0, 100, nullptr); });
-    ASSERT_EQ(ok, 0);
-    qdx_plat_DestroyWindow(w);
-    QdxMsg m;
-    EXPECT_FALSE(qdx_plat_PeekMessage(&m, nullptr, 0, 0, QDX_PM_REMOVE));
-    EXPECT_TRUE(g_seen.empty());
+    for (int round = 0; round < 3; ++round) {
+        int ok = -1;
+        qdx_test_DriveWait(3500, [&] { ok = qdx_plat_SendMessageTimeout(w, WM_COMMAND, 777, 0, 0, 3500, nullptr); });
+        ASSERT_EQ(ok, 0);
+        qdx_plat_DestroyWindow(w);
+        QdxMsg m;
+        EXPECT_FALSE(qdx_plat_PeekMessage(&m, nullptr, 0, 0, QDX_PM_REMOVE));
+        EXPECT_TRUE(g_seen.empty());
+        w = qdx_plat_CreateWindow("TestClass", "Test Title", 0, 0, 8, 8);
+        ASSERT_NE(w, nullptr);
+        drain();
+    }
 }
 
 TEST_F(Windows, TimersDeliverTheirIdOnTheDrivenClock)
