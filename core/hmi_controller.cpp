@@ -6,6 +6,7 @@
 #include "core/hmi_controller.h"
 #include "input/ime.h"
 
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -232,7 +233,9 @@ namespace {
 uint32_t demoInterval()
 {
     const NaviParamRecord* p = qdx_hmi_Context()->params;
-    return p && p->demoStepInterval > 0 ? (uint32_t)p->demoStepInterval : 200;
+    // The drive's thread reads the words the route demonstration's buttons write, each whole.
+    int16_t ms = p ? std::atomic_ref<int16_t>(const_cast<int16_t&>(p->demoStepInterval)).load(std::memory_order_relaxed) : 0;
+    return ms > 0 ? (uint32_t)ms : 200;
 }
 bool demoRepeat()
 {
@@ -240,7 +243,12 @@ bool demoRepeat()
     return p && p->demoLoop != 0;
 }
 // Read on the drive's thread: two flags and the current screen id, each one word.
-bool demoHold() { return qdx_hmi_System()->demoPaused || qdx_hmi_State()->routeDemoPaused || qdx_hmi_NotOnRouteDemoScreen(); }
+bool demoHold()
+{
+    return qdx_hmi_System()->demoPaused ||
+           std::atomic_ref<bool>(qdx_hmi_State()->routeDemoPaused).load(std::memory_order_relaxed) ||
+           qdx_hmi_NotOnRouteDemoScreen();
+}
 void demoSave(int32_t heading, int32_t x, int32_t y)
 {
     NaviParamRecord* p = qdx_hmi_Context()->params;

@@ -15,6 +15,8 @@
 #include "core/widgets/hmi_focus.h"
 #include "platform/qdx_plat.h"
 
+#include <atomic>
+
 namespace {
 
 const ScreenEntry* table()
@@ -47,8 +49,16 @@ int qdx_hmi_CurrentScreenIndex()
     return row ? (int)(row - table()) : -1;
 }
 
-int32_t qdx_hmi_GetCurrentScreenId() { return qdx_hmi_State()->currentScreenId; }
-void qdx_hmi_SetCurrentScreenId(int32_t id) { qdx_hmi_State()->currentScreenId = id; }
+// The demonstration drive's thread asks for the current screen between its steps: the id is
+// one word, read and written whole.
+int32_t qdx_hmi_GetCurrentScreenId()
+{
+    return std::atomic_ref<int32_t>(qdx_hmi_State()->currentScreenId).load(std::memory_order_relaxed);
+}
+void qdx_hmi_SetCurrentScreenId(int32_t id)
+{
+    std::atomic_ref<int32_t>(qdx_hmi_State()->currentScreenId).store(id, std::memory_order_relaxed);
+}
 
 int32_t qdx_hmi_SwitchScreen(int32_t currentId, int32_t targetId)
 {

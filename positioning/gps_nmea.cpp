@@ -553,11 +553,16 @@ double qdx_gps_NmeaDegMinToDeg(double value)
 
 int qdx_gps_GetFixDate(int32_t* year, int32_t* month, int32_t* day)
 {
-    GpsNmeaState* st = &qdx_gps_Module()->nmea;
-    bool known = *st->status == GPS_STATUS_FIX && st->dateRead;
-    if (year) *year = *st->status == GPS_STATUS_FIX ? st->year : 1900;
-    if (month) *month = *st->status == GPS_STATUS_FIX ? st->month : 1;
-    if (day) *day = *st->status == GPS_STATUS_FIX ? st->day : 1;
+    // The screens ask for the date too: it and the status are read under the record guard.
+    GpsModule* m = qdx_gps_Module();
+    GpsNmeaState* st = &m->nmea;
+    qdx_plat_EnterCriticalSection(&m->recordGuard);
+    bool fix = *st->status == GPS_STATUS_FIX;
+    bool known = fix && st->dateRead;
+    if (year) *year = fix ? st->year : 1900;
+    if (month) *month = fix ? st->month : 1;
+    if (day) *day = fix ? st->day : 1;
+    qdx_plat_LeaveCriticalSection(&m->recordGuard);
     return known ? 1 : 0;
 }
 

@@ -27,6 +27,8 @@
 #include "screens/scr.h"
 #include "screens/scr_state.h"
 
+#include <atomic>
+
 namespace {
 
 enum : int16_t {
@@ -91,7 +93,8 @@ int16_t layout()
 
 void setInterval(int32_t ms)
 {
-    if (NaviParamRecord* p = params()) p->demoStepInterval = (int16_t)ms;
+    if (NaviParamRecord* p = params())
+        std::atomic_ref<int16_t>(p->demoStepInterval).store((int16_t)ms, std::memory_order_relaxed);
 }
 
 int32_t interval()
@@ -132,11 +135,12 @@ void togglePause()
     NaviContext* ctx = qdx_hmi_Context();
     NaviParamRecord* p = params();
     if (!paused()) {
-        paused() = true;
+        // The drive's thread polls the flag and the interval between its steps.
+        std::atomic_ref<bool>(paused()).store(true, std::memory_order_relaxed);
         if (p && ctx && ctx->position) p->chosenX = ctx->position->x, p->chosenY = ctx->position->y;
         S().poiMark = false;
     } else {
-        paused() = false;
+        std::atomic_ref<bool>(paused()).store(false, std::memory_order_relaxed);
     }
     qdx_scr_RequestFullRedraw(1);
 }
