@@ -4,7 +4,9 @@
 //
 // Angles come from the simplified road shapes (about 30 m from the node), not from the
 // stored end headings: those are taken over the first segment only, which at a junction is
-// often a metre long and points anywhere. Roundabouts (link kind 2) are walked along the
+// often a metre long and points anywhere. A road that bends hard within its first 20 m (a
+// street that hooks into the road it meets) is taken by where it points over those 20 m
+// instead: that is the way the driver faces at the junction. Roundabouts (link kind 2) are walked along the
 // ring so that the exit number counts the exits the driver passes, and the exit count the
 // ring's exits in all.
 #include <cstring>
@@ -19,6 +21,11 @@
 
 namespace {
 constexpr double kHeadingUnits = 1050.0;  // about 30 m of shape
+// A road whose first 20 m point more than this off its heading over the longer stretch
+// bends hard at the junction.
+constexpr double kChordMetres = 20.0;
+constexpr int32_t kBendDegrees = 40;
+constexpr int32_t kTurnBackDegrees = 25;  // a route exit this close to 180 turns back
 constexpr int32_t kMaxExits = 16;
 constexpr int32_t kRingSteps = 40;
 
@@ -196,7 +203,12 @@ int32_t qdx_gd_ReadLink(MapDataStore* store, int32_t tile, int32_t link, GdLink*
 
 int32_t qdx_gd_HeadingOut(const GdLink* l, bool atEnd)
 {
-    return qdx_gd_ShapeHeading(l->points, l->pointCount, atEnd ? 1 : 0, kHeadingUnits);
+    const int32_t along = qdx_gd_ShapeHeading(l->points, l->pointCount, atEnd ? 1 : 0, kHeadingUnits);
+    const int32_t chord = ChordHeading(l, atEnd, kChordMetres);
+    int32_t d = along - chord;
+    if (d < 0) d = -d;
+    if (d > 180) d = 360 - d;
+    return d > kBendDegrees ? chord : along;
 }
 
 void qdx_gd_TurnAngle(const GdLink* in, bool inReversed, const GdLink* out, bool outReversed, int32_t* angle,
@@ -247,6 +259,12 @@ int32_t qdx_gd_ClassifyJunctionAcross(MapDataStore* store, const PlannedRoute* r
     CopyName(m->nameAhead, b->name);
     int32_t travel = ArrivalHeading(a, in);
     int32_t angle = Relative(DepartureHeading(b, out), travel);
+    // A turn back: over tens of metres the road may run back the way the driver came, on
+    // either side of it; the side it lies on shows in its first metres.
+    if (angle >= 180 - kTurnBackDegrees && angle <= 180 + kTurnBackDegrees) {
+        const int32_t first = Relative(ChordHeading(b, qdx_rp_PointReversed(out), kChordMetres), travel);
+        if (first >= 100 && first <= 260 && (first > 180) != (angle > 180)) angle = first;
+    }
     const uint32_t nodeKind = (last->flags >> RP_POINT_NODE_KIND_SHIFT) & 0xFu;
 
     // Options of the route state, tested before the junction's shape: a road that changes
@@ -468,7 +486,10 @@ int32_t qdx_gd_MergeCloseManeuvers(MapDataStore* store, const PlannedRoute* rout
         default: return 0;
         }
     }
-    prev->exitClass = prev->turnCode = cls;
+    // A fork keeps its fork code: its prompt is composed from it, and a turn class there
+    // would leave it with nothing to say. Its exit class shows the turn of the two together.
+    prev->exitClass = cls;
+    if (prev->type != 2) prev->turnCode = cls;
     prev->outgoingLink = next->outgoingLink;
     prev->outgoingTile = next->outgoingTile;
     prev->carried = next->carried;

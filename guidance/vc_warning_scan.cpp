@@ -50,18 +50,22 @@ bool Same(const WarningPointResult& a, const WarningPointResult& b)
 
 int32_t CollectWarnings(NaviContext* ctx, WarningScanState* s, int32_t x, int32_t y, int32_t h)
 {
+    // The neighbourhood of the list is the square of the cached radius round the place of the
+    // last search for a new one; an empty list is searched again at every scan, within it.
     const bool moved = h > s->cacheRadius || !InSquare(s->cacheX, s->cacheY, s->cacheRadius, x, y);
     if (moved || s->count == 0) {
-        s->cacheX = x;
-        s->cacheY = y;
-        s->cacheRadius = h;
+        if (moved) {
+            s->cacheX = x;
+            s->cacheY = y;
+            s->cacheRadius = h;
+            // A new neighbourhood's list holds the warning given up before it again, unless
+            // it was given up just now.
+            if (s->givenUpState == 1) s->givenUpState = 0;
+        }
         int32_t n = ctx->mapDataStore ? qdx_sch_FindWarningPointsNear(ctx->mapDataStore, x, y, 2 * h / 35, s->list,
                                                                       GD_WARNINGS_HELD)
                                       : 0;
         s->count = (int16_t)(n < 0 ? 0 : n > GD_WARNINGS_HELD ? GD_WARNINGS_HELD : n);
-        // A list searched anew for a new neighbourhood holds the warning given up before it
-        // again, unless it was given up just now.
-        if (moved && s->givenUpState == 1) s->givenUpState = 0;
     }
     // The warning just given up is not announced again while it stays in the list.
     if (!s->havePending && s->givenUpState != 0) {

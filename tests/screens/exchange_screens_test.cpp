@@ -549,6 +549,57 @@ TEST_F(ExchangeRun, ARecordingStartedFromTheNavigationMenuIsWrittenAndGoesOnAfte
     EXPECT_RUN_OK(second);
 }
 
+// A long drive: each full recording (1000 points) becomes a stored track and recording goes
+// on. The stored tracks are written when one is added, not only when the program ends: the
+// hundredth point of the next recording writes its part of the file over the full one, and a
+// unit switched off with the ignition would otherwise have lost the thousand points. Six full
+// recordings keep the newest five.
+TEST_F(ExchangeRun, FullRecordingsOfALongDriveAreWrittenAsStoredTracksAndTheNewestFiveKept)
+{
+    constexpr int32_t kNavigationMenu = 836766;
+    constexpr int32_t y0 = 158000000;
+    auto fileTracks = [this](int32_t* count, int16_t* firstPoints, int32_t* firstY) {
+        std::vector<uint8_t> f = readFile("HisTrackParams.tlf");
+        ASSERT_EQ(f.size(), (size_t)TRACK_PARAMS_SIZE);
+        *count = le32(f, 56);
+        *firstPoints = qdx_core_GetLeS16(f.data() + 68);
+        *firstY = le32(f, 68 + 44 + 4);
+    };
+    RunResult r = run({
+        {"tap 0", SCREEN_MAIN_MAP, [] { setTracks({}); }},
+        {"tap 12", kNavigationMenu},
+        {"tap 3", kNavigationMenu,
+         [&] {
+             // Fix 1000 finds the recording full: it is stored and the next one starts there.
+             emulateFixes(1250, y0);
+             ASSERT_EQ(tracks()->count, 1);
+             EXPECT_EQ(tracks()->slots[0].pointCount, 1000);
+             EXPECT_EQ(tracks()->recording.pointCount, 250);
+             EXPECT_EQ(tracks()->recording.points[0].y, y0 + 3600 * 1000);
+             int32_t count = 0, firstY = 0;
+             int16_t points = 0;
+             fileTracks(&count, &points, &firstY);
+             EXPECT_EQ(count, 1);
+             EXPECT_EQ(points, 1000);
+             EXPECT_EQ(firstY, y0);
+
+             emulateFixes(5001 - 1250, y0 + 3600 * 1250);
+             EXPECT_EQ(tracks()->count, 5);
+             fileTracks(&count, &points, &firstY);
+             EXPECT_EQ(count, 5);
+             EXPECT_EQ(firstY, y0) << "the first five are all kept";
+             emulateFixes(1000, y0 + 3600 * 5001);
+             ASSERT_EQ(tracks()->count, 5);
+             EXPECT_EQ(tracks()->slots[0].points[0].y, y0 + 3600 * 1000) << "the oldest made way";
+             fileTracks(&count, &points, &firstY);
+             EXPECT_EQ(count, 5);
+             EXPECT_EQ(points, 1000);
+             EXPECT_EQ(firstY, y0 + 3600 * 1000);
+         }},
+    });
+    EXPECT_RUN_OK(r);
+}
+
 // On a unit with text entry, stopping a recording from the navigation menu offers its default
 // name in the name editor: a stored track's name is refused, the name typed stores the track,
 // which the track list shows and a restart keeps (the next fix does not store it again).

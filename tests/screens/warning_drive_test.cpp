@@ -26,7 +26,6 @@ namespace {
 int32_t Deg(double d) { return (int32_t)std::lround(d * 3600000.0); }
 
 constexpr double RING_ROAD_LAT = 43.7000;
-constexpr double EAST_FACING_CAMERA_LON = 7.4100;
 
 struct CameraRun : ScreenRun {
     void SetUp() override
@@ -121,28 +120,33 @@ Heard standAt(double lon, int seconds)
 
 // A camera is found once as the vehicle comes near, reported passed once, not found again
 // while the vehicle stands beyond it nor from the other carriageway (it faces eastbound
-// traffic), and found again on the next pass.
+// traffic), and found again on the next pass: one among other warning points, and one
+// alone.
 TEST_F(CameraRun, ACameraIsFoundOnceAPassAndAgainOnTheNextPass)
 {
     auto check = [] {
-        const std::vector<double> camera{EAST_FACING_CAMERA_LON};
-        planAlongRingRoad(7.401, 7.447);
-        Heard first = drive(7.401, 7.414, 90);
-        EXPECT_EQ(first.found, camera) << "first pass";
-        EXPECT_EQ(first.passed, camera) << "first pass";
-        EXPECT_EQ(qdx_scr_State()->mapPoints.warnings.tracking, 0) << "the map no longer shows it once passed";
+        for (double lon : {7.41, 7.47}) {
+            SCOPED_TRACE(lon);
+            const std::vector<double> camera{lon};
+            const double before = lon - 0.009, beyond = lon + 0.004;
+            planAlongRingRoad(before, 7.479);
+            Heard first = drive(before, beyond, 90);
+            EXPECT_EQ(first.found, camera) << "first pass";
+            EXPECT_EQ(first.passed, camera) << "first pass";
+            EXPECT_EQ(qdx_scr_State()->mapPoints.warnings.tracking, 0) << "the map no longer shows it once passed";
 
-        Heard standing = standAt(7.4108, 30);
-        EXPECT_TRUE(standing.found.empty()) << "standing beyond it";
+            Heard standing = standAt(lon + 0.0008, 30);
+            EXPECT_TRUE(standing.found.empty()) << "standing beyond it";
 
-        planAlongRingRoad(7.414, 7.401);
-        Heard back = drive(7.414, 7.401, 60);
-        EXPECT_TRUE(back.found.empty()) << "it faces the other way";
+            planAlongRingRoad(beyond, before);
+            Heard back = drive(beyond, before, 60);
+            EXPECT_TRUE(back.found.empty()) << "it faces the other way";
 
-        planAlongRingRoad(7.401, 7.447);
-        Heard second = drive(7.401, 7.414, 90);
-        EXPECT_EQ(second.found, camera) << "second pass";
-        EXPECT_EQ(second.passed, camera) << "second pass";
+            planAlongRingRoad(before, 7.479);
+            Heard second = drive(before, beyond, 90);
+            EXPECT_EQ(second.found, camera) << "second pass";
+            EXPECT_EQ(second.passed, camera) << "second pass";
+        }
     };
     RunResult r = run({
         {"tap 0", SCREEN_MAIN_MAP, check},
