@@ -2,6 +2,7 @@
 // files behind it hold.
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <iterator>
 
 #include "core/hmi_texts.h"
@@ -82,6 +83,79 @@ TEST_F(ScreenRun, TheAboutPageShowsTheProgramVersionAndTheMapFilesEdition)
             {"tap 4", SCREEN_ABOUT, versionLine},
             {"key ESCAPE", SCREEN_HELP_MENU},
         };
+        EXPECT_RUN_OK(run(steps, w, h));
+    }
+}
+
+// The pixels of a box of the screen as the last frame left it.
+std::vector<uint16_t> shown(int x1, int y1, int x2, int y2)
+{
+    std::vector<uint16_t> px;
+    for (int y = y1; y <= y2; ++y)
+        for (int x = x1; x <= x2; ++x) px.push_back(screenPixel(x, y));
+    return px;
+}
+std::vector<uint16_t> shownButton(int slot)
+{
+    const ScreenButton& b = button(slot);
+    return shown(b.x1, b.y1, b.x2, b.y2);
+}
+// The top of a full-screen help picture, where it names what it explains.
+std::vector<uint16_t> shownTop()
+{
+    const CommonGeometry& c = qdx_lay_Store()->common;
+    return shown(0, 0, c.screenWidth - 1, c.screenHeight / 8);
+}
+
+// Each help picture a user reaches names its own item: the eight questions of the list, the
+// explanation of every area of the four button guides and their overviews, and the steps of
+// the walkthrough, whose picture keeps naming its step while its area is focused, held down
+// or left for the back button.
+TEST_F(ScreenRun, EveryHelpPictureNamesItsOwnItem)
+{
+    for (auto [w, h] : {std::pair{800, 480}, std::pair{240, 320}}) {
+        SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+        std::vector<std::vector<uint16_t>> seen;
+        auto keep = [&](std::function<std::vector<uint16_t>()> grab) { return [&seen, grab] { seen.push_back(grab()); }; };
+        // Every picture kept since the last call differs from every other one.
+        auto allDiffer = [&seen](std::string what) {
+            return [&seen, what] {
+                for (size_t i = 0; i < seen.size(); ++i)
+                    for (size_t j = i + 1; j < seen.size(); ++j) EXPECT_NE(seen[i], seen[j]) << what << " " << i << " and " << j;
+                seen.clear();
+            };
+        };
+        std::vector<Step> steps = {{"tap 0", SCREEN_MAIN_MAP}, {"tap 9", SCREEN_MAIN_MENU}, {"tap 6", SCREEN_HELP_MENU}};
+        auto add = [&](std::vector<Step> more) { steps.insert(steps.end(), more.begin(), more.end()); };
+        add({{"tap 5", SCREEN_HELP_TOPIC_LIST}});
+        for (int q = 4; q <= 11; ++q) {
+            if (q == 8) add({{"tap 3", SCREEN_HELP_TOPIC_LIST}});
+            add({{"wait 0", 0, keep([q] { return shownButton(q); })}});
+        }
+        add({{"wait 0", 0, allDiffer("questions")}, {"key ESCAPE", SCREEN_HELP_MENU}, {"tap 3", SCREEN_HELP_TOPICS}});
+        // Topic items 2..5 with their area counts (the browse guide's slot 5 is switched off).
+        for (auto [item, areas] : {std::pair{2, 18}, std::pair{3, 17}, std::pair{4, 9}, std::pair{5, 9}}) {
+            add({{"tap " + std::to_string(item), SCREEN_HELP_VIEWER, keep(shownTop)}});
+            for (int a = 1; a < areas; ++a)
+                if (!(item == 2 && a == 5) && !(item == 4 && a == 6))  // switched off, the exit item with it
+                    add({{"tap " + std::to_string(a), SCREEN_HELP_VIEWER, keep(shownTop)}});
+            if (item <= 3) add({{"pen down 1 1"}, {"pen up 1 1", SCREEN_HELP_VIEWER, keep(shownTop)}});
+            add({{"wait 0", 0, allDiffer("guide " + std::to_string(item))}, {"key ESCAPE", SCREEN_HELP_TOPICS}});
+        }
+        add({{"key ESCAPE", SCREEN_HELP_MENU}, {"tap 2", SCREEN_HELP_WALKTHROUGH, keep(shownTop)},
+             {"key LEFT", SCREEN_HELP_WALKTHROUGH, [] { EXPECT_EQ(qdx_scr_State()->walkthrough.screen.focus, 0); }},
+             {"wait 0", 0, keep(shownTop)},
+             {"down 1", SCREEN_HELP_WALKTHROUGH, keep(shownTop)},
+             {"wait 0", 0,
+              [&seen] {
+                  ASSERT_EQ(seen.size(), 3u);
+                  EXPECT_EQ(seen[0], seen[1]) << "step 1 focused and at rest";
+                  EXPECT_EQ(seen[0], seen[2]) << "step 1 focused and held down";
+                  seen.resize(1);
+              }},
+             {"up 1", SCREEN_HELP_WALKTHROUGH, keep(shownTop)}});
+        for (int k = 2; k <= 11; ++k) add({{"tap " + std::to_string(k), SCREEN_HELP_WALKTHROUGH, keep(shownTop)}});
+        add({{"wait 0", 0, allDiffer("steps")}, {"tap 12", SCREEN_HELP_MENU}});
         EXPECT_RUN_OK(run(steps, w, h));
     }
 }
