@@ -3,8 +3,11 @@
 #include <cstdlib>
 #include <fstream>
 #include <functional>
+#include <set>
+#include <tuple>
 #include <iterator>
 
+#include "core/hmi_devconfig.h"
 #include "core/hmi_texts.h"
 #include "core/widgets/hmi_textdraw.h"
 #include "layouts/lay.h"
@@ -167,6 +170,75 @@ TEST_F(ScreenRun, EveryHelpPictureNamesItsOwnItem)
              {"up 1", SCREEN_HELP_WALKTHROUGH, keep(shownTop)}});
         for (int k = 2; k <= 11; ++k) add({{"tap " + std::to_string(k), SCREEN_HELP_WALKTHROUGH, keep(shownTop)}});
         add({{"wait 0", 0, allDiffer("steps")}, {"tap 12", SCREEN_HELP_MENU}});
+        EXPECT_RUN_OK(run(steps, w, h));
+    }
+}
+
+// The button guides with the keys: OK after the overview focuses back again, and the arrow
+// keys reach every area of the guide but never one that is switched off (the browse guide's
+// empty slot, the main menu guide's exit item on a unit that cannot be left).
+TEST_F(ScreenRun, TheButtonGuidesAreWalkedWithTheKeys)
+{
+    qdx_hmi_DeviceConfig()->exitButtonSwitch = 0;
+    std::set<int> reached;
+    auto focus = [] { return (int)qdx_scr_State()->helpViewer.focus; };
+    auto note = [&] { reached.insert(focus()); };
+    std::vector<Step> steps = {{"tap 0", SCREEN_MAIN_MAP}, {"tap 9", SCREEN_MAIN_MENU}, {"tap 6", SCREEN_HELP_MENU},
+                               {"tap 3", SCREEN_HELP_TOPICS},
+                               {"tap 3", SCREEN_HELP_VIEWER},  // the main map's guide
+                               {"pen down 1 1"},
+                               {"pen up 1 1", SCREEN_HELP_VIEWER, [&] { EXPECT_EQ(focus(), -1) << "the overview"; }},
+                               {"key ENTER", SCREEN_HELP_VIEWER, [&] { EXPECT_EQ(focus(), 0); }},
+                               {"key ESCAPE", SCREEN_HELP_TOPICS}};
+    for (auto [item, buttons, off] : {std::tuple{2, 18, 5}, std::tuple{4, 9, 6}}) {
+        steps.push_back({"tap " + std::to_string(item), SCREEN_HELP_VIEWER, [&reached] { reached.clear(); }});
+        for (const char* key : {"DOWN", "RIGHT", "UP", "LEFT"})
+            for (int n = 0; n < 2 * buttons; ++n) steps.push_back({std::string("key ") + key, SCREEN_HELP_VIEWER, note});
+        steps.push_back({"wait 0", 0, [&reached, buttons = buttons, off = off, item = item] {
+                             std::set<int> want;
+                             for (int k = 0; k < buttons; ++k)
+                                 if (k != off) want.insert(k);
+                             EXPECT_EQ(reached, want) << "guide item " << item;
+                         }});
+        steps.push_back({"key ESCAPE", SCREEN_HELP_TOPICS});
+    }
+    EXPECT_RUN_OK(run(steps));
+    qdx_hmi_DeviceConfig()->exitButtonSwitch = 1;
+}
+
+// The question list pages its eight questions six and two on a 400-pixel-high screen, four
+// and four on the others; the questions of a page lie apart from each other, under the title
+// band and above the page buttons.
+TEST_F(ScreenRun, TheQuestionListShowsEachPagesQuestionsInsideTheList)
+{
+    for (auto [w, h, first] : {std::tuple{240, 400, 6}, std::tuple{800, 480, 4}, std::tuple{240, 320, 4}}) {
+        SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+        auto page = [first = first](int n) {
+            return [first, n] {
+                std::vector<int> live;
+                for (int k = 4; k <= 11; ++k)
+                    if (button(k).enabled) live.push_back(k);
+                std::vector<int> want;
+                for (int k = 4; k <= 11; ++k)
+                    if ((k - 4 < first) == (n == 1)) want.push_back(k);
+                EXPECT_EQ(live, want) << "page " << n;
+                const int band = button(1).y2, bottom = std::min(button(2).y1, button(3).y1);
+                for (size_t i = 0; i < live.size(); ++i) {
+                    const ScreenButton& b = button(live[i]);
+                    EXPECT_GT(b.y1, band) << "question slot " << live[i];
+                    EXPECT_LT(b.y2, bottom) << "question slot " << live[i];
+                    if (i > 0) {
+                        EXPECT_GT(b.y1, button(live[i - 1]).y2) << "question slot " << live[i];
+                    }
+                }
+            };
+        };
+        std::vector<Step> steps = {{"tap 0", SCREEN_MAIN_MAP},
+                                   {"tap 9", SCREEN_MAIN_MENU},
+                                   {"tap 6", SCREEN_HELP_MENU},
+                                   {"tap 5", SCREEN_HELP_TOPIC_LIST, page(1)},
+                                   {"tap 3", SCREEN_HELP_TOPIC_LIST, page(2)},
+                                   {"tap 2", SCREEN_HELP_TOPIC_LIST, page(1)}};
         EXPECT_RUN_OK(run(steps, w, h));
     }
 }
