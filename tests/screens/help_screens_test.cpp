@@ -100,6 +100,12 @@ std::vector<uint16_t> shownButton(int slot)
     const ScreenButton& b = button(slot);
     return shown(b.x1, b.y1, b.x2, b.y2);
 }
+// A help page's text under its title band.
+std::vector<uint16_t> shownPageText(int slot)
+{
+    const ScreenButton& b = button(slot);
+    return shown(b.x1, b.y1 + (b.y2 - b.y1) / 4, b.x2, b.y2);
+}
 // The top of a full-screen help picture, where it names what it explains.
 std::vector<uint16_t> shownTop()
 {
@@ -107,7 +113,8 @@ std::vector<uint16_t> shownTop()
     return shown(0, 0, c.screenWidth - 1, c.screenHeight / 8);
 }
 
-// Each help picture a user reaches names its own item: the eight questions of the list, the
+// Each help picture a user reaches names its own item: the two pages of the introduction
+// (each its own text, not only its own title), the eight questions of the list, the
 // explanation of every area of the four button guides and their overviews, and the steps of
 // the walkthrough, whose picture keeps naming its step while its area is focused, held down
 // or left for the back button.
@@ -127,7 +134,11 @@ TEST_F(ScreenRun, EveryHelpPictureNamesItsOwnItem)
         };
         std::vector<Step> steps = {{"tap 0", SCREEN_MAIN_MAP}, {"tap 9", SCREEN_MAIN_MENU}, {"tap 6", SCREEN_HELP_MENU}};
         auto add = [&](std::vector<Step> more) { steps.insert(steps.end(), more.begin(), more.end()); };
-        add({{"tap 5", SCREEN_HELP_TOPIC_LIST}});
+        add({{"tap 6", SCREEN_HELP_PAGES, keep([] { return shownPageText(4); })},
+             {"tap 3", SCREEN_HELP_PAGES, keep([] { return shownPageText(4); })},
+             {"wait 0", 0, allDiffer("introduction pages")},
+             {"key ESCAPE", SCREEN_HELP_MENU},
+             {"tap 5", SCREEN_HELP_TOPIC_LIST}});
         for (int q = 4; q <= 11; ++q) {
             if (q == 8) add({{"tap 3", SCREEN_HELP_TOPIC_LIST}});
             add({{"wait 0", 0, keep([q] { return shownButton(q); })}});
