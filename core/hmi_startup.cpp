@@ -183,11 +183,8 @@ void restoreStartPosition(NaviContext* ctx)
 void qdx_hmi_SetGpsPortPageServices(void (*selectCurrent)(const char*, int32_t), void (*setStatus)(const uint16_t*),
                                     void (*confirm)())
 {
-    GpsHostServices services = kGpsServices;
-    services.portPageSelectCurrent = selectCurrent;
-    services.portPageSetStatus = setStatus;
-    services.portPageConfirm = confirm;
-    qdx_gps_SetHostServices(&services);
+    // The reader may run already (start-up starts it first): only the port page's slots change.
+    qdx_gps_SetPortPageServices(selectCurrent, setStatus, confirm);
 }
 
 void qdx_hmi_GpsConfigFromDevice(const DeviceConfig* cfg, GpsDeviceConfig* out)

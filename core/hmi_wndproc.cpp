@@ -5,7 +5,8 @@
 // first sends a Backspace (the screen removes the previous character) and then the next
 // letter of its cycle; the Backspace is left out when the text field refused the previous
 // press (it was full, or its screen took the character back), which typed nothing to remove, and on the stroke keyboard, whose
-// digit keys are strokes, every press is the digit itself. Tick differences are unsigned, so the test survives the wrap of the
+// digit keys are strokes, every press is the digit itself. Any other key or a tap in between
+// ends the cycle, so the Backspace never takes a character typed since the previous press. Tick differences are unsigned, so the test survives the wrap of the
 // 32-bit tick counter.
 #include <cstring>
 
@@ -211,7 +212,10 @@ intptr_t qdx_hmi_MainWndProc(QdxWindow* window, uint32_t message, uintptr_t wpar
         s->event.keyCode = qdx_hmi_MapKeyCode((uint32_t)wparam);
         s->event.x = 0;
         s->event.y = 0;
-        if (isMultiPressKey(s->event.keyCode)) qdx_gfx_TranslateKeyEvent(&s->event);
+        if (isMultiPressKey(s->event.keyCode))
+            qdx_gfx_TranslateKeyEvent(&s->event);
+        else
+            s->multiPressKey = -1;  // another key typed in between ends the digit's cycle
         qdx_hmi_RedrawCurrentScreen();
         if (s->event.keyCode != QDX_KEY_NONE && qdx_hmi_DispatchInput(&s->event) == 1) {
             // Leaving by a screen's exit command: the settings files are saved first.
@@ -237,6 +241,8 @@ intptr_t qdx_hmi_MainWndProc(QdxWindow* window, uint32_t message, uintptr_t wpar
         s->lastInputTick = qdx_plat_GetTickCount();
         penEvent(s, QDX_INPUT_PEN_DOWN, lparam);
         s->penUpDelivered = false;
+        // A tap may type a character too: the next digit press starts its cycle again.
+        s->multiPressKey = -1;
         if (qdx_hmi_DispatchInput(&s->event) == 1) {
             qdx_hmi_PrepareExit();
             qdx_hmi_RequestClose(window);

@@ -4,13 +4,16 @@
 //
 // Angles come from the simplified road shapes (about 30 m from the node), not from the
 // stored end headings: those are taken over the first segment only, which at a junction is
-// often a metre long and points anywhere. Roundabouts (link kind 2) are walked along the
+// often a metre long and points anywhere. A road that bends hard within its first 20 m (a
+// street that hooks into the road it meets) is taken by where it points over those 20 m
+// instead: that is the way the driver faces at the junction. Roundabouts (link kind 2) are walked along the
 // ring so that the exit number counts the exits the driver passes, and the exit count the
 // ring's exits in all.
 #include <cstring>
 
 #include "base/navi_context.h"
 #include "guidance/gd_internal.h"
+#include "mapdata/geo.h"
 #include "mapdata/mdb_blocks.h"
 #include "mapdata/mdb_netlink.h"
 #include "mapdata/mdb_topology.h"
@@ -18,6 +21,11 @@
 
 namespace {
 constexpr double kHeadingUnits = 1050.0;  // about 30 m of shape
+// A road whose first 20 m point more than this off its heading over the longer stretch
+// bends hard at the junction.
+constexpr double kChordMetres = 20.0;
+constexpr int32_t kBendDegrees = 40;
+constexpr int32_t kTurnBackDegrees = 25;  // a route exit this close to 180 turns back
 constexpr int32_t kMaxExits = 16;
 constexpr int32_t kRingSteps = 40;
 
@@ -25,6 +33,7 @@ struct Exit {
     int32_t tile, link;
     int32_t angle;       // relative to the direction of arrival, clockwise
     bool drivable;
+    bool atEnd;          // the link leaves the node at its second end
     uint8_t kind;
 };
 
@@ -53,11 +62,50 @@ int32_t CollectExits(MapDataStore* store, int32_t tile, int32_t node, int32_t tr
         e.tile = list[i].tile;
         e.link = list[i].link;
         e.kind = scratch->kind;
+        e.atEnd = atEnd;
         e.angle = Relative(qdx_gd_HeadingOut(scratch, atEnd), travel);
         uint8_t ow = list[i].dirBits;
         e.drivable = ow == MDB_ONEWAY_BOTH || (atEnd ? ow == MDB_ONEWAY_BACKWARD : ow == MDB_ONEWAY_FORWARD);
     }
     return k;
+}
+
+// Heading from the node to the point `metres` along a link's shape (its far end when the link
+// is shorter), the link leaving the node at its first end (atEnd false) or its second.
+int32_t ChordHeading(const GdLink* l, bool atEnd, double metres)
+{
+    const int32_t n = l->pointCount;
+    if (n < 2) return 0;
+    auto at = [&](int32_t k) { return l->points[atEnd ? n - 1 - k : k]; };
+    const GdPoint node = at(0);
+    GdPoint to = at(n - 1);
+    double walked = 0;
+    for (int32_t k = 1; k < n; k++) {
+        const GdPoint a = at(k - 1), b = at(k);
+        const double d = qdx_geo_Distance(a.x, a.y, b.x, b.y);
+        if (walked + d >= metres && d > 0) {
+            const double t = (metres - walked) / d;
+            to = GdPoint{(int32_t)(a.x + (b.x - a.x) * t), (int32_t)(a.y + (b.y - a.y) * t)};
+            break;
+        }
+        walked += d;
+    }
+    return qdx_gd_HeadingOf(to.x - node.x, to.y - node.y);
+}
+
+// Which of two branches of a fork lies on the right: 1 when the route's, 0 when the other's,
+// -1 when their first metres cannot tell. Two branches that part and then run on side by side
+// have nearly the same heading over their first tens of metres; where they lie, left or
+// right of each other, shows in how they leave the node. Branches whose headings differ by
+// kForkSideDegrees or more lie as their headings say.
+constexpr double kForkSideMetres = 15.0;
+constexpr int32_t kForkSideDegrees = 30;
+int32_t RouteBranchOnTheRight(const GdLink* route, bool routeAtEnd, const GdLink* other, bool otherAtEnd)
+{
+    const int32_t r = ChordHeading(route, routeAtEnd, kForkSideMetres);
+    const int32_t o = ChordHeading(other, otherAtEnd, kForkSideMetres);
+    const int32_t d = ((r - o) % 360 + 540) % 360 - 180;  // clockwise from the other branch
+    return d > 0 ? 1 : d < 0 ? 0 : -1;
 }
 
 void CopyName(uint16_t* to, const uint16_t* from) { std::memcpy(to, from, sizeof(uint16_t) * GD_TEXT_CHARS); }
@@ -155,7 +203,12 @@ int32_t qdx_gd_ReadLink(MapDataStore* store, int32_t tile, int32_t link, GdLink*
 
 int32_t qdx_gd_HeadingOut(const GdLink* l, bool atEnd)
 {
-    return qdx_gd_ShapeHeading(l->points, l->pointCount, atEnd ? 1 : 0, kHeadingUnits);
+    const int32_t along = qdx_gd_ShapeHeading(l->points, l->pointCount, atEnd ? 1 : 0, kHeadingUnits);
+    const int32_t chord = ChordHeading(l, atEnd, kChordMetres);
+    int32_t d = along - chord;
+    if (d < 0) d = -d;
+    if (d > 180) d = 360 - d;
+    return d > kBendDegrees ? chord : along;
 }
 
 void qdx_gd_TurnAngle(const GdLink* in, bool inReversed, const GdLink* out, bool outReversed, int32_t* angle,
@@ -206,6 +259,12 @@ int32_t qdx_gd_ClassifyJunctionAcross(MapDataStore* store, const PlannedRoute* r
     CopyName(m->nameAhead, b->name);
     int32_t travel = ArrivalHeading(a, in);
     int32_t angle = Relative(DepartureHeading(b, out), travel);
+    // A turn back: over tens of metres the road may run back the way the driver came, on
+    // either side of it; the side it lies on shows in its first metres.
+    if (angle >= 180 - kTurnBackDegrees && angle <= 180 + kTurnBackDegrees) {
+        const int32_t first = Relative(ChordHeading(b, qdx_rp_PointReversed(out), kChordMetres), travel);
+        if (first >= 100 && first <= 260 && (first > 180) != (angle > 180)) angle = first;
+    }
     const uint32_t nodeKind = (last->flags >> RP_POINT_NODE_KIND_SHIFT) & 0xFu;
 
     // Options of the route state, tested before the junction's shape: a road that changes
@@ -336,19 +395,25 @@ int32_t qdx_gd_ClassifyJunctionAcross(MapDataStore* store, const PlannedRoute* r
         if (!otherAhead || nearest > 60) return -1;
     }
     bool otherAhead = nearestAngle >= 0 && (nearestAngle < 60 || nearestAngle > 300);
+    // The other branch nearest the route's, and on which side of it the route's lies.
+    int32_t other = -1;
+    for (int32_t i = 0; i < n && other < 0; i++)
+        if (i != routeExit && exits[i].drivable && exits[i].angle == nearestAngle &&
+            !(exits[i].tile == last->tile && exits[i].link == last->link))
+            other = i;
+    auto signed180 = [](int32_t v) { return v > 180 ? v - 360 : v; };
+    bool routeRight = signed180(angle) > signed180(nearestAngle);
+    if (other >= 0 && nearest < kForkSideDegrees &&
+        qdx_gd_ReadLink(store, exits[other].tile, exits[other].link, s) == 0) {
+        const int32_t side = RouteBranchOnTheRight(b, qdx_rp_PointReversed(out), s, exits[other].atEnd);
+        if (side >= 0) routeRight = side == 1;
+    }
     // Two branches, one of them straight on and the other at least 21 degrees off it: the
     // sign over such a fork names both, the left-hand one first.
     const bool namedFork = drivable == 2 && nearestAngle >= 0 && nearest >= 21 &&
                            (angle <= 10 || angle >= 350 || nearestAngle <= 10 || nearestAngle >= 350);
     auto nameFork = [&]() {
-        int32_t other = -1;
-        for (int32_t i = 0; i < n && other < 0; i++)
-            if (i != routeExit && exits[i].drivable && exits[i].angle == nearestAngle &&
-                !(exits[i].tile == last->tile && exits[i].link == last->link))
-                other = i;
         if (other < 0 || qdx_gd_ReadLink(store, exits[other].tile, exits[other].link, s) != 0) return;
-        auto signed180 = [](int32_t a) { return a > 180 ? a - 360 : a; };
-        const bool routeRight = signed180(angle) > signed180(nearestAngle);
         CopyName(m->signTexts[0], routeRight ? s->name : b->name);
         CopyName(m->signTexts[1], routeRight ? b->name : s->name);
         m->forkNames = 2;
@@ -359,9 +424,8 @@ int32_t qdx_gd_ClassifyJunctionAcross(MapDataStore* store, const PlannedRoute* r
     if ((angle < 45 || angle > 315) && otherAhead && nearest < 60) {
         m->type = 2;
         // Which side the route's branch keeps, against the other branch.
-        int32_t rel = ((angle + 180) % 360) - ((nearestAngle + 180) % 360);
-        m->exitClass = rel < 0 ? 1 : 6;
-        m->turnCode = rel < 0 ? 21 : 20;
+        m->exitClass = routeRight ? 6 : 1;
+        m->turnCode = routeRight ? 20 : 21;
         m->subType = 0;
         if (namedFork) nameFork();
         return 0;
@@ -422,7 +486,10 @@ int32_t qdx_gd_MergeCloseManeuvers(MapDataStore* store, const PlannedRoute* rout
         default: return 0;
         }
     }
-    prev->exitClass = prev->turnCode = cls;
+    // A fork keeps its fork code: its prompt is composed from it, and a turn class there
+    // would leave it with nothing to say. Its exit class shows the turn of the two together.
+    prev->exitClass = cls;
+    if (prev->type != 2) prev->turnCode = cls;
     prev->outgoingLink = next->outgoingLink;
     prev->outgoingTile = next->outgoingTile;
     prev->carried = next->carried;

@@ -172,7 +172,10 @@ int32_t Type4(VoiceState* v, const Maneuver* m, bool nearFlag, Out* o)
         if (o->textMode && !nearFlag) o->Put(VC_EMPTY);
         return o->n;
     case 4: {
-        int32_t marker = (m->subType >> 12) & 0xF, exitNo = (m->subType >> 8) & 0xF;
+        // The junction's sub-type holds the exit the route takes in bits 12-15 and the ring's
+        // exits in all in bits 8-11: the first four exits are told by their direction, a
+        // later one by its number, never by the count of exits.
+        int32_t marker = (m->subType >> 12) & 0xF, exitNo = marker;
         if (code == 4) {
             o->Id(110);
         } else if (marker <= 4) {
@@ -198,8 +201,11 @@ int32_t Type5(VoiceState* v, const Maneuver* m, bool nearFlag, Out* o)
     static const int32_t kD5[7] = {51, 230, 96, 231, 231, 95, 228};
     switch (m->subType & 0xF) {
     case 0:
+        // "Leave" is said whatever the direction: an exit that runs straight on while the fast
+        // road bends away is still left, and "straight on, the main road" would keep the
+        // driver on it.
         o->Id(kD5[code]);
-        if (code != 0) o->Id(229);
+        o->Id(229);
         if (o->textMode) {
             char16_t n3[GD_TEXT_CHARS + 1];
             NameOr(v, m->nameBehind, 15, n3);

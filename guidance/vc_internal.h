@@ -67,8 +67,11 @@ struct WarningScanState {
     int32_t lastX, lastY;
     uint8_t reached, passed;
     int32_t cacheX, cacheY, cacheRadius;
-    WarningPointResult lastAnnounced;
-    bool haveLastAnnounced;
+    // The warning last given up (passed or left behind), kept out of the collected list so
+    // that it is not announced twice; a search made for a new neighbourhood brings it back,
+    // so the next pass announces it again. 2 just given up, 1 out of the list, 0 none.
+    WarningPointResult givenUp;
+    int8_t givenUpState;
 };
 
 // The speech adapter.

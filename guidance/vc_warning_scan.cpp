@@ -50,23 +50,45 @@ bool Same(const WarningPointResult& a, const WarningPointResult& b)
 
 int32_t CollectWarnings(NaviContext* ctx, WarningScanState* s, int32_t x, int32_t y, int32_t h)
 {
-    if (h > s->cacheRadius || !InSquare(s->cacheX, s->cacheY, s->cacheRadius, x, y) || s->count == 0) {
-        s->cacheX = x;
-        s->cacheY = y;
-        s->cacheRadius = h;
+    // The neighbourhood of the list is the square of the cached radius round the place of the
+    // last search for a new one; an empty list is searched again at every scan, within it.
+    const bool moved = h > s->cacheRadius || !InSquare(s->cacheX, s->cacheY, s->cacheRadius, x, y);
+    if (moved || s->count == 0) {
+        if (moved) {
+            s->cacheX = x;
+            s->cacheY = y;
+            s->cacheRadius = h;
+            // A new neighbourhood's list holds the warning given up before it again, unless
+            // it was given up just now.
+            if (s->givenUpState == 1) s->givenUpState = 0;
+        }
         int32_t n = ctx->mapDataStore ? qdx_sch_FindWarningPointsNear(ctx->mapDataStore, x, y, 2 * h / 35, s->list,
                                                                       GD_WARNINGS_HELD)
                                       : 0;
         s->count = (int16_t)(n < 0 ? 0 : n > GD_WARNINGS_HELD ? GD_WARNINGS_HELD : n);
     }
-    // A warning already announced is not announced again while it stays in the list.
-    if (!s->havePending && s->haveLastAnnounced) {
+    // The warning just given up is not announced again while it stays in the list.
+    if (!s->havePending && s->givenUpState != 0) {
         int16_t k = 0;
         for (int16_t i = 0; i < s->count; i++)
-            if (!Same(s->list[i], s->lastAnnounced)) s->list[k++] = s->list[i];
+            if (!Same(s->list[i], s->givenUp)) s->list[k++] = s->list[i];
         s->count = k;
+        s->givenUpState = 1;
     }
     return s->count > 0 ? 0 : -1;
+}
+
+// The pending warning is given up (passed, or left behind outside the look-ahead).
+void GiveUpPending(WarningScanState* s)
+{
+    if (s->havePending) {
+        s->givenUp = s->pending;
+        s->givenUpState = 2;
+    }
+    s->reached = 0;
+    s->havePending = false;
+    s->pendingDistance = kNone;
+    s->announced = 0;
 }
 
 bool AheadOfSegment(int32_t px, int32_t py, int32_t ax, int32_t ay, int32_t bx, int32_t by)
@@ -108,8 +130,6 @@ int32_t MakePending(WarningScanState* s, int32_t i, double units, int32_t h, int
     s->pendingDistance = (int32_t)(units * MetresPerUnit(vx, vy));
     if (units >= h) return -1;
     s->announced = 1;
-    s->lastAnnounced = s->pending;
-    s->haveLastAnnounced = true;
     *out = s->pending;
     out->distance = s->pendingDistance;
     return 0;
@@ -157,10 +177,7 @@ int32_t qdx_gd_ScanRouteWarnings(NaviContext* ctx, WarningPointResult* out)
         *out = s->pending;
         out->distance = s->pendingDistance;
         s->passed = 1;
-        s->reached = 0;
-        s->havePending = false;
-        s->pendingDistance = kNone;
-        s->announced = 0;
+        GiveUpPending(s);
         return 1;
     }
     if (s->havePending && InSquare(pos->x, pos->y, h, s->pending.x, s->pending.y)) {
@@ -174,18 +191,13 @@ int32_t qdx_gd_ScanRouteWarnings(NaviContext* ctx, WarningPointResult* out)
         }
         if (s->pendingDistance < h / 35) {
             s->announced = 1;
-            s->lastAnnounced = s->pending;
-            s->haveLastAnnounced = true;
             *out = s->pending;
             out->distance = s->pendingDistance;
             return 0;
         }
         return -1;
     }
-    s->reached = 0;
-    s->pendingDistance = kNone;
-    s->announced = 0;
-    s->havePending = false;
+    GiveUpPending(s);
 
     const PlannedRoute* r = ctx->plannedRoute;
     GuidanceState* gd = ctx->guidance;

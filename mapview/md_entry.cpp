@@ -226,4 +226,9 @@ void qdx_md_PassSymbols(int32_t centreX, int32_t centreY, const ViewportRecord* 
     int32_t dx = offset.left, dy = offset.top;
     qdx_md_DrawLabels(surface, &mv->mainView, &viewRect, dx, dy, mv->mainView.mode == MD_VIEW_3D, &sink);
     Progress(mv, surface, &mv->mainView, 4);
+    // The stored places last, over the labels, in the screen's own view of the map.
+    ViewTransform view{};
+    qdx_md_SetupView(centreX, centreY, vp, scale, heading, mv->is3D, mv->pitch3D, &view, nullptr);
+    MdRect geo{view.geoMinX, view.geoMinY, view.geoMaxX, view.geoMaxY};
+    qdx_md_DrawUserPoints(&view, &geo, &viewRect, 0, 0, surface);
 }

@@ -13,6 +13,8 @@
 namespace {
 
 constexpr int32_t DAY_MS = 86400000;
+// Longer than this without a usable fix is a gap in the track, not a late fix.
+constexpr int32_t LOC_FIX_GAP_MS = 3000;
 
 int32_t slotOf(int32_t count) { return ((count % LOC_HISTORY) + LOC_HISTORY) % LOC_HISTORY; }
 
@@ -26,10 +28,21 @@ void takeFix(MatchState* m, const GpsFix* fix)
     qdx_loc_FitTrack(m, true);
 }
 
+// A slow fix far from where the car stands is the receiver drifting, not the car moving.
+// A receiver that stands reports a speed of a few decimetres a second: where it stands is
+// the last position taken into the history, since the reference sample follows every fix,
+// refused ones too, so a drift that creeps on by less than the limit each second would never
+// be told from driving and would carry the car off its road at a light. A car creeping on in
+// a queue reports its walking pace, and each of its steps is measured from the fix before,
+// or it would be held where it slowed down until it drove faster again.
+constexpr int32_t LOC_STANDING_SPEED = 2000;  // metres an hour
 bool isGpsJump(const MatchState* m, const GpsFix* fix)
 {
-    if (qdx_loc_FixSpeed(fix) >= 5000) return false;
-    double d = qdx_loc_PointDistance(fix->x, fix->y, m->reference.x, m->reference.y);
+    const int32_t speed = qdx_loc_FixSpeed(fix);
+    if (speed >= 5000) return false;
+    GeoPoint at{m->reference.x, m->reference.y};
+    if (speed < LOC_STANDING_SPEED) qdx_loc_NewestHistoryPoint(m, true, &at);
+    double d = qdx_loc_PointDistance(fix->x, fix->y, at.x, at.y);
     return d >= 70.0;
 }
 
@@ -213,7 +226,13 @@ int32_t qdx_loc_GpsOnlyStep(MatchState* m, GpsFix* fix)
 {
     if ((fix->flags & GPS_FIX_NO_POSITION) || fix->satellites < 3) return 0;
     if (isGpsJump(m, fix)) return 2;
-    return acceptGpsFix(m, fix) ? 1 : 2;
+    bool afterGap = m->reference.time != 0 && qdx_loc_ElapsedMs(m->stepTime, m->reference.time) > LOC_FIX_GAP_MS;
+    if (!acceptGpsFix(m, fix)) return 2;
+    // The first fix after a gap (a tunnel) ends a straight chord from the last one before
+    // it, whose heading is no heading the car drove: its own course is the heading, as on
+    // the first fix of all.
+    if (afterGap) m->fixHeading = fix->course;
+    return 1;
 }
 
 int32_t qdx_loc_ProcessFixBySensorMode(MatchState* m, GpsFix* fix)

@@ -5,9 +5,11 @@
 // name is stored already, and resumes with the next record when the popup comes back.
 //
 // A record from another unit is checked field by field before it is taken: its three texts
-// must end within their 20 units, its icon must be a place icon or none and its sound one of
-// the sounds a place can have. A record that fails is left out and told once at the end; the
-// rest are imported. Group ids this unit does not know become the group "其它".
+// must end within their 20 units and its sound must be one of the sounds a place can have. A
+// record that fails is left out and told once at the end; the rest are imported. Its icon
+// number is taken as it is: every screen draws a number outside the icon table as the
+// default icon (and the map as a numbered marker), so such a place is whole, not damaged.
+// Group ids this unit does not know become the group "其它".
 #include <cstdio>
 #include <cstring>
 
@@ -59,7 +61,6 @@ bool qdx_scr_PlaceImportRecordValid(const StoredPlace* p)
 {
     if (!p || !terminated(p->name) || !terminated(p->spokenName) || !terminated(p->alertText)) return false;
     if (p->name[0] == 0) return false;
-    if (p->iconIndex < -1 || p->iconIndex >= PLACE_ICON_SLOTS) return false;
     int16_t a = p->alertPrompt;
     return (a >= 0 && a < VOICE_PROMPT_CHOICE_COUNT - 1) || a == 999 || a == 1000;
 }

@@ -89,8 +89,8 @@ void setEnabled(int index, bool on)
     if (on) {
         if (b.state == BUTTON_DISABLED) b.state = BUTTON_NORMAL;
     } else {
+        // A focused button that goes off keeps the focus, so that the arrows go on from it.
         b.state = BUTTON_DISABLED;
-        if (rd().screen.focus == index) rd().screen.focus = -1;
     }
 }
 
@@ -155,6 +155,8 @@ void deleteAllConfirmed(int)
     RecentDestinationsState& s = rd();
     s.rows = PagedRows{};
     s.selectedEntry = -1;
+    // The empty list starts again as entering it does: on back.
+    s.screen.focus = BACK;
 }
 
 int32_t show()
@@ -274,6 +276,17 @@ ScreenTemplate kTemplate = {
 int32_t input(const InputEvent* event)
 {
     RecentDestinationsState& s = rd();
+    // Up on the first row and down on the last one scroll the history by one entry, so
+    // that a user with the keys only goes through it row by row.
+    if (event && event->kind == QDX_INPUT_KEY) {
+        int focus = s.screen.focus;
+        if (qdx_hmi_ListEdgeKey16(firstRowSlot(), rowsPerPage(), s.rows.count, &focus, &s.rows.first, event,
+                                  &s.screen.buttons)) {
+            s.screen.focus = (int8_t)focus;
+            updateButtons();
+            return SCREEN_RECENT_DESTINATIONS;
+        }
+    }
     if (event && event->kind == QDX_INPUT_PEN_DOWN) {
         PagedRowsBar b = bar();
         int focus = s.screen.focus;

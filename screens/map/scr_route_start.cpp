@@ -35,6 +35,7 @@
 #include "mapdata/mdb_query.h"
 #include "mapview/md.h"
 #include "positioning/loc.h"
+#include "screens/destinations/scr_exchange.h"
 #include "screens/map/scr_map.h"
 #include "screens/scr.h"
 #include "screens/scr_state.h"
@@ -223,8 +224,17 @@ void nameRecordedTrackAfterDestination(const NaviParamRecord* p)
     if (!sys || !sys->tracks) return;
     TrackRecord& t = sys->tracks->recording;
     // The recorder collects into this record: while recording, its points are the drive so
-    // far and stay; only a recording that is off is emptied.
-    if (!t.followed) t.pointCount = 0;
+    // far and stay; only a recording that is off is emptied, once a stopped drive that no
+    // fix has stored yet (the name editor left without a name, a restart before the first
+    // fix) is among the stored tracks.
+    if (!t.followed) {
+        if (t.pointCount >= 1 && !qdx_hmi_TrackLastPointEqual()) {
+            qdx_scr_TrackStoreRecorded();
+            if (ParamFiles* pf = qdx_hmi_ParamFilesOfRun(); pf && pf->params)
+                qdx_hmi_SaveParams(pf, SAVE_RECORDING_TRACK | SAVE_TRACK_SLOTS);
+        }
+        t.pointCount = 0;
+    }
     uint8_t name[40] = {};
     if (p->destination.name[0] || p->destination.name[1]) std::memcpy(name, p->destination.name, 40);
     else qdx_scr_NamePoint(p->destination.x, p->destination.y, name);
@@ -232,6 +242,29 @@ void nameRecordedTrackAfterDestination(const NaviParamRecord* p)
 }
 
 void namePointHook(int32_t x, int32_t y, uint8_t* name40) { qdx_scr_NamePoint(x, y, name40); }
+
+// The start the last route began from, for the return trip after a restart (the car switched
+// off at the destination): a re-plan after the car left the route moved the settings' start
+// to where it left it, and the snapshot taken at the route start lives in memory only. The
+// history's first entry is that start as long as the destination entry pushed with it is
+// still the settings' destination.
+void restoreStartSnapshot()
+{
+    const NaviParamRecord* p = params();
+    if (!p || p->historyCount < 2 || p->start.flag != 1 || p->destination.flag != 1) return;
+    const RouteHistoryEntry* h = p->routeHistory;
+    if (h[0].kind != 'S' || (h[0].x == p->start.x && h[0].y == p->start.y)) return;
+    int g = h[1].kind == 'P' ? 2 : 1;
+    if (g >= p->historyCount || h[g].kind != 'G' || h[g].x != p->destination.x || h[g].y != p->destination.y) return;
+    RouteWaypoint w{};
+    w.x = h[0].x;
+    w.y = h[0].y;
+    std::memcpy(w.name, h[0].name, sizeof h[0].name);
+    w.flag = 1;
+    ScreensState* s = qdx_scr_State();
+    std::memset(s->routeStartSnapshot, 0, sizeof s->routeStartSnapshot);
+    std::memcpy(s->routeStartSnapshot, &w, sizeof w);
+}
 
 }  // namespace
 
@@ -246,6 +279,7 @@ void qdx_scr_InstallRouteStart()
     services.startRouteCalculation = qdx_scr_StartRouteCalculation;
     services.namePoint = namePointHook;
     qdx_hmi_SetMapScreenServices(&services);
+    restoreStartSnapshot();
 }
 
 int32_t qdx_scr_NamePoint(int32_t x, int32_t y, uint8_t* out40)

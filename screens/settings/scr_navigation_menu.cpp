@@ -5,7 +5,8 @@
 //
 // Cancelling writes the cleared route ends to the settings at once, so that a restart does
 // not bring the cancelled destination back. Stopping a recording on a unit with text entry
-// offers its default name in the name editor, which stores the track.
+// offers its default name in the name editor, which stores the track; without text entry
+// the track is stored under that name at once.
 #include <cstring>
 
 #include "core/files/hmi_paramfile.h"
@@ -134,11 +135,18 @@ int32_t toggleRecording()
         // editor stores it under the name typed.
         const DeviceConfig* cfg = qdx_hmi_DeviceConfig();
         bool textEntry = cfg && cfg->slot17 != 0 && cfg->slot18 != 0;
-        if (textEntry && t->pointCount >= 1 && !qdx_hmi_TrackLastPointEqual()) {
+        if (t->pointCount >= 1 && !qdx_hmi_TrackLastPointEqual()) {
             qdx_scr_TrackDefaultName(t->name);
-            qdx_scr_NameEditOpen(SCREEN_NAVIGATION_MENU_ID, 0);
-            qdx_scr_NameEditSetText(t->name);
-            return SCREEN_NAME_EDIT;
+            if (textEntry) {
+                qdx_scr_NameEditOpen(SCREEN_NAVIGATION_MENU_ID, 0);
+                qdx_scr_NameEditSetText(t->name);
+                return SCREEN_NAME_EDIT;
+            }
+            // Without text entry it is stored under that name now, as the track list's stop
+            // does: left to the next fix, a route started before it (or a restart without a
+            // fix) emptied the drive just recorded.
+            qdx_scr_TrackStoreRecorded();
+            qdx_scr_SaveStored(SAVE_RECORDING_TRACK | SAVE_TRACK_SLOTS);
         }
     }
     placeRecording();

@@ -68,6 +68,37 @@ TEST_F(Frame, MultiPressDigitsCycleThroughTheirLettersWithBackspace)
     EXPECT_EQ(keyCodes(), (std::vector<int32_t>{31, 30, 21, 51}));
 }
 
+// Anything typed or tapped between two quick presses of a digit ends its cycle: the second
+// press is the digit again, so its Backspace never takes a character typed in between.
+TEST_F(Frame, AnotherKeyOrATapBetweenTwoPressesOfADigitEndsItsCycle)
+{
+    struct Case {
+        const char* between;
+        uint32_t vk;  // 0: a tap
+        std::vector<int32_t> codes;
+    } cases[] = {
+        {"a letter", 'X', {24, 55, 24}},
+        {"backspace", 8, {24, 21, 24}},
+        {"an arrow", 39, {24, 5, 24}},
+        {"a tap", 0, {24, 24}},
+    };
+    for (const Case& c : cases) {
+        log().clear();
+        qdx_plat_ClockAdvance(5000);
+        key('2');
+        qdx_plat_ClockAdvance(200);
+        if (c.vk) {
+            key(c.vk);
+        } else {
+            qdx_hmi_MainWndProc(nullptr, WM_LBUTTONDOWN, 1, qdx_plat_MakeLParam(10, 20));
+            qdx_hmi_MainWndProc(nullptr, WM_LBUTTONUP, 0, qdx_plat_MakeLParam(10, 20));
+        }
+        qdx_plat_ClockAdvance(200);
+        key('2');
+        EXPECT_EQ(keyCodes(), c.codes) << c.between;
+    }
+}
+
 TEST_F(Frame, MultiPressSurvivesTheTickWrap)
 {
     qdx_plat_ClockUseDriven(0xFFFFFE00u);

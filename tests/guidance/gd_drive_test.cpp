@@ -62,6 +62,60 @@ struct Guided {
 
 std::string Name(const uint16_t* t) { return qdx_base_Utf16ToUtf8(t, GD_TEXT_CHARS); }
 
+// A planner session on a map folder of its own, with the guidance block and the route state.
+struct GuidedSession {
+    PlannerSession s;
+    std::vector<uint64_t> block = std::vector<uint64_t>(qdx_gd_GuidanceStateSize() / 8 + 1, 0);
+    std::vector<uint8_t> routeState = std::vector<uint8_t>(1696, 0);
+    bool open(const char* folder)
+    {
+        if (qdx_rps_Open(&s, folder, 8u << 20) != 0) return false;
+        s.ctx.guidance = reinterpret_cast<GuidanceState*>(block.data());
+        s.ctx.routeState = reinterpret_cast<RouteStateBlock*>(routeState.data());
+        qdx_gd_InitGuidance(&s.ctx);
+        return true;
+    }
+    ~GuidedSession() { qdx_rps_Close(&s); }
+};
+
+// A point `metres` from p at a compass heading; headings are read in map units, east and
+// north alike, so the points are laid out so.
+MapcPoint Off(const MapcPoint& p, double heading, double metres)
+{
+    const double r = heading * M_PI / 180.0;
+    return MapcPoint{p.x + Deg(metres * std::sin(r) / 111320.0), p.y + Deg(metres * std::cos(r) / 111320.0)};
+}
+
+struct SmallRoad {
+    std::vector<uint32_t> nodes;
+    const char16_t* name;
+    uint8_t oneway;
+};
+
+// A map of residential streets over the given points; "" or an error.
+std::string WriteStreets(const std::vector<MapcPoint>& pts, const std::vector<SmallRoad>& roads, const char* folder)
+{
+    MapcModel m;
+    for (size_t i = 0; i < pts.size(); i++) {
+        m.nodes.push_back(pts[i]);
+        m.nodeOsmIds.push_back((int64_t)i + 1);
+    }
+    m.nodeKinds.assign(pts.size(), 0);
+    int64_t id = 1;
+    for (const SmallRoad& r : roads) {
+        MapcRoad road{};
+        road.osmId = id++;
+        road.nodes = r.nodes;
+        road.roadClass = MDB_CLASS_RESIDENTIAL;
+        road.classK = 57;
+        road.oneway = r.oneway;
+        road.speed = 30;
+        road.name = r.name;
+        m.roads.push_back(road);
+    }
+    return rptest::WriteModelMap(m, folder);
+}
+
 // The position continuation counts its distances in coordinate units of latitude.
 int32_t UnitsFor(double metres, const CurrentPosition& at)
 {
@@ -678,10 +732,25 @@ TEST(GdDrive, PositionContinuationCarriesThePositionOnAlongTheRoute)
 
 TEST(GdDrive, CloseManeuversMergeBelowSixtyMetres)
 {
-    // Quai Albert 1er: a left and, 20 m on, a right at a junction with no other way on,
-    // which together keep the driver on the quay.
-    Guided g;
-    ASSERT_EQ(qdx_rps_Plan(&g.s, At(7.4207, 43.7343), {At(7.4240, 43.7280)}, 0x8), 0);
+    // A left and, 20 m on, a right at a junction with no other way on (a street leads in
+    // there one way only), which together take the driver on eastwards: 0 -> 1 east, at 1
+    // the left 1 -> 2 north (and a stub on east 1 -> 5), at 2 the right 2 -> 3 east and the
+    // street 4 -> 2 that only leads in.
+    const MapcPoint p0{Deg(7.430), Deg(43.730)};
+    const MapcPoint p1 = Off(p0, 90, 300), p2 = Off(p1, 0, 20);
+    const std::vector<MapcPoint> pts = {p0, p1, p2, Off(p2, 90, 300), Off(p2, 0, 200), Off(p1, 90, 200)};
+    ASSERT_EQ(WriteStreets(pts,
+                           {{{0, 1, 5}, u"Quai", MDB_ONEWAY_BOTH},
+                            {{1, 2}, u"Quai", MDB_ONEWAY_BOTH},
+                            {{2, 3}, u"Quai", MDB_ONEWAY_BOTH},
+                            {{4, 2}, u"Rue", MDB_ONEWAY_FORWARD}},
+                           "gd_merge_map"),
+              "");
+    GuidedSession g;
+    ASSERT_TRUE(g.open("gd_merge_map"));
+    ASSERT_EQ(qdx_rps_Plan(&g.s, RoutePlacePoint{(p0.x + p1.x) / 2, p0.y},
+                           {RoutePlacePoint{(pts[2].x + pts[3].x) / 2, p2.y}}, 0x8),
+              0);
     const PlannedRoute* r = qdx_rp_Route();
     std::vector<Maneuver> made;
     for (int32_t i = 0; i + 1 < qdx_rp_LegPointCount(&r->legs[0]); i++) {
@@ -1007,21 +1076,6 @@ std::vector<MapcPoint> LineMap(const char* folder, int32_t count, double step, c
     return pts;
 }
 
-struct GuidedSession {
-    PlannerSession s;
-    std::vector<uint64_t> block = std::vector<uint64_t>(qdx_gd_GuidanceStateSize() / 8 + 1, 0);
-    std::vector<uint8_t> routeState = std::vector<uint8_t>(1696, 0);
-    bool open(const char* folder)
-    {
-        if (qdx_rps_Open(&s, folder, 8u << 20) != 0) return false;
-        s.ctx.guidance = reinterpret_cast<GuidanceState*>(block.data());
-        s.ctx.routeState = reinterpret_cast<RouteStateBlock*>(routeState.data());
-        qdx_gd_InitGuidance(&s.ctx);
-        return true;
-    }
-    ~GuidedSession() { qdx_rps_Close(&s); }
-};
-
 }  // namespace
 
 // The route state's options: with 0x100 a road that changes into road class 1 (sub-type 1)
@@ -1314,6 +1368,154 @@ TEST(GdJunction, AJunctionOfGentleBendsPutsItsTurnAtTheSharperBend)
         EXPECT_EQ(turn.point.x, pts[c.node].x);
         EXPECT_EQ(turn.point.y, pts[c.node].y);
     }
+}
+
+// A fork whose branches part to either side and then run on nearly side by side, each bending
+// a little towards the other: over their first tens of metres the right-hand branch heads a
+// little left of the left-hand one. The side the route keeps is where its branch leaves the
+// node, right or left of the other.
+TEST(GdJunction, AForkKeepsTheSideItsBranchLeavesOnWhereTheBranchesRunOnSideBySide)
+{
+    // Headings are read in map units, east and north alike: the points are laid out so.
+    auto off = [](const MapcPoint& p, double heading, double metres) {
+        const double r = heading * M_PI / 180.0;
+        return MapcPoint{p.x + Deg(metres * std::sin(r) / 111320.0), p.y + Deg(metres * std::cos(r) / 111320.0)};
+    };
+    // 0 -> 1 eastwards; at 1 the right branch 1 -> 2 -> 3 leaves to the south-east and bends
+    // to 87 degrees, the left one 1 -> 4 -> 5 to the north-east and bends to 93.
+    const MapcPoint p0{Deg(7.430), Deg(43.730)};
+    const MapcPoint p1 = off(p0, 90, 400);
+    const MapcPoint p2 = off(p1, 135, 12), p4 = off(p1, 45, 12);
+    const MapcPoint pts[] = {p0, p1, p2, off(p2, 87, 60), p4, off(p4, 93, 60)};
+    MapcModel m;
+    for (size_t i = 0; i < std::size(pts); i++) {
+        m.nodes.push_back(pts[i]);
+        m.nodeOsmIds.push_back((int64_t)i + 1);
+    }
+    m.nodeKinds.assign(std::size(pts), 0);
+    const struct {
+        std::vector<uint32_t> nodes;
+        const char16_t* name;
+    } roads[] = {{{0, 1}, u"West"}, {{1, 2, 3}, u"Right"}, {{1, 4, 5}, u"Left"}};
+    int64_t id = 1;
+    for (const auto& r : roads) {
+        MapcRoad road{};
+        road.osmId = id++;
+        road.nodes = r.nodes;
+        road.roadClass = MDB_CLASS_RESIDENTIAL;
+        road.classK = 57;
+        road.oneway = MDB_ONEWAY_BOTH;
+        road.speed = 30;
+        road.name = r.name;
+        m.roads.push_back(road);
+    }
+    ASSERT_EQ(rptest::WriteModelMap(m, "gd_fork_sides_map"), "");
+    struct Case {
+        const char* name;
+        int32_t a, b;  // the branch's long part, where the route ends
+        int32_t code, exitClass;
+    } const cases[] = {{"right branch", 2, 3, 20, 6}, {"left branch", 4, 5, 21, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GuidedSession g;
+        ASSERT_TRUE(g.open("gd_fork_sides_map"));
+        ASSERT_EQ(qdx_rps_Plan(&g.s, RoutePlacePoint{(p0.x + p1.x) / 2, p0.y},
+                               {RoutePlacePoint{(pts[c.a].x + pts[c.b].x) / 2, (pts[c.a].y + pts[c.b].y) / 2}}, 0x8),
+                  0);
+        qdx_gd_UpdateGuidance(1);
+        const GuidanceOutput* out = qdx_gd_Output();
+        ASSERT_EQ(out->count, 2);
+        const Maneuver& fork = out->maneuvers[0];
+        EXPECT_EQ(fork.type, 2);
+        EXPECT_EQ(fork.turnCode, c.code);
+        EXPECT_EQ(fork.exitClass, c.exitClass);
+        EXPECT_EQ(fork.point.x, p1.x);
+    }
+}
+
+// A fork whose left branch turns right 20 m on, at a junction with no other way on: the
+// turn merges into the fork, which still says keep left, its exit class the turn of both.
+TEST(GdJunction, ATurnMergedIntoAForkKeepsTheForksWords)
+{
+    // 0 -> 1 eastwards; at 1 the left branch 1 -> 2 (heading 65, 20 m), then 2 -> 3 south;
+    // the right branch 1 -> 5 (heading 115); the street 4 -> 2 only leads in.
+    const MapcPoint p0{Deg(7.430), Deg(43.730)};
+    const MapcPoint p1 = Off(p0, 90, 300), p2 = Off(p1, 65, 20);
+    const std::vector<MapcPoint> pts = {p0, p1, p2, Off(p2, 180, 300), Off(p2, 0, 200), Off(p1, 115, 300)};
+    ASSERT_EQ(WriteStreets(pts,
+                           {{{0, 1}, u"West", MDB_ONEWAY_BOTH},
+                            {{1, 2, 3}, u"Left", MDB_ONEWAY_BOTH},
+                            {{1, 5}, u"Right", MDB_ONEWAY_BOTH},
+                            {{4, 2}, u"Rue", MDB_ONEWAY_FORWARD}},
+                           "gd_fork_merge_map"),
+              "");
+    GuidedSession g;
+    ASSERT_TRUE(g.open("gd_fork_merge_map"));
+    const MapcPoint to = Off(p2, 180, 200);
+    ASSERT_EQ(qdx_rps_Plan(&g.s, RoutePlacePoint{(p0.x + p1.x) / 2, p0.y}, {RoutePlacePoint{to.x, to.y}}, 0x8), 0);
+    qdx_gd_UpdateGuidance(1);
+    const GuidanceOutput* out = qdx_gd_Output();
+    ASSERT_EQ(out->count, 2) << "the turn at 2 is merged into the fork";
+    const Maneuver& fork = out->maneuvers[0];
+    EXPECT_EQ(fork.type, 2);
+    EXPECT_EQ(fork.turnCode, 21);
+    EXPECT_EQ(fork.exitClass, 5);
+    EXPECT_EQ(fork.point.x, p1.x);
+}
+
+// A road that turns back: it leaves the junction to the driver's left and then runs back
+// north a little west of the way the driver came, so that over tens of metres it seems to
+// lie on the right. The turn is told on the side the road leaves on.
+TEST(GdJunction, ATurnBackIsToldOnTheSideTheRoadLeavesOn)
+{
+    // 0 -> 1 southwards, 1 -> 2 straight on; the route's road 1 -> 3 (8 m heading 80, to
+    // the driver's left) -> 4 (80 m heading 355).
+    const MapcPoint p0{Deg(7.430), Deg(43.735)};
+    const MapcPoint p1 = Off(p0, 180, 300), p3 = Off(p1, 80, 8);
+    const std::vector<MapcPoint> pts = {p0, p1, Off(p1, 180, 200), p3, Off(p3, 355, 80)};
+    ASSERT_EQ(WriteStreets(pts, {{{0, 1, 2}, u"Avenue", MDB_ONEWAY_BOTH}, {{1, 3, 4}, u"Rue", MDB_ONEWAY_BOTH}},
+                           "gd_turn_back_map"),
+              "");
+    GuidedSession g;
+    ASSERT_TRUE(g.open("gd_turn_back_map"));
+    const MapcPoint from = Off(p0, 180, 100), to = Off(p3, 355, 60);
+    ASSERT_EQ(qdx_rps_Plan(&g.s, RoutePlacePoint{from.x, from.y}, {RoutePlacePoint{to.x, to.y}}, 0x8), 0);
+    qdx_gd_UpdateGuidance(1);
+    const GuidanceOutput* out = qdx_gd_Output();
+    ASSERT_EQ(out->count, 2);
+    const Maneuver& turn = out->maneuvers[0];
+    EXPECT_EQ(turn.type, 0);
+    EXPECT_EQ(turn.exitClass, 3) << "sharp left";
+    EXPECT_EQ(turn.turnCode, 3);
+    EXPECT_EQ(turn.point.x, p1.x);
+}
+
+// A street that runs towards a main road and hooks into it over its last metres: over tens
+// of metres it heads the way the main road goes on to the right, but at the junction the
+// driver faces the main road and must turn right onto it (left runs the other way). The
+// turn is told, as a right turn, at that junction.
+TEST(GdJunction, AStreetThatHooksIntoTheMainRoadTellsTheTurnOntoIt)
+{
+    // 0 -> 1 the street heading 112 degrees for 60 m, 1 -> 2 its hook of 12 m heading north;
+    // 3 -> 2 -> 4 the main road heading 115 through the junction 2.
+    const MapcPoint p0{Deg(7.430), Deg(43.730)};
+    const MapcPoint p1 = Off(p0, 112, 60), p2 = Off(p1, 0, 12);
+    const std::vector<MapcPoint> pts = {p0, p1, p2, Off(p2, 295, 200), Off(p2, 115, 200)};
+    ASSERT_EQ(WriteStreets(pts, {{{0, 1, 2}, u"Avenue", MDB_ONEWAY_BOTH}, {{3, 2, 4}, u"Route", MDB_ONEWAY_BOTH}},
+                           "gd_hook_map"),
+              "");
+    GuidedSession g;
+    ASSERT_TRUE(g.open("gd_hook_map"));
+    const MapcPoint from = Off(p0, 112, 20), to = Off(p2, 115, 150);
+    ASSERT_EQ(qdx_rps_Plan(&g.s, RoutePlacePoint{from.x, from.y}, {RoutePlacePoint{to.x, to.y}}, 0x8), 0);
+    qdx_gd_UpdateGuidance(1);
+    const GuidanceOutput* out = qdx_gd_Output();
+    ASSERT_EQ(out->count, 2);
+    const Maneuver& turn = out->maneuvers[0];
+    EXPECT_EQ(turn.type, 0);
+    EXPECT_EQ(turn.turnCode, 5);
+    EXPECT_EQ(turn.point.x, p2.x);
+    EXPECT_EQ(turn.point.y, p2.y);
 }
 
 // The junction view turns the map by 90 degrees less the event's approach heading, and the

@@ -27,7 +27,7 @@ void LoadTexts(Rig& r)
         {18, VPK_KIND_TEXT, {}, u"目的地"}, {19, VPK_KIND_TEXT, {}, u"途经点"}, {20, VPK_KIND_TEXT, {}, u"已到达"},
         {21, VPK_KIND_TEXT, {}, u"附近"},  {30, VPK_KIND_CLIP, ToneImage(10), u"岔路口"}};
     // Clip prompts keep their ids in text mode too.
-    for (int32_t id : {95, 96, 129, 166, 229}) recs.push_back({id, VPK_KIND_CLIP, ToneImage(10), u""});
+    for (int32_t id : {51, 95, 96, 129, 166, 229}) recs.push_back({id, VPK_KIND_CLIP, ToneImage(10), u""});
     WriteBytes(r.folder + "/VOICEWAVE.VPK", MakePack(1, recs));
     ASSERT_EQ(qdx_vc_LoadVoicePack(&r.ctx, 1), 1);
 }
@@ -107,12 +107,18 @@ TEST(VoiceCompose, SentencesByTypeSubTypeAndCode)
         {"fork, clips", 2, 0, 18, u"", 500, false, false, false, "96 76"},
         {"fork keep left", 2, 0, 21, u"", 500, false, false, false, "30 75"},
         {"toll", 3, 0, 0, u"", 500, false, false, false, "123"},
-        {"roundabout exit 3", 4, 0x5304, 2, u"", 500, false, false, false, "32 87"},
-        {"roundabout exit 10, clips", 4, 0x5A04, 2, u"", 500, false, false, false, ""},
-        {"roundabout exit 10, text", 4, 0x5A04, 2, u"Avenue", 500, true, false, false, "'进入Avenue'"},
+        // Roundabouts: the exit taken in bits 12-15, the ring's exits in bits 8-11.
+        {"roundabout exit 5 of 7", 4, 0x5704, 2, u"", 500, false, false, false, "32 89"},
+        {"roundabout exit 9 of 13", 4, 0x9D04, 2, u"", 500, false, false, false, "32 93"},
+        {"roundabout exit 10, clips", 4, 0xAC04, 2, u"", 500, false, false, false, ""},
+        {"roundabout exit 10, text", 4, 0xAC04, 2, u"Avenue", 500, true, false, false, "'进入Avenue'"},
+        {"roundabout exit 4 of 9 by its direction", 4, 0x4904, 2, u"", 500, false, false, false, "107"},
         {"roundabout turn right", 4, 0x2304, 5, u"", 500, false, false, false, "106"},
         {"enter a road", 4, 0, 1, u"", 500, false, false, false, "230 125 27"},
         {"leave onto a road, text", 5, 0, 5, u"Boulevard", 500, true, false, false, "95 229 '主路' '进入Boulevard'"},
+        {"leave by an exit straight on, clips", 5, 0, 0, u"", 500, false, false, false, "51 229 27"},
+        {"leave by an exit straight on, text", 5, 0, 0, u"Boulevard", 500, true, false, false,
+         "51 229 '主路' '进入Boulevard'"},
         {"interchange", 6, 0, 0, u"", 500, false, false, false, "38"},
         {"interchange, near", 6, 0, 0, u"", 500, false, true, false, ""},
         {"destination close by", 7, 0, 0, u"", 60, false, false, false, "165 174"},

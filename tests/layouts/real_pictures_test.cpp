@@ -99,6 +99,57 @@ TEST(RealPictureSizes, TrackExchangeRowTextStartsPastTheCheckBox)
     }
 }
 
+// The exchange screens (place, route and track import, route and track export) show a
+// record's tick in a box at its row's left edge, placed by fixed lines of the layout while
+// the rows follow the height of the row picture: in every set each box must stand level with
+// its own row (its middle inside the row; the layouts' own steps let it drift a little), or
+// the ticks stand between two records.
+TEST(RealPictureSizes, ExchangeCheckBoxesLieWithinTheirRows)
+{
+    PictureTable table = realPictures();
+    struct Span {
+        int top, bottom;  // bottom exclusive
+    };
+    for (int i = 0; i < LAYOUT_SET_COUNT; i++) {
+        LayoutSetId set = LayoutSetId(i);
+        SCOPED_TRACE(kLayoutSets[set].name);
+        qdx_sheet_LoadPictureSizes(table, set);
+        qdx_lay_RunSet(set);
+        const SkinPicture* pics = qdx_lay_Sources()->pictures;
+        const int rowH = pics[492].height, boxH = pics[1287].height;
+        // A list widget's rows: the first at the top, the last at the bottom, the spare
+        // height spread over the gaps.
+        auto listRows = [&](int y, int height, int rows) {
+            std::vector<Span> out;
+            for (int r = 0; r < rows; r++) {
+                int top = y + r * rowH + (rows > 1 ? r * (height - rows * rowH) / (rows - 1) : 0);
+                out.push_back({top, top + rowH});
+            }
+            return out;
+        };
+        auto check = [&](const char* screen, const std::vector<Span>& rows, const std::vector<int>& boxY) {
+            for (size_t r = 0; r < rows.size() && r < boxY.size(); r++)
+                EXPECT_TRUE(boxY[r] + boxH / 2 >= rows[r].top && boxY[r] + boxH / 2 < rows[r].bottom)
+                    << screen << " box " << r + 1 << " at " << boxY[r] << "+" << boxH << ", row at " << rows[r].top
+                    << ".." << rows[r].bottom;
+        };
+        const LayoutStore* st = qdx_lay_Store();
+        const PlaceImportGeometry& p = st->placeImport;
+        check("place import", listRows(p.listY, p.listHeight, p.rowsPerPage),
+              {p.checkBox1Y, p.checkBox2Y, p.checkBox3Y, p.checkBox4Y, p.checkBox5Y, p.checkBox6Y});
+        for (auto [name, g] : {std::pair{"route import", &st->routeImport}, std::pair{"route export", &st->routeExport},
+                               std::pair{"track export", &st->trackExport}})
+            check(name, listRows(g->listY, g->listHeight, g->rowsPerPage),
+                  {g->checkBox1Y, g->checkBox2Y, g->checkBox3Y, g->checkBox4Y, g->checkBox5Y, g->checkBox6Y});
+        const TrackImportGeometry& t = st->trackImport;
+        std::vector<Span> rows;
+        for (int r = 0; r < t.rowsPerPage; r++) rows.push_back({t.firstRowY + r * (rowH + t.rowGap), 0});
+        for (Span& s : rows) s.bottom = s.top + rowH;
+        check("track import", rows,
+              {t.checkBox1Y, t.checkBox2Y, t.checkBox3Y, t.checkBox4Y, t.checkBox5Y, t.checkBox6Y});
+    }
+}
+
 std::vector<uint16_t> draw(const PictureTable& t, int index, int w, int h)
 {
     std::vector<uint16_t> px(size_t(w) * h);

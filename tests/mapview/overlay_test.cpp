@@ -265,6 +265,25 @@ TEST_F(OverlayTest, StoredPlacesInTheViewAreNumberedPointsUpToOneToFiftyThousand
     EXPECT_EQ(g_placesAskedBeyond, 0);
 }
 
+// The map screens reach the stored places only through the draw's overlay passes.
+TEST_F(OverlayTest, TheSymbolsPassDrawsTheStoredPlacesOverTheMap)
+{
+    g_places.assign(MD_USER_POINTS, MdUserPoint{});
+    qdx_md_ScreenToWorld(&view, 100, 100, &g_places[0].x, &g_places[0].y);
+    g_placeCount = 1;
+    MapViewEnv env = MakeEnv();
+    env.records.placeCount = PlaceCount;
+    env.records.placeAt = PlaceAt;
+    env.pictureHook = IconHook;
+    ASSERT_EQ(qdx_md_MapViewInitEnv(mv, &env), MD_OK);
+    mv->mainView = view;  // as the frame rendered for this view left it
+    g_icons.clear();
+    ViewportRecord vp = qdx_md_MakeViewportRecord(0, 0, 399, 239, 200, 120);
+    qdx_md_PassSymbols(kMonacoX, kMonacoY, &vp, 10000, 0, 2);
+    std::vector<std::pair<int32_t, int32_t>> want = {{64, 100}};
+    EXPECT_EQ(g_icons, want);
+}
+
 TEST_F(OverlayTest, RouteMarkersShowTheSetRoutePointsInTheView)
 {
     RouteWaypoint start{}, destination{}, vias[10]{};

@@ -13,6 +13,7 @@
 #include <cstring>
 #include <fstream>
 #include <memory>
+#include <set>
 #include <sstream>
 
 #include "base/navi_context.h"
@@ -358,4 +359,91 @@ TEST(LocDrive, DriveAlongListedLinksRetracesTheirChain)
     }
     refs.push_back(DriveLinkRef{built.back().tile, 32000, false});
     EXPECT_EQ(qdx_drive_ChainFromLinks(Monaco().store, refs, &again), 1);
+}
+
+// The receiver errors of the drive tool, read back through the parser: five fixes a second
+// stamped in fifths of it, void fixes exactly while the car is on a tunnel's stretch, a
+// multipath jump by its distance and bearing, a slow U-turn whose course turns round through
+// the half circle, and a standing receiver's course that wanders while the car stands.
+TEST(LocDrive, DriveToolErrorsReachTheFixesAsAReceiverSendsThem)
+{
+    ASSERT_NE(Monaco().store, nullptr);
+    std::vector<DriveLink> chain;
+    ASSERT_EQ(qdx_drive_BuildChain(Monaco().store, At(LonLat{7.4197, 43.7351}), 600, 1, &chain), 0);
+    struct Read {
+        std::vector<GpsFix> fixes;
+        std::vector<DriveTruth> truth;
+    };
+    auto drive = [&](const DriveOptions& o) {
+        Read r;
+        std::string nmea;
+        qdx_drive_WriteNmea(chain, o, &nmea, &r.truth);
+        GpsTestReset();
+        std::istringstream in(nmea);
+        std::string line;
+        while (std::getline(in, line)) {
+            while (!line.empty() && line.back() == '\r') line.pop_back();
+            qdx_gps_ParseNmeaSentence(line.c_str(), (int32_t)line.size());
+            if (line.compare(3, 3, "RMC") == 0) r.fixes.push_back(g_sink.fix);
+        }
+        EXPECT_EQ(r.fixes.size(), r.truth.size());
+        return r;
+    };
+    {
+        SCOPED_TRACE("5 Hz with a tunnel stretch");
+        DriveOptions o;
+        o.rateHz = 5;
+        o.gapsAlong = {{100, 160}};
+        Read r = drive(o);
+        ASSERT_GT(r.fixes.size(), 100u);
+        int voids = 0;
+        for (size_t i = 0; i < r.fixes.size(); i++) {
+            EXPECT_EQ(r.truth[i].hundredths, (int32_t)(i % 5) * 20);
+            EXPECT_EQ(r.truth[i].second, 8 * 3600 + (int32_t)(i / 5));
+            double along = 12.0 * (double)i / 5;
+            bool gap = (r.truth[i].flags & DRIVE_GAP) != 0;
+            EXPECT_EQ(gap, along >= 100 && along <= 160) << i;
+            EXPECT_EQ((r.fixes[i].flags & GPS_FIX_NO_POSITION) != 0, gap) << i;
+            voids += gap;
+        }
+        EXPECT_NEAR(voids, 60 / 12.0 * 5, 1);
+    }
+    {
+        SCOPED_TRACE("multipath");
+        DriveOptions o;
+        o.jumps = {{10, 3, 50, 90}};
+        Read r = drive(o);
+        for (size_t i = 9; i < 14; i++) {
+            double east = (r.fixes[i].x - r.truth[i].at.x) * qdx_geo_Distance(0, r.truth[i].at.y, 1000, r.truth[i].at.y) / 1000;
+            bool jumped = i >= 10 && i < 13;
+            EXPECT_EQ((r.truth[i].flags & DRIVE_JUMP) != 0, jumped) << i;
+            EXPECT_NEAR(east, jumped ? 50 : 0, 1.5) << i;
+        }
+    }
+    {
+        SCOPED_TRACE("slow U-turn and a standing receiver");
+        DriveOptions o;
+        o.uturnAt = 20, o.uturnRadiusM = 5, o.uturnSeconds = 8;
+        o.stopAt = 5, o.stopSeconds = 6, o.standingJitter = true;
+        Read r = drive(o);
+        size_t first = 0;
+        while (first < r.truth.size() && !(r.truth[first].flags & DRIVE_TURNING)) first++;
+        ASSERT_LT(first + 9, r.fixes.size());
+        int32_t before = r.fixes[first].course, after = r.fixes[first + 8].course;
+        EXPECT_NEAR(std::abs(((after - before) % 360 + 540) % 360 - 180), 180, 3) << "facing back after the turn";
+        EXPECT_NE(r.truth[first + 8].flags & DRIVE_BACK, 0u);
+        for (size_t i = first + 1; i < first + 8; i++) {
+            int32_t d = ((r.fixes[i - 1].course - r.fixes[i].course) % 360 + 360) % 360;
+            EXPECT_NEAR(d, 180 / 8, 2) << "turning left, a step a second " << i;
+            EXPECT_LT(MetresBetween(r.truth[i].at, r.truth[first].at), 11.0) << "within the road's width";
+        }
+        std::set<int32_t> courses;
+        for (size_t i = 5; i < 11; i++) {
+            EXPECT_NE(r.truth[i].flags & DRIVE_STOPPED, 0u);
+            EXPECT_GT(r.fixes[i].speed, 0);
+            EXPECT_LT(qdx_loc_FixSpeed(&r.fixes[i]), 5000) << "below the speed the jump test trusts";
+            courses.insert(r.fixes[i].course);
+        }
+        EXPECT_GE(courses.size(), 4u) << "the course wanders";
+    }
 }

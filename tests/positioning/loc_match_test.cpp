@@ -477,3 +477,54 @@ TEST(LocMatch, AlongAPlannedRouteTheRelationIsOnAndTheRouteLinksAheadAreOffered)
     EXPECT_EQ(mt->slots[1].link, side2.link);
     EXPECT_EQ(mt->slots[1].kind, 3) << "entered at its first point (n5)";
 }
+
+// A receiver standing at a light reports a speed of a few decimetres a second and positions
+// that wander off slowly, each a little beyond the one before. The car has not moved: the
+// published position stays on the road where it stopped, whichever way the wander goes.
+TEST(LocFix, AStandingReceiverWhoseFixesCreepAwayLeavesThePositionWhereTheCarStopped)
+{
+    struct Creep {
+        const char* towards;
+        int32_t dx, dy;  // units a second
+    };
+    const Creep creeps[] = {{"back and up Rue Link", -30, 40}, {"back along the boulevard", -45, 0}, {"sideways", 0, 45}};
+    for (const Creep& c : creeps) {
+        SCOPED_TRACE(c.towards);
+        Matcher mt(Roads().store);
+        // East along the boulevard, stopping 15 m past its junction with Rue Link.
+        std::vector<GeoPoint> line = {At(N1), GeoPoint{At(N2).x + 680, At(N2).y}};
+        std::vector<GpsFix> fixes = Drive(line, 12.0, 8 * 3600);
+        RunDrive(mt, fixes, line, nullptr);
+        ASSERT_TRUE(OnNamedRoad(mt->env.store, mt.position, u"Boulevard Main"));
+        const CurrentPosition stopped = mt.position;
+        int32_t t = 8 * 3600 + (int32_t)fixes.size();
+        GeoPoint p{fixes.back().x, fixes.back().y};
+        for (int32_t i = 0; i < 40; i++) {
+            p.x += c.dx, p.y += c.dy;
+            GpsFix f = MakeFix(p, (i * 97) % 360, 0.3, t++);
+            qdx_loc_MatchStep(mt.m.get(), &f);
+            ASSERT_EQ(mt.position.link, stopped.link) << "second " << i;
+            ASSERT_EQ(mt.position.x, stopped.x) << "second " << i;
+            ASSERT_EQ(mt.position.y, stopped.y) << "second " << i;
+        }
+    }
+}
+
+// A car creeping on in a queue at walking pace (a reported speed under 5 km/h that matches
+// how far its fixes go) is followed along its road, not held where it slowed down.
+TEST(LocFix, ACarCreepingOnInAQueueIsFollowedAlongItsRoad)
+{
+    Matcher mt(Roads().store);
+    const GeoPoint slowFrom{Deg(7.4150), At(N1).y};
+    std::vector<GeoPoint> fast = {At(N1), slowFrom};
+    RunDrive(mt, Drive(fast, 12.0, 8 * 3600), fast, nullptr);
+    ASSERT_TRUE(OnNamedRoad(mt->env.store, mt.position, u"Boulevard Main"));
+    const int32_t slowedAt = mt.position.x;
+    // 60 s at 1.2 m/s: 72 m further east.
+    std::vector<GeoPoint> slow = {slowFrom, GeoPoint{slowFrom.x + Deg(72.0 / 80500.0), slowFrom.y}};
+    std::vector<GpsFix> creep = Drive(slow, 1.2, 8 * 3600 + 100);
+    RunDrive(mt, creep, slow, nullptr);
+    EXPECT_TRUE(OnNamedRoad(mt->env.store, mt.position, u"Boulevard Main"));
+    const double metresOn = (mt.position.x - slowedAt) / 3600000.0 * 80500.0;
+    EXPECT_GT(metresOn, 40.0) << "the creep was 72 m";
+}

@@ -441,6 +441,95 @@ TEST_F(PickersRun, RecentDestinationsPageDeleteAndShowAnEntry)
     EXPECT_RUN_OK(r);
 }
 
+// With the keys only, the history scrolls one entry when up or down leaves the page at its
+// first or last row, and OK then picks the entry the row shows; at either end of the
+// history the key moves the focus off the rows as usual.
+TEST_F(PickersRun, RecentDestinationsScrollOneEntryWhenAnArrowLeavesThePage)
+{
+    const int lastRow = kRow0 + 3;  // four rows a page at 800x480
+    auto focusOn = [](int slotIndex) {
+        return [slotIndex] {
+            ASSERT_EQ(recent().rows.rowsPerPage, 4);
+            recent().screen.focus = (int8_t)slotIndex;
+        };
+    };
+    std::vector<Step> steps = {
+        {"tap 0", SCREEN_MAIN_MAP,
+         [] {
+             seedHistory(6);
+             qdx_hmi_OpenScreen(SCREEN_SEARCH_MENU, SCREEN_RECENT_DESTINATIONS, 0);
+         }},
+        {"", SCREEN_RECENT_DESTINATIONS, focusOn(lastRow)},
+        {"key DOWN", SCREEN_RECENT_DESTINATIONS,
+         [&] {
+             EXPECT_EQ(recent().rows.first, 1);
+             EXPECT_EQ(recent().screen.focus, lastRow);
+             EXPECT_NE(slot(kPrev).state, BUTTON_DISABLED);
+         }},
+        {"key DOWN", SCREEN_RECENT_DESTINATIONS, [] { EXPECT_EQ(recent().rows.first, 2); }},
+        {"key ENTER", SCREEN_RECENT_DESTINATIONS, [] { EXPECT_EQ(recent().selectedEntry, 5); }},
+        // The last entry shown: down leaves the rows.
+        {"key DOWN", SCREEN_RECENT_DESTINATIONS,
+         [&] {
+             EXPECT_EQ(recent().rows.first, 2);
+             EXPECT_NE(recent().screen.focus, lastRow);
+             EXPECT_EQ(slot(kNext).state, BUTTON_DISABLED);
+         }},
+        {"", SCREEN_RECENT_DESTINATIONS, focusOn(kRow0)},
+        {"key UP", SCREEN_RECENT_DESTINATIONS,
+         [] {
+             EXPECT_EQ(recent().rows.first, 1);
+             EXPECT_EQ(recent().screen.focus, kRow0);
+         }},
+        {"key UP", SCREEN_RECENT_DESTINATIONS, [] { EXPECT_EQ(recent().rows.first, 0); }},
+        {"key ENTER", SCREEN_RECENT_DESTINATIONS, [] { EXPECT_EQ(recent().selectedEntry, 0); }},
+        {"key UP", SCREEN_RECENT_DESTINATIONS,
+         [&] {
+             EXPECT_EQ(recent().rows.first, 0);
+             EXPECT_NE(recent().screen.focus, kRow0);
+             EXPECT_EQ(slot(kPrev).state, BUTTON_DISABLED);
+         }},
+    };
+    RunResult r = run(steps);
+    EXPECT_RUN_OK(r);
+}
+
+// A page button pressed with OK until it is disabled keeps the focus, so the arrows go on
+// from it; clearing the whole history starts again on back, as entering does.
+TEST_F(PickersRun, RecentDestinationsKeepTheFocusForTheArrowsWhenItsButtonIsDisabled)
+{
+    std::vector<Step> steps = {
+        {"tap 0", SCREEN_MAIN_MAP,
+         [] {
+             seedHistory(6);
+             qdx_hmi_OpenScreen(SCREEN_SEARCH_MENU, SCREEN_RECENT_DESTINATIONS, 0);
+         }},
+        {"", SCREEN_RECENT_DESTINATIONS, [] { recent().screen.focus = kNext; }},
+        {"key ENTER", SCREEN_RECENT_DESTINATIONS,
+         [] {
+             EXPECT_EQ(recent().rows.first, 4);
+             EXPECT_EQ(slot(kNext).state, BUTTON_DISABLED);
+             EXPECT_EQ(recent().screen.focus, kNext);
+         }},
+        {"key UP", SCREEN_RECENT_DESTINATIONS,
+         [] {
+             int f = recent().screen.focus;
+             ASSERT_GE(f, 0);
+             EXPECT_NE(f, kNext);
+             EXPECT_EQ(slot(f).state, BUTTON_FOCUSED);
+         }},
+        {"", SCREEN_RECENT_DESTINATIONS, [] { recent().screen.focus = kDeleteAll; }},
+        {"key ENTER", SCREEN_CONFIRM_BOX},
+        {"tap 3", SCREEN_RECENT_DESTINATIONS,
+         [] {
+             EXPECT_EQ(params()->historyCount, 0);
+             EXPECT_EQ(recent().screen.focus, 1);
+         }},
+    };
+    RunResult r = run(steps);
+    EXPECT_RUN_OK(r);
+}
+
 QuickPlacesState& quick() { return places()->quick; }
 void nameSlot(int k, const char16_t* name, int32_t x)
 {

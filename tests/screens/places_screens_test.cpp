@@ -512,22 +512,25 @@ TEST_F(PlacesRun, ImportAsksAboutSameNamesLeavesDamagedRecordsOutAndKeepsTheRest
         seedPlaces({1, 2});  // P1, P2
         StoredPlace noEnd = place(u"X", 5, 1);
         for (uint16_t& c : noEnd.name) c = u'Z';  // a name without its terminator
-        StoredPlace badIcon = place(u"BadIcon", 6, 1);
-        badIcon.iconIndex = 500;
+        // Icon numbers outside the icon table draw the default icon: such places are whole.
+        StoredPlace farIcon = place(u"FarIcon", 6, 1);
+        farIcon.iconIndex = 1000;
         StoredPlace badSound = place(u"BadSound", 7, 1);
         badSound.alertPrompt = 77;
-        exportPlaces({place(u"P1", 1, 1), place(u"N1", 2, 3), place(u"P2", 3, 4), noEnd, place(u"N2", 4, 99), badIcon,
-                      badSound});
+        StoredPlace noIcon = place(u"NoIcon", 8, 1);
+        noIcon.iconIndex = -7;
+        exportPlaces({place(u"P1", 1, 1), place(u"N1", 2, 3), place(u"P2", 3, 4), noEnd, place(u"N2", 4, 99), farIcon,
+                      badSound, noIcon});
     };
     for (Step s : std::vector<Step>{
              {"tap 6", SCREEN_PLACE_IMPORT,
               [] {
-                  EXPECT_EQ(places()->import.count, 7u);
+                  EXPECT_EQ(places()->import.count, 8u);
                   EXPECT_EQ(qdx_hmi_ButtonStore()[0].state, BUTTON_DISABLED);
               }},
              {"tap 4", SCREEN_PLACE_IMPORT,
               [] {
-                  for (int i = 0; i < 7; ++i) EXPECT_EQ(importScreen().ticks[i], 1) << i;
+                  for (int i = 0; i < 8; ++i) EXPECT_EQ(importScreen().ticks[i], 1) << i;
                   EXPECT_FALSE(importScreen().tickAll);
               }},
              {"snapshot place-import"},
@@ -540,11 +543,14 @@ TEST_F(PlacesRun, ImportAsksAboutSameNamesLeavesDamagedRecordsOutAndKeepsTheRest
                   ASSERT_EQ(book()->count, 3);
                   EXPECT_EQ(text(book()->places[2].name), u"N1");
               }},
-             // Overwrite all: P2 takes the record; the damaged three are left out and told.
+             // Overwrite all: P2 takes the record; the damaged two are left out and told.
              {"tap 4", SCREEN_MESSAGE_BOX,
               [] {
                   EXPECT_EQ(text(qdx_scr_State()->dialog.text), u"文件中有损坏的记录,未导入!");
-                  EXPECT_EQ(placeNames(), (std::vector<std::u16string>{u"P1", u"P2", u"N1", u"N2"}));
+                  EXPECT_EQ(placeNames(),
+                            (std::vector<std::u16string>{u"P1", u"P2", u"N1", u"N2", u"FarIcon", u"NoIcon"}));
+                  EXPECT_EQ(book()->places[4].iconIndex, 1000);
+                  EXPECT_EQ(book()->places[5].iconIndex, -7);
                   EXPECT_EQ(book()->places[1].x, 3);
                   EXPECT_EQ(book()->places[1].groupId, 4);
                   EXPECT_EQ(book()->places[3].groupId, 7);  // an unknown group becomes 其它

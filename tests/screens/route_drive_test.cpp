@@ -2,15 +2,20 @@
 // (data/trunk_drive.osm): the position carried on along the route while the fix is lost,
 // and the receiver taking over again when it returns; the question which of two roads side
 // by side the car is on, raised by matching itself.
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "core/files/hmi_params.h"
+#include "core/files/hmi_records.h"
 #include "core/hmi_context.h"
 #include "core/hmi_controller.h"
+#include "core/hmi_devconfig.h"
 #include "core/hmi_system.h"
 #include "mapdata/geo.h"
 #include "positioning/gps.h"
@@ -232,6 +237,160 @@ TEST_F(DriveRun, OnASideRoadBesideTheRouteTheDriverIsAskedWhichRoadHeIsOn)
          }},
     });
     EXPECT_RUN_OK(r);
+}
+
+}  // namespace
+
+namespace {
+
+// ---- a commuter's days: quick places, the route, a recording and the return trip
+
+constexpr int32_t kNavigationMenu = 836766, kQuickPlaces = 99999904, kNameEdit = 800008;
+constexpr int kQuickSlot1 = 3, kRecord = 3, kReturnTrip = 5, kCancel = 1;
+
+void setQuickPlace(int k, const char16_t* name, Point at)
+{
+    QuickPlace& q = qdx_hmi_System()->book->quick[k];
+    q = QuickPlace{};
+    q.x = at.first, q.y = at.second;
+    for (int i = 0; name[i] && i < 19; ++i) q.name[i] = (uint16_t)name[i];
+}
+
+TrackStore* tracks() { return qdx_hmi_System()->tracks; }
+
+// A drive recorded from the navigation menu and stopped there is among the stored tracks
+// whatever comes next: on a unit without text entry it is stored at the stop; with text
+// entry, the name editor left without a name and the return trip started at once (before
+// any fix) keep it too, where the route start emptied the track being recorded.
+TEST_F(DriveRun, ARecordingStoppedFromTheNavigationMenuOutlivesTheNextRouteAndARestart)
+{
+    int second = 0;
+    auto driveToWork = [&] {
+        NaviParamRecord* p = qdx_hmi_Context()->params;
+        p->askRouteMode = 0;
+        p->routeMenuAfterCalc = 0;
+        setQuickPlace(0, u"Home", onTheRoad(0));
+        setQuickPlace(1, u"Work", {Deg(7.4390), Deg(43.7000)});
+        for (; second < 3; ++second) feedFix(second, true);
+    };
+    auto arrive = [&] {
+        ASSERT_EQ(qdx_rp_Route()->present, 1);
+        EXPECT_EQ(qdx_hmi_Context()->params->destination.x, Deg(7.4390));
+        for (; second < 400 && qdx_rp_Route()->present == 1; ++second) feedFix(second, true);
+        EXPECT_EQ(qdx_rp_Route()->present, 0) << "arrived";
+        EXPECT_GT(tracks()->recording.pointCount, 40) << "the drive was recorded";
+    };
+    int16_t recorded = 0;
+    RunResult day1 = run({
+        {"tap 0", SCREEN_MAIN_MAP, driveToWork},
+        {"tap 12", kNavigationMenu},
+        {"tap " + std::to_string(kRecord), kNavigationMenu, [] { EXPECT_EQ(tracks()->recording.followed, 1); }},
+        {"tap 2", kQuickPlaces},
+        {"tap " + std::to_string(kQuickSlot1), SCREEN_MAIN_MAP, arrive},
+        {"tap 12", kNavigationMenu, [&] { recorded = tracks()->recording.pointCount; }},
+        {"tap " + std::to_string(kRecord), kNavigationMenu,
+         [&] {
+             EXPECT_EQ(tracks()->recording.followed, 0);
+             ASSERT_EQ(tracks()->count, 1) << "stored at the stop, without text entry";
+             EXPECT_EQ(tracks()->slots[0].pointCount, recorded);
+         }},
+    });
+    EXPECT_RUN_OK(day1);
+
+    second = 0;
+    RunResult day2 = run({
+        {"tap 0", SCREEN_MAIN_MAP,
+         [&] {
+             ASSERT_EQ(tracks()->count, 1) << "kept over the restart";
+             EXPECT_EQ(tracks()->slots[0].pointCount, recorded);
+             DeviceConfig* cfg = qdx_hmi_DeviceConfig();
+             cfg->slot17 = cfg->slot18 = 2;  // text entry
+             driveToWork();
+         }},
+        {"tap 12", kNavigationMenu},
+        {"tap " + std::to_string(kRecord), kNavigationMenu},
+        {"tap 2", kQuickPlaces},
+        {"tap " + std::to_string(kQuickSlot1), SCREEN_MAIN_MAP, arrive},
+        {"tap 12", kNavigationMenu, [&] { recorded = tracks()->recording.pointCount; }},
+        {"tap " + std::to_string(kRecord), kNameEdit},
+        {"tap " + std::to_string(kCancel), kNavigationMenu, [] { EXPECT_EQ(tracks()->count, 1); }},
+        {"tap " + std::to_string(kReturnTrip), SCREEN_MAIN_MAP,
+         [&] {
+             const NaviParamRecord* p = qdx_hmi_Context()->params;
+             EXPECT_EQ(qdx_rp_Route()->present, 1);
+             EXPECT_NEAR(p->destination.x, onTheRoad(0).first, 2000) << "back home";
+             ASSERT_EQ(tracks()->count, 2) << "the second drive kept when the return trip started";
+             EXPECT_EQ(tracks()->slots[1].pointCount, recorded);
+             EXPECT_EQ(tracks()->recording.pointCount, 0);
+         }},
+    });
+    EXPECT_RUN_OK(day2);
+    // Written at once: the file holds both tracks, whatever ends the program next.
+    std::ifstream in((program / "HisTrackParams.tlf").string(), std::ios::binary);
+    std::vector<char> f((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_GE(f.size(), 60u);
+    int32_t count = 0;
+    std::memcpy(&count, f.data() + 56, 4);
+    EXPECT_EQ(count, 2);
+}
+
+}  // namespace
+
+namespace {
+
+// A morning drive from home at 7.4030 E to work that starts the wrong way: west along Ring
+// Road, 100 m up Quay Street, back down and then east along Ring Road to 7.4390 E.
+Point wrongWayFirst(int second)
+{
+    const double metresPerDegree = 111319.5 * std::cos(43.7 * M_PI / 180);
+    const double west = (7.4030 - 7.4000) * metresPerDegree, up = 100.0;
+    double d = 12.0 * second;
+    if (d < west) return {Deg(7.4030 - d / metresPerDegree), Deg(43.7000)};
+    d -= west;
+    if (d < 2 * up) return {Deg(7.4000), Deg(43.7000 + (d < up ? d : 2 * up - d) / 111132.0)};
+    d -= 2 * up;
+    return {Deg(std::min(7.4390, 7.4000 + d / metresPerDegree)), Deg(43.7000)};
+}
+
+// The return trip after the car was switched off at work goes back home, although leaving
+// the route in the morning moved the route's start to where the car left it.
+TEST_F(DriveRun, TheReturnTripAfterARestartLeadsHomeThoughTheMorningDriveLeftTheRoute)
+{
+    const Point home = wrongWayFirst(0);
+    RunResult morning = run({
+        {"tap 0", SCREEN_MAIN_MAP,
+         [] {
+             NaviParamRecord* p = qdx_hmi_Context()->params;
+             p->askRouteMode = 0;
+             p->routeMenuAfterCalc = 0;
+             setQuickPlace(1, u"Work", {Deg(7.4390), Deg(43.7000)});
+             for (int k = 0; k < 3; ++k) feedFix(0, true, wrongWayFirst);
+         }},
+        {"tap 12", kNavigationMenu},
+        {"tap 2", kQuickPlaces},
+        {"tap " + std::to_string(kQuickSlot1), SCREEN_MAIN_MAP,
+         [&] {
+             const NaviParamRecord* p = qdx_hmi_Context()->params;
+             ASSERT_EQ(qdx_rp_Route()->present, 1);
+             int second = 0;
+             for (; second < 400 && qdx_rp_Route()->present == 1; ++second) feedFix(second, true, wrongWayFirst);
+             EXPECT_EQ(qdx_rp_Route()->present, 0) << "arrived at work";
+             EXPECT_GT(metresBetween(home, p->start.x, p->start.y), 50.0) << "the re-plan moved the start";
+         }},
+    });
+    EXPECT_RUN_OK(morning);
+    RunResult evening = run({
+        {"tap 0", SCREEN_MAIN_MAP},
+        {"tap 12", kNavigationMenu},
+        {"tap " + std::to_string(kReturnTrip), SCREEN_MAIN_MAP,
+         [&] {
+             const NaviParamRecord* p = qdx_hmi_Context()->params;
+             EXPECT_EQ(qdx_rp_Route()->present, 1);
+             EXPECT_EQ(p->start.x, Deg(7.4390));
+             EXPECT_LT(metresBetween(home, p->destination.x, p->destination.y), 20.0) << "back home";
+         }},
+    });
+    EXPECT_RUN_OK(evening);
 }
 
 }  // namespace

@@ -281,64 +281,138 @@ void qdx_drive_WriteNmea(const std::vector<DriveLink>& chain, const DriveOptions
     if (chain.empty()) return;
     double total = 0;
     for (const DriveLink& l : chain) total += l.lengthM;
+    const int32_t rate = o.rateHz == 5 ? 5 : 1;
     uint32_t rnd = o.seed * 2654435761u + 1;
     // Receiver noise is not white: it wanders (first-order, 10 s time constant).
-    const double keep = std::exp(-1.0 / 10.0), fresh = std::sqrt(1 - keep * keep);
+    const double keep = std::exp(-1.0 / (10.0 * rate)), fresh = std::sqrt(1 - keep * keep);
     double nx = Gaussian(&rnd) * o.noiseM, ny = Gaussian(&rnd) * o.noiseM;
-    // The signals draw from their own sequence, so the positions stay those of the seed.
+    // The signals draw from their own sequence, so the positions stay those of the seed, and
+    // so do the reported course and speed.
     uint32_t skyRnd = o.seed * 40503u + 7;
-    double s = 0;
+    uint32_t motionRnd = o.seed * 69069u + 3;
+    const bool slowTurn = o.uturnRadiusM > 0 && o.uturnSeconds > 0;
+    double s = 0, turnStart = -1, turnEnd = -1;
     bool back = false;
-    for (int32_t t = 0;; t++) {
+    for (int32_t k = 0;; k++) {
+        const double t = (double)k / rate;
         bool stopped = o.stopAt >= 0 && t >= o.stopAt && t < o.stopAt + o.stopSeconds;
-        if (o.uturnAt >= 0 && t >= o.uturnAt && !back && chain[PointAlong(chain, s).index].twoWay) back = true;
-        if (t > 0 && !stopped) s += back ? -o.speedMps : o.speedMps;
+        if (o.uturnAt >= 0 && t >= o.uturnAt && !back && turnStart < 0 && chain[PointAlong(chain, s).index].twoWay) {
+            if (slowTurn) turnStart = t;
+            else back = true;
+        }
+        bool turning = turnStart >= 0 && !back;
+        if (turning && t >= turnStart + o.uturnSeconds) {
+            back = true;
+            turning = false;
+            turnEnd = t;
+        }
+        if (k > 0 && !stopped && !turning) s += (back ? -o.speedMps : o.speedMps) / rate;
         if (s > total || s < 0) break;
         Along a = PointAlong(chain, s);
         if (back && !chain[a.index].twoWay) break;  // no way back against a one-way street
         double course = back ? std::fmod(a.course + 180, 360) : a.course;
+        double speed = stopped ? 0 : o.speedMps;
         GeoPoint p = a.p;
         Metres m = MetresAt(p);
         uint32_t flags = (stopped ? (uint32_t)DRIVE_STOPPED : 0u) | (back ? (uint32_t)DRIVE_BACK : 0u);
+        // Moves p by metres forward along the chain's course and to its left.
+        auto shift = [&](double forwardM, double leftM) {
+            double f = a.course * M_PI / 180, l = (a.course - 90) * M_PI / 180;
+            p.x += (int32_t)std::lround((std::sin(f) * forwardM + std::sin(l) * leftM) / m.mx);
+            p.y += (int32_t)std::lround((std::cos(f) * forwardM + std::cos(l) * leftM) / m.my);
+        };
+        if (turning) {
+            // A half circle to the left: from the right-hand lane across the road, facing back.
+            double th = M_PI * (t - turnStart) / o.uturnSeconds;
+            shift(o.uturnRadiusM * std::sin(th), o.uturnRadiusM * (1 - std::cos(th)));
+            course = std::fmod(a.course - th * 180 / M_PI + 360, 360);
+            speed = M_PI * o.uturnRadiusM / o.uturnSeconds;
+            flags |= DRIVE_TURNING;
+        } else if (turnEnd >= 0 && t < turnEnd + 3) {
+            shift(0, 2 * o.uturnRadiusM * (1 - (t - turnEnd) / 3));  // back onto the road
+            flags |= DRIVE_TURNING;
+        }
+        GeoPoint truePoint = p;
         if (o.driftAt >= 0 && t >= o.driftAt && t < o.driftAt + o.driftSeconds) {
             // Sideways to the left of the direction of travel, ramping in and out over 5 s.
-            int32_t into = t - o.driftAt, left = o.driftAt + o.driftSeconds - 1 - t;
+            double into = t - o.driftAt, left = o.driftAt + o.driftSeconds - 1 - t;
             double f = std::min(1.0, std::min(into, left) / 5.0);
             double r = (course - 90) * M_PI / 180;
             p.x += (int32_t)std::lround(std::sin(r) * o.driftM * f / m.mx);
             p.y += (int32_t)std::lround(std::cos(r) * o.driftM * f / m.my);
             flags |= DRIVE_DRIFT;
         }
+        for (const DriveOptions::Jump& j : o.jumps)
+            if (t >= j.at && t < j.at + j.seconds) {
+                double b = j.bearingDeg * M_PI / 180;
+                p.x += (int32_t)std::lround(std::sin(b) * j.metres / m.mx);
+                p.y += (int32_t)std::lround(std::cos(b) * j.metres / m.my);
+                flags |= DRIVE_JUMP;
+            }
         if (o.noiseM > 0) {
             nx = keep * nx + fresh * Gaussian(&rnd) * o.noiseM;
             ny = keep * ny + fresh * Gaussian(&rnd) * o.noiseM;
             p.x += (int32_t)std::lround(nx / m.mx);
             p.y += (int32_t)std::lround(ny / m.my);
         }
+        if (stopped && o.standingJitter) {
+            course = NextRandom(&motionRnd) % 360;
+            speed = 0.1 + (NextRandom(&motionRnd) % 40) / 100.0;
+        } else if (speed > 0) {
+            if (o.courseNoiseDeg > 0) course = std::fmod(course + Gaussian(&motionRnd) * o.courseNoiseDeg + 720, 360);
+            if (o.speedNoiseMps > 0) speed = std::max(0.0, speed + Gaussian(&motionRnd) * o.speedNoiseMps);
+        }
         bool gap = o.gapAt >= 0 && t >= o.gapAt && t < o.gapAt + o.gapSeconds;
+        for (const DriveOptions::Span& g : o.gapsAlong) gap = gap || (s >= g.fromM && s <= g.toM);
         if (gap) flags |= DRIVE_GAP;
-        int32_t sec = (o.startSecond + t) % 86400;
+        int32_t sec = (o.startSecond + k / rate) % 86400, hundredths = k % rate * (100 / rate);
+        bool wholeSecond = hundredths == 0;
         char hms[16], date[8] = "311226";
-        std::snprintf(hms, sizeof hms, "%02d%02d%02d.00", sec / 3600, sec / 60 % 60, sec % 60);
+        std::snprintf(hms, sizeof hms, "%02d%02d%02d.%02d", sec / 3600, sec / 60 % 60, sec % 60, hundredths);
         char lat[24], lon[24];
         Coordinate(lat, sizeof lat, p.y / 3600000.0, true);
         Coordinate(lon, sizeof lon, p.x / 3600000.0, false);
-        double knots = stopped ? 0 : o.speedMps / 0.514444;
+        double knots = speed / 0.514444;
         char body[160];
         if (gap) {
             std::snprintf(body, sizeof body, "GPGGA,%s,,,,,0,00,99.9,,M,,M,,", hms);
             Sentence(nmea, body);
-            WriteSky(nmea, true, &skyRnd);
+            if (wholeSecond) WriteSky(nmea, true, &skyRnd);
             std::snprintf(body, sizeof body, "GPRMC,%s,V,,,,,,,%s,,,N", hms, date);
             Sentence(nmea, body);
         } else {
             std::snprintf(body, sizeof body, "GPGGA,%s,%s,%s,1,%02d,0.9,25.0,M,47.0,M,,", hms, lat, lon, SKY_USED);
             Sentence(nmea, body);
-            WriteSky(nmea, false, &skyRnd);
+            if (wholeSecond) WriteSky(nmea, false, &skyRnd);
             std::snprintf(body, sizeof body, "GPRMC,%s,A,%s,%s,%.1f,%.1f,%s,,,A", hms, lat, lon, knots, course, date);
             Sentence(nmea, body);
         }
         const DriveLink& l = chain[a.index];
-        truth->push_back(DriveTruth{sec, a.p, a.index, l.tile, l.link, flags});
+        truth->push_back(DriveTruth{sec, hundredths, truePoint, a.index, l.tile, l.link, flags});
     }
+}
+
+double qdx_drive_MetresAlong(const std::vector<DriveLink>& chain, int32_t index, GeoPoint p)
+{
+    double before = 0;
+    for (int32_t i = 0; i < index && i < (int32_t)chain.size(); i++) before += chain[i].lengthM;
+    if (index < 0 || index >= (int32_t)chain.size()) return before;
+    const std::vector<GeoPoint>& pts = chain[index].points;
+    double best = 1e12, at = 0, run = 0;
+    Metres m = MetresAt(p);
+    for (size_t k = 1; k < pts.size(); k++) {
+        GeoPoint a = pts[k - 1], b = pts[k];
+        double ax = (a.x - (double)p.x) * m.mx, ay = (a.y - (double)p.y) * m.my;
+        double bx = (b.x - (double)p.x) * m.mx, by = (b.y - (double)p.y) * m.my;
+        double d = qdx_geo_PointSegmentDistance(0, 0, ax, ay, bx, by);
+        double len = DistanceM(a, b);
+        if (d < best) {
+            best = d;
+            double ux = bx - ax, uy = by - ay, l2 = ux * ux + uy * uy;
+            double f = l2 > 0 ? std::clamp((-ax * ux - ay * uy) / l2, 0.0, 1.0) : 0;
+            at = run + f * len;
+        }
+        run += len;
+    }
+    return before + at;
 }

@@ -1,9 +1,11 @@
 // Drive files for trying map matching: a chain of real roads of a compiled map, followed
-// node to node, and the NMEA a receiver would send while driving it at one fix a second,
-// with speed and course from the road geometry. Options disturb the drive the ways real
-// drives are disturbed: position noise, a gap as in a tunnel (void fixes), a drift onto a
-// parallel road, a U-turn, a stop at a light. Each fix comes with its truth: where the car
-// really was and on which link.
+// node to node, and the NMEA a receiver would send while driving it at one or five fixes a
+// second, with speed and course from the road geometry. Options disturb the drive the ways
+// real drives are disturbed: position noise, multipath jumps, noise on the reported course
+// and speed, a gap as in a tunnel (void fixes, by time or by the stretch of road the tunnel
+// covers), a drift onto a parallel road, a U-turn (at once, or slowly across the road), a
+// stop at a light with the course a standing receiver reports. Each fix comes with its
+// truth: where the car really was and on which link.
 #pragma once
 
 #include <cstdint>
@@ -37,12 +39,29 @@ struct DriveOptions {
     int32_t stopSeconds = 0;
     uint32_t seed = 1;
     int32_t startSecond = 8 * 3600;  // time of day of the first fix
+    int32_t rateHz = 1;              // fixes a second, 1 or 5; at 5 the times carry hundredths
+    double courseNoiseDeg = 0;       // standard deviation of the reported course while moving
+    double speedNoiseMps = 0;        // of the reported speed
+    bool standingJitter = false;     // while stopped the receiver reports a course that turns
+                                     // at random and a speed of a few decimetres a second
+    struct Jump {
+        double at, seconds;  // from this second of the drive, for this long (multipath)
+        double metres, bearingDeg;
+    };
+    std::vector<Jump> jumps;  // positions moved by metres towards the bearing
+    struct Span {
+        double fromM, toM;  // along the chain
+    };
+    std::vector<Span> gapsAlong;  // void fixes while the car is on these stretches (tunnels)
+    double uturnRadiusM = 0;      // > 0: the U-turn is a half circle of this radius to the left
+    double uturnSeconds = 0;      // driven in this time, then the car drifts back onto the road
 };
 
-enum : uint32_t { DRIVE_GAP = 1, DRIVE_DRIFT = 2, DRIVE_STOPPED = 4, DRIVE_BACK = 8 };
+enum : uint32_t { DRIVE_GAP = 1, DRIVE_DRIFT = 2, DRIVE_STOPPED = 4, DRIVE_BACK = 8, DRIVE_JUMP = 16, DRIVE_TURNING = 32 };
 
 struct DriveTruth {
     int32_t second;  // time of day
+    int32_t hundredths;  // of the second (5 fixes a second)
     GeoPoint at;     // where the car was
     int32_t chainIndex;
     TileId tile;
@@ -65,9 +84,11 @@ struct DriveLinkRef {
 };
 int32_t qdx_drive_ChainFromLinks(MapDataStore* store, const std::vector<DriveLinkRef>& links,
                                  std::vector<DriveLink>* chain);
-// The NMEA lines (each second $GPGGA, $GPGSA, three $GPGSV and $GPRMC, CR LF) and the truth
-// of each second.
+// The NMEA lines (each fix $GPGGA and $GPRMC, once a second before them $GPGSA and three
+// $GPGSV, CR LF) and the truth of each fix.
 void qdx_drive_WriteNmea(const std::vector<DriveLink>& chain, const DriveOptions& options, std::string* nmea,
                          std::vector<DriveTruth>* truth);
 // Metres from a point to the nearest point of a link of the chain.
 double qdx_drive_DistanceToLinkM(const DriveLink& link, GeoPoint p);
+// Metres along the chain from its start to the point of link `index` nearest to p.
+double qdx_drive_MetresAlong(const std::vector<DriveLink>& chain, int32_t index, GeoPoint p);

@@ -19,7 +19,7 @@ void Usage(FILE* f)
 {
     std::fprintf(f,
                  "usage: qdx-drivegen --map FOLDER (--start LON,LAT | --links FILE) --out FILE [options]\n"
-                 "  writes $GPGGA, $GPGSA, $GPGSV and $GPRMC at one fix a second along a chain of\n"
+                 "  writes $GPGGA, $GPGSA, $GPGSV and $GPRMC at one or five fixes a second along a chain of\n"
                  "  roads of the compiled map in FOLDER (\"NAVIMAP.TLF\"), starting at the car road\n"
                  "  nearest to LON,LAT, or along the links listed in a file\n"
                  "  --map FOLDER        the compiled map (required)\n"
@@ -33,9 +33,19 @@ void Usage(FILE* f)
                  "  --gap AT,S          void fixes for S seconds from second AT, a tunnel [none]\n"
                  "  --drift AT,S,M      positions M metres left of the road for S seconds from AT [none]\n"
                  "  --uturn AT          turn at second AT and drive back [none]\n"
+                 "  --slow-uturn R,S    the U-turn a half circle of R metres driven in S seconds [at once]\n"
+                 "  --rate HZ           fixes a second, 1 or 5 [1]\n"
+                 "  --course-noise D    standard deviation of the reported course, degrees, 0..180 [0]\n"
+                 "  --speed-noise MPS   standard deviation of the reported speed, 0..50 [0]\n"
+                 "  --jump AT,S,M,B     multipath: positions M metres towards bearing B for S seconds\n"
+                 "                      from AT; may be given again [none]\n"
+                 "  --tunnel FROM,TO    void fixes between these metres along the roads; may be given\n"
+                 "                      again [none]\n"
+                 "  --standing-jitter on|off  a standing receiver reports a random course [off]\n"
                  "  --stop AT,S         stand still for S seconds from second AT, a light [none]\n"
                  "  --seed N            choice of ways at nodes and the noise [1]\n"
-                 "  --truth FILE        per fix: time of day, true x, y, tile, link, flags [none]\n");
+                 "  --truth FILE        per fix: time of day (with hundredths at 5 fixes a second), true\n"
+                 "                      x, y, tile, link, flags [none]\n");
 }
 
 constexpr const char* TOOL = "qdx-drivegen";
@@ -92,6 +102,33 @@ int main(int argc, char** argv)
             expected = "a second of the drive";
             ok = qdx_tools_Number(v, 0, (long long)MAX_SECONDS, &n);
             o.uturnAt = (int32_t)n;
+        } else if (a == "--slow-uturn") {
+            expected = "R,S: metres 1..50 and seconds 1..120";
+            ok = qdx_tools_DecimalList(v, 2, 1, 120, d) && d[0] <= 50;
+            o.uturnRadiusM = d[0], o.uturnSeconds = d[1];
+        } else if (a == "--rate") {
+            expected = "1 or 5";
+            ok = qdx_tools_Number(v, 1, 5, &n) && (n == 1 || n == 5);
+            o.rateHz = (int32_t)n;
+        } else if (a == "--course-noise") {
+            expected = "degrees, 0..180";
+            ok = qdx_tools_Decimal(v, 0, 180, &o.courseNoiseDeg);
+        } else if (a == "--speed-noise") {
+            expected = "metres per second, 0..50";
+            ok = qdx_tools_Decimal(v, 0, 50, &o.speedNoiseMps);
+        } else if (a == "--jump") {
+            double j[4];
+            expected = "AT,S in seconds, M metres 0..1000 and a bearing 0..360";
+            ok = qdx_tools_DecimalList(v, 4, 0, MAX_SECONDS, j) && j[2] <= 1000 && j[3] <= 360;
+            o.jumps.push_back(DriveOptions::Jump{j[0], j[1], j[2], j[3]});
+        } else if (a == "--tunnel") {
+            expected = "FROM,TO in metres, FROM not above TO";
+            ok = qdx_tools_DecimalList(v, 2, 0, 1e6, d) && d[0] <= d[1];
+            o.gapsAlong.push_back(DriveOptions::Span{d[0], d[1]});
+        } else if (a == "--standing-jitter") {
+            expected = "on or off";
+            ok = std::strcmp(v, "on") == 0 || std::strcmp(v, "off") == 0;
+            o.standingJitter = std::strcmp(v, "on") == 0;
         } else if (a == "--seed") {
             expected = "0..4294967295";
             ok = qdx_tools_Number(v, 0, 4294967295LL, &n);
@@ -151,7 +188,7 @@ int main(int argc, char** argv)
     if (!truthPath.empty()) {
         std::ostringstream t;
         for (const DriveTruth& d : truth)
-            t << d.second << "," << d.at.x << "," << d.at.y << "," << d.tile << "," << d.link << "," << d.flags << "\n";
+            t << d.second << (o.rateHz == 5 ? "." + std::to_string(100 + d.hundredths).substr(1) : "") << "," << d.at.x << "," << d.at.y << "," << d.tile << "," << d.link << "," << d.flags << "\n";
         if (!qdx_tools_WriteWholeFile(truthPath, t.str())) {
             std::fprintf(stderr, "qdx-drivegen: cannot write %s\n", truthPath.c_str());
             return 1;

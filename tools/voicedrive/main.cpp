@@ -20,6 +20,8 @@
 #include "guidance/gd.h"
 #include "guidance/vc.h"
 #include "guidance/vc_format.h"
+#include "guidance/gd_internal.h"
+#include "mapdata/mdb_query.h"
 #include "platform/qdx_plat.h"
 #include "search/sch.h"
 #include "tools/common/tool_options.h"
@@ -72,6 +74,49 @@ std::string Describe(const VoiceValue* v, int32_t n)
     return "[" + ids.substr(1) + "] " + text;
 }
 
+std::string Name(const uint16_t* t) { return qdx_base_Utf16ToUtf8(t, GD_TEXT_CHARS); }
+
+// One line per maneuver as it becomes the next one: what guidance made of the junction.
+std::string DescribeManeuver(const Maneuver& m)
+{
+    char head[256];
+    std::snprintf(head, sizeof head, "maneuver type %d sub 0x%04x exit %d code %d at %.6f,%.6f leg %d point %d, %d m:",
+                  (int)m.type, (unsigned)m.subType, (int)m.exitClass, (int)m.turnCode, m.point.x / 3600000.0,
+                  m.point.y / 3600000.0, (int)m.leg, (int)m.routePoint, (int)m.distance);
+    std::string s = head;
+    s += " \"" + Name(m.nameBehind) + "\" -> \"" + Name(m.nameAhead) + "\"";
+    if (m.junctionName[0]) s += " junction \"" + Name(m.junctionName) + "\"";
+    if (m.forkNames == 2) s += " signs \"" + Name(m.signTexts[0]) + "\" | \"" + Name(m.signTexts[1]) + "\"";
+    return s;
+}
+
+// The route's links in driving order as "lon,lat" lines, a line "# leg L point I" before each link.
+void WriteRouteShape(MapDataStore* store, const PlannedRoute* r, const fs::path& file)
+{
+    FILE* f = std::fopen(file.c_str(), "w");
+    if (!f) return;
+    for (int32_t l = 0; r && l < r->legCount; l++) {
+        const RouteLeg& g = r->legs[l];
+        for (int32_t i = 0; g.points && i < qdx_rp_LegPointCount(&g); i++) {
+            const RoutePoint& p = g.points[i];
+            GeoPoint pts[512];
+            int32_t n = 512;
+            n = qdx_mdb_GetRoadShape(store, p.tile, p.link, &n, pts);
+            static GdLink k;
+            bool read = qdx_gd_ReadLink(store, p.tile, p.link, &k) == 0;
+            std::fprintf(f, "# leg %d point %d level %d node %.6f,%.6f links %d kind %d class %d oneway %d %u m %u km/h \"%s\"\n",
+                         (int)l, (int)i, (int)qdx_rp_PointLevel(&p), p.nodeX / 3600000.0, p.nodeY / 3600000.0,
+                         (int)(p.lengthWord & 31), read ? k.kind : -1, read ? k.roadClass : -1, read ? k.oneway : -1,
+                         qdx_rp_PointLengthMetres(&p), read ? k.speedKmh : 0, read ? Name(k.name).c_str() : "?");
+            for (int32_t k = 0; k < n; k++) {
+                const GeoPoint& q = pts[qdx_rp_PointReversed(&p) ? n - 1 - k : k];
+                std::fprintf(f, "%.7f,%.7f\n", q.x / 3600000.0, q.y / 3600000.0);
+            }
+        }
+    }
+    std::fclose(f);
+}
+
 bool Point(const char* s, RoutePlacePoint* p)
 {
     double lon = 0, lat = 0;
@@ -94,7 +139,11 @@ void Help()
         "  --voice N        voice of the pack: 1 Mandarin, 2 Cantonese, 3 English (default 1)\n"
         "  --speech         speak in text mode through the speech engine (default: clips)\n"
         "  --step M         metres per simulation step, 1..50 (default 10)\n"
-        "  --speed KMH      speed of the simulated drive for the log's times (default 40)\n",
+        "  --speed KMH      speed of the simulated drive for the log's times (default 40)\n"
+        "  --preference N   the planner's route preference bits: 8 shortest, 1 recommended, 2 highways first\n"
+        "                   (default 8)\n"
+        "  --maneuvers      also log each maneuver as it becomes the next one, and write the route's links\n"
+        "                   in driving order into \"route.txt\" (default: off)\n",
         kTool);
 }
 
@@ -108,13 +157,15 @@ int main(int argc, char** argv)
     }
     std::string map, out;
     RoutePlacePoint from{}, to{};
-    bool haveFrom = false, haveTo = false, speech = false;
-    long long voice = 1, step = 10, speed = 40;
+    bool haveFrom = false, haveTo = false, speech = false, maneuvers = false;
+    long long voice = 1, step = 10, speed = 40, preference = 8;
     for (int i = 1; i < argc; i++) {
         std::string a = argv[i];
         const char* v = i + 1 < argc ? argv[i + 1] : nullptr;
         if (a == "--speech") {
             speech = true;
+        } else if (a == "--maneuvers") {
+            maneuvers = true;
         } else if (!v) {
             return qdx_tools_Fail(kTool, "unknown option or missing value: " + a);
         } else if (a == "--map") {
@@ -129,6 +180,8 @@ int main(int argc, char** argv)
             if (!qdx_tools_Number(argv[++i], 1, 3, &voice)) return qdx_tools_BadValue(kTool, a, v, "1, 2 or 3");
         } else if (a == "--step") {
             if (!qdx_tools_Number(argv[++i], 1, 50, &step)) return qdx_tools_BadValue(kTool, a, v, "1..50");
+        } else if (a == "--preference") {
+            if (!qdx_tools_Number(argv[++i], 1, 255, &preference)) return qdx_tools_BadValue(kTool, a, v, "1..255");
         } else if (a == "--speed") {
             if (!qdx_tools_Number(argv[++i], 5, 200, &speed)) return qdx_tools_BadValue(kTool, a, v, "5..200");
         } else {
@@ -182,7 +235,7 @@ int main(int argc, char** argv)
     qdx_vc_SetPlayHook(OnPlayed, &d);
 
     qdx_gd_InitGuidance(&ctx);
-    if (qdx_rps_Plan(&s, from, {to}, 0x8) != 0) {
+    if (qdx_rps_Plan(&s, from, {to}, (uint32_t)preference) != 0) {
         std::fprintf(stderr, "%s: no route\n", kTool);
         return 1;
     }
@@ -194,7 +247,11 @@ int main(int argc, char** argv)
     }
     std::fprintf(d.log, "%s: route of %.0f m, voice %lld, %s, steps of %lld m at %lld km/h\n", kTool,
                  qdx_rps_RouteMetres(qdx_rp_Route()), voice, speech ? "speech" : "clips", step, speed);
+    if (maneuvers) WriteRouteShape(s.store, qdx_rp_Route(), fs::path(out) / "route.txt");
     double stepSeconds = step / (speed / 3.6);
+    Maneuver shown{};
+    shown.type = -1;
+    GuidanceEvent shownEvent{};
     int prompts = 0, warnings = 0;
     for (int i = 0; i < 20000; i++) {
         int32_t cls = 0;
@@ -203,6 +260,21 @@ int main(int argc, char** argv)
         qdx_plat_ClockAdvance((uint32_t)std::lround(stepSeconds * 1000));
         const GuidanceOutput* o = qdx_gd_Output();
         d.distance = o && o->count > 0 ? o->maneuvers[0].distance : 0;
+        if (maneuvers && o && o->count > 0) {
+            const Maneuver& m = o->maneuvers[0];
+            if (m.type != shown.type || m.point.x != shown.point.x || m.point.y != shown.point.y ||
+                m.subType != shown.subType || m.exitClass != shown.exitClass) {
+                std::fprintf(d.log, "%8.1f s  %5d m  %s\n", d.seconds, d.distance, DescribeManeuver(m).c_str());
+                shown = m;
+            }
+            if (o->event.node != shownEvent.node || o->event.point.x != shownEvent.point.x ||
+                o->event.point.y != shownEvent.point.y) {
+                std::fprintf(d.log, "%8.1f s  %5d m  junction view at %.6f,%.6f approach %d%s\n", d.seconds, d.distance,
+                             o->event.point.x / 3600000.0, o->event.point.y / 3600000.0, (int)o->event.heading,
+                             o->event.signKind == 2 ? " (sign)" : "");
+                shownEvent = o->event;
+            }
+        }
         VoiceValue values[GD_PROMPT_ITEMS];
         int32_t n = qdx_gd_CollectPromptItems(&ctx, values, GD_PROMPT_ITEMS, 0);
         if (n > 0) {
