@@ -22,7 +22,10 @@
 #include "core/hmi_system.h"
 #include "core/hmi_texts.h"
 #include "core/widgets/hmi_list.h"
+#include "core/widgets/hmi_string.h"
+#include "core/widgets/hmi_textdraw.h"
 #include "input/ime.h"
+#include "layouts/lay.h"
 #include "screens/destinations/scr_exchange.h"
 #include "screens/map/scr_route_screens.h"
 #include "screens/scr.h"
@@ -291,6 +294,61 @@ TEST_F(ExchangeRun, TheNoticeAfterAnAnsweredConflictIsDrawnOverTheImportList)
 
 // Hostile route files: a count of a million, a data offset past the end, records whose
 // names have no terminator or whose counts stand for points they do not hold.
+// The question names the stored record, up to 19 characters of it: in every size a long name
+// leaves every pixel of the title's text and of the four answers as a short one does (it ran
+// over the answers, and in the small landscape sizes over the title).
+TEST_F(ExchangeRun, TheConflictQuestionWithALongNameStaysClearOfTheTitleAndTheAnswers)
+{
+    auto ask = [](const char16_t* name) {
+        return Step{"wait 0", 0, [name] {
+                        ImportConflictRequest& r = qdx_scr_State()->importConflict;
+                        std::memset(&r, 0, sizeof r);
+                        qdx_hmi_WideCopy(r.title, DIALOG_TEXT_UNITS, qdx_hmi_TextW(&qdx_hmi_MessageTexts()->boxTitle[0]));
+                        std::u16string t = u"\"" + std::u16string(name);
+                        for (size_t i = 0; i < t.size(); ++i) r.text[i] = t[i];
+                        qdx_hmi_WideAppend(r.text, 2 * DIALOG_TEXT_UNITS,
+                                           qdx_hmi_TextW(&qdx_hmi_MessageTexts()->importConflict[0]));
+                        qdx_scr_ImportConflictPopupOpen(SCREEN_MAIN_MAP, 0);
+                        qdx_hmi_SetCurrentScreenId(SCREEN_IMPORT_CONFLICT);
+                        qdx_hmi_RedrawCurrentScreen();
+                    }};
+    };
+    // The pixels of the title's text rows and of the answers, as the last frame shows them.
+    auto kept = [] {
+        const ImportConflictPopupGeometry& g = qdx_lay_Store()->importConflictPopup;
+        int w = 0, h = 0;
+        qdx_hmi_TextExtent(qdx_scr_State()->importConflict.title, qdx_lay_Store()->messageBox.titleTextSize, &w, &h);
+        std::vector<uint16_t> px;
+        for (int y = g.conflictTitleY; y < g.conflictTitleY + (g.conflictTitleHeight - h) / 2 + h; ++y)
+            for (int x = g.conflictTitleX; x < g.conflictTitleX + g.conflictTitleWidth; ++x) px.push_back(screenPixel(x, y));
+        for (int slot = 2; slot <= 5; ++slot) {
+            const ScreenButton& b = button(slot);
+            for (int y = b.y1; y <= b.y2; ++y)
+                for (int x = b.x1; x <= b.x2; ++x) px.push_back(screenPixel(x, y));
+        }
+        return px;
+    };
+    for (auto [w, h] : {std::pair{240, 320}, std::pair{240, 400}, std::pair{320, 240}, std::pair{400, 234},
+                        std::pair{400, 240}, std::pair{480, 234}, std::pair{480, 240}, std::pair{480, 272},
+                        std::pair{480, 640}, std::pair{640, 480}, std::pair{800, 480}}) {
+        std::string size = std::to_string(w) + "x" + std::to_string(h);
+        SCOPED_TRACE(size);
+        std::vector<uint16_t> shortName;
+        RunResult r = run(
+            {
+                {"tap 0", SCREEN_MAIN_MAP},
+                ask(u"R3"),
+                {"wait 10", SCREEN_IMPORT_CONFLICT, [&] { shortName = kept(); }},
+                ask(u"北京市海淀区中关村大街二十七号中关村大厦"),
+                {"wait 10", SCREEN_IMPORT_CONFLICT, [&] { EXPECT_TRUE(kept() == shortName); }},
+                {"snapshot conflict-long-" + size},
+                {"close", QDX_SCREEN_QUIT},
+            },
+            w, h);
+        EXPECT_RUN_OK(r);
+    }
+}
+
 TEST_F(ExchangeRun, HostileRouteFilesAreCutOrRefusedAndDamagedRecordsAreLeftOut)
 {
     std::vector<Step> steps = toRouteList([] {
