@@ -37,7 +37,11 @@ function(qdx_link_navigator)
       target_link_libraries(qdxnavi PRIVATE ${deps})
     endif()
   endforeach()
-  target_link_options(qdxnavi PRIVATE -Wl,--no-undefined)
+  # clang links the ThreadSanitizer runtime into programs only: the library takes it from
+  # the program that loads it.
+  if(NOT QDX_SANITIZE_THREAD)
+    target_link_options(qdxnavi PRIVATE -Wl,--no-undefined)
+  endif()
 endfunction()
 
 function(qdx_test name)

@@ -104,6 +104,10 @@ void trackAdd(const char16_t* name, bool generated)
     if (r.pointCount >= TRACK_POINT_CAPACITY) {
         storeRecording(generated ? qdx_hmi_TrackTimeStamp() : name);
         recordingRestart(r, p);
+        // The full track is written with the stored ones now: the next recording's hundredth
+        // point writes over the file's copy of it, and a unit that loses its power before it
+        // ends would have lost the thousand points.
+        qdx_hmi_SaveParams(&s->files, SAVE_TRACK_SLOTS | SAVE_RECORDING_TRACK);
         return;
     }
     if (gpsState() != 0) return;

@@ -48,7 +48,15 @@ int qdx_hmi_CurrentScreenIndex()
 }
 
 int32_t qdx_hmi_GetCurrentScreenId() { return qdx_hmi_State()->currentScreenId; }
-void qdx_hmi_SetCurrentScreenId(int32_t id) { qdx_hmi_State()->currentScreenId = id; }
+void qdx_hmi_SetCurrentScreenId(int32_t id)
+{
+    qdx_hmi_State()->currentScreenId = id;
+    // The track-follow mode runs only while its map is shown: a shared key, a hot area or a
+    // destination from another program leaves that map without its own buttons, and the
+    // mode left on would keep the fixes off the recorder and the re-plan. The map's enter
+    // and relayout start it again on the way back.
+    if (id != QDX_SCREEN_TRACK_FOLLOW) qdx_hmi_System()->followingTrack = false;
+}
 
 int32_t qdx_hmi_SwitchScreen(int32_t currentId, int32_t targetId)
 {

@@ -290,9 +290,13 @@ void qdx_hmi_GpsLocalDateTime(GpsDateTime* out, int* valid)
 {
     HmiSystem* s = qdx_hmi_System();
     NaviParamRecord* p = qdx_hmi_Context()->params;
+    // The fix and the status word are the reader thread's to write: read under their guard.
+    qdx_gps_LockRecords();
     int32_t hhmmss = s->fix.time;
+    bool noFix = p && p->gpsState != 0;
+    qdx_gps_UnlockRecords();
     int v = 1;
-    if (p && p->gpsState != 0) {
+    if (noFix) {
         hhmmss = 0;
         v = 0;
     } else if (hhmmss == 0) {

@@ -183,11 +183,8 @@ void restoreStartPosition(NaviContext* ctx)
 void qdx_hmi_SetGpsPortPageServices(void (*selectCurrent)(const char*, int32_t), void (*setStatus)(const uint16_t*),
                                     void (*confirm)())
 {
-    GpsHostServices services = kGpsServices;
-    services.portPageSelectCurrent = selectCurrent;
-    services.portPageSetStatus = setStatus;
-    services.portPageConfirm = confirm;
-    qdx_gps_SetHostServices(&services);
+    // The reader may run already (start-up starts it first): only the port page's slots change.
+    qdx_gps_SetPortPageServices(selectCurrent, setStatus, confirm);
 }
 
 void qdx_hmi_GpsConfigFromDevice(const DeviceConfig* cfg, GpsDeviceConfig* out)
@@ -632,6 +629,9 @@ void qdx_hmi_SystemShutdown()
     s->gpsChunk.clear();
     downStep("engine context");
     qdx_ime_CloseNameDictionary();
+    // The handwriting recogniser a search screen loaded keeps its model outside the input
+    // block of the context: it is released before the block goes.
+    qdx_ime_UnloadRecognizer();
     // The voice's devices, its pack file and the thread that plays a prompt once all live in
     // the context's voice block: they are closed and the thread stopped before the block goes
     // (the voice step below then finds no voice left to close).

@@ -25,6 +25,7 @@ constexpr double kHeadingUnits = 1050.0;  // about 30 m of shape
 // bends hard at the junction.
 constexpr double kChordMetres = 20.0;
 constexpr int32_t kBendDegrees = 40;
+constexpr int32_t kTurnBackDegrees = 25;  // a route exit this close to 180 turns back
 constexpr int32_t kMaxExits = 16;
 constexpr int32_t kRingSteps = 40;
 
@@ -258,6 +259,12 @@ int32_t qdx_gd_ClassifyJunctionAcross(MapDataStore* store, const PlannedRoute* r
     CopyName(m->nameAhead, b->name);
     int32_t travel = ArrivalHeading(a, in);
     int32_t angle = Relative(DepartureHeading(b, out), travel);
+    // A turn back: over tens of metres the road may run back the way the driver came, on
+    // either side of it; the side it lies on shows in its first metres.
+    if (angle >= 180 - kTurnBackDegrees && angle <= 180 + kTurnBackDegrees) {
+        const int32_t first = Relative(ChordHeading(b, qdx_rp_PointReversed(out), kChordMetres), travel);
+        if (first >= 100 && first <= 260 && (first > 180) != (angle > 180)) angle = first;
+    }
     const uint32_t nodeKind = (last->flags >> RP_POINT_NODE_KIND_SHIFT) & 0xFu;
 
     // Options of the route state, tested before the junction's shape: a road that changes
@@ -479,7 +486,10 @@ int32_t qdx_gd_MergeCloseManeuvers(MapDataStore* store, const PlannedRoute* rout
         default: return 0;
         }
     }
-    prev->exitClass = prev->turnCode = cls;
+    // A fork keeps its fork code: its prompt is composed from it, and a turn class there
+    // would leave it with nothing to say. Its exit class shows the turn of the two together.
+    prev->exitClass = cls;
+    if (prev->type != 2) prev->turnCode = cls;
     prev->outgoingLink = next->outgoingLink;
     prev->outgoingTile = next->outgoingTile;
     prev->carried = next->carried;

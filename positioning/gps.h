@@ -136,6 +136,10 @@ bool qdx_gps_DestroyModule(GpsModule* module);
 // Module set-up (the application calls these before any source starts)
 
 void qdx_gps_SetHostServices(const GpsHostServices* services);
+// Only the port page's three slots, which the port scan alone calls: the other slots stay as
+// they are, so a reader that is running meanwhile never reads a slot being written.
+void qdx_gps_SetPortPageServices(void (*selectCurrent)(const char*, int32_t), void (*setStatus)(const uint16_t*),
+                                 void (*confirm)());
 // The limit is capped at 30 here, as the device configuration does.
 void qdx_gps_SetDeviceConfig(const GpsDeviceConfig* config);
 // The chunk buffer of read mode 3, allocated once by the application.
@@ -199,7 +203,14 @@ int qdx_gps_GetFixDate(int32_t* year, int32_t* month, int32_t* day);
 // Patterns are cut to their first 20 characters; text need not be zero-terminated.
 int32_t qdx_gps_FindPattern(const char* pattern, const char* text, int32_t length, int32_t start);
 
+// The reader's thread only (or with no reader running): the table as the parser keeps it.
 const SatelliteTable* qdx_gps_GetSatelliteTable();
+// For any other thread: the guard the parser writes the bound fix record, status word and
+// satellite table under, so a screen drawn while the reader runs copies them whole, never
+// half written. Held only for the copy: never while waiting for anything.
+void qdx_gps_LockRecords();
+void qdx_gps_UnlockRecords();
+void qdx_gps_CopySatelliteTable(SatelliteTable* out);
 int32_t qdx_gps_GetUsedSatelliteCount();
 const int32_t* qdx_gps_GetUsedSatelliteList();
 void qdx_gps_SetSatelliteTableMode(int32_t mode);

@@ -156,6 +156,12 @@ struct GpsModule {
     GpsPortRecord* portRecord;
     GpsPortRecord defaultPortRecord;  // used until the application binds its own
     GpsNmeaState nmea;
+    // The bound fix record, status word and satellite table are written by the worker that
+    // reads the receiver and read by the screens whenever they draw: each sentence is
+    // parsed, and each status change written, under this guard, which the screens' copies
+    // take too (qdx_gps_LockRecords, qdx_gps_CopySatelliteTable). It is never held
+    // while the window is told of a fix, so the window's thread may take it in that handler.
+    QdxCriticalSection recordGuard;
     const GpsSourceOps* activeSource;  // started by qdx_gps_StartSource, null when stopped
     GpsDemoDriveOps demoDrive;
     uint8_t hostConversionMode;  // 0 or 1: the mode the host's position callback is asked in
@@ -183,6 +189,10 @@ void qdx_gps_InitNmeaState(GpsNmeaState* st);
 // saturating instead of overflowing; the sentence fields and the configuration file read
 // their numbers with it.
 int32_t qdx_gps_IntPrefix(const char* s);
+
+// Writes the bound status word, and the fix flags unless flags is negative, under the
+// record guard (the workers' and the stop's status changes).
+void qdx_gps_WriteStatus(int16_t status, int32_t flags = -1);
 
 // The services, each safe to call when its slot is empty.
 void qdx_gps_CallSendFixToUi();

@@ -338,16 +338,17 @@ int qdx_gps_ParseRmcPosition(const char* s, const GpsFix* fix, int32_t limit, ch
 
 namespace {
 
-void NotifyFix(GpsNmeaState* st)
-{
-    st->fix->flags &= ~(GPS_FIX_SENSOR | GPS_FIX_ODOMETER);
-    qdx_gps_CallSendFixToUi();
-}
+// What a sentence parsed under the record guard leaves to do once the guard is released:
+// the host's calls may wait for the window's thread, which takes the guard to draw.
+struct AfterSentence {
+    bool syncClock = false;
+    bool notify = false;
+};
 
 // A refused $GPRMC (too short to read, cut off, or with a field that is no sound number)
 // writes nothing and sends no notification: the fix handler would take the unchanged record,
 // still marked valid, for a new fix.
-void HandleRmc(GpsModule* m, const char* r, int32_t n)
+void HandleRmc(GpsModule* m, const char* r, int32_t n, AfterSentence* after)
 {
     GpsNmeaState* st = &m->nmea;
     if (n <= 20 || !RmcIsWhole(r)) {
@@ -366,14 +367,15 @@ void HandleRmc(GpsModule* m, const char* r, int32_t n)
     if (qdx_gps_ParseRmc(r, st->fix) == GPS_RMC_VALID) {
         *st->status = GPS_STATUS_FIX;
         st->voidCount = 0;
-        if (st->dateRead && m->config.clockSync && m->host.syncClockFromGps) m->host.syncClockFromGps();
+        after->syncClock = st->dateRead && m->config.clockSync && m->host.syncClockFromGps;
     } else if (limit >= 0) {
         if (st->voidCount < 0x7FFFFFFF) st->voidCount++;
         if (st->voidCount > limit) *st->status = GPS_STATUS_NO_FIX;
     } else if (!rescued) {
         *st->status = GPS_STATUS_NO_FIX;
     }
-    NotifyFix(st);
+    st->fix->flags &= ~(GPS_FIX_SENSOR | GPS_FIX_ODOMETER);
+    after->notify = true;
 }
 
 }  // namespace
@@ -393,10 +395,13 @@ void qdx_gps_ResetParser() { qdx_gps_InitNmeaState(&qdx_gps_Module()->nmea); }
 
 void qdx_gps_BindFix(GpsFix* fix, int16_t* status)
 {
-    GpsNmeaState* st = &qdx_gps_Module()->nmea;
+    GpsModule* m = qdx_gps_Module();
+    GpsNmeaState* st = &m->nmea;
+    qdx_plat_EnterCriticalSection(&m->recordGuard);
     st->fix = fix ? fix : &st->unboundFix;
     st->status = status ? status : &st->unboundStatus;
     st->satellites = SatelliteTable{};
+    qdx_plat_LeaveCriticalSection(&m->recordGuard);
 }
 
 void qdx_gps_GetSentenceField(const char* sentence, int n, char* out) { CopyField(sentence, n, out, FIELD_SHORT); }
@@ -593,9 +598,8 @@ int32_t FirstSentenceLength(const char* text, int32_t length)
     return length;
 }
 
-void ParseOneSentence(const char* text, int32_t length)
+void ParseGuarded(GpsModule* m, const char* text, int32_t length, AfterSentence* after)
 {
-    GpsModule* m = qdx_gps_Module();
     GpsNmeaState* st = &m->nmea;
     st->counters.sentences++;
 
@@ -640,7 +644,7 @@ void ParseOneSentence(const char* text, int32_t length)
         return;
     }
     if ((at = FindTalker(s, n, "RMC", 0)) >= 0) {
-        HandleRmc(m, s + at, n);
+        HandleRmc(m, s + at, n, after);
         return;
     }
     if (mode != 10 && st->gsvCollecting) {
@@ -652,7 +656,45 @@ void ParseOneSentence(const char* text, int32_t length)
     }
 }
 
+void ParseOneSentence(const char* text, int32_t length)
+{
+    GpsModule* m = qdx_gps_Module();
+    AfterSentence after;
+    qdx_plat_EnterCriticalSection(&m->recordGuard);
+    ParseGuarded(m, text, length, &after);
+    qdx_plat_LeaveCriticalSection(&m->recordGuard);
+    if (after.syncClock) m->host.syncClockFromGps();
+    if (after.notify) qdx_gps_CallSendFixToUi();
+}
+
 }  // namespace
+
+void qdx_gps_WriteStatus(int16_t status, int32_t flags)
+{
+    GpsModule* m = qdx_gps_Module();
+    qdx_plat_EnterCriticalSection(&m->recordGuard);
+    *m->nmea.status = status;
+    if (flags >= 0) m->nmea.fix->flags = flags;
+    qdx_plat_LeaveCriticalSection(&m->recordGuard);
+}
+
+void qdx_gps_LockRecords()
+{
+    if (GpsModule* m = qdx_gps_Module()) qdx_plat_EnterCriticalSection(&m->recordGuard);
+}
+
+void qdx_gps_UnlockRecords()
+{
+    if (GpsModule* m = qdx_gps_Module()) qdx_plat_LeaveCriticalSection(&m->recordGuard);
+}
+
+void qdx_gps_CopySatelliteTable(SatelliteTable* out)
+{
+    GpsModule* m = qdx_gps_Module();
+    qdx_plat_EnterCriticalSection(&m->recordGuard);
+    *out = m->nmea.satellites;
+    qdx_plat_LeaveCriticalSection(&m->recordGuard);
+}
 
 void qdx_gps_ParseNmeaSentence(const char* text, int32_t length)
 {

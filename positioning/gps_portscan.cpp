@@ -101,6 +101,17 @@ void PutAscii(WideText* w, const char* s)
     w->out[w->n] = 0;
 }
 
+// The port page's status line and its lists are drawn on the window's thread: this thread
+// changes them under the guard the page is drawn under.
+void SetPageStatus()
+{
+    GpsModule* m = qdx_gps_Module();
+    if (!m->host.portPageSetStatus) return;
+    qdx_gps_LockRecords();
+    m->host.portPageSetStatus(Scan().status);
+    qdx_gps_UnlockRecords();
+}
+
 // "%sCOM%d,%s%d" with an optional "..." behind.
 void ShowStatus(const char16_t* lead, int port, int32_t rate, bool progress)
 {
@@ -112,8 +123,7 @@ void ShowStatus(const char16_t* lead, int port, int32_t rate, bool progress)
     Put(&w, kBaudIs);
     std::snprintf(num, sizeof num, "%d%s", (int)rate, progress ? "..." : "");
     PutAscii(&w, num);
-    GpsModule* m = qdx_gps_Module();
-    if (m->host.portPageSetStatus) m->host.portPageSetStatus(Scan().status);
+    SetPageStatus();
 }
 
 void Redraw()
@@ -142,7 +152,11 @@ void ApplyFound(int port, int32_t rate)
     GpsModule* m = qdx_gps_Module();
     char name[16];
     std::snprintf(name, sizeof name, "COM%d:", port);
-    if (m->host.portPageSelectCurrent) m->host.portPageSelectCurrent(name, rate);
+    if (m->host.portPageSelectCurrent) {
+        qdx_gps_LockRecords();
+        m->host.portPageSelectCurrent(name, rate);
+        qdx_gps_UnlockRecords();
+    }
     ShowStatus(kScanDone, port, rate, false);
     Redraw();
     if (m->host.portPageConfirm) {
@@ -190,7 +204,7 @@ uint32_t ScanThreadBody(GpsModule* m, uint32_t gen)
     if (Stopping(gen)) return 0;
     WideText w{Scan().status, 0};
     Put(&w, kScanFailed);
-    if (m->host.portPageSetStatus) m->host.portPageSetStatus(Scan().status);
+    SetPageStatus();
     Redraw();
     HideBusy();
     return 0;

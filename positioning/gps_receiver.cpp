@@ -38,8 +38,7 @@ uint32_t qdx_gps_ReceiverThread(void* arg)
     const GpsSourceOps* ops = m->receiver.ops;
     GpsReceiverState* r = &m->receiver;
     r->threadId = qdx_plat_CurrentThreadId();
-    *m->nmea.status = GPS_STATUS_NO_DATA;
-    m->nmea.fix->flags = 0;
+    qdx_gps_WriteStatus(GPS_STATUS_NO_DATA, 0);
     Notify();
     for (;;) {
         GpsSource src{};
@@ -47,8 +46,7 @@ uint32_t qdx_gps_ReceiverThread(void* arg)
         if (opened == GPS_OPEN_ENDED) break;
         if (opened != GPS_OPEN_OK) {
             if (r->stop.load()) break;
-            *m->nmea.status = GPS_STATUS_NO_DATA;
-            m->nmea.fix->flags = 0;
+            qdx_gps_WriteStatus(GPS_STATUS_NO_DATA, 0);
             Notify();
             qdx_gps_PauseUnlessStopped(800, &r->stop);
             if (r->stop.load()) break;

@@ -37,10 +37,6 @@ GpsReaderState& Reader() { return qdx_gps_Module()->reader; }
 
 int ReadMode() { return qdx_gps_Module()->config.readMode % 10; }
 
-int16_t* Status() { return qdx_gps_Module()->nmea.status; }
-
-GpsFix* Fix() { return qdx_gps_Module()->nmea.fix; }
-
 // Bytes from a port (waiting up to waitMs for the first) or a file: the count, 0 when
 // nothing came (or the file is at its end), -1 on failure.
 int32_t SourceRead(GpsSource* src, void* buf, uint32_t n, uint32_t waitMs)
@@ -105,7 +101,7 @@ uint32_t ReaderThread(void* arg)
     const GpsSourceOps* ops = m->reader.ops;
     GpsReaderState* r = &m->reader;
     r->threadId = qdx_plat_CurrentThreadId();
-    *Status() = GPS_STATUS_NO_FIX;
+    qdx_gps_WriteStatus(GPS_STATUS_NO_FIX);
     bool reopen = true;
     if (m->config.rawLog == 1 && !r->rawLog) qdx_gps_OpenRawLog(nullptr, 0);
 
@@ -120,14 +116,13 @@ uint32_t ReaderThread(void* arg)
             }
             if (opened != GPS_OPEN_OK) {
                 LogText("Com Open Failed\r\n");
-                *Status() = GPS_STATUS_NO_DATA;
+                qdx_gps_WriteStatus(GPS_STATUS_NO_DATA);
                 qdx_gps_PauseUnlessStopped(5000, &r->stop);
                 continue;
             }
             SetSource(src);
             reopen = false;
-            *Status() = GPS_STATUS_NO_FIX;
-            Fix()->flags = GPS_FIX_SOURCE_OPEN | GPS_FIX_NO_POSITION;
+            qdx_gps_WriteStatus(GPS_STATUS_NO_FIX, GPS_FIX_SOURCE_OPEN | GPS_FIX_NO_POSITION);
             LogText("Com Open Succeed\r\n");
         }
 
@@ -209,7 +204,7 @@ void qdx_gps_StopSerialReader()
 {
     GpsReaderState* r = &Reader();
     r->stop = 1;
-    *Status() = GPS_STATUS_NO_FIX;
+    qdx_gps_WriteStatus(GPS_STATUS_NO_FIX);
     qdx_plat_EnterCriticalSection(&r->guard);
     if (r->source.port) {
         int mode = ReadMode();

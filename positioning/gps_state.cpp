@@ -88,6 +88,15 @@ void qdx_gps_SetHostServices(const GpsHostServices* services)
         qdx_gps_Module()->host = GpsHostServices{};
 }
 
+void qdx_gps_SetPortPageServices(void (*selectCurrent)(const char*, int32_t), void (*setStatus)(const uint16_t*),
+                                 void (*confirm)())
+{
+    GpsHostServices& host = qdx_gps_Module()->host;
+    host.portPageSelectCurrent = selectCurrent;
+    host.portPageSetStatus = setStatus;
+    host.portPageConfirm = confirm;
+}
+
 void qdx_gps_SetDeviceConfig(const GpsDeviceConfig* config)
 {
     qdx_gps_Module()->config = config ? *config : GpsDeviceConfig{};

@@ -97,7 +97,7 @@ void qdx_gps_EndExternalSource()
 {
     if (!Feed().externalSource) return;
     GpsModule* m = qdx_gps_Module();
-    *m->nmea.status = GPS_STATUS_NO_FIX;
+    qdx_gps_WriteStatus(GPS_STATUS_NO_FIX);
     if (m->host.markExternalSourceEnded) m->host.markExternalSourceEnded();
     Feed().externalSource = 0;
 }

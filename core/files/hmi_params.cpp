@@ -18,6 +18,7 @@
 #include "mapdata/pt.h"
 #include "mapview/md.h"
 #include "platform/plat_file.h"
+#include "positioning/gps.h"
 #include "positioning/loc.h"
 #include "routing/rp.h"
 
@@ -492,7 +493,10 @@ static void patchNaviParams(ParamFiles* pf, std::vector<uint8_t>* img, uint32_t 
     uint8_t* p = img->data();
     if ((mask & (PARAMS_PART_ROUTE_STATE | PARAMS_PART_RECORD | PARAMS_PART_RECORD_AND_ROUTE)) && pf->params) {
         pf->params->routePresent = pf->routePresent ? *pf->routePresent : 0;
+        // The record holds the GPS status word, which the reader's thread writes.
+        qdx_gps_LockRecords();
         qdx_hmi_EncodeParamRecord(pf->params, p + NAVI_PARAMS_RECORD_OFFSET);
+        qdx_gps_UnlockRecords();
     }
     if ((mask & PARAMS_PART_PORT) && pf->port)
         std::memcpy(p + NAVI_PARAMS_PORT_OFFSET, pf->port->bytes, GPS_PORT_RECORD_SIZE);

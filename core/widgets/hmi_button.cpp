@@ -134,10 +134,16 @@ static bool DistrictRecord(int32_t code, HmiDistrict* out)
 // flags) from more than two satellites, and while the settings' GPS state word is clear.
 static bool UsableVehiclePosition(int32_t* x, int32_t* y)
 {
-    const GpsFix* f = qdx_hmi_Fix();
+    const GpsFix* bound = qdx_hmi_Fix();
     const NaviContext* ctx = qdx_hmi_Context();
-    if (!f || !ctx->params || !ctx->position) return false;
-    if ((f->flags & 7) == 0 || f->satellites <= 2 || ctx->params->gpsState != 0) return false;
+    if (!bound || !ctx->params || !ctx->position) return false;
+    // The fix and the status word are the reader thread's to write: read under their guard.
+    qdx_gps_LockRecords();
+    GpsFix copy = *bound;
+    int16_t status = ctx->params->gpsState;
+    qdx_gps_UnlockRecords();
+    const GpsFix* f = &copy;
+    if ((f->flags & 7) == 0 || f->satellites <= 2 || status != 0) return false;
     *x = ctx->position->x;
     *y = ctx->position->y;
     return true;

@@ -46,7 +46,14 @@ uint8_t& redrawFlag() { return qdx_hmi_System()->newFixByte; }
 const uint16_t* text(int slot) { return qdx_hmi_TextW(&qdx_hmi_MessageTexts()->gpsStatus[slot]); }
 enum { TEXT_SATELLITES = 1, TEXT_TIME = 2, TEXT_SPEED = 3, TEXT_KMH = 8 };
 
-bool fixValid() { return *qdx_hmi_GpsStatusWord() == 0; }
+// The GPS records are written by the reader's thread: each is read under its guard.
+bool fixValid()
+{
+    qdx_gps_LockRecords();
+    bool valid = *qdx_hmi_GpsStatusWord() == 0;
+    qdx_gps_UnlockRecords();
+    return valid;
+}
 
 int16_t qdx_scr_GpsStatusLayout()
 {
@@ -96,7 +103,10 @@ void qdx_scr_GpsStatusLines(GpsStatusLines* out)
 {
     static const uint16_t FORMAT[] = {'%', 's', ':', '%', 'd', 0};
     *out = GpsStatusLines{};
-    GpsFix* fix = qdx_hmi_Fix();
+    qdx_gps_LockRecords();
+    GpsFix copy = *qdx_hmi_Fix();
+    qdx_gps_UnlockRecords();
+    GpsFix* fix = &copy;
     out->hasSatellites = true;
     if (!fixValid()) {
         qdx_hmi_FormatWide(out->satellites, GPS_STATUS_LINE_UNITS, FORMAT, text(TEXT_SATELLITES), 0);
@@ -205,7 +215,8 @@ int barGapForClass(int screenClass, int layoutGap)
 
 void qdx_scr_GpsSkyPlot(const GpsStatusGeometry& g, int surface)
 {
-    SatelliteTable table = *qdx_gps_GetSatelliteTable();
+    SatelliteTable table;
+    qdx_gps_CopySatelliteTable(&table);
     int count = std::clamp<int>(table.count, 0, GPS_MAX_SATELLITES);
     if (!fixValid())
         for (int i = 0; i < count; ++i) table.sat[i].snr = 0;
@@ -310,7 +321,9 @@ int32_t qdx_scr_GpsStatusOpen(int32_t callerId, intptr_t argument)
 
 int32_t qdx_scr_GpsUsedSatellites(uint16_t* out, size_t units, int mode)
 {
-    const SatelliteTable* table = qdx_gps_GetSatelliteTable();
+    SatelliteTable copy;
+    qdx_gps_CopySatelliteTable(&copy);
+    const SatelliteTable* table = &copy;
     int count = 0;
     for (int i = 0; i < std::clamp<int>(table->count, 0, GPS_MAX_SATELLITES); ++i)
         if (table->sat[i].snr > 0) ++count;

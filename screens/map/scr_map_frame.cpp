@@ -341,8 +341,13 @@ int32_t qdx_scr_SatelliteCountToDraw(int16_t variant)
 {
     if (variant && qdx_scr_IsPortraitScreen()) return -1;
     const NaviParamRecord* p = qdx_hmi_GetParamRecord();
-    if (!p || p->gpsState != 0) return -1;
-    return qdx_scr_ShownSatelliteCount(qdx_hmi_System()->fix.satellites);
+    // The status word and the fix are the reader thread's to write: read under their guard.
+    qdx_gps_LockRecords();
+    bool known = p && p->gpsState == 0;
+    int16_t satellites = qdx_hmi_System()->fix.satellites;
+    qdx_gps_UnlockRecords();
+    if (!known) return -1;
+    return qdx_scr_ShownSatelliteCount(satellites);
 }
 
 void qdx_scr_DrawSatelliteCount(int16_t variant)

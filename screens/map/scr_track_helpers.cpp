@@ -126,11 +126,15 @@ void qdx_scr_DrawClock()
     int dw = qdx_lay_Sources()->pictures[0].width > 0 ? qdx_lay_Sources()->pictures[0].width : 12;
     int dh = qdx_lay_Sources()->pictures[0].height > 0 ? qdx_lay_Sources()->pictures[0].height : 16;
     int x = r.x, y = r.y + (r.height > dh ? (r.height - dh) / 2 : 0);
-    if (!p || p->gpsState != 0) {
+    // The status word and the fix are the reader thread's to write: read under their guard.
+    qdx_gps_LockRecords();
+    bool known = p && p->gpsState == 0;
+    int32_t t = qdx_hmi_System()->fix.time;
+    qdx_gps_UnlockRecords();
+    if (!known) {
         for (int i = 0; i < 5; ++i) qdx_scr_DrawDigitGlyph(i == 2 ? ':' : '-', x + i * dw, y);
         return;
     }
-    int32_t t = qdx_hmi_System()->fix.time;
     int32_t hours = (t / 10000 + 8) % 24, minutes = (t / 100) % 100;
     qdx_scr_DrawDigitPicture(hours / 10, x, y);
     qdx_scr_DrawDigitPicture(hours % 10, x + dw, y);

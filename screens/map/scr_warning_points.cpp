@@ -163,9 +163,16 @@ int32_t qdx_scr_IdleWhileDriving()
     if (input != 0 && input != a.reportedInput && (a.stamp == 0 || (int32_t)(input - a.stamp) > 0)) a.stamp = input;
     if (a.stamp == 0) return 0;
     if (qdx_gfx_GetTickCount() - a.stamp <= IDLE_MS) return 0;
-    const GpsFix* fix = qdx_hmi_Fix();
+    // The fix and its status word are the reader thread's to write: copied under their guard.
+    const GpsFix* bound = qdx_hmi_Fix();
     const int16_t* status = qdx_hmi_GpsStatusWord();
-    if (!fix || (fix->flags & 7) == 0 || fix->satellites <= 2 || !status || *status != 0) return 0;
+    if (!bound || !status) return 0;
+    qdx_gps_LockRecords();
+    GpsFix copy = *bound;
+    int16_t word = *status;
+    qdx_gps_UnlockRecords();
+    const GpsFix* fix = &copy;
+    if ((fix->flags & 7) == 0 || fix->satellites <= 2 || word != 0) return 0;
     if (!(fix->speed * SPEED_UNIT_TO_KMH > IDLE_MIN_KMH)) return 0;
     qdx_scr_ClearUserActivity();
     return 1;

@@ -188,9 +188,10 @@ int32_t qdx_scr_GpsPortAction(int16_t index)
     case -1: return SCREEN_GPS_PORT;
     case CONFIRM: return confirm(false);
     case BACK: {
+        // The reader reads the record whenever it opens its port: it is stopped first.
+        qdx_scr_StopGpsInput();
         GpsPortRecord* record = qdx_gps_GetPortRecord();
         if (record) *record = p.saved;
-        qdx_scr_StopGpsInput();
         qdx_scr_StartGpsInput();
         qdx_gps_StopPortScan();
         return qdx_hmi_SwitchScreen(SCREEN_GPS_PORT, p.callerId);
@@ -424,7 +425,15 @@ int32_t qdx_scr_GpsPortRelayout(int32_t)
 }
 
 int32_t open(int32_t caller, intptr_t argument) { return qdx_scr_GpsPortOpen(caller, argument); }
-int32_t draw(const ScreenEntry*) { return qdx_scr_GpsPortDraw(); }
+// The port search's thread writes the status line and the lists' choice under the GPS
+// input's guard (gps_portscan.cpp); the page is drawn under it, so never half written.
+int32_t draw(const ScreenEntry*)
+{
+    qdx_gps_LockRecords();
+    int32_t rc = qdx_scr_GpsPortDraw();
+    qdx_gps_UnlockRecords();
+    return rc;
+}
 
 }  // namespace
 

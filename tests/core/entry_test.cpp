@@ -163,8 +163,11 @@ TEST_F(Frame, GpsReaderStoppedWhileItsFixWaitsForTheStoppingThreadEndsAtOnce)
     cfg.readMode = 1;  // line reads: a file has no port events
     qdx_gps_SetDeviceConfig(&cfg);
     qdx_gps_ResetParser();
-    GpsFix fix{};
-    int16_t status = GPS_STATUS_NO_DATA;
+    // Static: the reader stays bound to them, and a later start's stop writes the status.
+    static GpsFix fix;
+    static int16_t status;
+    fix = GpsFix{};
+    status = GPS_STATUS_NO_DATA;
     ASSERT_TRUE(qdx_gps_StartSource(&GPS_SOURCE_EMULATION, &fix, &status));
     for (int i = 0; i < 10000 && sending.load() == 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     ASSERT_EQ(sending.load(), 1) << "the reader never handed a fix over";

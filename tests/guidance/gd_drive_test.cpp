@@ -1433,6 +1433,63 @@ TEST(GdJunction, AForkKeepsTheSideItsBranchLeavesOnWhereTheBranchesRunOnSideBySi
     }
 }
 
+// A fork whose left branch turns right 20 m on, at a junction with no other way on: the
+// turn merges into the fork, which still says keep left, its exit class the turn of both.
+TEST(GdJunction, ATurnMergedIntoAForkKeepsTheForksWords)
+{
+    // 0 -> 1 eastwards; at 1 the left branch 1 -> 2 (heading 65, 20 m), then 2 -> 3 south;
+    // the right branch 1 -> 5 (heading 115); the street 4 -> 2 only leads in.
+    const MapcPoint p0{Deg(7.430), Deg(43.730)};
+    const MapcPoint p1 = Off(p0, 90, 300), p2 = Off(p1, 65, 20);
+    const std::vector<MapcPoint> pts = {p0, p1, p2, Off(p2, 180, 300), Off(p2, 0, 200), Off(p1, 115, 300)};
+    ASSERT_EQ(WriteStreets(pts,
+                           {{{0, 1}, u"West", MDB_ONEWAY_BOTH},
+                            {{1, 2, 3}, u"Left", MDB_ONEWAY_BOTH},
+                            {{1, 5}, u"Right", MDB_ONEWAY_BOTH},
+                            {{4, 2}, u"Rue", MDB_ONEWAY_FORWARD}},
+                           "gd_fork_merge_map"),
+              "");
+    GuidedSession g;
+    ASSERT_TRUE(g.open("gd_fork_merge_map"));
+    const MapcPoint to = Off(p2, 180, 200);
+    ASSERT_EQ(qdx_rps_Plan(&g.s, RoutePlacePoint{(p0.x + p1.x) / 2, p0.y}, {RoutePlacePoint{to.x, to.y}}, 0x8), 0);
+    qdx_gd_UpdateGuidance(1);
+    const GuidanceOutput* out = qdx_gd_Output();
+    ASSERT_EQ(out->count, 2) << "the turn at 2 is merged into the fork";
+    const Maneuver& fork = out->maneuvers[0];
+    EXPECT_EQ(fork.type, 2);
+    EXPECT_EQ(fork.turnCode, 21);
+    EXPECT_EQ(fork.exitClass, 5);
+    EXPECT_EQ(fork.point.x, p1.x);
+}
+
+// A road that turns back: it leaves the junction to the driver's left and then runs back
+// north a little west of the way the driver came, so that over tens of metres it seems to
+// lie on the right. The turn is told on the side the road leaves on.
+TEST(GdJunction, ATurnBackIsToldOnTheSideTheRoadLeavesOn)
+{
+    // 0 -> 1 southwards, 1 -> 2 straight on; the route's road 1 -> 3 (8 m heading 80, to
+    // the driver's left) -> 4 (80 m heading 355).
+    const MapcPoint p0{Deg(7.430), Deg(43.735)};
+    const MapcPoint p1 = Off(p0, 180, 300), p3 = Off(p1, 80, 8);
+    const std::vector<MapcPoint> pts = {p0, p1, Off(p1, 180, 200), p3, Off(p3, 355, 80)};
+    ASSERT_EQ(WriteStreets(pts, {{{0, 1, 2}, u"Avenue", MDB_ONEWAY_BOTH}, {{1, 3, 4}, u"Rue", MDB_ONEWAY_BOTH}},
+                           "gd_turn_back_map"),
+              "");
+    GuidedSession g;
+    ASSERT_TRUE(g.open("gd_turn_back_map"));
+    const MapcPoint from = Off(p0, 180, 100), to = Off(p3, 355, 60);
+    ASSERT_EQ(qdx_rps_Plan(&g.s, RoutePlacePoint{from.x, from.y}, {RoutePlacePoint{to.x, to.y}}, 0x8), 0);
+    qdx_gd_UpdateGuidance(1);
+    const GuidanceOutput* out = qdx_gd_Output();
+    ASSERT_EQ(out->count, 2);
+    const Maneuver& turn = out->maneuvers[0];
+    EXPECT_EQ(turn.type, 0);
+    EXPECT_EQ(turn.exitClass, 3) << "sharp left";
+    EXPECT_EQ(turn.turnCode, 3);
+    EXPECT_EQ(turn.point.x, p1.x);
+}
+
 // A street that runs towards a main road and hooks into it over its last metres: over tens
 // of metres it heads the way the main road goes on to the right, but at the junction the
 // driver faces the main road and must turn right onto it (left runs the other way). The

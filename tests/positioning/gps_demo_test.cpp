@@ -64,11 +64,17 @@ bool PumpUntil(const std::function<bool()>& cond, int ms = 60000)
     QdxMsg msg;
     while (std::chrono::steady_clock::now() < end) {
         while (qdx_plat_PeekMessage(&msg, nullptr, 0, 0, QDX_PM_REMOVE)) qdx_plat_DispatchMessage(&msg);
-        if (cond()) return true;
+        qdx_gps_LockRecords();  // the reader writes the status word and the fix under it
+        bool ok = cond();
+        qdx_gps_UnlockRecords();
+        if (ok) return true;
         qdx_plat_Sleep(0);
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
-    return cond();
+    qdx_gps_LockRecords();
+    bool ok = cond();
+    qdx_gps_UnlockRecords();
+    return ok;
 }
 
 class GpsDemo : public ::testing::Test {

@@ -33,6 +33,10 @@ struct GpsModuleBlocks : ::testing::Test {
     NaviContext* previous = nullptr;
     GpsModule* a = nullptr;
     GpsModule* b = nullptr;
+    // The records the workers are bound to: the take-down below writes the status word of
+    // the record it stops, so they must outlive it (a test's locals would be gone by then).
+    GpsFix fix{};
+    int16_t status = GPS_STATUS_NO_FIX;
     void SetUp() override
     {
         previous = qdx_md_GetNaviContext();
@@ -78,8 +82,6 @@ TEST_F(GpsModuleBlocks, AWorkerKeepsTheRecordItWasStartedWith)
     cfg.readMode = 1;
     cfg.emulation = 1;
     qdx_gps_SetDeviceConfig(&cfg);
-    GpsFix fix{};
-    int16_t status = GPS_STATUS_NO_FIX;
     ASSERT_TRUE(qdx_gps_StartSerialReader(&fix, &status));
     ctx.gps = b;
     // Three plays of two fixes, then the reader ends by itself.
@@ -104,8 +106,6 @@ TEST_F(GpsModuleBlocks, TakeDownStopsAndJoinsEveryWorker)
     GpsDeviceConfig cfg{};
     cfg.readMode = 1;
     qdx_gps_SetDeviceConfig(&cfg);
-    GpsFix fix{};
-    int16_t status = GPS_STATUS_NO_FIX;
     ASSERT_TRUE(qdx_gps_StartSource(qdx_gps_ChooseSource(&cfg), &fix, &status));
     ASSERT_TRUE(GpsTestWaitFor([&] { return (fix.flags & GPS_FIX_SOURCE_OPEN) != 0; }));
     ctx.gps = b;

@@ -236,8 +236,12 @@ TEST_F(GpsReaderPty, LineModeSirfStartFixesAndReopen)
         FakeReceiverSend(rx, kCycle);
         return g_fixes.load() >= 3;
     }));
-    EXPECT_EQ(g_sink.status, GPS_STATUS_FIX);
-    EXPECT_NE(g_sink.fix.flags & GPS_FIX_SOURCE_OPEN, 0);
+    qdx_gps_LockRecords();  // the reader goes on writing them
+    int16_t status = g_sink.status;
+    int32_t flags = g_sink.fix.flags;
+    qdx_gps_UnlockRecords();
+    EXPECT_EQ(status, GPS_STATUS_FIX);
+    EXPECT_NE(flags & GPS_FIX_SOURCE_OPEN, 0);
 
     FakeReceiverDestroy(rx);
     rx = nullptr;

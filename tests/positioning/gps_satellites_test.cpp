@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <set>
+#include <thread>
 #include <string>
 
 namespace {
@@ -106,6 +108,39 @@ TEST(GpsAlignTable, ModeSixAlignsTheReadBatchWithTheLastFix)
     GpsTestFeed(gga7);
     EXPECT_EQ(qdx_gps_GetSatelliteTable()->count, 4);
     EXPECT_EQ(qdx_gps_GetUsedSatelliteCount(), 3);
+}
+
+// The sky the status screen draws is copied while the reader's thread parses the next
+// batch: every copy is one whole batch, never the count of one with the entries of the other
+// (ThreadSanitizer reports the unguarded copy as a race as well).
+TEST(GpsSatelliteCopy, ACopyTakenWhileTheReaderParsesIsOneWholeBatch)
+{
+    GpsTestReset();
+    qdx_gps_SetSatelliteTableMode(5);
+    const std::string four = GpsWithChecksum("$GPGSV,1,1,04,1,11,101,31,2,12,102,32,3,13,103,33,4,14,104,34");
+    const std::string eight = GpsWithChecksum("$GPGSV,2,1,08,11,11,101,31,12,12,102,32,13,13,103,33,14,14,104,34") +
+                              "\r\n" +
+                              GpsWithChecksum("$GPGSV,2,2,08,15,15,105,35,16,16,106,36,17,17,107,37,18,18,108,38");
+    const std::string gga = GpsWithChecksum("$GPGGA,030719.000,3747.0873,S,17518.8938,E,1,08,1.1,59.9,M,23.7,M,,0000");
+    std::atomic<bool> done{false};
+    std::thread reader([&] {
+        for (int i = 0; i < 2000; ++i) {
+            GpsTestFeedLines((i % 2 ? eight : four) + "\r\n" + gga + "\r\n");
+        }
+        done = true;
+    });
+    int torn = 0, copies = 0;
+    while (!done.load()) {
+        SatelliteTable t;
+        qdx_gps_CopySatelliteTable(&t);
+        ++copies;
+        int first = t.count == 4 ? 1 : t.count == 8 ? 11 : 0;
+        if (t.count != 0 && first == 0) ++torn;
+        for (int i = 0; first && i < t.count; ++i)
+            if (t.sat[i].prn != first + i) ++torn;
+    }
+    reader.join();
+    EXPECT_EQ(torn, 0) << "of " << copies << " copies";
 }
 
 TEST(GpsPickUnused, DrawsOnlyFreeValues)

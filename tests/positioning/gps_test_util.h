@@ -61,15 +61,22 @@ inline std::string GpsWithChecksum(const std::string& body)
 }
 
 // Polls until cond holds or ms have passed (the bound is generous for the sanitizer build);
-// the last answer of cond.
+// the last answer of cond. Each answer is taken under the guard the reader writes the fix
+// record and status word under, as a screen reads them.
 inline bool GpsTestWaitFor(const std::function<bool()>& cond, int ms = 20000)
 {
+    auto held = [&] {
+        qdx_gps_LockRecords();
+        bool ok = cond();
+        qdx_gps_UnlockRecords();
+        return ok;
+    };
     auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
     while (std::chrono::steady_clock::now() < end) {
-        if (cond()) return true;
+        if (held()) return true;
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
-    return cond();
+    return held();
 }
 
 // Runs body on a thread with the program's clock driven and held still, and waits for it

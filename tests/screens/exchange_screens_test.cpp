@@ -549,6 +549,57 @@ TEST_F(ExchangeRun, ARecordingStartedFromTheNavigationMenuIsWrittenAndGoesOnAfte
     EXPECT_RUN_OK(second);
 }
 
+// A long drive: each full recording (1000 points) becomes a stored track and recording goes
+// on. The stored tracks are written when one is added, not only when the program ends: the
+// hundredth point of the next recording writes its part of the file over the full one, and a
+// unit switched off with the ignition would otherwise have lost the thousand points. Six full
+// recordings keep the newest five.
+TEST_F(ExchangeRun, FullRecordingsOfALongDriveAreWrittenAsStoredTracksAndTheNewestFiveKept)
+{
+    constexpr int32_t kNavigationMenu = 836766;
+    constexpr int32_t y0 = 158000000;
+    auto fileTracks = [this](int32_t* count, int16_t* firstPoints, int32_t* firstY) {
+        std::vector<uint8_t> f = readFile("HisTrackParams.tlf");
+        ASSERT_EQ(f.size(), (size_t)TRACK_PARAMS_SIZE);
+        *count = le32(f, 56);
+        *firstPoints = qdx_core_GetLeS16(f.data() + 68);
+        *firstY = le32(f, 68 + 44 + 4);
+    };
+    RunResult r = run({
+        {"tap 0", SCREEN_MAIN_MAP, [] { setTracks({}); }},
+        {"tap 12", kNavigationMenu},
+        {"tap 3", kNavigationMenu,
+         [&] {
+             // Fix 1000 finds the recording full: it is stored and the next one starts there.
+             emulateFixes(1250, y0);
+             ASSERT_EQ(tracks()->count, 1);
+             EXPECT_EQ(tracks()->slots[0].pointCount, 1000);
+             EXPECT_EQ(tracks()->recording.pointCount, 250);
+             EXPECT_EQ(tracks()->recording.points[0].y, y0 + 3600 * 1000);
+             int32_t count = 0, firstY = 0;
+             int16_t points = 0;
+             fileTracks(&count, &points, &firstY);
+             EXPECT_EQ(count, 1);
+             EXPECT_EQ(points, 1000);
+             EXPECT_EQ(firstY, y0);
+
+             emulateFixes(5001 - 1250, y0 + 3600 * 1250);
+             EXPECT_EQ(tracks()->count, 5);
+             fileTracks(&count, &points, &firstY);
+             EXPECT_EQ(count, 5);
+             EXPECT_EQ(firstY, y0) << "the first five are all kept";
+             emulateFixes(1000, y0 + 3600 * 5001);
+             ASSERT_EQ(tracks()->count, 5);
+             EXPECT_EQ(tracks()->slots[0].points[0].y, y0 + 3600 * 1000) << "the oldest made way";
+             fileTracks(&count, &points, &firstY);
+             EXPECT_EQ(count, 5);
+             EXPECT_EQ(points, 1000);
+             EXPECT_EQ(firstY, y0 + 3600 * 1000);
+         }},
+    });
+    EXPECT_RUN_OK(r);
+}
+
 // On a unit with text entry, stopping a recording from the navigation menu offers its default
 // name in the name editor: a stored track's name is refused, the name typed stores the track,
 // which the track list shows and a restart keeps (the next fix does not store it again).
@@ -844,7 +895,7 @@ TEST_F(ExchangeRun, TwoExportedTracksAreImportedOnAUnitWithOneOfTheNamesByOverwr
          [] {
              EXPECT_EQ(text(qdx_scr_State()->importConflict.text), u"\"K3\"已经存在,是否覆盖?");
              EXPECT_EQ(trackNames(), (std::vector<std::u16string>{u"K3", u"Mine", u"K2"}));
-             EXPECT_EQ(tracks()->slots[2].followed, 1);
+             EXPECT_EQ(tracks()->slots[2].followed, 0) << "followed on the other unit only";
          }},
         {"tap 4", SCREEN_TRACK_LIST_ID,
          [this] {
@@ -884,6 +935,58 @@ TEST_F(ExchangeRun, SkippedAndOverflowingTrackImports)
              EXPECT_EQ(le32(f, 56), 5);
          }},
         {"key ENTER", SCREEN_TRACK_LIST_ID, [] { EXPECT_EQ(ex()->trackList.list.itemCount, 5); }},
+    };
+    RunResult r = run(steps);
+    EXPECT_RUN_OK(r);
+}
+
+// The track a unit follows is the one chosen on it. Records followed on the other unit
+// bring their flag along in the file: a new one arrives unfollowed, and one that takes the
+// place of a stored track keeps that track's flag, so the unit goes on following the one
+// track it followed, after a restart and when the list is opened and left again (the
+// import stopped and left for the map, so the list never applied its marks).
+TEST_F(ExchangeRun, ImportedTracksLeaveTheFollowedTrackAsItWas)
+{
+    std::vector<Step> steps = toTrackList([] {
+        setTracks({track(u"New", 9, 1), track(u"Mine", 11, 0), track(u"Old", 12, 1), track(u"Last", 4, 1)});
+        std::memset(tracks()->exportTicks, 1, 4);
+        ASSERT_EQ(qdx_hmi_SaveTrackHistory(qdx_hmi_ParamFilesOfRun()), 1);
+        setTracks({track(u"Mine", 7, 1), track(u"Old", 2, 0), track(u"Last", 3, 0)});
+        tracks()->followedCopy = tracks()->slots[0];
+    });
+    auto followed = [] {
+        std::vector<int> f;
+        for (int i = 0; i < tracks()->count; ++i) f.push_back(tracks()->slots[i].followed);
+        return f;
+    };
+    const std::vector<int> onlyMine = {1, 0, 0, 0};
+    steps = steps + std::vector<Step>{
+        {"tap 4", SCREEN_TRACK_IMPORT},
+        {"tap 3", SCREEN_TRACK_IMPORT},
+        {"tap 4", SCREEN_IMPORT_CONFLICT},  // New appended; Mine asks
+        {"tap 2", SCREEN_IMPORT_CONFLICT},  // overwritten; Old asks
+        {"tap 2", SCREEN_IMPORT_CONFLICT},  // overwritten; Last asks
+        {"tap 5", SCREEN_TRACK_IMPORT},     // stop
+        {"tap 1", SCREEN_MAIN_MAP,
+         [&] {
+             EXPECT_EQ(trackNames(), (std::vector<std::u16string>{u"Mine", u"Old", u"Last", u"New"}));
+             EXPECT_EQ(tracks()->slots[1].pointCount, 12);
+             EXPECT_EQ(followed(), onlyMine);
+             EXPECT_EQ(tracks()->followedCopy.pointCount, 11) << "the map follows Mine's new points";
+             // A restart reads the written tracks.
+             tracks()->followedCopy = TrackRecord{};
+             ASSERT_EQ(qdx_hmi_LoadTrackParams(qdx_hmi_ParamFilesOfRun()), 0);
+             EXPECT_EQ(followed(), onlyMine);
+             EXPECT_EQ(text(tracks()->followedCopy.name), u"Mine");
+         }},
+        // The list opened again takes its marks from the flags, and leaving it applies them.
+        {"tap 9", SCREEN_MAIN_MENU},
+        {"tap 4", SCREEN_TRACK_LIST_ID},
+        {"tap 6", SCREEN_MAIN_MENU,
+         [&] {
+             EXPECT_EQ(followed(), onlyMine);
+             EXPECT_EQ(text(tracks()->followedCopy.name), u"Mine");
+         }},
     };
     RunResult r = run(steps);
     EXPECT_RUN_OK(r);
