@@ -116,11 +116,18 @@ std::vector<uint16_t> shownTop()
     return shown(0, 0, c.screenWidth - 1, c.screenHeight / 8);
 }
 
+// The text of a full-screen help picture under its title.
+std::vector<uint16_t> shownStepText()
+{
+    const CommonGeometry& c = qdx_lay_Store()->common;
+    return shown(0, c.screenHeight / 6 + 2, c.screenWidth - 1, c.screenHeight / 3);
+}
+
 // Each help picture a user reaches names its own item: the two pages of the introduction
 // (each its own text, not only its own title), the eight questions of the list, the
 // explanation of every area of the four button guides and their overviews, and the steps of
 // the walkthrough, whose picture keeps naming its step while its area is focused, held down
-// or left for the back button.
+// or left for the back button, and whose last step says that it ends there.
 TEST_F(ScreenRun, EveryHelpPictureNamesItsOwnItem)
 {
     for (auto [w, h] : {std::pair{800, 480}, std::pair{240, 320}}) {
@@ -156,7 +163,13 @@ TEST_F(ScreenRun, EveryHelpPictureNamesItsOwnItem)
             if (item <= 3) add({{"pen down 1 1"}, {"pen up 1 1", SCREEN_HELP_VIEWER, keep(shownTop)}});
             add({{"wait 0", 0, allDiffer("guide " + std::to_string(item))}, {"key ESCAPE", SCREEN_HELP_TOPICS}});
         }
-        add({{"key ESCAPE", SCREEN_HELP_MENU}, {"tap 2", SCREEN_HELP_WALKTHROUGH, keep(shownTop)},
+        std::vector<uint16_t> firstText;
+        add({{"key ESCAPE", SCREEN_HELP_MENU},
+             {"tap 2", SCREEN_HELP_WALKTHROUGH,
+              [&seen, &firstText] {
+                  seen.push_back(shownTop());
+                  firstText = shownStepText();
+              }},
              {"key LEFT", SCREEN_HELP_WALKTHROUGH, [] { EXPECT_EQ(qdx_scr_State()->walkthrough.screen.focus, 0); }},
              {"wait 0", 0, keep(shownTop)},
              {"down 1", SCREEN_HELP_WALKTHROUGH, keep(shownTop)},
@@ -169,7 +182,9 @@ TEST_F(ScreenRun, EveryHelpPictureNamesItsOwnItem)
               }},
              {"up 1", SCREEN_HELP_WALKTHROUGH, keep(shownTop)}});
         for (int k = 2; k <= 11; ++k) add({{"tap " + std::to_string(k), SCREEN_HELP_WALKTHROUGH, keep(shownTop)}});
-        add({{"wait 0", 0, allDiffer("steps")}, {"tap 12", SCREEN_HELP_MENU}});
+        // The last step says that the walkthrough ends here, not the other steps' "next step".
+        add({{"wait 0", 0, [&firstText] { EXPECT_NE(shownStepText(), firstText) << "step 12 says what step 1 says"; }},
+             {"wait 0", 0, allDiffer("steps")}, {"tap 12", SCREEN_HELP_MENU}});
         EXPECT_RUN_OK(run(steps, w, h));
     }
 }
