@@ -58,6 +58,11 @@ int32_t qdx_hmi_GetCurrentScreenId()
 void qdx_hmi_SetCurrentScreenId(int32_t id)
 {
     std::atomic_ref<int32_t>(qdx_hmi_State()->currentScreenId).store(id, std::memory_order_relaxed);
+    // The track-follow mode runs only while its map is shown: a shared key, a hot area or a
+    // destination from another program leaves that map without its own buttons, and the
+    // mode left on would keep the fixes off the recorder and the re-plan. The map's enter
+    // and relayout start it again on the way back.
+    if (id != QDX_SCREEN_TRACK_FOLLOW) qdx_hmi_System()->followingTrack = false;
 }
 
 int32_t qdx_hmi_SwitchScreen(int32_t currentId, int32_t targetId)

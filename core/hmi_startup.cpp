@@ -629,6 +629,9 @@ void qdx_hmi_SystemShutdown()
     s->gpsChunk.clear();
     downStep("engine context");
     qdx_ime_CloseNameDictionary();
+    // The handwriting recogniser a search screen loaded keeps its model outside the input
+    // block of the context: it is released before the block goes.
+    qdx_ime_UnloadRecognizer();
     // The voice's devices, its pack file and the thread that plays a prompt once all live in
     // the context's voice block: they are closed and the thread stopped before the block goes
     // (the voice step below then finds no voice left to close).

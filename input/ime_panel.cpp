@@ -251,7 +251,10 @@ int qdx_ime_DispatchPanelKey(int k)
     }
     markKey(s, s->panel.penDownKey, false);
     if ((k == s->panel.penDownKey || hardware) && kind != KEY_NONE) {
-        setFocus(s, k);
+        // A hardware key may type a character whose key is not shown (a digit on the letter
+        // panel): the focus stays where it is seen, so that OK does not repeat it unseen.
+        bool hidden = s->field.buttons && k >= 0 && k < MAX_SCREEN_BUTTONS && !s->field.buttons[k].enabled;
+        if (!hidden) setFocus(s, k);
         switch (kind) {
         case KEY_FUNCTION: qdx_ime_PanelFunctionKey(k); break;
         case KEY_LETTER: typeChar(s, (uint16_t)('A' + (k - t->letterKeyFirst))); break;

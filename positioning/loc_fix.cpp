@@ -29,14 +29,19 @@ void takeFix(MatchState* m, const GpsFix* fix)
 }
 
 // A slow fix far from where the car stands is the receiver drifting, not the car moving.
-// Where it stands is the last position taken into the history: the reference sample follows
-// every fix, refused ones too, so a drift that creeps on by less than the limit each second
-// would never be told from driving and would carry the car off its road at a light.
+// A receiver that stands reports a speed of a few decimetres a second: where it stands is
+// the last position taken into the history, since the reference sample follows every fix,
+// refused ones too, so a drift that creeps on by less than the limit each second would never
+// be told from driving and would carry the car off its road at a light. A car creeping on in
+// a queue reports its walking pace, and each of its steps is measured from the fix before,
+// or it would be held where it slowed down until it drove faster again.
+constexpr int32_t LOC_STANDING_SPEED = 2000;  // metres an hour
 bool isGpsJump(const MatchState* m, const GpsFix* fix)
 {
-    if (qdx_loc_FixSpeed(fix) >= 5000) return false;
+    const int32_t speed = qdx_loc_FixSpeed(fix);
+    if (speed >= 5000) return false;
     GeoPoint at{m->reference.x, m->reference.y};
-    qdx_loc_NewestHistoryPoint(m, true, &at);
+    if (speed < LOC_STANDING_SPEED) qdx_loc_NewestHistoryPoint(m, true, &at);
     double d = qdx_loc_PointDistance(fix->x, fix->y, at.x, at.y);
     return d >= 70.0;
 }

@@ -8,7 +8,8 @@
 // A tick belongs to a record of the file, never to a row of the page, so paging leaves
 // every tick where it was. A record from another unit is checked before it is taken (its
 // point count from the file's own bytes, before decoding cuts it, its flag, its name); one
-// that fails is left out and told at the end.
+// that fails is left out and told at the end. Its followed flag is the other unit's and is
+// not taken.
 #include <cstring>
 
 #include "base/qdx_bytes.h"
@@ -107,20 +108,30 @@ const uint16_t* storedName(int32_t i)
     return i >= 0 && i < qdx_scr_TrackCount() ? qdx_scr_Tracks()->slots[i].name : nullptr;
 }
 
-// The record goes to the end unchanged, its flag included.
+// A unit follows one track, the one chosen on it: the flag a record brings from the other
+// unit is not taken. Taken, it gave two followed tracks, of which leaving the track list
+// followed the last and a restart the first. A new track arrives unfollowed; one that
+// takes the place of a stored track keeps that track's flag.
 bool append()
 {
     TrackStore* ts = qdx_scr_Tracks();
     int32_t n = qdx_scr_TrackCount();
     if (!ts || n >= TRACK_SLOTS) return false;
     ts->slots[n] = S().buffer;
+    ts->slots[n].followed = 0;
     ts->count = (int16_t)(n + 1);
     return true;
 }
 
 void overwrite(int32_t i)
 {
-    if (i >= 0 && i < qdx_scr_TrackCount()) qdx_scr_Tracks()->slots[i] = S().buffer;
+    if (i < 0 || i >= qdx_scr_TrackCount()) return;
+    TrackRecord& t = qdx_scr_Tracks()->slots[i];
+    int16_t followed = t.followed;
+    t = S().buffer;
+    t.followed = followed;
+    // The map follows the copy: it takes the new points of the track it follows.
+    if (followed == 1) qdx_scr_Tracks()->followedCopy = t;
 }
 
 void save() { qdx_scr_SaveStored(SAVE_TRACK_SLOTS); }

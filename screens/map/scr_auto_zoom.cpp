@@ -2,7 +2,9 @@
 // vehicle nears a junction (from 300 m) or one of the guidance panel's events (from
 // 500 m), with a fine offset added to the level's scale so that the scale runs smoothly
 // between the levels, and zooms back out over the distance driven after the event,
-// finally giving back the level the user had.
+// finally giving back the level the user had. The distance driven away is counted from the
+// first frame after each event passed, also when the next event came within reach before
+// the zoom-out after the last one had ended.
 //
 // When a junction and a panel event are reported together, the junction rule takes the
 // junction's own distance (the distance to the next event). Taking 0 there, as a junction
@@ -90,6 +92,9 @@ int16_t qdx_scr_ChooseAutoZoom(int kind, int32_t a)
         qdx_scr_RestoreUserZoom();
         return z.savedUserLevel;
     }
+    // Within reach of the next junction or panel event the zoom-out after the last one is
+    // over: the distance driven away is counted again from where this one is passed.
+    if ((kind == 1 && a <= 300) || (kind == 2 && a <= 500)) z.departureDistance = -1;
     if (active && a <= 300 && kind != 0 && level() == 1) return z.savedUserLevel;
     if (kind == 1) {
         int32_t f = (t2 - t1) / 250;

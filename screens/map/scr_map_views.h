@@ -22,7 +22,6 @@ enum : int32_t {
 
 struct TrackFollowMapState {
     ScreenState screen;
-    bool followMode;  // set while this screen runs the track-follow mode
     bool buttonsHidden;
     bool hideTimerRunning;
     uint32_t hideTimerStart;  // tick the hide timer was (re)started

@@ -2,8 +2,8 @@
 // vehicle at the centre and the followed track drawn by the map, opened from the track list.
 // Slots 0..8 are the common map buttons, 9 the main menu and 12 the navigation menu (both
 // placed disabled), 10 back to the track list, 11 the nearby search, 13 and 14 pictures that
-// take no input. While the screen runs, the track-follow mode flag is set; every way out
-// clears it first.
+// take no input. While the screen runs, the track-follow mode flag is set; its own ways out
+// clear it first, and any other screen made current clears it as well.
 //
 // The bars hide themselves 10 s after the last input as on the main map: the window timer
 // with the screen's id only brings a redraw, and the draw hides the bars once the time has
@@ -43,13 +43,10 @@ constexpr int32_t ID = SCREEN_TRACK_FOLLOW_MAP_ID;
 constexpr uint32_t HIDE_AFTER_MS = 10000;
 
 TrackFollowMapState& S() { return qdx_scr_MapViews()->trackFollow; }
-// The mode is the screen's and the core's: the fix handler takes the track-follow path
-// (matching, the over-speed check and the off-track warning) while it is on.
-void setFollowMode(bool on)
-{
-    S().followMode = on;
-    qdx_hmi_System()->followingTrack = on;
-}
+// The mode is the core's: the fix handler takes the track-follow path (matching, the
+// over-speed check and the off-track warning) while it is on, and any other screen made
+// current ends it.
+void setFollowMode(bool on) { qdx_hmi_System()->followingTrack = on; }
 ScreenButton* slot(int i) { return &qdx_hmi_ButtonStore()[i]; }
 int16_t barHeight() { return qdx_lay_Store()->mainMap.infoBarOffset; }
 bool autoHide() { return qdx_scr_State()->map.options.autoHide; }
@@ -243,7 +240,7 @@ int32_t qdx_scr_TrackFollowMapOpen(int32_t callerId, intptr_t argument)
     return ID;
 }
 
-bool qdx_scr_TrackFollowModeOn() { return S().followMode; }
+bool qdx_scr_TrackFollowModeOn() { return qdx_hmi_System()->followingTrack; }
 
 void qdx_scr_TrackFollowMapShowButtons()
 {

@@ -47,10 +47,12 @@ void drawLines()
     MessageTextTable* texts = qdx_hmi_MessageTexts();
     int T = store->common.titleBarHeight, H = store->common.screenHeight, L = g.lineHeight;
     int y0 = T + 15, pitch = (H - T - L - 40) / 4;
+    // The version line joins the program's own version (the text start-up unscrambles) and
+    // the map data's edition; "5.0 版" is the product's edition label, not a version.
     uint16_t version[256] = {}, data[256] = {};
     qdx_scr_AboutFormatDataVersion(data, 256);
     static const uint16_t FORMAT[] = {'%', 's', '-', '%', 's', 0};
-    qdx_hmi_FormatWide(version, 256, FORMAT, qdx_hmi_TextW(&texts->about[ABOUT_VERSION_LABEL]), data);
+    qdx_hmi_FormatWide(version, 256, FORMAT, qdx_hmi_TextW(&texts->about[ABOUT_VERSION]), data);
     const uint16_t* lines[5] = {qdx_hmi_TextW(&texts->about[2]), version, qdx_hmi_TextW(&texts->about[7]),
                                 reinterpret_cast<const uint16_t*>(WEB_ADDRESS), qdx_hmi_TextW(&texts->about[8])};
     const int16_t x[5] = {g.productLineX, g.versionLineX, g.infoLineX, g.contactLinesX, g.contactLinesX};

@@ -70,13 +70,9 @@ int32_t relayout(int32_t)
     qdx_scr_TemplateLayout(&kSource);
     return 0;
 }
-int32_t input(const InputEvent* event)
-{
-    // Only the second set of direction keys moves the focus here.
-    if (event && event->kind == QDX_INPUT_KEY && event->keyCode >= KEYOP_UP && event->keyCode <= KEYOP_RIGHT)
-        return SCREEN_GPS_SOURCE;
-    return qdx_scr_TemplateInput(&kSource, event);
-}
+// Every direction key moves the focus: the default key table has no diagonal keys, and
+// without the plain ones the search could not be reached from back.
+int32_t input(const InputEvent* event) { return qdx_scr_TemplateInput(&kSource, event); }
 int32_t draw(const ScreenEntry*) { return qdx_scr_TemplateDraw(&kSource); }
 
 }  // namespace

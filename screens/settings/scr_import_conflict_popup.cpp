@@ -3,6 +3,11 @@
 // overwrite all later ones, or stop. Each answer runs the importer's callback for it with
 // the index of the record that has the name, then goes back to the importer, whose import
 // loop goes on unless the answer was stop. The back key answers stop.
+#include <algorithm>
+
+#include "core/hmi_texts.h"
+#include "core/widgets/hmi_button.h"
+#include "core/widgets/hmi_string.h"
 #include "core/widgets/hmi_textdraw.h"
 #include "gfx/gfx.h"
 #include "screens/scr.h"
@@ -41,6 +46,42 @@ int32_t qdx_scr_ImportConflictPopupAction(int16_t index)
     return qdx_hmi_SwitchScreen(SCREEN_IMPORT_CONFLICT, state().callerId);
 }
 
+constexpr int TEXT_UNITS = 2 * DIALOG_TEXT_UNITS;
+
+// How many lines the text takes when cut every `units` half-width units.
+int linesFor(const uint16_t* text, int units)
+{
+    uint16_t line[TEXT_UNITS + 1];
+    int n = 0;
+    for (const uint16_t* rest = text; rest && *rest; ++n) {
+        const uint16_t* next = qdx_hmi_CutLine(rest, line, units, 0);
+        if (next == rest) return TEXT_UNITS;  // a character wider than the line
+        rest = next;
+    }
+    return n;
+}
+
+// The question as it fits `lines` lines: a name too long for them is shortened with "..."
+// so that what the question asks is shown whole. False when even that does not fit.
+bool fitQuestion(const uint16_t* text, int units, int lines, uint16_t* out)
+{
+    qdx_hmi_WideCopy(out, TEXT_UNITS, text);
+    if (linesFor(out, units) <= lines) return true;
+    const uint16_t* ask = qdx_hmi_TextW(&qdx_hmi_MessageTexts()->importConflict[0]);
+    int length = qdx_hmi_WideLength(text), askLength = qdx_hmi_WideLength(ask);
+    int nameEnd = length - askLength;  // the opening quote and the name come first
+    if (askLength == 0 || nameEnd < 1 || !std::equal(ask, ask + askLength, text + nameEnd)) return false;
+    static const uint16_t DOTS[] = {'.', '.', '.', 0};
+    for (int keep = nameEnd - 1; keep >= 1; --keep) {
+        std::fill(out, out + TEXT_UNITS, 0);
+        std::copy(text, text + keep, out);
+        qdx_hmi_WideAppend(out, TEXT_UNITS, DOTS);
+        qdx_hmi_WideAppend(out, TEXT_UNITS, ask);
+        if (linesFor(out, units) <= lines) return true;
+    }
+    return false;
+}
+
 void drawTexts()
 {
     const ImportConflictPopupGeometry& g = qdx_lay_Store()->importConflictPopup;
@@ -49,9 +90,32 @@ void drawTexts()
     qdx_hmi_DrawTextInRect(TEXT_CENTRE_H | TEXT_CENTRE_V, g.conflictTitleX, g.conflictTitleY,
                            g.conflictTitleX + g.conflictTitleWidth, g.conflictTitleY + g.conflictTitleHeight, r.title,
                            (int32_t)m.titleTextColour, -1, m.titleTextSize, qdx_scr_Surface());
-    qdx_hmi_DrawWrappedText(qdx_scr_Surface(), r.text, m.messageTextSize, (int32_t)m.messageTextColour, -1, 0,
-                            g.conflictMessageX, g.conflictMessageY, g.conflictMessageX + g.conflictMessageWidth,
-                            g.conflictMessageY + g.conflictMessageHeight);
+    // The message rectangle reaches down over the first row of answers in most sizes, and up
+    // into the title in the smallest landscape ones: the question keeps to the lines between
+    // the title's text and every answer under it.
+    const int x1 = g.conflictMessageX, x2 = g.conflictMessageX + g.conflictMessageWidth;
+    int top = g.conflictMessageY, bottom = g.conflictMessageY + g.conflictMessageHeight;
+    if (g.conflictTitleX < x2 && g.conflictTitleX + g.conflictTitleWidth > x1) {
+        int w = 0, h = 0;
+        qdx_hmi_TextExtent(r.title, m.titleTextSize, &w, &h);
+        top = std::max(top, g.conflictTitleY + (g.conflictTitleHeight - h) / 2 + h);
+    }
+    for (int slot = OVERWRITE; slot <= STOP; ++slot) {
+        const ScreenButton& b = qdx_hmi_ButtonStore()[slot];
+        if (b.x1 < x2 && b.x2 >= x1 && b.y1 > top) bottom = std::min(bottom, (int)b.y1);
+    }
+    // Where the message's own text size leaves too few lines for the question, the smaller
+    // text size takes it whole.
+    uint16_t question[TEXT_UNITS + 1] = {};
+    int kind = m.messageTextSize;
+    for (int k : {(int)m.messageTextSize, 1}) {
+        const int size = qdx_hmi_FontSizeForKind(k);
+        const int units = std::min(qdx_hmi_UnitsPerLine(g.conflictMessageWidth, size), TEXT_UNITS);
+        kind = k;
+        if (fitQuestion(r.text, units, qdx_hmi_LinesPerBox(bottom - top, size), question)) break;
+    }
+    qdx_hmi_DrawWrappedText(qdx_scr_Surface(), question, kind, (int32_t)m.messageTextColour, -1, 0, x1, top, x2,
+                            bottom);
 }
 
 const ScreenTemplate kPopup = {

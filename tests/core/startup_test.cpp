@@ -15,6 +15,7 @@
 #include "core/widgets/hmi_focus.h"
 #include "core/widgets/hmi_widgets.h"
 #include "guidance/vc.h"
+#include "input/ime.h"
 #include "layouts/lay.h"
 #include "platform/plat_file.h"
 #include "mapview/md.h"
@@ -621,6 +622,32 @@ TEST_F(Program, TheRoutePlannerStartsWithTheLargestPointPool)
     ASSERT_NE(ctx, nullptr);
     EXPECT_EQ(ctx->routePoolOption, 5);
     EXPECT_EQ(ctx->routePlanner->poolCapacity, 8192);
+}
+
+// The handwriting recogniser a search screen loaded lives in the engine context's input
+// block: shut-down releases it before the block goes, so the recogniser's own memory (half
+// a megabyte of model for the real one) is not left behind by every run.
+int g_recognizersLoaded = 0, g_recognizersReleased = 0;
+int CountingInitialize(void*, int, int, int) { return ++g_recognizersLoaded, 0; }
+void CountingRelease(void*) { ++g_recognizersReleased; }
+int CountingRamSize() { return 0; }
+const InkPoint* CountingStroke(void*, const InkPoint*) { return nullptr; }
+const uint16_t* CountingRecognize(void*, int, int, const InkPoint*) { return nullptr; }
+const RecognizerLibrary kCountingRecognizer = {CountingInitialize, CountingRelease, CountingRamSize, CountingStroke,
+                                               CountingRecognize};
+
+TEST_F(Program, ShutDownReleasesTheHandwritingRecognizerOfEveryRun)
+{
+    g_recognizersLoaded = g_recognizersReleased = 0;
+    for (int run = 0; run < 3; ++run) {
+        ASSERT_EQ(start(), 0) << output;
+        qdx_ime_SetRecognizer(&kCountingRecognizer);
+        ASSERT_EQ(qdx_ime_LoadRecognizer(), 1);
+        qdx_hmi_SystemShutdown();
+        started = false;
+    }
+    EXPECT_EQ(g_recognizersLoaded, 3);
+    EXPECT_EQ(g_recognizersReleased, 3);
 }
 
 }  // namespace

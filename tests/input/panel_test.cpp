@@ -325,6 +325,22 @@ TEST_F(Panel, HardwareKeysReachThePanelOnlyOnTheScreensThatTakeThem)
     EXPECT_EQ(host_.field, u"CD");
 }
 
+TEST_F(Panel, AHardwareKeyMovesTheFocusOnlyOntoAKeyThatIsShown)
+{
+    install(PANEL_LETTERS);
+    const int d = kFirst + IME_REL_LETTERS + 3;
+    tap(IME_REL_LETTERS + 3);
+    EXPECT_EQ(host_.focus, d);
+    // A digit on the letter panel: its key is hidden, so the focus stays on D and OK types D.
+    EXPECT_EQ(qdx_ime_PanelKey(IME_KEY_DIGIT0 + 5), 1);
+    EXPECT_EQ(host_.focus, d);
+    EXPECT_EQ(qdx_ime_PanelKey(IME_KEY_OK), 1);
+    EXPECT_EQ(host_.field, u"D5D");
+    // A shown letter key takes the focus as a tap would.
+    EXPECT_EQ(qdx_ime_PanelKey(IME_KEY_LETTER_A + 1), 1);
+    EXPECT_EQ(host_.focus, kFirst + IME_REL_LETTERS + 1);
+}
+
 TEST_F(Panel, OnTheHandwritingPanelOnlyClearingAndTheSearchKeyTellTheScreen)
 {
     install(PANEL_HANDWRITING);

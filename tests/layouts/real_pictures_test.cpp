@@ -197,6 +197,26 @@ TEST(RealPictureSizes, OptionRowCaptionsStartPastTheirMark)
     EXPECT_GT(rows, 0);
 }
 
+// The 500 m row of the address-book voice page is the search radius page's first row: one
+// picture serves both pages, so in every set the rows of both pages take one size, or one row
+// stands out from the others on one of them.
+TEST(RealPictureSizes, TheDistanceRowsOfBothVoiceAndRadiusPagesShareOneSize)
+{
+    PictureTable table = realPictures();
+    const int rows[] = {582, 586, 590, 594, 1256, 1260, 1264, 1268, 1272};
+    for (int i = 0; i < LAYOUT_SET_COUNT; i++) {
+        const LayoutSet& s = kLayoutSets[i];
+        int w0 = 0, h0 = 0;
+        ASSERT_TRUE(qdx_res_PictureSize(table, rows[0], s.width, s.height, &w0, &h0));
+        for (int index : rows) {
+            int w = 0, h = 0;
+            ASSERT_TRUE(qdx_res_PictureSize(table, index, s.width, s.height, &w, &h));
+            EXPECT_TRUE(w == w0 && h == h0) << s.name << " picture " << index << " is " << w << "x" << h
+                                            << ", picture " << rows[0] << " " << w0 << "x" << h0;
+        }
+    }
+}
+
 // The groups screen's open button is a plain button: its caption stands in the middle, not
 // moved right past a mark as on the voice page's switch row of the same size (the groups
 // screen once drew that row picture, its caption off to the right).

@@ -2,11 +2,14 @@
 // written by our style writer, including files that are missing or refused (which leave
 // the built-in set in force) and files whose sections are cut short or claim more rows than
 // they hold (which keep what was read).
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <iterator>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "base/qdx_bytes.h"
@@ -460,6 +463,85 @@ TEST_F(StyleTest, RoadClassesAreDrawnByImportanceInEverySet)
         std::string r = (dir / (std::string("wendmarknavirender") + suffix + ".dll")).string();
         ASSERT_EQ(qdx_md_LoadStylesFrom(s.c_str(), r.c_str()), 0) << s;
         ExpectImportanceOrder(mv->styles, std::string("set '") + suffix + "'");
+    }
+}
+
+namespace {
+
+// Relative luminance and contrast ratio of two COLORREF colours (0x00BBGGRR), as readability
+// guidelines for text define them.
+double Luminance(uint32_t c)
+{
+    auto lin = [](uint32_t v) {
+        double s = v / 255.0;
+        return s <= 0.03928 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * lin(c & 0xFF) + 0.7152 * lin((c >> 8) & 0xFF) + 0.0722 * lin((c >> 16) & 0xFF);
+}
+
+double Contrast(uint32_t a, uint32_t b)
+{
+    double la = Luminance(a), lb = Luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// Every night text of the map against every colour it is drawn on: a name without a box on
+// the map background, water, parks and built-up land and on the point names' halo; a name
+// with a box on its box; the road names on theirs and on their halo.
+void ExpectNightTextsReadable(const MapStyleTables& t, const std::string& set)
+{
+    const uint32_t* night = t.nightColours;
+    auto fillOf = [&](int32_t code) {
+        for (int i = 0; i < t.specialCount; i++)
+            if (t.specials[i].code == code) return night[t.fills[t.specials[i].fillStyle].fillColour];
+        ADD_FAILURE() << set << ": no fill for area " << code;
+        return 0u;
+    };
+    auto textOf = [&](int32_t code) {
+        for (int i = 0; i < t.textRuleCount; i++)
+            if (t.textRules[i].code == code) return t.texts[t.textRules[i].textStyle];
+        return t.texts[2];
+    };
+    std::vector<std::pair<std::string, uint32_t>> grounds;
+    for (int32_t code : {20001, 2001, 2002, 2003}) grounds.push_back({"area " + std::to_string(code), fillOf(code)});
+    grounds.push_back({"point halo", night[textOf(5002).textColour]});
+    const double kReadable = 4.5;
+    for (int i = 0; i < t.textRuleCount; i++) {
+        const int32_t code = t.textRules[i].code;
+        if (code >= 5000 && code <= 5004) continue;
+        const TextStyle& s = t.texts[t.textRules[i].textStyle];
+        const uint32_t ink = night[s.textColour];
+        if (s.haloColour >= 0) {
+            EXPECT_GE(Contrast(ink, night[s.haloColour]), kReadable) << set << ": names of class " << code << " on their box";
+            continue;
+        }
+        for (const auto& g : grounds)
+            EXPECT_GE(Contrast(ink, g.second), kReadable) << set << ": names of class " << code << " (colour "
+                                                           << s.textColour << ") on " << g.first;
+    }
+    const TextStyle road = textOf(5000);
+    uint32_t roadInk = night[road.textColour], roadHalo = night[textOf(5004).textColour];
+    if (roadHalo == roadInk) roadHalo = ~roadInk & 0xFFFFFF;  // the label pass takes the complement
+    ASSERT_GE(road.haloColour, 0) << set;
+    EXPECT_GE(Contrast(roadInk, night[road.haloColour]), kReadable) << set << ": road names on their box";
+    EXPECT_GE(Contrast(roadInk, roadHalo), kReadable) << set << ": road names on their halo";
+}
+
+}  // namespace
+
+TEST_F(StyleTest, NightNamesAreReadableOnWhatTheyAreDrawnOnInEverySet)
+{
+    std::filesystem::path dir = std::filesystem::current_path() / "night_styles";
+    std::filesystem::create_directories(dir);
+    for (const char* option : {"", "--large-text "}) {
+        std::string cmd = std::string(QDX_STYLEBUILD) + " " + option + dir.string();
+        ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
+        for (const char* suffix : {"", "_1", "_2"}) {
+            std::string s = (dir / (std::string("wendmarknavisymbol") + suffix + ".dll")).string();
+            std::string r = (dir / (std::string("wendmarknavirender") + suffix + ".dll")).string();
+            ASSERT_EQ(qdx_md_LoadStylesFrom(s.c_str(), r.c_str()), 0) << s;
+            ExpectNightTextsReadable(mv->styles, std::string(option) + "set '" + suffix + "'");
+        }
     }
 }
 

@@ -509,3 +509,22 @@ TEST(LocFix, AStandingReceiverWhoseFixesCreepAwayLeavesThePositionWhereTheCarSto
         }
     }
 }
+
+// A car creeping on in a queue at walking pace (a reported speed under 5 km/h that matches
+// how far its fixes go) is followed along its road, not held where it slowed down.
+TEST(LocFix, ACarCreepingOnInAQueueIsFollowedAlongItsRoad)
+{
+    Matcher mt(Roads().store);
+    const GeoPoint slowFrom{Deg(7.4150), At(N1).y};
+    std::vector<GeoPoint> fast = {At(N1), slowFrom};
+    RunDrive(mt, Drive(fast, 12.0, 8 * 3600), fast, nullptr);
+    ASSERT_TRUE(OnNamedRoad(mt->env.store, mt.position, u"Boulevard Main"));
+    const int32_t slowedAt = mt.position.x;
+    // 60 s at 1.2 m/s: 72 m further east.
+    std::vector<GeoPoint> slow = {slowFrom, GeoPoint{slowFrom.x + Deg(72.0 / 80500.0), slowFrom.y}};
+    std::vector<GpsFix> creep = Drive(slow, 1.2, 8 * 3600 + 100);
+    RunDrive(mt, creep, slow, nullptr);
+    EXPECT_TRUE(OnNamedRoad(mt->env.store, mt.position, u"Boulevard Main"));
+    const double metresOn = (mt.position.x - slowedAt) / 3600000.0 * 80500.0;
+    EXPECT_GT(metresOn, 40.0) << "the creep was 72 m";
+}

@@ -22,7 +22,10 @@
 #include "core/hmi_system.h"
 #include "core/hmi_texts.h"
 #include "core/widgets/hmi_list.h"
+#include "core/widgets/hmi_string.h"
+#include "core/widgets/hmi_textdraw.h"
 #include "input/ime.h"
+#include "layouts/lay.h"
 #include "screens/destinations/scr_exchange.h"
 #include "screens/map/scr_route_screens.h"
 #include "screens/scr.h"
@@ -291,6 +294,61 @@ TEST_F(ExchangeRun, TheNoticeAfterAnAnsweredConflictIsDrawnOverTheImportList)
 
 // Hostile route files: a count of a million, a data offset past the end, records whose
 // names have no terminator or whose counts stand for points they do not hold.
+// The question names the stored record, up to 19 characters of it: in every size a long name
+// leaves every pixel of the title's text and of the four answers as a short one does (it ran
+// over the answers, and in the small landscape sizes over the title).
+TEST_F(ExchangeRun, TheConflictQuestionWithALongNameStaysClearOfTheTitleAndTheAnswers)
+{
+    auto ask = [](const char16_t* name) {
+        return Step{"wait 0", 0, [name] {
+                        ImportConflictRequest& r = qdx_scr_State()->importConflict;
+                        std::memset(&r, 0, sizeof r);
+                        qdx_hmi_WideCopy(r.title, DIALOG_TEXT_UNITS, qdx_hmi_TextW(&qdx_hmi_MessageTexts()->boxTitle[0]));
+                        std::u16string t = u"\"" + std::u16string(name);
+                        for (size_t i = 0; i < t.size(); ++i) r.text[i] = t[i];
+                        qdx_hmi_WideAppend(r.text, 2 * DIALOG_TEXT_UNITS,
+                                           qdx_hmi_TextW(&qdx_hmi_MessageTexts()->importConflict[0]));
+                        qdx_scr_ImportConflictPopupOpen(SCREEN_MAIN_MAP, 0);
+                        qdx_hmi_SetCurrentScreenId(SCREEN_IMPORT_CONFLICT);
+                        qdx_hmi_RedrawCurrentScreen();
+                    }};
+    };
+    // The pixels of the title's text rows and of the answers, as the last frame shows them.
+    auto kept = [] {
+        const ImportConflictPopupGeometry& g = qdx_lay_Store()->importConflictPopup;
+        int w = 0, h = 0;
+        qdx_hmi_TextExtent(qdx_scr_State()->importConflict.title, qdx_lay_Store()->messageBox.titleTextSize, &w, &h);
+        std::vector<uint16_t> px;
+        for (int y = g.conflictTitleY; y < g.conflictTitleY + (g.conflictTitleHeight - h) / 2 + h; ++y)
+            for (int x = g.conflictTitleX; x < g.conflictTitleX + g.conflictTitleWidth; ++x) px.push_back(screenPixel(x, y));
+        for (int slot = 2; slot <= 5; ++slot) {
+            const ScreenButton& b = button(slot);
+            for (int y = b.y1; y <= b.y2; ++y)
+                for (int x = b.x1; x <= b.x2; ++x) px.push_back(screenPixel(x, y));
+        }
+        return px;
+    };
+    for (auto [w, h] : {std::pair{240, 320}, std::pair{240, 400}, std::pair{320, 240}, std::pair{400, 234},
+                        std::pair{400, 240}, std::pair{480, 234}, std::pair{480, 240}, std::pair{480, 272},
+                        std::pair{480, 640}, std::pair{640, 480}, std::pair{800, 480}}) {
+        std::string size = std::to_string(w) + "x" + std::to_string(h);
+        SCOPED_TRACE(size);
+        std::vector<uint16_t> shortName;
+        RunResult r = run(
+            {
+                {"tap 0", SCREEN_MAIN_MAP},
+                ask(u"R3"),
+                {"wait 10", SCREEN_IMPORT_CONFLICT, [&] { shortName = kept(); }},
+                ask(u"北京市海淀区中关村大街二十七号中关村大厦"),
+                {"wait 10", SCREEN_IMPORT_CONFLICT, [&] { EXPECT_TRUE(kept() == shortName); }},
+                {"snapshot conflict-long-" + size},
+                {"close", QDX_SCREEN_QUIT},
+            },
+            w, h);
+        EXPECT_RUN_OK(r);
+    }
+}
+
 TEST_F(ExchangeRun, HostileRouteFilesAreCutOrRefusedAndDamagedRecordsAreLeftOut)
 {
     std::vector<Step> steps = toRouteList([] {
@@ -895,7 +953,7 @@ TEST_F(ExchangeRun, TwoExportedTracksAreImportedOnAUnitWithOneOfTheNamesByOverwr
          [] {
              EXPECT_EQ(text(qdx_scr_State()->importConflict.text), u"\"K3\"已经存在,是否覆盖?");
              EXPECT_EQ(trackNames(), (std::vector<std::u16string>{u"K3", u"Mine", u"K2"}));
-             EXPECT_EQ(tracks()->slots[2].followed, 1);
+             EXPECT_EQ(tracks()->slots[2].followed, 0) << "followed on the other unit only";
          }},
         {"tap 4", SCREEN_TRACK_LIST_ID,
          [this] {
@@ -935,6 +993,58 @@ TEST_F(ExchangeRun, SkippedAndOverflowingTrackImports)
              EXPECT_EQ(le32(f, 56), 5);
          }},
         {"key ENTER", SCREEN_TRACK_LIST_ID, [] { EXPECT_EQ(ex()->trackList.list.itemCount, 5); }},
+    };
+    RunResult r = run(steps);
+    EXPECT_RUN_OK(r);
+}
+
+// The track a unit follows is the one chosen on it. Records followed on the other unit
+// bring their flag along in the file: a new one arrives unfollowed, and one that takes the
+// place of a stored track keeps that track's flag, so the unit goes on following the one
+// track it followed, after a restart and when the list is opened and left again (the
+// import stopped and left for the map, so the list never applied its marks).
+TEST_F(ExchangeRun, ImportedTracksLeaveTheFollowedTrackAsItWas)
+{
+    std::vector<Step> steps = toTrackList([] {
+        setTracks({track(u"New", 9, 1), track(u"Mine", 11, 0), track(u"Old", 12, 1), track(u"Last", 4, 1)});
+        std::memset(tracks()->exportTicks, 1, 4);
+        ASSERT_EQ(qdx_hmi_SaveTrackHistory(qdx_hmi_ParamFilesOfRun()), 1);
+        setTracks({track(u"Mine", 7, 1), track(u"Old", 2, 0), track(u"Last", 3, 0)});
+        tracks()->followedCopy = tracks()->slots[0];
+    });
+    auto followed = [] {
+        std::vector<int> f;
+        for (int i = 0; i < tracks()->count; ++i) f.push_back(tracks()->slots[i].followed);
+        return f;
+    };
+    const std::vector<int> onlyMine = {1, 0, 0, 0};
+    steps = steps + std::vector<Step>{
+        {"tap 4", SCREEN_TRACK_IMPORT},
+        {"tap 3", SCREEN_TRACK_IMPORT},
+        {"tap 4", SCREEN_IMPORT_CONFLICT},  // New appended; Mine asks
+        {"tap 2", SCREEN_IMPORT_CONFLICT},  // overwritten; Old asks
+        {"tap 2", SCREEN_IMPORT_CONFLICT},  // overwritten; Last asks
+        {"tap 5", SCREEN_TRACK_IMPORT},     // stop
+        {"tap 1", SCREEN_MAIN_MAP,
+         [&] {
+             EXPECT_EQ(trackNames(), (std::vector<std::u16string>{u"Mine", u"Old", u"Last", u"New"}));
+             EXPECT_EQ(tracks()->slots[1].pointCount, 12);
+             EXPECT_EQ(followed(), onlyMine);
+             EXPECT_EQ(tracks()->followedCopy.pointCount, 11) << "the map follows Mine's new points";
+             // A restart reads the written tracks.
+             tracks()->followedCopy = TrackRecord{};
+             ASSERT_EQ(qdx_hmi_LoadTrackParams(qdx_hmi_ParamFilesOfRun()), 0);
+             EXPECT_EQ(followed(), onlyMine);
+             EXPECT_EQ(text(tracks()->followedCopy.name), u"Mine");
+         }},
+        // The list opened again takes its marks from the flags, and leaving it applies them.
+        {"tap 9", SCREEN_MAIN_MENU},
+        {"tap 4", SCREEN_TRACK_LIST_ID},
+        {"tap 6", SCREEN_MAIN_MENU,
+         [&] {
+             EXPECT_EQ(followed(), onlyMine);
+             EXPECT_EQ(text(tracks()->followedCopy.name), u"Mine");
+         }},
     };
     RunResult r = run(steps);
     EXPECT_RUN_OK(r);

@@ -762,6 +762,71 @@ TEST_F(ScreenRun, AutomaticZoomStepsInAndOutAroundAJunctionAndAPanelEvent)
     EXPECT_RUN_OK(r);
 }
 
+// Two events close together: the next one comes within reach while the map is still
+// zooming out after the first. Passing the second starts the zoom-out again from there;
+// the distance noted after the first would count the whole way since it as driven and
+// throw the map out to the user's level in one frame.
+TEST_F(ScreenRun, AutomaticZoomOutStartsAgainAfterEachEventPassed)
+{
+    auto check = [] {
+        NaviParamRecord* p = qdx_hmi_GetParamRecord();
+        const int32_t t1 = scaleOf(1), t2 = scaleOf(2), t3 = scaleOf(3);
+        const int32_t fj = (t2 - t1) / 250, fp1 = (t2 - t1) / 200, fp2 = (t3 - t2) / 200;
+        p->viewMode = 0;
+        p->autoZoom = 1;
+        p->autoZoomEvents = 1;
+        struct Frame {
+            bool junction, panel;
+            int32_t distance;
+            int16_t level;
+            int32_t offset;
+        };
+        const struct Case {
+            const char* what;
+            std::vector<Frame> frames;
+        } cases[] = {
+            {"junctions",
+             {
+                 {true, false, 300, 2, 0},
+                 {true, false, 40, 1, 0},
+                 {false, false, 500, 1, 0},             // first passed: its departure is noted
+                 {false, false, 400, 2, (100 - 300) * fj},  // 100 m on, zooming out
+                 {true, false, 290, 2, (290 - 300) * fj},   // the second junction ahead
+                 {true, false, 40, 1, 0},
+                 {false, false, 1000, 1, 0},  // second passed: noted anew
+                 {false, false, 960, 1, 0},   // 40 m on
+                 {false, false, 800, 2, (200 - 300) * fj},
+                 {false, false, 650, 6, 0},  // 350 m on: the user's level
+             }},
+            {"panel events",
+             {
+                 {false, true, 450, 3, (450 - 500) * fp2},
+                 {false, true, 90, 1, 0},
+                 {false, true, 700, 1, 0},                   // first passed
+                 {false, true, 550, 2, (150 - 300) * fp1},   // 150 m on
+                 {false, true, 450, 3, (450 - 500) * fp2},  // the second within reach
+                 {false, true, 90, 1, 0},
+                 {false, true, 1600, 1, 0},  // second passed: noted anew
+                 {false, true, 1550, 1, 0},  // 50 m on
+                 {false, true, 1400, 2, (200 - 300) * fp1},
+             }},
+        };
+        for (const Case& c : cases) {
+            qdx_scr_RestoreUserZoom();
+            p->zoomLevel = 6;
+            for (size_t i = 0; i < c.frames.size(); ++i) {
+                const Frame& f = c.frames[i];
+                qdx_scr_AutoZoomStep(f.junction, f.panel, f.distance, f.panel ? f.distance : -1);
+                EXPECT_EQ(p->zoomLevel, f.level) << c.what << ", frame " << i;
+                EXPECT_EQ(qdx_scr_FineZoomOffset(), f.offset) << c.what << ", frame " << i;
+            }
+        }
+        qdx_scr_RestoreUserZoom();
+    };
+    RunResult r = run({{"tap 0", SCREEN_MAIN_MAP, check}});
+    EXPECT_RUN_OK(r);
+}
+
 std::string fileBytes(const frametest::fs::path& p)
 {
     std::ifstream in(p, std::ios::binary);

@@ -22,6 +22,7 @@
 #include "mapdata/mdb_blocks.h"
 #include "mapdata/mdb_query.h"
 #include "routing/rp.h"
+#include "screens/map/scr_map_views.h"
 #include "screens/map/scr_route_start.h"
 #include "screens/scr.h"
 #include "screens/scr_state.h"
@@ -701,6 +702,57 @@ TEST_F(RouteStartRun, APointFromAnotherProgramIsShownOnTheMapBrowseScreen)
                        {"snapshot point-from-outside", QDX_SCREEN_MAP_BROWSE},
                        // The browse screen's back button leads to the main map it was opened over.
                        {"tap 14", SCREEN_MAIN_MAP}});
+    EXPECT_RUN_OK(r);
+}
+
+// The track-follow mode lasts while its map is shown. The settings key, the nearby key and a
+// destination another program sends leave that map without its own buttons; each must end
+// the mode too, or the main map after it would neither record the drive nor plan again.
+TEST_F(RouteStartRun, EveryWayOffTheTrackFollowMapEndsTheMode)
+{
+    auto follow = [] {
+        NaviContext* ctx = qdx_hmi_Context();
+        ctx->position->x = kStartX;
+        ctx->position->y = kStartY;
+        TrackStore* ts = qdx_hmi_System()->tracks;
+        TrackRecord& t = ts->slots[0];
+        t = TrackRecord{};
+        for (int i = 0; i < 6; ++i) t.points[i] = TrackPoint{kStartX + i * 1800, kStartY + i * 1500};
+        t.pointCount = 6;
+        t.followed = 1;
+        t.name[0] = u'T';
+        ts->count = 1;
+        ts->followedCopy = t;
+        qdx_hmi_OpenScreen(770602, QDX_SCREEN_TRACK_FOLLOW, 0);
+        qdx_hmi_RedrawCurrentScreen();
+        ASSERT_TRUE(qdx_hmi_System()->followingTrack);
+    };
+    auto key = [](uint16_t op) {
+        return [op] {
+            InputEvent e{QDX_INPUT_KEY, op, 0, 0};
+            qdx_hmi_DispatchInput(&e);
+        };
+    };
+    struct Exit {
+        const char* way;
+        std::function<void()> leave;
+        int32_t screen;
+    } exits[] = {
+        {"settings key", key(11), SCREEN_SETTINGS_MENU},
+        {"nearby key", key(59), 776655},  // the nearby results
+        {"destination from another program", [] { sendDestination(1, kDestX, kDestY); }, SCREEN_MAIN_MAP},
+    };
+    // A step's screen is the one its input left; its check leaves it for the next step.
+    std::vector<Step> steps = {{"tap 0", SCREEN_MAIN_MAP, follow}};
+    for (const Exit& x : exits) {
+        steps.push_back({"", QDX_SCREEN_TRACK_FOLLOW, x.leave});
+        steps.push_back({"", x.screen, [&x, follow] {
+                             EXPECT_FALSE(qdx_hmi_System()->followingTrack) << x.way;
+                             EXPECT_FALSE(qdx_scr_TrackFollowModeOn()) << x.way;
+                             follow();
+                         }});
+    }
+    RunResult r = run(steps);
     EXPECT_RUN_OK(r);
 }
 

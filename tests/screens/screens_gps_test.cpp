@@ -505,6 +505,14 @@ TEST_F(GpsScreens, SourcePopupSearchesForReceiversAndBothWaysBackLeadToTheSettin
         {"snapshot gps-source"},
         {"tap 2", SCREEN_SETTINGS_MENU},
         {"wait 10", 0, openSource},
+        // With the keys alone: the plain direction keys of the default key table lead from
+        // back to the search, and OK starts it.
+        {"key LEFT", SCREEN_GPS_SOURCE, [] { EXPECT_EQ(qdx_scr_State()->gps.source.focus, 1); }},
+        {"key RIGHT", SCREEN_GPS_SOURCE, [] { EXPECT_EQ(qdx_scr_State()->gps.source.focus, 2); }},
+        {"key LEFT", SCREEN_GPS_SOURCE},
+        {"key ENTER", SCREEN_BLUETOOTH_DEVICES},
+        {"key ESCAPE", SCREEN_SETTINGS_MENU},
+        {"wait 10", 0, openSource},
         {"tap 1", SCREEN_BLUETOOTH_DEVICES,
          [] {
              // No Bluetooth stack here: nothing is found, connect cannot be chosen, and the

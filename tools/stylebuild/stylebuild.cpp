@@ -47,9 +47,18 @@ static void AddMapClasses(MapStyleTables* t)
         t->recordCount++;
         i++;
     }
+    // Names have no box of their own: at night they stand on near-black land, dark water and
+    // parks, so their night colours are light enough to read there (and on the dark halo of
+    // the point names). The day colours stay as they were.
+    t->nightColours[22] = 0xFFC080;  // sights: light blue at night
+    // Stations: the red of the road outlines by day; light red at night, where the outlines
+    // keep their dark red.
+    t->dayColours[190] = t->dayColours[19];
+    t->nightColours[190] = 0xA0A0FF;
+    t->nightColours[189] = 0x202020;  // the halo of point names at night: near-black
     t->texts[12] = TextStyle{3, 26, -1, -1};  // cities (16 px)
-    t->texts[13] = TextStyle{1, 19, -1, -1};  // stations
-    t->texts[14] = TextStyle{1, 22, -1, -1};  // sights (blue, still readable at night)
+    t->texts[13] = TextStyle{1, 190, -1, -1};  // stations
+    t->texts[14] = TextStyle{1, 22, -1, -1};  // sights
     t->texts[15] = TextStyle{2, 26, -1, -1};  // towns (14 px)
     t->texts[16] = TextStyle{1, 26, -1, -1};  // villages
     t->texts[17] = TextStyle{1, 26, -1, -1};  // hamlets
