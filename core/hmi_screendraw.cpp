@@ -215,11 +215,21 @@ int32_t qdx_hmi_DrawBottomBar()
 void qdx_hmi_DrawBottomTextLine(const uint16_t* text)
 {
     if (!text || !text[0]) return;
-    const SkinPicture* bar = picture(PIC_BOTTOM_BAR);
-    int band = bar ? bar->height : qdx_hmi_FontSizeForKind(BOTTOM_TEXT_KIND) + 8;
-    int h = screenHeight();
-    qdx_hmi_DrawTextInRect(TEXT_CENTRE_H | TEXT_CENTRE_V, 0, h - band, screenWidth() - 1, h - 1, text,
-                           BOTTOM_TEXT_COLOUR, -1, BOTTOM_TEXT_KIND, screenSurface());
+    // The line's band, width, colour and size come from the layout; a layout without the
+    // record (height 0) keeps the hint in white on the bottom bar's band.
+    const HintLineGeometry& g = qdx_lay_Store()->hintLine;
+    int h = screenHeight(), band = g.hintLineHeight, width = g.hintLineWidth;
+    int32_t colour = (int32_t)g.hintTextColour;
+    int kind = g.hintTextSize;
+    if (band <= 0) {
+        const SkinPicture* bar = picture(PIC_BOTTOM_BAR);
+        band = bar ? bar->height : qdx_hmi_FontSizeForKind(BOTTOM_TEXT_KIND) + 8;
+        width = screenWidth(), colour = BOTTOM_TEXT_COLOUR, kind = BOTTOM_TEXT_KIND;
+    }
+    if (width <= 0 || width > screenWidth()) width = screenWidth();
+    if (kind <= 0) kind = BOTTOM_TEXT_KIND;
+    qdx_hmi_DrawTextInRect(TEXT_CENTRE_H | TEXT_CENTRE_V, 0, h - band, width - 1, h - 1, text, colour, -1, kind,
+                           screenSurface());
 }
 
 void qdx_hmi_DrawMarkerPicture(int surface, int32_t x, int32_t y, int32_t type)

@@ -203,26 +203,35 @@ TEST_F(ScreenDraw, BottomBarSwitchedOffShowsOnlyOnTheMenus)
     }
 }
 
-TEST_F(ScreenDraw, BottomTextLineIsCentredInTheBottomBand)
+// The hint line takes its band, colour and text size from the layout's hint line record
+// (at 800x480 a 65-pixel band and the larger text size), not from the bottom bar picture.
+TEST_F(ScreenDraw, BottomTextLineIsCentredInTheHintLineBandOfTheLayout)
 {
     const uint16_t empty[] = {0};
     qdx_hmi_DrawBottomTextLine(empty);
     qdx_hmi_DrawBottomTextLine(nullptr);
     EXPECT_TRUE(untouched(0, 0, W - 1, H - 1));
     // Glyphs are recorded where they would be drawn (no font files in this test).
-    static std::vector<std::pair<int, int>> glyphs;
+    struct Glyph { int x, y; int32_t colour; };
+    static std::vector<Glyph> glyphs;
     static HmiWidgetPort port;
     port = *qdx_hmi_DrawingLayerPort();
-    port.drawText = [](int x, int y, const uint16_t*, int32_t, int32_t, int, int) { glyphs.push_back({x, y}); };
+    port.drawText = [](int x, int y, const uint16_t*, int32_t colour, int32_t, int, int) {
+        glyphs.push_back({x, y, colour});
+    };
     qdx_hmi_SetWidgetPort(&port);
     glyphs.clear();
     const uint16_t text[] = {'O', 'K', 0};
     qdx_hmi_DrawBottomTextLine(text);
     qdx_hmi_SetWidgetPort(qdx_hmi_DrawingLayerPort());
     ASSERT_FALSE(glyphs.empty());
-    int band = qdx_lay_Sources()->pictures[391].height, size = qdx_hmi_FontSizeForKind(2);
-    EXPECT_NEAR(glyphs.front().first, W / 2 - size / 2, 2) << "two half-width units, centred";
-    EXPECT_NEAR(glyphs.front().second, H - band + (band - size) / 2, 2) << "in the middle of the bottom band";
+    const HintLineGeometry& g = qdx_lay_Store()->hintLine;
+    ASSERT_EQ(g.hintLineHeight, 65);
+    ASSERT_EQ(g.hintTextSize, 3);
+    int band = g.hintLineHeight, size = qdx_hmi_FontSizeForKind(g.hintTextSize);
+    EXPECT_NEAR(glyphs.front().x, W / 2 - size / 2, 2) << "two half-width units, centred";
+    EXPECT_NEAR(glyphs.front().y, H - band + (band - size) / 2, 2) << "in the middle of the hint band";
+    EXPECT_EQ(glyphs.front().colour, (int32_t)g.hintTextColour);
 }
 
 TEST_F(ScreenDraw, MapStatusPanelsFollowFlagsScreenAndRoute)
