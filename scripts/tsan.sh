@@ -3,8 +3,10 @@
 # every report failing its entry. Usage: tsan.sh [CTEST_REGEX]  (all entries without one;
 # the threaded programs: tsan.sh 'gps|loc_receiver|platform|screens_gps|frame|controller').
 # The reports go to build-tsan/tsan/ (one file per process). Not part of test.sh yet.
+# QDX_JOBS caps the parallel build and test jobs (every core otherwise).
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/setup.sh"
+jobs=${QDX_JOBS:-$jobs}
 CC=clang CXX=clang++ qdx_build build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQDX_SANITIZE_THREAD=ON \
   -DQDX_BUILD_TESTS=ON -DQDX_BUILD_BENCH=OFF -DQDX_BUILD_FUZZ=OFF
 bash scripts/make-demo-data.sh build-tsan build-tsan/demo
