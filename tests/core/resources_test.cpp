@@ -794,6 +794,16 @@ TEST_F(Resources, TextColourWordsReadOnTheirFacesAndTheRegionButtonHasAllFaces)
                         << "skin " << skin << " picture " << first + k << " line " << y;
             }
         EXPECT_GE(contrast(words[28], 0xFFFF), 4.5) << "skin " << skin;
+        // The receiver port page's port names and rates (word 20) on their rows, plain,
+        // pressed, chosen, focused and chosen pressed.
+        for (int face : {695, 696, 697, 699, 700}) {
+            std::vector<uint16_t> row = expected(face, skin, 800, 480);
+            int rw = 0, rh = 0;
+            ASSERT_TRUE(qdx_res_PictureSize(table, face, 800, 480, &rw, &rh));
+            for (int y = 4; y < rh - 4; ++y)
+                EXPECT_GE(contrast(words[20], row[(size_t)y * rw + rw / 2]), 4.5)
+                    << "skin " << skin << " picture " << face << " line " << y;
+        }
         // The page indicator, radius label and hint line on the bottom bar.
         std::vector<uint16_t> bar = expected(391, skin, 800, 480);
         int w = 0, h = 0;

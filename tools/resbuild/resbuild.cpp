@@ -645,9 +645,10 @@ void qdx_res_SkinColours(int skin, uint32_t out[75])
     // rows and the marked rows of every list style), 28 the keyword in the search's white
     // keyword box, 11 the group names on the group choice's rows, 5 the itinerary's distance
     // and time lines straight on the light screen background, 14 and 61 the receiver status
-    // lines and the satellite numbers under the signal bars on its light chart picture.
+    // lines and the satellite numbers under the signal bars on its light chart picture, 20 the
+    // receiver port page's port names and rates on their rows and the Bluetooth list's texts.
     Rgb ink = scale(b, 0.3);
-    for (int i : {5, 11, 14, 25, 28, 61}) out[i] = (uint32_t)ink.r | ((uint32_t)ink.g << 8) | ((uint32_t)ink.b << 16);
+    for (int i : {5, 11, 14, 20, 25, 28, 61}) out[i] = (uint32_t)ink.r | ((uint32_t)ink.g << 8) | ((uint32_t)ink.b << 16);
     // And light on dark faces: 64 and 66 are the page indicator's and the search radius
     // label's text and the hint line's on the bottom bar, 70 the chosen point's name on its
     // callout filled with 72.
