@@ -36,12 +36,8 @@ RoutePlacePoint At(double lon, double lat) { return RoutePlacePoint{Deg(lon), De
 const std::string& MonacoFolder()
 {
     static std::string folder = [] {
-        MapcStats st{};
-        std::vector<std::string> warnings;
-        std::string error;
         std::string f = "gd_monaco_map";
-        EXPECT_EQ(qdx_mapc_Compile(std::string(QDX_SOURCE_DIR) + "/data/monaco.osm.pbf", f, &st, &warnings, &error), 0)
-            << error;
+        EXPECT_EQ(rptest::CompileDemoMonaco(f), "");
         return f;
     }();
     return folder;
@@ -1376,40 +1372,18 @@ TEST(GdJunction, AJunctionOfGentleBendsPutsItsTurnAtTheSharperBend)
 // node, right or left of the other.
 TEST(GdJunction, AForkKeepsTheSideItsBranchLeavesOnWhereTheBranchesRunOnSideBySide)
 {
-    // Headings are read in map units, east and north alike: the points are laid out so.
-    auto off = [](const MapcPoint& p, double heading, double metres) {
-        const double r = heading * M_PI / 180.0;
-        return MapcPoint{p.x + Deg(metres * std::sin(r) / 111320.0), p.y + Deg(metres * std::cos(r) / 111320.0)};
-    };
     // 0 -> 1 eastwards; at 1 the right branch 1 -> 2 -> 3 leaves to the south-east and bends
     // to 87 degrees, the left one 1 -> 4 -> 5 to the north-east and bends to 93.
     const MapcPoint p0{Deg(7.430), Deg(43.730)};
-    const MapcPoint p1 = off(p0, 90, 400);
-    const MapcPoint p2 = off(p1, 135, 12), p4 = off(p1, 45, 12);
-    const MapcPoint pts[] = {p0, p1, p2, off(p2, 87, 60), p4, off(p4, 93, 60)};
-    MapcModel m;
-    for (size_t i = 0; i < std::size(pts); i++) {
-        m.nodes.push_back(pts[i]);
-        m.nodeOsmIds.push_back((int64_t)i + 1);
-    }
-    m.nodeKinds.assign(std::size(pts), 0);
-    const struct {
-        std::vector<uint32_t> nodes;
-        const char16_t* name;
-    } roads[] = {{{0, 1}, u"West"}, {{1, 2, 3}, u"Right"}, {{1, 4, 5}, u"Left"}};
-    int64_t id = 1;
-    for (const auto& r : roads) {
-        MapcRoad road{};
-        road.osmId = id++;
-        road.nodes = r.nodes;
-        road.roadClass = MDB_CLASS_RESIDENTIAL;
-        road.classK = 57;
-        road.oneway = MDB_ONEWAY_BOTH;
-        road.speed = 30;
-        road.name = r.name;
-        m.roads.push_back(road);
-    }
-    ASSERT_EQ(rptest::WriteModelMap(m, "gd_fork_sides_map"), "");
+    const MapcPoint p1 = Off(p0, 90, 400);
+    const MapcPoint p2 = Off(p1, 135, 12), p4 = Off(p1, 45, 12);
+    const std::vector<MapcPoint> pts = {p0, p1, p2, Off(p2, 87, 60), p4, Off(p4, 93, 60)};
+    ASSERT_EQ(WriteStreets(pts,
+                           {{{0, 1}, u"West", MDB_ONEWAY_BOTH},
+                            {{1, 2, 3}, u"Right", MDB_ONEWAY_BOTH},
+                            {{1, 4, 5}, u"Left", MDB_ONEWAY_BOTH}},
+                           "gd_fork_sides_map"),
+              "");
     struct Case {
         const char* name;
         int32_t a, b;  // the branch's long part, where the route ends

@@ -36,6 +36,7 @@
 #include "positioning/loc_internal.h"
 #include "routing/rp.h"
 #include "tests/positioning/gps_test_util.h"
+#include "tests/routing/route_fixture.h"
 #include "tools/drivegen/drivegen.h"
 #include "tools/mapc/mapc.h"
 #include "tools/routeplan/planner_session.h"
@@ -48,12 +49,8 @@ RoutePlacePoint At(double lon, double lat) { return RoutePlacePoint{Deg(lon), De
 const std::string& MonacoFolder()
 {
     static std::string folder = [] {
-        MapcStats st{};
-        std::vector<std::string> warnings;
-        std::string error;
         std::string f = "loc_receiver_map";
-        EXPECT_EQ(qdx_mapc_Compile(std::string(QDX_SOURCE_DIR) + "/data/monaco.osm.pbf", f, &st, &warnings, &error), 0)
-            << error;
+        EXPECT_EQ(rptest::CompileDemoMonaco(f), "");
         return f;
     }();
     return folder;

@@ -9,6 +9,7 @@
 
 #include "mapdata/geo.h"
 #include "routing/rp_internal.h"
+#include "tests/routing/route_fixture.h"
 #include "tools/mapc/mapc.h"
 #include "tools/routeplan/planner_session.h"
 
@@ -20,12 +21,8 @@ RoutePlacePoint At(double lat, double lon) { return RoutePlacePoint{Deg(lon), De
 const std::string& MonacoFolder()
 {
     static std::string folder = [] {
-        MapcStats st{};
-        std::vector<std::string> warnings;
-        std::string error;
         std::string f = "rp_monaco_map";
-        EXPECT_EQ(qdx_mapc_Compile(std::string(QDX_SOURCE_DIR) + "/data/monaco.osm.pbf", f, &st, &warnings, &error), 0)
-            << error;
+        EXPECT_EQ(rptest::CompileDemoMonaco(f), "");
         return f;
     }();
     return folder;

@@ -93,6 +93,17 @@ inline std::string WriteModelMap(const MapcModel& m, const std::string& folder)
 
 inline std::string WriteGridMap(const std::string& folder) { return WriteModelMap(GridModel(), folder); }
 
+// Compiles the demo's Monaco extract into folder; "" on success, else the compiler's message.
+inline std::string CompileDemoMonaco(const std::string& folder)
+{
+    MapcStats st{};
+    std::vector<std::string> warnings;
+    std::string error;
+    if (qdx_mapc_Compile(std::string(QDX_SOURCE_DIR) + "/data/monaco.osm.pbf", folder, &st, &warnings, &error) != 0)
+        return error.empty() ? "map compiler failed" : error;
+    return "";
+}
+
 // An engine context with a map store, the planner's state block, a route request and a
 // position, made current for the planner.
 struct PlannerContext {
