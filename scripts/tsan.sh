@@ -2,7 +2,7 @@
 # Builds the navigator with ThreadSanitizer (clang) into build-tsan and runs the tests there,
 # every report failing its entry. Usage: tsan.sh [CTEST_REGEX]  (all entries without one;
 # the threaded programs: tsan.sh 'gps|loc_receiver|platform|screens_gps|frame|controller').
-# The reports go to build-tsan/tsan/ (one file per process). Not part of test.sh yet.
+# The reports go to build-tsan/tsan/ (one file per process). scripts/test.sh runs it last.
 # QDX_JOBS caps the parallel build and test jobs (every core otherwise).
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/setup.sh"
