@@ -17,11 +17,14 @@
 #include "core/hmi_controller.h"
 #include "core/hmi_devconfig.h"
 #include "core/hmi_system.h"
+#include "core/widgets/hmi_imeport.h"
 #include "core/hmi_texts.h"
+#include "input/ime_internal.h"
 #include "mapdata/geo.h"
 #include "mapdata/mdb_blocks.h"
 #include "mapdata/mdb_query.h"
 #include "routing/rp.h"
+#include "screens/destinations/scr_search.h"
 #include "screens/map/scr_map_views.h"
 #include "screens/map/scr_route_start.h"
 #include "screens/scr.h"
@@ -680,6 +683,44 @@ TEST_F(RouteStartRun, ADestinationFromAnotherProgramShowsTheMainMapWithItsOwnBut
                        {"snapshot dest-from-outside", SCREEN_MAIN_MAP},
                        // The main map's menu button, where the route menu had none.
                        {"tap 9", SCREEN_MAIN_MENU}});
+    EXPECT_RUN_OK(r);
+}
+
+// A destination sent while a search screen takes text: its text field and writing pads close,
+// so that nothing of the input panel is left drawn over the main map that follows; a refused
+// one leaves them open.
+TEST_F(RouteStartRun, ADestinationFromAnotherProgramClosesTheTextField)
+{
+    // A unit with handwriting, the writing pads the panel shown first.
+    auto handwriting = [] {
+        qdx_hmi_DeviceConfig()->slot44 = 2;
+        qdx_hmi_InstallTextInputPort();
+        qdx_hmi_GetParamRecord()->panelType = PANEL_HANDWRITING;
+    };
+    auto fieldOpen = [](bool open) {
+        return [open] {
+            EXPECT_EQ(qdx_scr_SearchState()->current != nullptr, open);
+            EXPECT_EQ(qdx_ime_State()->field.fieldExists != 0, open);
+            EXPECT_EQ(qdx_ime_State()->hw.windowPlaced != 0, open);
+        };
+    };
+    auto send = [&] {
+        NaviContext* ctx = qdx_hmi_Context();
+        ctx->position->x = kStartX;
+        ctx->position->y = kStartY;
+        sendDestination(1, kDestX, kDestY);
+        EXPECT_EQ(qdx_rp_Route()->present, 1);
+    };
+    RunResult r = run({{"tap 0", SCREEN_MAIN_MAP, handwriting},
+                       {"key F12", SCREEN_KEYWORD_SEARCH, fieldOpen(true)},
+                       // A refused sentence (mode 5) leaves the user typing.
+                       {"wait 0", SCREEN_KEYWORD_SEARCH,
+                        [&] {
+                            sendDestination(5, kDestX, kDestY);
+                            fieldOpen(true)();
+                        }},
+                       {"wait 0", SCREEN_KEYWORD_SEARCH, send},
+                       {"wait 50", SCREEN_MAIN_MAP, fieldOpen(false)}});
     EXPECT_RUN_OK(r);
 }
 
