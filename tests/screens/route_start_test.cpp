@@ -644,24 +644,6 @@ TEST_F(RouteStartRun, TheWholeRouteBoxTakesItsMarginFromTheSpan)
     EXPECT_RUN_OK(r);
 }
 
-// What another program sends: a destination sentence of the given mode for the point
-// (x, y), by copy data to the navigator's window (copy data switched on).
-void sendDestination(int mode, int32_t x, int32_t y)
-{
-    qdx_hmi_DeviceConfig()->windowIdentity = 1;
-    const MapDataStore* store = qdx_hmi_Context()->mapDataStore;
-    const uint32_t salt = 0x1234AB;
-    const uint32_t mask = qdx_mdb_LocationMask(salt, qdx_mdb_LocationKeyOfHeader(store->header), store->header);
-    char code[32];
-    std::snprintf(code, sizeof code, "%06X%08X%08X", salt, (uint32_t)x ^ mask, (uint32_t)y ^ mask);
-    std::string sentence = "(TNC,002," + std::to_string(mode) + "," + code + ",x,A0,,,,,B0,,,H)";
-    std::vector<uint8_t> bytes;
-    for (char c : sentence) bytes.insert(bytes.end(), {(uint8_t)c, 0});
-    bytes.insert(bytes.end(), {0, 0});
-    QdxCopyData cd{1, (uint32_t)bytes.size(), bytes.data()};
-    qdx_hmi_OnCopyData(0, (intptr_t)&cd);
-}
-
 // A destination another program sends while the main map is shown: the route is planned and
 // the main map comes back with its own buttons, even where a route from the map would be
 // followed by the route menu.
