@@ -228,6 +228,17 @@ int32_t input(const InputEvent* event)
             return SCREEN_MAP_POI_CLASSES;
         }
     }
+    if (event && event->kind == QDX_INPUT_PEN_DOWN) {
+        // The page buttons repeat while held and the scroll bar follows the pen.
+        bool turnsPage = qdx_hmi_ListPenTurnsPage(&s.list, event);
+        int32_t next = qdx_scr_TemplateInput(&kPage, event);
+        int focus = state().focus;
+        qdx_hmi_ListOnPen(&focus, event, &state().buttons, &s.list, [] { qdx_hmi_RedrawCurrentScreen(); });
+        state().focus = (int8_t)focus;
+        // The page is turned; the release must not turn another.
+        if (turnsPage) state().penDown = -1;
+        return next;
+    }
     return qdx_scr_TemplateInput(&kPage, event);
 }
 int32_t draw(const ScreenEntry*) { return qdx_scr_TemplateDraw(&kPage); }
