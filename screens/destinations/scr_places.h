@@ -176,6 +176,8 @@ void qdx_scr_StoredPlacesDelete(int32_t index);
 // Adds the edit buffer as a new place: -1 when added, else the screen to show.
 int32_t qdx_scr_StoredPlacesAddPicked();
 void qdx_scr_StoredPlacesOverwriteConfirmed(int okArg);
+// The add begun from the list is over (the program went back to the map).
+void qdx_scr_StoredPlacesEndAdding();
 // The first place whose name is `name`; -1 none.
 int32_t qdx_scr_StoredPlaceFindByName(const uint16_t* name);
 // The id of the group named "其它"; -1 none.

@@ -431,6 +431,41 @@ TEST_F(PlacesRun, ANewPointTakesAnIconAndANameAndIsStoredInOther)
     EXPECT_EQ((int16_t)qdx_core_GetLeU16(rec + 54), 7);
 }
 
+// An add begun from a group's list and left for the map is over: a point saved later from a
+// map screen goes to the group choice like any new point, not into that group's list.
+TEST_F(PlacesRun, AnAddFromTheListLeftForTheMapDoesNotPutALaterPointIntoThatGroup)
+{
+    std::vector<Step> steps = toGroups();
+    for (Step s : std::vector<Step>{
+             {"tap 11", SCREEN_PLACE_GROUPS,
+              [] {
+                  EXPECT_EQ(places()->storedPlaces.filter.id, 1);
+                  qdx_hmi_GetParamRecord()->searchPopupSwitch = 0;
+              }},
+             {"tap 2", SCREEN_STORED_PLACES},
+             {"tap 0", SCREEN_KEYWORD_SEARCH, [] { EXPECT_TRUE(places()->storedPlaces.addingFromList); }},
+             {"tap 1", SCREEN_MAIN_MAP, [] {
+                  EXPECT_FALSE(places()->storedPlaces.addingFromList);
+                  StoredPlace& b = places()->editBuffer;
+                  b = StoredPlace{};
+                  b.x = 419000000;
+                  b.y = 143000000;
+                  setName(b.name, u"天安门");
+                  b.iconIndex = -1;
+                  qdx_hmi_OpenScreen(SCREEN_POINT_ON_MAP, SCREEN_PLACE_EDIT, 0);
+              }},
+             {"", SCREEN_PLACE_EDIT},
+             {"tap 0", SCREEN_GROUP_CHOICE,
+              [] {
+                  ASSERT_EQ(book()->count, 1);
+                  EXPECT_EQ(book()->places[0].groupId, 7);  // 其它 until a group is chosen
+              }},
+         })
+        steps.push_back(s);
+    RunResult r = run(steps);
+    EXPECT_RUN_OK(r);
+}
+
 // An edited place is on the disk as soon as the editor's save returns to the list: a power
 // cut after the user saw the new name must not bring the old one back.
 TEST_F(PlacesRun, AnEditedPlaceIsInTheFileWhenTheListShowsIt)
