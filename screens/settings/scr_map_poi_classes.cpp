@@ -20,6 +20,7 @@
 #include "core/widgets/hmi_list.h"
 #include "core/widgets/hmi_string.h"
 #include "layouts/lay.h"
+#include "mapview/md.h"
 #include "screens/scr.h"
 #include "screens/scr_state.h"
 #include "screens/settings/scr_settings.h"
@@ -163,6 +164,15 @@ void drawContent()
     MapPoiClassesState& s = page();
     qdx_hmi_ListDraw(&s.list);
     qdx_hmi_ListDrawRowsFrom(&s.list, 0);
+    // Each row shows the class's map symbol between its mark and its name.
+    const MapPoiClassesGeometry& g = qdx_lay_Store()->settingsPages.mapPoiClasses;
+    const ScreenButton* store = qdx_hmi_ButtonStore();
+    for (int k = 0; k < s.marks; ++k) {
+        int item = s.list.firstItem + k;
+        if (item < 0 || item >= s.count) break;
+        const ScreenButton& row = store[LIST_FIRST + 2 + k];
+        qdx_md_DrawSymbolIcon(row.x1 + g.symbolOffsetX, row.y1 + g.symbolOffsetY, s.codes[item], 0, qdx_scr_Surface());
+    }
     // The marks stand over the rows the list has just drawn.
     ButtonSet marks = {s.marks, qdx_hmi_ButtonStore() + s.markFirst};
     qdx_hmi_DrawButtons(&marks);

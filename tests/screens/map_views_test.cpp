@@ -719,6 +719,26 @@ TEST_F(MapViewsRun, TheMapPoiClassesScrollBarTurnsThePage)
     EXPECT_RUN_OK(r);
 }
 
+// Each row of the classes list shows its class's map symbol at the layout's place between
+// the mark and the name: the row's picture is covered there and not beside it.
+TEST_F(MapViewsRun, TheMapPoiClassesRowsShowTheirClassSymbols)
+{
+    const std::vector<Step> toPage = {{"tap 0", SCREEN_MAIN_MAP}, {"tap 9", SCREEN_MAIN_MENU},
+                                      {"tap 5", SCREEN_SETTINGS_MENU}, {"tap 7", SCREEN_SETTINGS_MENU}};
+    RunResult r = run(steps(toPage, {{"tap 9", SCREEN_MAP_POI_CLASSES, [] {
+        const MapPoiClassesState& s = qdx_scr_State()->settings.poiClasses;
+        const MapPoiClassesGeometry& g = qdx_lay_Store()->settingsPages.mapPoiClasses;
+        ASSERT_GT(s.count, 0);
+        for (int k = 0; k < s.marks && s.list.firstItem + k < s.count; ++k) {
+            const ScreenButton& row = button(4 + 2 + k);
+            int x = row.x1 + g.symbolOffsetX, y = row.y1 + g.symbolOffsetY;
+            ASSERT_LT(x + 12, row.x1 + g.rowTextIndent) << "the name starts before the place beside the symbol";
+            EXPECT_NE(screenPixel(x, y), screenPixel(x + 12, y)) << "row " << k;
+        }
+    }}}));
+    EXPECT_RUN_OK(r);
+}
+
 // The list's map button ends a running demonstration drive before the main map shows.
 TEST_F(MapViewsRun, ThePoiListsMapButtonEndsARunningDemonstration)
 {
