@@ -735,6 +735,54 @@ TEST_F(PickersRun, ASearchedPointIsStoredWithAnIconAndAnAlertPromptInANewGroup)
     EXPECT_EQ(text(g.name), u"分组8");
 }
 
+// An add begun from a group's list: the point found goes back through the editor into that
+// group, and the list of the group shows it.
+TEST_F(PickersRun, APointAddedFromAGroupsListJoinsThatGroupAndTheListShowsIt)
+{
+    prepareProgram = [](const frametest::fs::path& folder) {
+        frametest::fs::create_directories(folder / "AddrBook");
+        ScData data;
+        std::string error;
+        ASSERT_EQ(0, qdx_sc_ReadFixture(std::string(QDX_SOURCE_DIR) + "/data/search-fixture", &data, &error)) << error;
+        std::vector<std::string> notes;
+        ASSERT_EQ(0, qdx_sc_WriteSearchMap(data, ScFileOptions{}, folder.string(), &notes, &error)) << error;
+    };
+    auto key = [](char c) { return "tap " + std::to_string(4 + 2 + 5 + IME_REL_LETTERS + (c - 'a')); };
+    std::vector<Step> steps = {
+        {"tap 0", SCREEN_MAIN_MAP,
+         [] {
+             NaviParamRecord* p = params();
+             p->searchDistrict = 110000;
+             p->districtFromPosition = 0;
+             p->panelType = PANEL_LETTERS;
+             p->searchPopupSwitch = 0;
+         }},
+        {"tap 9", SCREEN_MAIN_MENU},
+        {"tap 3", SCREEN_PLACE_GROUPS},
+        {"tap 11", SCREEN_PLACE_GROUPS, [] { EXPECT_EQ(places()->storedPlaces.filter.id, 1); }},  // 住宿餐饮
+        {"tap 2", SCREEN_STORED_PLACES},
+        {"tap 0", SCREEN_KEYWORD_SEARCH},
+    };
+    for (char c : std::string("zgsybxqj")) steps.push_back({key(c)});
+    for (Step st : std::vector<Step>{
+             {"", SCREEN_KEYWORD_SEARCH, [] { ASSERT_GE(qdx_scr_State()->search.keyword.tf.rowCount, 1); }},
+             {"tap 6", SCREEN_POINT_ON_MAP},
+             {"tap 5", SCREEN_POINT_ON_MAP},  // the bar with the hand-back button
+             {"tap 9", SCREEN_PLACE_EDIT, [] { EXPECT_EQ(text(places()->editBuffer.name), u"中国石油北新桥加油站"); }},
+             {"tap 0", SCREEN_STORED_PLACES,
+              [] {
+                  ASSERT_EQ(book()->count, 1);
+                  EXPECT_EQ(book()->places[0].groupId, 1);
+                  EXPECT_EQ(places()->storedPlaces.filter.id, 1);
+                  EXPECT_EQ(places()->storedPlaces.rowCount, 1);
+                  EXPECT_FALSE(places()->storedPlaces.addingFromList);
+              }},
+         })
+        steps.push_back(st);
+    RunResult r = run(steps);
+    EXPECT_RUN_OK(r);
+}
+
 // Each of these screens once in a landscape and a portrait size, to be looked at.
 class PickerFrames : public PickersRun, public ::testing::WithParamInterface<std::pair<int, int>> {};
 
