@@ -22,6 +22,7 @@
 #include "positioning/loc.h"
 #include "routing/rp.h"
 #include "screens/map/scr_map.h"
+#include "screens/map/scr_map_views.h"
 #include "screens/scr.h"
 #include "screens/scr_state.h"
 #include "search/sch.h"
@@ -478,6 +479,39 @@ TEST_F(MonacoRun, EnteringARegionIsAnnounced)
         qdx_scr_RequestMapRedraw();
         qdx_hmi_RedrawCurrentScreen();
         EXPECT_EQ(m.regionSpeech[0], 0);
+    };
+    RunResult r = run({
+        {"tap 0", SCREEN_MAIN_MAP},
+        {"wait 10", SCREEN_MAIN_MAP, check},
+        {"close", QDX_SCREEN_QUIT},
+    });
+    EXPECT_RUN_OK(r);
+}
+
+// The other screens that follow the vehicle tell a new region too: the track-follow map
+// and the running demonstration look the region up and compose "entering <region>" for the
+// voice, as the main map does.
+TEST_F(MonacoRun, TheScreensFollowingTheVehicleAnnounceANewRegion)
+{
+    auto check = [] {
+        NaviContext* ctx = qdx_hmi_Context();
+        MainMapState& m = qdx_scr_State()->mainMap;
+        for (int32_t id : {(int32_t)SCREEN_TRACK_FOLLOW_MAP_ID, (int32_t)SCREEN_ROUTE_DEMO}) {
+            SCOPED_TRACE(id);
+            ASSERT_EQ(qdx_hmi_OpenScreen(SCREEN_MAIN_MAP, id, 0), id);
+            qdx_hmi_SetCurrentScreenId(id);
+            // The caches emptied, so the next frame looks the region up.
+            qdx_hmi_ResetPlaceNameCache();
+            m.regionSpeech[0] = 0;
+            ctx->position->x = Deg(7.4215), ctx->position->y = Deg(43.7300);
+            qdx_scr_RequestMapRedraw();
+            qdx_hmi_RedrawCurrentScreen();
+            const std::u16string said(reinterpret_cast<const char16_t*>(m.regionSpeech));
+            ASSERT_GT(said.size(), 4u);
+            EXPECT_EQ(said.substr(0, 4), u"您已进入");
+            qdx_scr_StopRouteDemo();
+            qdx_hmi_SetCurrentScreenId(SCREEN_MAIN_MAP);
+        }
     };
     RunResult r = run({
         {"tap 0", SCREEN_MAIN_MAP},
