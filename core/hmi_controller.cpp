@@ -595,6 +595,12 @@ intptr_t qdx_hmi_OnWorkerCommand(uint32_t code, intptr_t record)
     bool demo = o && o->demoState != 0;
     switch (code) {
     case 2025:
+        // The drive's running state comes with its start and is set here, where the screens
+        // read it; a simulation that does not start leaves the failed state for the end.
+        if (rec && rec->state != 0 && o) {
+            o->demoState = (uint8_t)rec->state;
+            demo = true;
+        }
         if (!rec || !demo) return 0;
         rec->result = 0;
         qdx_rp_Route()->present = 1;
@@ -603,6 +609,7 @@ intptr_t qdx_hmi_OnWorkerCommand(uint32_t code, intptr_t record)
         qdx_hmi_ClearRoutePointFlags();
         qdx_gd_UpdateGuidance(1);
         rec->result = qdx_gd_StartSimulation();
+        if (rec->result != 0 && o) o->demoState = LOC_DEMO_FAILED;
         qdx_hmi_RedrawCurrentScreen();
         return rec->result;
     case 2026:

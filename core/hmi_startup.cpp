@@ -543,11 +543,18 @@ int systemInitSteps()
         qdx_gps_GetPortName(&s->port, stored);
         if (!stored[0]) qdx_gps_SetPort(&s->port, cfg->gpsPort, cfg->gpsBaud);
     }
+    // The file's values are taken as they are read: a file whose second line is missing or
+    // unknown still sets what its first line names.
     char path[260];
-    char portName[8] = "";
-    int32_t baud = 0;
+    char portName[GPS_PORT_NAME_BYTES];
+    qdx_gps_GetPortName(&s->port, portName);
+    int32_t baud = qdx_gps_GetPortBaud(&s->port);
+    const int32_t storedBaud = baud;
+    char storedName[GPS_PORT_NAME_BYTES];
+    std::memcpy(storedName, portName, sizeof storedName);
     if (std::snprintf(path, sizeof path, "%s\\NAVICONFIG.txt", ctx->dataPath) < (int)sizeof path &&
-        qdx_gps_ReadPortConfig(path, portName, &baud) == 1) {
+        (qdx_gps_ReadPortConfig(path, portName, &baud) == 1 || baud != storedBaud ||
+         std::strcmp(portName, storedName) != 0)) {
         qdx_gps_SetPort(&s->port, portName, baud);
         s->files.portFromConfig = true;
     }

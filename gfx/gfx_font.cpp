@@ -407,8 +407,9 @@ void qdx_gfx_DrawPrfText(int x, int y, const uint16_t* text, int font, int32_t c
         if (code < f->firstCode || code > f->lastCode) {
             cw = half;
             stride = half;
-            // Accented letters take their cells; a code without a glyph stays a blank cell.
-            const uint16_t cell = code < 128 ? code : qdx_gfx_HalfWidthCell(code);
+            // Accented letters take their cells and control characters the space's (cells 1..30
+            // hold accented letters); a code without a glyph stays a blank cell.
+            const uint16_t cell = qdx_gfx_HalfWidthCell(code);
             const bool blank = code >= 128 && cell == ' ';
             glyph = (!blank && f->halfWidth) ? f->halfWidth + (size_t)cell * half * H : kBlank;
         } else {

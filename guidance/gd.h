@@ -265,6 +265,7 @@ struct GuidanceState {
     uint16_t currentRoad[GD_TEXT_CHARS];
     uint32_t updates;            // guidance updates since the initialisation
     uint32_t reinits;            // those of them with mode 1
+    uint32_t inits;              // initialisations: start-up, every mode-1 update, every jump
     bool simulating;             // the route demonstration drives
     GdSimulation sim;
     CurrentPosition savedPosition;  // the position before the simulation started

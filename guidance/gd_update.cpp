@@ -61,7 +61,7 @@ void qdx_gd_InitGuidance(NaviContext* ctx)
     // The mode, the published totals and the counters survive a reset.
     int16_t mode = gd->mode;
     int32_t dist = gd->publishedDistance, time = gd->publishedTime;
-    uint32_t updates = gd->updates, reinits = gd->reinits;
+    uint32_t updates = gd->updates, reinits = gd->reinits, inits = gd->inits + 1;
     bool simulating = gd->simulating;
     GdSimulation sim = gd->sim;
     CurrentPosition saved = gd->savedPosition;
@@ -73,6 +73,7 @@ void qdx_gd_InitGuidance(NaviContext* ctx)
     gd->publishedTime = time;
     gd->updates = updates;
     gd->reinits = reinits;
+    gd->inits = inits;
     gd->simulating = simulating;
     gd->sim = sim;
     gd->savedPosition = saved;

@@ -49,8 +49,8 @@ struct PromptState {
     int32_t lastNode, lastTile, mark;
     uint32_t lastType;
     uint16_t lastSubType;
-    // Guidance is seen to have been set up anew (new route, reset) when its counters moved back.
-    uint32_t seenUpdates, seenReinits;
+    // Guidance is seen to have been set up anew (new route, reset, jump) when its counters moved.
+    uint32_t seenUpdates, seenInits;
     int32_t lastX, lastY;  // where the last prompted junction is
     bool initialised;
 };

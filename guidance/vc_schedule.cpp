@@ -3,9 +3,11 @@
 // maneuver that follows close behind it. Bands are 100 m wide; a prompt is spoken in the
 // first half of a band that is a step of the speed class's profile, once per maneuver.
 //
-// Guidance sets itself up anew on a new route or a reset (its reset counter moves or its
-// update mode is non-zero); the scheduler's memory of the last prompted maneuver starts
-// over then. Its tables and state live in the voice record.
+// Guidance sets itself up anew on a new route, a reset or a jump of the vehicle (its count of
+// initialisations moves, or its update mode is non-zero); the scheduler's memory of the last
+// prompted maneuver starts over then, so that the maneuver ahead after a jump is announced
+// at once rather than at a step band the jump may have left behind. Its tables and state
+// live in the voice record.
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -51,12 +53,12 @@ void FollowGuidanceResets(NaviContext* ctx, VoiceState* v)
 {
     GuidanceState* gd = ctx->guidance;
     PromptState* p = &v->prompt;
-    if (!p->initialised || gd->reinits != p->seenReinits || gd->updates < p->seenUpdates) {
+    if (!p->initialised || gd->inits != p->seenInits || gd->updates < p->seenUpdates) {
         qdx_gd_ResetPromptState(ctx);
         ForgetLastPrompted(p);
         p->initialised = true;
     }
-    p->seenReinits = gd->reinits;
+    p->seenInits = gd->inits;
     p->seenUpdates = gd->updates;
 }
 

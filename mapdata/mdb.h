@@ -383,9 +383,9 @@ int32_t qdx_mdb_CacheMissingTiles(MapDataStore* store, int32_t category, int32_t
 // roads. MDB_ERR_NOT_FOUND without a road index or road tiles; a damaged index gives its
 // code. The index's cached tables are read again by the next lookup.
 int32_t qdx_mdb_GetRoadDataExtent(MapDataStore* store, int32_t* x0, int32_t* y0, int32_t* x1, int32_t* y1);
-// The summed inflated bytes of the road data (level index 1) of the tiles of a level (1, 2, 4
-// or 5) that cover a rectangle, at most 256 tiles, and how many of them have data; 210 for
-// another level, 211 when the rectangle covers no tile.
+// The summed inflated bytes of the road data (level index 1) of the road tiles of a level (1,
+// 2, 4 or 5) that cover a rectangle, at most 256 of them, and how many of them have data; 210
+// for another level, 211 when the rectangle covers no road tile.
 int32_t qdx_mdb_DataAmountInRect(MapDataStore* store, int32_t level, int32_t x0, int32_t y0, int32_t x1, int32_t y1,
                                  int32_t* amount, int32_t* tilesWithData);
 // Stores 1 when a level-1 or level-2 tile has its own road network block (type 5).

@@ -447,32 +447,28 @@ int32_t qdx_mdb_DataAmountInRect(MapDataStore* s, int32_t level, int32_t x0, int
     if (!s) return MDB_ERR_NOT_FOUND;
     if (x0 > x1 || y0 > y1 || x1 < MDB_WORLD_X0 || x0 > MDB_WORLD_X1 || y1 < MDB_WORLD_Y0 || y0 > MDB_WORLD_Y1)
         return MDB_ERR_BAD_INDEX;
-    x0 = x0 < MDB_WORLD_X0 ? MDB_WORLD_X0 : x0;
-    y0 = y0 < MDB_WORLD_Y0 ? MDB_WORLD_Y0 : y0;
-    x1 = x1 > MDB_WORLD_X1 ? MDB_WORLD_X1 : x1;
-    y1 = y1 > MDB_WORLD_Y1 ? MDB_WORLD_Y1 : y1;
-    int32_t rc = qdx_mdb_Lock(s);
+    // The road tiles that cover the rectangle, as the index lists them (a level-2 tile in the
+    // place of the level-1 tiles it serves); without one there is nothing to measure.
+    TileId tiles[256];
+    int32_t n = 256;
+    int32_t rc = qdx_mdb_CollectTilesInRect(s, 1, level, x0, y0, x1, y1, &n, tiles);
     if (rc != MDB_OK) return rc;
-    const MdbLevelGrid& g = MDB_LEVEL_GRID(level);
-    TileId first = qdx_mdb_TileIdOfPoint(level, x0, y0), last = qdx_mdb_TileIdOfPoint(level, x1, y1);
-    int64_t c0 = (first - g.firstId) % g.columns, r0 = (first - g.firstId) / g.columns;
-    int64_t c1 = (last - g.firstId) % g.columns, r1 = (last - g.firstId) / g.columns;
+    if (n == 0) return MDB_ERR_BAD_INDEX;
+    if ((rc = qdx_mdb_Lock(s)) != MDB_OK) return rc;
     int64_t total = 0;
-    int32_t seen = 0, withData = 0;
-    const int32_t types[3] = {2, 3, level <= 2 ? 5 : 4};
-    for (int64_t r = r0; r <= r1 && seen < 256; r++) {
-        for (int64_t c = c0; c <= c1 && seen < 256; c++, seen++) {
-            TileId t = (TileId)(g.firstId + r * g.columns + c);
-            bool any = false;
-            for (int32_t type : types) {
-                MdbBlockPlace place;
-                if (qdx_mdb_FindBlockPlace(s, t, type, &place) == MDB_OK && place.tile == t) {
-                    total += place.inflated;
-                    any = true;
-                }
+    int32_t withData = 0;
+    for (int32_t i = 0; i < n; i++) {
+        const TileId t = tiles[i];
+        const int32_t types[3] = {2, 3, qdx_mdb_TileLevelOfId(t) <= 2 ? 5 : 4};
+        bool any = false;
+        for (int32_t type : types) {
+            MdbBlockPlace place;
+            if (qdx_mdb_FindBlockPlace(s, t, type, &place) == MDB_OK && place.tile == t) {
+                total += place.inflated;
+                any = true;
             }
-            if (any) withData++;
         }
+        if (any) withData++;
     }
     qdx_mdb_Unlock(s);
     if (amount) *amount = (int32_t)(total > 0x7FFFFFFF ? 0x7FFFFFFF : total);

@@ -23,6 +23,7 @@ void SetupExplicitView(int32_t cx, int32_t cy, int32_t l, int32_t t, int32_t r, 
 }
 
 int16_t Clamp16(int32_t v) { return (int16_t)(v < -32768 ? -32768 : v > 32767 ? 32767 : v); }
+int32_t Clamp32(int64_t v) { return (int32_t)(v < INT32_MIN ? INT32_MIN : v > INT32_MAX ? INT32_MAX : v); }
 
 // The part's points as GeoPoints in the caller's buffer (at most 2000).
 int32_t PartPoints(const MdMapObject& o, GeoPoint* out)
@@ -194,14 +195,47 @@ int32_t qdx_md_PickNearestObject(int32_t x, int32_t y, int32_t tolerancePixels, 
 {
     if (name) std::memset(name, 0, 40);
     if (distance) *distance = 2147483647;
-    const MapViewState* mv = qdx_md_GetMapView();
-    int32_t t = tolerancePixels < 1 ? 10 : tolerancePixels;
-    PickResult r;
-    if (!mv || qdx_md_PickNearestRoad(x, y, t, 0, nullptr, &r) != 1) return 0;
-    // Only a road within the tolerance names the point.
-    if (r.distance >= t * mv->mainView.unitsPerPixelX) return 0;
-    if (name) std::memcpy(name, r.name, sizeof r.name);
-    if (distance) *distance = r.distance;
+    MapViewState* mv = qdx_md_GetMapView();
+    if (!mv || !mv->env.store) return 0;
+    const ViewTransform& view = mv->mainView;
+    const int32_t ux = view.unitsPerPixelX, uy = view.unitsPerPixelY;
+    if (view.scale <= 0 || ux <= 0 || uy <= 0) return 0;
+    MapDataStore* store = mv->env.store;
+    const int32_t t = tolerancePixels < 1 ? 10 : tolerancePixels;
+    const int64_t tolerance = (int64_t)t * ux, nearEnough = (int64_t)4 * ux;
+    // The tolerance names a point in a town crowded with roads: the nearest road within it
+    // names the point, not the first one met, and only one within 4 pixels ends the search.
+    // The road layer holds the roads without a name as well (service roads, paths); a name
+    // is asked for, so only the named ones count.
+    MdRect box{Clamp32((int64_t)x - tolerance), Clamp32((int64_t)y - (int64_t)t * uy),
+               Clamp32((int64_t)x + tolerance), Clamp32((int64_t)y + (int64_t)t * uy)};
+    int32_t* tiles = static_cast<int32_t*>(qdx_mdb_Alloc(store, MD_TILE_LIST_BYTES));
+    if (!tiles) return 0;
+    GeoPoint* pts = static_cast<GeoPoint*>(qdx_mdb_Alloc(store, MD_POINT_BUFFER_BYTES));
+    int32_t count = kTileCapacity;
+    int32_t best = 2147483647;
+    PickResult found{};
+    if (pts && qdx_md_FetchViewTilesRect(1, &view, &box, tiles, &count) == MD_OK) {
+        bool done = false;
+        for (int32_t i = 0; i < count && !done; i++)
+            done = qdx_md_WalkRoadParts(store, tiles[i], [&](const MdRoadPart& rp) {
+                if (qdx_md_IsNameEmpty(rp.obj.name)) return false;
+                int32_t n = PartPoints(rp.obj, pts);
+                if (n < 2 || !BoxMeets(rp.obj, box.left, box.top, box.right, box.bottom)) return false;
+                int32_t d = qdx_geo_PolylineDistance(x, y, (int32_t)nearEnough, pts, n);
+                if (d >= best || d >= tolerance) return false;
+                best = d;
+                FillResult(&found, rp, d);
+                box = MdRect{Clamp32((int64_t)x - d), Clamp32((int64_t)y - d), Clamp32((int64_t)x + d),
+                             Clamp32((int64_t)y + d)};
+                return d < nearEnough || d == 0;
+            });
+    }
+    if (pts) qdx_mdb_Free(store, pts);
+    qdx_mdb_Free(store, tiles);
+    if (best == 2147483647) return 0;
+    if (name) std::memcpy(name, found.name, sizeof found.name);
+    if (distance) *distance = best;
     return 1;
 }
 
@@ -215,6 +249,7 @@ int32_t qdx_md_PickNearestRoad(int32_t x, int32_t y, int32_t tolerancePixels, in
     MapDataStore* store = mv->env.store;
     const ViewTransform& view = mv->mainView;
     int32_t tol = tolerancePixels * view.unitsPerPixelX;
+    const int32_t underPen = tol < view.unitsPerPixelX ? tol : view.unitsPerPixelX;
     int32_t* tiles = static_cast<int32_t*>(qdx_mdb_Alloc(store, MD_TILE_LIST_BYTES));
     GeoPoint* pts = static_cast<GeoPoint*>(qdx_mdb_Alloc(store, MD_POINT_BUFFER_BYTES));
     int32_t rc = 0;
@@ -236,7 +271,11 @@ int32_t qdx_md_PickNearestRoad(int32_t x, int32_t y, int32_t tolerancePixels, in
                     best = d;
                     FillResult(result, rp, d);
                     bx0 = x - d, by0 = y - d, bx1 = x + d, by1 = y + d;
-                    return d < tol || d == 0;
+                    // The road under the pen, not the first one within the tolerance: a
+                    // tolerant pen in a town reaches several roads, and the one avoided must
+                    // be the one tapped. Only a road within a pixel of the point (and of the
+                    // tolerance) ends the search early.
+                    return d < underPen || d == 0;
                 });
             rc = best < 2147483647 ? 1 : 0;
             if (!rc) std::memset(result, 0, sizeof *result);

@@ -54,9 +54,12 @@ enum : int32_t {
 };
 // The record the thread and the worker-command handler share; the handler writes result.
 // It lives in the module's state, never on the thread's stack: a stop may end a send while
-// the handler still runs.
+// the handler still runs. state: with the start command, the demonstration state the handler
+// sets before it starts the simulation (LOC_DEMO_RUNNING), 0 with the others: the screens read
+// that byte on the user-interface thread, so the drive's thread never writes it itself.
 struct DemoCommandRecord {
     int32_t x, y, word3, result;
+    int32_t state;
 };
 // What the drive needs of the application; any slot may be null.
 struct DemoDriveServices {

@@ -50,16 +50,16 @@ bool Send(int32_t code)
     return !StopAsked();
 }
 
-// The start command; false when the simulation did not start (state 255) or a stop came.
+// The start command, which sets the running state (and the failed state when the simulation
+// does not start) on the user-interface thread; false when it did not start or a stop came.
 bool StartSimulation()
 {
     GpsDemoDriveState& d = Demo();
-    SetState(LOC_DEMO_RUNNING);
     d.record.result = -1;
-    if (!Send(LOC_DEMO_START)) return false;
-    if (d.record.result == 0) return true;
-    SetState(LOC_DEMO_FAILED);
-    return false;
+    d.record.state = LOC_DEMO_RUNNING;
+    bool sent = Send(LOC_DEMO_START);
+    d.record.state = 0;
+    return sent && d.record.result == 0;
 }
 
 uint32_t Interval()

@@ -161,7 +161,9 @@ struct ResultDetail {
     const uint16_t* address;
     const uint16_t* extra1;
     uint8_t telephoneLength;
-    uint8_t addressLength;
+    // Wider than the telephone's: an address holds up to 4095 bytes (the flag word's 12 bits),
+    // and its low byte alone would tell one of more than 127 characters as a few of them.
+    uint16_t addressLength;
     uint16_t extra1Length;
     uint16_t extra2Length;
     const uint16_t* extra2;

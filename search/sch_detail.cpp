@@ -94,7 +94,7 @@ void fillCommon(const Area& a, uint8_t* buffer, ResultDetail* out)
     }
     if (addrLength > 2) {
         out->address = textIn(buffer, a.length, addrAt, addrLength);
-        if (out->address) out->addressLength = (uint8_t)addrLength;
+        if (out->address) out->addressLength = (uint16_t)addrLength;
     }
     if (((f >> SCH_DF_VALUE_SHIFT) & 0xF) == 4 && addrAt >= 0 && (int64_t)addrAt + addrLength + 4 <= a.length)
         out->value = qdx_core_GetLeS32(buffer + addrAt + addrLength);

@@ -4,8 +4,9 @@
 // opens the editor (the map screens for a new point, the list for a stored place); nothing
 // reaches the address book before save.
 //
-// An edited place goes back over the place the list had selected without a save of its
-// own: it reaches "AddrParams.tlf" with the next save of the places.
+// An edited place goes back over the place the list had selected and is written at once.
+// Name and alert text are typed in the name editor, so on a unit without text entry their
+// fields take no tap, and the alert text's caption and field are not shown at all.
 #include <cstring>
 
 #include "core/files/hmi_paramfile.h"
@@ -69,10 +70,14 @@ int16_t layout()
         ->enabled = 0;
     qdx_scr_PlaceStill(NAME_LABEL, g.nameLabelX, g.nameLabelY, NAME_LABEL_PICTURE);
     qdx_scr_PlaceStill(SOUND_LABEL, g.soundLabelX, g.soundLabelY, SOUND_LABEL_PICTURE);
-    qdx_scr_PlaceStill(TEXT_LABEL, g.secondTextLabelX, g.secondTextLabelY, TEXT_LABEL_PICTURE);
+    ScreenButton* textLabel = qdx_scr_PlaceStill(TEXT_LABEL, g.secondTextLabelX, g.secondTextLabelY, TEXT_LABEL_PICTURE);
     qdx_scr_PlaceFamily3(NAME_FIELD, g.nameFieldX, g.nameFieldY, FIELD_FAMILY);
     qdx_scr_PlaceFamily3(SOUND_FIELD, g.soundFieldX, g.soundFieldY, FIELD_FAMILY);
-    qdx_scr_PlaceFamily3(TEXT_FIELD, g.secondTextFieldX, g.secondTextFieldY, FIELD_FAMILY);
+    ScreenButton* textField = qdx_scr_PlaceFamily3(TEXT_FIELD, g.secondTextFieldX, g.secondTextFieldY, FIELD_FAMILY);
+    if (!qdx_scr_PlacesTextEntry()) {
+        if (textLabel) textLabel->enabled = 0;
+        if (textField) textField->enabled = 0;
+    }
     qdx_scr_PlaceFamily(POSITION, g.positionButtonX, g.positionButtonY, POSITION_FAMILY);
     int first = g.firstIconSlot > POSITION ? g.firstIconSlot : POSITION + 1;
     pe().firstIcon = (int16_t)first;
@@ -148,9 +153,13 @@ int32_t action(int16_t index)
     case SAVE: return save();
     case BACK: return qdx_hmi_SwitchScreen(SCREEN_PLACE_EDIT, s.screen.callerId);
     case MAP: return qdx_hmi_GoToMainMap();
-    case NAME_FIELD: return editText(buffer().name, NAME_MODE);
+    case NAME_FIELD:
+        if (!qdx_scr_PlacesTextEntry()) return SCREEN_PLACE_EDIT;
+        return editText(buffer().name, NAME_MODE);
     case SOUND_FIELD: return qdx_hmi_OpenScreen(SCREEN_PLACE_EDIT, SCREEN_PLACE_ALERT, 0);
-    case TEXT_FIELD: return editText(buffer().alertText, ALERT_TEXT_MODE);
+    case TEXT_FIELD:
+        if (!qdx_scr_PlacesTextEntry()) return SCREEN_PLACE_EDIT;
+        return editText(buffer().alertText, ALERT_TEXT_MODE);
     case POSITION:
         if (NaviParamRecord* p = qdx_hmi_GetParamRecord()) {
             p->chosenX = buffer().x;
@@ -204,7 +213,8 @@ int32_t drawContent()
                             : p.alertPrompt == PROMPT_SPEAK_TEXT ? promptCaption(0)
                                                                  : promptCaption(p.alertPrompt);
     fieldText(SOUND_FIELD, sound, surface);
-    fieldText(TEXT_FIELD, p.alertPrompt == PROMPT_SPEAK_TEXT ? p.alertText : promptCaption(0), surface);
+    if (qdx_scr_PlacesTextEntry())
+        fieldText(TEXT_FIELD, p.alertPrompt == PROMPT_SPEAK_TEXT ? p.alertText : promptCaption(0), surface);
     if (p.iconIndex >= 0 && p.iconIndex < ICON_COUNT) outline(b[s.firstIcon + p.iconIndex], CHOSEN_OUTLINE, surface);
     return 0;
 }

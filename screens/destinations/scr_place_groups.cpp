@@ -3,7 +3,8 @@
 // and export of the address book's exchange file.
 //
 // The eight default groups are recognised by their names, not their ids, and can be
-// neither renamed nor deleted. Deleting a group deletes its places with it; the ids of the
+// neither renamed nor deleted. Names are typed in the name editor; on a unit without text
+// entry a new group keeps its made-up name and no group can be renamed. Deleting a group deletes its places with it; the ids of the
 // other groups stay, so the places keep pointing at their groups.
 #include <cstdio>
 #include <cstring>
@@ -171,6 +172,17 @@ int32_t newGroup()
     for (int i = 0; narrow[i]; ++i) number[i] = (uint16_t)narrow[i];
     qdx_hmi_WideCopy(s.edit.name, PLACE_NAME_UNITS, qdx_hmi_TextW(&texts()->placeGroup[GROUP_NEW_NAME]));
     qdx_hmi_WideAppend(s.edit.name, PLACE_NAME_UNITS, number);
+    if (!qdx_scr_PlacesTextEntry()) {
+        // No name can be typed: the group takes its made-up name at once, and is written
+        // at once like every other change of the groups.
+        book->groups[n] = s.edit;
+        book->groupCount = (int16_t)(n + 1);
+        qdx_hmi_ListSetCount(&groupList(), groupCount());
+        qdx_hmi_ListScrollTo(&groupList(), n);
+        selectRow(n);
+        qdx_scr_SaveStored(SAVE_GROUPS);
+        return SCREEN_PLACE_GROUPS;
+    }
     qdx_scr_NameEditOpen(SCREEN_PLACE_GROUPS, NAME_NEW_GROUP);
     qdx_scr_NameEditSetText(s.edit.name);
     return SCREEN_NAME_EDIT;
@@ -206,7 +218,8 @@ int32_t action(int16_t index)
         return qdx_scr_PlacesNotice(SCREEN_PLACE_GROUPS, qdx_hmi_TextW(&texts()->listAction[DELETE_QUESTION]), 2,
                                     deleteConfirmed, 0);
     case RENAME:
-        if (!valid || isDefaultGroup(book->groups[s.selected])) return SCREEN_PLACE_GROUPS;
+        if (!valid || isDefaultGroup(book->groups[s.selected]) || !qdx_scr_PlacesTextEntry())
+            return SCREEN_PLACE_GROUPS;
         s.edit = book->groups[s.selected];
         qdx_scr_NameEditOpen(SCREEN_PLACE_GROUPS, NAME_RENAME_GROUP);
         qdx_scr_NameEditSetText(s.edit.name);

@@ -176,10 +176,16 @@ void qdx_scr_StoredPlacesDelete(int32_t index);
 // Adds the edit buffer as a new place: -1 when added, else the screen to show.
 int32_t qdx_scr_StoredPlacesAddPicked();
 void qdx_scr_StoredPlacesOverwriteConfirmed(int okArg);
+// The add begun from the list is over (the program went back to the map).
+void qdx_scr_StoredPlacesEndAdding();
 // The first place whose name is `name`; -1 none.
 int32_t qdx_scr_StoredPlaceFindByName(const uint16_t* name);
 // The id of the group named "其它"; -1 none.
 int32_t qdx_scr_OtherGroupId();
+
+// Whether names can be typed on this unit (both text-entry switches of the device set): the
+// name editor is offered only then.
+bool qdx_scr_PlacesTextEntry();
 
 // Draws the icon a place with icon number `icon` shows at (x, y) and gives its size; an x
 // below -10000 only measures.

@@ -4,6 +4,8 @@
 #include <cstring>
 
 #include "core/files/hmi_paramfile.h"
+#include "core/hmi_context.h"
+#include "core/hmi_devconfig.h"
 #include "core/hmi_system.h"
 #include "core/hmi_resources.h"
 #include "core/hmi_texts.h"
@@ -58,6 +60,12 @@ int32_t qdx_scr_OtherGroupId()
     for (int i = 0; i < book->groupCount && i < GROUP_CAPACITY; ++i)
         if (sameName(book->groups[i].name, other)) return book->groups[i].id;
     return -1;
+}
+
+bool qdx_scr_PlacesTextEntry()
+{
+    const DeviceConfig* cfg = qdx_hmi_DeviceConfig();
+    return cfg && cfg->slot17 != 0 && cfg->slot18 != 0;
 }
 
 void qdx_scr_DrawPlaceIcon(int32_t icon, int x, int y, int* width, int* height)

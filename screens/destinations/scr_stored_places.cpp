@@ -341,6 +341,8 @@ void qdx_scr_StoredPlacesDelete(int32_t index)
     qdx_scr_SaveStored(SAVE_PLACES);
 }
 
+void qdx_scr_StoredPlacesEndAdding() { sp().addingFromList = false; }
+
 void qdx_scr_StoredPlacesOverwriteConfirmed(int okArg)
 {
     AddressBook* book = qdx_scr_AddressBook();

@@ -58,6 +58,8 @@ RouteDemoState& S() { return qdx_scr_RouteScreens()->routeDemo; }
 ScreenButton* slot(int i) { return &qdx_hmi_ButtonStore()[i]; }
 NaviParamRecord* params() { return qdx_hmi_GetParamRecord(); }
 bool& paused() { return qdx_hmi_State()->routeDemoPaused; }
+// The drive's thread reads the flag between its steps: every write is a single atomic store.
+void setPaused(bool on) { std::atomic_ref<bool>(paused()).store(on, std::memory_order_relaxed); }
 
 void redrawNow() { qdx_hmi_DrawCurrentScreen(); }
 
@@ -137,11 +139,11 @@ void togglePause()
     NaviParamRecord* p = params();
     if (!paused()) {
         // The drive's thread polls the flag and the interval between its steps.
-        std::atomic_ref<bool>(paused()).store(true, std::memory_order_relaxed);
+        setPaused(true);
         if (p && ctx && ctx->position) p->chosenX = ctx->position->x, p->chosenY = ctx->position->y;
         S().poiMark = false;
     } else {
-        std::atomic_ref<bool>(paused()).store(false, std::memory_order_relaxed);
+        setPaused(false);
     }
     qdx_scr_RequestFullRedraw(1);
 }
@@ -282,7 +284,7 @@ int32_t enter()
     s.level = ENTRY_LEVEL;
     setInterval(ENTRY_INTERVAL_MS);
     s.fastest = false;
-    paused() = false;
+    setPaused(false);
     // Busy while the drive starts, and no longer: a pointer left showing would stay over
     // the map for the whole drive and after it.
     qdx_hmi_ShowBusy();
@@ -363,7 +365,7 @@ int32_t draw(const ScreenEntry*)
 
 void qdx_scr_StopRouteDemo()
 {
-    paused() = false;
+    setPaused(false);
     if (qdx_hmi_GetCurrentScreenId() != SCREEN_ROUTE_DEMO) return;
     qdx_loc_StopDemoDrive();
     qdx_loc_ResetMatching();

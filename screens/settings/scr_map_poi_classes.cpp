@@ -20,6 +20,7 @@
 #include "core/widgets/hmi_list.h"
 #include "core/widgets/hmi_string.h"
 #include "layouts/lay.h"
+#include "mapview/md.h"
 #include "screens/scr.h"
 #include "screens/scr_state.h"
 #include "screens/settings/scr_settings.h"
@@ -163,6 +164,15 @@ void drawContent()
     MapPoiClassesState& s = page();
     qdx_hmi_ListDraw(&s.list);
     qdx_hmi_ListDrawRowsFrom(&s.list, 0);
+    // Each row shows the class's map symbol between its mark and its name.
+    const MapPoiClassesGeometry& g = qdx_lay_Store()->settingsPages.mapPoiClasses;
+    const ScreenButton* store = qdx_hmi_ButtonStore();
+    for (int k = 0; k < s.marks; ++k) {
+        int item = s.list.firstItem + k;
+        if (item < 0 || item >= s.count) break;
+        const ScreenButton& row = store[LIST_FIRST + 2 + k];
+        qdx_md_DrawSymbolIcon(row.x1 + g.symbolOffsetX, row.y1 + g.symbolOffsetY, s.codes[item], 0, qdx_scr_Surface());
+    }
     // The marks stand over the rows the list has just drawn.
     ButtonSet marks = {s.marks, qdx_hmi_ButtonStore() + s.markFirst};
     qdx_hmi_DrawButtons(&marks);
@@ -227,6 +237,17 @@ int32_t input(const InputEvent* event)
             qdx_hmi_RedrawCurrentScreen();
             return SCREEN_MAP_POI_CLASSES;
         }
+    }
+    if (event && event->kind == QDX_INPUT_PEN_DOWN) {
+        // The page buttons repeat while held and the scroll bar follows the pen.
+        bool turnsPage = qdx_hmi_ListPenTurnsPage(&s.list, event);
+        int32_t next = qdx_scr_TemplateInput(&kPage, event);
+        int focus = state().focus;
+        qdx_hmi_ListOnPen(&focus, event, &state().buttons, &s.list, [] { qdx_hmi_RedrawCurrentScreen(); });
+        state().focus = (int8_t)focus;
+        // The page is turned; the release must not turn another.
+        if (turnsPage) state().penDown = -1;
+        return next;
     }
     return qdx_scr_TemplateInput(&kPage, event);
 }

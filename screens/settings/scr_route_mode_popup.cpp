@@ -12,7 +12,9 @@
 #include "core/hmi_context.h"
 #include "core/hmi_system.h"
 #include "core/widgets/hmi_button.h"
+#include "screens/destinations/scr_itinerary.h"
 #include "screens/map/scr_map.h"
+#include "screens/map/scr_map_views.h"
 #include "screens/scr.h"
 #include "layouts/lay.h"
 #include "screens/map/scr_route_screens.h"
@@ -100,21 +102,26 @@ int32_t calculateForOpener()
         s->routeQuestionPending = false;
     else if (opener == SCREEN_MAIN_MAP)
         qdx_scr_SwapRouteEnds();
-    // The cursor screens asked for a route to their point.
-    else if (opener == 660001)
+    // The cursor screens asked for a route to their point, each as its own route button
+    // sets it.
+    else if (opener == 660001 || opener == 770503)
         qdx_scr_ResetRouteEnds();
     else if (opener == 660300 || opener == 670300 || opener == 660600 || opener == 670100)
         qdx_scr_PointOnMapSetDestination();
+    else if (opener == 660400 || opener == 660800 || opener == 661400)
+        qdx_scr_ResultsOnMapSetDestination();
     // The quick places drive to the slot they were asked for.
     else if (opener == SCREEN_QUICK_PLACES)
         qdx_scr_QuickPlacesSetDestination();
+    else if (opener == 660010)
+        qdx_scr_ItineraryPointSetDestination();
+    if (opener == 660010) opener = SCREEN_MAIN_MAP;  // the itinerary point map calculates for the map
     // The start as it is now, for the return trip.
     std::memset(s->routeStartSnapshot, 0, sizeof s->routeStartSnapshot);
     if (const NaviParamRecord* p = qdx_hmi_GetParamRecord())
         std::memcpy(s->routeStartSnapshot, &p->start, sizeof s->routeStartSnapshot < sizeof p->start
                                                           ? sizeof s->routeStartSnapshot
                                                           : sizeof p->start);
-    if (opener == 660010) opener = SCREEN_MAIN_MAP;  // the itinerary point map calculates for the map
     qdx_hmi_SwitchScreen(SCREEN_ROUTE_MODE, opener);
     qdx_hmi_SetCurrentScreenId(opener);
     if (opener == SCREEN_MAIN_MAP) s->routeStartAnnounce = false;

@@ -48,11 +48,13 @@ const fs::path& MonacoMap()
     return folder;
 }
 
-// The worker commands the drive sent, in order, with the remaining distance after each.
+// The worker commands the drive sent, in order, with the remaining distance and the display
+// options' demonstration state after each.
 struct SentCommand {
     int code;
     int32_t result;
     int32_t remaining;
+    int32_t demoState;
 };
 std::mutex g_sentLock;
 std::vector<SentCommand> g_sent;
@@ -69,7 +71,8 @@ int RecordingSend(int code, void* record)
     int32_t metres = 0, seconds = 0;
     qdx_gd_GetTrackedRemainingDistanceTime(&metres, &seconds);
     std::lock_guard<std::mutex> g(g_sentLock);
-    g_sent.push_back(SentCommand{code, static_cast<DemoCommandRecord*>(record)->result, metres});
+    const MapDisplayOptions* o = qdx_hmi_Context()->displayOptions;
+    g_sent.push_back(SentCommand{code, static_cast<DemoCommandRecord*>(record)->result, metres, o ? o->demoState : -1});
     return (int)result;
 }
 std::vector<SentCommand> Sent()
@@ -264,6 +267,7 @@ TEST_F(DemoMapProgram, TheDemonstrationDriveStepsTheRouteAndPutsTheVehicleBack)
     ASSERT_GE(sent.size(), 10u);
     EXPECT_EQ(sent.front().code, LOC_DEMO_START);
     EXPECT_EQ(sent.front().result, 0);
+    EXPECT_EQ(sent.front().demoState, LOC_DEMO_RUNNING);
     EXPECT_EQ(sent.back().code, LOC_DEMO_END);
     int32_t steps = 0;
     for (size_t i = 1; i + 1 < sent.size(); i++) {
@@ -280,6 +284,24 @@ TEST_F(DemoMapProgram, TheDemonstrationDriveStepsTheRouteAndPutsTheVehicleBack)
     EXPECT_EQ(ctx->displayOptions->demoState, 0);
     EXPECT_EQ(qdx_hmi_GetCurrentScreenId(), QDX_SCREEN_MAIN_MAP);
     EXPECT_EQ(ctx->params->gpsState, 1);
+}
+
+TEST_F(DemoMapProgram, WithNoRouteTheDriveFailsToStartAndEndsAtOnce)
+{
+    installRecordingSend();
+    NaviContext* ctx = qdx_hmi_Context();
+    ctx->params->demoStepInterval = 1;
+    qdx_hmi_SetCurrentScreenId(QDX_SCREEN_ROUTE_DEMO);
+    ASSERT_EQ(qdx_loc_StartDemoDrive(), 0);
+    ASSERT_TRUE(pumpUntil([] { return !qdx_loc_IsDemoDriveRunning(); }));
+    std::vector<SentCommand> sent = Sent();
+    ASSERT_EQ(sent.size(), 2u);
+    EXPECT_EQ(sent[0].code, LOC_DEMO_START);
+    EXPECT_NE(sent[0].result, 0);
+    EXPECT_EQ(sent[0].demoState, LOC_DEMO_FAILED) << "the failed start is shown until the end";
+    EXPECT_EQ(sent[1].code, LOC_DEMO_END);
+    EXPECT_EQ(ctx->displayOptions->demoState, 0);
+    EXPECT_EQ(qdx_hmi_GetCurrentScreenId(), QDX_SCREEN_MAIN_MAP);
 }
 
 TEST_F(DemoMapProgram, TheDriveHoldsWhileCoveredAndAStopEndsItAtOnce)

@@ -101,6 +101,27 @@ TEST_F(GpsStart, ConfiguredPortIsTheDefaultAndTheGpsConfigurationFileNamesAnothe
     qdx_gps_GetPortName(&qdx_hmi_System()->port, name);
     EXPECT_STREQ(name, "COM4:");
     EXPECT_EQ(qdx_gps_GetPortBaud(&qdx_hmi_System()->port), 38400);
+
+    // A file whose second line is missing or unknown still sets what its first line names.
+    struct Case {
+        const char* text;
+        const char* name;
+        int32_t baud;
+    } const partial[] = {
+        {"COMMPORT=COM3:\r\n", "COM3:", 9600},
+        {"BAUDRATE=19200\r\nSPEED=1\r\n", "COM1:", 19200},
+        {"SPEED=1\r\nCOMMPORT=COM5:\r\n", "COM1:", 9600},
+    };
+    for (const Case& c : partial) {
+        qdx_hmi_SystemShutdown();
+        fs::remove(program / "NaviParams.tlf");
+        std::ofstream(program / "NAVICONFIG.txt", std::ios::trunc) << c.text;
+        ASSERT_EQ(qdx_hmi_LoadDeviceConfig(qdx_hmi_DeviceConfig()), 130);
+        ASSERT_EQ(start(), 0) << output;
+        qdx_gps_GetPortName(&qdx_hmi_System()->port, name);
+        EXPECT_STREQ(name, c.name) << c.text;
+        EXPECT_EQ(qdx_gps_GetPortBaud(&qdx_hmi_System()->port), c.baud) << c.text;
+    }
 }
 
 TEST_F(GpsStart, ReadModeThreeGetsItsChunkBufferUntilShutDown)

@@ -418,6 +418,33 @@ TEST_F(Fonts, PrfTextCellsCoverageAndFileReads)
     EXPECT_TRUE(Lit(0xFFFF).empty());
 }
 
+// The half-width cells 1..30 hold accented letters: a control character (a line feed, a tab)
+// is a space in the anti-aliased fonts as in the 1-bit ones, never the letter of its cell.
+TEST_F(Fonts, PrfControlCharactersAreSpaces)
+{
+    std::vector<uint8_t> file = PrfFile(24, kOrder);
+    const size_t half = QDX_PRF_HEADER_BYTES + 2 * kOrder.size(), cell = 12 * 24;
+    for (uint16_t c : {0x09, 0x0A, 0x04}) file[half + c * cell + 5 * 12 + 5] = 255;  // (5, 5) of its cell
+    WriteFile("QDXFNT24.PRF", file);
+    ASSERT_EQ(qdx_gfx_LoadPrfFonts("\\"), 0);
+    const uint16_t space[] = {' ', 'A', 0};
+    Clear();
+    qdx_gfx_DrawText(0, 0, space, 0xFFFFFF, -1, 10, 2);
+    const Pixels spaceThenA = Lit(0xFFFF);
+    ASSERT_EQ(spaceThenA, (Pixels{{0, 0}, {12, 0}}));
+    for (uint16_t c : {0x09, 0x0A}) {
+        const uint16_t text[] = {c, 'A', 0};
+        Clear();
+        qdx_gfx_DrawText(0, 0, text, 0xFFFFFF, -1, 10, 2);
+        EXPECT_EQ(Lit(0xFFFF), spaceThenA) << c;
+    }
+    // The accented letter of cell 4 is still drawn from it.
+    const uint16_t accented[] = {0x00E9, 0};
+    Clear();
+    qdx_gfx_DrawText(0, 0, accented, 0xFFFFFF, -1, 10, 2);
+    EXPECT_EQ(Lit(0xFFFF), (Pixels{{0, 0}, {5, 5}}));
+}
+
 TEST_F(Fonts, PchSubsetIsCheckedAgainstItsPrf)
 {
     WriteFile("QDXFNT24.PRF", PrfFile(24, kOrder));

@@ -6,7 +6,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <memory>
@@ -18,6 +20,7 @@
 #include "base/qdx_text.h"
 #include "guidance/gd.h"
 #include "guidance/gd_internal.h"
+#include "guidance/vc.h"
 #include "mapdata/geo.h"
 #include "mapdata/mdb.h"
 #include "mapdata/mdb_blocks.h"
@@ -1545,3 +1548,75 @@ TEST(GdDrive, TheNextEventsHeadingIsTheDirectionOfApproach)
     EXPECT_GE(checked, 8) << "approaches seen";
 }
 
+
+// A vehicle that jumps ahead (a long GPS gap, a tunnel) has guidance set up anew at the
+// next fix, and with it the memory of what was announced: the maneuver ahead is announced at
+// once, in the band it now lies in, even where that band is no step of the road's profile.
+// Kept, the memory would wait for a later step: 201 to 250 m before a turn on a town street
+// lies in no step but the last, and on a fast road below 300 m there is none, so the turn
+// the driver jumped towards would go unannounced.
+TEST(GdDrive, AJumpAheadAnnouncesTheManeuverAtOnce)
+{
+    Guided g;
+    std::vector<uint64_t> voice(qdx_vc_VoiceStateSize() / 8 + 1, 0);
+    g.s.ctx.voice = reinterpret_cast<VoiceState*>(voice.data());
+    const RoutePlacePoint from = At(7.4187, 43.7277), to = At(7.4366, 43.7496);
+    auto start = [&] {
+        ASSERT_EQ(qdx_rps_Plan(&g.s, from, {to}, 0x8), 0);
+        qdx_gd_UpdateGuidance(1);
+        ASSERT_EQ(qdx_gd_StartSimulation(), 0);
+    };
+    struct Seen {
+        int step;
+        CurrentPosition at;
+        Maneuver next;
+    };
+    // The first drive finds a place 201..250 m before a maneuver and the last place before
+    // it, more than a jump's 10,500 units back, with the same maneuver ahead (by then the
+    // schedule knows it: the places just past the junction before are left out by its 30 m).
+    start();
+    std::vector<Seen> seen;
+    VoiceValue values[GD_PROMPT_ITEMS];
+    for (int i = 0; i < 2000; i++) {
+        int32_t cls = 0;
+        if (qdx_gd_StepSimulation(10, &cls) != 0) break;
+        qdx_gd_CollectPromptItems(&g.s.ctx, values, GD_PROMPT_ITEMS, 0);
+        const GuidanceOutput* o = qdx_gd_Output();
+        if (o->count > 0) seen.push_back(Seen{i, *g.s.ctx.position, o->maneuvers[0]});
+    }
+    qdx_gd_StopSimulation();
+    size_t before = SIZE_MAX, after = SIZE_MAX;
+    for (size_t j = 0; j < seen.size() && before == SIZE_MAX; j++) {
+        const Seen& b = seen[j];
+        if (b.next.type == GD_MANEUVER_ROUTE_POINT || b.next.distance < 201 || b.next.distance > 250) continue;
+        for (size_t i = j; i-- > 0 && before == SIZE_MAX;) {
+            const Seen& a = seen[i];
+            if (a.next.node != b.next.node || a.next.incomingTile != b.next.incomingTile) continue;
+            if (std::abs(a.at.x - b.at.x) > 10500 || std::abs(a.at.y - b.at.y) > 10500) {
+                before = i;
+                after = j;
+            }
+        }
+    }
+    ASSERT_NE(after, SIZE_MAX) << "the route has a maneuver a jump away";
+
+    // The second drive stops at the place far back and jumps to the one 201..250 m before it.
+    start();
+    for (int i = 0; i <= seen[before].step; i++) {
+        int32_t cls = 0;
+        ASSERT_EQ(qdx_gd_StepSimulation(10, &cls), 0);
+        qdx_gd_CollectPromptItems(&g.s.ctx, values, GD_PROMPT_ITEMS, 0);
+    }
+    ASSERT_EQ(qdx_gd_Output()->maneuvers[0].node, seen[after].next.node);
+    *g.s.ctx.position = seen[after].at;
+    qdx_gd_UpdateGuidance(0);
+    ASSERT_EQ(qdx_gd_Output()->maneuvers[0].node, seen[after].next.node);
+    const int32_t d = qdx_gd_Output()->maneuvers[0].distance;
+    ASSERT_GT(d, 200);
+    ASSERT_LE(d, 300);
+    int32_t n = qdx_gd_CollectPromptItems(&g.s.ctx, values, GD_PROMPT_ITEMS, 0);
+    ASSERT_GE(n, 2) << d << " m ahead";
+    EXPECT_EQ(values[0], 133) << "the band of 200 to 300 m";
+    EXPECT_EQ(qdx_gd_CollectPromptItems(&g.s.ctx, values, GD_PROMPT_ITEMS, 0), 0) << "and once";
+    qdx_gd_StopSimulation();
+}

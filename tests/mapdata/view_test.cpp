@@ -357,6 +357,13 @@ TEST(LayerView, TileLists)
     EXPECT_EQ(qdx_mdb_DataAmountInRect(sb.store, 3, X, Y, X, Y, &amount, &withData), MDB_ERR_BAD_ARG);
     EXPECT_EQ(qdx_mdb_DataAmountInRect(sb.store, 1, 700000000, 0, 800000000, 10, &amount, &withData),
               MDB_ERR_BAD_INDEX);
+    // Inside the world but over no road tile: no tile, not an amount of 0 (a planner would
+    // take that for sparse roads and widen its search).
+    EXPECT_EQ(qdx_mdb_DataAmountInRect(sb.store, 2, X + 5000000, Y + 5000000, X + 5100000, Y + 5100000, &amount,
+                                       &withData),
+              MDB_ERR_BAD_INDEX);
+    EXPECT_EQ(amount, 0);
+    EXPECT_EQ(withData, 0);
     int32_t count = 0;
     EXPECT_EQ(qdx_mdb_AddUniqueTile(5, 2, &count, tiles), MDB_OK);
     EXPECT_EQ(qdx_mdb_AddUniqueTile(5, 2, &count, tiles), MDB_OK);

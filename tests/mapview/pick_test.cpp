@@ -2,6 +2,7 @@
 // picked screen point names the road drawn there, the distance to a route is zero on it and
 // grows off it.
 #include <cmath>
+#include <cstring>
 
 #include "route_fixture.h"
 
@@ -65,6 +66,66 @@ TEST_F(PickTest, PickingAScreenPointOnARoadGivesThatRoad)
     int32_t d = 0;
     EXPECT_EQ(qdx_md_PickNearestObject(gx, gy, 5, name, &d), 1);
     EXPECT_LT(d, 3 * mv->mainView.unitsPerPixelX);
+}
+
+// The map cursor's road name asks within 50 pixels, where a town has several roads: the
+// name is that of the named road under the point, not of the first one met within the
+// tolerance.
+TEST_F(PickTest, NamingAPointOnANamedRoadGivesThatRoadAmongItsNeighbours)
+{
+    std::vector<RoutePoint> chain = WalkLinks(kMonacoX, kMonacoY, 12);
+    ASSERT_GE(chain.size(), 3u);
+    int named = 0, same = 0;
+    for (int32_t scale : {2500, 10000})
+        for (const RoutePoint& p : chain) {
+            std::vector<GeoPoint> s = Shape(p.tile, p.link);
+            ASSERT_GE(s.size(), 2u);
+            GeoPoint mid{(s[0].x + s[1].x) / 2, (s[0].y + s[1].y) / 2};
+            DrawAt(mid.x, mid.y, scale);
+            // The road's own name, from the roads at the point.
+            PickResult near[16];
+            int32_t n = qdx_md_RoadsNearPoint(mid.x, mid.y, 2, near, 16);
+            const PickResult* own = nullptr;
+            for (int32_t i = 0; i < n; i++)
+                if (near[i].link == p.link && near[i].tile == p.tile) own = &near[i];
+            ASSERT_NE(own, nullptr) << p.link;
+            if (own->name[0] == 0 && own->name[1] == 0) continue;
+            named++;
+            uint8_t name[40];
+            int32_t d = -1;
+            ASSERT_EQ(qdx_md_PickNearestObject(mid.x, mid.y, 50, name, &d), 1) << scale << " " << p.link;
+            // Within 4 pixels of the point (where another named road may cross it).
+            EXPECT_LT(d, 4 * mv->mainView.unitsPerPixelX) << scale << " " << p.link;
+            EXPECT_TRUE(name[0] || name[1]) << scale << " " << p.link;
+            same += std::memcmp(name, own->name, sizeof own->name) == 0;
+        }
+    EXPECT_GE(named, 4);
+    EXPECT_GE(2 * same, named);
+    // Nothing within the tolerance: no name and the far distance.
+    uint8_t name[40];
+    int32_t d = 0;
+    DrawAt(kMonacoX, kMonacoY, 2500);
+    EXPECT_EQ(qdx_md_PickNearestObject(kMonacoX + 3000000, kMonacoY + 3000000, 5, name, &d), 0);
+    EXPECT_EQ(d, 2147483647);
+    EXPECT_EQ(name[0], 0);
+}
+
+// A road tapped for an avoid point is the road under the pen: another road within the
+// tolerance (10 pixels, where a town has several) is not taken for it.
+TEST_F(PickTest, PickingARoadWithinATolerantPenGivesTheRoadUnderIt)
+{
+    std::vector<RoutePoint> chain = WalkLinks(kMonacoX, kMonacoY, 12);
+    ASSERT_GE(chain.size(), 3u);
+    for (int32_t scale : {2500, 10000})
+        for (const RoutePoint& p : chain) {
+            std::vector<GeoPoint> s = Shape(p.tile, p.link);
+            ASSERT_GE(s.size(), 2u);
+            GeoPoint mid{(s[0].x + s[1].x) / 2, (s[0].y + s[1].y) / 2};
+            DrawAt(mid.x, mid.y, scale);
+            PickResult r;
+            ASSERT_EQ(qdx_md_PickNearestRoad(mid.x, mid.y, 10, 0, nullptr, &r), 1) << scale << " " << p.link;
+            EXPECT_LT(r.distance, mv->mainView.unitsPerPixelX) << scale << " " << p.link;
+        }
 }
 
 TEST_F(PickTest, DistanceToTheRouteIsZeroOnItAndGrowsOffIt)

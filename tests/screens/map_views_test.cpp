@@ -27,6 +27,7 @@
 #include "screens/map/scr_route_start.h"
 #include "screens/scr.h"
 #include "screens/scr_state.h"
+#include "screens/settings/scr_settings.h"
 #include "search/sch.h"
 #include "tests/screens/screen_harness.h"
 #include "tools/mapc/mapc.h"
@@ -683,6 +684,60 @@ TEST_F(MapViewsRun, PoiDetailTelephoneLineAndALongName)
             {"close", QDX_SCREEN_QUIT},
         },
         240, 320);
+    EXPECT_RUN_OK(r);
+}
+
+// The steps of `a` and then those of `b`.
+std::vector<Step> steps(std::vector<Step> a, const std::vector<Step>& b)
+{
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+// The classes list pages with its scroll bar as every list does: the pen on the bar below
+// the thumb turns one page on.
+TEST_F(MapViewsRun, TheMapPoiClassesScrollBarTurnsThePage)
+{
+    const std::vector<Step> toPage = {{"tap 0", SCREEN_MAIN_MAP}, {"tap 9", SCREEN_MAIN_MENU},
+                                      {"tap 5", SCREEN_SETTINGS_MENU}, {"tap 7", SCREEN_SETTINGS_MENU}};
+    // Where the bar below the thumb is, found on a first run.
+    int x = -1, y = -1, rows = 0;
+    RunResult find = run(steps(toPage, {{"tap 9", SCREEN_MAP_POI_CLASSES, [&] {
+        const ListView& l = qdx_scr_State()->settings.poiClasses.list;
+        rows = l.visibleRows;
+        ASSERT_GT(l.itemCount, l.visibleRows) << "too few classes for a second page";
+        for (int py = 0; py < 480 && x < 0; ++py)
+            for (int px = 0; px < 800 && x < 0; ++px)
+                if (qdx_hmi_ListScrollHit(&l, px, py) == 2) x = px, y = py;
+    }}}));
+    EXPECT_RUN_OK(find);
+    ASSERT_GE(x, 0) << "no scroll bar below the thumb";
+    std::string at = std::to_string(x) + " " + std::to_string(y);
+    RunResult r = run(steps(toPage, {
+        {"tap 9", SCREEN_MAP_POI_CLASSES},
+        {"pen down " + at + "\npen up " + at, SCREEN_MAP_POI_CLASSES,
+         [&] { EXPECT_EQ(qdx_scr_State()->settings.poiClasses.list.firstItem, rows); }},
+    }));
+    EXPECT_RUN_OK(r);
+}
+
+// Each row of the classes list shows its class's map symbol at the layout's place between
+// the mark and the name: the row's picture is covered there and not beside it.
+TEST_F(MapViewsRun, TheMapPoiClassesRowsShowTheirClassSymbols)
+{
+    const std::vector<Step> toPage = {{"tap 0", SCREEN_MAIN_MAP}, {"tap 9", SCREEN_MAIN_MENU},
+                                      {"tap 5", SCREEN_SETTINGS_MENU}, {"tap 7", SCREEN_SETTINGS_MENU}};
+    RunResult r = run(steps(toPage, {{"tap 9", SCREEN_MAP_POI_CLASSES, [] {
+        const MapPoiClassesState& s = qdx_scr_State()->settings.poiClasses;
+        const MapPoiClassesGeometry& g = qdx_lay_Store()->settingsPages.mapPoiClasses;
+        ASSERT_GT(s.count, 0);
+        for (int k = 0; k < s.marks && s.list.firstItem + k < s.count; ++k) {
+            const ScreenButton& row = button(4 + 2 + k);
+            int x = row.x1 + g.symbolOffsetX, y = row.y1 + g.symbolOffsetY;
+            ASSERT_LT(x + 12, row.x1 + g.rowTextIndent) << "the name starts before the place beside the symbol";
+            EXPECT_NE(screenPixel(x, y), screenPixel(x + 12, y)) << "row " << k;
+        }
+    }}}));
     EXPECT_RUN_OK(r);
 }
 

@@ -40,6 +40,15 @@ std::string letter(char c) { return tapRel(IME_REL_LETTERS + (c - 'A')); }
 
 AddressBook* book() { return qdx_hmi_System()->book; }
 
+// Names are typed only on a unit with text entry (both of its device switches on); the name
+// editor starts on `panel`.
+void onUnitWithTextEntry(int panel)
+{
+    DeviceConfig* cfg = qdx_hmi_DeviceConfig();
+    cfg->slot17 = cfg->slot18 = 2;
+    qdx_hmi_GetParamRecord()->nameEditPanelType = (int16_t)panel;
+}
+
 struct NameTyping : ScreenRun, ::testing::WithParamInterface<std::pair<int, int>> {};
 
 // A new group named past the limit: typing stops at 19, the group takes those 19, and the
@@ -49,7 +58,7 @@ TEST_P(NameTyping, ANameStopsAtNineteenCharactersAndReadsBackAfterARestart)
     auto [w, h] = GetParam();
     const std::u16string name = u"ABCDEFGHIJKLMNOPQRS";
     std::vector<Step> steps = {
-        {"tap 0", SCREEN_MAIN_MAP, [] { qdx_hmi_GetParamRecord()->nameEditPanelType = PANEL_LETTERS; }},
+        {"tap 0", SCREEN_MAIN_MAP, [] { onUnitWithTextEntry(PANEL_LETTERS); }},
         {"tap 9", SCREEN_MAIN_MENU},
         {"tap 3", SCREEN_PLACE_GROUPS},
         {"tap 3", SCREEN_NAME_EDIT},
@@ -93,7 +102,7 @@ TEST_P(NameTyping, EachPanelAddsToTheNameAndSwitchingPanelsKeepsIt)
              // A unit with handwriting, the name editor starting on the letters.
              qdx_hmi_DeviceConfig()->slot44 = 2;
              qdx_hmi_InstallTextInputPort();
-             qdx_hmi_GetParamRecord()->nameEditPanelType = PANEL_LETTERS;
+             onUnitWithTextEntry(PANEL_LETTERS);
          }},
         {"tap 9", SCREEN_MAIN_MENU},
         {"tap 3", SCREEN_PLACE_GROUPS},
@@ -130,7 +139,7 @@ TEST_P(NameTyping, HardwareAndStrokeKeysTypeARenameThatCancelLeavesAndOkStores)
     auto field = [](const char16_t* want) { return [want] { EXPECT_EQ(lineText(), want); }; };
     auto group = [](const char16_t* want) { return [want] { EXPECT_EQ(text(book()->groups[8].name, 20), want); }; };
     std::vector<Step> steps = {
-        {"tap 0", SCREEN_MAIN_MAP, [] { qdx_hmi_GetParamRecord()->nameEditPanelType = PANEL_LETTERS; }},
+        {"tap 0", SCREEN_MAIN_MAP, [] { onUnitWithTextEntry(PANEL_LETTERS); }},
         {"tap 9", SCREEN_MAIN_MENU},
         {"tap 3", SCREEN_PLACE_GROUPS},
         {"tap 3", SCREEN_NAME_EDIT},
@@ -164,7 +173,7 @@ TEST_P(NameTyping, AMultiPressKeyCyclesItsLettersAndAtTheLimitTakesNothingTypedB
     auto [w, h] = GetParam();
     auto field = [](const char16_t* want) { return [want] { EXPECT_EQ(lineText(), want); }; };
     std::vector<Step> steps = {
-        {"tap 0", SCREEN_MAIN_MAP, [] { qdx_hmi_GetParamRecord()->nameEditPanelType = PANEL_LETTERS; }},
+        {"tap 0", SCREEN_MAIN_MAP, [] { onUnitWithTextEntry(PANEL_LETTERS); }},
         {"tap 9", SCREEN_MAIN_MENU},
         {"tap 3", SCREEN_PLACE_GROUPS},
         {"tap 3", SCREEN_NAME_EDIT,
@@ -187,7 +196,7 @@ TEST_P(NameTyping, TheDigitKeysTypeStrokesOnTheStrokeKeyboardHoweverQuicklyPress
     auto [w, h] = GetParam();
     auto strokes = [](const char* want) { return [want] { EXPECT_STREQ(qdx_ime_TypedStrokes(), want); }; };
     std::vector<Step> steps = {
-        {"tap 0", SCREEN_MAIN_MAP, [] { qdx_hmi_GetParamRecord()->nameEditPanelType = PANEL_STROKES; }},
+        {"tap 0", SCREEN_MAIN_MAP, [] { onUnitWithTextEntry(PANEL_STROKES); }},
         {"tap 9", SCREEN_MAIN_MENU},
         {"tap 3", SCREEN_PLACE_GROUPS},
         {"tap 3", SCREEN_NAME_EDIT},

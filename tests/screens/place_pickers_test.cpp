@@ -678,6 +678,8 @@ TEST_F(PickersRun, ASearchedPointIsStoredWithAnIconAndAnAlertPromptInANewGroup)
              p->panelType = PANEL_LETTERS;
              p->nameEditPanelType = PANEL_LETTERS;
              p->searchPopupSwitch = 0;
+             DeviceConfig* cfg = qdx_hmi_DeviceConfig();
+             cfg->slot17 = cfg->slot18 = 2;  // text entry, for the group's name
          }},
         // A new group, named 分组8 by the name editor.
         {"tap 9", SCREEN_MAIN_MENU},

@@ -2,7 +2,8 @@
 // named with the name editor, a clash refused and the typed name kept, a group deleted
 // with exactly its places; the list of one group's places with their whole-table numbers,
 // delete and clear; the place editor taking a new point with an icon and a name and saving
-// it into "其它". The stored places file is read back at its record offsets.
+// it into "其它"; on a unit without text entry no name editor at all. The stored places file
+// is read back at its record offsets.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -16,6 +17,7 @@
 #include "core/files/hmi_params.h"
 #include "core/files/hmi_records.h"
 #include "core/hmi_context.h"
+#include "core/hmi_devconfig.h"
 #include "core/hmi_system.h"
 #include "input/ime.h"
 #include "layouts/lay.h"
@@ -102,12 +104,21 @@ struct PlacesRun : ScreenRun {
     }
 };
 
+// Both text-entry switches of the device on or off: names are typed in the name editor only
+// on a unit that has text entry.
+void setTextEntry(bool on)
+{
+    DeviceConfig* cfg = qdx_hmi_DeviceConfig();
+    cfg->slot17 = cfg->slot18 = on ? 2 : 0;
+}
+
 // From the accepted notice through the main menu to the groups.
-std::vector<Step> toGroups()
+std::vector<Step> toGroups(bool textEntry = true)
 {
     return {
         {"tap 0", SCREEN_MAIN_MAP,
-         [] {
+         [textEntry] {
+             setTextEntry(textEntry);
              NaviParamRecord* p = qdx_hmi_GetParamRecord();
              p->nameEditPanelType = PANEL_LETTERS;
              p->panelType = PANEL_LETTERS;
@@ -218,6 +229,50 @@ TEST_F(PlacesRun, AStoredPlaceRenamedAndGivenAnAlertTextKeepsBothAfterARestart)
     EXPECT_RUN_OK(second);
 }
 
+// On a unit without text entry nothing opens the name editor: the place editor's name field
+// takes no tap and its alert text is not shown, a new group is added at once under its
+// made-up name (and written), and a user group cannot be renamed.
+TEST_F(PlacesRun, WithoutTextEntryNoNameIsTypedAndANewGroupKeepsItsMadeUpName)
+{
+    std::vector<Step> steps = toGroups(false);
+    auto shown = [](int slot) { return qdx_hmi_ButtonStore()[slot].enabled != 0; };
+    for (Step s : std::vector<Step>{
+             {"tap 10", SCREEN_PLACE_GROUPS, [] { seedPlaces({7, 7}); }},
+             {"tap 2", SCREEN_STORED_PLACES},
+             {"tap 10", SCREEN_STORED_PLACES},
+             {"tap 6", SCREEN_PLACE_EDIT,
+              [&] {
+                  EXPECT_FALSE(shown(6));  // the alert text's caption
+                  EXPECT_FALSE(shown(9));  // and its field
+                  EXPECT_TRUE(shown(7));
+                  EXPECT_TRUE(shown(8));
+              }},
+             {"snapshot place-edit-no-text-entry"},
+             {"tap 7", SCREEN_PLACE_EDIT},
+             {"tap 9", SCREEN_PLACE_EDIT},
+             {"tap 1", SCREEN_STORED_PLACES, [] { EXPECT_EQ(text(book()->places[0].name), u"P1"); }},
+             {"tap 4", SCREEN_PLACE_GROUPS},
+             {"tap 3", SCREEN_PLACE_GROUPS,
+              [] {
+                  ASSERT_EQ(book()->groupCount, DEFAULT_GROUP_COUNT + 1);
+                  EXPECT_EQ(book()->groups[8].id, 8);
+                  EXPECT_EQ(text(book()->groups[8].name), u"分组8");
+                  EXPECT_EQ(places()->groups.selected, 8);
+                  EXPECT_EQ(places()->storedPlaces.filter.id, 8);
+              }},
+             {"tap 5", SCREEN_PLACE_GROUPS, [] { EXPECT_EQ(text(book()->groups[8].name), u"分组8"); }},
+         })
+        steps.push_back(s);
+    RunResult r = run(steps);
+    EXPECT_RUN_OK(r);
+    std::vector<uint8_t> file = readFile("AddrParams.tlf");
+    ASSERT_GE(file.size(), (size_t)ADDR_GROUP_OFFSET + PLACE_GROUP_SIZE * 9);
+    PlaceGroup added{};
+    qdx_hmi_DecodePlaceGroup(file.data() + ADDR_GROUP_OFFSET + PLACE_GROUP_SIZE * 8, &added);
+    EXPECT_EQ(added.id, 8);
+    EXPECT_EQ(text(added.name), u"分组8");
+}
+
 TEST_F(PlacesRun, DefaultGroupsCannotBeDeletedOrRenamedAndOpenNeedsASelection)
 {
     std::vector<Step> steps = toGroups();
@@ -326,6 +381,7 @@ TEST_F(PlacesRun, ATapOnAPageButtonOfAGroupsPlacesTurnsOnePage)
 Step newPointInEditor(const char16_t* name, int32_t x, int32_t y)
 {
     return {"tap 0", SCREEN_MAIN_MAP, [=] {
+                setTextEntry(true);
                 NaviParamRecord* p = qdx_hmi_GetParamRecord();
                 p->nameEditPanelType = PANEL_LETTERS;
                 StoredPlace& b = places()->editBuffer;
@@ -374,6 +430,41 @@ TEST_F(PlacesRun, ANewPointTakesAnIconAndANameAndIsStoredInOther)
     EXPECT_EQ(qdx_core_GetLeU16(rec + 8), u'天');
     EXPECT_EQ(qdx_core_GetLeS32(rec + 48), 5);
     EXPECT_EQ((int16_t)qdx_core_GetLeU16(rec + 54), 7);
+}
+
+// An add begun from a group's list and left for the map is over: a point saved later from a
+// map screen goes to the group choice like any new point, not into that group's list.
+TEST_F(PlacesRun, AnAddFromTheListLeftForTheMapDoesNotPutALaterPointIntoThatGroup)
+{
+    std::vector<Step> steps = toGroups();
+    for (Step s : std::vector<Step>{
+             {"tap 11", SCREEN_PLACE_GROUPS,
+              [] {
+                  EXPECT_EQ(places()->storedPlaces.filter.id, 1);
+                  qdx_hmi_GetParamRecord()->searchPopupSwitch = 0;
+              }},
+             {"tap 2", SCREEN_STORED_PLACES},
+             {"tap 0", SCREEN_KEYWORD_SEARCH, [] { EXPECT_TRUE(places()->storedPlaces.addingFromList); }},
+             {"tap 1", SCREEN_MAIN_MAP, [] {
+                  EXPECT_FALSE(places()->storedPlaces.addingFromList);
+                  StoredPlace& b = places()->editBuffer;
+                  b = StoredPlace{};
+                  b.x = 419000000;
+                  b.y = 143000000;
+                  setName(b.name, u"天安门");
+                  b.iconIndex = -1;
+                  qdx_hmi_OpenScreen(SCREEN_POINT_ON_MAP, SCREEN_PLACE_EDIT, 0);
+              }},
+             {"", SCREEN_PLACE_EDIT},
+             {"tap 0", SCREEN_GROUP_CHOICE,
+              [] {
+                  ASSERT_EQ(book()->count, 1);
+                  EXPECT_EQ(book()->places[0].groupId, 7);  // 其它 until a group is chosen
+              }},
+         })
+        steps.push_back(s);
+    RunResult r = run(steps);
+    EXPECT_RUN_OK(r);
 }
 
 // An edited place is on the disk as soon as the editor's save returns to the list: a power

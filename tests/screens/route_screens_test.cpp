@@ -80,6 +80,18 @@ std::u16string wide(const uint16_t* t)
     for (int i = 0; t[i]; ++i) s.push_back((char16_t)t[i]);
     return s;
 }
+// The name a saved route is given before the user types one: its start's and its
+// destination's names joined by "--", cut to the 19 characters a name holds.
+std::u16string madeUpName(const SavedRoute& r)
+{
+    auto name = [](const RouteWaypoint& w) {
+        std::u16string s;
+        for (int i = 0; i < 19 && (w.name[2 * i] || w.name[2 * i + 1]); ++i)
+            s.push_back((char16_t)(w.name[2 * i] | w.name[2 * i + 1] << 8));
+        return s;
+    };
+    return (name(r.start) + u"--" + name(r.destination)).substr(0, 19);
+}
 std::u16string dialogText() { return wide(qdx_scr_State()->dialog.text); }
 std::u16string tableText(const TextSlot& t) { return wide(qdx_hmi_TextW(&t)); }
 
@@ -291,7 +303,8 @@ TEST_F(RouteScreensRun, RoutePlanningTakesPickedPointsRefusesAnAvoidPointAtTheDe
              EXPECT_EQ(store->routes[0].destination.flag, 1);
              // No naming follows here: the made-up name is final and the file has it.
              std::u16string name = wide(store->routes[0].name);
-             EXPECT_NE(name.find(u"--"), std::u16string::npos);
+             EXPECT_EQ(name, madeUpName(store->routes[0]));
+             EXPECT_GT(name.size(), 2u);
              EXPECT_TRUE(frametest::fs::exists(program / "RPParams.tlf"));
          }},
         {"tap 0", SCREEN_MAIN_MAP,
@@ -379,7 +392,7 @@ TEST_F(RouteScreensRun, ARouteSavedFromRoutePlanningTakesTheNameTypedAndACancelT
          [&] {
              store = qdx_hmi_System()->routes;
              ASSERT_EQ(store->count, 1);
-             EXPECT_NE(field().find(u"--"), std::u16string::npos);
+             EXPECT_EQ(field(), madeUpName(store->routes[0]));
              EXPECT_EQ(field(), wide(store->routes[0].name));
          }},
         {"key ESCAPE", SCREEN_ROUTE_PLAN_ID, [&] { EXPECT_EQ(store->count, 0); }},

@@ -609,6 +609,40 @@ TEST_F(RouteStartRun, BackFromTheRouteMenuAsksForTheRouteMode)
     EXPECT_RUN_OK(r);
 }
 
+// OK in the route mode popup sets the destination the way the opener's own route button
+// does, from the map cursor, before it plans: a route to the cursor, not to the destination
+// that was set before.
+TEST_F(RouteStartRun, TheRouteModePopupRoutesToTheCursorOfTheScreenThatOpenedIt)
+{
+    const int32_t openers[] = {660400, 660800, 661400, 770503, 660010};
+    std::vector<Step> steps = {{"tap 0", SCREEN_MAIN_MAP}};
+    for (int32_t opener : openers) {
+        steps.push_back({"wait 10", SCREEN_MAIN_MAP, [opener] {
+                             NaviContext* ctx = qdx_hmi_Context();
+                             NaviParamRecord* p = ctx->params;
+                             p->askRouteMode = 1;
+                             p->routeMenuAfterCalc = 0;
+                             if (PlannedRoute* r = qdx_rp_Route()) r->present = 0;
+                             ctx->position->x = kStartX, ctx->position->y = kStartY;
+                             setPoint(&p->start, kStartX, kStartY, 1);
+                             setPoint(&p->destination, kStartX + Deg(0.003), kStartY, 1);
+                             p->chosenX = kDestX, p->chosenY = kDestY;
+                             qdx_hmi_SetCurrentScreenId(qdx_scr_RouteModePopupOpen(opener, 0));
+                             qdx_hmi_RedrawCurrentScreen();
+                         }});
+        steps.push_back({"tap 5", SCREEN_MAIN_MAP, [opener] {
+                             SCOPED_TRACE(opener);
+                             const NaviParamRecord* p = qdx_hmi_GetParamRecord();
+                             EXPECT_EQ(p->destination.flag, 1);
+                             EXPECT_EQ(p->destination.x, kDestX);
+                             EXPECT_EQ(p->destination.y, kDestY);
+                             EXPECT_EQ(qdx_rp_Route()->present, 1);
+                         }});
+    }
+    RunResult r = run(steps);
+    EXPECT_RUN_OK(r);
+}
+
 // The whole route without a planned route: the box of the set points with a margin from
 // their span. Two points 0.01 degree apart near 114 E fit at a scale a little above the
 // bare span's, not at three times it.

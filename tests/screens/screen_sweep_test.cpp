@@ -255,7 +255,10 @@ const std::vector<Row>& rows()
          "opened as the settings menu would"},
         // ---- the address book
         {680500, "PlaceGroupsScreen", WALKED, {{"tap 9"}, {"tap 3"}}, {{"tap 1"}}},
-        {800008, "NameEditScreen", WALKED, {{"tap 9"}, {"tap 3"}, {"tap 3"}}, {{"key ESCAPE"}, {"tap 1"}}},
+        // A new group is named in the editor on a unit with text entry.
+        {800008, "NameEditScreen", WALKED, {{"tap 9"}, {"tap 3"}, {"tap 3"}},
+         {{"key ESCAPE"}, {"tap 1", 0, [] { qdx_hmi_DeviceConfig()->slot17 = qdx_hmi_DeviceConfig()->slot18 = 0; }}},
+         "", [] { qdx_hmi_DeviceConfig()->slot17 = qdx_hmi_DeviceConfig()->slot18 = 2; }},
         {770500, "StoredPlacesScreen", WALKED, {{"tap 9"}, {"tap 3"}, {"tap 10"}, {"tap 2"}}, {{"tap 5"}}, "",
          seedPlace},
         {800001, "ConfirmBoxScreen", WALKED, {{"tap 9"}, {"tap 3"}, {"tap 10"}, {"tap 2"}, {"tap 2"}},

@@ -254,7 +254,15 @@ std::function<void()> lists(int portFirst, int portChosen, int rateFirst, int ra
     };
 }
 
-void setRecord(const char* name, int32_t rate) { qdx_gps_SetPort(qdx_gps_GetPortRecord(), name, rate); }
+// The reader reads the record whenever it opens its port: written with the reader stopped,
+// as the port page writes it.
+void setRecord(const char* name, int32_t rate)
+{
+    const bool reading = qdx_hmi_System()->gpsStarted;
+    if (reading) qdx_scr_StopGpsInput();
+    qdx_gps_SetPort(qdx_gps_GetPortRecord(), name, rate);
+    if (reading) qdx_scr_StartGpsInput();
+}
 
 std::string recordName()
 {

@@ -708,6 +708,60 @@ TEST_F(SearchRun, QuickNearbyShowsTheRadiusAndListsACategoryAndTheCategoriesArou
     EXPECT_EQ(radius, u"搜索范围:1km");
 }
 
+// In group mode a category's results go back to the category list with the chosen row
+// marked, and back again to the opener.
+TEST_F(SearchRun, NearbyGroupModeGoesBackFromACategorysResultsToTheListWithItsRowMarked)
+{
+    const int firstRowSlot = 5;  // back, map, a switched-off slot, the two page buttons
+    int32_t categories = 0, code = 0;
+    std::vector<Step> steps = {
+        {"tap 0", SCREEN_MAIN_MAP,
+         [] {
+             NaviParamRecord* p = qdx_hmi_GetParamRecord();
+             p->chosenX = 410600000;
+             p->chosenY = 81150000;
+             p->searchRadius = 1;
+             p->panelType = PANEL_LETTERS;
+             qdx_hmi_OpenScreen(SCREEN_MAP_BROWSE, SCREEN_QUICK_NEARBY, 0);
+             qdx_hmi_SetCurrentScreenId(SCREEN_QUICK_NEARBY);
+             qdx_hmi_RedrawCurrentScreen();
+         }},
+        {"", SCREEN_QUICK_NEARBY},
+        {"tap 8", SCREEN_QUICK_NEARBY},
+        {"tap 13", SCREEN_NEARBY_RESULTS,
+         [&] {
+             const NearbyResultsState& r = nearby();
+             ASSERT_EQ(r.stage, 1);
+             categories = r.lists.categoryCount;
+             ASSERT_GE(categories, 2);
+             EXPECT_EQ(r.tf.rowCount, categories);
+             code = r.lists.categories[1].code;
+         }},
+        {"tap " + std::to_string(firstRowSlot + 1), SCREEN_NEARBY_RESULTS,
+         [&] {
+             const NearbyResultsState& r = nearby();
+             EXPECT_EQ(r.stage, 0);
+             EXPECT_EQ(r.category, code);
+             EXPECT_EQ(r.chosenCategoryRow, 1);
+             ASSERT_GE(r.tf.rowCount, 1);
+             if (code != 1201) {  // fuel stations come with the gas stations
+                 for (int i = 0; i < r.tf.rowCount; ++i) EXPECT_EQ(qdx_scr_SearchResults()[i].category, code) << i;
+             }
+         }},
+        {"tap 0", SCREEN_NEARBY_RESULTS,
+         [&] {
+             const NearbyResultsState& r = nearby();
+             EXPECT_EQ(r.stage, 1);
+             EXPECT_EQ(r.tf.rowCount, categories);
+             EXPECT_EQ(r.tf.markedRow, 1);
+             EXPECT_EQ(r.tf.screen.focus, 0);
+         }},
+        {"tap 0", SCREEN_QUICK_NEARBY},
+    };
+    RunResult r = run(steps);
+    EXPECT_RUN_OK(r);
+}
+
 // From the keyword search to the search menu, on its second page when asked.
 std::vector<Step> toSearchMenu(bool secondPage)
 {

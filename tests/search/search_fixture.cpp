@@ -14,13 +14,17 @@ ScData qdx_test_SearchFixture()
 }
 
 SearchMap::SearchMap(const std::string& name, const ScFileOptions& options, size_t arenaBytes)
+    : SearchMap(name, qdx_test_SearchFixture(), options, arenaBytes)
+{
+}
+
+SearchMap::SearchMap(const std::string& name, const ScData& data, const ScFileOptions& options, size_t arenaBytes)
 {
     folder = std::filesystem::absolute(name).string();
     std::filesystem::remove_all(folder);
     std::filesystem::create_directories(folder);
     std::string error;
     std::vector<std::string> notes;
-    ScData data = qdx_test_SearchFixture();
     int w = qdx_sc_WriteSearchMap(data, options, folder, &notes, &error);
     EXPECT_EQ(0, w) << error;
     memory.resize((qdx_mdb_StoreFixedSize() + arenaBytes) / 8 + 1);

@@ -20,6 +20,9 @@ struct SearchMap {
 
     explicit SearchMap(const std::string& name, const ScFileOptions& options = ScFileOptions{},
                        size_t arenaBytes = 8u << 20);
+    // The map of the given data (the fixture changed by a test) instead of the fixture's.
+    SearchMap(const std::string& name, const ScData& data, const ScFileOptions& options = ScFileOptions{},
+              size_t arenaBytes = 8u << 20);
     ~SearchMap();
     SearchMap(const SearchMap&) = delete;
     SearchMap& operator=(const SearchMap&) = delete;

@@ -286,6 +286,49 @@ TEST(SearchSession, ReadingHitsOutCarriesTheirDetails)
     EXPECT_EQ(nullptr, d.telephone);
 }
 
+// An address may run to 500 characters in the file; one of more than 127 must not lose its
+// length to a byte (140 characters were told as 26 bytes: the address showed 13 of them).
+TEST(SearchSession, ALongAddressKeepsItsWholeLength)
+{
+    ScData data = qdx_test_SearchFixture();
+    std::u16string address;
+    for (int i = 0; i < 14; i++) address += u"东长安街三十三号大院";
+    ASSERT_EQ(140u, address.size());
+    bool found = false;
+    for (ScPoi& poi : data.pois)
+        if (poi.name == u"北京饭店") {
+            poi.address = address;
+            found = true;
+        }
+    ASSERT_TRUE(found);
+    SearchMap m("session_long_address", data);
+    ASSERT_EQ(MDB_OK, m.rc);
+    auto check = [&](const SearchResult& r, const char* where) {
+        int32_t size = qdx_sch_GetResultDetailSize(m.store, &r);
+        ASSERT_GT(size, 280) << where;
+        std::vector<uint8_t> buffer((size_t)size + 16);
+        ResultDetail d;
+        ASSERT_EQ(SCH_OK, qdx_sch_GetResultDetail(m.store, &r, &d, buffer.data())) << where;
+        ASSERT_NE(nullptr, d.address) << where;
+        EXPECT_GE((int)d.addressLength, 280) << where;
+        std::u16string shown;
+        for (int i = 0; i < d.addressLength / 2 && d.address[i]; i++) shown.push_back((char16_t)d.address[i]);
+        EXPECT_EQ(address, shown) << where;
+    };
+    // From the tiles around it, and from a session.
+    SearchResult near[4];
+    int32_t n = 4;
+    ASSERT_EQ(SCH_OK, qdx_sch_FindPoisNear(m.store, 419080000, 143730000, 100, 0, nullptr, u"北京饭店", 2, 1, &n, near));
+    ASSERT_EQ(1, n);
+    check(near[0], "map object");
+    SearchSessionParams p = qdx_test_Params(110000);
+    ASSERT_EQ(SCH_OK, qdx_sch_OpenPoiSession(m.store, &p));
+    ASSERT_EQ(1, qdx_sch_PoiSearchStep(m.store, u"北京饭店", 0, 0, nullptr, 0, nullptr));
+    SearchResult r;
+    ASSERT_EQ(SCH_OK, qdx_sch_GetPoiResult(m.store, 0, &r));
+    check(r, "session hit");
+}
+
 }  // namespace
 
 namespace {
