@@ -752,6 +752,8 @@ TEST(LayoutCheck, OptionPagesPlaceTheirRowsByTheirOwnSetsRules)
         {LAYOUT_SET_480x272, "AddressVoiceGeometry", "distance100ItemX", 10},
         {LAYOUT_SET_320x240, "AddressVoiceGeometry", "distance200ItemX", 160},
         {LAYOUT_SET_640x480, "AddressVoiceGeometry", "distance500RadioX", w(582) + 7},
+        {LAYOUT_SET_480x272, "DisplaySettingsGeometry", "nightModeItemX", 10},
+        {LAYOUT_SET_480x272, "DisplaySettingsGeometry", "switch3CheckX", 10},
         {LAYOUT_SET_800x480, "SkinSettingsGeometry", "optionNameInset", 10},
         {LAYOUT_SET_480x272, "SkinSettingsGeometry", "optionNameInset", 2},
         {LAYOUT_SET_320x240, "SkinSettingsGeometry", "optionNameInset", 14},
