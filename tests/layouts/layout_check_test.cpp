@@ -696,7 +696,8 @@ TEST(LayoutCheck, ShortSetsTakeTheRouteDemonstrationBarFromTheirFifthBlock)
 TEST(LayoutCheck, OptionPagesPlaceTheirRowsByTheirOwnSetsRules)
 {
     LayoutSources* src = qdx_lay_Sources();
-    const int named[] = {602, 606, 610, 1284, 1287, 1647, 1686, 1687, 1688, 1915, 1919, 492, 556, 560, 770};
+    const int named[] = {602, 606, 610, 1284, 1287, 1647, 1686, 1687, 1688, 1915, 1919, 492, 556, 560, 770,
+                         582, 654, 721, 729, 1248, 1641, 1642};
     for (auto& p : src->pictures) p = {};
     for (size_t i = 0; i < std::size(named); i++)
         src->pictures[named[i]] = {int16_t(20 + 3 * i), int16_t(10 + 2 * i), 0, nullptr};
@@ -737,6 +738,20 @@ TEST(LayoutCheck, OptionPagesPlaceTheirRowsByTheirOwnSetsRules)
         {LAYOUT_SET_400x234, "VoiceDialectGeometry", "row1MarkY", 234 - 154 - h(610)},
         {LAYOUT_SET_640x480, "MapPoiClassesGeometry", "selectAllButtonX", 487},
         {LAYOUT_SET_640x480, "MapPoiClassesGeometry", "selectAllButtonY", 2 * h(492) + h(556) + h(1647) + 24},
+        // The speed alerts keep their own gaps; rows 3 and 4 put their controls where row 2 does.
+        {LAYOUT_SET_800x480, "SpeedAlertGeometry", "alert1LowerX", w(721) + 12},
+        {LAYOUT_SET_800x480, "SpeedAlertGeometry", "alert3FieldX", w(721) + w(1248) + 18},
+        {LAYOUT_SET_480x272, "SpeedAlertGeometry", "alert1ItemY", h(1642) + h(1287) + 12},
+        {LAYOUT_SET_480x272, "SpeedAlertGeometry", "alert3ItemX", 13},
+        {LAYOUT_SET_480x234, "SpeedAlertGeometry", "allAlertsCheckY", h(1642) + 4},
+        {LAYOUT_SET_480x640, "SpeedAlertGeometry", "alert1HigherY", 209},
+        {LAYOUT_SET_240x320, "SpeedAlertGeometry", "alert3ItemY", 320 - 101 - h(729)},
+        {LAYOUT_SET_240x400, "SpeedAlertGeometry", "alert2FieldY", 143},
+        {LAYOUT_SET_800x480, "AddressVoiceGeometry", "switchItemX", 5},
+        {LAYOUT_SET_800x480, "AddressVoiceGeometry", "switchCheckX", 6},
+        {LAYOUT_SET_480x272, "AddressVoiceGeometry", "distance100ItemX", 10},
+        {LAYOUT_SET_320x240, "AddressVoiceGeometry", "distance200ItemX", 160},
+        {LAYOUT_SET_640x480, "AddressVoiceGeometry", "distance500RadioX", w(582) + 7},
         {LAYOUT_SET_800x480, "SkinSettingsGeometry", "optionNameInset", 10},
         {LAYOUT_SET_480x272, "SkinSettingsGeometry", "optionNameInset", 2},
         {LAYOUT_SET_320x240, "SkinSettingsGeometry", "optionNameInset", 14},
