@@ -106,7 +106,7 @@ int sendWorkerCommandThunk(int code, void* record)
 }
 const GpsHostServices kGpsServices = {
     .sendFixToUi = qdx_hmi_SendGpsFixToUi,
-    .notifyMainWindow = qdx_hmi_SendGpsFixToUi,
+    .notifyMainWindow = qdx_hmi_NotifyMainWindow,
     .syncClockFromGps = qdx_hmi_SyncClockFromGps,
     .sendWorkerCommand = sendWorkerCommandThunk,
     .showBusy = nullptr,
@@ -206,6 +206,7 @@ int32_t qdx_hmi_DataVersionMarker(const char* mapVersion)
 }
 
 HmiSystem* qdx_hmi_System() { return &g_system; }
+const GpsHostServices* qdx_hmi_GpsHostServices() { return &kGpsServices; }
 void qdx_hmi_SetStartGpsReader(bool on) { qdx_hmi_State()->gpsReaderOff = !on; }
 MapDataStore* qdx_hmi_MapStore() { return g_system.mapOpen ? g_system.mapStore : nullptr; }
 ParamFiles* qdx_hmi_ParamFilesOfRun() { return &g_system.files; }
@@ -566,7 +567,7 @@ int systemInitSteps()
 
     step("GPS reader");
     // The reader writes the settings record's GPS source state word itself.
-    qdx_gps_SetHostServices(&kGpsServices);
+    qdx_gps_SetHostServices(qdx_hmi_GpsHostServices());
     qdx_loc_SetDemoDriveServices(qdx_hmi_DemoDriveServices());
     GpsDeviceConfig gpsConfig;
     qdx_hmi_GpsConfigFromDevice(cfg, &gpsConfig);

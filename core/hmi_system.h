@@ -164,6 +164,9 @@ void qdx_hmi_SetStartGpsReader(bool on);
 // emulation [11], void-fix limit [22], clock sync [9] and the reader choice [43].
 struct DeviceConfig;
 void qdx_hmi_GpsConfigFromDevice(const DeviceConfig* cfg, GpsDeviceConfig* out);
+// What start-up hands the GPS input (qdx_gps_SetHostServices): the serial reader's fix
+// hand-off, the receiver thread's shorter notification, the clock sync, the worker commands.
+const GpsHostServices* qdx_hmi_GpsHostServices();
 // The GPS port page's services that the automatic port search calls from its thread.
 void qdx_hmi_SetGpsPortPageServices(void (*selectCurrent)(const char*, int32_t), void (*setStatus)(const uint16_t*),
                                     void (*confirm)());

@@ -81,12 +81,16 @@ TEST_F(Frame, GpsHandOffToABusyWindowGivesUpAtItsTimeOut)
     auto* s = qdx_hmi_State();
     s->mainWindow = w;
     // The serial reader's send waits 3500 ms of the program clock, then pauses 100 ms; the
-    // receiver's notification waits 1500 ms and goes on at once.
+    // receiver's notification waits 1500 ms and goes on at once, also as start-up hands it
+    // to the GPS input (the receiver thread's status notices go through that slot).
     struct Case {
         const char* name;
         int (*send)();
         uint32_t timeout, waited;
-    } cases[] = {{"send", qdx_hmi_SendGpsFixToUi, 3500, 3600}, {"notify", qdx_hmi_NotifyMainWindow, 1500, 1500}};
+    } cases[] = {{"send", qdx_hmi_SendGpsFixToUi, 3500, 3600},
+                 {"notify", qdx_hmi_NotifyMainWindow, 1500, 1500},
+                 {"services' send", [] { return qdx_hmi_GpsHostServices()->sendFixToUi(); }, 3500, 3600},
+                 {"services' notify", [] { return qdx_hmi_GpsHostServices()->notifyMainWindow(); }, 1500, 1500}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         int ok = -1;
@@ -94,6 +98,7 @@ TEST_F(Frame, GpsHandOffToABusyWindowGivesUpAtItsTimeOut)
         EXPECT_EQ(ok, 0);
         EXPECT_FALSE(r.endedEarly) << "gave up before its time-out";
         EXPECT_GE(r.waited, c.waited);
+        EXPECT_LT(r.waited, c.timeout + 1000) << "waited as a longer hand-off does";
         if (r.exact) {
             EXPECT_EQ(r.waited, c.waited);
         }
