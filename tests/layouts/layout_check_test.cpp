@@ -697,7 +697,7 @@ TEST(LayoutCheck, OptionPagesPlaceTheirRowsByTheirOwnSetsRules)
 {
     LayoutSources* src = qdx_lay_Sources();
     const int named[] = {602, 606, 610, 1284, 1287, 1647, 1686, 1687, 1688, 1915, 1919, 492, 556, 560, 770,
-                         582, 654, 721, 729, 1248, 1641, 1642};
+                         582, 654, 721, 729, 1248, 1641, 1642, 622, 1518};
     for (auto& p : src->pictures) p = {};
     for (size_t i = 0; i < std::size(named); i++)
         src->pictures[named[i]] = {int16_t(20 + 3 * i), int16_t(10 + 2 * i), 0, nullptr};
@@ -736,6 +736,9 @@ TEST(LayoutCheck, OptionPagesPlaceTheirRowsByTheirOwnSetsRules)
         {LAYOUT_SET_480x640, "OrientationSettingsGeometry", "cancelButtonX", 360},
         // In 400x234 the dialect marks stand on their captions' lines.
         {LAYOUT_SET_400x234, "VoiceDialectGeometry", "row1MarkY", 234 - 154 - h(610)},
+        // 320x240 stands the last row on the line 31 above the bottom edge.
+        {LAYOUT_SET_320x240, "VoiceDialectGeometry", "row4CaptionY", 240 - 31 - h(622)},
+        {LAYOUT_SET_320x240, "RoutePreferenceGeometry", "preference4ItemY", 240 - 31 - h(1518)},
         {LAYOUT_SET_640x480, "MapPoiClassesGeometry", "selectAllButtonX", 487},
         {LAYOUT_SET_640x480, "MapPoiClassesGeometry", "selectAllButtonY", 2 * h(492) + h(556) + h(1647) + 24},
         // The speed alerts keep their own gaps; rows 3 and 4 put their controls where row 2 does.
