@@ -13,6 +13,7 @@
 #include "core/hmi_controller.h"
 #include "core/hmi_devconfig.h"
 #include "core/widgets/hmi_focus.h"
+#include "core/widgets/hmi_widgets.h"
 #include "core/hmi_state.h"
 #include "core/hmi_system.h"
 #include "input/ime.h"
@@ -199,7 +200,13 @@ intptr_t qdx_hmi_MainWndProc(QdxWindow* window, uint32_t message, uintptr_t wpar
         // the run) saves first as well: the settings and records that wait for the save at
         // exit (the map's view mode, an edited place, the last points of a recording) are
         // not lost. Not while a storage card is away: its files are not there to write.
-        if (!qdx_hmi_System()->exiting && s->cardRemovalCount == 0) qdx_hmi_PrepareExit();
+        // A settings page's preview (a skin, a volume) is not what the user chose: it is
+        // given back before the save, as the page's back gives it.
+        if (!qdx_hmi_System()->exiting && s->cardRemovalCount == 0) {
+            if (const HmiKeyServices* keys = qdx_hmi_Widgets()->keys; keys && keys->undoScreenPreview)
+                keys->undoScreenPreview(qdx_hmi_GetCurrentScreenId());
+            qdx_hmi_PrepareExit();
+        }
         qdx_hmi_SystemShutdown();
         qdx_gfx_PortShutdown();
         qdx_plat_PostQuitMessage(0);

@@ -379,6 +379,20 @@ TEST_F(ScreenRun, ADestinationFromAnotherProgramLeavesThePreviewsOfTheSettingsPa
     }
 }
 
+// The window closed while the skin page previews the second skin: the stored skin is what
+// the next start shows, not the one the user did not take.
+TEST_F(ScreenRun, ClosingOverASkinPreviewKeepsTheStoredSkin)
+{
+    std::vector<Step> steps = toSettingsMenu();
+    steps.push_back({"tap 6", SCREEN_SKIN_SETTINGS});
+    steps.push_back({"tap 2", SCREEN_SKIN_SETTINGS,
+                     [] { ASSERT_EQ(qdx_hmi_System()->resources->skinIndex, 1) << "the skin was not previewed"; }});
+    steps.push_back({"close", QDX_SCREEN_QUIT});
+    RunResult r = run(steps);
+    EXPECT_RUN_OK(r);
+    EXPECT_EQ(fileS16(fileBytes(settingsFile()), 64), 1);
+}
+
 // The orientation page is not on the menu (its tile is an empty slot): it is opened as the
 // menu would open it. This display cannot turn.
 TEST_F(ScreenRun, AnOrientationTheDisplayRefusesKeepsTheStoredFlagAndSaysSo)
