@@ -859,6 +859,44 @@ TEST_F(RouteScreensRun, ALongPressBrowsesFromTheVehicleAndRouteHerePlansToTheCur
     }
 }
 
+// The whole route of the route menu: the browse screen shows the route's remaining distance
+// in its status area instead of the clock; browsed from the main map, it does not.
+TEST_F(RouteScreensRun, TheWholeRouteViewShowsTheRemainingDistance)
+{
+    auto remainingDrawn = [] { return qdx_scr_State()->map.frame.remainingDrawn; };
+    for (auto [w, h] : {std::pair{800, 480}, std::pair{240, 320}}) {
+        std::string size = std::to_string(w) + "x" + std::to_string(h);
+        SCOPED_TRACE(size);
+        int px = w / 2, py = h / 3;
+        std::string at = std::to_string(px) + " " + std::to_string(py);
+        std::vector<Step> steps = {{"tap 0", SCREEN_MAIN_MAP, vehicleAtStartAndCentre(kDestX, kDestY)}};
+        for (const Step& s : pickOnMap(SCREEN_MAIN_MAP)) steps.push_back(s);
+        for (Step s : std::vector<Step>{
+                 {"tap 5", SCREEN_POINT_ON_MAP_ID},
+                 {"tap 6", 698068},
+                 {"tap 4", 660001,
+                  [&] {
+                      EXPECT_TRUE(browse().wholeRoute);
+                      EXPECT_TRUE(remainingDrawn());
+                  }},
+                 {"snapshot whole-route-" + size},
+                 {"key ESCAPE", 698068},
+                 {"tap 1", SCREEN_MAIN_MAP},
+                 {"pen down " + at},
+                 {"wait 600"},
+                 {"pen up " + at, 660001,
+                  [&] {
+                      EXPECT_FALSE(browse().wholeRoute);
+                      EXPECT_EQ(qdx_rp_Route()->present, 1);
+                      EXPECT_FALSE(remainingDrawn());
+                  }},
+             })
+            steps.push_back(s);
+        RunResult r = run(steps, w, h);
+        EXPECT_RUN_OK(r);
+    }
+}
+
 }  // namespace
 
 namespace {
