@@ -17,6 +17,7 @@
 #include "core/hmi_system.h"
 #include "core/hmi_texts.h"
 #include "core/widgets/hmi_button.h"
+#include "core/widgets/hmi_focus.h"
 #include "core/widgets/hmi_textdraw.h"
 #include "core/widgets/hmi_widgets.h"
 #include "gfx/gfx.h"
@@ -66,6 +67,16 @@ void speakPrompt(int32_t id)
     speakPrompts(1, &item);
 }
 int qdx_hmi_AcceptKindOne(int32_t kind) { return kind == 1; }
+
+// The text field of a screen that is left closes with it, or its writing pads would stay
+// drawn over the next screen: the screens' own close (which forgets the open field), then
+// the text input's.
+void closeTextField()
+{
+    const HmiKeyServices* keys = qdx_hmi_Widgets()->keys;
+    if (keys && keys->closeTextField) keys->closeTextField();
+    qdx_ime_CloseTextField();
+}
 
 // Both samples before the newest lie above the limit.
 bool qdx_hmi_RecentSpeedsAbove(int32_t limit)
@@ -715,7 +726,8 @@ void qdx_hmi_OnTimer(uint32_t timerId, intptr_t lparam)
     int32_t screen = qdx_hmi_GetCurrentScreenId();
     if (Screens().idleWhileDriving && Screens().idleWhileDriving() && screen != QDX_SCREEN_MAIN_MAP &&
         screen != QDX_SCREEN_TRACK_FOLLOW && screen != QDX_SCREEN_ROUTE_DEMO && screen != QDX_SCREEN_STARTUP_NOTICE) {
-        qdx_hmi_SwitchScreen(screen, QDX_SCREEN_MAIN_MAP);
+        closeTextField();
+        qdx_hmi_SetCurrentScreenId(qdx_hmi_ReturnToMap());
         qdx_hmi_RedrawCurrentScreen();
     }
     if (screen == QDX_SCREEN_GPS_STATUS) {
@@ -733,8 +745,12 @@ void qdx_hmi_OnTimer(uint32_t timerId, intptr_t lparam)
 intptr_t qdx_hmi_OnCopyData(uintptr_t wparam, intptr_t lparam)
 {
     if (qdx_hmi_DeviceConfig()->windowIdentity != 1) return 0;
+    const int32_t before = qdx_hmi_GetCurrentScreenId();
     int32_t next = qdx_hmi_ReceiveCopyData(wparam, reinterpret_cast<const QdxCopyData*>(lparam));
     if (next != qdx_hmi_GetCurrentScreenId() && next != QDX_SCREEN_QUIT) qdx_hmi_SetCurrentScreenId(next);
+    // Only a destination that leads away closes the text field: a refused or remembered one
+    // leaves the user typing on the screen as it was.
+    if (qdx_hmi_GetCurrentScreenId() != before) closeTextField();
     qdx_hmi_RedrawCurrentScreen();
     return 1;
 }

@@ -250,6 +250,15 @@ int32_t qdx_hmi_ApplyExternalDestination(const char16_t* text)
     if (current == QDX_SCREEN_ROUTE_DEMO || current == QDX_SCREEN_DEMO_MAP) {
         if (current == QDX_SCREEN_ROUTE_DEMO) qdx_hmi_KillTimer(QDX_SCREEN_ROUTE_DEMO);
         qdx_gd_StopSimulation();
+        // The drive ends as its stop button ends it: its thread goes, the vehicle is put back
+        // where the drive began (the start of the route to plan) and the receiver the drive
+        // stopped runs again.
+        if (current == QDX_SCREEN_ROUTE_DEMO) {
+            qdx_hmi_State()->routeDemoPaused = false;
+            qdx_loc_StopDemoDrive();
+        } else {
+            qdx_loc_StopDemoDriveKeepStatus();
+        }
         if (ctx->displayOptions) ctx->displayOptions->demoState = 0;
         qdx_loc_ResetMatching();
         qdx_gd_UpdateGuidance(1);

@@ -123,7 +123,7 @@ enum { GD_SHAPE_POINTS = 200 };
 enum : int32_t { GD_LINK_KIND_INTERNAL = 4, GD_INTERNAL_METRES = 100 };
 
 // One road link as guidance reads it: topology attributes, name and shape (stored order).
-struct GdLink {
+struct RoadLinkInfo {
     int32_t tile;
     int32_t link;
     uint8_t roadClass;           // 0 motorway .. 7 service
@@ -185,6 +185,9 @@ void qdx_gd_ClearItinerary(ItineraryCursor* cursor);
 // level-2 tile and link, the form the avoid list takes; -1 when n is not held, for the start
 // entry, or when no such road matches a link planned on a higher level.
 int32_t qdx_gd_GetItineraryManeuverPoint(ItineraryCursor* cursor, int32_t n, int32_t* tile, int32_t* link);
+// The same for route point `point` of leg `leg` of the planned route; -1 for a point off the
+// route or when no road matches.
+int32_t qdx_gd_GetRouteLegPoint(int32_t leg, int32_t point, int32_t* tile, int32_t* link);
 
 // The guidance module's state: one record in the block the engine context allocates for it
 // (ctx->guidance, qdx_gd_GuidanceStateSize bytes).
@@ -270,7 +273,7 @@ struct GuidanceState {
     GdSimulation sim;
     CurrentPosition savedPosition;  // the position before the simulation started
     ItineraryCursor itinerary;   // the route screens' cursor
-    GdLink scratch[4];           // links read by one junction analysis
+    RoadLinkInfo scratch[4];           // links read by one junction analysis
     GuidanceHostView host;       // kept across resets
     // The destination maneuver just reached, for its arrival sentence: arrival clears the
     // window, so the prompt scheduler, which asks after the update, would find nothing to

@@ -75,9 +75,10 @@ void BeginList(LegJunctionList* l, const RouteLeg* g, int32_t leg, GdPoint start
 
 // The entry of route point i of a leg, `used` metres of its link: the time is the link's
 // length over its speed (60 km/h when the map gives none), in tenths of a second.
-int32_t MakeEntry(MapDataStore* store, const RoutePoint* p, int32_t i, int32_t used, GdLink* scratch, JunctionEntry* e)
+int32_t MakeEntry(MapDataStore* store, const RoutePoint* p, int32_t i, int32_t used, RoadLinkInfo* scratch,
+                  JunctionEntry* e)
 {
-    if (qdx_gd_ReadLink(store, p->tile, p->link, scratch) != 0) return -1;
+    if (qdx_gd_ReadRoadLink(store, p->tile, p->link, scratch) != 0) return -1;
     const int32_t kmh = scratch->speedKmh ? (int32_t)scratch->speedKmh : 60;
     e->link = p->link;
     e->direction = qdx_rp_PointReversed(p) ? 1 : 0;
@@ -220,8 +221,9 @@ int32_t ExtendWindow(GuidanceState* gd, MapDataStore* store, const PlannedRoute*
     const bool placed = pos && qdx_loc_MatchClass(pos) == LOC_CLASS_MATCHED && qdx_loc_RouteRelation(pos) == 1;
     const int32_t v = gd->vehicle.leg >= 0 && gd->vehicle.leg < GD_LEGS ? gd->vehicle.leg : L;
     const GdPoint vehicle = placed ? GdPoint{pos->x, pos->y} : lists.legs[v].startPoint;
-    GdLink* scratch = &gd->scratch[3];
-    if (qdx_gd_ReadLink(store, PointAt(route, L, i)->tile, PointAt(route, L, i)->link, scratch) != 0) return GD_FAILED;
+    RoadLinkInfo* scratch = &gd->scratch[3];
+    if (qdx_gd_ReadRoadLink(store, PointAt(route, L, i)->tile, PointAt(route, L, i)->link, scratch) != 0)
+        return GD_FAILED;
     const bool fastRoad = qdx_gd_LinkSpeedClass(scratch->speedKmh, scratch->fast) == 3;
 
     JunctionLists& built = gd->building;
@@ -283,10 +285,10 @@ int32_t ExtendWindow(GuidanceState* gd, MapDataStore* store, const PlannedRoute*
         if ((gd->stepCount == 0 && far && qdx_rp_PointLengthMetres(p) > 30) || full(L)) break;
         // This link's step: the link is at hand from the step before (the next link read
         // there), else it is read; the next link is read into `scratch` with its entry.
-        GdLink* here = &gd->scratch[2];
+        RoadLinkInfo* here = &gd->scratch[2];
         if (scratch->tile == p->tile && scratch->link == p->link)
             *here = *scratch;
-        else if (qdx_gd_ReadLink(store, p->tile, p->link, here) != 0)
+        else if (qdx_gd_ReadRoadLink(store, p->tile, p->link, here) != 0)
             return GD_FAILED;
         const RoutePoint* q = &g->points[i + 1];
         JunctionEntry e{};
@@ -417,10 +419,10 @@ int32_t ExtendWindow(GuidanceState* gd, MapDataStore* store, const PlannedRoute*
             continue;
         }
         if (look == LOOK_ON) {
-            GdLink* k = &gd->scratch[3];
+            RoadLinkInfo* k = &gd->scratch[3];
             const bool far = std::abs(p->nodeX - vehicle.x) >= GD_WINDOW_REACH_X ||
                              std::abs(p->nodeY - vehicle.y) >= GD_WINDOW_REACH_Y;
-            if (far || qdx_gd_ReadLink(store, p->tile, p->link, k) != 0 ||
+            if (far || qdx_gd_ReadRoadLink(store, p->tile, p->link, k) != 0 ||
                 qdx_gd_LinkSpeedClass(k->speedKmh, k->fast) != 3) {
                 look = LOOK_DONE;
             } else if (((p->flags >> RP_POINT_NODE_KIND_SHIFT) & 0xFu) == MDB_NODE_KIND_INTERCHANGE) {
@@ -450,8 +452,8 @@ int32_t ExtendWindow(GuidanceState* gd, MapDataStore* store, const PlannedRoute*
 // Metres of the vehicle's link ahead of the position, scaled to the link's stored length.
 int32_t AheadOnLink(MapDataStore* store, const CurrentPosition* pos, const RoutePoint* p, GuidanceState* gd)
 {
-    GdLink* l = &gd->scratch[3];
-    if (qdx_gd_ReadLink(store, p->tile, p->link, l) != 0) return -1;
+    RoadLinkInfo* l = &gd->scratch[3];
+    if (qdx_gd_ReadRoadLink(store, p->tile, p->link, l) != 0) return -1;
     int32_t n = l->pointCount;
     int32_t seg = pos->segment;
     if (n < 2) return 0;
@@ -525,6 +527,28 @@ void UpperLink(const CurrentPosition* pos, int32_t* tile, int32_t* link)
     *link = pos->linkLevel2 > 0 ? pos->linkLevel2 : -1;
     *tile = *link > 0 && qdx_mdb_TileLevelOfId(pos->tile) == 1 ? qdx_mdb_TileAtLevel(2, pos->tile, nullptr) : -1;
 }
+
+// The route point the vehicle drives, from leg `from` on: its leg and point; false when the
+// vehicle is on none of them.
+bool qdx_gd_LocateOnRoute(const CurrentPosition* pos, const PlannedRoute* route, int32_t from, int32_t* leg,
+                          int32_t* point)
+{
+    int32_t upperTile = -1, upperLink = -1;
+    UpperLink(pos, &upperTile, &upperLink);
+    for (int32_t a = from; a < route->legCount && a < (int32_t)RP_MAX_LEGS; a++) {
+        const RouteLeg* g = &route->legs[a];
+        int32_t c = qdx_rp_LegPointCount(g);
+        for (int32_t i = 0; g->points && i < c; i++) {
+            const RoutePoint* p = &g->points[i];
+            if (VehicleOn(pos, p->tile, p->link, qdx_rp_PointReversed(p), qdx_rp_PointLevel(p), upperTile, upperLink)) {
+                *leg = a;
+                *point = i;
+                return true;
+            }
+        }
+    }
+    return false;
+}
 // Arrival at a via point (its leg is passed) or at the destination (the window is cleared
 // and the route finished): GD_ARRIVED, else GD_FOLLOWED.
 int32_t Arrive(GuidanceState* gd, NaviContext* ctx, PlannedRoute* route)
@@ -579,24 +603,7 @@ int32_t qdx_gd_RebuildGuidance(int32_t mode)
     if (mode == 0 && ctx->position) {
         // From the vehicle: its link, from the first open leg on.
         const CurrentPosition* pos = ctx->position;
-        int32_t upperTile = -1, upperLink = -1;
-        UpperLink(pos, &upperTile, &upperLink);
-        bool found = false;
-        for (int32_t a = leg; a < route->legCount && a < (int32_t)RP_MAX_LEGS && !found; a++) {
-            const RouteLeg* g = &route->legs[a];
-            int32_t c = qdx_rp_LegPointCount(g);
-            for (int32_t i = 0; g->points && i < c; i++) {
-                const RoutePoint* p = &g->points[i];
-                if (VehicleOn(pos, p->tile, p->link, qdx_rp_PointReversed(p), qdx_rp_PointLevel(p), upperTile,
-                              upperLink)) {
-                    leg = a;
-                    point = i;
-                    found = true;
-                    break;
-                }
-            }
-        }
-        if (!found) return GD_FAILED;
+        if (!qdx_gd_LocateOnRoute(pos, route, leg, &leg, &point)) return GD_FAILED;
         ahead = AheadOnLink(store, pos, &route->legs[leg].points[point], gd);
         if (ahead < 0) return GD_FAILED;
         start = GdPoint{pos->x, pos->y};
@@ -623,7 +630,7 @@ int32_t qdx_gd_RebuildGuidance(int32_t mode)
     WindowStart ws{};
     ws.haveBehind = point > 0 && qdx_gd_ClassifyJunction(store, route, leg, point - 1, &ws.behind) == 0;
     if (ws.haveBehind) ws.behind.distance = ahead - len;
-    GdLink* k = &gd->scratch[3];
+    RoadLinkInfo* k = &gd->scratch[3];
     JunctionEntry e{};
     if (MakeEntry(store, p, point, used, k, &e) != 0) return GD_FAILED;
     ws.onRing = k->kind == 2;
@@ -731,7 +738,7 @@ int32_t qdx_gd_FollowRoute(int32_t mode)
     gd->vehicle.point = je.point;
 
     // What is left of the vehicle's link, less what lies beyond the leg's end foot.
-    GdLink* link = &gd->scratch[3];
+    RoadLinkInfo* link = &gd->scratch[3];
     int32_t ahead = AheadOnLink(store, pos, p, gd);
     if (ahead < 0) return GD_FAILED;
     if (link->kind == 0) std::memcpy(gd->currentRoad, link->name, sizeof gd->currentRoad);

@@ -13,9 +13,9 @@ struct RoutePoint;
 
 GuidanceState* qdx_gd_State();
 // Reads a link of a level-1 tile; 0, or -1 when it cannot be read.
-int32_t qdx_gd_ReadLink(MapDataStore* store, int32_t tile, int32_t link, GdLink* out);
+int32_t qdx_gd_ReadRoadLink(MapDataStore* store, int32_t tile, int32_t link, RoadLinkInfo* out);
 // Heading of a link leaving the node at its first end (atEnd false) or its second end.
-int32_t qdx_gd_HeadingOut(const GdLink* l, bool atEnd);
+int32_t qdx_gd_HeadingOut(const RoadLinkInfo* l, bool atEnd);
 // Classifies the junction where route point `in` is left for route point `out`
 // (both of one route); 0 with *m filled, -1 no maneuver, 9 the route exit is not among the
 // junction's exits.
@@ -28,8 +28,8 @@ int32_t qdx_gd_ClassifyJunctionAcross(MapDataStore* store, const PlannedRoute* r
                                       int32_t point, Maneuver* m);
 // Turn angle 0..359 from link `in` (driven reversed or not) onto link `out`, its turn class
 // and whether it exceeds 180; each out pointer may be null.
-void qdx_gd_TurnAngle(const GdLink* in, bool inReversed, const GdLink* out, bool outReversed, int32_t* angle,
-                      int32_t* cls, int32_t* overHalf);
+void qdx_gd_TurnAngle(const RoadLinkInfo* in, bool inReversed, const RoadLinkInfo* out, bool outReversed,
+                      int32_t* angle, int32_t* cls, int32_t* overHalf);
 // Merges `next` into `prev` when it follows within GD_MERGE_METRES and the two turns read as
 // one (a turn spread over a dual carriageway's two junctions); 1 when merged.
 enum : int32_t { GD_MERGE_METRES = 60 };

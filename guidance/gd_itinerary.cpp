@@ -50,8 +50,8 @@ int32_t BuildNext(ItineraryCursor* c, ItineraryEntry* e)
         c->startBuilt = 1;
         return 0;
     }
-    GdLink* a = &gd->scratch[0];
-    GdLink* b = &gd->scratch[1];
+    RoadLinkInfo* a = &gd->scratch[0];
+    RoadLinkInfo* b = &gd->scratch[1];
     *e = ItineraryEntry{};
     e->startLeg = c->nextLeg;
     e->startPoint = c->nextPoint;
@@ -64,7 +64,7 @@ int32_t BuildNext(ItineraryCursor* c, ItineraryEntry* e)
             int32_t len = (int32_t)qdx_rp_PointLengthMetres(p);
             c->nextMetres += used;
             c->nextTenths += len > 0 ? (int32_t)((int64_t)(p->flags & 0xFFFFu) * used / len) : 0;
-            if (qdx_gd_ReadLink(ctx->mapDataStore, p->tile, p->link, a) != 0) return -1;
+            if (qdx_gd_ReadRoadLink(ctx->mapDataStore, p->tile, p->link, a) != 0) return -1;
             if (i == n - 1) {
                 bool last = l == r->legCount - 1;
                 std::memcpy(e->m.name, a->name, sizeof e->m.name);
@@ -81,7 +81,7 @@ int32_t BuildNext(ItineraryCursor* c, ItineraryEntry* e)
                 return 0;
             }
             const RoutePoint* q = &leg->points[i + 1];
-            if (qdx_gd_ReadLink(ctx->mapDataStore, q->tile, q->link, b) != 0) return -1;
+            if (qdx_gd_ReadRoadLink(ctx->mapDataStore, q->tile, q->link, b) != 0) return -1;
             bool roundabout = b->kind == 2 && a->kind != 2;
             bool otherRoad = a->kind != 2 && b->kind != 2 && std::memcmp(a->name, b->name, sizeof a->name) != 0;
             if (!roundabout && !otherRoad) continue;
@@ -165,14 +165,19 @@ int32_t qdx_gd_GetItineraryManeuverPoint(ItineraryCursor* c, int32_t n, int32_t*
 {
     if (!c || !c->active || n < c->firstIndex || n >= c->firstIndex + c->count) return -1;
     const ItineraryEntry& e = c->entries[n - c->firstIndex];
+    return qdx_gd_GetRouteLegPoint(e.endLeg, e.endPoint, tile, link);
+}
+
+int32_t qdx_gd_GetRouteLegPoint(int32_t legIndex, int32_t point, int32_t* tile, int32_t* link)
+{
     const PlannedRoute* r = qdx_rp_Route();
     NaviContext* ctx = qdx_md_GetNaviContext();
-    if (!r || r->present != 1 || !ctx || e.endPoint < 0 || e.endLeg < 0 || e.endLeg >= r->legCount ||
-        e.endLeg >= (int32_t)RP_MAX_LEGS)
+    if (!r || r->present != 1 || !ctx || point < 0 || legIndex < 0 || legIndex >= r->legCount ||
+        legIndex >= (int32_t)RP_MAX_LEGS)
         return -1;
-    const RouteLeg* leg = &r->legs[e.endLeg];
-    if (!leg->points || e.endPoint >= qdx_rp_LegPointCount(leg)) return -1;
-    const RoutePoint* p = &leg->points[e.endPoint];
+    const RouteLeg* leg = &r->legs[legIndex];
+    if (!leg->points || point >= qdx_rp_LegPointCount(leg)) return -1;
+    const RoutePoint* p = &leg->points[point];
     int32_t level = qdx_mdb_TileLevelOfId(p->tile);
     if (level == 1 || level == 2) {
         if (tile) *tile = p->tile;

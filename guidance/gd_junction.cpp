@@ -29,7 +29,7 @@ constexpr int32_t kTurnBackDegrees = 25;  // a route exit this close to 180 turn
 constexpr int32_t kMaxExits = 16;
 constexpr int32_t kRingSteps = 40;
 
-struct Exit {
+struct JunctionExit {
     int32_t tile, link;
     int32_t angle;       // relative to the direction of arrival, clockwise
     bool drivable;
@@ -40,25 +40,29 @@ struct Exit {
 int32_t Relative(int32_t heading, int32_t travel) { return ((heading - travel) % 360 + 360) % 360; }
 
 // Travel direction when arriving at the node over route point p.
-int32_t ArrivalHeading(const GdLink* l, const RoutePoint* p)
+int32_t ArrivalHeading(const RoadLinkInfo* l, const RoutePoint* p)
 {
     // Driven against the stored order, the link is left at its first end.
     bool reversed = qdx_rp_PointReversed(p);
     return (qdx_gd_HeadingOut(l, !reversed) + 180) % 360;
 }
-int32_t DepartureHeading(const GdLink* l, const RoutePoint* p) { return qdx_gd_HeadingOut(l, qdx_rp_PointReversed(p)); }
+int32_t DepartureHeading(const RoadLinkInfo* l, const RoutePoint* p)
+{
+    return qdx_gd_HeadingOut(l, qdx_rp_PointReversed(p));
+}
 
 // The exits at a node, the arriving link among them; count or -1.
-int32_t CollectExits(MapDataStore* store, int32_t tile, int32_t node, int32_t travel, Exit* out, GdLink* scratch)
+int32_t qdx_gd_CollectJunctionExits(MapDataStore* store, int32_t tile, int32_t node, int32_t travel, JunctionExit* out,
+                                    RoadLinkInfo* scratch)
 {
     NodeLinkEntry list[kMaxExits];
     int32_t n = 0;
     if (qdx_mdb_GetNodeLinks(store, tile, node, kMaxExits, &n, list) != MDB_OK) return -1;
     int32_t k = 0;
     for (int32_t i = 0; i < n; i++) {
-        if (qdx_gd_ReadLink(store, list[i].tile, list[i].link, scratch) != 0) return -1;
+        if (qdx_gd_ReadRoadLink(store, list[i].tile, list[i].link, scratch) != 0) return -1;
         bool atEnd = list[i].entryFlag == 1;
-        Exit& e = out[k++];
+        JunctionExit& e = out[k++];
         e.tile = list[i].tile;
         e.link = list[i].link;
         e.kind = scratch->kind;
@@ -72,7 +76,7 @@ int32_t CollectExits(MapDataStore* store, int32_t tile, int32_t node, int32_t tr
 
 // Heading from the node to the point `metres` along a link's shape (its far end when the link
 // is shorter), the link leaving the node at its first end (atEnd false) or its second.
-int32_t ChordHeading(const GdLink* l, bool atEnd, double metres)
+int32_t ChordHeading(const RoadLinkInfo* l, bool atEnd, double metres)
 {
     const int32_t n = l->pointCount;
     if (n < 2) return 0;
@@ -100,7 +104,7 @@ int32_t ChordHeading(const GdLink* l, bool atEnd, double metres)
 // kForkSideDegrees or more lie as their headings say.
 constexpr double kForkSideMetres = 15.0;
 constexpr int32_t kForkSideDegrees = 30;
-int32_t RouteBranchOnTheRight(const GdLink* route, bool routeAtEnd, const GdLink* other, bool otherAtEnd)
+int32_t RouteBranchOnTheRight(const RoadLinkInfo* route, bool routeAtEnd, const RoadLinkInfo* other, bool otherAtEnd)
 {
     const int32_t r = ChordHeading(route, routeAtEnd, kForkSideMetres);
     const int32_t o = ChordHeading(other, otherAtEnd, kForkSideMetres);
@@ -108,17 +112,17 @@ int32_t RouteBranchOnTheRight(const GdLink* route, bool routeAtEnd, const GdLink
     return d > 0 ? 1 : d < 0 ? 0 : -1;
 }
 
-void CopyName(uint16_t* to, const uint16_t* from) { std::memcpy(to, from, sizeof(uint16_t) * GD_TEXT_CHARS); }
+void qdx_gd_CopyName(uint16_t* to, const uint16_t* from) { std::memcpy(to, from, sizeof(uint16_t) * GD_TEXT_CHARS); }
 
 // Walks the roundabout from the route point entering it: the exit the route takes (1..),
 // the ring's exits in all (at most 13) and the route point that leaves it.
-bool CountRoundaboutExits(MapDataStore* store, const RouteLeg* leg, int32_t enter, int32_t* number, int32_t* total,
-                          int32_t* leave, GdLink* scratch)
+bool qdx_gd_CountRoundaboutExits(MapDataStore* store, const RouteLeg* leg, int32_t enter, int32_t* number,
+                                 int32_t* total, int32_t* leave, RoadLinkInfo* scratch)
 {
     int32_t n = qdx_rp_LegPointCount(leg), exits = 0;
     int32_t j = enter;
     for (; j < n; j++) {
-        if (qdx_gd_ReadLink(store, leg->points[j].tile, leg->points[j].link, scratch) != 0) return false;
+        if (qdx_gd_ReadRoadLink(store, leg->points[j].tile, leg->points[j].link, scratch) != 0) return false;
         if (scratch->kind != 2) break;
         // Off-ring drivable links at the node where this ring link is left.
         NodeLinkEntry list[kMaxExits];
@@ -126,7 +130,7 @@ bool CountRoundaboutExits(MapDataStore* store, const RouteLeg* leg, int32_t ente
         if (qdx_mdb_GetNodeLinks(store, leg->points[j].tile, leg->points[j].node, kMaxExits, &c, list) != MDB_OK)
             return false;
         for (int32_t i = 0; i < c; i++) {
-            if (qdx_gd_ReadLink(store, list[i].tile, list[i].link, scratch) != 0) return false;
+            if (qdx_gd_ReadRoadLink(store, list[i].tile, list[i].link, scratch) != 0) return false;
             bool atEnd = list[i].entryFlag == 1;
             uint8_t ow = list[i].dirBits;
             bool out = ow == MDB_ONEWAY_BOTH || (atEnd ? ow == MDB_ONEWAY_BACKWARD : ow == MDB_ONEWAY_FORWARD);
@@ -147,7 +151,7 @@ bool CountRoundaboutExits(MapDataStore* store, const RouteLeg* leg, int32_t ente
         if (qdx_mdb_GetNodeLinks(store, tile, node, kMaxExits, &c, list) != MDB_OK) break;
         int32_t next = -1;
         for (int32_t i = 0; i < c; i++) {
-            if (qdx_gd_ReadLink(store, list[i].tile, list[i].link, scratch) != 0) return false;
+            if (qdx_gd_ReadRoadLink(store, list[i].tile, list[i].link, scratch) != 0) return false;
             bool atEnd = list[i].entryFlag == 1;
             uint8_t ow = list[i].dirBits;
             bool out = ow == MDB_ONEWAY_BOTH || (atEnd ? ow == MDB_ONEWAY_BACKWARD : ow == MDB_ONEWAY_FORWARD);
@@ -155,7 +159,7 @@ bool CountRoundaboutExits(MapDataStore* store, const RouteLeg* leg, int32_t ente
             if (step > 0 && scratch->kind != 2 && out) more++;
         }
         if (next < 0) break;
-        if (qdx_gd_ReadLink(store, list[next].tile, list[next].link, scratch) != 0) return false;
+        if (qdx_gd_ReadRoadLink(store, list[next].tile, list[next].link, scratch) != 0) return false;
         fromLink = list[next].link;
         tile = list[next].tile;
         node = list[next].entryFlag == 1 ? scratch->startNode : scratch->endNode;
@@ -167,7 +171,7 @@ bool CountRoundaboutExits(MapDataStore* store, const RouteLeg* leg, int32_t ente
 }
 }  // namespace
 
-int32_t qdx_gd_ReadLink(MapDataStore* store, int32_t tile, int32_t link, GdLink* out)
+int32_t qdx_gd_ReadRoadLink(MapDataStore* store, int32_t tile, int32_t link, RoadLinkInfo* out)
 {
     if (!store || !out || link < 1) return -1;
     MdbNetworkLink info{};
@@ -201,7 +205,7 @@ int32_t qdx_gd_ReadLink(MapDataStore* store, int32_t tile, int32_t link, GdLink*
     return 0;
 }
 
-int32_t qdx_gd_HeadingOut(const GdLink* l, bool atEnd)
+int32_t qdx_gd_HeadingOut(const RoadLinkInfo* l, bool atEnd)
 {
     const int32_t along = qdx_gd_ShapeHeading(l->points, l->pointCount, atEnd ? 1 : 0, kHeadingUnits);
     const int32_t chord = ChordHeading(l, atEnd, kChordMetres);
@@ -211,8 +215,8 @@ int32_t qdx_gd_HeadingOut(const GdLink* l, bool atEnd)
     return d > kBendDegrees ? chord : along;
 }
 
-void qdx_gd_TurnAngle(const GdLink* in, bool inReversed, const GdLink* out, bool outReversed, int32_t* angle,
-                      int32_t* cls, int32_t* overHalf)
+void qdx_gd_TurnAngle(const RoadLinkInfo* in, bool inReversed, const RoadLinkInfo* out, bool outReversed,
+                      int32_t* angle, int32_t* cls, int32_t* overHalf)
 {
     const int32_t travel = (qdx_gd_HeadingOut(in, !inReversed) + 180) % 360;
     const int32_t a = Relative(qdx_gd_HeadingOut(out, outReversed), travel);
@@ -240,10 +244,11 @@ int32_t qdx_gd_ClassifyJunctionAcross(MapDataStore* store, const PlannedRoute* r
     // Three links and a dozen exits' shapes: kept off the stack, they are 1.6 kB each.
     GuidanceState* gd = qdx_gd_State();
     if (!gd) return -1;
-    GdLink* a = &gd->scratch[0];
-    GdLink* b = &gd->scratch[1];
-    GdLink* s = &gd->scratch[2];
-    if (qdx_gd_ReadLink(store, in->tile, in->link, a) != 0 || qdx_gd_ReadLink(store, out->tile, out->link, b) != 0)
+    RoadLinkInfo* a = &gd->scratch[0];
+    RoadLinkInfo* b = &gd->scratch[1];
+    RoadLinkInfo* s = &gd->scratch[2];
+    if (qdx_gd_ReadRoadLink(store, in->tile, in->link, a) != 0 ||
+        qdx_gd_ReadRoadLink(store, out->tile, out->link, b) != 0)
         return -1;
     *m = Maneuver{};
     m->node = last->node;
@@ -255,8 +260,8 @@ int32_t qdx_gd_ClassifyJunctionAcross(MapDataStore* store, const PlannedRoute* r
     m->announce = 1;
     m->leg = (int16_t)legIndex;
     m->routePoint = (int16_t)from;
-    CopyName(m->nameBehind, a->name);
-    CopyName(m->nameAhead, b->name);
+    qdx_gd_CopyName(m->nameBehind, a->name);
+    qdx_gd_CopyName(m->nameAhead, b->name);
     int32_t travel = ArrivalHeading(a, in);
     int32_t angle = Relative(DepartureHeading(b, out), travel);
     // A turn back: over tens of metres the road may run back the way the driver came, on
@@ -290,14 +295,14 @@ int32_t qdx_gd_ClassifyJunctionAcross(MapDataStore* store, const PlannedRoute* r
     if (a->kind == 2 && b->kind == 2) return -1;  // going round the ring
     if (b->kind == 2) {
         int32_t number = 0, total = 0, leave = 0;
-        if (!CountRoundaboutExits(store, leg, point + 1, &number, &total, &leave, s)) return -1;
-        GdLink* after = s;
-        if (qdx_gd_ReadLink(store, leg->points[leave].tile, leg->points[leave].link, after) != 0) return -1;
+        if (!qdx_gd_CountRoundaboutExits(store, leg, point + 1, &number, &total, &leave, s)) return -1;
+        RoadLinkInfo* after = s;
+        if (qdx_gd_ReadRoadLink(store, leg->points[leave].tile, leg->points[leave].link, after) != 0) return -1;
         m->type = 4;
         m->subType = (uint16_t)((((number * 16 + total) & 0xFF) << 8) | 4);
         int32_t change = Relative(DepartureHeading(after, &leg->points[leave]), travel);
         m->exitClass = m->turnCode = qdx_gd_TurnClass(change);
-        CopyName(m->nameAhead, after->name);
+        qdx_gd_CopyName(m->nameAhead, after->name);
         return 0;
     }
     if (a->kind == 2) {
@@ -306,8 +311,8 @@ int32_t qdx_gd_ClassifyJunctionAcross(MapDataStore* store, const PlannedRoute* r
         m->exitClass = m->turnCode = qdx_gd_TurnClass(angle);
         return 0;
     }
-    Exit exits[kMaxExits];
-    int32_t n = CollectExits(store, last->tile, last->node, travel, exits, s);
+    JunctionExit exits[kMaxExits];
+    int32_t n = qdx_gd_CollectJunctionExits(store, last->tile, last->node, travel, exits, s);
     if (n < 0) return -1;
     const int32_t inSpeed = qdx_gd_LinkSpeedClass(a->speedKmh, a->fast);
     const int32_t outSpeed = qdx_gd_LinkSpeedClass(b->speedKmh, b->fast);
@@ -404,7 +409,7 @@ int32_t qdx_gd_ClassifyJunctionAcross(MapDataStore* store, const PlannedRoute* r
     auto signed180 = [](int32_t v) { return v > 180 ? v - 360 : v; };
     bool routeRight = signed180(angle) > signed180(nearestAngle);
     if (other >= 0 && nearest < kForkSideDegrees &&
-        qdx_gd_ReadLink(store, exits[other].tile, exits[other].link, s) == 0) {
+        qdx_gd_ReadRoadLink(store, exits[other].tile, exits[other].link, s) == 0) {
         const int32_t side = RouteBranchOnTheRight(b, qdx_rp_PointReversed(out), s, exits[other].atEnd);
         if (side >= 0) routeRight = side == 1;
     }
@@ -413,9 +418,9 @@ int32_t qdx_gd_ClassifyJunctionAcross(MapDataStore* store, const PlannedRoute* r
     const bool namedFork = drivable == 2 && nearestAngle >= 0 && nearest >= 21 &&
                            (angle <= 10 || angle >= 350 || nearestAngle <= 10 || nearestAngle >= 350);
     auto nameFork = [&]() {
-        if (other < 0 || qdx_gd_ReadLink(store, exits[other].tile, exits[other].link, s) != 0) return;
-        CopyName(m->signTexts[0], routeRight ? s->name : b->name);
-        CopyName(m->signTexts[1], routeRight ? b->name : s->name);
+        if (other < 0 || qdx_gd_ReadRoadLink(store, exits[other].tile, exits[other].link, s) != 0) return;
+        qdx_gd_CopyName(m->signTexts[0], routeRight ? s->name : b->name);
+        qdx_gd_CopyName(m->signTexts[1], routeRight ? b->name : s->name);
         m->forkNames = 2;
         // Bits 8..14 say the arrangement (0x400: one branch runs straight on; 0x100: the
         // route takes the right-hand one), bit 15 that the fork is announced.
@@ -458,11 +463,12 @@ int32_t qdx_gd_MergeCloseManeuvers(MapDataStore* store, const PlannedRoute* rout
     const RoutePoint* out = pointOf(next->leg, next->routePoint + 1);
     GuidanceState* gd = qdx_gd_State();
     if (!in || !out || !nextIn || !gd) return 0;
-    GdLink* a = &gd->scratch[0];
-    GdLink* b = &gd->scratch[1];
-    GdLink* mid = &gd->scratch[2];
-    if (qdx_gd_ReadLink(store, in->tile, in->link, a) != 0 || qdx_gd_ReadLink(store, out->tile, out->link, b) != 0 ||
-        qdx_gd_ReadLink(store, nextIn->tile, nextIn->link, mid) != 0)
+    RoadLinkInfo* a = &gd->scratch[0];
+    RoadLinkInfo* b = &gd->scratch[1];
+    RoadLinkInfo* mid = &gd->scratch[2];
+    if (qdx_gd_ReadRoadLink(store, in->tile, in->link, a) != 0 ||
+        qdx_gd_ReadRoadLink(store, out->tile, out->link, b) != 0 ||
+        qdx_gd_ReadRoadLink(store, nextIn->tile, nextIn->link, mid) != 0)
         return 0;
     int32_t c = qdx_gd_TurnClass(Relative(DepartureHeading(b, out), ArrivalHeading(a, in)));
     int32_t cls = prev->exitClass;

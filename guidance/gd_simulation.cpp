@@ -89,7 +89,8 @@ int32_t EntryOf(const JunctionLists* j, const PlannedRoute* r, const GdSimulatio
 // stays there (ROUTE_END); past a via point it goes on at the next leg's start, with the
 // rest of the step when carryOver, else without it (AT_NEXT_LEG). -1 for a place off the
 // point lists.
-int32_t Advance(const PlannedRoute* r, const JunctionLists* j, GdSimulation* s, int32_t d, bool carryOver)
+int32_t qdx_gd_PositionAheadOnRoute(const PlannedRoute* r, const JunctionLists* j, GdSimulation* s, int32_t d,
+                                    bool carryOver)
 {
     const RoutePoint* p = PointAt(r, s->leg, s->point);
     if (!p) return -1;
@@ -139,7 +140,7 @@ struct Spot {
 };
 
 // The point metresIn metres (of the stored length) into the link in the direction of travel.
-Spot SpotOnLink(const RoutePoint* p, const GdLink* l, int32_t metresIn)
+Spot SpotOnLink(const RoutePoint* p, const RoadLinkInfo* l, int32_t metresIn)
 {
     bool reversed = qdx_rp_PointReversed(p);
     int32_t n = l->pointCount;
@@ -176,7 +177,7 @@ bool Guided(const PlannedRoute* r) { return r && r->present == 1 && r->legCount 
 
 // Publishes the place on the link; walking places are on the route and guided, a jump's
 // place is not matched and not guided.
-void Publish(NaviContext* ctx, const RoutePoint* p, const GdLink* l, int32_t metresIn, int32_t speed, bool jump)
+void Publish(NaviContext* ctx, const RoutePoint* p, const RoadLinkInfo* l, int32_t metresIn, int32_t speed, bool jump)
 {
     Spot at = SpotOnLink(p, l, metresIn);
     qdx_gd_InjectPosition(at.x, at.y, at.compass, speed);
@@ -204,8 +205,8 @@ bool Ahead(const ItineraryEntry& e, const GdSimulation& s, int32_t stop)
 
 // The jump: the place becomes the end of the first itinerary entry that ends ahead of it.
 // 0, or -1 when the itinerary cannot be read; *end for the destination entry.
-int32_t JumpToNextItineraryPoint(NaviContext* ctx, GuidanceState* gd, const PlannedRoute* r, GdSimulation* s,
-                                 bool* end)
+int32_t qdx_gd_JumpToNextItineraryPoint(NaviContext* ctx, GuidanceState* gd, const PlannedRoute* r,
+                                        GdSimulation* s, bool* end)
 {
     ItineraryCursor* c = &gd->itinerary;
     if (!c->active && qdx_gd_BeginItinerary(ctx, 1, c) != 0) return -1;
@@ -240,7 +241,7 @@ int32_t JumpToNextItineraryPoint(NaviContext* ctx, GuidanceState* gd, const Plan
 // foot. (Measured to the foot, not to the shape segment that ends there: on a long last
 // segment any place is on that segment, and the continuation would jump to the foot from
 // far away.)
-bool NearEndFoot(const PlannedRoute* r, const GdSimulation& s, const RoutePoint* p, const GdLink* l)
+bool NearEndFoot(const PlannedRoute* r, const GdSimulation& s, const RoutePoint* p, const RoadLinkInfo* l)
 {
     const RouteLeg* g = &r->legs[s.leg];
     if (l->pointCount < 2) return false;
@@ -251,7 +252,7 @@ bool NearEndFoot(const PlannedRoute* r, const GdSimulation& s, const RoutePoint*
 
 // Metres of the stored length from the start of the vehicle's link (in the direction of
 // travel) to the published position's foot on its segment.
-int32_t MetresInto(const CurrentPosition* pos, const RoutePoint* p, const GdLink* l)
+int32_t MetresInto(const CurrentPosition* pos, const RoutePoint* p, const RoadLinkInfo* l)
 {
     int32_t n = l->pointCount;
     if (n < 2) return 0;
@@ -339,15 +340,15 @@ int32_t qdx_gd_StepSimulation(int32_t distance, int32_t* speedClass)
     GdSimulation s = gd->sim;
     bool end = false;
     if (cls == GD_SIM_JUMP) {
-        if (JumpToNextItineraryPoint(ctx, gd, r, &s, &end) != 0) return -1;
+        if (qdx_gd_JumpToNextItineraryPoint(ctx, gd, r, &s, &end) != 0) return -1;
     } else {
-        int32_t a = Advance(r, &gd->junctions, &s, distance, false);
+        int32_t a = qdx_gd_PositionAheadOnRoute(r, &gd->junctions, &s, distance, false);
         if (a < 0) return -1;
         end = a == ROUTE_END;
     }
     const RoutePoint* p = PointAt(r, s.leg, s.point);
-    GdLink* l = &gd->scratch[3];
-    if (!p || qdx_gd_ReadLink(ctx->mapDataStore, p->tile, p->link, l) != 0) return -1;
+    RoadLinkInfo* l = &gd->scratch[3];
+    if (!p || qdx_gd_ReadRoadLink(ctx->mapDataStore, p->tile, p->link, l) != 0) return -1;
     s.speedClass = cls;
     s.steps++;
     gd->sim = s;
@@ -413,7 +414,7 @@ int32_t qdx_gd_TrackRouteProgress(int32_t distance, int32_t mode, int32_t* x, in
     if (!x || !y || distance <= 0) return -1;
     const int32_t metres = UnitsAsMetres(distance, ctx->position->x, ctx->position->y);
     if (metres < 0) return -1;
-    GdLink* l = &gd->scratch[3];
+    RoadLinkInfo* l = &gd->scratch[3];
     MapDataStore* store = ctx->mapDataStore;
     GdSimulation s = gd->sim;
     if (mode == 1) {
@@ -441,7 +442,7 @@ int32_t qdx_gd_TrackRouteProgress(int32_t distance, int32_t mode, int32_t* x, in
         }
         if (!found) return -1;
         const RoutePoint* p = PointAt(r, s.leg, s.point);
-        if (qdx_gd_ReadLink(store, p->tile, p->link, l) != 0) return -1;
+        if (qdx_gd_ReadRoadLink(store, p->tile, p->link, l) != 0) return -1;
         s.metresIn = std::min(MetresInto(pos, p, l), StopOf(r, s.leg, s.point));
         // On along the route to the first link the road test accepts.
         int32_t driven = 0;
@@ -450,11 +451,11 @@ int32_t qdx_gd_TrackRouteProgress(int32_t distance, int32_t mode, int32_t* x, in
             if (driven > metres) return -1;
             GdSimulation next = s;
             next.metresIn = StopOf(r, s.leg, s.point);
-            if (Advance(r, &gd->junctions, &next, 1, true) != WALKED) return -1;
+            if (qdx_gd_PositionAheadOnRoute(r, &gd->junctions, &next, 1, true) != WALKED) return -1;
             next.metresIn = next.point == 0 ? StartOf(r, next.leg) : 0;
             s = next;
             p = PointAt(r, s.leg, s.point);
-            if (qdx_gd_ReadLink(store, p->tile, p->link, l) != 0) return -1;
+            if (qdx_gd_ReadRoadLink(store, p->tile, p->link, l) != 0) return -1;
         }
         s.seated = true;
         s.accepted = false;
@@ -474,7 +475,7 @@ int32_t qdx_gd_TrackRouteProgress(int32_t distance, int32_t mode, int32_t* x, in
         s.metresIn = StartOf(r, s.leg);
     }
     const RoutePoint* p = PointAt(r, s.leg, s.point);
-    if (!p || qdx_gd_ReadLink(store, p->tile, p->link, l) != 0) return -1;
+    if (!p || qdx_gd_ReadRoadLink(store, p->tile, p->link, l) != 0) return -1;
     if (accept) {
         bool ok = accept(l->classNibble) != 0;
         if (!ok && s.accepted) {
@@ -483,10 +484,10 @@ int32_t qdx_gd_TrackRouteProgress(int32_t distance, int32_t mode, int32_t* x, in
         }
         if (ok) s.accepted = true;
     }
-    int32_t a = Advance(r, &gd->junctions, &s, metres, true);
+    int32_t a = qdx_gd_PositionAheadOnRoute(r, &gd->junctions, &s, metres, true);
     if (a < 0) return -1;
     p = PointAt(r, s.leg, s.point);
-    if (qdx_gd_ReadLink(store, p->tile, p->link, l) != 0) return -1;
+    if (qdx_gd_ReadRoadLink(store, p->tile, p->link, l) != 0) return -1;
     if (a == WALKED && s.point == qdx_rp_LegPointCount(&r->legs[s.leg]) - 1 && NearEndFoot(r, s, p, l)) {
         // The leg's end is as good as reached: the end foot itself, and past a via point
         // on from the next leg's start.
@@ -504,7 +505,7 @@ int32_t qdx_gd_TrackRouteProgress(int32_t distance, int32_t mode, int32_t* x, in
         s.point = 0;
         s.metresIn = StartOf(r, s.leg);
         p = PointAt(r, s.leg, 0);
-        if (qdx_gd_ReadLink(store, p->tile, p->link, l) != 0) return -1;
+        if (qdx_gd_ReadRoadLink(store, p->tile, p->link, l) != 0) return -1;
         gd->sim = s;
         Publish(ctx, p, l, s.metresIn, kContinuationSpeed, false);
         *x = foot.x;

@@ -18,9 +18,9 @@ constexpr int32_t kJump = 10500;   // units (about 300 m): farther is a new star
 constexpr int32_t kSmallStep = 50; // units: nearer needs no new walk
 
 // The vehicle's link speed class sets how far ahead the junction view opens.
-int32_t ShowDistance(MapDataStore* store, const CurrentPosition* pos, GdLink* scratch)
+int32_t ShowDistance(MapDataStore* store, const CurrentPosition* pos, RoadLinkInfo* scratch)
 {
-    if (!pos || qdx_gd_ReadLink(store, pos->tile, pos->link, scratch) != 0) return 300;
+    if (!pos || qdx_gd_ReadRoadLink(store, pos->tile, pos->link, scratch) != 0) return 300;
     return qdx_gd_LinkSpeedClass(scratch->speedKmh, scratch->fast) == 1 ? 300 : 500;
 }
 }  // namespace
@@ -112,6 +112,22 @@ int32_t SignCategory(const GuidanceState* gd, const Maneuver* m)
     return gd->host.skinValue ? gd->host.skinValue((int32_t)((m->subType >> 8) & 0x7Fu)) : 0;
 }
 
+// The incoming road's heading at the node, turned round: the direction of approach,
+// counter-clockwise from east as the junction view and the split view's marker turn it up.
+// Road shapes give headings clockwise from north, pointing back into the link. 0 when the
+// link cannot be read.
+int32_t qdx_gd_OppositeRoadHeading(GuidanceState* gd, NaviContext* ctx, const Maneuver* m)
+{
+    RoadLinkInfo* l = &gd->scratch[0];
+    if (qdx_gd_ReadRoadLink(ctx->mapDataStore, m->incomingTile, m->incomingLink, l) != 0) return 0;
+    const PlannedRoute* route = qdx_rp_Route();
+    bool reversed = false;
+    if (route && m->leg >= 0 && m->leg < route->legCount && m->routePoint >= 0 &&
+        m->routePoint < qdx_rp_LegPointCount(&route->legs[m->leg]) && route->legs[m->leg].points)
+        reversed = qdx_rp_PointReversed(&route->legs[m->leg].points[m->routePoint]);
+    return (270 - qdx_gd_HeadingOut(l, !reversed) + 360) % 360;
+}
+
 }  // namespace
 
 void qdx_gd_SetSkinValueSource(NaviContext* ctx, int32_t (*skinValue)(int32_t index))
@@ -153,19 +169,8 @@ int32_t qdx_gd_BuildNextEvent()
     out.event.node = m->node;
     out.event.point = m->point;
     out.event.outgoingLink = m->outgoingLink;
-    // The incoming road's heading at the node, turned round: the direction of approach,
-    // counter-clockwise from east as the junction view and the split view's marker turn
-    // it up. Road shapes give headings clockwise from north, pointing back into the link.
-    // A sign event has it too: with no sign picture to show, its view draws the roads.
-    GdLink* l = &gd->scratch[0];
-    if (qdx_gd_ReadLink(ctx->mapDataStore, m->incomingTile, m->incomingLink, l) == 0) {
-        const PlannedRoute* route = qdx_rp_Route();
-        bool reversed = false;
-        if (route && m->leg >= 0 && m->leg < route->legCount && m->routePoint >= 0 &&
-            m->routePoint < qdx_rp_LegPointCount(&route->legs[m->leg]) && route->legs[m->leg].points)
-            reversed = qdx_rp_PointReversed(&route->legs[m->leg].points[m->routePoint]);
-        out.event.heading = (270 - qdx_gd_HeadingOut(l, !reversed) + 360) % 360;
-    }
+    // A sign event has the heading too: with no sign picture to show, its view draws the roads.
+    out.event.heading = qdx_gd_OppositeRoadHeading(gd, ctx, m);
     if (sign == 1) {
         out.event.signKind = 2;
         std::memcpy(out.event.signTexts, m->signTexts, sizeof out.event.signTexts);

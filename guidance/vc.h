@@ -116,6 +116,10 @@ int32_t qdx_vc_ReopenTts();
 // 1 when the device has a text-to-speech engine to speak with (0 without one).
 int32_t qdx_vc_TtsAvailable();
 void qdx_vc_SetTtsSpeaker(int32_t dialect);
+// Creates the engine over the resource at `path`: -1 without a path, else 1 (also when the
+// engine cannot be created); sets the speaker on the engine.
+int32_t qdx_vc_TtsInit(const char* path);
+void qdx_vc_TtsSetSpeaker(int32_t speaker);
 int32_t qdx_vc_TtsSpeakerForDialect(int32_t dialect, int32_t speechMode);
 // Synthesises the text held in the current prompt buffer; bytes of the finished image.
 uint32_t qdx_vc_SynthesizeText();

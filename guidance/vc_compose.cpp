@@ -33,7 +33,7 @@ const char16_t* TextOf(VoiceState* v, int32_t id)
 }
 
 // A map name (UTF-16 units in the maneuver record) as a terminated text.
-void NameToWide(const uint16_t* name, char16_t out[GD_TEXT_CHARS + 1])
+void qdx_gd_NameToWide(const uint16_t* name, char16_t out[GD_TEXT_CHARS + 1])
 {
     int i = 0;
     for (; i < GD_TEXT_CHARS && name[i]; i++) out[i] = (char16_t)name[i];
@@ -72,7 +72,7 @@ VoiceValue SlotText(VoiceState* v, int offset, const char16_t* a, const char16_t
 VoiceValue RoadName(VoiceState* v, const Maneuver* m, int offset = 0)
 {
     char16_t name[GD_TEXT_CHARS + 1];
-    NameToWide(m->nameAhead, name);
+    qdx_gd_NameToWide(m->nameAhead, name);
     if (!name[0] || SameAsCurrentRoad(name)) return VC_EMPTY;
     return SlotText(v, offset, TextOf(v, 11), name);
 }
@@ -80,11 +80,11 @@ VoiceValue RoadName(VoiceState* v, const Maneuver* m, int offset = 0)
 // A name of the maneuver, or the text of a prompt when it is empty.
 void NameOr(VoiceState* v, const uint16_t* field, int32_t fallback, char16_t out[GD_TEXT_CHARS + 1])
 {
-    NameToWide(field, out);
+    qdx_gd_NameToWide(field, out);
     if (!out[0]) qdx_gd_WideCopy(out, GD_TEXT_CHARS + 1, TextOf(v, fallback));
 }
 
-int32_t Basic(VoiceState* v, const Maneuver* m, bool nearFlag, Out* o)
+int32_t qdx_gd_ComposePromptBasic(VoiceState* v, const Maneuver* m, bool nearFlag, Out* o)
 {
     int32_t code = m->turnCode;
     if (m->type == 13 && (m->subType & 0xF) == 4 && !nearFlag) {
@@ -105,7 +105,7 @@ int32_t Basic(VoiceState* v, const Maneuver* m, bool nearFlag, Out* o)
     return o->n;
 }
 
-int32_t Type1(VoiceState* v, const Maneuver* m, bool nearFlag, Out* o)
+int32_t qdx_gd_ComposePromptType1(VoiceState* v, const Maneuver* m, bool nearFlag, Out* o)
 {
     int32_t code = m->turnCode;
     if (!nearFlag) o->Id(22);
@@ -117,7 +117,7 @@ int32_t Type1(VoiceState* v, const Maneuver* m, bool nearFlag, Out* o)
     return o->n;
 }
 
-int32_t Type2(VoiceState* v, const Maneuver* m, Out* o)
+int32_t qdx_gd_ComposePromptType2(VoiceState* v, const Maneuver* m, Out* o)
 {
     int32_t code = m->turnCode;
     if (code < 16 || code > 27) return 0;
@@ -148,7 +148,13 @@ int32_t Type2(VoiceState* v, const Maneuver* m, Out* o)
     return o->n;
 }
 
-int32_t Type4(VoiceState* v, const Maneuver* m, bool nearFlag, Out* o)
+int32_t qdx_gd_ComposePromptType3(const Maneuver* m, Out* o)
+{
+    o->Id(m->subType != 0 ? 122 : 123);
+    return o->n;
+}
+
+int32_t qdx_gd_ComposePromptType4(VoiceState* v, const Maneuver* m, bool nearFlag, Out* o)
 {
     int32_t code = m->turnCode;
     if (code < 0 || code > 6) return 0;
@@ -194,7 +200,7 @@ int32_t Type4(VoiceState* v, const Maneuver* m, bool nearFlag, Out* o)
     }
 }
 
-int32_t Type5(VoiceState* v, const Maneuver* m, bool nearFlag, Out* o)
+int32_t qdx_gd_ComposePromptType5(VoiceState* v, const Maneuver* m, bool nearFlag, Out* o)
 {
     int32_t code = m->turnCode;
     if (code < 0 || code > 6) return 0;
@@ -236,7 +242,7 @@ int32_t Type5(VoiceState* v, const Maneuver* m, bool nearFlag, Out* o)
     }
 }
 
-int32_t Type6(VoiceState* v, const Maneuver* m, bool nearFlag, Out* o)
+int32_t qdx_gd_ComposePromptType6(VoiceState* v, const Maneuver* m, bool nearFlag, Out* o)
 {
     if (nearFlag) return 0;
     if (!o->textMode) {
@@ -250,7 +256,7 @@ int32_t Type6(VoiceState* v, const Maneuver* m, bool nearFlag, Out* o)
     return o->n;
 }
 
-int32_t Type7(VoiceState* v, const Maneuver* m, bool nearFlag, bool chained, Out* o)
+int32_t qdx_gd_ComposePromptType7(VoiceState* v, const Maneuver* m, bool nearFlag, bool chained, Out* o)
 {
     if (nearFlag) return 0;
     bool arriving = !chained && m->distance < qdx_gd_ArrivalMetres(v->ctx) + 10;
@@ -325,14 +331,14 @@ int32_t qdx_gd_ComposeManeuverPrompt(NaviContext* ctx, const Maneuver* m, int32_
     switch (m->type) {
     case 0:
     case 12:
-    case 13: return Basic(v, m, nf, &o);
-    case 1: return Type1(v, m, nf, &o);
-    case 2: return Type2(v, m, &o);
-    case 3: o.Id(m->subType != 0 ? 122 : 123); return o.n;
-    case 4: return Type4(v, m, nf, &o);
-    case 5: return Type5(v, m, nf, &o);
-    case 6: return Type6(v, m, nf, &o);
-    case 7: return Type7(v, m, nf, chained != 0, &o);
+    case 13: return qdx_gd_ComposePromptBasic(v, m, nf, &o);
+    case 1: return qdx_gd_ComposePromptType1(v, m, nf, &o);
+    case 2: return qdx_gd_ComposePromptType2(v, m, &o);
+    case 3: return qdx_gd_ComposePromptType3(m, &o);
+    case 4: return qdx_gd_ComposePromptType4(v, m, nf, &o);
+    case 5: return qdx_gd_ComposePromptType5(v, m, nf, &o);
+    case 6: return qdx_gd_ComposePromptType6(v, m, nf, &o);
+    case 7: return qdx_gd_ComposePromptType7(v, m, nf, chained != 0, &o);
     default: return 0;
     }
 }

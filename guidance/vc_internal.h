@@ -138,7 +138,7 @@ struct VoiceState {
     // Guidance side.
     PromptState prompt;
     WarningScanState scan;
-    GdLink link;  // the vehicle's link as the scheduler and the scan read it
+    RoadLinkInfo link;  // the vehicle's link as the scheduler and the scan read it
     // Diagnostics.
     int32_t lastPrompt;
     uint32_t spoken;

@@ -111,7 +111,7 @@ void CloseOnce(VoiceState* v)
 // One prompt on a device opened for it, which cuts the one before. The samples are copied,
 // so the buffer may be filled again at once; where no thread can be had the device is fed
 // from here and stays open until the next prompt.
-void WaveOutOnce(VoiceState* v, const uint8_t* b, uint32_t data)
+void qdx_vc_WaveOutPlayOnce(VoiceState* v, const uint8_t* b, uint32_t data)
 {
     CloseOnce(v);
     OncePlayer& p = v->once;
@@ -132,7 +132,7 @@ void WaveOutOnce(VoiceState* v, const uint8_t* b, uint32_t data)
 
 // The kept-open device: reopened only for another sample format; each prompt resets what
 // is queued and writes its own samples.
-void WaveOutDouble(VoiceState* v, const uint8_t* b, uint32_t data)
+void qdx_vc_WaveOutPlayDouble(VoiceState* v, const uint8_t* b, uint32_t data)
 {
     QdxWaveFormat f = FormatOf(b);
     uint16_t key[3] = {f.channels, (uint16_t)(f.sampleRate / 10), f.bitsPerSample};
@@ -151,12 +151,12 @@ void WaveOutDouble(VoiceState* v, const uint8_t* b, uint32_t data)
 // wave-out path stands in.
 void PlayMemory(VoiceState* v, const uint8_t* b, uint32_t length, uint32_t data)
 {
-    if (!qdx_gfx_PlayWaveMemory(b, length)) WaveOutOnce(v, b, data);
+    if (!qdx_gfx_PlayWaveMemory(b, length)) qdx_vc_WaveOutPlayOnce(v, b, data);
 }
 
 // Plays the program folder's wave file NAME through its own wave-out device and returns when
 // it has played out, reading at most CAPACITY bytes of it into IMAGE.
-void PlayDataWaveNow(VoiceState* v, const char* name, uint8_t* image, size_t capacity)
+void qdx_vc_PlaySoundFile(VoiceState* v, const char* name, uint8_t* image, size_t capacity)
 {
     char path[300];
     if (!qdx_vc_DataPath(v->ctx, name, path, sizeof path)) return;
@@ -172,11 +172,11 @@ void PlayDataWaveNow(VoiceState* v, const char* name, uint8_t* image, size_t cap
     qdx_plat_WaveOutClose(out);  // plays it out first
 }
 
-void PlayLeadInFile(VoiceState* v)
+void qdx_vc_PlayLeadInWave(VoiceState* v)
 {
     static_assert(sizeof(VoiceState::waveFile) >= 4096, "room for the lead-in file");
     uint8_t image[4096];
-    PlayDataWaveNow(v, "empty.wav", image, sizeof image);  // synchronous: the lead-in ends first
+    qdx_vc_PlaySoundFile(v, "empty.wav", image, sizeof image);  // synchronous: the lead-in ends first
 }
 
 }  // namespace
@@ -303,22 +303,22 @@ void qdx_vc_PlayPromptBuffer(uint8_t* b, int32_t advance, int32_t id, uint32_t l
             v->playLength.store(rate ? (int32_t)((uint64_t)data * 500 / rate) : 0);
             if (v->host.promptStarted) v->host.promptStarted((uint32_t)data, rate);
             v->playing.store(1);
-            if (v->host.leadInMode == 1) PlayLeadInFile(v);
+            if (v->host.leadInMode == 1) qdx_vc_PlayLeadInWave(v);
         }
         bool wave = id == VC_WAVE_FILE_ID;
         switch (mode) {
         case 0:
-            if (wave) WaveOutOnce(v, b, (uint32_t)data);
+            if (wave) qdx_vc_WaveOutPlayOnce(v, b, (uint32_t)data);
             else PlayMemory(v, b, length, (uint32_t)data);
             break;
         case 1:
             if (wave) PlayMemory(v, b, length, (uint32_t)data);
-            else WaveOutOnce(v, b, (uint32_t)data);
+            else qdx_vc_WaveOutPlayOnce(v, b, (uint32_t)data);
             break;
         case 2:
             // Wave files (the alert sounds) go the other way, so that they sound over a prompt.
             if (wave) PlayMemory(v, b, length, (uint32_t)data);
-            else WaveOutDouble(v, b, (uint32_t)data);
+            else qdx_vc_WaveOutPlayDouble(v, b, (uint32_t)data);
             break;
         default:
             break;
@@ -453,7 +453,7 @@ void qdx_vc_PlayStartupSound()
     VoiceState* v = qdx_vc_State();
     if (!v) return;
     uint8_t image[WAV_HEADER_BYTES + 65536];
-    PlayDataWaveNow(v, "wav\\dcv1001.wav", image, sizeof image);
+    qdx_vc_PlaySoundFile(v, "wav\\dcv1001.wav", image, sizeof image);
 }
 
 int32_t qdx_vc_CloseWaveOut(int32_t full)

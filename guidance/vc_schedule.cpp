@@ -247,8 +247,8 @@ int32_t qdx_gd_SchedulePrompts(NaviContext* ctx, VoiceItem* items, int32_t capac
         return n;
     }
 
-    GdLink* link = &v->link;
-    if (!ctx->mapDataStore || qdx_gd_ReadLink(ctx->mapDataStore, pos->tile, pos->link, link) != 0) return 0;
+    RoadLinkInfo* link = &v->link;
+    if (!ctx->mapDataStore || qdx_gd_ReadRoadLink(ctx->mapDataStore, pos->tile, pos->link, link) != 0) return 0;
     int32_t speedClass = qdx_gd_LinkSpeedClass(link->speedKmh, link->fast);
 
     int32_t P = -1;

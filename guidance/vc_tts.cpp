@@ -73,7 +73,27 @@ void qdx_vc_SetTtsSpeaker(int32_t dialect)
     // The speaker is set here from the argument, but the pack's voice follows the stored
     // setting: switching to clips passes 0 and must not take the clips of another language.
     qdx_vc_FollowDialect(v);
-    v->tts.speaker = qdx_vc_TtsSpeakerForDialect(dialect, qdx_vc_UsesTtsVoice());
+    qdx_vc_TtsSetSpeaker(qdx_vc_TtsSpeakerForDialect(dialect, qdx_vc_UsesTtsVoice()));
+}
+
+int32_t qdx_vc_TtsInit(const char* path)
+{
+    VoiceState* v = qdx_vc_State();
+    if (!v || !path) return -1;
+    int rc = 0;
+    v->tts.engine = qdx_plat_TtsCreate(path, &rc);
+    if (v->tts.engine) {
+        qdx_plat_TtsSetParam(v->tts.engine, QDX_TTS_PARAM_SPEED, 1);
+        qdx_plat_TtsSetParam(v->tts.engine, QDX_TTS_PARAM_VOLUME, 0x7FFF);
+    }
+    return 1;
+}
+
+void qdx_vc_TtsSetSpeaker(int32_t speaker)
+{
+    VoiceState* v = qdx_vc_State();
+    if (!v) return;
+    v->tts.speaker = speaker;
     if (v->tts.engine) qdx_plat_TtsSetParam(v->tts.engine, QDX_TTS_PARAM_SPEAKER, v->tts.speaker);
 }
 
@@ -86,14 +106,7 @@ int32_t qdx_vc_OpenTts(int32_t voiceChoice)
         v->tts.engine = nullptr;
     }
     char path[300];
-    if (qdx_vc_DataPath(v->ctx, kResourceName, path, sizeof path)) {
-        int rc = 0;
-        v->tts.engine = qdx_plat_TtsCreate(path, &rc);
-        if (v->tts.engine) {
-            qdx_plat_TtsSetParam(v->tts.engine, QDX_TTS_PARAM_SPEED, 1);
-            qdx_plat_TtsSetParam(v->tts.engine, QDX_TTS_PARAM_VOLUME, 0x7FFF);
-        }
-    }
+    if (qdx_vc_DataPath(v->ctx, kResourceName, path, sizeof path)) qdx_vc_TtsInit(path);
     int32_t dialect = v->hostSet ? qdx_vc_Dialect(v) : voiceChoice;
     qdx_vc_SetTtsSpeaker(qdx_vc_UsesTtsVoice() ? dialect : 0);
     return 1;

@@ -48,7 +48,7 @@ bool Same(const WarningPointResult& a, const WarningPointResult& b)
     return a.x == b.x && a.y == b.y && a.kindWord == b.kindWord;
 }
 
-int32_t CollectWarnings(NaviContext* ctx, WarningScanState* s, int32_t x, int32_t y, int32_t h)
+int32_t qdx_gd_CollectWarnings(NaviContext* ctx, WarningScanState* s, int32_t x, int32_t y, int32_t h)
 {
     // The neighbourhood of the list is the square of the cached radius round the place of the
     // last search for a new one; an empty list is searched again at every scan, within it.
@@ -91,7 +91,7 @@ void GiveUpPending(WarningScanState* s)
     s->announced = 0;
 }
 
-bool AheadOfSegment(int32_t px, int32_t py, int32_t ax, int32_t ay, int32_t bx, int32_t by)
+bool qdx_gd_WarningAheadOfSegment(int32_t px, int32_t py, int32_t ax, int32_t ay, int32_t bx, int32_t by)
 {
     double dx = bx - ax, dy = by - ay, len = std::sqrt(dx * dx + dy * dy);
     if (len <= 0) return false;
@@ -102,8 +102,8 @@ bool AheadOfSegment(int32_t px, int32_t py, int32_t ax, int32_t ay, int32_t bx, 
     return along > 0 && along < bound && across > -kSegmentSlack && across <= kSegmentSlack;
 }
 
-int32_t FindOnSegment(const WarningScanState* s, int32_t vx, int32_t vy, int32_t h, int32_t ax, int32_t ay,
-                      int32_t bx, int32_t by)
+int32_t qdx_gd_FindWarningOnSegment(const WarningScanState* s, int32_t vx, int32_t vy, int32_t h, int32_t ax,
+                                    int32_t ay, int32_t bx, int32_t by)
 {
     int64_t x0 = std::min(ax, bx) - kSegmentSlack, x1 = std::max(ax, bx) + kSegmentSlack;
     int64_t y0 = std::min(ay, by) - kSegmentSlack, y1 = std::max(ay, by) + kSegmentSlack;
@@ -116,7 +116,7 @@ int32_t FindOnSegment(const WarningScanState* s, int32_t vx, int32_t vy, int32_t
         const WarningPointResult& w = s->list[i];
         if (w.x < x0 || w.x > x1 || w.y < y0 || w.y > y1) continue;
         if (!qdx_gd_AngleInSector(Direction(w), heading, 45)) continue;
-        if (AheadOfSegment(w.x, w.y, ax, ay, bx, by)) return i;
+        if (qdx_gd_WarningAheadOfSegment(w.x, w.y, ax, ay, bx, by)) return i;
     }
     return -1;
 }
@@ -160,8 +160,8 @@ int32_t qdx_gd_ScanRouteWarnings(NaviContext* ctx, WarningPointResult* out)
     if (pos->x == s->lastX && pos->y == s->lastY) return -1;
     s->lastX = pos->x;
     s->lastY = pos->y;
-    GdLink* link = &v->link;
-    if (!ctx->mapDataStore || qdx_gd_ReadLink(ctx->mapDataStore, pos->tile, pos->link, link) != 0) return -1;
+    RoadLinkInfo* link = &v->link;
+    if (!ctx->mapDataStore || qdx_gd_ReadRoadLink(ctx->mapDataStore, pos->tile, pos->link, link) != 0) return -1;
     int32_t h = LookAhead(qdx_gd_LinkSpeedClass(link->speedKmh, link->fast));
     if (h < 0) return -1;
 
@@ -205,7 +205,7 @@ int32_t qdx_gd_ScanRouteWarnings(NaviContext* ctx, WarningPointResult* out)
     if (r && r->present == 1 && gd && qdx_loc_RouteRelation(pos) == 1) {
         int32_t leg = gd->vehicle.leg, point = gd->vehicle.point;
         if (leg < 0 || leg >= r->legCount || leg >= (int32_t)RP_MAX_LEGS) return -1;
-        if (CollectWarnings(ctx, s, pos->x, pos->y, h) != 0) return -1;
+        if (qdx_gd_CollectWarnings(ctx, s, pos->x, pos->y, h) != 0) return -1;
         double walked = 0;
         int32_t ax = pos->x, ay = pos->y;
         // The vehicle's own link from its segment on, then the route's following links.
@@ -220,7 +220,7 @@ int32_t qdx_gd_ScanRouteWarnings(NaviContext* ctx, WarningPointResult* out)
                 if (first) {
                     rev = !forward;
                 } else {
-                    if (qdx_gd_ReadLink(ctx->mapDataStore, p.tile, p.link, link) != 0) return -1;
+                    if (qdx_gd_ReadRoadLink(ctx->mapDataStore, p.tile, p.link, link) != 0) return -1;
                     rev = qdx_rp_PointReversed(&p);
                 }
                 int32_t count = link->pointCount;
@@ -229,7 +229,7 @@ int32_t qdx_gd_ScanRouteWarnings(NaviContext* ctx, WarningPointResult* out)
                 for (; k >= 0 && k < count; k += rev ? -1 : 1) {
                     int32_t bx = link->points[k].x, by = link->points[k].y;
                     if (bx == ax && by == ay) continue;
-                    int32_t w = FindOnSegment(s, pos->x, pos->y, h, ax, ay, bx, by);
+                    int32_t w = qdx_gd_FindWarningOnSegment(s, pos->x, pos->y, h, ax, ay, bx, by);
                     if (w >= 0) {
                         double along = walked + std::sqrt(std::pow((double)s->list[w].x - ax, 2) +
                                                           std::pow((double)s->list[w].y - ay, 2));
@@ -245,7 +245,7 @@ int32_t qdx_gd_ScanRouteWarnings(NaviContext* ctx, WarningPointResult* out)
         return -1;
     }
     // No route: the nearest warning in the sector ahead that faces the same way.
-    if (CollectWarnings(ctx, s, pos->x, pos->y, h) != 0) return -1;
+    if (qdx_gd_CollectWarnings(ctx, s, pos->x, pos->y, h) != 0) return -1;
     int32_t heading = ((450 - pos->heading) % 360 + 360) % 360;  // clockwise from north
     int32_t best = -1;
     double bestUnits = 0;

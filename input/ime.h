@@ -324,6 +324,10 @@ int qdx_ime_PanelKeyKind(int index);
 int qdx_ime_DispatchPanelKey(int index);
 int qdx_ime_MapKeyToPanelKey(int code);
 void qdx_ime_PanelFunctionKey(int index);
+void qdx_ime_PanelLetterKey(int index);
+void qdx_ime_PanelLetterKey2(int index);
+void qdx_ime_PanelDigitKey(int index);
+void qdx_ime_PanelPunctKey(int index);
 void qdx_ime_DrawPanel();
 
 // The stroke keyboard's keys, set by the search-screen layout; -1 while no layout placed them.

@@ -58,7 +58,7 @@ void qdx_ime_EmptyCandidateCells()
 {
     InputState* s = qdx_ime_State();
     if (!s) return;
-    for (ImeCandidateCell& c : s->cand.cells) c.text[0] = c.text[1] = 0;
+    for (CandidateCell& c : s->cand.cells) c.text[0] = c.text[1] = 0;
     s->cand.count = 0;
 }
 
@@ -155,7 +155,7 @@ void qdx_ime_DrawCandidateCells(InputState* s)
     if (!s->field.state) return;
     int first = s->field.state->candidateFirst;
     for (int i = 0; i < capacity(s); i++) {
-        const ImeCandidateCell& c = s->cand.cells[i];
+        const CandidateCell& c = s->cand.cells[i];
         int key = first + i;
         bool has = c.text[0] != 0;
         if (s->field.buttons && key >= 0 && key < MAX_SCREEN_BUTTONS) {

@@ -140,7 +140,7 @@ void qdx_ime_LayoutTextField()
     ScreenButton& field = s->field.buttons[t->fieldButton];
     if (s->config.textInputVariant == 3 || s->config.textInputVariant == 4) field.x1 = (int16_t)(field.x1 + 5);
     if (t->panelHidden != 1 && t->panelType == PANEL_HANDWRITING && t->handwritingAreaCount == 1)
-        qdx_ime_PlaceHandwriting(s);
+        qdx_ime_CreateHandwriting(s);
     if (t->fieldButtonCount == 1) createField(s, field);
 }
 
@@ -164,7 +164,7 @@ int qdx_ime_CloseTextField()
     if (s->field.state) {
         if (s->field.fieldExists && s->port && s->port->fieldDestroy) s->port->fieldDestroy();
         s->field.fieldExists = 0;
-        qdx_ime_CloseHandwriting(s);
+        qdx_ime_DestroyHandwriting(s);
     }
     if (s->port && s->port->clearButtonDrawFlags) s->port->clearButtonDrawFlags();
     return 1;

@@ -5,7 +5,7 @@
 
 #include "input/ime.h"
 
-struct ImeCandidateCell {
+struct CandidateCell {
     int32_t x1, y1, x2, y2;  // absolute screen coordinates
     uint16_t text[2];        // one character and its terminator
 };
@@ -70,7 +70,7 @@ struct ImeHandwriting {
 };
 
 struct ImeCandidates {
-    ImeCandidateCell cells[IME_MAX_CELLS];
+    CandidateCell cells[IME_MAX_CELLS];
     int count;     // cells holding a candidate
     int capacity;  // the record's candidateCount; 8 before the first placement
     int pickCount;
@@ -112,6 +112,6 @@ void qdx_ime_DrawCandidateCells(InputState* s);
 // Fills the cells with the follow-on characters of the whole keyword (backspace on the
 // keyword search screen's handwriting panel).
 void qdx_ime_RefillFromKeyword(InputState* s);
-void qdx_ime_PlaceHandwriting(InputState* s);
-void qdx_ime_CloseHandwriting(InputState* s);
+void qdx_ime_CreateHandwriting(InputState* s);
+void qdx_ime_DestroyHandwriting(InputState* s);
 void qdx_ime_ResetInk(InputState* s);

@@ -136,7 +136,7 @@ void qdx_ime_ResetInk(InputState* s)
     h.capturePad = -1;
 }
 
-void qdx_ime_PlaceHandwriting(InputState* s)
+void qdx_ime_CreateHandwriting(InputState* s)
 {
     const TextFieldState* t = s->field.state;
     const ScreenButton* area = areaButton(s);
@@ -160,7 +160,7 @@ void qdx_ime_PlaceHandwriting(InputState* s)
             int k = t->candidateFirst + i;
             if (k < 0 || k >= MAX_SCREEN_BUTTONS) continue;
             const ScreenButton& b = s->field.buttons[k];
-            s->cand.cells[i] = ImeCandidateCell{b.x1, b.y1, b.x2, b.y2, {0, 0}};
+            s->cand.cells[i] = CandidateCell{b.x1, b.y1, b.x2, b.y2, {0, 0}};
         }
     if (!h.windowPlaced) {
         h.activePad = -1;
@@ -171,7 +171,7 @@ void qdx_ime_PlaceHandwriting(InputState* s)
     if (s->port && s->port->requestFullRedraw) s->port->requestFullRedraw();
 }
 
-void qdx_ime_CloseHandwriting(InputState* s)
+void qdx_ime_DestroyHandwriting(InputState* s)
 {
     ImeHandwriting& h = s->hw;
     if (!h.windowPlaced) return;

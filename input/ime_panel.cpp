@@ -257,14 +257,10 @@ int qdx_ime_DispatchPanelKey(int k)
         if (!hidden) setFocus(s, k);
         switch (kind) {
         case KEY_FUNCTION: qdx_ime_PanelFunctionKey(k); break;
-        case KEY_LETTER: typeChar(s, (uint16_t)('A' + (k - t->letterKeyFirst))); break;
-        case KEY_LETTER2: typeChar(s, (uint16_t)('A' + (k - t->letterKey2First))); break;
-        case KEY_DIGIT: typeChar(s, (uint16_t)('0' + (k - t->digitKeyFirst))); break;
-        case KEY_PUNCT: {
-            int i = k - t->punctKeyFirst;
-            if (i >= 0 && i < 16) typeChar(s, kPunctuation[i]);
-            break;
-        }
+        case KEY_LETTER: qdx_ime_PanelLetterKey(k); break;
+        case KEY_LETTER2: qdx_ime_PanelLetterKey2(k); break;
+        case KEY_DIGIT: qdx_ime_PanelDigitKey(k); break;
+        case KEY_PUNCT: qdx_ime_PanelPunctKey(k); break;
         case KEY_CANDIDATE: qdx_ime_PickCandidate(k); break;
         case KEY_STROKE: qdx_ime_StrokeKey(k - s->stroke.firstStrokeKey); break;
         case KEY_STROKE_SPACE:
@@ -284,6 +280,35 @@ int qdx_ime_DispatchPanelKey(int k)
     return downKind == KEY_NONE || hardware ? 0 : 1;
 }
 
+void qdx_ime_PanelLetterKey(int k)
+{
+    InputState* s = qdx_ime_State();
+    if (!s || !s->field.state) return;
+    typeChar(s, (uint16_t)('A' + (k - s->field.state->letterKeyFirst)));
+}
+
+void qdx_ime_PanelLetterKey2(int k)
+{
+    InputState* s = qdx_ime_State();
+    if (!s || !s->field.state) return;
+    typeChar(s, (uint16_t)('A' + (k - s->field.state->letterKey2First)));
+}
+
+void qdx_ime_PanelDigitKey(int k)
+{
+    InputState* s = qdx_ime_State();
+    if (!s || !s->field.state) return;
+    typeChar(s, (uint16_t)('0' + (k - s->field.state->digitKeyFirst)));
+}
+
+void qdx_ime_PanelPunctKey(int k)
+{
+    InputState* s = qdx_ime_State();
+    if (!s || !s->field.state) return;
+    int i = k - s->field.state->punctKeyFirst;
+    if (i >= 0 && i < 16) typeChar(s, kPunctuation[i]);
+}
+
 void qdx_ime_PanelFunctionKey(int k)
 {
     InputState* s = qdx_ime_State();
@@ -301,7 +326,7 @@ void qdx_ime_PanelFunctionKey(int k)
                  : from == PANEL_STROKES   ? PANEL_DIGITS
                  : from == PANEL_DIGITS    ? PANEL_LETTERS
                                            : PANEL_HANDWRITING;
-            if (from == PANEL_HANDWRITING) qdx_ime_CloseHandwriting(s);
+            if (from == PANEL_HANDWRITING) qdx_ime_DestroyHandwriting(s);
         } else {
             // No handwriting on this device: the cycle never reaches it (a stored 0 stays).
             if (from == PANEL_STROKES) to = PANEL_DIGITS;
@@ -311,7 +336,7 @@ void qdx_ime_PanelFunctionKey(int k)
         if (from == PANEL_STROKES && to != PANEL_STROKES) qdx_ime_ClearStrokeState(s);
         t->panelType = to;
         if (to == PANEL_HANDWRITING && from != PANEL_HANDWRITING) {
-            qdx_ime_PlaceHandwriting(s);
+            qdx_ime_CreateHandwriting(s);
             s->cand.count = 0;
         }
         if (port && port->storePanelType) port->storePanelType(s->field.screenId == IME_SCREEN_NAME_EDIT, to);
@@ -352,10 +377,10 @@ void qdx_ime_PanelFunctionKey(int k)
         if (port && port->requestFullRedraw) port->requestFullRedraw();
         if (t->panelHidden) {
             t->panelHidden = 0;
-            if (t->panelType == PANEL_HANDWRITING) qdx_ime_PlaceHandwriting(s);
+            if (t->panelType == PANEL_HANDWRITING) qdx_ime_CreateHandwriting(s);
         } else {
             t->panelHidden = 1;
-            if (t->panelType == PANEL_HANDWRITING) qdx_ime_CloseHandwriting(s);
+            if (t->panelType == PANEL_HANDWRITING) qdx_ime_DestroyHandwriting(s);
         }
         qdx_ime_NotifyInputMode(s);
         qdx_ime_NotifyRedraw(s);

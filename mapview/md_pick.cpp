@@ -249,6 +249,7 @@ int32_t qdx_md_PickNearestRoad(int32_t x, int32_t y, int32_t tolerancePixels, in
     MapDataStore* store = mv->env.store;
     const ViewTransform& view = mv->mainView;
     int32_t tol = tolerancePixels * view.unitsPerPixelX;
+    const int32_t underPen = tol < view.unitsPerPixelX ? tol : view.unitsPerPixelX;
     int32_t* tiles = static_cast<int32_t*>(qdx_mdb_Alloc(store, MD_TILE_LIST_BYTES));
     GeoPoint* pts = static_cast<GeoPoint*>(qdx_mdb_Alloc(store, MD_POINT_BUFFER_BYTES));
     int32_t rc = 0;
@@ -270,7 +271,11 @@ int32_t qdx_md_PickNearestRoad(int32_t x, int32_t y, int32_t tolerancePixels, in
                     best = d;
                     FillResult(result, rp, d);
                     bx0 = x - d, by0 = y - d, bx1 = x + d, by1 = y + d;
-                    return d < tol || d == 0;
+                    // The road under the pen, not the first one within the tolerance: a
+                    // tolerant pen in a town reaches several roads, and the one avoided must
+                    // be the one tapped. Only a road within a pixel of the point (and of the
+                    // tolerance) ends the search early.
+                    return d < underPen || d == 0;
                 });
             rc = best < 2147483647 ? 1 : 0;
             if (!rc) std::memset(result, 0, sizeof *result);

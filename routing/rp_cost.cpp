@@ -131,6 +131,20 @@ bool qdx_rp_TurnForbidden(const RoadTopology* topo, uint32_t node, const TopoEnt
     return false;
 }
 
+static bool qdx_rp_LinkExcludedByPreference(const RoadTopology* topo, uint32_t exclusion, const TopoLink* link,
+                                            uint32_t node)
+{
+    if ((exclusion & 0x1) && (link->attr & MDB_LINK_ATTR_TOLL)) return true;
+    if (exclusion & 0x2) {
+        TopoNode n;
+        if (qdx_mdb_TopoNodeAt(topo, node, &n) && ((n.flags >> MDB_NF_KIND_SHIFT) & 0xFu) == 4) return true;
+    }
+    return false;
+}
+
+// An entry whose avoid level is 7 is not driven at all.
+static bool qdx_rp_NodeIsBlocked(const uint32_t* state) { return state && rp_StateAvoid(state) == 7; }
+
 bool qdx_rp_CanTraverse(const RoadTopology* topo, int32_t direction, uint32_t exclusion, uint32_t preference,
                         const TopoEntry* out, const uint32_t* state, uint32_t node, const TopoEntry* arrived)
 {
@@ -138,15 +152,18 @@ bool qdx_rp_CanTraverse(const RoadTopology* topo, int32_t direction, uint32_t ex
     TopoLink link;
     if (!qdx_mdb_TopoLinkAt(topo, out->link, &link)) return false;
     if (preference & 0x20) return !(link.length & 0x10u) && ((link.attr >> 6) & 0xFu) != 3;
-    if ((exclusion & 0x1) && (link.attr & MDB_LINK_ATTR_TOLL)) return false;
-    if (exclusion & 0x2) {
-        TopoNode n;
-        if (qdx_mdb_TopoNodeAt(topo, node, &n) && ((n.flags >> MDB_NF_KIND_SHIFT) & 0xFu) == 4) return false;
-    }
+    if (qdx_rp_LinkExcludedByPreference(topo, exclusion, &link, node)) return false;
     if (!qdx_rp_LinkAllowsDirection(link.dir, out->reversed, direction)) return false;
     if (qdx_rp_TurnForbidden(topo, node, arrived, out, direction)) return false;
-    if (state && rp_StateAvoid(state) == 7) return false;
+    if (qdx_rp_NodeIsBlocked(state)) return false;
     return true;
+}
+
+static TileId qdx_rp_TileAtLevelOfCentre(int32_t level, TileId tile)
+{
+    int32_t x0, y0, x1, y1;
+    qdx_mdb_TileRectOfId(tile, &x0, &y0, &x1, &y1);
+    return qdx_mdb_TileIdAtPoint(level, (int32_t)(((int64_t)x0 + x1) / 2), (int32_t)(((int64_t)y0 + y1) / 2), nullptr);
 }
 
 void qdx_rp_MarkAvoidedLinks(NaviContext* ctx, const RoadTopology* topo, int32_t entry, int32_t level)
@@ -159,12 +176,8 @@ void qdx_rp_MarkAvoidedLinks(NaviContext* ctx, const RoadTopology* topo, int32_t
     const TopoCacheEntry& ce = st->cache[entry];
     for (int32_t i = 0; i < req->avoidCount && i < 64; i++) {
         RouteAvoidItem& item = req->avoidItems[i];
-        if (li >= 2 && (item.tile[li] == 0 || item.tile[li] == -1)) {
-            int32_t x0, y0, x1, y1;
-            qdx_mdb_TileRectOfId(item.tile[1], &x0, &y0, &x1, &y1);
-            item.tile[li] = qdx_mdb_TileIdAtPoint(level, (int32_t)(((int64_t)x0 + x1) / 2),
-                                                  (int32_t)(((int64_t)y0 + y1) / 2), nullptr);
-        }
+        if (li >= 2 && (item.tile[li] == 0 || item.tile[li] == -1))
+            item.tile[li] = qdx_rp_TileAtLevelOfCentre(level, item.tile[1]);
         if (item.tile[li] != topo->tile) continue;
         uint32_t k = (uint32_t)std::clamp<int16_t>(item.avoidLevel, 0, 7);
         for (uint32_t e = 1; e <= topo->listCount && e < (uint32_t)ce.states; e++) {

@@ -5,7 +5,7 @@
 
 namespace {
 
-void SiftUp(RouteHeap* h, int32_t i)
+void qdx_rp_HeapSiftUp(RouteHeap* h, int32_t i)
 {
     HeapItem it = h->items[i];
     while (i > 0) {
@@ -17,7 +17,7 @@ void SiftUp(RouteHeap* h, int32_t i)
     h->items[i] = it;
 }
 
-void SiftDown(RouteHeap* h, int32_t i)
+void qdx_rp_HeapSiftDown(RouteHeap* h, int32_t i)
 {
     HeapItem it = h->items[i];
     for (;;) {
@@ -43,7 +43,7 @@ int32_t qdx_rp_HeapPush(RouteHeap* h, uint32_t state, uint32_t key, int16_t cach
 {
     if (h->count >= h->capacity) return RP_ERR_HEAP_FULL;
     h->items[h->count] = HeapItem{state, key, cache, 0};
-    SiftUp(h, h->count++);
+    qdx_rp_HeapSiftUp(h, h->count++);
     return 0;
 }
 
@@ -52,7 +52,7 @@ int32_t qdx_rp_HeapPopMin(RouteHeap* h, HeapItem* out)
     if (h->count <= 0) return -1;
     *out = h->items[0];
     h->items[0] = h->items[--h->count];
-    if (h->count > 0) SiftDown(h, 0);
+    if (h->count > 0) qdx_rp_HeapSiftDown(h, 0);
     return 0;
 }
 
@@ -61,7 +61,7 @@ void qdx_rp_HeapDecreaseKey(RouteHeap* h, uint32_t state, uint32_t key)
     for (int32_t i = h->count - 1; i >= 0; i--) {
         if (h->items[i].state != state) continue;
         h->items[i].key = key;
-        SiftUp(h, i);
+        qdx_rp_HeapSiftUp(h, i);
         return;
     }
 }

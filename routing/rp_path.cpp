@@ -33,7 +33,7 @@ PathTable* TableFor(PathStore* ps, int32_t type, bool take)
     return nullptr;
 }
 
-PathTable* FindTable(PathStore* ps, int32_t type)
+PathTable* qdx_rp_FindSearchOfType(PathStore* ps, int32_t type)
 {
     for (int i = 0; i < ps->startUsed; i++)
         if (ps->startTables[i].type == type) return &ps->startTables[i];
@@ -49,7 +49,7 @@ struct LockedTopo {
     bool ok;
 };
 
-bool LockTopo(MapDataStore* store, TileId tile, LockedTopo* lt)
+bool qdx_rp_LockTopology(MapDataStore* store, TileId tile, LockedTopo* lt)
 {
     lt->ok = false;
     if (qdx_mdb_LockTileLayer(store, tile, MDB_KIND_TOPOLOGY, &lt->view) != MDB_OK) return false;
@@ -167,8 +167,8 @@ int32_t qdx_rp_RecordSearchResult(NaviContext* ctx, SearchRun* run, SearchEnd* e
     return 0;
 }
 
-static int32_t AppendRoutePoint(RoutePlannerState* st, RouteLeg* leg, const RoadTopology* topo, int32_t level, TileId tile,
-                                uint32_t entry, bool forward)
+static int32_t qdx_rp_AppendRoutePoint(RoutePlannerState* st, RouteLeg* leg, const RoadTopology* topo, int32_t level,
+                                       TileId tile, uint32_t entry, bool forward)
 {
     if (st->poolUsed + st->gathered >= st->poolCapacity) return RP_ERR_NO_ROOM;
     TopoEntry e;
@@ -197,8 +197,8 @@ static int32_t AppendRoutePoint(RoutePlannerState* st, RouteLeg* leg, const Road
 
 // Turns one stored path into route points. *beginX/Y: the node where the path begins in
 // driving order.
-static int32_t TracePath(NaviContext* ctx, RouteLeg* leg, const PathTable* table, int32_t record, bool forward,
-                         int32_t level, int32_t* beginX, int32_t* beginY, int32_t* beginNode)
+static int32_t qdx_rp_TracePath(NaviContext* ctx, RouteLeg* leg, const PathTable* table, int32_t record, bool forward,
+                                int32_t level, int32_t* beginX, int32_t* beginY, int32_t* beginNode)
 {
     RoutePlannerState* st = rp_State(ctx);
     if (!table || record < 0 || record >= table->count) return RP_ERR_ARG;
@@ -216,10 +216,10 @@ static int32_t TracePath(NaviContext* ctx, RouteLeg* leg, const PathTable* table
         uint32_t steps = crossing ? 1 : (word >> 2) & 0x3FFFu;
         uint32_t bytes = crossing ? 0 : word >> 16;
         LockedTopo lt;
-        if (!LockTopo(ctx->mapDataStore, tile, &lt)) return RP_ERR_NO_TOPOLOGY;
+        if (!qdx_rp_LockTopology(ctx->mapDataStore, tile, &lt)) return RP_ERR_NO_TOPOLOGY;
         for (uint32_t s = 0; s < steps; s++) {
             uint32_t entry = crossing ? (word >> 16) & 0x3FFFu : qdx_core_GetLeU16(buf + at + 2 * s) & 0x3FFFu;
-            int32_t rc = AppendRoutePoint(st, leg, &lt.topo, level, tile, entry, forward);
+            int32_t rc = qdx_rp_AppendRoutePoint(st, leg, &lt.topo, level, tile, entry, forward);
             if (rc != 0) {
                 UnlockTopo(ctx->mapDataStore, &lt);
                 return rc;
@@ -281,8 +281,8 @@ int32_t qdx_rp_BuildRouteLeg(NaviContext* ctx)
     int32_t bx = 0, by = 0, bnode = -1;
     int32_t index = -1;
     bool endPart = false;
-    PathTable* t8 = FindTable(ps, 8);
-    PathTable* t4 = FindTable(ps, 4);
+    PathTable* t8 = qdx_rp_FindSearchOfType(ps, 8);
+    PathTable* t4 = qdx_rp_FindSearchOfType(ps, 4);
     int32_t rc = 0;
     if (t8) {
         const CandidateList* l = &st->lists[RP_LIST_DEST_L1];
@@ -292,7 +292,7 @@ int32_t qdx_rp_BuildRouteLeg(NaviContext* ctx)
         if (index < 0) return RP_ERR_ARG;
         st->routeCost = (int32_t)best;
         int16_t before = st->gathered;
-        rc = TracePath(ctx, leg, t8, index, false, 1, &bx, &by, &bnode);
+        rc = qdx_rp_TracePath(ctx, leg, t8, index, false, 1, &bx, &by, &bnode);
         if (rc != 0) return rc;
         // Searched backwards: turn the points just gathered round.
         RoutePoint* lo = &st->pool[st->poolCapacity - st->gathered];
@@ -300,7 +300,7 @@ int32_t qdx_rp_BuildRouteLeg(NaviContext* ctx)
         // The path begins (in driving order) at the chosen transition node.
         bx = l->items[index].x, by = l->items[index].y;
         if (t4) {
-            rc = TracePath(ctx, leg, t4, index, true, 2, &bx, &by, &bnode);
+            rc = qdx_rp_TracePath(ctx, leg, t4, index, true, 2, &bx, &by, &bnode);
             if (rc != 0) return rc;
         }
         endPart = true;
@@ -308,14 +308,14 @@ int32_t qdx_rp_BuildRouteLeg(NaviContext* ctx)
         index = FirstReached(&st->lists[RP_LIST_DEST_OWN]);
         if (index < 0) return RP_ERR_ARG;
         st->routeCost = (int32_t)rp_CandCost(&st->lists[RP_LIST_DEST_OWN].items[index]);
-        rc = TracePath(ctx, leg, t4, index, true, 2, &bx, &by, &bnode);
+        rc = qdx_rp_TracePath(ctx, leg, t4, index, true, 2, &bx, &by, &bnode);
         if (rc != 0) return rc;
         endPart = true;
     }
-    if (PathTable* t6 = FindTable(ps, 6)) {
+    if (PathTable* t6 = qdx_rp_FindSearchOfType(ps, 6)) {
         int32_t i = CandidateAt(&st->lists[RP_LIST_ENTRIES4], bx, by);
         if (i < 0) return RP_ERR_ARG;
-        rc = TracePath(ctx, leg, t6, i, true, 4, &bx, &by, &bnode);
+        rc = qdx_rp_TracePath(ctx, leg, t6, i, true, 4, &bx, &by, &bnode);
         if (rc != 0) return rc;
     }
     const PathTable* mid = &ps->middle;
@@ -333,7 +333,7 @@ int32_t qdx_rp_BuildRouteLeg(NaviContext* ctx)
             const CandidateList* l = &st->lists[RP_LIST_DEST_OWN];
             if (i < l->count) st->routeCost = (int32_t)rp_CandCost(&l->items[i]);
         }
-        rc = TracePath(ctx, leg, mid, i, true, LevelOfType(mid->type), &bx, &by, &bnode);
+        rc = qdx_rp_TracePath(ctx, leg, mid, i, true, LevelOfType(mid->type), &bx, &by, &bnode);
         if (rc != 0) return rc;
         index = i;
     }
@@ -341,12 +341,12 @@ int32_t qdx_rp_BuildRouteLeg(NaviContext* ctx)
         int32_t type, list;
     } starts[3] = {{5, RP_LIST_EXITS5}, {3, RP_LIST_EXITS3}, {7, RP_LIST_START_L1}};
     for (const auto& s : starts) {
-        PathTable* t = FindTable(ps, s.type);
+        PathTable* t = qdx_rp_FindSearchOfType(ps, s.type);
         if (!t) continue;
         int32_t i = CandidateAt(&st->lists[s.list], bx, by);
         if (i < 0) i = index;
         if (i < 0) return RP_ERR_ARG;
-        rc = TracePath(ctx, leg, t, i, true, LevelOfType(s.type), &bx, &by, &bnode);
+        rc = qdx_rp_TracePath(ctx, leg, t, i, true, LevelOfType(s.type), &bx, &by, &bnode);
         if (rc != 0) return rc;
         index = i;
     }

@@ -35,7 +35,7 @@ void ClearSides(RoutePlannerState* st)
 }
 
 // The level-2 counterpart of a level-1 link: its tile and number there, when it has one.
-bool UpperRef(MapDataStore* store, TileId tile, int32_t link, TileId* upTile, int32_t* upLink)
+bool qdx_rp_LinkUpperRef(MapDataStore* store, TileId tile, int32_t link, TileId* upTile, int32_t* upLink)
 {
     if (qdx_mdb_TileLevelOfId(tile) != 1) return false;
     int32_t l2 = 0, l4 = 0, l5 = 0;
@@ -46,7 +46,7 @@ bool UpperRef(MapDataStore* store, TileId tile, int32_t link, TileId* upTile, in
 }
 
 // The two end nodes of a link (stored order) with their positions.
-bool FindLinkEnds(MapDataStore* store, TileId tile, int32_t link, int32_t ends[2], RoutePlacePoint pos[2])
+bool qdx_rp_FindLinkEnds(MapDataStore* store, TileId tile, int32_t link, int32_t ends[2], RoutePlacePoint pos[2])
 {
     TileLayerView v;
     if (qdx_mdb_LockTileLayer(store, tile, MDB_KIND_TOPOLOGY, &v) != MDB_OK) return false;
@@ -118,7 +118,7 @@ int32_t qdx_rp_ChooseStrategy(NaviContext* ctx, int32_t d)
 
 // Finds the road links of the leg's two ends (always searched at level 1); with keep clear a
 // link that has a level-2 counterpart is taken on level 2.
-static int32_t SnapEndpoints(NaviContext* ctx, bool keep)
+static int32_t qdx_rp_SnapEndpoints(NaviContext* ctx, bool keep)
 {
     RoutePlannerState* st = rp_State(ctx);
     MapDataStore* store = ctx->mapDataStore;
@@ -139,7 +139,7 @@ static int32_t SnapEndpoints(NaviContext* ctx, bool keep)
     st->snapTile[1] = tile, st->snapLink[1] = road, st->snapFree[1] = 1;
     TileId upTile;
     int32_t upLink;
-    if (!keep && UpperRef(store, tile, road, &upTile, &upLink)) tile = upTile, road = upLink;
+    if (!keep && qdx_rp_LinkUpperRef(store, tile, road, &upTile, &upLink)) tile = upTile, road = upLink;
     D.tile = tile, D.link = (int16_t)road;
 
     TileId sTile = -1;
@@ -149,7 +149,7 @@ static int32_t SnapEndpoints(NaviContext* ctx, bool keep)
     st->snapFree[0] = 0;
     if (matched && st->startTile > 0 && st->startLink > 0) {
         sTile = st->startTile, sLink = st->startLink;
-        if (!keep && UpperRef(store, sTile, sLink, &upTile, &upLink)) sTile = upTile, sLink = upLink;
+        if (!keep && qdx_rp_LinkUpperRef(store, sTile, sLink, &upTile, &upLink)) sTile = upTile, sLink = upLink;
         S.footX = S.x, S.footY = S.y, S.offset = 0;
     } else {
         if (S.leg > 0 && route.legCount >= S.leg && qdx_rp_LegPointCount(&route.legs[S.leg - 1]) > 0) {
@@ -161,7 +161,7 @@ static int32_t SnapEndpoints(NaviContext* ctx, bool keep)
             if (rc == MDB_QUERY_NOT_FOUND) return RP_ERR_NO_ROAD_AT_START;
             if (rc != 0) return rc;
             st->snapTile[0] = sTile, st->snapLink[0] = sLink, st->snapFree[0] = 1;
-            if (!keep && UpperRef(store, sTile, sLink, &upTile, &upLink)) sTile = upTile, sLink = upLink;
+            if (!keep && qdx_rp_LinkUpperRef(store, sTile, sLink, &upTile, &upLink)) sTile = upTile, sLink = upLink;
         }
         int32_t fx, fy, seg, rem;
         int32_t n = qdx_rp_SnapPointToRoad(ctx, sTile, sLink, S.x, S.y, &fx, &fy, &seg, &rem);
@@ -180,7 +180,7 @@ static int32_t SnapEndpoints(NaviContext* ctx, bool keep)
 
     int32_t ends[2];
     RoutePlacePoint pos[2];
-    if (!FindLinkEnds(store, D.tile, D.link, ends, pos)) return RP_ERR_NO_ROAD_AT_DESTINATION;
+    if (!qdx_rp_FindLinkEnds(store, D.tile, D.link, ends, pos)) return RP_ERR_NO_ROAD_AT_DESTINATION;
     int32_t d0 = qdx_geo_PlanarDistance(D.footX, D.footY, pos[0].x, pos[0].y);
     int32_t d1 = qdx_geo_PlanarDistance(D.footX, D.footY, pos[1].x, pos[1].y);
     st->destTile = D.tile, st->destLink = D.link;
@@ -199,7 +199,7 @@ static int32_t SnapEndpoints(NaviContext* ctx, bool keep)
     // few metres round a roundabout), leaves the destination at its nearer node.
     int32_t startEnds[2];
     RoutePlacePoint startPos[2];
-    const bool startEndsKnown = FindLinkEnds(store, S.tile, S.link, startEnds, startPos);
+    const bool startEndsKnown = qdx_rp_FindLinkEnds(store, S.tile, S.link, startEnds, startPos);
     auto startAt = [&](RoutePlacePoint p) {
         return startEndsKnown && ((startPos[0].x == p.x && startPos[0].y == p.y) || (startPos[1].x == p.x && startPos[1].y == p.y)) &&
                qdx_geo_PlanarDistance(S.footX, S.footY, p.x, p.y) < NODE_NEAR;
@@ -223,7 +223,7 @@ static int32_t SnapEndpoints(NaviContext* ctx, bool keep)
 }
 
 // Runs up from an end on a level-1 tile to the transition nodes of the level-2 network.
-static int32_t ConnectEndToUpperLevel(NaviContext* ctx, bool startSide)
+static int32_t qdx_rp_ConnectEndToUpperLevel(NaviContext* ctx, bool startSide)
 {
     RoutePlannerState* st = rp_State(ctx);
     SearchEnd& S = st->start;
@@ -271,13 +271,13 @@ static void FinishLegFlags(RoutePlannerState* st, const RouteRequest* req)
     if (d.count > 0 && st->replanMode != 2) leg.endsAtNode = d.atNode ? 1 : 0;
 }
 
-static int32_t PlanTwoLevel(NaviContext* ctx, const RouteRequest* req)
+static int32_t qdx_rp_PlanTwoLevel(NaviContext* ctx, const RouteRequest* req)
 {
     RoutePlannerState* st = rp_State(ctx);
     SearchEnd& S = st->start;
     SearchEnd& D = st->end;
     const int32_t d = qdx_geo_PlanarDistance(S.x, S.y, D.x, D.y);
-    int32_t rc = SnapEndpoints(ctx, d < SHORT_LEG);
+    int32_t rc = qdx_rp_SnapEndpoints(ctx, d < SHORT_LEG);
     if (rc != 0) return rc;
     if (!qdx_rp_AllocNodeBuffer(ctx)) return RP_ERR_NO_MEMORY;
     bool done = false;
@@ -296,9 +296,9 @@ static int32_t PlanTwoLevel(NaviContext* ctx, const RouteRequest* req)
         qdx_rp_AllocNodeBuffer(ctx);
         if (!st->candidateBuffer) return RP_ERR_NO_MEMORY;
         S.level1 = D.level1 = 0;
-        rc = SnapEndpoints(ctx, false);
-        if (rc == 0) rc = ConnectEndToUpperLevel(ctx, true);
-        if (rc == 0) rc = ConnectEndToUpperLevel(ctx, false);
+        rc = qdx_rp_SnapEndpoints(ctx, false);
+        if (rc == 0) rc = qdx_rp_ConnectEndToUpperLevel(ctx, true);
+        if (rc == 0) rc = qdx_rp_ConnectEndToUpperLevel(ctx, false);
         if (rc == 0) {
             S.list = qdx_mdb_TileLevelOfId(S.tile) == 1 ? RP_LIST_START_L1 : RP_LIST_START_OWN;
             D.list = qdx_mdb_TileLevelOfId(D.tile) == 1 ? RP_LIST_DEST_L1 : RP_LIST_DEST_OWN;
@@ -322,7 +322,7 @@ static int32_t PlanTwoLevel(NaviContext* ctx, const RouteRequest* req)
 // The hierarchical plan: up from the ends to level 2, from the start to the exits of its
 // window at level 4, across level 4 (strategy 4) or up once more through level 5 (strategy
 // 5) to the entries of the destination's window, and down to the destination.
-static int32_t PlanHierarchical(NaviContext* ctx, const RouteRequest* req, int32_t strategy)
+static int32_t qdx_rp_PlanHierarchical(NaviContext* ctx, const RouteRequest* req, int32_t strategy)
 {
     RoutePlannerState* st = rp_State(ctx);
     SearchEnd& S = st->start;
@@ -330,10 +330,10 @@ static int32_t PlanHierarchical(NaviContext* ctx, const RouteRequest* req, int32
     rp_Progress(st, 9);
     if (!qdx_rp_AllocNodeBuffer(ctx)) return RP_ERR_NO_MEMORY;
     S.level1 = D.level1 = 0;
-    int32_t rc = SnapEndpoints(ctx, false);
+    int32_t rc = qdx_rp_SnapEndpoints(ctx, false);
     if (rc == 0) rp_Progress(st, 6);
-    if (rc == 0) rc = ConnectEndToUpperLevel(ctx, true);
-    if (rc == 0) rc = ConnectEndToUpperLevel(ctx, false);
+    if (rc == 0) rc = qdx_rp_ConnectEndToUpperLevel(ctx, true);
+    if (rc == 0) rc = qdx_rp_ConnectEndToUpperLevel(ctx, false);
     const bool startL1 = qdx_mdb_TileLevelOfId(S.tile) == 1, destL1 = qdx_mdb_TileLevelOfId(D.tile) == 1;
     auto run = [&](int32_t level, int32_t type, int32_t from, int32_t to, bool fromL1, bool toL1) {
         S.list = from, D.list = to;
@@ -378,9 +378,9 @@ static int32_t PlanLegStrategies(NaviContext* ctx, const RouteRequest* request, 
         return r == 0 || r == RP_CANCELLED || r == RP_ERR_NO_ROAD_AT_START || r == RP_ERR_NO_ROAD_AT_DESTINATION ||
                r == RP_ERR_NO_MEMORY;
     };
-    int32_t rc = strategy == 2 ? PlanTwoLevel(ctx, request) : PlanHierarchical(ctx, request, strategy);
-    if (!final(rc) && strategy == 2) rc = PlanHierarchical(ctx, request, 4);
-    if (!final(rc) && strategy <= 4) rc = PlanHierarchical(ctx, request, 5);
+    int32_t rc = strategy == 2 ? qdx_rp_PlanTwoLevel(ctx, request) : qdx_rp_PlanHierarchical(ctx, request, strategy);
+    if (!final(rc) && strategy == 2) rc = qdx_rp_PlanHierarchical(ctx, request, 4);
+    if (!final(rc) && strategy <= 4) rc = qdx_rp_PlanHierarchical(ctx, request, 5);
     return rc;
 }
 

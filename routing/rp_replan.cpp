@@ -47,7 +47,7 @@ struct Swap {
 
 // Writes the route into the swap store; false when it cannot be had. In mode 2 the route
 // goes straight to the swap file, so the arena holds nothing of it meanwhile.
-bool OpenSwap(NaviContext* ctx, Swap* sw)
+bool qdx_rp_OpenSwap(NaviContext* ctx, Swap* sw)
 {
     RoutePlannerState* st = rp_State(ctx);
     if (st->memoryMode == 2) {
@@ -87,7 +87,7 @@ int32_t SwapRestoreTail(NaviContext* ctx, Swap* sw, int32_t point)
     return qdx_rp_RestoreRouteLegsStream(ctx, 0, point, sw->file);
 }
 
-void CloseSwap(NaviContext* ctx, Swap* sw)
+void qdx_rp_CloseSwap(NaviContext* ctx, Swap* sw)
 {
     if (sw->block) qdx_mdb_Free(ctx->mapDataStore, sw->block);
     if (sw->file) qdx_plat_FileClose(sw->file);
@@ -160,7 +160,7 @@ int32_t qdx_rp_Replan(int32_t mode)
     const uint32_t budget = ctx->mapDataStoreSize / 20 * 4;
     st->memoryMode = (uint8_t)(budget <= 450560 ? 2 : budget > 614400 ? 0 : 1);
     Swap swap;
-    if (!OpenSwap(ctx, &swap)) return RP_ERR_NO_MEMORY;
+    if (!qdx_rp_OpenSwap(ctx, &swap)) return RP_ERR_NO_MEMORY;
     const int32_t oldLegs = r.legCount;
     const uint32_t keepPreference = req->preference;
     req->preference = r.preference;
@@ -189,7 +189,7 @@ int32_t qdx_rp_Replan(int32_t mode)
     if (rc != 0) SwapReadRoute(ctx, &swap, -1);
     req->preference = keepPreference;
     st->replanMode = 0;
-    CloseSwap(ctx, &swap);
+    qdx_rp_CloseSwap(ctx, &swap);
     rp_Progress(st, rc == 0 ? 2 : rc == RP_CANCELLED ? 10 : 0);
     return rc;
 }

@@ -20,7 +20,7 @@
 namespace {
 
 // The two entries of a link in a topology: a->b is listed at the link's stored first node.
-bool FindLinkEntries(const RoadTopology* t, uint32_t link, uint32_t* ab, uint32_t* ba, uint32_t* a, uint32_t* b)
+bool qdx_rp_FindLinkRecords(const RoadTopology* t, uint32_t link, uint32_t* ab, uint32_t* ba, uint32_t* a, uint32_t* b)
 {
     *ab = *ba = 0;
     for (uint32_t i = 1; i <= t->listCount; i++) {
@@ -87,9 +87,25 @@ bool HandoverTurnForbidden(MapDataStore* store, TileId level1Tile, int32_t x, in
     return forbidden;
 }
 
+// The entry at node from that leads to node to over link; false when none.
+bool qdx_rp_FindNodeLinkTo(const RoadTopology* t, uint32_t from, uint32_t link, uint32_t to, TopoEntry* out)
+{
+    TopoNode n;
+    if (!qdx_mdb_TopoNodeAt(t, from, &n)) return false;
+    const uint32_t links = (n.flags >> MDB_NF_LINKS_SHIFT) & 0x1Fu;
+    for (uint32_t j = 0; j < links; j++) {
+        TopoEntry b;
+        if (qdx_mdb_TopoEntryAt(t, (uint32_t)n.firstEntry + j, &b) && b.link == link && b.toNode == to) {
+            *out = b;
+            return true;
+        }
+    }
+    return false;
+}
+
 // The entry at node that leaves it (arriving: leads into it) over the link whose id is id; 0
 // when none. Ids are the link records' own (attribute bits 17..31).
-uint32_t EntryOverLinkId(const RoadTopology* t, uint32_t node, int32_t id, bool arriving, TopoEntry* out)
+uint32_t qdx_rp_FindLinkEntry(const RoadTopology* t, uint32_t node, int32_t id, bool arriving, TopoEntry* out)
 {
     TopoNode n;
     if (id <= 0 || !qdx_mdb_TopoNodeAt(t, node, &n)) return 0;
@@ -104,16 +120,7 @@ uint32_t EntryOverLinkId(const RoadTopology* t, uint32_t node, int32_t id, bool 
             return e.state;
         }
         // The same link listed at its far node, leading here.
-        TopoNode far;
-        if (!qdx_mdb_TopoNodeAt(t, e.toNode, &far)) continue;
-        const uint32_t farLinks = (far.flags >> MDB_NF_LINKS_SHIFT) & 0x1Fu;
-        for (uint32_t j = 0; j < farLinks; j++) {
-            TopoEntry b;
-            if (qdx_mdb_TopoEntryAt(t, (uint32_t)far.firstEntry + j, &b) && b.link == e.link && b.toNode == node) {
-                *out = b;
-                return b.state;
-            }
-        }
+        if (qdx_rp_FindNodeLinkTo(t, e.toNode, e.link, node, out)) return out->state;
     }
     return 0;
 }
@@ -154,7 +161,7 @@ static void SeedEntryCandidate(SearchRun* run, EndCandidate* c)
     TopoEntry arrivedEntry{};
     const TopoEntry* arrived = nullptr;
     if (HasTurnRestrictions(n)) {
-        const uint32_t entry = EntryOverLinkId(t, (uint32_t)node, c->linkBelow, true, &arrivedEntry);
+        const uint32_t entry = qdx_rp_FindLinkEntry(t, (uint32_t)node, c->linkBelow, true, &arrivedEntry);
         if (entry) {
             c->entryAtNode = (int16_t)entry;
             arrived = &arrivedEntry;
@@ -173,7 +180,8 @@ static int32_t SeedStartLink(SearchRun* run, SearchEnd* start)
     if (rc != 0) return rc;
     const RoadTopology* t = &run->tiles[cache].topo;
     uint32_t ab, ba, a = 0, b = 0;
-    if (start->link <= 0 || !FindLinkEntries(t, (uint32_t)start->link, &ab, &ba, &a, &b)) return RP_ERR_NO_TOPOLOGY;
+    if (start->link <= 0 || !qdx_rp_FindLinkRecords(t, (uint32_t)start->link, &ab, &ba, &a, &b))
+        return RP_ERR_NO_TOPOLOGY;
     if (!ab) {
         // Only the second end's entry is listed (cannot happen for links with two ends).
         return RP_ERR_NO_TOPOLOGY;
@@ -239,7 +247,7 @@ static int32_t SeedStartLink(SearchRun* run, SearchEnd* start)
             const RouteLeg& prev = route.legs[start->leg - 1];
             const RoutePoint& last = prev.points[qdx_rp_LegPointCount(&prev) - 1];
             uint32_t pab, pba, pa = 0, pb = 0;
-            if (last.tile == start->tile && FindLinkEntries(t, last.link, &pab, &pba, &pa, &pb)) {
+            if (last.tile == start->tile && qdx_rp_FindLinkRecords(t, last.link, &pab, &pba, &pa, &pb)) {
                 uint32_t want = qdx_rp_PointReversed(&last) ? pba : pab;
                 if (want && qdx_mdb_TopoEntryAt(t, want, &arrivedEntry) && arrivedEntry.toNode == (uint32_t)atNode)
                     arrived = &arrivedEntry;
@@ -269,7 +277,8 @@ int32_t qdx_rp_SeedSearch(SearchRun* run, SearchEnd* start, SearchEnd* end)
             return qdx_rp_SeedNodeLinks(run, cache, (uint32_t)node, nullptr, 0);
         }
         uint32_t ab, ba, a = 0, b = 0;
-        if (end->link <= 0 || !FindLinkEntries(t, (uint32_t)end->link, &ab, &ba, &a, &b)) return RP_ERR_NO_TOPOLOGY;
+        if (end->link <= 0 || !qdx_rp_FindLinkRecords(t, (uint32_t)end->link, &ab, &ba, &a, &b))
+            return RP_ERR_NO_TOPOLOGY;
         if (ab) qdx_rp_RelaxLink(run, cache, ab, 0, -1, a, nullptr, 0);
         if (ba) qdx_rp_RelaxLink(run, cache, ba, 0, -1, b, nullptr, 0);
         return 0;
@@ -323,6 +332,86 @@ int32_t qdx_rp_SeedSearch(SearchRun* run, SearchEnd* start, SearchEnd* end)
     return SeedStartLink(run, start);
 }
 
+// The end test of a run to the destination link: 1 or 2 when the destination is reached
+// (2: arriving from the link's second end), else 0.
+static int32_t qdx_rp_CheckTargetReached(RoutePlannerState* st, const RoadTopology* topo, const TopoNode& n,
+                                         uint32_t node, const TopoEntry* popped, uint32_t pair, uint32_t cost,
+                                         SearchEnd* start, SearchEnd* end, CandidateList* list, bool mayRefuse,
+                                         bool* refuse)
+{
+    // A destination at a node is reached at that position in whichever tile: at a
+    // boundary node the search may arrive from the far side of the tile edge.
+    if (list->atNode) {
+        if (list->count < 1 || n.x != list->items[0].x || n.y != list->items[0].y) return 0;
+        EndCandidate& c = list->items[0];
+        rp_CandSet(&c, cost, true);
+        c.nodeId2 = (int16_t)node;
+        c.tile = topo->tile;
+        c.via = (int16_t)popped->state;
+        list->reached = 1;
+        return 1;
+    }
+    if (topo->tile != end->tile && !(list->count > 0 && list->items[0].tile == topo->tile)) return 0;
+    if (list->count < 2 || popped->link != (uint16_t)end->link) return 0;
+    TopoNode m{};
+    qdx_mdb_TopoNodeAt(topo, popped->fromNode, &m);
+    const EndCandidate& c0 = list->items[0];
+    const EndCandidate& c1 = list->items[1];
+    int32_t result = 0;
+    if (n.x == c0.x && n.y == c0.y && m.x == c1.x && m.y == c1.y) result = 2;
+    else if (n.x == c1.x && n.y == c1.y && m.x == c0.x && m.y == c0.y) result = 1;
+    if (!result) return 0;
+    // Start and destination on one one-way link, the destination behind the start: the
+    // first arrival only passes the start's own link end; go round and come back.
+    if (mayRefuse && end->tile == start->tile && end->link == start->link && !rp_List(st, start->list)->atNode &&
+        !list->atNode) {
+        TopoLink link{};
+        qdx_mdb_TopoLinkAt(topo, (uint32_t)end->link, &link);
+        uint32_t oneway = link.dir & 3u;
+        // Offsets run to the link's stored far end: the destination is behind the start
+        // when more of the link lies ahead of it.
+        bool behind = (oneway == MDB_ONEWAY_FORWARD && end->offset > start->offset) ||
+                      (oneway == MDB_ONEWAY_BACKWARD && end->offset < start->offset);
+        if ((oneway == MDB_ONEWAY_FORWARD || oneway == MDB_ONEWAY_BACKWARD) && behind) {
+            uint32_t* w = rp_Words(st, pair);
+            w[0] &= ~3u;
+            *refuse = true;
+            return 0;
+        }
+    }
+    EndCandidate& hit = list->items[result == 1 ? 1 : 0];
+    rp_CandSet(&hit, cost, true);
+    hit.via = (int16_t)popped->state;
+    hit.nodeId2 = (int16_t)node;
+    list->reached = 1;
+    return result;
+}
+
+// Is a candidate at (x, y) listed already?
+static bool qdx_rp_EndListHas(const CandidateList* list, int32_t x, int32_t y)
+{
+    for (int32_t i = 0; i < list->count; i++)
+        if (list->items[i].x == x && list->items[i].y == y) return true;
+    return false;
+}
+
+// Appends the node a level-1 run reached as a transition candidate, not reached yet.
+static void qdx_rp_AddEndRecord(CandidateList* list, const TopoNode& n, uint32_t node, uint32_t cost,
+                                const TopoEntry* popped, TileId level2Tile, TileId tile)
+{
+    EndCandidate& c = list->items[list->count++];
+    c = EndCandidate{};
+    c.x = n.x;
+    c.y = n.y;
+    c.nodeId2 = (int16_t)node;
+    rp_CandSet(&c, cost, false);
+    c.via = (int16_t)popped->state;
+    c.borderEntry = (int16_t)popped->state;
+    c.link = (int16_t)popped->link;
+    c.tile = level2Tile;
+    c.tile2 = tile;
+}
+
 int32_t qdx_rp_CheckEndReached(SearchRun* run, int32_t cache, uint32_t node, const TopoEntry* popped, uint32_t pair,
                                uint32_t cost, SearchEnd* start, SearchEnd* end, bool* refuse)
 {
@@ -335,73 +424,16 @@ int32_t qdx_rp_CheckEndReached(SearchRun* run, int32_t cache, uint32_t node, con
     TopoNode n;
     if (!qdx_mdb_TopoNodeAt(topo, node, &n)) return 0;
     const int32_t type = end->type;
-    if (((type == 0 || type == 4) && !end->level1) || type == 9) {
-        // A destination at a node is reached at that position in whichever tile: at a
-        // boundary node the search may arrive from the far side of the tile edge.
-        if (list->atNode) {
-            if (list->count < 1 || n.x != list->items[0].x || n.y != list->items[0].y) return 0;
-            EndCandidate& c = list->items[0];
-            rp_CandSet(&c, cost, true);
-            c.nodeId2 = (int16_t)node;
-            c.tile = topo->tile;
-            c.via = (int16_t)popped->state;
-            list->reached = 1;
-            return 1;
-        }
-        if (topo->tile != end->tile && !(list->count > 0 && list->items[0].tile == topo->tile)) return 0;
-        if (list->count < 2 || popped->link != (uint16_t)end->link) return 0;
-        TopoNode m{};
-        qdx_mdb_TopoNodeAt(topo, popped->fromNode, &m);
-        const EndCandidate& c0 = list->items[0];
-        const EndCandidate& c1 = list->items[1];
-        int32_t result = 0;
-        if (n.x == c0.x && n.y == c0.y && m.x == c1.x && m.y == c1.y) result = 2;
-        else if (n.x == c1.x && n.y == c1.y && m.x == c0.x && m.y == c0.y) result = 1;
-        if (!result) return 0;
-        // Start and destination on one one-way link, the destination behind the start: the
-        // first arrival only passes the start's own link end; go round and come back.
-        if (mayRefuse && end->tile == start->tile && end->link == start->link && !rp_List(st, start->list)->atNode &&
-            !list->atNode) {
-            TopoLink link{};
-            qdx_mdb_TopoLinkAt(topo, (uint32_t)end->link, &link);
-            uint32_t oneway = link.dir & 3u;
-            // Offsets run to the link's stored far end: the destination is behind the start
-            // when more of the link lies ahead of it.
-            bool behind = (oneway == MDB_ONEWAY_FORWARD && end->offset > start->offset) ||
-                          (oneway == MDB_ONEWAY_BACKWARD && end->offset < start->offset);
-            if ((oneway == MDB_ONEWAY_FORWARD || oneway == MDB_ONEWAY_BACKWARD) && behind) {
-                uint32_t* w = rp_Words(st, pair);
-                w[0] &= ~3u;
-                *refuse = true;
-                return 0;
-            }
-        }
-        EndCandidate& hit = list->items[result == 1 ? 1 : 0];
-        rp_CandSet(&hit, cost, true);
-        hit.via = (int16_t)popped->state;
-        hit.nodeId2 = (int16_t)node;
-        list->reached = 1;
-        return result;
-    }
+    if (((type == 0 || type == 4) && !end->level1) || type == 9)
+        return qdx_rp_CheckTargetReached(st, topo, n, node, popped, pair, cost, start, end, list, mayRefuse, refuse);
     if (type == 7 || type == 8) {
         if (list->count > st->candidateLimit - 1) return 1;
-        for (int32_t i = 0; i < list->count; i++)
-            if (list->items[i].x == n.x && list->items[i].y == n.y) return 0;
+        if (qdx_rp_EndListHas(list, n.x, n.y)) return 0;
         uint32_t links = (n.flags >> MDB_NF_LINKS_SHIFT) & 0x1Fu;
         if ((n.flags & MDB_NF_BOUNDARY) || links <= 2) return 0;
         TileId t2;
         if (!IsLevel2Node(run->store, topo->tile, n.x, n.y, &t2)) return 0;
-        EndCandidate& c = list->items[list->count++];
-        c = EndCandidate{};
-        c.x = n.x;
-        c.y = n.y;
-        c.nodeId2 = (int16_t)node;
-        rp_CandSet(&c, cost, false);
-        c.via = (int16_t)popped->state;
-        c.borderEntry = (int16_t)popped->state;
-        c.link = (int16_t)popped->link;
-        c.tile = t2;
-        c.tile2 = topo->tile;
+        qdx_rp_AddEndRecord(list, n, node, cost, popped, t2, topo->tile);
         return 3;
     }
     // Candidates at the node's position (exits, entries, the destination's transition nodes).
@@ -425,7 +457,7 @@ int32_t qdx_rp_CheckEndReached(SearchRun* run, int32_t cache, uint32_t node, con
         }
         if (restricted) {
             TopoEntry out{};
-            uint32_t entry = EntryOverLinkId(topo, node, c.linkBelow, false, &out);
+            uint32_t entry = qdx_rp_FindLinkEntry(topo, node, c.linkBelow, false, &out);
             TopoLink l{};
             if (entry && qdx_mdb_TopoLinkAt(topo, out.link, &l) && qdx_rp_LinkAllowsDirection(l.dir, out.reversed, 1)) {
                 c.entryAtNode = (int16_t)entry;

@@ -17,6 +17,12 @@ const int32_t kClassSpeed[8] = {100, 80, 60, 50, 40, 20, 10, 8};
 
 }  // namespace
 
+static void qdx_rp_ClearTopologyCache(RoutePlannerState* st)
+{
+    st->cachedCount = st->overflowCount = 0;
+    for (TopoCacheEntry& e : st->cache) e = TopoCacheEntry{};
+}
+
 NaviContext* rp_Context() { return qdx_md_GetNaviContext(); }
 
 RoutePlannerState* rp_State(NaviContext* ctx)
@@ -240,8 +246,7 @@ void rp_FreeWorkMemory(NaviContext* ctx)
     if (st->work && ctx->mapDataStore) qdx_mdb_Free(ctx->mapDataStore, st->work);
     st->work = nullptr;
     st->workSize = st->workUsed = 0;
-    st->cachedCount = st->overflowCount = 0;
-    for (TopoCacheEntry& e : st->cache) e = TopoCacheEntry{};
+    qdx_rp_ClearTopologyCache(st);
 }
 
 int32_t qdx_rp_AllocNodeBuffer(NaviContext* ctx)
@@ -291,8 +296,7 @@ void qdx_rp_ResetSearch(NaviContext* ctx)
     if (st->work) std::memset(st->work, 0, (size_t)st->workUsed);
     st->workUsed = 0;
     qdx_rp_HeapInit(&st->heap, st->heapLimit > 0 ? st->heapLimit : RP_HEAP_CAPACITY);
-    st->cachedCount = st->overflowCount = 0;
-    for (TopoCacheEntry& e : st->cache) e = TopoCacheEntry{};
+    qdx_rp_ClearTopologyCache(st);
 }
 
 // ---- topology cache ----

@@ -16,7 +16,10 @@
 
 namespace {
 
-bool Inside(const SearchEnd& w, int32_t x, int32_t y) { return x >= w.x0 && x <= w.x1 && y >= w.y0 && y <= w.y1; }
+bool qdx_rp_PointInWindow(const SearchEnd& w, int32_t x, int32_t y)
+{
+    return x >= w.x0 && x <= w.x1 && y >= w.y0 && y <= w.y1;
+}
 
 }  // namespace
 
@@ -35,8 +38,16 @@ void qdx_rp_InsertCandidateSorted(RoutePlannerState* st, CandidateList* list, co
     list->count = (int16_t)(n + 1);
 }
 
-static int32_t CollectBorderLinks(NaviContext* ctx, const SearchEnd& w, int32_t type, const TileId* tiles,
-                                  int32_t count, CandidateList* list)
+// Is the inside node at (x, y) with this border entry listed already?
+static bool qdx_rp_CandidateListHas(const CandidateList* list, int32_t x, int32_t y, int16_t entry)
+{
+    for (int32_t i = 0; i < list->count; i++)
+        if (list->items[i].x == x && list->items[i].y == y && list->items[i].borderEntry == entry) return true;
+    return false;
+}
+
+static int32_t qdx_rp_CollectTileBorderLinks(NaviContext* ctx, const SearchEnd& w, int32_t type, const TileId* tiles,
+                                             int32_t count, CandidateList* list)
 {
     RoutePlannerState* st = rp_State(ctx);
     const bool exits = type == 3 || type == 5;
@@ -53,7 +64,7 @@ static int32_t CollectBorderLinks(NaviContext* ctx, const SearchEnd& w, int32_t 
             TopoNode n;
             qdx_mdb_TopoNodeAt(&topo, nd, &n);
             const uint32_t links = (n.flags >> MDB_NF_LINKS_SHIFT) & 0x1Fu;
-            if (!links || Inside(w, n.x, n.y) != exits) continue;
+            if (!links || qdx_rp_PointInWindow(w, n.x, n.y) != exits) continue;
             for (uint32_t k = 0; k < links; k++) {
                 TopoEntry e;
                 TopoNode o;
@@ -61,13 +72,11 @@ static int32_t CollectBorderLinks(NaviContext* ctx, const SearchEnd& w, int32_t 
                 if (!qdx_mdb_TopoEntryAt(&topo, (uint32_t)n.firstEntry + k, &e) || !qdx_mdb_TopoNodeAt(&topo, e.toNode, &o) ||
                     !qdx_mdb_TopoLinkAt(&topo, e.link, &l))
                     continue;
-                if (Inside(w, o.x, o.y) == exits || !qdx_rp_LinkAllowsDirection(l.dir, e.reversed, 1)) continue;
+                if (qdx_rp_PointInWindow(w, o.x, o.y) == exits || !qdx_rp_LinkAllowsDirection(l.dir, e.reversed, 1))
+                    continue;
                 const TopoNode& in = exits ? n : o;
                 const uint32_t inNode = exits ? nd : e.toNode;
-                bool listed = false;
-                for (int32_t i = 0; i < list->count && !listed; i++)
-                    listed = list->items[i].x == in.x && list->items[i].y == in.y && list->items[i].borderEntry == (int16_t)e.state;
-                if (listed) continue;
+                if (qdx_rp_CandidateListHas(list, in.x, in.y, (int16_t)e.state)) continue;
                 EndCandidate c{};
                 c.tile = tiles[t];
                 c.x = in.x, c.y = in.y;
@@ -87,6 +96,26 @@ static int32_t CollectBorderLinks(NaviContext* ctx, const SearchEnd& w, int32_t 
         list->items[i].baseCost = 0;
     }
     return 0;
+}
+
+// A grown window's size stays in its type's slot for the later legs: 1 when the type has a
+// slot, 0 when not.
+static int32_t qdx_rp_SetLevelWindow(RoutePlannerState* st, int32_t type, int32_t width, int32_t height)
+{
+    int32_t found = 0;
+    for (WindowSlot& s : st->windows)
+        if (s.type == type) s.halfWidth = width, s.halfHeight = height, found = 1;
+    return found;
+}
+
+// Entries are reached from above and left below: each takes the tile of the level below at
+// its position as its second tile.
+static void qdx_rp_AssignCandidateTiles(CandidateList* list, int32_t level)
+{
+    for (int32_t i = 0; i < list->count; i++) {
+        EndCandidate& c = list->items[i];
+        c.tile2 = qdx_mdb_TileIdAtPoint(level, c.x, c.y, nullptr);
+    }
 }
 
 int32_t qdx_rp_CollectWindowExits(NaviContext* ctx, int32_t level, int32_t type, CandidateList* list)
@@ -111,14 +140,13 @@ int32_t qdx_rp_CollectWindowExits(NaviContext* ctx, int32_t level, int32_t type,
         qdx_mdb_CollectTilesInRect(ctx->mapDataStore, 1, level, w.x0, w.y0, w.x1, w.y1, &count, tiles);
         if (count <= 0) return RP_ERR_NO_TOPOLOGY;
         list->count = 0;
-        rc = CollectBorderLinks(ctx, w, type, tiles, count, list);
+        rc = qdx_rp_CollectTileBorderLinks(ctx, w, type, tiles, count, list);
     }
     if (grown) {
         // A window grown on a small map can reach the whole coordinate range: its size is
         // taken in 64 bits and kept at the largest int.
         auto span = [](int32_t a, int32_t b) { return (int32_t)std::min<int64_t>((int64_t)b - a, INT32_MAX); };
-        for (WindowSlot& s : st->windows)
-            if (s.type == type) s.halfWidth = span(w.x0, w.x1), s.halfHeight = span(w.y0, w.y1);
+        qdx_rp_SetLevelWindow(st, type, span(w.x0, w.x1), span(w.y0, w.y1));
     }
     if (rc != 0) return rc;
     // The run below meets a candidate at its node over links of its own level, numbered in
@@ -132,11 +160,6 @@ int32_t qdx_rp_CollectWindowExits(NaviContext* ctx, int32_t level, int32_t type,
             c.linkBelow = (int16_t)id;
     }
     if (type == 3 || type == 5) return 0;
-    // Entries are reached from above and left below: each takes the tile of the level below
-    // at its position as its second tile.
-    for (int32_t i = 0; i < list->count; i++) {
-        EndCandidate& c = list->items[i];
-        c.tile2 = qdx_mdb_TileIdAtPoint(searched, c.x, c.y, nullptr);
-    }
+    qdx_rp_AssignCandidateTiles(list, searched);
     return 0;
 }

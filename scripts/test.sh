@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs, builds and runs every test: a normal build, then the same tests under
-# AddressSanitizer and UBSan, then the fuzz drivers for a bounded time.
+# AddressSanitizer and UBSan, then the fuzz drivers for a bounded time, then the tests under
+# ThreadSanitizer (scripts/tsan.sh).
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/setup.sh"
 qdx_build build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQDX_BUILD_TESTS=ON
@@ -21,10 +22,13 @@ for f in scripts/fuzz.d/*.sh; do
   [ -e "$f" ] || continue
   bash "$f" build-asan
 done
+# The GPS reader, port search, route demonstration and audio threads against the screens.
+bash scripts/tsan.sh
 echo "normal build:    $(grep -E 'tests passed|tests failed' build/ctest.log | tail -1)"
 echo "sanitizer build: $(grep -E 'tests passed|tests failed' build-asan/ctest.log | tail -1)"
+echo "thread build:    $(grep -E 'tests passed|tests failed' build-tsan/ctest.log | tail -1)"
 # A test program with a skipped case is listed by CTest as not run; name them here too.
-for log in build/ctest.log build-asan/ctest.log; do
+for log in build/ctest.log build-asan/ctest.log build-tsan/ctest.log; do
   # grep finds nothing on a run without skips; that is not a failure of the run.
   skipped=$( (grep -E '\(Skipped\)' "$log" || true) | sed -E 's/^[[:space:]]*[0-9]+ - //; s/ \(Skipped\)//' | tr '\n' ' ')
   [ -z "$skipped" ] || echo "skipped in $(dirname "$log"): $skipped"

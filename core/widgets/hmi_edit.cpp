@@ -277,7 +277,7 @@ void qdx_hmi_EditDelete(EditLine* line)
     RemoveAt(line, qdx_hmi_EditCharIndexAtX(line, cx));
 }
 
-int qdx_hmi_EditOnMessage(EditLine* line, uint32_t message, uintptr_t param)
+int qdx_hmi_EditOnKey(EditLine* line, uint32_t message, uintptr_t param)
 {
     if (!line) return 0;
     if (message == EDIT_MSG_LIMIT_TEXT) {

@@ -59,7 +59,7 @@ void qdx_hmi_EditBackspace(EditLine* line);
 void qdx_hmi_EditDelete(EditLine* line);
 // 197: limit; 258 (WM_CHAR): 8 backspace, other printable codes are typed; 256 with 0x2E:
 // delete; any other message: param is the address of a zero-terminated wide text to insert.
-int qdx_hmi_EditOnMessage(EditLine* line, uint32_t message, uintptr_t param);
+int qdx_hmi_EditOnKey(EditLine* line, uint32_t message, uintptr_t param);
 int qdx_hmi_EditDraw(EditLine* line);
 int qdx_hmi_EditRedraw(EditLine* line);
 void qdx_hmi_EditDestroyCaret(EditLine* line);

@@ -291,10 +291,7 @@ int32_t draw(const ScreenEntry*)
     if (m.hideTimerRunning && qdx_plat_GetTickCount() - m.hideTimerStart >= HIDE_AFTER_MS)
         qdx_scr_MainMapHideTimer(SCREEN_MAIN_MAP);
     // 1. The region the vehicle is in, view orientation, warning marks, focus.
-    int regionChanged = 0;
-    if (const uint16_t* region = qdx_hmi_GetRegionNameChange(ctx->position->x, ctx->position->y, 1, &regionChanged);
-        region && regionChanged)
-        composeRegionSpeech(region, m.regionSpeech, sizeof m.regionSpeech / sizeof m.regionSpeech[0]);
+    int regionChanged = qdx_scr_LookUpRegionChange(ctx->position->x, ctx->position->y);
     qdx_md_SetViewOrientation();
     if (qdx_scr_State()->map.options.warningMarks && ctx->displayOptions) ctx->displayOptions->warningMarks = 1;
     if (m.screen.focus >= 0) qdx_hmi_ApplyFocusState(&m.screen.buttons, m.screen.focus);
@@ -350,9 +347,7 @@ int32_t draw(const ScreenEntry*)
     qdx_hmi_DrawButtons(&m.screen.buttons);
     qdx_scr_DrawPopupBars();
     qdx_scr_MapPromptPass();
-    // A region change waits while a more urgent prompt plays.
-    VoiceValue region = qdx_vc_TextValue(reinterpret_cast<const char16_t*>(m.regionSpeech));
-    qdx_vc_SpeakTextDeferred(regionChanged, m.regionSpeech[0] ? 1 : 0, &region, qdx_scr_GetMapChangedFlag());
+    qdx_scr_SpeakRegionChange(regionChanged);
     qdx_hmi_DrawRerouteMessage();
     qdx_hmi_DrawMapStatus(0, 0, panel ? 1u : 0u);
     qdx_scr_DrawSatelliteCount(1);
@@ -373,6 +368,21 @@ int32_t qdx_scr_MainMapOpen(int32_t callerId, intptr_t argument)
     qdx_scr_MainMapStopHideTimer();
     qdx_scr_MainMapStartHideTimer();
     return 0;
+}
+
+int qdx_scr_LookUpRegionChange(int32_t x, int32_t y)
+{
+    int changed = 0;
+    if (const uint16_t* region = qdx_hmi_GetRegionNameChange(x, y, 1, &changed); region && changed)
+        composeRegionSpeech(region, S().regionSpeech, sizeof S().regionSpeech / sizeof S().regionSpeech[0]);
+    return changed;
+}
+
+void qdx_scr_SpeakRegionChange(int changed)
+{
+    const uint16_t* speech = S().regionSpeech;
+    VoiceValue region = qdx_vc_TextValue(reinterpret_cast<const char16_t*>(speech));
+    qdx_vc_SpeakTextDeferred(changed, speech[0] ? 1 : 0, &region, qdx_scr_GetMapChangedFlag());
 }
 
 void qdx_scr_MainMapShowButtons()

@@ -267,6 +267,11 @@ void qdx_scr_MainMapHideTimer(uint32_t timerId);
 bool qdx_scr_MainMapButtonsHidden();
 // The start and destination change places (names stay); the route is planned anew.
 void qdx_scr_SwapRouteEnds();
+// The region the vehicle drives into, told by the screens that follow it: the lookup of a
+// frame (the change report it gives, with "entering <region>" kept), then its announcement,
+// which waits while a more urgent prompt plays.
+int qdx_scr_LookUpRegionChange(int32_t x, int32_t y);
+void qdx_scr_SpeakRegionChange(int changed);
 
 // The map screens' services handed to the core at start-up, and their state's first values.
 void qdx_scr_InstallMapScreenServices();

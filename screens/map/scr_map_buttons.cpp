@@ -46,6 +46,8 @@ constexpr int32_t ZOOM_LEVEL_FACE = 0x783C1A;  // COLORREF: a dark blue the whit
 // The view-mode button's faces past the north-up family: the 3D family, then heading-up's
 // compass, a normal and a focused face for every 10 degrees.
 constexpr int32_t VIEW_3D_FAMILY = 1144;
+// The volume button's face while the sound is off.
+constexpr int32_t MUTED_FAMILY = 877;
 constexpr int32_t COMPASS_FIRST = 1148;
 
 MapScreensState& M() { return qdx_scr_State()->map; }
@@ -133,6 +135,11 @@ void qdx_scr_UpdateCommonMapButtons(int16_t first)
 {
     const NaviParamRecord* p = qdx_hmi_GetParamRecord();
     int16_t level = p ? p->zoomLevel : 0;
+    if (ScreenButton* b = slot(first + VOLUME)) {
+        int32_t family = p && p->muted ? MUTED_FAMILY : kFamilies[VOLUME];
+        qdx_hmi_SetButtonPictures(b, qdx_scr_Picture(family), qdx_scr_Picture(family + 2), qdx_scr_Picture(family + 1),
+                                  qdx_scr_Picture(family + 3));
+    }
     qdx_scr_UpdateViewModeButton(first);
     bool zoomBar = qdx_scr_IsZoomBarShown();
     for (int i = PRESET_7; i <= PRESET_2; ++i)

@@ -15,6 +15,7 @@
 
 #include "core/files/hmi_params.h"
 #include "core/hmi_context.h"
+#include "core/hmi_devconfig.h"
 #include "core/hmi_state.h"
 #include "core/hmi_system.h"
 #include "core/hmi_texts.h"
@@ -25,6 +26,7 @@
 #include "layouts/lay.h"
 #include "mapview/md.h"
 #include "positioning/loc.h"
+#include "screens/map/scr_gps.h"
 #include "screens/map/scr_map.h"
 #include "screens/map/scr_map_points.h"
 #include "screens/scr_state.h"
@@ -347,6 +349,10 @@ int32_t qdx_scr_SatelliteCountToDraw(int16_t variant)
     int16_t satellites = qdx_hmi_System()->fix.satellites;
     qdx_gps_UnlockRecords();
     if (!known) return -1;
+    // Receivers read in these modes give no count in use: the satellites with a signal
+    // stand for it, as on the GPS status screen.
+    const int32_t mode = qdx_hmi_DeviceConfig()->gpsReadMode;
+    if (mode == 2 || mode == 3 || mode == 5) return qdx_scr_GpsUsedSatellites(nullptr, 0, 0);
     return qdx_scr_ShownSatelliteCount(satellites);
 }
 

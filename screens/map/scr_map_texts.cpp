@@ -90,11 +90,15 @@ void qdx_scr_DrawCurrentRoadName(int32_t, int32_t, int8_t eventPanel)
     if (id != 650100 && !(id == 650500 && !qdx_hmi_State()->routeDemoPaused)) return;
     if (!routePresent() || !qdx_hmi_WantsGpsRedraw()) return;
     const CurrentPosition* pos = ctx->position;
-    uint16_t name[41] = {};
+    // The road's 40 characters, then room for "(place)" when the place is asked for.
+    uint16_t name[41 + 2 + 2 * DISTRICT_NAME_UNITS + 1] = {};
     if (ctx->mapDataStore && pos->tile > 0)
         qdx_mdb_GetRoadName(ctx->mapDataStore, pos->tile, pos->link, name, 40 * 2);
+    name[40] = 0;
     bool dr = qdx_hmi_System()->drActive;
     if (!name[0] && !dr) return;
+    if (!dr && p->roadNameWithPlace)
+        qdx_scr_FormatNameWithKeyword(pos->x, pos->y, name, sizeof name / sizeof name[0], true);
     const RoadNameBarGeometry& g = qdx_lay_Store()->roadNameBar;
     int x = g.vehicleRoadBarX, y = g.roadBarY + barOffset();
     qdx_scr_DrawPicture(PIC_ROAD_BAR, x, y, qdx_scr_Surface());

@@ -16,6 +16,7 @@
 #include "core/hmi_system.h"
 #include "core/widgets/hmi_button.h"
 #include "core/widgets/hmi_focus.h"
+#include "core/widgets/hmi_string.h"
 #include "gfx/gfx.h"
 #include "guidance/gd.h"
 #include "layouts/lay.h"
@@ -278,6 +279,7 @@ int32_t input(const InputEvent* e)
 int32_t enter()
 {
     RouteDemoState& s = S();
+    qdx_hmi_ResetPlaceNameCache();
     qdx_scr_TemplateLayout(&kRouteDemo);
     s.level = ENTRY_LEVEL;
     setInterval(ENTRY_INTERVAL_MS);
@@ -321,11 +323,13 @@ int32_t draw(const ScreenEntry*)
     RouteDemoState& s = S();
     uint8_t panel = 0;
     bool split = false;
+    int regionChanged = 0;
     if (paused()) {
         s.junctionOpen = false;
         if (s.screen.focus < 0) qdx_hmi_ClearButtonMarks(&s.screen.buttons);
         qdx_scr_DrawMapFrame(p->chosenX, p->chosenY, 0, 0);
     } else {
+        regionChanged = qdx_scr_LookUpRegionChange(ctx->position->x, ctx->position->y);
         bool wanted = qdx_scr_QueryJunctionView(&panel) != 0;
         s.junctionAvailable = wanted && !p->autoZoom && p->junctionViewOn != 0;
         split = s.junctionAvailable && s.junctionOpen;
@@ -350,6 +354,7 @@ int32_t draw(const ScreenEntry*)
     }
     // The fastest mode leaves the prompts out: they would pile up faster than they are spoken.
     if (!s.fastest && !paused()) qdx_scr_MapPromptPass();
+    if (!s.fastest) qdx_scr_SpeakRegionChange(regionChanged);
     qdx_hmi_DrawMapStatus(0, 0, panel ? 1u : 0u);
     if (routePresent()) qdx_scr_DrawRemainingDistanceTime(0, 1);
     qdx_gfx_CopySurface(qdx_scr_Surface(), 0);

@@ -2,9 +2,9 @@
 // puts the cursor (the settings record's chosen point) on the place it selected and opens
 // this screen; the place's marker label is selected on the map. The user moves the cursor
 // and uses it as on the map browse screen: route to it, make it the start, store it as a
-// new place, search around it. Slots: 0..8 the common map buttons, 9 a plate and 12 the
-// navigation menu (both placed disabled and kept so), 10 main map, 11 nearby search, 13 the
-// bar toggle, 14 back to the list, 15 route to here, 16 set as start, 17 store.
+// new place, search around it. Slots: 0..8 the common map buttons, 9 a plate (placed
+// disabled and kept so), 10 main map, 11 nearby search, 12 the navigation menu, 13 the bar
+// toggle, 14 back to the list, 15 route to here, 16 set as start, 17 store.
 #include <cstring>
 
 #include "core/files/hmi_params.h"
@@ -69,8 +69,7 @@ int16_t layout()
     if (ScreenButton* plate = qdx_scr_PlaceFamily(PLATE, g.plateX, g.plateY, PLATE_FAMILY)) plate->state = BUTTON_DISABLED;
     qdx_scr_PlaceFamily(TO_MAP, g.mainMapButtonX, g.mainMapButtonY, MAP_FAMILY);
     qdx_scr_PlaceFamily(NEARBY, g.nearbyButtonX, g.nearbyButtonY, NEARBY_FAMILY);
-    if (ScreenButton* menu = qdx_scr_PlaceFamily(NAVIGATION_MENU, g.menuButtonX, g.menuButtonY, NAVIGATION_FAMILY))
-        menu->state = BUTTON_DISABLED;
+    qdx_scr_PlaceFamily(NAVIGATION_MENU, g.menuButtonX, g.menuButtonY, NAVIGATION_FAMILY);
     placeBarToggle();
     qdx_scr_PlaceFamily3(BACK, g.backButtonX, g.backButtonY, BACK_FAMILY);
     qdx_scr_PlaceFamily(ROUTE_HERE, b.destinationButtonX, b.destinationButtonY, DESTINATION_FAMILY);

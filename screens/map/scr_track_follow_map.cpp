@@ -205,8 +205,7 @@ int32_t draw(const ScreenEntry*)
     TrackFollowMapState& s = S();
     if (s.hideTimerRunning && qdx_plat_GetTickCount() - s.hideTimerStart >= HIDE_AFTER_MS)
         qdx_scr_TrackFollowMapHideTimer(ID);
-    int regionChanged = 0;
-    qdx_hmi_GetRegionNameChange(ctx->position->x, ctx->position->y, 1, &regionChanged);
+    int regionChanged = qdx_scr_LookUpRegionChange(ctx->position->x, ctx->position->y);
     if (qdx_scr_IsPortraitScreen()) {
         ScreenButton* b = slot(CORNER_PICTURE);
         int16_t h = (int16_t)(b->y2 - b->y1);
@@ -221,6 +220,7 @@ int32_t draw(const ScreenEntry*)
     qdx_scr_ShowCommonMapButtons(0, !(s.buttonsHidden && qdx_scr_IsPortraitScreen()));
     qdx_hmi_DrawButtons(&s.screen.buttons);
     qdx_scr_AnnounceNearbyPlace();
+    qdx_scr_SpeakRegionChange(regionChanged);
     qdx_hmi_DrawMapStatus(0, 0, 0);
     qdx_scr_DrawPopupBars();
     if (routePresent()) qdx_scr_DrawRemainingDistanceTime(0, 1);

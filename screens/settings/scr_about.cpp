@@ -82,15 +82,15 @@ const ScreenTemplate kAbout = {
     .drawContent = drawLines,
 };
 
-int32_t enter()
+int32_t qdx_scr_AboutEnter()
 {
     qdx_scr_TemplateLayout(&kAbout);
     return 0;
 }
 int32_t open(int32_t caller, intptr_t argument) { return qdx_scr_AboutOpen(caller, argument); }
-int32_t relayout(int32_t) { return enter(); }
-int32_t input(const InputEvent* event) { return qdx_scr_TemplateInput(&kAbout, event); }
-int32_t draw(const ScreenEntry*) { return qdx_scr_TemplateDraw(&kAbout); }
+int32_t qdx_scr_AboutRelayout(int32_t) { return qdx_scr_AboutEnter(); }
+int32_t qdx_scr_AboutInput(const InputEvent* event) { return qdx_scr_TemplateInput(&kAbout, event); }
+int32_t qdx_scr_AboutDraw(const ScreenEntry*) { return qdx_scr_TemplateDraw(&kAbout); }
 
 }  // namespace
 
@@ -98,7 +98,7 @@ int32_t qdx_scr_AboutOpen(int32_t callerId, intptr_t argument)
 {
     state().callerId = callerId;
     state().argument = argument;
-    enter();
+    qdx_scr_AboutEnter();
     state().focus = BACK;
     state().penDown = -1;
     return 0;
@@ -128,9 +128,9 @@ void qdx_scr_AboutCheckVersionMarker()
 
 const ScreenEntry qdx_scr_AboutScreen = {
     .id = SCREEN_ABOUT,
-    .draw = draw,
-    .input = input,
-    .enter = enter,
+    .draw = qdx_scr_AboutDraw,
+    .input = qdx_scr_AboutInput,
+    .enter = qdx_scr_AboutEnter,
     .open = open,
-    .relayout = relayout,
+    .relayout = qdx_scr_AboutRelayout,
 };

@@ -31,7 +31,10 @@ int32_t qdx_scr_ConfirmBoxAnswer(int16_t index)
 }
 
 int32_t enter() { return qdx_scr_DialogOpen(&kBox, kBox.state->screen.callerId, kBox.state->mode); }
-int32_t open(int32_t opener, intptr_t buttons) { return qdx_scr_DialogOpen(&kBox, opener, buttons == 1 ? 1 : 3); }
+int32_t qdx_scr_ConfirmBoxOpen(int32_t opener, intptr_t buttons)
+{
+    return qdx_scr_DialogOpen(&kBox, opener, buttons == 1 ? 1 : 3);
+}
 int32_t relayout(int32_t) { return qdx_scr_DialogRelayout(&kBox); }
 int32_t input(const InputEvent* event) { return qdx_scr_DialogInput(&kBox, event); }
 int32_t draw(const ScreenEntry*) { return qdx_scr_DialogDraw(&kBox); }
@@ -48,6 +51,6 @@ const ScreenEntry qdx_scr_ConfirmBoxScreen = {
     .draw = draw,
     .input = input,
     .enter = enter,
-    .open = open,
+    .open = qdx_scr_ConfirmBoxOpen,
     .relayout = relayout,
 };

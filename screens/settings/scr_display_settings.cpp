@@ -81,7 +81,7 @@ int16_t layout()
     return BUTTONS;
 }
 
-void showPage()
+void qdx_scr_DisplaySettingsShowPage()
 {
     ScreenState& s = state();
     if (s.buttons.count < BUTTONS) return;
@@ -102,7 +102,7 @@ int32_t choosePage(int16_t p)
     if (page().page == p) return SCREEN_DISPLAY_SETTINGS;
     qdx_hmi_ScreenDraw()->fullRedrawPending = true;
     page().page = p;
-    showPage();
+    qdx_scr_DisplaySettingsShowPage();
     return SCREEN_DISPLAY_SETTINGS;
 }
 
@@ -162,7 +162,7 @@ void store()
     p->showLineToPoint = d.lineToPoint;
 }
 
-int32_t action(int16_t index)
+int32_t qdx_scr_DisplaySettingsAction(int16_t index)
 {
     DisplaySettingsState& d = page();
     switch (index) {
@@ -209,9 +209,9 @@ void setField(int index, bool active)
     qdx_hmi_ButtonStore()[index].state = BUTTON_DISABLED;
 }
 
-void updateItems()
+void qdx_scr_DisplaySettingsUpdateItems()
 {
-    showPage();
+    qdx_scr_DisplaySettingsShowPage();
     const DisplaySettingsState& d = page();
     qdx_scr_ShowRadioMark(AUTO_MARK, d.automatic != 0);
     qdx_scr_ShowRadioMark(DAY_MARK, !d.automatic && !d.night);
@@ -224,11 +224,22 @@ void updateItems()
     qdx_scr_ShowCheckMark(LINE_TO_POINT_MARK, d.lineToPoint == 0);
 }
 
+// Two digits each, as 07:00; text has room for six units.
+void qdx_scr_DisplaySettingsFormatTime(int16_t hour, int16_t minute, uint16_t* text)
+{
+    text[0] = uint16_t('0' + hour / 10 % 10);
+    text[1] = uint16_t('0' + hour % 10);
+    text[2] = ':';
+    text[3] = uint16_t('0' + minute / 10 % 10);
+    text[4] = uint16_t('0' + minute % 10);
+    text[5] = 0;
+}
+
 void drawTime(int index, int16_t hour, int16_t minute)
 {
     const ScreenButton& b = qdx_hmi_ButtonStore()[index];
-    uint16_t text[8] = {uint16_t('0' + hour / 10 % 10), uint16_t('0' + hour % 10), ':',
-                        uint16_t('0' + minute / 10 % 10), uint16_t('0' + minute % 10), 0};
+    uint16_t text[8] = {};
+    qdx_scr_DisplaySettingsFormatTime(hour, minute, text);
     qdx_hmi_DrawWideText(TEXT_CENTRE_H | TEXT_CENTRE_V, b.x1, b.y1, b.x2, b.y2, text,
                          (int32_t)qdx_lay_Store()->settingsPages.displaySettings.timeTextColour, -1, 3,
                          qdx_scr_Surface());
@@ -245,7 +256,7 @@ const ScreenTemplate kPage = {
     .id = SCREEN_DISPLAY_SETTINGS,
     .state = &qdx_scr_State()->settings.display.screen,
     .layout = layout,
-    .action = action,
+    .action = qdx_scr_DisplaySettingsAction,
     .initialFocus = BACK,
     .defaultOkIndex = BACK,
     .backIndex = BACK,
@@ -255,12 +266,12 @@ const ScreenTemplate kPage = {
     .panelPicture = 0,
     .titlePicture = 1644,
     .bottomBar = BOTTOM_BAR_ON_FULL_REDRAW,
-    .updateButtons = updateItems,
+    .updateButtons = qdx_scr_DisplaySettingsUpdateItems,
     .hintText = nullptr,
     .drawContent = drawContent,
 };
 
-int32_t enter()
+int32_t qdx_scr_DisplaySettingsEnter()
 {
     qdx_scr_TemplateEnter(&kPage);
     DisplaySettingsState& d = page();
@@ -279,14 +290,14 @@ int32_t enter()
     }
     const NaviContext* c = qdx_hmi_Context();
     d.roadNameLabels = c && c->displayOptions ? c->displayOptions->roadNames : 1;
-    showPage();
+    qdx_scr_DisplaySettingsShowPage();
     return 0;
 }
-int32_t open(int32_t, intptr_t) { return enter(); }
-int32_t relayout(int32_t previousId)
+int32_t qdx_scr_DisplaySettingsOpen(int32_t, intptr_t) { return qdx_scr_DisplaySettingsEnter(); }
+int32_t qdx_scr_DisplaySettingsRelayout(int32_t previousId)
 {
     qdx_scr_TemplateRelayout(&kPage, previousId);
-    showPage();
+    qdx_scr_DisplaySettingsShowPage();
     return 0;
 }
 int32_t input(const InputEvent* event) { return qdx_scr_TemplateInput(&kPage, event); }
@@ -298,7 +309,7 @@ const ScreenEntry qdx_scr_DisplaySettingsScreen = {
     .id = SCREEN_DISPLAY_SETTINGS,
     .draw = draw,
     .input = input,
-    .enter = enter,
-    .open = open,
-    .relayout = relayout,
+    .enter = qdx_scr_DisplaySettingsEnter,
+    .open = qdx_scr_DisplaySettingsOpen,
+    .relayout = qdx_scr_DisplaySettingsRelayout,
 };

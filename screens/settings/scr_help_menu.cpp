@@ -72,11 +72,11 @@ const ScreenTemplate kHelpMenu = {
     .drawContent = nullptr,
 };
 
-int32_t enter() { return qdx_scr_TemplateEnter(&kHelpMenu); }
+int32_t qdx_scr_HelpMenuEnter() { return qdx_scr_TemplateEnter(&kHelpMenu); }
 int32_t open(int32_t caller, intptr_t argument) { return qdx_scr_HelpMenuOpen(caller, argument); }
-int32_t relayout(int32_t previous) { return qdx_scr_TemplateRelayout(&kHelpMenu, previous); }
+int32_t qdx_scr_HelpMenuRelayout(int32_t previous) { return qdx_scr_TemplateRelayout(&kHelpMenu, previous); }
 int32_t input(const InputEvent* event) { return qdx_scr_TemplateInput(&kHelpMenu, event); }
-int32_t draw(const ScreenEntry*) { return qdx_scr_TemplateDraw(&kHelpMenu); }
+int32_t qdx_scr_HelpMenuDraw(const ScreenEntry*) { return qdx_scr_TemplateDraw(&kHelpMenu); }
 
 }  // namespace
 
@@ -87,9 +87,9 @@ int32_t qdx_scr_HelpMenuOpen(int32_t callerId, intptr_t argument)
 
 const ScreenEntry qdx_scr_HelpMenuScreen = {
     .id = SCREEN_HELP_MENU,
-    .draw = draw,
+    .draw = qdx_scr_HelpMenuDraw,
     .input = input,
-    .enter = enter,
+    .enter = qdx_scr_HelpMenuEnter,
     .open = open,
-    .relayout = relayout,
+    .relayout = qdx_scr_HelpMenuRelayout,
 };

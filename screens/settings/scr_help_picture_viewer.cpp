@@ -188,7 +188,7 @@ const ScreenTemplate kViewer = {
     .drawContent = nullptr,
 };
 
-int32_t input(const InputEvent* event)
+int32_t qdx_scr_HelpPictureViewerInput(const InputEvent* event)
 {
     ScreenState& s = state();
     if (event && event->kind == QDX_INPUT_PEN_DOWN && topic().overview != 0 &&
@@ -202,7 +202,7 @@ int32_t input(const InputEvent* event)
     return qdx_scr_TemplateInput(&kViewer, event);
 }
 
-int32_t draw(const ScreenEntry*)
+int32_t qdx_scr_HelpPictureViewerDraw(const ScreenEntry*)
 {
     ScreenState& s = state();
     qdx_hmi_ScreenDraw()->fullRedrawPending = true;
@@ -215,9 +215,9 @@ int32_t draw(const ScreenEntry*)
     return 0;
 }
 
-int32_t enter() { return qdx_scr_TemplateEnter(&kViewer); }
+int32_t qdx_scr_HelpPictureViewerEnter() { return qdx_scr_TemplateEnter(&kViewer); }
 int32_t open(int32_t caller, intptr_t topic) { return qdx_scr_HelpPictureViewerOpen(caller, topic); }
-int32_t relayout(int32_t previous) { return qdx_scr_TemplateRelayout(&kViewer, previous); }
+int32_t qdx_scr_HelpPictureViewerRelayout(int32_t previous) { return qdx_scr_TemplateRelayout(&kViewer, previous); }
 
 }  // namespace
 
@@ -228,9 +228,9 @@ int32_t qdx_scr_HelpPictureViewerOpen(int32_t callerId, intptr_t topic)
 
 const ScreenEntry qdx_scr_HelpPictureViewerScreen = {
     .id = SCREEN_HELP_VIEWER,
-    .draw = draw,
-    .input = input,
-    .enter = enter,
+    .draw = qdx_scr_HelpPictureViewerDraw,
+    .input = qdx_scr_HelpPictureViewerInput,
+    .enter = qdx_scr_HelpPictureViewerEnter,
     .open = open,
-    .relayout = relayout,
+    .relayout = qdx_scr_HelpPictureViewerRelayout,
 };

@@ -64,11 +64,11 @@ const ScreenTemplate kTopics = {
     .drawContent = nullptr,
 };
 
-int32_t enter() { return qdx_scr_TemplateEnter(&kTopics); }
+int32_t qdx_scr_HelpTopicsEnter() { return qdx_scr_TemplateEnter(&kTopics); }
 int32_t open(int32_t caller, intptr_t argument) { return qdx_scr_HelpTopicsOpen(caller, argument); }
-int32_t relayout(int32_t previous) { return qdx_scr_TemplateRelayout(&kTopics, previous); }
+int32_t qdx_scr_HelpTopicsRelayout(int32_t previous) { return qdx_scr_TemplateRelayout(&kTopics, previous); }
 int32_t input(const InputEvent* event) { return qdx_scr_TemplateInput(&kTopics, event); }
-int32_t draw(const ScreenEntry*) { return qdx_scr_TemplateDraw(&kTopics); }
+int32_t qdx_scr_HelpTopicsDraw(const ScreenEntry*) { return qdx_scr_TemplateDraw(&kTopics); }
 
 }  // namespace
 
@@ -79,9 +79,9 @@ int32_t qdx_scr_HelpTopicsOpen(int32_t callerId, intptr_t argument)
 
 const ScreenEntry qdx_scr_HelpTopicsScreen = {
     .id = SCREEN_HELP_TOPICS,
-    .draw = draw,
+    .draw = qdx_scr_HelpTopicsDraw,
     .input = input,
-    .enter = enter,
+    .enter = qdx_scr_HelpTopicsEnter,
     .open = open,
-    .relayout = relayout,
+    .relayout = qdx_scr_HelpTopicsRelayout,
 };

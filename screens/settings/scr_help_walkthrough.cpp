@@ -122,7 +122,7 @@ bool usable(int index)
     return index >= 0 && index < state().buttons.count && button(index)->enabled && button(index)->state != BUTTON_DISABLED;
 }
 
-int32_t onKey(const InputEvent* event)
+int32_t qdx_scr_HelpWalkthroughOnKey(const InputEvent* event)
 {
     ScreenState& s = state();
     if (event->keyCode != KEYOP_OK) return qdx_scr_TemplateOnKey(&kWalkthrough, event);
@@ -139,12 +139,12 @@ int32_t onKey(const InputEvent* event)
     return next;
 }
 
-int32_t input(const InputEvent* event)
+int32_t qdx_scr_HelpWalkthroughInput(const InputEvent* event)
 {
     ScreenState& s = state();
     if (!event) return SCREEN_HELP_WALKTHROUGH;
     switch (event->kind) {
-    case QDX_INPUT_KEY: return onKey(event);
+    case QDX_INPUT_KEY: return qdx_scr_HelpWalkthroughOnKey(event);
     case QDX_INPUT_PEN_DOWN: {
         int16_t hit = qdx_hmi_HitTestButtons(&s.buttons, event);
         s.penDown = hit;
@@ -171,7 +171,7 @@ int32_t input(const InputEvent* event)
     }
 }
 
-int32_t enter()
+int32_t qdx_scr_HelpWalkthroughEnter()
 {
     qdx_scr_TemplateEnter(&kWalkthrough);
     walk().step = 1;
@@ -179,7 +179,7 @@ int32_t enter()
     return 0;
 }
 int32_t open(int32_t caller, intptr_t argument) { return qdx_scr_HelpWalkthroughOpen(caller, argument); }
-int32_t relayout(int32_t previous) { return qdx_scr_TemplateRelayout(&kWalkthrough, previous); }
+int32_t qdx_scr_HelpWalkthroughRelayout(int32_t previous) { return qdx_scr_TemplateRelayout(&kWalkthrough, previous); }
 
 }  // namespace
 
@@ -187,14 +187,14 @@ int32_t qdx_scr_HelpWalkthroughOpen(int32_t callerId, intptr_t argument)
 {
     state().callerId = callerId;
     state().argument = argument;
-    return enter();
+    return qdx_scr_HelpWalkthroughEnter();
 }
 
 const ScreenEntry qdx_scr_HelpWalkthroughScreen = {
     .id = SCREEN_HELP_WALKTHROUGH,
     .draw = qdx_scr_HelpWalkthroughDraw,
-    .input = input,
-    .enter = enter,
+    .input = qdx_scr_HelpWalkthroughInput,
+    .enter = qdx_scr_HelpWalkthroughEnter,
     .open = open,
-    .relayout = relayout,
+    .relayout = qdx_scr_HelpWalkthroughRelayout,
 };

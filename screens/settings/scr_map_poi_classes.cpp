@@ -35,7 +35,7 @@ constexpr int32_t PIC_SELECT_ALL = 556, PIC_SELECT_NONE = 560, PIC_TITLE = 1647;
 MapPoiClassesState& page() { return qdx_scr_State()->settings.poiClasses; }
 ScreenState& state() { return page().screen; }
 
-void load()
+void qdx_scr_MapPoiClassesLoad()
 {
     MapPoiClassesState& s = page();
     s.count = 0;
@@ -117,7 +117,7 @@ int onItem(int item)
 
 int32_t back() { return qdx_hmi_SwitchScreen(SCREEN_MAP_POI_CLASSES, state().callerId); }
 
-int32_t action(int16_t index)
+int32_t qdx_scr_MapPoiClassesAction(int16_t index)
 {
     MapPoiClassesState& s = page();
     if (qdx_hmi_ListAction(&s.list, index)) {
@@ -135,8 +135,8 @@ int32_t action(int16_t index)
         return SCREEN_MAP_POI_CLASSES;
     case OK: {
         const NaviContext* c = qdx_hmi_Context();
-        qdx_scr_MapPoiClassesStore(s.codes, s.shown, s.count, c ? c->displayOptions : nullptr,
-                                   qdx_hmi_GetParamRecord());
+        qdx_scr_MapPoiClassesSave(s.codes, s.shown, s.count, c ? c->displayOptions : nullptr,
+                                  qdx_hmi_GetParamRecord());
         return back();
     }
     case BACK: return back();
@@ -182,7 +182,7 @@ const ScreenTemplate kPage = {
     .id = SCREEN_MAP_POI_CLASSES,
     .state = &qdx_scr_State()->settings.poiClasses.screen,
     .layout = layout,
-    .action = action,
+    .action = qdx_scr_MapPoiClassesAction,
     .initialFocus = BACK,
     .defaultOkIndex = BACK,
     .backIndex = BACK,
@@ -197,30 +197,30 @@ const ScreenTemplate kPage = {
     .drawContent = drawContent,
 };
 
-int32_t enter()
+int32_t qdx_scr_MapPoiClassesEnter()
 {
     MapPoiClassesState& s = page();
     const MapPoiClassesGeometry& g = qdx_lay_Store()->settingsPages.mapPoiClasses;
     qdx_hmi_ListInit(&s.list, g.listX, g.listY, g.listWidth, g.listHeight, 0, std::max<int>(1, g.rowsPerPage),
                      qdx_hmi_ListStyleById(LIST_STYLE_2));
     qdx_hmi_ListSetCallbacks(&s.list, rowText, onItem, nullptr);
-    load();
+    qdx_scr_MapPoiClassesLoad();
     qdx_scr_TemplateEnter(&kPage);
     qdx_hmi_ListSetCount(&s.list, s.count);
     qdx_hmi_ListUpdateButtons(&s.list);
     s.selectAll = std::any_of(s.shown, s.shown + s.count, [](uint8_t v) { return v == 0; }) ? 1 : 0;
     return 0;
 }
-int32_t open(int32_t callerId, intptr_t argument)
+int32_t qdx_scr_MapPoiClassesOpen(int32_t callerId, intptr_t argument)
 {
     page().lastToggled = -1;
     state().callerId = callerId;
     state().argument = argument;
-    enter();
+    qdx_scr_MapPoiClassesEnter();
     state().focus = BACK;
     return 0;
 }
-int32_t relayout(int32_t previousId)
+int32_t qdx_scr_MapPoiClassesRelayout(int32_t previousId)
 {
     qdx_scr_TemplateRelayout(&kPage, previousId);
     qdx_hmi_ListUpdateButtons(&page().list);
@@ -255,8 +255,8 @@ int32_t draw(const ScreenEntry*) { return qdx_scr_TemplateDraw(&kPage); }
 
 }  // namespace
 
-void qdx_scr_MapPoiClassesStore(const int32_t* codes, const uint8_t* shown, int count, MapDisplayOptions* display,
-                                NaviParamRecord* params)
+void qdx_scr_MapPoiClassesSave(const int32_t* codes, const uint8_t* shown, int count, MapDisplayOptions* display,
+                               NaviParamRecord* params)
 {
     int32_t chosen[POI_CLASS_ROWS];
     int n = 0;
@@ -292,7 +292,7 @@ const ScreenEntry qdx_scr_MapPoiClassesScreen = {
     .id = SCREEN_MAP_POI_CLASSES,
     .draw = draw,
     .input = input,
-    .enter = enter,
-    .open = open,
-    .relayout = relayout,
+    .enter = qdx_scr_MapPoiClassesEnter,
+    .open = qdx_scr_MapPoiClassesOpen,
+    .relayout = qdx_scr_MapPoiClassesRelayout,
 };

@@ -72,7 +72,7 @@ void placeRecording()
                         S().recording == 1 ? RECORDING_FAMILY : RECORD_FAMILY);
 }
 
-int16_t layout()
+int16_t qdx_scr_NavigationMenuLayout()
 {
     const NavigationMenuGeometry& g = qdx_lay_Store()->navigationMenu;
     const StoredPlacesGeometry& top = qdx_lay_Store()->storedPlaces;
@@ -176,7 +176,7 @@ int32_t returnTrip()
     return qdx_scr_StartRouteCalculation(SCREEN_NAVIGATION_MENU_ID, 0);
 }
 
-int32_t action(int16_t index)
+int32_t qdx_scr_NavigationMenuAction(int16_t index)
 {
     ScreenState& st = S().screen;
     switch (index) {
@@ -217,8 +217,8 @@ const uint16_t* hint(int focus)
 const ScreenTemplate kNavigationMenu = {
     .id = SCREEN_NAVIGATION_MENU_ID,
     .state = &qdx_scr_RouteScreens()->navigationMenu.screen,
-    .layout = layout,
-    .action = action,
+    .layout = qdx_scr_NavigationMenuLayout,
+    .action = qdx_scr_NavigationMenuAction,
     .initialFocus = BACK,
     .defaultOkIndex = TO_MAP,
     .backIndex = TO_MAP,
@@ -233,7 +233,7 @@ const ScreenTemplate kNavigationMenu = {
     .drawContent = nullptr,
 };
 
-int32_t enter()
+int32_t qdx_scr_NavigationMenuEnter()
 {
     const TrackRecord* t = recordingTrack();
     S().recording = t ? (int8_t)t->followed : 0;
@@ -242,30 +242,30 @@ int32_t enter()
     return 0;
 }
 
-int32_t open(int32_t caller, intptr_t argument)
+int32_t qdx_scr_NavigationMenuOpen(int32_t caller, intptr_t argument)
 {
     S().screen.callerId = caller;
     S().screen.argument = argument;
-    return enter();
+    return qdx_scr_NavigationMenuEnter();
 }
 
-int32_t relayout(int32_t previous)
+int32_t qdx_scr_NavigationMenuRelayout(int32_t previous)
 {
     qdx_scr_TemplateRelayout(&kNavigationMenu, previous);
     if (S().screen.callerId == 0) S().screen.callerId = SCREEN_MAIN_MAP;
     return 0;
 }
 
-int32_t input(const InputEvent* e) { return qdx_scr_TemplateInput(&kNavigationMenu, e); }
-int32_t draw(const ScreenEntry*) { return qdx_scr_TemplateDraw(&kNavigationMenu); }
+int32_t qdx_scr_NavigationMenuInput(const InputEvent* e) { return qdx_scr_TemplateInput(&kNavigationMenu, e); }
+int32_t qdx_scr_NavigationMenuDraw(const ScreenEntry*) { return qdx_scr_TemplateDraw(&kNavigationMenu); }
 
 }  // namespace
 
 const ScreenEntry qdx_scr_NavigationMenuScreen = {
     .id = SCREEN_NAVIGATION_MENU_ID,
-    .draw = draw,
-    .input = input,
-    .enter = enter,
-    .open = open,
-    .relayout = relayout,
+    .draw = qdx_scr_NavigationMenuDraw,
+    .input = qdx_scr_NavigationMenuInput,
+    .enter = qdx_scr_NavigationMenuEnter,
+    .open = qdx_scr_NavigationMenuOpen,
+    .relayout = qdx_scr_NavigationMenuRelayout,
 };

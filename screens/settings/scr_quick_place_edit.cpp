@@ -73,7 +73,7 @@ bool textEntryAvailable()
     return cfg && cfg->slot17 != 0 && cfg->slot18 != 0;
 }
 
-int32_t action(int16_t index)
+int32_t qdx_scr_QuickPlaceEditAction(int16_t index)
 {
     QuickPlacesState& s = qp();
     switch (index) {
@@ -122,7 +122,7 @@ const ScreenTemplate kTemplate = {
     .id = SCREEN_QUICK_PLACE_EDIT,
     .state = &qdx_scr_State()->places.quick.editScreen,
     .layout = layout,
-    .action = action,
+    .action = qdx_scr_QuickPlaceEditAction,
     .initialFocus = CANCEL,
     .defaultOkIndex = CAPTION_FIRST,
     .backIndex = CANCEL,
@@ -151,13 +151,13 @@ int32_t input(const InputEvent* event)
     return qdx_scr_TemplateInput(&kTemplate, event);
 }
 
-int32_t draw(const ScreenEntry*)
+int32_t qdx_scr_QuickPlaceEditDraw(const ScreenEntry*)
 {
     qdx_hmi_ScreenDraw()->fullRedrawPending = true;
     return qdx_scr_TemplateDraw(&kTemplate);
 }
 
-int32_t enter()
+int32_t qdx_scr_QuickPlaceEditEnter()
 {
     qdx_scr_TemplateEnter(&kTemplate);
     if (const AddressBook* book = qdx_scr_AddressBook()) std::memcpy(qp().working, book->quick, sizeof qp().working);
@@ -165,7 +165,7 @@ int32_t enter()
 }
 
 // The working copy stays: the user comes back from the name editor or the search to it.
-int32_t relayout(int32_t previous)
+int32_t qdx_scr_QuickPlaceEditRelayout(int32_t previous)
 {
     qdx_scr_TemplateRelayout(&kTemplate, previous);
     if (screen().callerId == 0) screen().callerId = SCREEN_MAIN_MAP;
@@ -182,7 +182,7 @@ int32_t qdx_scr_QuickPlaceEditOpen(int32_t callerId, intptr_t argument)
     s.callerId = callerId;
     s.argument = argument;
     qdx_hmi_SetCurrentScreenId(SCREEN_QUICK_PLACE_EDIT);
-    enter();
+    qdx_scr_QuickPlaceEditEnter();
     return SCREEN_QUICK_PLACE_EDIT;
 }
 
@@ -194,9 +194,9 @@ QuickPlace* qdx_scr_QuickPlaceEditWorkingSlot(int index)
 
 const ScreenEntry qdx_scr_QuickPlaceEditScreen = {
     .id = SCREEN_QUICK_PLACE_EDIT,
-    .draw = draw,
+    .draw = qdx_scr_QuickPlaceEditDraw,
     .input = input,
-    .enter = enter,
+    .enter = qdx_scr_QuickPlaceEditEnter,
     .open = open,
-    .relayout = relayout,
+    .relayout = qdx_scr_QuickPlaceEditRelayout,
 };

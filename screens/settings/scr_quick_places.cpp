@@ -71,7 +71,7 @@ void availability()
 
 void clearName(uint8_t* name) { std::memset(name, 0, 40); }
 
-void setRouteEnds(int slot)
+void qdx_scr_QuickPlacesSetRouteEnds(int slot)
 {
     NaviParamRecord* p = qdx_hmi_GetParamRecord();
     NaviContext* ctx = qdx_hmi_Context();
@@ -122,7 +122,7 @@ int32_t showAsFoundPoint(int slot, int32_t callerId, intptr_t argument)
     return qdx_hmi_OpenScreen(callerId, SCREEN_POINT_ON_MAP, argument);
 }
 
-int32_t go(int slot, int32_t callerId, intptr_t argument)
+int32_t qdx_scr_QuickPlacesGo(int slot, int32_t callerId, intptr_t argument)
 {
     QuickPlacesState& s = qp();
     if (s.pickMode) return emptySlot(slot) ? SCREEN_QUICK_PLACES : showAsFoundPoint(slot, callerId, argument);
@@ -135,7 +135,7 @@ int32_t go(int slot, int32_t callerId, intptr_t argument)
     return qdx_scr_StartRouteCalculation(callerId, argument);
 }
 
-int32_t action(int16_t index)
+int32_t qdx_scr_QuickPlacesAction(int16_t index)
 {
     QuickPlacesState& s = qp();
     switch (index) {
@@ -146,7 +146,7 @@ int32_t action(int16_t index)
     case EDIT: return qdx_scr_QuickPlaceEditOpen(SCREEN_QUICK_PLACES, 0);
     default:
         if (index >= SLOT_FIRST && index < SLOT_FIRST + QUICK_PLACE_COUNT)
-            return go(index - SLOT_FIRST, SCREEN_QUICK_PLACES, index - SLOT_FIRST);
+            return qdx_scr_QuickPlacesGo(index - SLOT_FIRST, SCREEN_QUICK_PLACES, index - SLOT_FIRST);
         return SCREEN_QUICK_PLACES;
     }
 }
@@ -169,7 +169,7 @@ ScreenTemplate kTemplate = {
     .id = SCREEN_QUICK_PLACES,
     .state = &qdx_scr_State()->places.quick.screen,
     .layout = layout,
-    .action = action,
+    .action = qdx_scr_QuickPlacesAction,
     .initialFocus = BACK,
     .defaultOkIndex = SLOT_FIRST,
     .backIndex = BACK,
@@ -198,20 +198,20 @@ int32_t input(const InputEvent* event)
     return qdx_scr_TemplateInput(&kTemplate, event);
 }
 
-int32_t draw(const ScreenEntry*)
+int32_t qdx_scr_QuickPlacesDraw(const ScreenEntry*)
 {
     qdx_hmi_ScreenDraw()->fullRedrawPending = true;
     return qdx_scr_TemplateDraw(&kTemplate);
 }
 
-int32_t enter()
+int32_t qdx_scr_QuickPlacesEnter()
 {
     qdx_scr_TemplateEnter(&kTemplate);
     availability();
     return 0;
 }
 
-int32_t relayout(int32_t previous)
+int32_t qdx_scr_QuickPlacesRelayout(int32_t previous)
 {
     qdx_scr_TemplateRelayout(&kTemplate, previous);
     availability();
@@ -231,7 +231,7 @@ int32_t qdx_scr_QuickPlacesOpen(int32_t callerId, intptr_t argument)
     if (callerId == SCREEN_NAVIGATION_MENU) s.pickMode = false;
     if (callerId == SCREEN_SEARCH_MENU) s.pickMode = true;
     qdx_hmi_SetCurrentScreenId(SCREEN_QUICK_PLACES);
-    enter();
+    qdx_scr_QuickPlacesEnter();
     return SCREEN_QUICK_PLACES;
 }
 
@@ -242,14 +242,14 @@ void qdx_scr_QuickPlacesSetDestination()
     qdx_scr_ClearRouteRequest();
     clearName(p->start.name);
     clearName(p->destination.name);
-    setRouteEnds(qp().targetSlot);
+    qdx_scr_QuickPlacesSetRouteEnds(qp().targetSlot);
 }
 
 const ScreenEntry qdx_scr_QuickPlacesScreen = {
     .id = SCREEN_QUICK_PLACES,
-    .draw = draw,
+    .draw = qdx_scr_QuickPlacesDraw,
     .input = input,
-    .enter = enter,
+    .enter = qdx_scr_QuickPlacesEnter,
     .open = open,
-    .relayout = relayout,
+    .relayout = qdx_scr_QuickPlacesRelayout,
 };

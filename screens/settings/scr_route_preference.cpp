@@ -65,7 +65,7 @@ void load()
     if (page().leastToll == 1) page().code = LEAST_TOLL_CODE;
 }
 
-void save()
+void qdx_scr_RoutePreferenceSave()
 {
     uint8_t* rs = routeState();
     RouteRequest* r = request();
@@ -79,7 +79,7 @@ void save()
     qdx_scr_SaveSettings(PARAMS_PART_ROUTE_STATE);
 }
 
-int32_t action(int16_t index)
+int32_t qdx_scr_RoutePreferenceAction(int16_t index)
 {
     RoutePreferenceState& p = page();
     if ((index >= 0 && index < 3) || (index >= MARK_FIRST && index < MARK_FIRST + 3)) {
@@ -95,7 +95,7 @@ int32_t action(int16_t index)
         return SCREEN_ROUTE_PREFERENCE;
     }
     if (index == OK) {
-        save();
+        qdx_scr_RoutePreferenceSave();
         int32_t now = qdx_hmi_GetCurrentScreenId();
         if (now != SCREEN_ROUTE_PREFERENCE) return now;
         return qdx_hmi_SwitchScreen(SCREEN_ROUTE_PREFERENCE, state().callerId);
@@ -115,7 +115,7 @@ const ScreenTemplate kPage = {
     .id = SCREEN_ROUTE_PREFERENCE,
     .state = &qdx_scr_State()->settings.routePreference.screen,
     .layout = layout,
-    .action = action,
+    .action = qdx_scr_RoutePreferenceAction,
     .initialFocus = BACK,
     .defaultOkIndex = BACK,
     .backIndex = BACK,
@@ -130,7 +130,7 @@ const ScreenTemplate kPage = {
     .drawContent = nullptr,
 };
 
-int32_t enter()
+int32_t qdx_scr_RoutePreferenceEnter()
 {
     qdx_scr_TemplateEnter(&kPage);
     load();
@@ -140,9 +140,9 @@ int32_t open(int32_t callerId, intptr_t argument)
 {
     state().callerId = callerId;
     state().argument = argument;
-    return enter();
+    return qdx_scr_RoutePreferenceEnter();
 }
-int32_t relayout(int32_t previousId) { return qdx_scr_TemplateRelayout(&kPage, previousId); }
+int32_t qdx_scr_RoutePreferenceRelayout(int32_t previousId) { return qdx_scr_TemplateRelayout(&kPage, previousId); }
 int32_t input(const InputEvent* event) { return qdx_scr_TemplateInput(&kPage, event); }
 int32_t draw(const ScreenEntry*) { return qdx_scr_TemplateDraw(&kPage); }
 
@@ -152,7 +152,7 @@ const ScreenEntry qdx_scr_RoutePreferenceScreen = {
     .id = SCREEN_ROUTE_PREFERENCE,
     .draw = draw,
     .input = input,
-    .enter = enter,
+    .enter = qdx_scr_RoutePreferenceEnter,
     .open = open,
-    .relayout = relayout,
+    .relayout = qdx_scr_RoutePreferenceRelayout,
 };

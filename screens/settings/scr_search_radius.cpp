@@ -55,7 +55,7 @@ void showMarks()
 
 int32_t backToQuickNearby() { return qdx_hmi_SwitchScreen(SCREEN_SEARCH_RADIUS, SCREEN_QUICK_NEARBY); }
 
-int32_t action(int16_t index)
+int32_t qdx_scr_SearchRadiusAction(int16_t index)
 {
     SearchRadiusState& r = radius();
     if (index >= FIRST_CHOICE && index < OK) {
@@ -76,7 +76,7 @@ const ScreenTemplate kPage = {
     .id = SCREEN_SEARCH_RADIUS,
     .state = &qdx_scr_State()->search.radius.screen,
     .layout = layout,
-    .action = action,
+    .action = qdx_scr_SearchRadiusAction,
     .initialFocus = BACK,
     .defaultOkIndex = BACK,
     .backIndex = BACK,
@@ -91,7 +91,7 @@ const ScreenTemplate kPage = {
     .drawContent = nullptr,
 };
 
-int32_t enter()
+int32_t qdx_scr_SearchRadiusEnter()
 {
     SearchRadiusState& r = radius();
     qdx_scr_TemplateLayout(&kPage);
@@ -107,14 +107,14 @@ int32_t enter()
     return 0;
 }
 
-int32_t open(int32_t caller, intptr_t argument)
+int32_t qdx_scr_SearchRadiusOpen(int32_t caller, intptr_t argument)
 {
     radius().screen.callerId = caller;
     radius().screen.argument = argument;
-    return enter();
+    return qdx_scr_SearchRadiusEnter();
 }
 
-int32_t relayout(int32_t previous) { return qdx_scr_TemplateRelayout(&kPage, previous); }
+int32_t qdx_scr_SearchRadiusRelayout(int32_t previous) { return qdx_scr_TemplateRelayout(&kPage, previous); }
 int32_t input(const InputEvent* event) { return qdx_scr_TemplateInput(&kPage, event); }
 int32_t draw(const ScreenEntry*) { return qdx_scr_TemplateDraw(&kPage); }
 
@@ -124,7 +124,7 @@ const ScreenEntry qdx_scr_SearchRadiusScreen = {
     .id = SCREEN_SEARCH_RADIUS,
     .draw = draw,
     .input = input,
-    .enter = enter,
-    .open = open,
-    .relayout = relayout,
+    .enter = qdx_scr_SearchRadiusEnter,
+    .open = qdx_scr_SearchRadiusOpen,
+    .relayout = qdx_scr_SearchRadiusRelayout,
 };

@@ -76,5 +76,5 @@ void qdx_scr_TwoSwitchLoad(const TwoSwitchPage* page);
 // options (mode 2 for none, else 3) and the settings record, which also gets the default
 // class after them when its parent class is chosen without it. The settings record's room
 // is never passed: at most 200 codes are kept, the appended class only when it fits.
-void qdx_scr_MapPoiClassesStore(const int32_t* codes, const uint8_t* shown, int count, MapDisplayOptions* display,
-                                NaviParamRecord* params);
+void qdx_scr_MapPoiClassesSave(const int32_t* codes, const uint8_t* shown, int count, MapDisplayOptions* display,
+                               NaviParamRecord* params);

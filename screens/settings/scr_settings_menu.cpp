@@ -80,7 +80,7 @@ bool gpsPortFixed()
     return cfg->gpsBaud != 0 && cfg->gpsPortFlag;
 }
 
-int16_t layout()
+int16_t qdx_scr_SettingsMenuLayout()
 {
     const SettingsMenuGeometry& g = qdx_lay_Store()->settingsMenu;
     qdx_hmi_ClearButtonStore();
@@ -127,7 +127,7 @@ int pageOf(int16_t index)
     return 1 + (index - DISPLAY) / 6;
 }
 
-void showPage(int16_t page)
+void qdx_scr_SettingsMenuShowPage(int16_t page)
 {
     ScreenState& s = state();
     if (s.buttons.count < BUTTONS) return;
@@ -141,7 +141,7 @@ void showPage(int16_t page)
     if (s.focus >= DISPLAY && (s.buttons.buttons[s.focus].enabled == 0)) s.focus = BACK;
 }
 
-void updateButtons() { showPage(menu().page); }
+void updateButtons() { qdx_scr_SettingsMenuShowPage(menu().page); }
 
 void drawContent()
 {
@@ -162,7 +162,7 @@ int32_t changePage(int16_t page)
     qdx_hmi_ScreenDraw()->fullRedrawPending = true;
     menu().page = page;
     state().focus = BACK;
-    showPage(page);
+    qdx_scr_SettingsMenuShowPage(page);
     return SCREEN_SETTINGS_MENU;
 }
 
@@ -186,7 +186,7 @@ int32_t open(int32_t target)
     return qdx_hmi_OpenScreen(SCREEN_SETTINGS_MENU, target, 0);
 }
 
-int32_t action(int16_t index)
+int32_t qdx_scr_SettingsMenuAction(int16_t index)
 {
     switch (index) {
     case MAP:
@@ -220,8 +220,8 @@ int32_t action(int16_t index)
 const ScreenTemplate kMenu = {
     .id = SCREEN_SETTINGS_MENU,
     .state = &qdx_scr_State()->settings.menu.screen,
-    .layout = layout,
-    .action = action,
+    .layout = qdx_scr_SettingsMenuLayout,
+    .action = qdx_scr_SettingsMenuAction,
     .initialFocus = BACK,
     .defaultOkIndex = DISPLAY,
     .backIndex = BACK,
@@ -236,11 +236,11 @@ const ScreenTemplate kMenu = {
     .drawContent = drawContent,
 };
 
-int32_t enter()
+int32_t qdx_scr_SettingsMenuEnter()
 {
     qdx_scr_TemplateEnter(&kMenu);
     if (menu().page < 1 || menu().page > 3) menu().page = 1;
-    showPage(menu().page);
+    qdx_scr_SettingsMenuShowPage(menu().page);
     return 0;
 }
 int32_t openRow(int32_t callerId, intptr_t argument) { return qdx_scr_SettingsMenuOpen(callerId, argument); }
@@ -253,7 +253,7 @@ int32_t qdx_scr_SettingsMenuOpen(int32_t callerId, intptr_t argument)
 {
     menu().page = 1;
     qdx_scr_TemplateOpen(&kMenu, callerId, argument);
-    showPage(1);
+    qdx_scr_SettingsMenuShowPage(1);
     return SCREEN_SETTINGS_MENU;
 }
 
@@ -262,7 +262,7 @@ int32_t qdx_scr_SettingsMenuRelayout(int32_t previousId)
     int8_t focus = state().focus;
     qdx_scr_TemplateRelayout(&kMenu, previousId);
     state().focus = focus;
-    showPage(menu().page);
+    qdx_scr_SettingsMenuShowPage(menu().page);
     return 0;
 }
 
@@ -313,7 +313,7 @@ const ScreenEntry qdx_scr_SettingsMenuScreen = {
     .id = SCREEN_SETTINGS_MENU,
     .draw = draw,
     .input = input,
-    .enter = enter,
+    .enter = qdx_scr_SettingsMenuEnter,
     .open = openRow,
     .relayout = qdx_scr_SettingsMenuRelayout,
 };

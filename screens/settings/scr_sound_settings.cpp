@@ -178,7 +178,7 @@ bool onPage(int16_t index, int16_t p)
     }
 }
 
-void showPage()
+void qdx_scr_SoundSettingsShowPage()
 {
     ScreenState& s = state();
     if (s.buttons.count < BUTTONS) return;
@@ -199,7 +199,7 @@ int32_t choosePage(int16_t p)
     if (p < 1 || p > 3 || p == page().page) return SCREEN_SOUND_SETTINGS;
     qdx_hmi_ScreenDraw()->fullRedrawPending = true;
     page().page = p;
-    showPage();
+    qdx_scr_SoundSettingsShowPage();
     return SCREEN_SOUND_SETTINGS;
 }
 
@@ -212,7 +212,7 @@ void applyVolume(int32_t v)
     setDeviceVolume(v);
 }
 
-void save()
+void qdx_scr_SoundSettingsSave()
 {
     SoundSettingsState& d = page();
     NaviParamRecord* p = qdx_hmi_GetParamRecord();
@@ -245,7 +245,7 @@ int32_t leave()
     return qdx_hmi_SwitchScreen(SCREEN_SOUND_SETTINGS, state().callerId);
 }
 
-int32_t action(int16_t index)
+int32_t qdx_scr_SoundSettingsAction(int16_t index)
 {
     SoundSettingsState& d = page();
     switch (index) {
@@ -277,7 +277,7 @@ int32_t action(int16_t index)
     case LEVEL1_MARK: d.levelOff[1] ^= 1; break;
     case LEVEL0:
     case LEVEL0_MARK: d.levelOff[0] ^= 1; break;
-    case OK: save(); return leave();
+    case OK: qdx_scr_SoundSettingsSave(); return leave();
     case BACK:
         if (const NaviParamRecord* p = qdx_hmi_GetParamRecord()) setDeviceVolume(p->volume);
         return leave();
@@ -288,7 +288,7 @@ int32_t action(int16_t index)
 
 void updateItems()
 {
-    showPage();
+    qdx_scr_SoundSettingsShowPage();
     placeKnob();
     const SoundSettingsState& d = page();
     qdx_scr_ShowRadioMark(MUTE_MARK, d.muted != 0);
@@ -321,7 +321,7 @@ const ScreenTemplate kPage = {
     .id = SCREEN_SOUND_SETTINGS,
     .state = &qdx_scr_State()->settings.sound.screen,
     .layout = layout,
-    .action = action,
+    .action = qdx_scr_SoundSettingsAction,
     .initialFocus = BACK,
     .defaultOkIndex = BACK,
     .backIndex = BACK,
@@ -376,8 +376,8 @@ int32_t input(const InputEvent* event)
     }
     if (event->kind == QDX_INPUT_KEY) {
         int op = event->keyCode;
-        if (op == 62) return action(PREVIOUS);
-        if (op == 61) return action(NEXT);
+        if (op == 62) return qdx_scr_SoundSettingsAction(PREVIOUS);
+        if (op == 61) return qdx_scr_SoundSettingsAction(NEXT);
         if (state().focus == KNOB && page().page == 1 && (op == KEYOP_LEFT || op == KEYOP_RIGHT)) {
             applyVolume(qdx_scr_StepVolume(page().volume, op == KEYOP_RIGHT ? 1 : -1));
             qdx_scr_SoundSaveAndPlaySample();
@@ -387,7 +387,7 @@ int32_t input(const InputEvent* event)
     return qdx_scr_TemplateInput(&kPage, event);
 }
 
-int32_t enter()
+int32_t qdx_scr_SoundSettingsEnter()
 {
     qdx_scr_TemplateEnter(&kPage);
     SoundSettingsState& d = page();
@@ -403,19 +403,19 @@ int32_t enter()
     d.gpsStateAnnounce = p ? p->gpsStateAnnounce : 0;
     d.warningPointAnnounce = p ? p->warningPointAnnounce : 0;
     for (int level = 0; level < 3; ++level) d.levelOff[level] = (flags >> (13 + level)) & 1u ? 1 : 0;
-    showPage();
+    qdx_scr_SoundSettingsShowPage();
     return 0;
 }
-int32_t open(int32_t callerId, intptr_t argument)
+int32_t qdx_scr_SoundSettingsOpen(int32_t callerId, intptr_t argument)
 {
     state().callerId = callerId;
     state().argument = argument;
-    return enter();
+    return qdx_scr_SoundSettingsEnter();
 }
-int32_t relayout(int32_t previousId)
+int32_t qdx_scr_SoundSettingsRelayout(int32_t previousId)
 {
     qdx_scr_TemplateRelayout(&kPage, previousId);
-    showPage();
+    qdx_scr_SoundSettingsShowPage();
     return 0;
 }
 int32_t draw(const ScreenEntry*) { return qdx_scr_TemplateDraw(&kPage); }
@@ -469,7 +469,7 @@ const ScreenEntry qdx_scr_SoundSettingsScreen = {
     .id = SCREEN_SOUND_SETTINGS,
     .draw = draw,
     .input = input,
-    .enter = enter,
-    .open = open,
-    .relayout = relayout,
+    .enter = qdx_scr_SoundSettingsEnter,
+    .open = qdx_scr_SoundSettingsOpen,
+    .relayout = qdx_scr_SoundSettingsRelayout,
 };

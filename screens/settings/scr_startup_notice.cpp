@@ -139,8 +139,8 @@ int32_t qdx_scr_StartupNoticeDraw(const ScreenEntry*)
     return 0;
 }
 
-int32_t relayout(int32_t) { return qdx_scr_StartupNoticeEnter(); }
-int32_t open(int32_t callerId, intptr_t argument)
+int32_t qdx_scr_StartupNoticeRelayout(int32_t) { return qdx_scr_StartupNoticeEnter(); }
+int32_t qdx_scr_StartupNoticeOpen(int32_t callerId, intptr_t argument)
 {
     state().callerId = callerId;
     state().argument = argument;
@@ -161,6 +161,6 @@ const ScreenEntry qdx_scr_StartupNoticeScreen = {
     .draw = qdx_scr_StartupNoticeDraw,
     .input = qdx_scr_StartupNoticeInput,
     .enter = qdx_scr_StartupNoticeEnter,
-    .open = open,
-    .relayout = relayout,
+    .open = qdx_scr_StartupNoticeOpen,
+    .relayout = qdx_scr_StartupNoticeRelayout,
 };

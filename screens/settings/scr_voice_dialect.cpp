@@ -35,7 +35,7 @@ int16_t layout()
     return BUTTONS;
 }
 
-int32_t action(int16_t index)
+int32_t qdx_scr_VoiceDialectAction(int16_t index)
 {
     if (index >= LABEL_FIRST && index < MARK_FIRST + 4) {
         page().dialect = (int16_t)(index % 4);
@@ -62,7 +62,7 @@ const ScreenTemplate kPage = {
     .id = SCREEN_VOICE_DIALECT,
     .state = &qdx_scr_State()->settings.dialect.screen,
     .layout = layout,
-    .action = action,
+    .action = qdx_scr_VoiceDialectAction,
     .initialFocus = BACK,
     .defaultOkIndex = BACK,
     .backIndex = BACK,
@@ -77,20 +77,20 @@ const ScreenTemplate kPage = {
     .drawContent = nullptr,
 };
 
-int32_t enter()
+int32_t qdx_scr_VoiceDialectEnter()
 {
     qdx_scr_TemplateEnter(&kPage);
     const NaviParamRecord* p = qdx_hmi_GetParamRecord();
     page().dialect = p && p->dialect >= 0 && p->dialect <= 3 ? p->dialect : 0;
     return 0;
 }
-int32_t open(int32_t callerId, intptr_t argument)
+int32_t qdx_scr_VoiceDialectOpen(int32_t callerId, intptr_t argument)
 {
     state().callerId = callerId;
     state().argument = argument;
-    return enter();
+    return qdx_scr_VoiceDialectEnter();
 }
-int32_t relayout(int32_t previousId)
+int32_t qdx_scr_VoiceDialectRelayout(int32_t previousId)
 {
     qdx_scr_TemplateRelayout(&kPage, previousId);
     state().focus = BACK;
@@ -105,7 +105,7 @@ const ScreenEntry qdx_scr_VoiceDialectScreen = {
     .id = SCREEN_VOICE_DIALECT,
     .draw = draw,
     .input = input,
-    .enter = enter,
-    .open = open,
-    .relayout = relayout,
+    .enter = qdx_scr_VoiceDialectEnter,
+    .open = qdx_scr_VoiceDialectOpen,
+    .relayout = qdx_scr_VoiceDialectRelayout,
 };

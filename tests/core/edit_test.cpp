@@ -109,17 +109,17 @@ TEST_F(Edit, CharacterMessagesAreCharacterCodes)
         {EDIT_MSG_LIMIT_TEXT, 2, u"A."},
     };
     for (const Step& s : steps) {
-        qdx_hmi_EditOnMessage(&line, s.msg, s.param);
+        qdx_hmi_EditOnKey(&line, s.msg, s.param);
         EXPECT_EQ(Text(), s.after) << s.msg << " " << s.param;
     }
-    qdx_hmi_EditOnMessage(&line, EDIT_MSG_LIMIT_TEXT, 0);
+    qdx_hmi_EditOnKey(&line, EDIT_MSG_LIMIT_TEXT, 0);
     static const char16_t word[] = u"\u5317\u4eac";
-    qdx_hmi_EditOnMessage(&line, 0x401, reinterpret_cast<uintptr_t>(word));  // a whole text by address
+    qdx_hmi_EditOnKey(&line, 0x401, reinterpret_cast<uintptr_t>(word));  // a whole text by address
     EXPECT_EQ(Text(), u"A.\u5317\u4eac");
-    EXPECT_EQ(qdx_hmi_EditOnMessage(&line, 0x401, 0), 0);
+    EXPECT_EQ(qdx_hmi_EditOnKey(&line, 0x401, 0), 0);
     // Delete removes the character after the caret and leaves the caret.
     qdx_hmi_CaretSetPos(17, 0);  // after 'A'
-    qdx_hmi_EditOnMessage(&line, EDIT_MSG_KEYDOWN, EDIT_VK_DELETE);
+    qdx_hmi_EditOnKey(&line, EDIT_MSG_KEYDOWN, EDIT_VK_DELETE);
     EXPECT_EQ(Text(), u"A\u5317\u4eac");
     EXPECT_EQ(CaretX(), 17);
 }
@@ -211,11 +211,11 @@ TEST_F(Edit, RandomMessagesKeepTheLineTerminatedAndWithinItsLimit)
     static const char16_t words[][4] = {u"\u5317\u4eac", u"ab", u"x", u"\u8def88"};
     for (int i = 0; i < 5000; ++i) {
         switch (rnd() % 6) {
-        case 0: qdx_hmi_EditOnMessage(&line, EDIT_MSG_CHAR, rnd() % 0x9FFF); break;
-        case 1: qdx_hmi_EditOnMessage(&line, EDIT_MSG_CHAR, 8); break;
-        case 2: qdx_hmi_EditOnMessage(&line, EDIT_MSG_KEYDOWN, EDIT_VK_DELETE); break;
-        case 3: qdx_hmi_EditOnMessage(&line, EDIT_MSG_LIMIT_TEXT, rnd() % 80); break;
-        case 4: qdx_hmi_EditOnMessage(&line, 0x401, reinterpret_cast<uintptr_t>(words[rnd() % 4])); break;
+        case 0: qdx_hmi_EditOnKey(&line, EDIT_MSG_CHAR, rnd() % 0x9FFF); break;
+        case 1: qdx_hmi_EditOnKey(&line, EDIT_MSG_CHAR, 8); break;
+        case 2: qdx_hmi_EditOnKey(&line, EDIT_MSG_KEYDOWN, EDIT_VK_DELETE); break;
+        case 3: qdx_hmi_EditOnKey(&line, EDIT_MSG_LIMIT_TEXT, rnd() % 80); break;
+        case 4: qdx_hmi_EditOnKey(&line, 0x401, reinterpret_cast<uintptr_t>(words[rnd() % 4])); break;
         default: qdx_hmi_CaretSetPos((int)(rnd() % 900), 0); break;
         }
         int len = qdx_hmi_WideLength(line.text);

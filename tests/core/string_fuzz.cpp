@@ -149,11 +149,11 @@ void FuzzEdit(Bytes& in)
     static const char16_t words[][8] = {u"\u5317\u4eac", u"ab", u"", u"0123456", u"\u8def88\u53f7"};
     while (in.More()) {
         switch (in.U8() % 8) {
-        case 0: qdx_hmi_EditOnMessage(&line, EDIT_MSG_CHAR, in.U16()); break;
-        case 1: qdx_hmi_EditOnMessage(&line, EDIT_MSG_CHAR, 8); break;
-        case 2: qdx_hmi_EditOnMessage(&line, EDIT_MSG_KEYDOWN, in.U8()); break;
-        case 3: qdx_hmi_EditOnMessage(&line, EDIT_MSG_LIMIT_TEXT, (uintptr_t)in.Int(0, 200)); break;
-        case 4: qdx_hmi_EditOnMessage(&line, 0x401, reinterpret_cast<uintptr_t>(words[in.U8() % 5])); break;
+        case 0: qdx_hmi_EditOnKey(&line, EDIT_MSG_CHAR, in.U16()); break;
+        case 1: qdx_hmi_EditOnKey(&line, EDIT_MSG_CHAR, 8); break;
+        case 2: qdx_hmi_EditOnKey(&line, EDIT_MSG_KEYDOWN, in.U8()); break;
+        case 3: qdx_hmi_EditOnKey(&line, EDIT_MSG_LIMIT_TEXT, (uintptr_t)in.Int(0, 200)); break;
+        case 4: qdx_hmi_EditOnKey(&line, 0x401, reinterpret_cast<uintptr_t>(words[in.U8() % 5])); break;
         case 5: qdx_hmi_CaretSetPos(in.Int(-100, 2500), 0); break;
         case 6: line.caretPlaced = in.U8() & 1; break;
         default: qdx_hmi_EditDraw(&line); break;

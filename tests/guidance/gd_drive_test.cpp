@@ -212,8 +212,8 @@ TEST(GdDrive, ARoutePlannedOnLevelTwoIsGuidedAndDrivenToItsEnd)
     const PlannedRoute* r = qdx_rp_Route();
     ASSERT_GT(qdx_rp_LegPointCount(&r->legs[0]), 10);
     EXPECT_EQ(qdx_rp_PointLevel(&r->legs[0].points[0]), 2) << "a route of level-2 links";
-    GdLink link{};
-    EXPECT_EQ(qdx_gd_ReadLink(g.s.store, r->legs[0].points[5].tile, r->legs[0].points[5].link, &link), 0);
+    RoadLinkInfo link{};
+    EXPECT_EQ(qdx_gd_ReadRoadLink(g.s.store, r->legs[0].points[5].tile, r->legs[0].points[5].link, &link), 0);
     EXPECT_GT(link.pointCount, 1);
     EXPECT_GE(link.startNode, 0);
     EXPECT_GE(link.endNode, 0);
@@ -229,7 +229,7 @@ TEST(GdDrive, ARoutePlannedOnLevelTwoIsGuidedAndDrivenToItsEnd)
     const int32_t k = 20;
     const RoutePoint& rp = r->legs[0].points[k];
     const TileId tile1 = qdx_mdb_TileIdAtPoint(1, rp.nodeX, rp.nodeY, nullptr);
-    GdLink below{};
+    RoadLinkInfo below{};
     int32_t belowLink = -1;
     MdbNetworkLink info{};
     for (int32_t i = 1; belowLink < 0 && qdx_mdb_ReadNetworkLink(g.s.store, tile1, i, &info, nullptr, nullptr, nullptr, 0) !=
@@ -237,7 +237,7 @@ TEST(GdDrive, ARoutePlannedOnLevelTwoIsGuidedAndDrivenToItsEnd)
          i++)
         if (info.linkLevel2 == rp.link && qdx_mdb_TileAtLevel(2, tile1, nullptr) == rp.tile) belowLink = i;
     ASSERT_GT(belowLink, 0) << "a level-1 link of the route's road";
-    ASSERT_EQ(qdx_gd_ReadLink(g.s.store, tile1, belowLink, &below), 0);
+    ASSERT_EQ(qdx_gd_ReadRoadLink(g.s.store, tile1, belowLink, &below), 0);
     CurrentPosition& pos = g.s.position;
     pos.x = below.points[0].x;
     pos.y = below.points[0].y;

@@ -690,6 +690,85 @@ TEST(LayoutCheck, ShortSetsTakeTheRouteDemonstrationBarFromTheirFifthBlock)
     }
 }
 
+// The option pages and the skin page, each value in the set where its rule is its own:
+// every picture they name has a size of its own, so a row placed by the wrong picture or
+// from the wrong edge shows.
+TEST(LayoutCheck, OptionPagesPlaceTheirRowsByTheirOwnSetsRules)
+{
+    LayoutSources* src = qdx_lay_Sources();
+    const int named[] = {602, 606, 610, 1284, 1287, 1647, 1686, 1687, 1688, 1915, 1919, 492, 556, 560, 770,
+                         582, 654, 721, 729, 1248, 1641, 1642, 622, 1518};
+    for (auto& p : src->pictures) p = {};
+    for (size_t i = 0; i < std::size(named); i++)
+        src->pictures[named[i]] = {int16_t(20 + 3 * i), int16_t(10 + 2 * i), 0, nullptr};
+    for (int i = 0; i < SCHEME_COLOUR_COUNT; i++) src->colours[i] = 0x010203u * uint32_t(i + 1);
+    auto c = [&](int n) { return int32_t(src->colours[n]); };
+    struct Row {
+        LayoutSetId set;
+        const char* record;
+        const char* name;
+        int32_t want;
+    } rows[] = {
+        // The search options hang from the bottom edge in 480x272 and the two large sets.
+        {LAYOUT_SET_800x480, "SearchOptionsGeometry", "row1CaptionY", 480 - h(770) - 329},
+        {LAYOUT_SET_800x480, "SearchOptionsGeometry", "row1MarkY", 480 - h(770) - 329},
+        {LAYOUT_SET_800x480, "SearchOptionsGeometry", "row2MarkY", 480 - h(770) + h(1287) - 323},
+        {LAYOUT_SET_480x272, "SearchOptionsGeometry", "row1CaptionY", 272 - h(770) - 185},
+        {LAYOUT_SET_480x272, "SearchOptionsGeometry", "row2CaptionY", 272 - h(770) - 185 + h(1287) + 3},
+        {LAYOUT_SET_480x234, "SearchOptionsGeometry", "row2CaptionY", h(1688) + h(1287) + 8},
+        // Page 2 of the navigation options stands lower in the large sets; its check boxes
+        // take the radio item's height in 400x240, as those of rows 3 and 4 do.
+        {LAYOUT_SET_800x480, "NavigationOptionsGeometry", "page2Row1CaptionY", h(1686) + 12},
+        {LAYOUT_SET_640x480, "NavigationOptionsGeometry", "page2Row2MarkY", h(1686) + h(1284) + 18},
+        {LAYOUT_SET_400x240, "NavigationOptionsGeometry", "row3MarkY", 240 - 78 - h(1284)},
+        {LAYOUT_SET_400x240, "NavigationOptionsGeometry", "page2Row1MarkY", 240 - 158 - h(1284)},
+        {LAYOUT_SET_480x272, "GuidePromptOptionsGeometry", "row1CaptionX", 10},
+        {LAYOUT_SET_480x234, "GuidePromptOptionsGeometry", "row1CaptionY", h(1687) + 6},
+        {LAYOUT_SET_480x240, "GuidePromptOptionsGeometry", "row2MarkY", h(1687) + h(1287) + 9},
+        {LAYOUT_SET_240x400, "GuidePromptOptionsGeometry", "okButtonX", 134},
+        {LAYOUT_SET_240x400, "GuidePromptOptionsGeometry", "cancelButtonX", 187},
+        {LAYOUT_SET_240x400, "OrientationSettingsGeometry", "cancelButtonX", 187},
+        {LAYOUT_SET_400x240, "OrientationSettingsGeometry", "row1CaptionY", 240 - 154 - h(1915)},
+        {LAYOUT_SET_400x240, "OrientationSettingsGeometry", "row2MarkY", 240 - 115 - h(1284)},
+        {LAYOUT_SET_400x240, "OrientationSettingsGeometry", "cancelButtonX", w(602) + 230},
+        {LAYOUT_SET_480x640, "OrientationSettingsGeometry", "row2CaptionY", 195},
+        {LAYOUT_SET_480x640, "OrientationSettingsGeometry", "okButtonX", 240},
+        {LAYOUT_SET_480x640, "OrientationSettingsGeometry", "cancelButtonX", 360},
+        // In 400x234 the dialect marks stand on their captions' lines.
+        {LAYOUT_SET_400x234, "VoiceDialectGeometry", "row1MarkY", 234 - 154 - h(610)},
+        // 320x240 stands the last row on the line 31 above the bottom edge.
+        {LAYOUT_SET_320x240, "VoiceDialectGeometry", "row4CaptionY", 240 - 31 - h(622)},
+        {LAYOUT_SET_320x240, "RoutePreferenceGeometry", "preference4ItemY", 240 - 31 - h(1518)},
+        {LAYOUT_SET_640x480, "MapPoiClassesGeometry", "selectAllButtonX", 487},
+        {LAYOUT_SET_640x480, "MapPoiClassesGeometry", "selectAllButtonY", 2 * h(492) + h(556) + h(1647) + 24},
+        // The speed alerts keep their own gaps; rows 3 and 4 put their controls where row 2 does.
+        {LAYOUT_SET_800x480, "SpeedAlertGeometry", "alert1LowerX", w(721) + 12},
+        {LAYOUT_SET_800x480, "SpeedAlertGeometry", "alert3FieldX", w(721) + w(1248) + 18},
+        {LAYOUT_SET_480x272, "SpeedAlertGeometry", "alert1ItemY", h(1642) + h(1287) + 12},
+        {LAYOUT_SET_480x272, "SpeedAlertGeometry", "alert3ItemX", 13},
+        {LAYOUT_SET_480x234, "SpeedAlertGeometry", "allAlertsCheckY", h(1642) + 4},
+        {LAYOUT_SET_480x640, "SpeedAlertGeometry", "alert1HigherY", 209},
+        {LAYOUT_SET_240x320, "SpeedAlertGeometry", "alert3ItemY", 320 - 101 - h(729)},
+        {LAYOUT_SET_240x400, "SpeedAlertGeometry", "alert2FieldY", 143},
+        {LAYOUT_SET_800x480, "AddressVoiceGeometry", "switchItemX", 5},
+        {LAYOUT_SET_800x480, "AddressVoiceGeometry", "switchCheckX", 6},
+        {LAYOUT_SET_480x272, "AddressVoiceGeometry", "distance100ItemX", 10},
+        {LAYOUT_SET_320x240, "AddressVoiceGeometry", "distance200ItemX", 160},
+        {LAYOUT_SET_640x480, "AddressVoiceGeometry", "distance500RadioX", w(582) + 7},
+        {LAYOUT_SET_480x272, "DisplaySettingsGeometry", "nightModeItemX", 10},
+        {LAYOUT_SET_480x272, "DisplaySettingsGeometry", "switch3CheckX", 10},
+        {LAYOUT_SET_800x480, "SkinSettingsGeometry", "optionNameInset", 10},
+        {LAYOUT_SET_480x272, "SkinSettingsGeometry", "optionNameInset", 2},
+        {LAYOUT_SET_320x240, "SkinSettingsGeometry", "optionNameInset", 14},
+        {LAYOUT_SET_320x240, "SkinSettingsGeometry", "optionNameColour", c(30)},
+    };
+    for (const Row& r : rows) {
+        qdx_lay_RunSet(r.set);
+        ASSERT_EQ(qdx_lay_LastTableError().result, LAYOUT_TABLE_OK);
+        EXPECT_EQ(field(r.record, r.name), r.want) << kLayoutSets[r.set].name << " " << r.record << "." << r.name;
+    }
+}
+
 TEST(LayoutCheck, SettingsMenuPagesTileFromTheTopBarOrStandOnTheirLines)
 {
     // Item pictures of 250 x 200 under top-bar pictures 65 high tile into a regular grid

@@ -143,6 +143,32 @@ TEST(TextEntryLayout, TheMirrorWordMovesTheHandwritingSideToTheLeftEdge)
     qdx_lay_Sources()->mirrorTextEntry = 0;
 }
 
+// With the handwriting window on the left, the name editor's field and buttons of the
+// handwriting mode move to the right half, clear of the window.
+TEST(TextEntryLayout, TheMirroredNameEditorTakesTheFreeHalf)
+{
+    loadSkin();
+    struct Case {
+        LayoutSetId set;
+        int16_t field, ok, cancel;
+    } cases[] = {
+        {LAYOUT_SET_320x240, 165, 165, 244},
+        {LAYOUT_SET_400x234, 208, 216, 312},
+        {LAYOUT_SET_400x240, 210, 210, 307},
+        {LAYOUT_SET_800x480, 425, int16_t((400 - 2 * w(819)) / 4 + 410), int16_t((400 - 2 * w(819)) / 4 + 590)},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(kLayoutSets[k.set].name);
+        run(k.set, 1);
+        const NameEditGeometry& n = qdx_lay_Store()->nameEdit;
+        EXPECT_EQ(n.fieldXHandwriting, k.field);
+        EXPECT_EQ(n.okButtonXHandwriting, k.ok);
+        EXPECT_EQ(n.cancelButtonXHandwriting, k.cancel);
+        EXPECT_EQ(qdx_lay_Store()->inputPanel.handwritingAreaX, 0);
+    }
+    qdx_lay_Sources()->mirrorTextEntry = 0;
+}
+
 TEST(TextEntryLayout, ShortAndPortraitSetsFollowTheirOwnArrangements)
 {
     loadSkin();

@@ -110,6 +110,24 @@ TEST_F(PickTest, NamingAPointOnANamedRoadGivesThatRoadAmongItsNeighbours)
     EXPECT_EQ(name[0], 0);
 }
 
+// A road tapped for an avoid point is the road under the pen: another road within the
+// tolerance (10 pixels, where a town has several) is not taken for it.
+TEST_F(PickTest, PickingARoadWithinATolerantPenGivesTheRoadUnderIt)
+{
+    std::vector<RoutePoint> chain = WalkLinks(kMonacoX, kMonacoY, 12);
+    ASSERT_GE(chain.size(), 3u);
+    for (int32_t scale : {2500, 10000})
+        for (const RoutePoint& p : chain) {
+            std::vector<GeoPoint> s = Shape(p.tile, p.link);
+            ASSERT_GE(s.size(), 2u);
+            GeoPoint mid{(s[0].x + s[1].x) / 2, (s[0].y + s[1].y) / 2};
+            DrawAt(mid.x, mid.y, scale);
+            PickResult r;
+            ASSERT_EQ(qdx_md_PickNearestRoad(mid.x, mid.y, 10, 0, nullptr, &r), 1) << scale << " " << p.link;
+            EXPECT_LT(r.distance, mv->mainView.unitsPerPixelX) << scale << " " << p.link;
+        }
+}
+
 TEST_F(PickTest, DistanceToTheRouteIsZeroOnItAndGrowsOffIt)
 {
     EXPECT_EQ(qdx_md_DistanceToRoute(kMonacoX, kMonacoY, 0), 99999999999.0);  // no route yet

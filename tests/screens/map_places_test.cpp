@@ -7,18 +7,22 @@
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "core/files/hmi_params.h"
 #include "core/files/hmi_records.h"
 #include "core/hmi_context.h"
 #include "core/hmi_system.h"
+#include "core/widgets/hmi_string.h"
 #include "core/widgets/hmi_widgets.h"
 #include "gfx/gfx.h"
 #include "guidance/vc.h"
 #include "layouts/lay.h"
+#include "mapdata/mdb_query.h"
 #include "positioning/loc.h"
 #include "routing/rp.h"
 #include "screens/map/scr_map.h"
+#include "screens/map/scr_map_views.h"
 #include "screens/scr.h"
 #include "screens/scr_state.h"
 #include "search/sch.h"
@@ -475,6 +479,98 @@ TEST_F(MonacoRun, EnteringARegionIsAnnounced)
         qdx_scr_RequestMapRedraw();
         qdx_hmi_RedrawCurrentScreen();
         EXPECT_EQ(m.regionSpeech[0], 0);
+    };
+    RunResult r = run({
+        {"tap 0", SCREEN_MAIN_MAP},
+        {"wait 10", SCREEN_MAIN_MAP, check},
+        {"close", QDX_SCREEN_QUIT},
+    });
+    EXPECT_RUN_OK(r);
+}
+
+// The other screens that follow the vehicle tell a new region too: the track-follow map
+// and the running demonstration look the region up and compose "entering <region>" for the
+// voice, as the main map does.
+TEST_F(MonacoRun, TheScreensFollowingTheVehicleAnnounceANewRegion)
+{
+    auto check = [] {
+        NaviContext* ctx = qdx_hmi_Context();
+        MainMapState& m = qdx_scr_State()->mainMap;
+        for (int32_t id : {(int32_t)SCREEN_TRACK_FOLLOW_MAP_ID, (int32_t)SCREEN_ROUTE_DEMO}) {
+            SCOPED_TRACE(id);
+            ASSERT_EQ(qdx_hmi_OpenScreen(SCREEN_MAIN_MAP, id, 0), id);
+            qdx_hmi_SetCurrentScreenId(id);
+            // The caches emptied, so the next frame looks the region up.
+            qdx_hmi_ResetPlaceNameCache();
+            m.regionSpeech[0] = 0;
+            ctx->position->x = Deg(7.4215), ctx->position->y = Deg(43.7300);
+            qdx_scr_RequestMapRedraw();
+            qdx_hmi_RedrawCurrentScreen();
+            const std::u16string said(reinterpret_cast<const char16_t*>(m.regionSpeech));
+            ASSERT_GT(said.size(), 4u);
+            EXPECT_EQ(said.substr(0, 4), u"您已进入");
+            qdx_scr_StopRouteDemo();
+            qdx_hmi_SetCurrentScreenId(SCREEN_MAIN_MAP);
+        }
+    };
+    RunResult r = run({
+        {"tap 0", SCREEN_MAIN_MAP},
+        {"wait 10", SCREEN_MAIN_MAP, check},
+        {"close", QDX_SCREEN_QUIT},
+    });
+    EXPECT_RUN_OK(r);
+}
+
+// The road-name bar under the vehicle names the road the vehicle is on and, with the place
+// option set, the place it lies in after it in brackets, as the browsing screens' bar does.
+TEST_F(MonacoRun, TheVehiclesRoadNameBarAddsItsPlaceWhenTheOptionAsks)
+{
+    auto check = [] {
+        NaviContext* ctx = qdx_hmi_Context();
+        NaviParamRecord* p = ctx->params;
+        RouteRequest* r = ctx->routeRequest;
+        r->start = RoutePlacePoint{Deg(7.4216), Deg(43.7307)};
+        r->targetCount = 1;
+        r->targets[0] = RoutePlacePoint{Deg(7.427571), Deg(43.739583)};
+        r->avoidCount = 0;
+        r->preference = 0x8;
+        ASSERT_EQ(qdx_rp_PlanRoute(r), 0);
+        // The vehicle on the first named road of the route.
+        const RouteLeg& leg = qdx_rp_Route()->legs[0];
+        uint16_t road[41] = {};
+        for (int32_t i = 0; i < qdx_rp_LegPointCount(&leg) && !road[0]; ++i) {
+            const RoutePoint& at = leg.points[i];
+            qdx_mdb_GetRoadName(ctx->mapDataStore, at.tile, at.link, road, 80);
+            road[40] = 0;
+            ctx->position->x = at.nodeX, ctx->position->y = at.nodeY;
+            ctx->position->tile = at.tile, ctx->position->link = at.link;
+        }
+        ASSERT_NE(road[0], 0) << "no named road on the route";
+        PlaceNameRecord place{};
+        ASSERT_EQ(qdx_hmi_GetPlaceNameNear(ctx->position->x, ctx->position->y, &place), 1);
+        const std::u16string name(reinterpret_cast<const char16_t*>(road));
+        const std::u16string withPlace = name + u"(" + reinterpret_cast<const char16_t*>(place.text) + u")";
+        static std::vector<std::u16string> drawn;
+        HmiWidgetPort port = *qdx_hmi_Widgets()->port;
+        port.drawText = [](int, int, const uint16_t* t, int32_t, int32_t, int, int) {
+            drawn.push_back(std::u16string(reinterpret_cast<const char16_t*>(t)));
+        };
+        const HmiWidgetPort* keptPort = qdx_hmi_Widgets()->port;
+        qdx_hmi_SetWidgetPort(&port);
+        auto bar = [&](int16_t withPlaceOption) {
+            p->roadNameWithPlace = withPlaceOption;
+            drawn.clear();
+            qdx_scr_DrawCurrentRoadName(ctx->position->x, ctx->position->y, 0);
+            // A name wider than the bar scrolls: the whole text is the scrolling one.
+            const ScrollLabelState& scroll = qdx_hmi_Widgets()->scroll;
+            if (scroll.active) return std::u16string(reinterpret_cast<const char16_t*>(scroll.text));
+            std::u16string all;
+            for (const std::u16string& t : drawn) all += t;
+            return all;
+        };
+        EXPECT_EQ(bar(0), name);
+        EXPECT_EQ(bar(1), withPlace);
+        qdx_hmi_SetWidgetPort(keptPort);
     };
     RunResult r = run({
         {"tap 0", SCREEN_MAIN_MAP},

@@ -1,6 +1,10 @@
 // The warning point ahead's picture and approach bar, and the return to the map after a
 // minute without input while the vehicle drives, through the real program.
+#include "core/hmi_devconfig.h"
 #include "core/hmi_system.h"
+#include "core/widgets/hmi_imeport.h"
+#include "input/ime_internal.h"
+#include "screens/destinations/scr_search.h"
 #include "screens/map/scr_map_points.h"
 #include "screens/scr.h"
 #include "screens/scr_state.h"
@@ -76,6 +80,36 @@ TEST_F(ScreenRun, AMinuteWithoutInputWhileDrivingReturnsToTheMapOnce)
         {"wait 10", 0, openMenu},
         {"key DOWN", SCREEN_MAIN_MENU},
         {"wait 65000", SCREEN_MAIN_MENU},
+        {"close", QDX_SCREEN_QUIT},
+    });
+    EXPECT_RUN_OK(r);
+}
+
+// The return from a search screen: its text field and writing pads close with it, so that
+// nothing of the input panel is left drawn over the map.
+TEST_F(ScreenRun, TheReturnToTheMapWhileDrivingClosesTheTextField)
+{
+    // A unit with handwriting, the writing pads the panel shown first.
+    auto handwriting = [] {
+        qdx_hmi_DeviceConfig()->slot44 = 2;
+        qdx_hmi_InstallTextInputPort();
+        qdx_hmi_GetParamRecord()->panelType = PANEL_HANDWRITING;
+    };
+    auto fieldOpen = [](bool open) {
+        return [open] {
+            EXPECT_EQ(qdx_scr_SearchState()->current != nullptr, open);
+            EXPECT_EQ(qdx_ime_State()->field.fieldExists != 0, open);
+            EXPECT_EQ(qdx_ime_State()->hw.windowPlaced != 0, open);
+        };
+    };
+    const int32_t kmh20 = 38877;
+    RunResult r = run({
+        {"tap 0", SCREEN_MAIN_MAP, [&] {
+             driving(kmh20)();
+             handwriting();
+         }},
+        {"key F12", SCREEN_KEYWORD_SEARCH, fieldOpen(true)},
+        {"wait 65000", SCREEN_MAIN_MAP, fieldOpen(false)},
         {"close", QDX_SCREEN_QUIT},
     });
     EXPECT_RUN_OK(r);

@@ -912,6 +912,28 @@ TEST_F(ScreenRun, TheVolumeKeysShowTheVolumeBarThenStepTheVolume)
     EXPECT_RUN_OK(r);
 }
 
+// The volume button shows whether the sound is off: stepped down to 0 it takes the muted
+// face, and the next step up gives it its own face again.
+TEST_F(ScreenRun, TheVolumeButtonShowsTheSoundOff)
+{
+    auto face = [](bool muted) {
+        return [muted] {
+            ASSERT_NE(qdx_scr_Picture(877), PictureRef{}) << "the skin has no muted face";
+            ASSERT_NE(qdx_scr_Picture(877), qdx_scr_Picture(845));
+            EXPECT_EQ(qdx_hmi_GetParamRecord()->muted, muted ? 1 : 0);
+            EXPECT_EQ(qdx_hmi_ButtonPicture(&qdx_hmi_ButtonStore()[0]), qdx_scr_Picture(muted ? 877 : 845));
+        };
+    };
+    RunResult r = run({
+        {"tap 0", SCREEN_MAIN_MAP, [] { qdx_hmi_GetParamRecord()->volume = 8191; }},
+        {"key F7", SCREEN_MAIN_MAP, face(false)},  // opens the bar
+        {"key F7", SCREEN_MAIN_MAP, face(true)},
+        {"snapshot volume-muted"},
+        {"key F6", SCREEN_MAIN_MAP, face(false)},
+    });
+    EXPECT_RUN_OK(r);
+}
+
 // The map's view mode and zoom wait for the save at exit; closing the window saves them as
 // the exit command does, and the next run shows the map as it was left.
 TEST_F(ScreenRun, AClosedWindowKeepsTheMapsViewModeAndZoomForTheNextRun)

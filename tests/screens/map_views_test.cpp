@@ -337,8 +337,8 @@ TrackFollowMapState& follow() { return qdx_scr_MapViews()->trackFollow; }
 StoredPlaceMapState& placeMap() { return qdx_scr_MapViews()->storedPlace; }
 
 // From the stored places list: the place's marker label is selected and the cursor is on
-// it; back returns to the list, main map to 650100; nearby searches around the place; store
-// takes the cursor.
+// it; back returns to the list, main map to 650100; nearby searches around the place, the
+// navigation menu opens from it; store takes the cursor.
 TEST_F(MapViewsRun, AStoredPlaceOnTheMapIsSelectedAndUsedLikeTheBrowseScreen)
 {
     for (auto [w, h] : kSizes) {
@@ -377,10 +377,12 @@ TEST_F(MapViewsRun, AStoredPlaceOnTheMapIsSelectedAndUsedLikeTheBrowseScreen)
                 {"tap 13", SCREEN_STORED_PLACE_MAP_ID,
                  [] {
                      EXPECT_TRUE(placeMap().barExpanded);
-                     for (int i : {10, 11, 15, 16, 17}) EXPECT_EQ(button(i).enabled, 1) << i;
+                     for (int i : {10, 11, 12, 15, 16, 17}) EXPECT_EQ(button(i).enabled, 1) << i;
                      EXPECT_EQ(button(9).state, BUTTON_DISABLED);
                  }},
                 {"snapshot stored-place-expanded-" + size},
+                {"tap 12", 836766},
+                {"tap 7", SCREEN_STORED_PLACE_MAP_ID},  // the menu's back
                 {"tap 11", 770642,
                  [] {
                      const QuickNearbyState& q = qdx_scr_SearchState()->quickNearby;

@@ -735,6 +735,131 @@ TEST_F(PickersRun, ASearchedPointIsStoredWithAnIconAndAnAlertPromptInANewGroup)
     EXPECT_EQ(text(g.name), u"分组8");
 }
 
+// An add begun from a group's list: the point found goes back through the editor into that
+// group, and the list of the group shows it.
+TEST_F(PickersRun, APointAddedFromAGroupsListJoinsThatGroupAndTheListShowsIt)
+{
+    prepareProgram = [](const frametest::fs::path& folder) {
+        frametest::fs::create_directories(folder / "AddrBook");
+        ScData data;
+        std::string error;
+        ASSERT_EQ(0, qdx_sc_ReadFixture(std::string(QDX_SOURCE_DIR) + "/data/search-fixture", &data, &error)) << error;
+        std::vector<std::string> notes;
+        ASSERT_EQ(0, qdx_sc_WriteSearchMap(data, ScFileOptions{}, folder.string(), &notes, &error)) << error;
+    };
+    auto key = [](char c) { return "tap " + std::to_string(4 + 2 + 5 + IME_REL_LETTERS + (c - 'a')); };
+    std::vector<Step> steps = {
+        {"tap 0", SCREEN_MAIN_MAP,
+         [] {
+             NaviParamRecord* p = params();
+             p->searchDistrict = 110000;
+             p->districtFromPosition = 0;
+             p->panelType = PANEL_LETTERS;
+             p->searchPopupSwitch = 0;
+         }},
+        {"tap 9", SCREEN_MAIN_MENU},
+        {"tap 3", SCREEN_PLACE_GROUPS},
+        {"tap 11", SCREEN_PLACE_GROUPS, [] { EXPECT_EQ(places()->storedPlaces.filter.id, 1); }},  // 住宿餐饮
+        {"tap 2", SCREEN_STORED_PLACES},
+        {"tap 0", SCREEN_KEYWORD_SEARCH},
+    };
+    for (char c : std::string("zgsybxqj")) steps.push_back({key(c)});
+    for (Step st : std::vector<Step>{
+             {"", SCREEN_KEYWORD_SEARCH, [] { ASSERT_GE(qdx_scr_State()->search.keyword.tf.rowCount, 1); }},
+             {"tap 6", SCREEN_POINT_ON_MAP},
+             {"tap 5", SCREEN_POINT_ON_MAP},  // the bar with the hand-back button
+             {"tap 9", SCREEN_PLACE_EDIT, [] { EXPECT_EQ(text(places()->editBuffer.name), u"中国石油北新桥加油站"); }},
+             {"tap 0", SCREEN_STORED_PLACES,
+              [] {
+                  ASSERT_EQ(book()->count, 1);
+                  EXPECT_EQ(book()->places[0].groupId, 1);
+                  EXPECT_EQ(places()->storedPlaces.filter.id, 1);
+                  EXPECT_EQ(places()->storedPlaces.rowCount, 1);
+                  EXPECT_FALSE(places()->storedPlaces.addingFromList);
+              }},
+         })
+        steps.push_back(st);
+    RunResult r = run(steps);
+    EXPECT_RUN_OK(r);
+}
+
+// An add from a group's list that the user leaves for the map on the way (from the editor,
+// from the alert prompt choice, or from the group choice after a save with 全部 open) is
+// over: a point saved later from a map screen goes to the group choice for a new point.
+TEST_F(PickersRun, AnAddFromTheListLeftForTheMapOnTheWayLeavesLaterPointsAlone)
+{
+    prepareProgram = [](const frametest::fs::path& folder) {
+        frametest::fs::create_directories(folder / "AddrBook");
+        ScData data;
+        std::string error;
+        ASSERT_EQ(0, qdx_sc_ReadFixture(std::string(QDX_SOURCE_DIR) + "/data/search-fixture", &data, &error)) << error;
+        std::vector<std::string> notes;
+        ASSERT_EQ(0, qdx_sc_WriteSearchMap(data, ScFileOptions{}, folder.string(), &notes, &error)) << error;
+    };
+    auto key = [](char c) { return "tap " + std::to_string(4 + 2 + 5 + IME_REL_LETTERS + (c - 'a')); };
+    struct Exit {
+        const char* from;
+        const char* groupRow;  // the groups list's row whose places are open when the add begins
+        std::vector<Step> toMap;
+        const char16_t* later;  // the name of the point saved afterwards
+    };
+    const Exit exits[] = {
+        {"place editor", "tap 11", {{"tap 2", SCREEN_MAIN_MAP}}, u"后来一"},
+        {"alert prompt choice", "tap 11",
+         {{"tap " + std::to_string(kSoundField), SCREEN_PLACE_ALERT}, {"tap 2", SCREEN_MAIN_MAP}}, u"后来二"},
+        {"group choice", "tap 10", {{"tap 0", SCREEN_GROUP_CHOICE}, {"tap 1", SCREEN_MAIN_MAP}}, u"后来三"},
+    };
+    for (const Exit& e : exits) {
+        SCOPED_TRACE(e.from);
+        std::vector<Step> steps = {
+            {"tap 0", SCREEN_MAIN_MAP,
+             [] {
+                 NaviParamRecord* p = params();
+                 p->searchDistrict = 110000;
+                 p->districtFromPosition = 0;
+                 p->panelType = PANEL_LETTERS;
+                 p->searchPopupSwitch = 0;
+                 std::memset(book()->places, 0, sizeof book()->places);
+                 book()->count = 0;
+             }},
+            {"tap 9", SCREEN_MAIN_MENU},
+            {"tap 3", SCREEN_PLACE_GROUPS},
+            {e.groupRow, SCREEN_PLACE_GROUPS},
+            {"tap 2", SCREEN_STORED_PLACES},
+            {"tap 0", SCREEN_KEYWORD_SEARCH},
+        };
+        for (char c : std::string("zgsybxqj")) steps.push_back({key(c)});
+        steps.push_back({"", SCREEN_KEYWORD_SEARCH});
+        steps.push_back({"tap 6", SCREEN_POINT_ON_MAP});
+        steps.push_back({"tap 5", SCREEN_POINT_ON_MAP});
+        steps.push_back({"tap 9", SCREEN_PLACE_EDIT});
+        for (const Step& st : e.toMap) steps.push_back(st);
+        const char16_t* later = e.later;
+        steps.back().check = [later] {
+            StoredPlace& b = places()->editBuffer;
+            b = StoredPlace{};
+            b.x = 419100000;
+            b.y = 143100000;
+            setName(b.name, later);
+            b.iconIndex = -1;
+            qdx_hmi_OpenScreen(SCREEN_POINT_ON_MAP, SCREEN_PLACE_EDIT, 0);
+        };
+        steps.push_back({"", SCREEN_PLACE_EDIT});
+        steps.push_back({"tap 0", SCREEN_GROUP_CHOICE, [later] {
+                             // The choice for a point saved outside the list: it returns to
+                             // the map screen afterwards instead of opening a list.
+                             EXPECT_EQ(places()->groupChoice.screen.argument, 3);
+                             int32_t i = book()->count - 1;
+                             ASSERT_GE(i, 0);
+                             EXPECT_EQ(text(book()->places[i].name), std::u16string(later));
+                             EXPECT_EQ(book()->places[i].groupId, 7);
+                         }});
+        steps.push_back({"close", -1});
+        RunResult r = run(steps);
+        EXPECT_RUN_OK(r);
+    }
+}
+
 // Each of these screens once in a landscape and a portrait size, to be looked at.
 class PickerFrames : public PickersRun, public ::testing::WithParamInterface<std::pair<int, int>> {};
 

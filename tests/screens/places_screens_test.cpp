@@ -247,6 +247,7 @@ TEST_F(PlacesRun, WithoutTextEntryNoNameIsTypedAndANewGroupKeepsItsMadeUpName)
                   EXPECT_TRUE(shown(7));
                   EXPECT_TRUE(shown(8));
               }},
+             {"snapshot place-edit-no-text-entry"},
              {"tap 7", SCREEN_PLACE_EDIT},
              {"tap 9", SCREEN_PLACE_EDIT},
              {"tap 1", SCREEN_STORED_PLACES, [] { EXPECT_EQ(text(book()->places[0].name), u"P1"); }},

@@ -956,4 +956,32 @@ TEST_F(RouteScreensRun, LeastTollFromTheRouteModePopupReachesThePlannerAndTheSet
     EXPECT_RUN_OK(r);
 }
 
+// A destination another program sends during the simulation ends the drive as its stop button
+// does: the drive's thread is gone, the vehicle is back where the drive began, and the route
+// to the sent point is planned from there.
+TEST_F(RouteScreensRun, ADestinationFromAnotherProgramEndsTheSimulation)
+{
+    std::vector<Step> steps = {{"tap 0", SCREEN_MAIN_MAP, vehicleAtStartAndCentre(kDestX, kDestY)}};
+    for (const Step& s : pickOnMap(SCREEN_MAIN_MAP)) steps.push_back(s);
+    for (Step s : std::vector<Step>{
+             {"tap 5", SCREEN_POINT_ON_MAP_ID},
+             {"tap 6", 698068},
+             {"tap 2", SCREEN_ROUTE_DEMO},
+         })
+        steps.push_back(s);
+    const int32_t sentX = Deg(7.4260), sentY = Deg(43.7390);
+    waitUntilTheVehicleMoved(steps, SCREEN_ROUTE_DEMO, [=] { sendDestination(1, sentX, sentY); });
+    steps.push_back({"wait 0", SCREEN_MAIN_MAP, [=] {
+                         EXPECT_FALSE(qdx_loc_IsDemoDriveRunning());
+                         EXPECT_EQ(qdx_hmi_Context()->displayOptions->demoState, 0);
+                         const NaviParamRecord* p = qdx_hmi_GetParamRecord();
+                         EXPECT_EQ(p->destination.x, sentX);
+                         EXPECT_EQ(p->start.x, kStartX);
+                         EXPECT_EQ(p->start.y, kStartY);
+                         EXPECT_FALSE(vehicleLeftTheStart());
+                     }});
+    RunResult r = run(steps);
+    EXPECT_RUN_OK(r);
+}
+
 }  // namespace

@@ -17,11 +17,14 @@
 #include "core/hmi_controller.h"
 #include "core/hmi_devconfig.h"
 #include "core/hmi_system.h"
+#include "core/widgets/hmi_imeport.h"
 #include "core/hmi_texts.h"
+#include "input/ime_internal.h"
 #include "mapdata/geo.h"
 #include "mapdata/mdb_blocks.h"
 #include "mapdata/mdb_query.h"
 #include "routing/rp.h"
+#include "screens/destinations/scr_search.h"
 #include "screens/map/scr_map_views.h"
 #include "screens/map/scr_route_start.h"
 #include "screens/scr.h"
@@ -675,24 +678,6 @@ TEST_F(RouteStartRun, TheWholeRouteBoxTakesItsMarginFromTheSpan)
     EXPECT_RUN_OK(r);
 }
 
-// What another program sends: a destination sentence of the given mode for the point
-// (x, y), by copy data to the navigator's window (copy data switched on).
-void sendDestination(int mode, int32_t x, int32_t y)
-{
-    qdx_hmi_DeviceConfig()->windowIdentity = 1;
-    const MapDataStore* store = qdx_hmi_Context()->mapDataStore;
-    const uint32_t salt = 0x1234AB;
-    const uint32_t mask = qdx_mdb_LocationMask(salt, qdx_mdb_LocationKeyOfHeader(store->header), store->header);
-    char code[32];
-    std::snprintf(code, sizeof code, "%06X%08X%08X", salt, (uint32_t)x ^ mask, (uint32_t)y ^ mask);
-    std::string sentence = "(TNC,002," + std::to_string(mode) + "," + code + ",x,A0,,,,,B0,,,H)";
-    std::vector<uint8_t> bytes;
-    for (char c : sentence) bytes.insert(bytes.end(), {(uint8_t)c, 0});
-    bytes.insert(bytes.end(), {0, 0});
-    QdxCopyData cd{1, (uint32_t)bytes.size(), bytes.data()};
-    qdx_hmi_OnCopyData(0, (intptr_t)&cd);
-}
-
 // A destination another program sends while the main map is shown: the route is planned and
 // the main map comes back with its own buttons, even where a route from the map would be
 // followed by the route menu.
@@ -714,6 +699,44 @@ TEST_F(RouteStartRun, ADestinationFromAnotherProgramShowsTheMainMapWithItsOwnBut
                        {"snapshot dest-from-outside", SCREEN_MAIN_MAP},
                        // The main map's menu button, where the route menu had none.
                        {"tap 9", SCREEN_MAIN_MENU}});
+    EXPECT_RUN_OK(r);
+}
+
+// A destination sent while a search screen takes text: its text field and writing pads close,
+// so that nothing of the input panel is left drawn over the main map that follows; a refused
+// one leaves them open.
+TEST_F(RouteStartRun, ADestinationFromAnotherProgramClosesTheTextField)
+{
+    // A unit with handwriting, the writing pads the panel shown first.
+    auto handwriting = [] {
+        qdx_hmi_DeviceConfig()->slot44 = 2;
+        qdx_hmi_InstallTextInputPort();
+        qdx_hmi_GetParamRecord()->panelType = PANEL_HANDWRITING;
+    };
+    auto fieldOpen = [](bool open) {
+        return [open] {
+            EXPECT_EQ(qdx_scr_SearchState()->current != nullptr, open);
+            EXPECT_EQ(qdx_ime_State()->field.fieldExists != 0, open);
+            EXPECT_EQ(qdx_ime_State()->hw.windowPlaced != 0, open);
+        };
+    };
+    auto send = [&] {
+        NaviContext* ctx = qdx_hmi_Context();
+        ctx->position->x = kStartX;
+        ctx->position->y = kStartY;
+        sendDestination(1, kDestX, kDestY);
+        EXPECT_EQ(qdx_rp_Route()->present, 1);
+    };
+    RunResult r = run({{"tap 0", SCREEN_MAIN_MAP, handwriting},
+                       {"key F12", SCREEN_KEYWORD_SEARCH, fieldOpen(true)},
+                       // A refused sentence (mode 5) leaves the user typing.
+                       {"wait 0", SCREEN_KEYWORD_SEARCH,
+                        [&] {
+                            sendDestination(5, kDestX, kDestY);
+                            fieldOpen(true)();
+                        }},
+                       {"wait 0", SCREEN_KEYWORD_SEARCH, send},
+                       {"wait 50", SCREEN_MAIN_MAP, fieldOpen(false)}});
     EXPECT_RUN_OK(r);
 }
 

@@ -1,6 +1,7 @@
 #include "tests/screens/screen_harness.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -9,10 +10,15 @@
 #include <gtest/gtest.h>
 
 #include "core/hmi.h"
+#include "core/hmi_context.h"
+#include "core/hmi_controller.h"
+#include "core/hmi_devconfig.h"
 #include "core/hmi_system.h"
 #include "core/widgets/hmi_button.h"
 #include "core/widgets/hmi_widgets.h"
 #include "layouts/lay.h"
+#include "mapdata/mdb_blocks.h"
+#include "mapdata/mdb_query.h"
 #include "platform/qdx_plat.h"
 #include "screens/scr_template.h"
 #include "tests/core/program_fixture.h"
@@ -188,6 +194,22 @@ void expectTitleBand(int band, int back, int map)
     qdx_plat_UnlockWindowPixels(qdx_hmi_GetMainWindow(), 0, 0, 0, 0);
     EXPECT_EQ(differ, 0) << "the band shown is not picture " << band;
     EXPECT_GT(caption, 20) << "picture " << band << " has no caption between the band's buttons";
+}
+
+void sendDestination(int mode, int32_t x, int32_t y)
+{
+    qdx_hmi_DeviceConfig()->windowIdentity = 1;
+    const MapDataStore* store = qdx_hmi_Context()->mapDataStore;
+    const uint32_t salt = 0x1234AB;
+    const uint32_t mask = qdx_mdb_LocationMask(salt, qdx_mdb_LocationKeyOfHeader(store->header), store->header);
+    char code[32];
+    std::snprintf(code, sizeof code, "%06X%08X%08X", salt, (uint32_t)x ^ mask, (uint32_t)y ^ mask);
+    std::string sentence = "(TNC,002," + std::to_string(mode) + "," + code + ",x,A0,,,,,B0,,,H)";
+    std::vector<uint8_t> bytes;
+    for (char c : sentence) bytes.insert(bytes.end(), {(uint8_t)c, 0});
+    bytes.insert(bytes.end(), {0, 0});
+    QdxCopyData cd{1, (uint32_t)bytes.size(), bytes.data()};
+    qdx_hmi_OnCopyData(0, (intptr_t)&cd);
 }
 
 std::string inkInto(int pad, const char* name)

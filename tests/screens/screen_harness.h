@@ -61,6 +61,10 @@ void expectTitleBand(int band, int back = 0, int map = 1);
 // units along each stroke, up, written into panel slot `pad`.
 std::string inkInto(int pad, const char* name);
 
+// What another program sends: a destination sentence of the given mode for the point
+// (x, y) of the open map, by copy data to the navigator's window (copy data switched on).
+void sendDestination(int mode, int32_t x, int32_t y);
+
 }  // namespace screentest
 
 // Reports every step whose screen was not the expected one, and the program's exit code.

@@ -17,6 +17,7 @@
 #include "platform/plat_serial.h"
 #include "positioning/gps.h"
 #include "screens/map/scr_gps.h"
+#include "screens/map/scr_map.h"
 #include "layouts/lay.h"
 #include "screens/scr.h"
 #include "screens/scr_state.h"
@@ -142,7 +143,8 @@ TEST_F(GpsScreens, StatusShowsTheSatellitesOfTheReceiverAndTheLocalTimeAndSpeed)
     struct Case {
         int readMode;
         std::string satellites;  // the receiver's count in use (mode 1) or those with a signal (mode 2)
-    } const cases[] = {{1, "卫星颗数:7"}, {2, "卫星颗数:3"}};
+        int32_t onTheMap;        // the count beside the map's GPS button, by the same rule
+    } const cases[] = {{1, "卫星颗数:7", 7}, {2, "卫星颗数:3", 3}};
     for (const Case& c : cases) {
         SCOPED_TRACE("read mode " + std::to_string(c.readMode));
         plugIn(kWithFix);
@@ -155,6 +157,7 @@ TEST_F(GpsScreens, StatusShowsTheSatellitesOfTheReceiverAndTheLocalTimeAndSpeed)
                  GpsStatusLines lines;
                  qdx_scr_GpsStatusLines(&lines);
                  EXPECT_EQ(utf8(lines.satellites), c.satellites);
+                 EXPECT_EQ(qdx_scr_SatelliteCountToDraw(0), c.onTheMap);
                  EXPECT_EQ(utf8(lines.time), "时间:01:30:05");  // UTC+8, past midnight
                  EXPECT_EQ(utf8(lines.speed), "速度:18.5公里/小时");
                  const GpsStatusGeometry& g = qdx_lay_Store()->gpsStatus;

@@ -255,7 +255,7 @@ TEST(MapPoiClassesStore, TheChoiceReachesBothListsAndTheLongestOneStaysInsideThe
         MapDisplayOptions display{};
         NaviParamRecord params{};
         params.reminderSwitch = 0x5A5A;  // the field after the class list
-        qdx_scr_MapPoiClassesStore(c.codes.data(), shown.data(), (int)c.codes.size(), &display, &params);
+        qdx_scr_MapPoiClassesSave(c.codes.data(), shown.data(), (int)c.codes.size(), &display, &params);
         EXPECT_EQ(display.poiClassMode, c.mode);
         EXPECT_EQ(display.classCount, c.displayCount);
         EXPECT_TRUE(std::is_sorted(display.classCodes, display.classCodes + display.classCount));

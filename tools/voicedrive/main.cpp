@@ -102,8 +102,8 @@ void WriteRouteShape(MapDataStore* store, const PlannedRoute* r, const fs::path&
             GeoPoint pts[512];
             int32_t n = 512;
             n = qdx_mdb_GetRoadShape(store, p.tile, p.link, &n, pts);
-            static GdLink k;
-            bool read = qdx_gd_ReadLink(store, p.tile, p.link, &k) == 0;
+            static RoadLinkInfo k;
+            bool read = qdx_gd_ReadRoadLink(store, p.tile, p.link, &k) == 0;
             std::fprintf(f, "# leg %d point %d level %d node %.6f,%.6f links %d kind %d class %d oneway %d %u m %u km/h \"%s\"\n",
                          (int)l, (int)i, (int)qdx_rp_PointLevel(&p), p.nodeX / 3600000.0, p.nodeY / 3600000.0,
                          (int)(p.lengthWord & 31), read ? k.kind : -1, read ? k.roadClass : -1, read ? k.oneway : -1,
