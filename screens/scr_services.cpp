@@ -113,6 +113,8 @@ void qdx_hmi_InstallScreenServices()
     s->keys.searchCentre = searchCentre;
     s->keys.returnToMap = qdx_hmi_ReturnToMap;
     s->keys.setCurrentScreenId = qdx_hmi_SetCurrentScreenId;
+    // The view-mode key and the nearby keys act on every screen that shows the map.
+    s->keys.isMapViewScreen = qdx_scr_IsMapViewScreen;
     s->keys.routeDemoRunning = qdx_scr_RouteDemoRunning;
     s->keys.stopRouteDemo = qdx_scr_StopRouteDemo;
     s->keys.soundSetMuteCopy = qdx_scr_SoundSetMuteCopy;

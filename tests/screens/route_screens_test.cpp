@@ -859,6 +859,21 @@ TEST_F(RouteScreensRun, ALongPressBrowsesFromTheVehicleAndRouteHerePlansToTheCur
     }
 }
 
+// The view-mode key steps the map's view mode on every screen that shows the map (here the
+// point on the map), not on a screen without one (the keyword search).
+TEST_F(RouteScreensRun, TheViewModeKeyActsOnEveryMapViewScreen)
+{
+    auto viewMode = [] { return qdx_hmi_GetParamRecord()->viewMode; };
+    RunResult r = run({{"tap 0", SCREEN_MAIN_MAP, [] { qdx_hmi_GetParamRecord()->viewMode = 0; }},
+                       {"key F12", SCREEN_KEYWORD_SEARCH},
+                       {"key F11", SCREEN_KEYWORD_SEARCH, [&] { EXPECT_EQ(viewMode(), 0); }},
+                       {"tap 3", 770604},
+                       {"tap 7", SCREEN_POINT_ON_MAP_ID},
+                       {"key F11", SCREEN_POINT_ON_MAP_ID, [&] { EXPECT_EQ(viewMode(), 1); }}},
+                      800, 480);
+    EXPECT_RUN_OK(r);
+}
+
 // The whole route of the route menu: the browse screen shows the route's remaining distance
 // in its status area instead of the clock; browsed from the main map, it does not.
 TEST_F(RouteScreensRun, TheWholeRouteViewShowsTheRemainingDistance)
