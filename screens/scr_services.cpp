@@ -28,6 +28,8 @@ void openMainMenu(int caller, int argument) { qdx_scr_MainMenuOpen(caller, argum
 
 void openKeywordSearch(int caller, int argument) { qdx_scr_KeywordSearchOpen(caller, argument); }
 
+void openSettingsMenu(int caller, int argument) { qdx_scr_SettingsMenuOpen(caller, argument); }
+
 void closeSearchDatabases(int bits) { qdx_scr_SearchCloseDatabases((uint32_t)bits); }
 
 // The map's nearby keys: a category around the search centre, from the map.
@@ -107,6 +109,7 @@ void qdx_hmi_InstallScreenServices()
     s->keys = *qdx_hmi_CoreKeyServices();
     s->keys.mainMenuOpen = openMainMenu;
     s->keys.keywordSearchOpen = openKeywordSearch;
+    s->keys.settingsMenuOpen = openSettingsMenu;
     s->keys.searchCloseDatabases = closeSearchDatabases;
     s->keys.closeTextField = closeTextField;
     s->keys.nearbyPoiResultsOpen = openNearbyResults;

@@ -27,6 +27,7 @@
 #include "core/hmi_state.h"
 #include "core/hmi_texts.h"
 #include "core/widgets/hmi_button.h"
+#include "core/widgets/hmi_focus.h"
 #include "input/ime.h"
 #include "platform/plat_window.h"
 #include "positioning/loc.h"
@@ -870,6 +871,21 @@ TEST_F(RouteScreensRun, TheViewModeKeyActsOnEveryMapViewScreen)
                        {"tap 3", 770604},
                        {"tap 7", SCREEN_POINT_ON_MAP_ID},
                        {"key F11", SCREEN_POINT_ON_MAP_ID, [&] { EXPECT_EQ(viewMode(), 1); }}},
+                      800, 480);
+    EXPECT_RUN_OK(r);
+}
+
+// The settings key (op 11, for a device whose key table has one) opens the settings menu
+// through its open handler, with the main menu as its caller, on its first page.
+TEST_F(RouteScreensRun, TheSettingsKeyOpensTheSettingsMenuWithItsCaller)
+{
+    RunResult r = run({{"tap 0", SCREEN_MAIN_MAP, [] {
+                           qdx_scr_State()->settings.menu.screen.callerId = 0;
+                           qdx_scr_State()->settings.menu.page = 0;
+                           EXPECT_EQ(qdx_hmi_CommonKeyHandler(SCREEN_MAIN_MAP, 0, 11, nullptr), 770700);
+                           EXPECT_EQ(qdx_scr_State()->settings.menu.screen.callerId, 770000);
+                           EXPECT_EQ(qdx_scr_State()->settings.menu.page, 1);
+                       }}},
                       800, 480);
     EXPECT_RUN_OK(r);
 }
