@@ -726,6 +726,9 @@ void qdx_hmi_OnTimer(uint32_t timerId, intptr_t lparam)
     int32_t screen = qdx_hmi_GetCurrentScreenId();
     if (Screens().idleWhileDriving && Screens().idleWhileDriving() && screen != QDX_SCREEN_MAIN_MAP &&
         screen != QDX_SCREEN_TRACK_FOLLOW && screen != QDX_SCREEN_ROUTE_DEMO && screen != QDX_SCREEN_STARTUP_NOTICE) {
+        // A settings page's preview (a skin, a volume) is given back as its back button does.
+        if (const HmiKeyServices* keys = qdx_hmi_Widgets()->keys; keys && keys->undoScreenPreview)
+            keys->undoScreenPreview(screen);
         closeTextField();
         qdx_hmi_SetCurrentScreenId(qdx_hmi_ReturnToMap());
         qdx_hmi_RedrawCurrentScreen();

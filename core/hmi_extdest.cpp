@@ -17,6 +17,8 @@
 #include "core/hmi_devconfig.h"
 #include "core/hmi_state.h"
 #include "core/hmi_system.h"
+#include "core/widgets/hmi_focus.h"
+#include "core/widgets/hmi_widgets.h"
 #include "gfx/gfx.h"
 #include "guidance/gd.h"
 #include "mapdata/mdb.h"
@@ -247,6 +249,10 @@ int32_t qdx_hmi_ApplyExternalDestination(const char16_t* text)
     }
     qdx_hmi_State()->lastDestMessage = nullptr;
     int32_t next = current;
+    // A settings page that previews a skin or a volume gives the stored one back first, as
+    // its back button does: left this way, the preview would stay shown or heard unsaved.
+    if (const HmiKeyServices* keys = qdx_hmi_Widgets()->keys; keys && keys->undoScreenPreview)
+        keys->undoScreenPreview(current);
     if (current == QDX_SCREEN_ROUTE_DEMO || current == QDX_SCREEN_DEMO_MAP) {
         if (current == QDX_SCREEN_ROUTE_DEMO) qdx_hmi_KillTimer(QDX_SCREEN_ROUTE_DEMO);
         qdx_gd_StopSimulation();

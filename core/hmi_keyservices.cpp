@@ -53,6 +53,7 @@ const HmiKeyServices CORE_KEY_SERVICES = {
     .touchVolumeBar = nullptr,
     .toggleColourScheme = toggleColourScheme,
     .closeTextField = nullptr,
+    .undoScreenPreview = nullptr,
     .returnToMap = nullptr,
     .toggleMute = toggleMute,
     .soundSetMuteCopy = nullptr,

@@ -51,7 +51,7 @@ enum {
 enum {
     MD_MAX_PART_POINTS = 2000,
     MD_MAX_CLIP_PARTS = 128,
-    MD_MAX_MAP_LABELS = 200,
+    MAX_MAP_LABELS = 200,
     MD_MAX_SYMBOL_BOXES = 200,
     MD_LABEL_TEXT_CHARS = 19,
     MD_MAX_SCALE_LEVELS = 12,
@@ -73,7 +73,7 @@ struct MapViewState;
 struct ViewTransform;
 
 // Hooks the engine context offers to the map display; all optional.
-typedef int (*MdAreaDrawHook)(const int32_t* screenXY, int count, int32_t classCode, int surface);
+typedef int (*AreaFillHook)(const int32_t* screenXY, int count, int32_t classCode, int surface);
 typedef void (*MdPreFrameHook)(int surface, const ViewTransform* view);
 typedef void (*MdProgressHook)(int surface, const ViewTransform* view, int code);
 
@@ -185,7 +185,7 @@ struct MapViewEnv {
     const int32_t* roadLevelThresholds;
     int32_t* junctionViewScale;    // context word the initialiser sets to 8000
     MdMapSource source;            // map data the frame render reads (ops null: none)
-    MdAreaDrawHook areaHook;       // offered every area polygon first
+    AreaFillHook areaHook;         // offered every area polygon first
     const PlannedRoute* plannedRoute;  // route overlay input; null without a route
     // What the route overlay, the junction view and the picking queries read besides the
     // map source; each may be null.
@@ -378,7 +378,7 @@ struct MapViewState {
     int32_t viewDistance3D;
     ViewTransform mainView;
     ViewTransform junctionView;
-    PlacedLabel labels[2][MD_MAX_MAP_LABELS];
+    PlacedLabel labels[2][MAX_MAP_LABELS];
     ViewOptionBlock viewOptions;
     MapStyleTables styles;
     SymbolBox symbolBoxes[MD_MAX_SYMBOL_BOXES];

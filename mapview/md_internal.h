@@ -509,16 +509,16 @@ struct MdRoadQueue {
 // the lists sorted or carried into a new view).
 inline constexpr int MD_LABEL_GRID_COLS = 16, MD_LABEL_GRID_ROWS = 16;
 inline constexpr int MD_LABEL_CELL_SHIFT_X = 7, MD_LABEL_CELL_SHIFT_Y = 6;  // cells of 128 x 64 pixels
-inline constexpr int MD_LABEL_MASK_WORDS = (MD_MAX_MAP_LABELS + 63) / 64;
+inline constexpr int MD_LABEL_MASK_WORDS = (MAX_MAP_LABELS + 63) / 64;
 inline constexpr int MD_LABEL_HASH_BUCKETS = 256;
 struct MdLabelIndex {
     const MapViewState* owner;  // the state whose lists it holds; null: to be built
     int16_t count[2];
-    uint32_t textHash[MD_MAX_MAP_LABELS];  // list 0
+    uint32_t textHash[MAX_MAP_LABELS];  // list 0
     // List 0's labels chained by their hash's bucket: the last one indexed, -1 for none, and
     // for each label the one indexed before it in its bucket.
     int16_t hashHead[MD_LABEL_HASH_BUCKETS];
-    int16_t hashNext[MD_MAX_MAP_LABELS];
+    int16_t hashNext[MAX_MAP_LABELS];
     uint64_t cells[2][MD_LABEL_GRID_ROWS * MD_LABEL_GRID_COLS][MD_LABEL_MASK_WORDS];
     // For each list the first and last column and row of the cells it indexed labels in since
     // it was built (first above last: none): no cell outside holds a bit of that list.

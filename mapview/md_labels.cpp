@@ -18,7 +18,7 @@
 namespace {
 
 const int kIconSize = 16;
-const int kHaloOffsets[8][2] = {{0, -1}, {-1, -1}, {-1, 0}, {-1, 1}, {0, 1}, {1, 1}, {1, 0}, {1, -1}};
+const int LABEL_HALO_OFFSETS[8][2] = {{0, -1}, {-1, -1}, {-1, 0}, {-1, 1}, {0, 1}, {1, 1}, {1, 0}, {1, -1}};
 
 bool Overlaps(const PlacedLabel& l, int32_t x1, int32_t y1, int32_t x2, int32_t y2)
 {
@@ -149,7 +149,7 @@ MdLabelIndex* LabelIndex(MapViewState* mv)
     if (ix->owner == mv && ix->count[0] == mv->labelCount[0] && ix->count[1] == mv->labelCount[1]) return ix;
     ix->owner = nullptr;
     for (int list = 0; list < 2; list++)
-        if (mv->labelCount[list] < 0 || mv->labelCount[list] > MD_MAX_MAP_LABELS) return nullptr;
+        if (mv->labelCount[list] < 0 || mv->labelCount[list] > MAX_MAP_LABELS) return nullptr;
     std::memset(ix->cells, 0, sizeof(ix->cells));
     std::fill(std::begin(ix->hashHead), std::end(ix->hashHead), (int16_t)-1);
     for (int list = 0; list < 2; list++) {
@@ -407,7 +407,7 @@ PlacedLabel* qdx_md_AddPointLabel(const ViewTransform* view, int32_t sx, int32_t
     MapViewState* mv = qdx_md_GetMapView();
     if (!mv || qdx_md_IsNameEmpty(text)) return nullptr;
     int list = pointList ? 0 : 1;
-    if (mv->labelCount[list] >= MD_MAX_MAP_LABELS) return nullptr;
+    if (mv->labelCount[list] >= MAX_MAP_LABELS) return nullptr;
     uint8_t iconFlag = (uint8_t)qdx_md_HasClassIcon(classCode);
     const int pixelSize = qdx_md_FontPixelSize(sizeCode);
     const int32_t h = pixelSize, icon = qdx_md_GetSymbolSize(0, nullptr, nullptr);
@@ -459,7 +459,7 @@ PlacedLabel* qdx_md_AddPointLabel(const ViewTransform* view, int32_t sx, int32_t
         if (beaten) return nullptr;
         // The labels it beat, and the road names it covers, go (from the back, as removing
         // one moves those after it).
-        int gone[2][MD_MAX_MAP_LABELS];
+        int gone[2][MAX_MAP_LABELS];
         int goneCount[2] = {0, 0};
         if (slot >= 0)
             VisitNearLabels(ix, 0, x1, y1, x2, y2, [&](int i) {
@@ -580,7 +580,7 @@ void qdx_md_ClearLabelFlags()
     MapViewState* mv = qdx_md_GetMapView();
     if (!mv) return;
     for (int l = 0; l < 2; l++)
-        for (int i = 0; i < MD_MAX_MAP_LABELS; i++) mv->labels[l][i].drawn = 0;
+        for (int i = 0; i < MAX_MAP_LABELS; i++) mv->labels[l][i].drawn = 0;
 }
 
 void qdx_md_ResetRoadLabelMarks()
@@ -705,7 +705,7 @@ void qdx_md_DrawLabelText(int32_t x, int32_t y, const uint16_t* text, int32_t co
     // A halo in the text's own colour would hide the text: use its complement.
     if (halo == colour) halo = (int32_t)(~(uint32_t)colour & 0xFFFFFFu);
     if (sink->drawHaloText) return sink->drawHaloText(sink->user, x, y, text, colour, halo, sizeCode, surface);
-    for (const auto& o : kHaloOffsets)
+    for (const auto& o : LABEL_HALO_OFFSETS)
         sink->drawText(sink->user, x + o[0], y + o[1], text, halo, -1, sizeCode, surface);
     sink->drawText(sink->user, x, y, text, colour, -1, sizeCode, surface);
 }
@@ -716,8 +716,8 @@ void qdx_md_DrawLabels(int surface, const ViewTransform* view, const MdRect* vie
     MapViewState* mv = qdx_md_GetMapView();
     if (!mv || !view || !viewRect || !sink) return;
     const MapDisplayOptions* o = qdx_md_Options(mv);
-    const PlacedLabel* drawn[2 * MD_MAX_MAP_LABELS];
-    uint32_t drawnHash[2 * MD_MAX_MAP_LABELS];
+    const PlacedLabel* drawn[2 * MAX_MAP_LABELS];
+    uint32_t drawnHash[2 * MAX_MAP_LABELS];
     int drawnCount = 0;
     for (int list = 0; list < 2; list++)
         for (int i = 0; i < mv->labelCount[list]; i++) {

@@ -55,7 +55,7 @@ enum {
 #define STYLE_RENDER_FILE_NAME_ALT "render.dll"
 
 // One directory entry as read.
-struct StyleDirEntry {
+struct StyleDirectoryEntry {
     int32_t size, count, offset;
 };
 
@@ -72,8 +72,8 @@ struct TextStyleRule;
 // (rowCount rows read, perScheme of each scheme); one row of the pen, fill, text style,
 // render record, special style and text style rule tables.
 uint32_t qdx_md_SwapStyleHeader(const uint8_t* header);
-void qdx_md_SwapSymbolDirectory(const uint8_t* raw, StyleDirEntry* dir);
-void qdx_md_SwapRenderDirectory(const uint8_t* raw, StyleDirEntry* dir);
+void qdx_md_SwapSymbolDirectory(const uint8_t* raw, StyleDirectoryEntry* dir);
+void qdx_md_SwapRenderDirectory(const uint8_t* raw, StyleDirectoryEntry* dir);
 void qdx_md_SwapColorTables(const uint8_t* rows, int32_t rowCount, int32_t perScheme, MapStyleTables* t);
 PenStyle qdx_md_SwapPointStyles(const uint8_t* row);
 FillStyle qdx_md_SwapLineStyles(const uint8_t* row);

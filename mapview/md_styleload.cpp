@@ -53,9 +53,9 @@ size_t ReadAt(const StyleSource* s, int64_t offset, void* buf, size_t n)
     return got > 0 ? (size_t)got : 0;
 }
 
-using DirEntry = StyleDirEntry;
+using DirEntry = StyleDirectoryEntry;
 
-void DecodeDirectory(const uint8_t* raw, StyleDirEntry* dir, int entries)
+void DecodeDirectory(const uint8_t* raw, StyleDirectoryEntry* dir, int entries)
 {
     for (int i = 0; i < entries; i++) {
         const uint8_t* e = raw + i * STYLE_DIR_ENTRY_BYTES;
@@ -228,9 +228,9 @@ int32_t LoadPair(const char* symbolPath, const char* renderPath)
 
 uint32_t qdx_md_SwapStyleHeader(const uint8_t* header) { return qdx_core_GetLeU32(header + STYLE_MAGIC_OFFSET); }
 
-void qdx_md_SwapSymbolDirectory(const uint8_t* raw, StyleDirEntry* dir) { DecodeDirectory(raw, dir, SYMBOL_DIR_ENTRIES); }
+void qdx_md_SwapSymbolDirectory(const uint8_t* raw, StyleDirectoryEntry* dir) { DecodeDirectory(raw, dir, SYMBOL_DIR_ENTRIES); }
 
-void qdx_md_SwapRenderDirectory(const uint8_t* raw, StyleDirEntry* dir) { DecodeDirectory(raw, dir, RENDER_DIR_ENTRIES); }
+void qdx_md_SwapRenderDirectory(const uint8_t* raw, StyleDirectoryEntry* dir) { DecodeDirectory(raw, dir, RENDER_DIR_ENTRIES); }
 
 void qdx_md_SwapColorTables(const uint8_t* rows, int32_t rowCount, int32_t perScheme, MapStyleTables* t)
 {

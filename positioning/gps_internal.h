@@ -81,7 +81,7 @@ struct GpsReaderState {
 constexpr int GPS_RECEIVER_BLOCK_SIZE = 512;
 constexpr int GPS_MAX_BT_DEVICES = 5;
 constexpr int GPS_BT_NAME_UNITS = 100;
-struct GpsBtDeviceEntry {
+struct BtDeviceEntry {
     uint16_t name[GPS_BT_NAME_UNITS];
     uint64_t address;
 };
@@ -95,7 +95,7 @@ struct GpsReceiverState {
     GpsSource source;
     char block[GPS_RECEIVER_BLOCK_SIZE + 1];
     char probe[GPS_RECEIVER_BLOCK_SIZE];
-    GpsBtDeviceEntry devices[GPS_MAX_BT_DEVICES];
+    BtDeviceEntry devices[GPS_MAX_BT_DEVICES];
     int32_t deviceCount;
     uint16_t unknownName[GPS_BT_NAME_UNITS];  // the name handed out for a device not found
 };

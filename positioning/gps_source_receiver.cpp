@@ -104,7 +104,7 @@ int qdx_gps_DiscoverBtDevices()
             if (LookupNext(result, sizeof result) != 0) break;
             // A result names a device when it carries a name; the inert layer fills nothing.
             if (result[0] == 0 && result[1] == 0) break;
-            GpsBtDeviceEntry* e = &Receiver().devices[Receiver().deviceCount++];
+            BtDeviceEntry* e = &Receiver().devices[Receiver().deviceCount++];
             for (int i = 0; i < 99; ++i) e->name[i] = qdx_core_GetLeU16(result + 2 * i);
             e->name[99] = 0;
             e->address = qdx_core_GetLeU64(result + 200);

@@ -20,7 +20,7 @@ bool touches(const GeoRect& r, GeoPoint a, GeoPoint b)
     return qdx_geo_SegmentIntersectsRect(r.xMin, r.yMin, r.xMax, r.yMax, a.x, a.y, b.x, b.y);
 }
 
-void addPiece(MatchState* m, const LinkPiece& p)
+void qdx_loc_AddPiece(MatchState* m, const LinkPiece& p)
 {
     if (m->lastPiece + 1 >= LOC_PIECES) return;
     m->pieces[++m->lastPiece] = p;
@@ -33,8 +33,8 @@ int32_t segmentHeading(GeoPoint a, GeoPoint b)
 
 // Cuts points first..last of a shape into pieces whose segments keep within the link piece
 // tolerance of the piece's fitted heading.
-void splitLinkIntoPieces(MatchState* m, const GeoPoint* pts, int32_t first, int32_t last, int16_t slot, bool all,
-                         const GeoRect& square)
+void qdx_loc_SplitLinkIntoPieces(MatchState* m, const GeoPoint* pts, int32_t first, int32_t last, int16_t slot,
+                                 bool all, const GeoRect& square)
 {
     if (last - first < 1) return;
     GeoPoint o = pts[first];
@@ -52,7 +52,7 @@ void splitLinkIntoPieces(MatchState* m, const GeoPoint* pts, int32_t first, int3
     };
     auto emit = [&](int32_t a, int32_t b, int32_t heading) {
         LinkPiece p{(int16_t)heading, slot, (int16_t)a, (int16_t)b, pts[a], pts[b]};
-        if (all || touches(square, p.firstPos, p.lastPos)) addPiece(m, p);
+        if (all || touches(square, p.firstPos, p.lastPos)) qdx_loc_AddPiece(m, p);
     };
     int32_t start = first;
     add(first);
@@ -90,8 +90,8 @@ int16_t routeCodeOf(MatchState* m, const LinkSlot& s, int32_t direction)
 
 // Heading test at a junction: a link leaving the junction is driven in point order, one
 // arriving there against it.
-int32_t junctionHeadingFit(const MatchState* m, int32_t heading, const LinkPiece& piece, const LinkSlot& s, bool starts,
-                           bool ends, int32_t* diff)
+int32_t qdx_loc_JunctionHeadingFit(const MatchState* m, int32_t heading, const LinkPiece& piece, const LinkSlot& s,
+                                   bool starts, bool ends, int32_t* diff)
 {
     int32_t f = qdx_loc_HeadingDifference(heading, piece.heading);
     int32_t b = qdx_loc_HeadingDifference(heading, qdx_loc_NormaliseAngle(piece.heading + 180));
@@ -128,6 +128,43 @@ bool drivesPointsWay(const RoutePoint& rp, int32_t direction)
     int32_t level = qdx_rp_PointLevel(&rp);
     if (level != 1 && level != 0) return true;
     return (direction == 1) != qdx_rp_PointReversed(&rp);
+}
+
+// Whether one of the route points names the link.
+bool namedByAny(const RoutePoint* const* points, int32_t count, const LinkGeometry& g)
+{
+    for (int32_t k = 0; k < count; k++)
+        if (pointNamesLink(*points[k], g)) return true;
+    return false;
+}
+
+// The up to five route links after the one that names the current link; their count.
+int32_t qdx_loc_NextRouteLinks(const PlannedRoute* r, const LinkGeometry& current, const RoutePoint* ahead[5])
+{
+    int32_t aheadCount = 0;
+    bool after = false;
+    for (int32_t l = 0; l < r->legCount && l < (int32_t)RP_MAX_LEGS && aheadCount < 5; l++) {
+        const RouteLeg& leg = r->legs[l];
+        if (!leg.points) continue;
+        for (int32_t i = 0; i < qdx_rp_LegPointCount(&leg) && aheadCount < 5; i++) {
+            if (after) ahead[aheadCount++] = &leg.points[i];
+            else if (pointNamesLink(leg.points[i], current)) after = true;
+        }
+    }
+    return aheadCount;
+}
+
+// The first link slot that is one of the route links ahead, read into g and pts; -1 when none.
+int32_t qdx_loc_FindRouteLinkAmong(const MatchState* m, const RoutePoint* const* ahead, int32_t aheadCount,
+                                   LinkGeometry* g, GeoPoint* pts)
+{
+    for (int32_t i = 0; i < m->slotCount; i++) {
+        int32_t n = LOC_SHAPE_POINTS;
+        if (qdx_loc_ReadLinkGeometry(m->env.store, m->slots[i].link, m->slots[i].tile, g, 0, pts, &n) == 0 && n > 0 &&
+            namedByAny(ahead, aheadCount, *g))
+            return i;
+    }
+    return -1;
 }
 
 }  // namespace
@@ -171,7 +208,7 @@ void qdx_loc_RefreshCandidates(MatchState* m, const GeoRect& square)
             lastSeg = k;
         }
         if (first < 0) continue;
-        splitLinkIntoPieces(m, m->shape, first, lastSeg + 1, (int16_t)i, false, square);
+        qdx_loc_SplitLinkIntoPieces(m, m->shape, first, lastSeg + 1, (int16_t)i, false, square);
     }
 }
 
@@ -180,7 +217,7 @@ void qdx_loc_SetCurrentLink(MatchState* m, const LinkSlot& slot)
     m->current = slot;
     int32_t n = qdx_loc_ReadShape(m, slot.link, slot.tile);
     m->lastPiece = -1;
-    if (n >= 2) splitLinkIntoPieces(m, m->shape, 0, n - 1, -1, true, GeoRect{});
+    if (n >= 2) qdx_loc_SplitLinkIntoPieces(m, m->shape, 0, n - 1, -1, true, GeoRect{});
 }
 
 int32_t qdx_loc_CandidateHeadingFit(const MatchState* m, int32_t fixHeading, const LinkPiece& piece, int32_t oneway,
@@ -284,7 +321,7 @@ void qdx_loc_CollectJunctionCandidates(MatchState* m, int32_t x, int32_t y, int3
         bool starts = (m->shape[0].x == junction.x && m->shape[0].y == junction.y) || slot.kind == 3;
         bool ends = slot.kind == 2 || (m->shape[n - 1].x == junction.x && m->shape[n - 1].y == junction.y);
         int32_t diff = 0;
-        int32_t dir = junctionHeadingFit(m, heading, piece, slot, starts, ends, &diff);
+        int32_t dir = qdx_loc_JunctionHeadingFit(m, heading, piece, slot, starts, ends, &diff);
         if (dir < 0) continue;
         LinkProjection lp;
         if (!qdx_loc_NearestPointOnLink(n, m->shape, piece.first, piece.last, p, &lp)) continue;
@@ -341,25 +378,10 @@ void qdx_loc_ExpandCandidates(MatchState* m, GeoPoint junction)
     LinkGeometry current;
     if (qdx_loc_ReadLinkGeometry(m->env.store, m->current.link, m->current.tile, &current, 0, nullptr, nullptr) != 0)
         return;
-    // The up to five route links after the one that names the current link.
     const RoutePoint* ahead[5];
-    int32_t aheadCount = 0;
-    bool after = false;
-    const PlannedRoute* r = m->env.route;
-    for (int32_t l = 0; l < r->legCount && l < (int32_t)RP_MAX_LEGS && aheadCount < 5; l++) {
-        const RouteLeg& leg = r->legs[l];
-        if (!leg.points) continue;
-        for (int32_t i = 0; i < qdx_rp_LegPointCount(&leg) && aheadCount < 5; i++) {
-            if (after) ahead[aheadCount++] = &leg.points[i];
-            else if (pointNamesLink(leg.points[i], current)) after = true;
-        }
-    }
+    const int32_t aheadCount = qdx_loc_NextRouteLinks(m->env.route, current, ahead);
     if (aheadCount == 0) return;
-    auto isAhead = [&](const LinkGeometry& g) {
-        for (int32_t k = 0; k < aheadCount; k++)
-            if (pointNamesLink(*ahead[k], g)) return true;
-        return false;
-    };
+    auto isAhead = [&](const LinkGeometry& g) { return namedByAny(ahead, aheadCount, g); };
     GeoRect square = qdx_loc_SquareAround(junction.x, junction.y, m->p.lookAheadHalfSize);
     auto inside = [&](const LinkGeometry& g) {
         return g.boxMin.x > square.xMin && g.boxMax.x < square.xMax && g.boxMin.y > square.yMin &&
@@ -367,13 +389,7 @@ void qdx_loc_ExpandCandidates(MatchState* m, GeoPoint junction)
     };
     GeoPoint pts[LOC_SHAPE_POINTS];
     LinkGeometry g;
-    int32_t found = -1;
-    for (int32_t i = 0; i < m->slotCount && found < 0; i++) {
-        int32_t n = LOC_SHAPE_POINTS;
-        if (qdx_loc_ReadLinkGeometry(m->env.store, m->slots[i].link, m->slots[i].tile, &g, 0, pts, &n) == 0 && n > 0 &&
-            isAhead(g))
-            found = i;
-    }
+    const int32_t found = qdx_loc_FindRouteLinkAmong(m, ahead, aheadCount, &g, pts);
     if (found < 0 || !inside(g)) return;
     GeoPoint at = junction;
     for (int32_t guard = 0; guard < LOC_SLOTS && m->slotCount < 99; guard++) {

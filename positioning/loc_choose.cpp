@@ -91,6 +91,25 @@ int32_t drivenTrack(const MatchState* m, ShapePiece* out)
     return n;
 }
 
+// The one link slot other than slot whose first or last shape point is end (atFirst: its
+// first); -1 when none, or when two links continue there (no single way on).
+int32_t qdx_loc_ConnectedPieces(MatchState* m, int32_t slot, GeoPoint end, bool* atFirst)
+{
+    int32_t next = -1;
+    for (int32_t s = 0; s < m->slotCount; s++) {
+        if (s == slot) continue;
+        int32_t k = qdx_loc_ReadSlotShape(m, s);
+        if (k < 1) continue;
+        bool f = m->shape[0].x == end.x && m->shape[0].y == end.y;
+        bool l = m->shape[k - 1].x == end.x && m->shape[k - 1].y == end.y;
+        if (!f && !l) continue;
+        if (next >= 0) return -1;
+        next = s;
+        *atFirst = f;
+    }
+    return next;
+}
+
 // The road behind a candidate, measured back from its foot.
 int32_t roadBehind(MatchState* m, const MatchCandidate& c, ShapePiece* out)
 {
@@ -122,19 +141,8 @@ int32_t roadBehind(MatchState* m, const MatchCandidate& c, ShapePiece* out)
     int32_t len = qdx_loc_ReadSlotShape(m, piece.slot);
     if (len < 1) return n;
     GeoPoint end = m->shape[len - 1];
-    int32_t next = -1;
     bool atFirst = false;
-    for (int32_t s = 0; s < m->slotCount; s++) {
-        if (s == piece.slot) continue;
-        int32_t k = qdx_loc_ReadSlotShape(m, s);
-        if (k < 1) continue;
-        bool f = m->shape[0].x == end.x && m->shape[0].y == end.y;
-        bool l = m->shape[k - 1].x == end.x && m->shape[k - 1].y == end.y;
-        if (!f && !l) continue;
-        if (next >= 0) return n;  // two links continue it: no single way on
-        next = s;
-        atFirst = f;
-    }
+    const int32_t next = qdx_loc_ConnectedPieces(m, piece.slot, end, &atFirst);
     if (next < 0) return n;
     if (atFirst) {
         for (int32_t i = 0; i <= m->lastPiece && n < SHAPE_PIECES; i++)
@@ -148,7 +156,8 @@ int32_t roadBehind(MatchState* m, const MatchCandidate& c, ShapePiece* out)
     return n;
 }
 
-int32_t compareShapes(const MatchState* m, const ShapePiece* driven, int32_t nd, const ShapePiece* road, int32_t nr)
+int32_t qdx_loc_CompareShapes(const MatchState* m, const ShapePiece* driven, int32_t nd, const ShapePiece* road,
+                              int32_t nr)
 {
     if (nd < 1 || nr < 1) return 0;
     int32_t tol = m->p.shapeHeadingTolerance;
@@ -190,7 +199,7 @@ void qdx_loc_ScoreCandidateShapes(MatchState* m)
         if (nd == 0 || !slotOfCandidate(m, c)) continue;
         ShapePiece road[SHAPE_PIECES];
         int32_t nr = roadBehind(m, c, road);
-        c.shapeScore = (int16_t)compareShapes(m, driven, nd, road, nr);
+        c.shapeScore = (int16_t)qdx_loc_CompareShapes(m, driven, nd, road, nr);
     }
 }
 

@@ -12,12 +12,12 @@
 
 namespace {
 
-double odometerDistance(const MatchState* m, const GpsFix* fix, int32_t elapsedMs)
+double qdx_loc_OdometerDistance(const MatchState* m, const GpsFix* fix, int32_t elapsedMs)
 {
     return ((double)fix->pulseSpeed + m->reference.pulse) * elapsedMs * 0.0005 * m->odometerFactor * 0.001;
 }
 
-void odometerFactor(MatchState* m)
+void qdx_loc_OdometerFactor(MatchState* m)
 {
     if (m->odometerCount < 8) return;
     double gps = 0, pulses = 0;
@@ -36,7 +36,7 @@ void odometerFactor(MatchState* m)
     m->odometerFactor = (uint32_t)f;
 }
 
-void calibrateGyroBias(MatchState* m, const GpsFix* fix)
+void qdx_loc_CalibrateGyroBias(MatchState* m, const GpsFix* fix)
 {
     if (fix->pulseSpeed == 0) {
         m->gyroBiasSum += fix->gyroValue;
@@ -59,7 +59,7 @@ void calibrateGyroBias(MatchState* m, const GpsFix* fix)
     m->gyroStanding = 0;
 }
 
-void calibrateGyroScale(MatchState* m, const GpsFix* fix)
+void qdx_loc_CalibrateGyroScale(MatchState* m, const GpsFix* fix)
 {
     double turn = fix->gyroValue * 0.01 - m->gyroBias;
     if (!m->fixValid || fix->pulseSpeed <= 0 || !m->gpsFit.hasPiece) {
@@ -83,11 +83,11 @@ void calibrateGyroScale(MatchState* m, const GpsFix* fix)
     }
 }
 
-void collectOdometerSample(MatchState* m, const GpsFix* fix)
+void qdx_loc_CollectOdometerSample(MatchState* m, const GpsFix* fix)
 {
     int32_t heading = m->gpsFit.hasPiece ? m->gpsFit.piece.heading : -1;
     if (m->odometerCount > 0 && heading != m->odometerPieceHeading) {
-        if (m->odometerCount > 9) odometerFactor(m);
+        if (m->odometerCount > 9) qdx_loc_OdometerFactor(m);
         m->odometerCount = 0;
         m->odometerPieceHeading = heading;
         return;
@@ -98,12 +98,12 @@ void collectOdometerSample(MatchState* m, const GpsFix* fix)
         m->odometer[m->odometerCount++] =
             OdometerSample{fix->x, fix->y, m->stepTime, fix->pulseSpeed, fix->gyroValue, speed};
         if (m->odometerCount >= LOC_ODOMETER_SAMPLES) {
-            odometerFactor(m);
+            qdx_loc_OdometerFactor(m);
             m->odometerCount = 0;
         }
         return;
     }
-    if (m->odometerCount >= 10) odometerFactor(m);
+    if (m->odometerCount >= 10) qdx_loc_OdometerFactor(m);
     m->odometerCount = 0;
 }
 
@@ -112,9 +112,9 @@ void collectOdometerSample(MatchState* m, const GpsFix* fix)
 int32_t qdx_loc_DeadReckon(MatchState* m, GpsFix* fix)
 {
     m->odometerCalibrated = m->odometerFactor != 0;
-    calibrateGyroBias(m, fix);
-    calibrateGyroScale(m, fix);
-    collectOdometerSample(m, fix);
+    qdx_loc_CalibrateGyroBias(m, fix);
+    qdx_loc_CalibrateGyroScale(m, fix);
+    qdx_loc_CollectOdometerSample(m, fix);
     if (fix->pulseSpeed == 0) return 0;
     int32_t elapsed = m->reference.time != 0 ? qdx_loc_ElapsedMs(m->stepTime, m->reference.time) : 0;
     if (m->reference.time != 0 && elapsed > 0)
@@ -133,7 +133,7 @@ int32_t qdx_loc_DeadReckon(MatchState* m, GpsFix* fix)
     } else {
         if (elapsed <= 0) return 0;  // no time passed: no distance driven
         double seconds = elapsed / 1000.0;
-        double d = odometerDistance(m, fix, elapsed);
+        double d = qdx_loc_OdometerDistance(m, fix, elapsed);
         double change = std::fabs((double)fix->pulseSpeed - m->reference.pulse) * m->odometerFactor / 1000;
         if (change > m->p.pulseSpeedLimit * seconds || d > m->p.drSpeedLimit * seconds) {
             m->odometerCount = 0;
@@ -162,7 +162,7 @@ int32_t qdx_loc_IntegrateHeading(MatchState* m, GpsFix* fix)
     m->fixHeading = fix->course;
     m->source = FIX_SOURCE_GPS;
     if (r == 1) {
-        m->reference = ReferenceSample{fix->x, fix->y, m->stepTime, fix->pulseSpeed, fix->gyroValue};
+        qdx_loc_SetTraceValues(m, fix->x, fix->y, m->stepTime, fix->pulseSpeed, fix->gyroValue);
         m->lastFix = GeoPoint{fix->x, fix->y};
         return 3;
     }
@@ -171,6 +171,6 @@ int32_t qdx_loc_IntegrateHeading(MatchState* m, GpsFix* fix)
     double a = m->integratedHeading / LOC_DEG;
     m->lastFix = GeoPoint{qdx_loc_RoundToInt(m->matched.x + std::cos(a) * m->unitsPerMetreX * d),
                           qdx_loc_RoundToInt(m->matched.y + std::sin(a) * m->unitsPerMetreY * d)};
-    m->reference = ReferenceSample{m->lastFix.x, m->lastFix.y, m->stepTime, fix->pulseSpeed, fix->gyroValue};
+    qdx_loc_SetTraceValues(m, m->lastFix.x, m->lastFix.y, m->stepTime, fix->pulseSpeed, fix->gyroValue);
     return 1;
 }

@@ -36,7 +36,7 @@ void takeFix(MatchState* m, const GpsFix* fix)
 // a queue reports its walking pace, and each of its steps is measured from the fix before,
 // or it would be held where it slowed down until it drove faster again.
 constexpr int32_t LOC_STANDING_SPEED = 2000;  // metres an hour
-bool isGpsJump(const MatchState* m, const GpsFix* fix)
+bool qdx_loc_IsGpsJump(const MatchState* m, const GpsFix* fix)
 {
     const int32_t speed = qdx_loc_FixSpeed(fix);
     if (speed >= 5000) return false;
@@ -47,7 +47,7 @@ bool isGpsJump(const MatchState* m, const GpsFix* fix)
 }
 
 // 1 accepted, 0 refused (the fix may still have gone into the history).
-int32_t acceptGpsFix(MatchState* m, const GpsFix* fix)
+int32_t qdx_loc_AcceptGpsFix(MatchState* m, const GpsFix* fix)
 {
     if (qdx_loc_DemoState(m) == 2) {
         takeFix(m, fix);
@@ -105,6 +105,11 @@ void qdx_loc_AddGpsHistory(MatchState* m, int32_t x, int32_t y, int32_t speed)
     m->gpsCount++;
     m->gpsHistory[slotOf(m->gpsCount)] = GpsHistoryEntry{x, y, m->stepTime, speed};
     if (m->gpsCount == 0) m->gpsOrigin = GeoPoint{x, y};
+}
+
+void qdx_loc_SetTraceValues(MatchState* m, int32_t x, int32_t y, int32_t time, int32_t pulse, int32_t gyro)
+{
+    m->reference = ReferenceSample{x, y, time, pulse, gyro};
 }
 
 void qdx_loc_AddDrHistory(MatchState* m, int32_t x, int32_t y)
@@ -225,9 +230,9 @@ int32_t qdx_loc_StartCandidateSearch(MatchState* m, GpsFix* fix)
 int32_t qdx_loc_GpsOnlyStep(MatchState* m, GpsFix* fix)
 {
     if ((fix->flags & GPS_FIX_NO_POSITION) || fix->satellites < 3) return 0;
-    if (isGpsJump(m, fix)) return 2;
+    if (qdx_loc_IsGpsJump(m, fix)) return 2;
     bool afterGap = m->reference.time != 0 && qdx_loc_ElapsedMs(m->stepTime, m->reference.time) > LOC_FIX_GAP_MS;
-    if (!acceptGpsFix(m, fix)) return 2;
+    if (!qdx_loc_AcceptGpsFix(m, fix)) return 2;
     // The first fix after a gap (a tunnel) ends a straight chord from the last one before
     // it, whose heading is no heading the car drove: its own course is the heading, as on
     // the first fix of all.
@@ -242,7 +247,7 @@ int32_t qdx_loc_ProcessFixBySensorMode(MatchState* m, GpsFix* fix)
         int32_t r = qdx_loc_GpsOnlyStep(m, fix);
         if (r != 0) {
             m->lastFix = GeoPoint{fix->x, fix->y};
-            m->reference = ReferenceSample{fix->x, fix->y, m->stepTime, fix->pulseSpeed, fix->gyroValue};
+            qdx_loc_SetTraceValues(m, fix->x, fix->y, m->stepTime, fix->pulseSpeed, fix->gyroValue);
         }
         if (r == 2) return 0;
         m->source = FIX_SOURCE_GPS;
@@ -256,7 +261,7 @@ int32_t qdx_loc_ProcessFixBySensorMode(MatchState* m, GpsFix* fix)
             m->p.headingTolerance = 60;
             if (r == 1) {
                 int32_t pulse = fix->pulseSpeed == -1 ? m->reference.pulse : fix->pulseSpeed;
-                m->reference = ReferenceSample{fix->x, fix->y, m->stepTime, pulse, fix->gyroValue};
+                qdx_loc_SetTraceValues(m, fix->x, fix->y, m->stepTime, pulse, fix->gyroValue);
                 qdx_loc_NewestHistoryPoint(m, true, &m->lastFix);
             }
             m->source = FIX_SOURCE_GPS;
@@ -265,7 +270,7 @@ int32_t qdx_loc_ProcessFixBySensorMode(MatchState* m, GpsFix* fix)
         m->p.turnPlausibilityAngle = 15;
         m->p.reserved = 1500;
         if (fix->pulseSpeed == 0) {
-            m->reference = ReferenceSample{m->lastFix.x, m->lastFix.y, m->stepTime, 0, fix->gyroValue};
+            qdx_loc_SetTraceValues(m, m->lastFix.x, m->lastFix.y, m->stepTime, 0, fix->gyroValue);
             return 0;
         }
         int32_t g = qdx_loc_GpsOnlyStep(m, fix);
@@ -274,7 +279,7 @@ int32_t qdx_loc_ProcessFixBySensorMode(MatchState* m, GpsFix* fix)
         m->p.headingTolerance = 45;
         m->source = FIX_SOURCE_DR;
         qdx_loc_NewestHistoryPoint(m, false, &m->lastFix);
-        m->reference = ReferenceSample{m->lastFix.x, m->lastFix.y, m->stepTime, fix->pulseSpeed, fix->gyroValue};
+        qdx_loc_SetTraceValues(m, m->lastFix.x, m->lastFix.y, m->stepTime, fix->pulseSpeed, fix->gyroValue);
         if (g == 1) {
             // A good fix far from the dead-reckoned position starts that history again.
             if (std::abs(m->reference.x - fix->x) > 1000 || std::abs(m->reference.y - fix->y) > 1000) {

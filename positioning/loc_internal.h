@@ -312,6 +312,8 @@ void qdx_loc_ClearTrackFits(MatchState* m);
 bool qdx_loc_NewestHistoryPoint(const MatchState* m, bool gps, GeoPoint* out);
 GeoPoint qdx_loc_HistoryPoint(const MatchState* m, bool gps, int32_t count);
 void qdx_loc_AddDrHistory(MatchState* m, int32_t x, int32_t y);
+// The reference sample the next step measures from.
+void qdx_loc_SetTraceValues(MatchState* m, int32_t x, int32_t y, int32_t time, int32_t pulse, int32_t gyro);
 int32_t qdx_loc_DeadReckon(MatchState* m, GpsFix* fix);
 int32_t qdx_loc_IntegrateHeading(MatchState* m, GpsFix* fix);
 

@@ -10,7 +10,7 @@
 
 namespace {
 
-int32_t compareRoadName(const uint16_t* a, const uint16_t* b)
+int32_t qdx_loc_CompareRoadName(const uint16_t* a, const uint16_t* b)
 {
     // Map texts are UTF-16 here: compared in code unit order up to the first zero.
     for (int32_t i = 0; i < LOC_NAME_BYTES / 2; i++) {
@@ -30,7 +30,8 @@ void merge(MatchState* m, const RoadChoiceEntry& e)
     }
     for (int32_t i = 0; i < m->choiceCount; i++) {
         RoadChoiceEntry& k = m->choices[i];
-        bool sameRoad = roadClassBits(k.attributes) == roadClassBits(e.attributes) && compareRoadName(k.name, e.name) == 0;
+        bool sameRoad = roadClassBits(k.attributes) == roadClassBits(e.attributes) &&
+                        qdx_loc_CompareRoadName(k.name, e.name) == 0;
         bool sameLink = k.link == e.link && k.tile == e.tile;
         if (!sameRoad && !sameLink) continue;
         if (k.distance > e.distance) k = e;

@@ -174,6 +174,24 @@ void qdx_loc_PublishPosition(MatchState* m)
     *pos = c;
 }
 
+// The coordinate units per metre where the car is, for the metre measures of the step.
+static void qdx_loc_SetReferenceTile(MatchState* m, int32_t x, int32_t y)
+{
+    int32_t ux = 0, uy = 0;
+    if (qdx_geo_UnitsPerMetre(x, y, &ux, &uy) == 0 && ux > 0 && uy > 0) {
+        m->unitsPerMetreX = ux;
+        m->unitsPerMetreY = uy;
+    }
+}
+
+// A valid fix's course becomes a matching heading: 1, or 0 when the fix has no position.
+static int32_t qdx_loc_NormaliseFixHeading(GpsFix* fix)
+{
+    if (fix->flags & GPS_FIX_NO_POSITION) return 0;
+    fix->course = (int16_t)qdx_loc_CompassToMath(fix->course);
+    return 1;
+}
+
 int32_t qdx_loc_MatchStep(MatchState* m, const GpsFix* in)
 {
     m->stepCount++;
@@ -185,12 +203,8 @@ int32_t qdx_loc_MatchStep(MatchState* m, const GpsFix* in)
     bool valid = !(fix.flags & GPS_FIX_NO_POSITION);
     m->fixValid = valid ? 1 : 0;
     GeoPoint work = valid ? GeoPoint{fix.x, fix.y} : m->lastFix;
-    int32_t ux = 0, uy = 0;
-    if (qdx_geo_UnitsPerMetre(work.x, work.y, &ux, &uy) == 0 && ux > 0 && uy > 0) {
-        m->unitsPerMetreX = ux;
-        m->unitsPerMetreY = uy;
-    }
-    if (valid) fix.course = (int16_t)qdx_loc_CompassToMath(fix.course);
+    qdx_loc_SetReferenceTile(m, work.x, work.y);
+    qdx_loc_NormaliseFixHeading(&fix);
     m->previousReference = m->reference;
     if (!m->started) {
         int32_t startedNow = qdx_loc_StartCandidateSearch(m, &fix);

@@ -61,6 +61,12 @@ void closeTextField()
     if (const TextFieldScreen* t = qdx_scr_SearchState()->current) qdx_scr_TextFieldClose(t);
 }
 
+void undoScreenPreview(int screen)
+{
+    if (screen == SCREEN_SKIN_SETTINGS) qdx_scr_SkinSettingsUndoPreview();
+    if (screen == SCREEN_SOUND_SETTINGS) qdx_scr_SoundSettingsUndoPreview();
+}
+
 // The core's message box helpers: one button or a question whose OK runs the callback;
 // either way back to the screen that asked.
 int showMessageBox(int twoButtons, const uint16_t* title, const uint16_t* text, void (*callback)(int), int value,
@@ -112,6 +118,7 @@ void qdx_hmi_InstallScreenServices()
     s->keys.settingsMenuOpen = openSettingsMenu;
     s->keys.searchCloseDatabases = closeSearchDatabases;
     s->keys.closeTextField = closeTextField;
+    s->keys.undoScreenPreview = undoScreenPreview;
     s->keys.nearbyPoiResultsOpen = openNearbyResults;
     s->keys.searchCentre = searchCentre;
     s->keys.returnToMap = qdx_hmi_ReturnToMap;

@@ -15,9 +15,9 @@
 
 namespace {
 
-int32_t position(const IndexEntry& e) { return (int32_t)(e.word & 0xFF); }
-int32_t postings(const IndexEntry& e) { return (int32_t)(e.word >> 8); }
-IndexEntry makeEntry(int32_t pos, int32_t count, int32_t first) { return {(uint32_t)(pos & 0xFF) | ((uint32_t)count << 8), first}; }
+int32_t position(const PoiIndexEntry& e) { return (int32_t)(e.word & 0xFF); }
+int32_t postings(const PoiIndexEntry& e) { return (int32_t)(e.word >> 8); }
+PoiIndexEntry makeEntry(int32_t pos, int32_t count, int32_t first) { return {(uint32_t)(pos & 0xFF) | ((uint32_t)count << 8), first}; }
 
 int32_t compareName(int32_t b1, int32_t i1, int32_t b2, int32_t i2)
 {
@@ -34,14 +34,14 @@ void clearSet(PostingSet* s)
 
 // Appends one posting to the last entry of the out set, opening an entry for the position
 // when the last one has another. False when the set is full.
-bool appendPosting(PostingSet* out, int32_t pos, IndexPosting p, int32_t score)
+bool appendPosting(PostingSet* out, int32_t pos, PoiPosting p, int32_t score)
 {
     if (out->postingCount >= out->postingCapacity) return false;
     if (out->entryCount == 0 || position(out->entries[out->entryCount - 1]) != pos) {
         if (out->entryCount >= out->entryCapacity) return false;
         out->entries[out->entryCount++] = makeEntry(pos, 0, out->postingCount);
     }
-    IndexEntry& e = out->entries[out->entryCount - 1];
+    PoiIndexEntry& e = out->entries[out->entryCount - 1];
     e = makeEntry(pos, postings(e) + 1, e.first);
     out->postings[out->postingCount] = p;
     out->scores[out->postingCount] = score;
@@ -74,9 +74,9 @@ void qdx_sch_InitPostingSet(uint8_t* memory, int32_t e, int32_t p, PostingSet* s
 {
     std::memset(set, 0, sizeof *set);
     if (!memory || qdx_sch_PostingSetSize(e, p) == 0) return;
-    set->entries = (IndexEntry*)memory;
-    set->postings = (IndexPosting*)(memory + (size_t)e * sizeof(IndexEntry));
-    set->scores = (int32_t*)(memory + (size_t)e * sizeof(IndexEntry) + (size_t)p * sizeof(IndexPosting));
+    set->entries = (PoiIndexEntry*)memory;
+    set->postings = (PoiPosting*)(memory + (size_t)e * sizeof(PoiIndexEntry));
+    set->scores = (int32_t*)(memory + (size_t)e * sizeof(PoiIndexEntry) + (size_t)p * sizeof(PoiPosting));
     set->entryCapacity = e;
     set->postingCapacity = p;
 }
@@ -85,8 +85,8 @@ void qdx_sch_CopyPostingSet(const PostingSet* from, PostingSet* to)
 {
     to->entryCount = from->entryCount;
     to->postingCount = from->postingCount;
-    std::memcpy(to->entries, from->entries, sizeof(IndexEntry) * (size_t)from->entryCount);
-    std::memcpy(to->postings, from->postings, sizeof(IndexPosting) * (size_t)from->postingCount);
+    std::memcpy(to->entries, from->entries, sizeof(PoiIndexEntry) * (size_t)from->entryCount);
+    std::memcpy(to->postings, from->postings, sizeof(PoiPosting) * (size_t)from->postingCount);
     std::memcpy(to->scores, from->scores, sizeof(int32_t) * (size_t)from->postingCount);
 }
 
@@ -96,7 +96,7 @@ void qdx_sch_InitPostingScores(PostingSet* set)
         for (int32_t k = 0; k < postings(set->entries[e]); k++) set->scores[set->entries[e].first + k] = position(set->entries[e]);
 }
 
-int32_t qdx_sch_FindPosting(const IndexPosting* list, int32_t count, int32_t block, int32_t item, int32_t* index)
+int32_t qdx_sch_FindPosting(const PoiPosting* list, int32_t count, int32_t block, int32_t item, int32_t* index)
 {
     int32_t lo = 0, hi = count - 1;
     while (lo <= hi) {
@@ -113,7 +113,7 @@ int32_t qdx_sch_FindPosting(const IndexPosting* list, int32_t count, int32_t blo
     return 0;
 }
 
-int32_t qdx_sch_FindPostingInEntries(const IndexEntry* entries, int32_t count, const IndexPosting* list,
+int32_t qdx_sch_FindPostingInEntries(const PoiIndexEntry* entries, int32_t count, const PoiPosting* list,
                                      int32_t block, int32_t item, int32_t* entry, int32_t* index)
 {
     for (int32_t e = 0; e < count; e++) {
@@ -156,7 +156,7 @@ int32_t qdx_sch_LoadCharPostings(SearchSession* s, uint16_t ch)
         for (int32_t k = 0; k < n; k++) {
             uint8_t b[4];
             std::memcpy(b, dst + 4 * k, 4);
-            IndexPosting p{qdx_core_GetLeU16(b), b[2], b[3]};
+            PoiPosting p{qdx_core_GetLeU16(b), b[2], b[3]};
             set->postings[set->postingCount + k] = p;
             set->scores[set->postingCount + k] = 0;
         }
@@ -171,9 +171,9 @@ void qdx_sch_KeepAdjacent(PostingSet* result, const PostingSet* ch)
 {
     int32_t outEntries = 0, outPostings = 0;
     for (int32_t e = 0; e < result->entryCount; e++) {
-        IndexEntry re = result->entries[e];
+        PoiIndexEntry re = result->entries[e];
         int32_t q = position(re);
-        const IndexEntry* next = nullptr;
+        const PoiIndexEntry* next = nullptr;
         for (int32_t c = 0; c < ch->entryCount; c++)
             if (position(ch->entries[c]) == q + 1) {
                 next = &ch->entries[c];
@@ -182,7 +182,7 @@ void qdx_sch_KeepAdjacent(PostingSet* result, const PostingSet* ch)
         if (!next) continue;
         int32_t kept = 0, start = outPostings;
         for (int32_t k = 0; k < postings(re); k++) {
-            IndexPosting p = result->postings[re.first + k];
+            PoiPosting p = result->postings[re.first + k];
             if (!qdx_sch_FindPosting(ch->postings + next->first, postings(*next), p.block, p.item, nullptr)) continue;
             p.position = (uint8_t)(q + 1);
             result->postings[outPostings] = p;
@@ -202,7 +202,7 @@ void qdx_sch_KeepOrdered(const PostingSet* result, const PostingSet* ch, Posting
     for (int32_t c = 0; c < ch->entryCount; c++) {
         int32_t b = position(ch->entries[c]);
         for (int32_t k = 0; k < postings(ch->entries[c]); k++) {
-            IndexPosting p = ch->postings[ch->entries[c].first + k];
+            PoiPosting p = ch->postings[ch->entries[c].first + k];
             int32_t at;
             if (!findBelow(result, b, p.block, p.item, &at)) continue;
             int32_t score = b + result->scores[at] + (result->postings[at].position + 1 != b ? 100 : 0);
@@ -218,7 +218,7 @@ void qdx_sch_KeepAnyOrder(const PostingSet* earlier, const PostingSet* later, Po
         int32_t b = position(later->entries[c]);
         for (int32_t k = 0; k < postings(later->entries[c]); k++) {
             int32_t idx = later->entries[c].first + k;
-            IndexPosting p = later->postings[idx];
+            PoiPosting p = later->postings[idx];
             int32_t at;
             if (!findBelow(earlier, 256, p.block, p.item, &at)) continue;
             int32_t found = earlier->postings[at].position;
@@ -325,7 +325,7 @@ int32_t qdx_sch_FindResultByLocation(const SearchSession* s, int32_t block, int3
 
 namespace {
 
-void insertResult(SearchSession* s, int32_t at, const IndexPosting& p, int32_t score)
+void insertResult(SearchSession* s, int32_t at, const PoiPosting& p, int32_t score)
 {
     std::memmove(s->results + at + 1, s->results + at, sizeof(SessionItem) * (size_t)(s->resultCount - at));
     SessionItem* it = &s->results[at];

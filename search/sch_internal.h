@@ -16,20 +16,20 @@
 #include "search/sch.h"
 #include "search/sch_format.h"
 
-struct IndexEntry {
+struct PoiIndexEntry {
     uint32_t word;   // low 8 bits position, bits 8-31 posting count
     int32_t first;   // index of the first posting (in the set: from 0)
 };
 
-struct IndexPosting {
+struct PoiPosting {
     uint16_t block;
     uint8_t item;
     uint8_t position;
 };
 
 struct PostingSet {
-    IndexEntry* entries;
-    IndexPosting* postings;
+    PoiIndexEntry* entries;
+    PoiPosting* postings;
     int32_t* scores;
     int32_t entryCapacity, postingCapacity;
     int32_t entryCount, postingCount;
@@ -95,14 +95,14 @@ int32_t qdx_sch_ReadPart(MapDataStore* store, SearchSession* s, MdbStream* strea
                          uint32_t inflated, uint8_t* dst, uint32_t room);
 
 // One name record of a name part, bounds-checked; false ends the block.
-struct NameRecord {
+struct PoiNameRecord {
     int32_t x, y;
     uint32_t location;
     const char* text;             // NUL-ended inside the part
     uint16_t name[1025];          // copied out (the part holds it unaligned)
     uint32_t next;                // offset of the next record
 };
-bool qdx_sch_ReadNameRecord(const uint8_t* part, uint32_t length, uint32_t at, NameRecord* out);
+bool qdx_sch_ReadNameRecord(const uint8_t* part, uint32_t length, uint32_t at, PoiNameRecord* out);
 
 // The step scan shared by both session kinds (the point-of-interest step without the
 // index path); returns the hit count.
@@ -119,8 +119,8 @@ void qdx_sch_InitPostingScores(PostingSet* set);
 void qdx_sch_KeepAdjacent(PostingSet* result, const PostingSet* character);
 void qdx_sch_KeepOrdered(const PostingSet* result, const PostingSet* character, PostingSet* out);
 void qdx_sch_KeepAnyOrder(const PostingSet* earlier, const PostingSet* later, PostingSet* out);
-int32_t qdx_sch_FindPosting(const IndexPosting* postings, int32_t count, int32_t block, int32_t item, int32_t* index);
-int32_t qdx_sch_FindPostingInEntries(const IndexEntry* entries, int32_t count, const IndexPosting* postings,
+int32_t qdx_sch_FindPosting(const PoiPosting* postings, int32_t count, int32_t block, int32_t item, int32_t* index);
+int32_t qdx_sch_FindPostingInEntries(const PoiIndexEntry* entries, int32_t count, const PoiPosting* postings,
                                      int32_t block, int32_t item, int32_t* entry, int32_t* index);
 int32_t qdx_sch_FindResultByLocation(const SearchSession* s, int32_t block, int32_t item, int32_t* position);
 int32_t qdx_sch_CollectIndexHits(SearchSession* s);

@@ -221,7 +221,7 @@ int32_t qdx_sch_ReadPart(MapDataStore* store, SearchSession* s, MdbStream* strea
     return qdx_mdb_StreamReadBlock(s->variant, stream, offset, dst, inflated, dst + room - stored, stored);
 }
 
-bool qdx_sch_ReadNameRecord(const uint8_t* part, uint32_t length, uint32_t at, NameRecord* out)
+bool qdx_sch_ReadNameRecord(const uint8_t* part, uint32_t length, uint32_t at, PoiNameRecord* out)
 {
     if ((uint64_t)at + SCH_NAME_HEAD_SIZE > length) return false;
     const uint8_t* r = part + at;

@@ -94,7 +94,7 @@ bool stopAsked(MapDataStore* store, SearchSession* s)
     return true;
 }
 
-void appendItem(SearchSession* s, const GroupInfo& g, const NameRecord& r, int32_t score)
+void appendItem(SearchSession* s, const GroupInfo& g, const PoiNameRecord& r, int32_t score)
 {
     SessionItem* it = &s->results[s->resultCount];
     std::memset(it, 0, sizeof *it);
@@ -146,7 +146,7 @@ void scan(MapDataStore* store, SearchSession* s, const StepKey& k)
                 continue;  // a block that does not read is passed over
             int32_t records = qdx_core_GetLeS32(e + SCH_BLK_RECORDS);
             uint32_t at = 0;
-            NameRecord rec;
+            PoiNameRecord rec;
             for (int32_t r = 0; r < records; r++) {
                 if (stopAsked(store, s)) return;
                 if (at >= length || !qdx_sch_ReadNameRecord(s->buffer, length, at, &rec)) break;

@@ -50,18 +50,18 @@ void qdx_hmi_DecodeParamSection(const uint8_t* in, ParamSection* s)
 }
 
 // Count before capacity here, unlike ParamSection.
-void qdx_hmi_EncodeAddrDirectory(const AddrParamsDirectory* d, uint8_t* out)
+void qdx_hmi_EncodeAddrDirectory(const ParamSectionDirectory* d, uint8_t* out)
 {
     const int32_t v[9] = {d->kind, d->placeCount, d->placeCapacity, d->placeOffset, d->placeBytes,
                           d->groupCount, d->groupCapacity, d->groupOffset, d->groupBytes};
     for (int i = 0; i < 9; i++) qdx_core_PutLeS32(out + 4 * i, v[i]);
 }
 
-void qdx_hmi_DecodeAddrDirectory(const uint8_t* in, AddrParamsDirectory* d)
+void qdx_hmi_DecodeAddrDirectory(const uint8_t* in, ParamSectionDirectory* d)
 {
     int32_t v[9];
     for (int i = 0; i < 9; i++) v[i] = qdx_core_GetLeS32(in + 4 * i);
-    *d = AddrParamsDirectory{v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7], v[8]};
+    *d = ParamSectionDirectory{v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7], v[8]};
 }
 
 int qdx_hmi_BuildParamPath(char* out, size_t cap, const char* folder, const char* name, const char* name2)

@@ -77,7 +77,7 @@ struct ParamSection {
     int32_t kind, capacity, count, dataOffset, dataBytes;
 };
 
-struct AddrParamsDirectory {
+struct ParamSectionDirectory {
     int32_t kind;
     int32_t placeCount, placeCapacity, placeOffset, placeBytes;
     int32_t groupCount, groupCapacity, groupOffset, groupBytes;
@@ -87,8 +87,8 @@ void qdx_hmi_EncodeParamHeader(const char* ident, int32_t declaredSize, int32_t 
 void qdx_hmi_DecodeParamHeader(const uint8_t* in48, ParamFileHeader* h);
 void qdx_hmi_EncodeParamSection(const ParamSection* s, uint8_t* out20);
 void qdx_hmi_DecodeParamSection(const uint8_t* in20, ParamSection* s);
-void qdx_hmi_EncodeAddrDirectory(const AddrParamsDirectory* d, uint8_t* out36);
-void qdx_hmi_DecodeAddrDirectory(const uint8_t* in36, AddrParamsDirectory* d);
+void qdx_hmi_EncodeAddrDirectory(const ParamSectionDirectory* d, uint8_t* out36);
+void qdx_hmi_DecodeAddrDirectory(const uint8_t* in36, ParamSectionDirectory* d);
 
 struct AddressBook;
 struct NaviContext;

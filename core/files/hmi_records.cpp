@@ -202,9 +202,9 @@ static int keepIfDamaged(const char* path, bool damaged)
 
 // ---- "AddrParams.tlf" ----
 
-void qdx_hmi_FillAddrParamsDirectory(const AddressBook* book, AddrParamsDirectory* d)
+void qdx_hmi_FillAddrParamsDirectory(const AddressBook* book, ParamSectionDirectory* d)
 {
-    *d = AddrParamsDirectory{1, clampCount(book->count, PLACE_CAPACITY), PLACE_CAPACITY, ADDR_PLACE_OFFSET,
+    *d = ParamSectionDirectory{1, clampCount(book->count, PLACE_CAPACITY), PLACE_CAPACITY, ADDR_PLACE_OFFSET,
                              ADDR_PLACE_BYTES, clampCount(book->groupCount, GROUP_CAPACITY), GROUP_CAPACITY,
                              ADDR_GROUP_OFFSET, ADDR_GROUP_BYTES};
 }
@@ -212,7 +212,7 @@ void qdx_hmi_FillAddrParamsDirectory(const AddressBook* book, AddrParamsDirector
 static void patchAddr(const AddressBook* book, uint8_t* p, uint32_t parts)
 {
     qdx_hmi_EncodeParamHeader(PARAM_IDENT_ADDR, ADDR_PARAMS_DECLARED_SIZE, PARAM_DATE_ADDR, p);
-    AddrParamsDirectory d;
+    ParamSectionDirectory d;
     qdx_hmi_FillAddrParamsDirectory(book, &d);
     qdx_hmi_EncodeAddrDirectory(&d, p + PARAM_HEADER_SIZE);
     if (parts & ADDR_PART_PLACES) {
@@ -285,7 +285,7 @@ int qdx_hmi_LoadAddrParams(ParamFiles* pf)
     std::vector<uint8_t> img;
     if (!qdx_hmi_ReadWholeFile(path, &img, ADDR_FILE_SIZE)) return PARAMS_ERR_FILE;
     if (img.size() < PARAM_HEADER_SIZE + PARAM_ADDR_DIRECTORY_SIZE) return PARAMS_ERR_FILE;
-    AddrParamsDirectory d;
+    ParamSectionDirectory d;
     qdx_hmi_DecodeAddrDirectory(img.data() + PARAM_HEADER_SIZE, &d);
     const bool damaged = img.size() != ADDR_FILE_SIZE || d.kind != 1 || !inRange(d.placeCount, 0, PLACE_CAPACITY) ||
                          d.placeCapacity != PLACE_CAPACITY || d.placeOffset != (int32_t)ADDR_PLACE_OFFSET ||

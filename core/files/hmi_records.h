@@ -134,7 +134,7 @@ enum { ADDR_WRITE_ALL = 0, ADDR_WRITE_PLACES = 1, ADDR_WRITE_GROUPS = 2, ADDR_WR
 int qdx_hmi_OpenAddrParams(ParamFiles* pf);   // 1 present or created, 0 otherwise
 int qdx_hmi_CloseAddrParams(ParamFiles* pf);
 // The directory of "AddrParams.tlf" from the book's current counts (cut to the capacities).
-void qdx_hmi_FillAddrParamsDirectory(const AddressBook* book, AddrParamsDirectory* directory);
+void qdx_hmi_FillAddrParamsDirectory(const AddressBook* book, ParamSectionDirectory* directory);
 int qdx_hmi_WriteAddrParams(ParamFiles* pf, int kind);  // 0, or PARAMS_ERR_FILE
 int qdx_hmi_LoadAddrParams(ParamFiles* pf);             // 0, or PARAMS_ERR_FILE
 // Writes the directory and the chosen parts in one replacement of the file.

@@ -188,8 +188,8 @@ int qdx_hmi_MoveFocusFromListEdge(int cur, uint16_t dir, int preferUp, const But
     return -1;
 }
 
-int qdx_hmi_ListEdgeKey(int firstRow, int rowsPerPage, int itemCount, int* focus, int32_t* top,
-                        const InputEvent* event, const ButtonSet* set)
+int qdx_hmi_ListKeyFocus(int firstRow, int rowsPerPage, int itemCount, int* focus, int32_t* top,
+                         const InputEvent* event, const ButtonSet* set)
 {
     if (!focus || !top || !event || event->kind != QDX_INPUT_KEY) return 0;
     int keyOp = event->keyCode;
@@ -216,12 +216,12 @@ int qdx_hmi_ListEdgeKey(int firstRow, int rowsPerPage, int itemCount, int* focus
     return 0;
 }
 
-int qdx_hmi_ListEdgeKey16(int firstRow, int rowsPerPage, int itemCount, int* focus, int16_t* top,
-                          const InputEvent* event, const ButtonSet* set)
+int qdx_hmi_ListKeyFocus16(int firstRow, int rowsPerPage, int itemCount, int* focus, int16_t* top,
+                           const InputEvent* event, const ButtonSet* set)
 {
     if (!top) return 0;
     int32_t wide = *top;
-    int r = qdx_hmi_ListEdgeKey(firstRow, rowsPerPage, itemCount, focus, &wide, event, set);
+    int r = qdx_hmi_ListKeyFocus(firstRow, rowsPerPage, itemCount, focus, &wide, event, set);
     *top = (int16_t)wide;
     return r;
 }

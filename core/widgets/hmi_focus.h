@@ -36,10 +36,10 @@ int qdx_hmi_MoveFocus(int cur, uint16_t dir, const ButtonSet* set);
 int qdx_hmi_WrapFocusRow(int cur, uint16_t dir, const ButtonSet* set);
 int qdx_hmi_MoveFocusFromListEdge(int cur, uint16_t dir, int preferUp, const ButtonSet* set);
 // Scrolls a list by one item when the focus sits on its first or last row; 1 when consumed.
-int qdx_hmi_ListEdgeKey(int firstRow, int rowsPerPage, int itemCount, int* focus, int32_t* top,
-                        const InputEvent* event, const ButtonSet* set);
-int qdx_hmi_ListEdgeKey16(int firstRow, int rowsPerPage, int itemCount, int* focus, int16_t* top,
-                          const InputEvent* event, const ButtonSet* set);
+int qdx_hmi_ListKeyFocus(int firstRow, int rowsPerPage, int itemCount, int* focus, int32_t* top,
+                         const InputEvent* event, const ButtonSet* set);
+int qdx_hmi_ListKeyFocus16(int firstRow, int rowsPerPage, int itemCount, int* focus, int16_t* top,
+                           const InputEvent* event, const ButtonSet* set);
 
 // Scroll bar: track x..x+w, top..bottom, the thumb in the caller's variables, arrows of
 // arrowH pixels above and below the track.
@@ -98,6 +98,10 @@ struct HmiKeyServices {
     void (*touchVolumeBar)(int value);
     void (*toggleColourScheme)();
     void (*closeTextField)();
+    // The screen is left from outside its own buttons (a destination from another program,
+    // the return to the map after a minute idle): what it only previews (a skin, a volume)
+    // is put back as its back button puts it.
+    void (*undoScreenPreview)(int screen);
     int (*returnToMap)();
     // Toggles the mute switch and returns its new value.
     int (*toggleMute)();

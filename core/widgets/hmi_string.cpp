@@ -143,6 +143,18 @@ int qdx_hmi_WideCopyLimited(uint16_t* dest, const uint16_t* src, int n)
     return i;
 }
 
+int qdx_hmi_CutTextWrap(const uint16_t* text, uint16_t* dest, int n)
+{
+    if (!dest || n < 0) return 0;
+    std::memset(dest, 0, sizeof(uint16_t) * (size_t)(n + 1));
+    if (!text) return 0;
+    int width = 0, length = 0;
+    for (; text[length]; ++length) width += text[length] < 256 ? 1 : 2;
+    int keep = width <= n ? length : n / 2;
+    std::memcpy(dest, text, (size_t)keep * sizeof(uint16_t));
+    return keep;
+}
+
 void qdx_hmi_StrToUpper(char* s)
 {
     for (; s && *s; ++s) *s = (char)std::toupper((unsigned char)*s);

@@ -32,6 +32,10 @@ int qdx_hmi_WideAppend(uint16_t* dest, size_t cap, const uint16_t* src);
 // Copies at most n units of a non-empty source into dest (n + 1 units) and terminates;
 // an empty or missing source leaves dest untouched. Returns the units copied.
 int qdx_hmi_WideCopyLimited(uint16_t* dest, const uint16_t* src, int n);
+// Clears n + 1 units of dest and copies the text whole when its width (1 for a character
+// below 256, 2 for any other) is at most n, else its first n / 2 characters. Returns the
+// units copied.
+int qdx_hmi_CutTextWrap(const uint16_t* text, uint16_t* dest, int n);
 int qdx_hmi_StrLength(const char* s);
 int qdx_hmi_WideLength(const uint16_t* s);
 int qdx_hmi_WideLengthWrap(const uint16_t* s);

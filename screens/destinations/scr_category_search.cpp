@@ -63,6 +63,14 @@ int32_t categoriesUnder(int32_t parent, const uint16_t* text)
     return count;
 }
 
+// The row a code goes to in the code-ordered list: behind every code not above it.
+int32_t qdx_scr_CategoryInsertPos(const CodeInfo* codes, int32_t count, int32_t code)
+{
+    int32_t at = 0;
+    while (at < count && codes[at].code <= code) ++at;
+    return at;
+}
+
 // Inserts a transit category into the code-ordered list when its name matches the text.
 int32_t addTransitCategory(int32_t count, int32_t code, const char16_t* name, const uint16_t* text)
 {
@@ -70,8 +78,7 @@ int32_t addTransitCategory(int32_t count, int32_t code, const char16_t* name, co
     const uint16_t* wname = reinterpret_cast<const uint16_t*>(name);
     if (!codes || count >= SEARCH_CODE_ROWS) return count;
     if (text && text[0] && !qdx_sch_NameMatchesTyped(wname, text)) return count;
-    int32_t at = 0;
-    while (at < count && codes[at].code <= code) ++at;
+    int32_t at = qdx_scr_CategoryInsertPos(codes, count, code);
     std::memmove(&codes[at + 1], &codes[at], (size_t)(count - at) * sizeof(CodeInfo));
     CodeInfo c{};
     c.code = code;

@@ -55,7 +55,7 @@ int32_t districts(int32_t parent, const uint16_t* text, CodeInfo* codes, int32_t
     return count > capacity ? capacity : count;
 }
 
-void textChanged(const uint16_t* text)
+void qdx_scr_DistrictBrowseTextChanged(const uint16_t* text)
 {
     DistrictBrowseState& d = state();
     TextFieldScreenState& s = d.tf;
@@ -118,7 +118,7 @@ void appendResult(SearchResult* results, int32_t* count, const CodeInfo& c)
 // The listed districts that have a centre, for stepping through them on the map. The
 // browse row is where the chosen row's district landed among them, so that the districts
 // left out before it do not shift the choice onto another one.
-void buildResults(int row)
+void qdx_scr_DistrictBrowseBuildList(int row)
 {
     DistrictBrowseState& d = state();
     SearchResult* results = qdx_scr_SearchResults();
@@ -162,7 +162,7 @@ int32_t showDistrict(const CodeInfo& c)
 void listLevel()
 {
     qdx_ime_SetFieldText(reinterpret_cast<const uint16_t*>(u""));
-    textChanged(nullptr);
+    qdx_scr_DistrictBrowseTextChanged(nullptr);
 }
 
 int goDeeper(int row, const CodeInfo& c)
@@ -182,7 +182,7 @@ int pick(int row)
 {
     DistrictBrowseState& d = state();
     if (row < 0 || row >= d.tf.rowCount) return 0;
-    buildResults(row);
+    qdx_scr_DistrictBrowseBuildList(row);
     const CodeInfo* rec = recordOfRow(row);
     if (!rec) return showDistrict(shown());
     CodeInfo c = *rec;
@@ -256,7 +256,7 @@ const TextFieldScreen kScreen = {
     .listPlace = qdx_scr_TextFieldStandardList,
     .fieldPlace = qdx_scr_TextFieldStandardField,
     .action = action,
-    .textChanged = textChanged,
+    .textChanged = qdx_scr_DistrictBrowseTextChanged,
     .rowText = rowText,
     .pick = pick,
     .startSecondFlag = 1,

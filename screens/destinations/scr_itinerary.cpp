@@ -287,7 +287,7 @@ int32_t avoidAndRecalculate()
     return result;
 }
 
-int32_t action(int16_t index)
+int32_t qdx_scr_ItineraryAction(int16_t index)
 {
     ItineraryState& s = S();
     const int16_t n = rows();
@@ -327,7 +327,7 @@ const ScreenTemplate kItinerary = {
     .id = SCREEN_ITINERARY_ID,
     .state = &qdx_scr_State()->itinerary.itinerary.screen,
     .layout = layout,
-    .action = action,
+    .action = qdx_scr_ItineraryAction,
     .initialFocus = 0,
     .defaultOkIndex = TO_MAP,
     .backIndex = BACK,
@@ -342,7 +342,7 @@ const ScreenTemplate kItinerary = {
     .drawContent = drawContent,
 };
 
-int32_t enter()
+int32_t qdx_scr_ItineraryEnter()
 {
     ItineraryState& s = S();
     qdx_scr_TemplateEnter(&kItinerary);
@@ -355,7 +355,7 @@ int32_t enter()
 
 int32_t open(int32_t caller, intptr_t argument) { return qdx_scr_ItineraryOpen(caller, argument); }
 
-int32_t relayout(int32_t previous)
+int32_t qdx_scr_ItineraryRelayout(int32_t previous)
 {
     qdx_scr_TemplateRelayout(&kItinerary, previous);
     if (!routePresent()) {
@@ -385,7 +385,7 @@ int32_t input(const InputEvent* e)
 int32_t draw(const ScreenEntry*) { return qdx_scr_TemplateDraw(&kItinerary); }
 
 // RouteTemp.tlf in the data folder, opened for reading and writing, created when missing.
-QdxFile* openRouteTemp()
+QdxFile* qdx_scr_RouteTempOpen()
 {
     const ParamFiles* pf = qdx_hmi_ParamFilesOfRun();
     char path[260];
@@ -415,7 +415,7 @@ int32_t qdx_scr_ItineraryOpen(int32_t callerId, intptr_t argument)
     s.screen.penDown = -1;
     s.screen.callerId = callerId;
     s.screen.argument = argument;
-    enter();
+    qdx_scr_ItineraryEnter();
     return SCREEN_ITINERARY_ID;
 }
 
@@ -549,7 +549,7 @@ void qdx_scr_RouteTempSave()
     ItineraryState& s = S();
     const NaviParamRecord* p = qdx_hmi_GetParamRecord();
     if (!routePresent() || !p) return;
-    QdxFile* f = openRouteTemp();
+    QdxFile* f = qdx_scr_RouteTempOpen();
     if (!f) {
         qdx_hmi_ReturnToMap();
         return;
@@ -573,7 +573,7 @@ void qdx_scr_RouteTempRestore()
     PlannedRoute* r = qdx_rp_Route();
     if (r) r->present = 0;
     if (s.snapshotTaken) {
-        QdxFile* f = openRouteTemp();
+        QdxFile* f = qdx_scr_RouteTempOpen();
         if (!f) {
             qdx_hmi_ReturnToMap();
             if (p) p->mapRedraw = 1;
@@ -600,7 +600,7 @@ const ScreenEntry qdx_scr_ItineraryScreen = {
     .id = SCREEN_ITINERARY_ID,
     .draw = draw,
     .input = input,
-    .enter = enter,
+    .enter = qdx_scr_ItineraryEnter,
     .open = open,
-    .relayout = relayout,
+    .relayout = qdx_scr_ItineraryRelayout,
 };

@@ -93,7 +93,7 @@ void fieldPlace(int* x, int* y, int* w, int* h)
     }
 }
 
-void textChanged(const uint16_t* text)
+void qdx_scr_KeywordSearchTextChanged(const uint16_t* text)
 {
     TextFieldScreenState& s = state().tf;
     std::memset(s.typed, 0, sizeof s.typed);
@@ -132,7 +132,7 @@ const uint16_t* rowText(int row, uint16_t* buffer, int capacity)
     return buffer;
 }
 
-int pick(int row)
+int qdx_scr_KeywordSearchPick(int row)
 {
     KeywordSearchState& k = state();
     k.tf.markedRow = row;
@@ -200,9 +200,9 @@ const TextFieldScreen kScreen = {
     .listPlace = listPlace,
     .fieldPlace = fieldPlace,
     .action = action,
-    .textChanged = textChanged,
+    .textChanged = qdx_scr_KeywordSearchTextChanged,
     .rowText = rowText,
-    .pick = pick,
+    .pick = qdx_scr_KeywordSearchPick,
     .startSecondFlag = 0,
     .stayIds = kStayIds,
     .drawOwn = drawOwn,

@@ -115,7 +115,7 @@ void buildCategoryList()
     st.categoryCount = kept;
 }
 
-void textChanged(const uint16_t* text)
+void qdx_scr_NearbyPoiResultsTextChanged(const uint16_t* text)
 {
     NearbyResultsState& r = nearby();
     NaviContext* ctx = context();
@@ -143,7 +143,7 @@ void textChanged(const uint16_t* text)
     }
 }
 
-const uint16_t* rowText(int row, uint16_t* buffer, int capacity)
+const uint16_t* qdx_scr_NearbyPoiResultsRowText(int row, uint16_t* buffer, int capacity)
 {
     NearbyResultsState& r = nearby();
     if (capacity < 1) return buffer;
@@ -177,7 +177,7 @@ void clearResults()
     if (SearchResult* rows = qdx_scr_SearchResults()) std::memset(rows, 0, SEARCH_RESULT_ROWS * sizeof(SearchResult));
 }
 
-int pick(int row)
+int qdx_scr_NearbyPoiResultsItem(int row)
 {
     NearbyResultsState& r = nearby();
     if (r.stage == STAGE_CATEGORIES) {
@@ -191,7 +191,7 @@ int pick(int row)
         r.stage = STAGE_RESULTS;
         clearResults();
         qdx_ime_SetFieldText(reinterpret_cast<const uint16_t*>(u""));
-        textChanged(nullptr);
+        qdx_scr_NearbyPoiResultsTextChanged(nullptr);
         return 0;
     }
     r.chosenResult = row;
@@ -216,7 +216,7 @@ int32_t action(int16_t index)
             qdx_ime_SetFieldText(r.categoryText);
             uint16_t kept[SEARCH_TYPED_CHARS];
             std::memcpy(kept, r.categoryText, sizeof kept);
-            textChanged(kept);
+            qdx_scr_NearbyPoiResultsTextChanged(kept);
             return SCREEN_NEARBY_RESULTS;
         }
         return qdx_scr_TextFieldBack(&kScreen);
@@ -235,16 +235,16 @@ const TextFieldScreen kScreen = {
     .listPlace = listPlace,
     .fieldPlace = qdx_scr_TextFieldStandardField,
     .action = action,
-    .textChanged = textChanged,
-    .rowText = rowText,
-    .pick = pick,
+    .textChanged = qdx_scr_NearbyPoiResultsTextChanged,
+    .rowText = qdx_scr_NearbyPoiResultsRowText,
+    .pick = qdx_scr_NearbyPoiResultsItem,
     .startSecondFlag = 1,
     .stayIds = kStayIds,
     .drawOwn = nullptr,
     .titlePicture = kSearchTitleBand,
 };
 
-int32_t enter()
+int32_t qdx_scr_NearbyPoiResultsEnter()
 {
     NearbyResultsState& r = nearby();
     qdx_hmi_ScreenDraw()->fullRedrawPending = true;
@@ -255,19 +255,19 @@ int32_t enter()
         buildCategoryList();
         r.tf.rowCount = r.lists.categoryCount;
         qdx_ime_SetFieldText(reinterpret_cast<const uint16_t*>(u""));
-        textChanged(nullptr);
+        qdx_scr_NearbyPoiResultsTextChanged(nullptr);
     } else {
         r.stage = STAGE_RESULTS;
         clearResults();
         qdx_ime_SetFieldText(reinterpret_cast<const uint16_t*>(u""));
-        textChanged(nullptr);
+        qdx_scr_NearbyPoiResultsTextChanged(nullptr);
     }
     return 0;
 }
 
 int32_t open(int32_t caller, intptr_t argument) { return qdx_scr_NearbyPoiResultsOpen(caller, argument); }
 
-int32_t relayout(int32_t)
+int32_t qdx_scr_NearbyPoiResultsRelayout(int32_t)
 {
     NearbyResultsState& r = nearby();
     qdx_hmi_ScreenDraw()->fullRedrawPending = true;
@@ -277,12 +277,12 @@ int32_t relayout(int32_t)
     uint16_t kept[SEARCH_TYPED_CHARS];
     std::memcpy(kept, r.stage == STAGE_RESULTS ? r.resultsText : r.categoryText, sizeof kept);
     qdx_ime_SetFieldText(kept);
-    textChanged(kept);
+    qdx_scr_NearbyPoiResultsTextChanged(kept);
     return 0;
 }
 
-int32_t input(const InputEvent* event) { return qdx_scr_TextFieldInput(&kScreen, event); }
-int32_t draw(const ScreenEntry*) { return qdx_scr_TextFieldDraw(&kScreen); }
+int32_t qdx_scr_NearbyPoiResultsInput(const InputEvent* event) { return qdx_scr_TextFieldInput(&kScreen, event); }
+int32_t qdx_scr_NearbyPoiResultsDraw(const ScreenEntry*) { return qdx_scr_TextFieldDraw(&kScreen); }
 
 }  // namespace
 
@@ -293,17 +293,17 @@ int32_t qdx_scr_NearbyPoiResultsOpen(int32_t callerId, intptr_t argument)
     r.tf.screen.argument = argument;
     r.chosenResult = r.chosenCategoryRow = -1;
     qdx_hmi_SetCurrentScreenId(SCREEN_NEARBY_RESULTS);
-    enter();
+    qdx_scr_NearbyPoiResultsEnter();
     return SCREEN_NEARBY_RESULTS;
 }
 
 const ScreenEntry qdx_scr_NearbyPoiResultsScreen = {
     .id = SCREEN_NEARBY_RESULTS,
-    .draw = draw,
-    .input = input,
-    .enter = enter,
+    .draw = qdx_scr_NearbyPoiResultsDraw,
+    .input = qdx_scr_NearbyPoiResultsInput,
+    .enter = qdx_scr_NearbyPoiResultsEnter,
     .open = open,
-    .relayout = relayout,
+    .relayout = qdx_scr_NearbyPoiResultsRelayout,
     .penDown = qdx_scr_TextFieldPenDown,
     .penUp = qdx_scr_TextFieldPenUp,
     .penMove = qdx_scr_TextFieldPenMove,

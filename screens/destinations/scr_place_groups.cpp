@@ -279,7 +279,7 @@ int32_t relayout(int32_t previous)
     return 0;
 }
 
-int32_t open(int32_t caller, intptr_t argument)
+int32_t qdx_scr_PlaceGroupsOpen(int32_t caller, intptr_t argument)
 {
     PlaceGroupsState& s = pg();
     s.selected = -1;
@@ -301,6 +301,6 @@ const ScreenEntry qdx_scr_PlaceGroupsScreen = {
     .draw = draw,
     .input = input,
     .enter = enter,
-    .open = open,
+    .open = qdx_scr_PlaceGroupsOpen,
     .relayout = relayout,
 };

@@ -172,7 +172,7 @@ void qdx_scr_NameEditSetText(uint16_t* target);
 // The stored places list.
 int32_t qdx_scr_StoredPlacesOpen(int32_t callerId, intptr_t argument);
 int32_t qdx_scr_StoredPlacesRowToIndex(int32_t row);
-void qdx_scr_StoredPlacesDelete(int32_t index);
+void qdx_scr_StoredPlacesDeleteConfirmed(int32_t index);
 // Adds the edit buffer as a new place: -1 when added, else the screen to show.
 int32_t qdx_scr_StoredPlacesAddPicked();
 void qdx_scr_StoredPlacesOverwriteConfirmed(int okArg);

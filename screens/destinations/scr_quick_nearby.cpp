@@ -142,7 +142,7 @@ int32_t enter()
 }
 
 int32_t open(int32_t caller, intptr_t argument) { return qdx_scr_QuickNearbyOpen(caller, argument); }
-int32_t relayout(int32_t previous) { return qdx_scr_TemplateRelayout(&kMenu, previous); }
+int32_t qdx_scr_QuickNearbyRelayout(int32_t previous) { return qdx_scr_TemplateRelayout(&kMenu, previous); }
 int32_t input(const InputEvent* event) { return qdx_scr_TemplateInput(&kMenu, event); }
 int32_t draw(const ScreenEntry*)
 {
@@ -207,5 +207,5 @@ const ScreenEntry qdx_scr_QuickNearbyScreen = {
     .input = input,
     .enter = enter,
     .open = open,
-    .relayout = relayout,
+    .relayout = qdx_scr_QuickNearbyRelayout,
 };

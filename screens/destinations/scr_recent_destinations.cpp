@@ -280,8 +280,8 @@ int32_t input(const InputEvent* event)
     // that a user with the keys only goes through it row by row.
     if (event && event->kind == QDX_INPUT_KEY) {
         int focus = s.screen.focus;
-        if (qdx_hmi_ListEdgeKey16(firstRowSlot(), rowsPerPage(), s.rows.count, &focus, &s.rows.first, event,
-                                  &s.screen.buttons)) {
+        if (qdx_hmi_ListKeyFocus16(firstRowSlot(), rowsPerPage(), s.rows.count, &focus, &s.rows.first, event,
+                                   &s.screen.buttons)) {
             s.screen.focus = (int8_t)focus;
             updateButtons();
             return SCREEN_RECENT_DESTINATIONS;

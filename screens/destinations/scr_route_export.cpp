@@ -87,7 +87,7 @@ int32_t exportTicked()
     return notice(SCREEN_ROUTE_LIST_ID, ok ? TEXT_EXPORTED : TEXT_EXPORT_FAILED);
 }
 
-int32_t action(int16_t index)
+int32_t qdx_scr_RouteExportAction(int16_t index)
 {
     switch (index) {
     case TICK_TRANSFER: return exportTicked();
@@ -108,7 +108,7 @@ const PlacesListScreen kScreen = {
     .okDefault = TICK_BACK,
     .backIndex = TICK_BACK,
     .titlePicture = TITLE_PICTURE,
-    .action = action,
+    .action = qdx_scr_RouteExportAction,
     .updateButtons = updateButtons,
 };
 

@@ -41,7 +41,7 @@ int32_t routeCount()
     return r->count > ROUTE_CAPACITY ? ROUTE_CAPACITY : r->count;
 }
 
-bool readRecord(int32_t i, SavedRoute* out)
+bool qdx_scr_RouteImportReadRecord(int32_t i, SavedRoute* out)
 {
     uint8_t raw[SAVED_ROUTE_SIZE];
     *out = SavedRoute{};
@@ -56,7 +56,7 @@ const TickListGeometry* geometry() { return &qdx_lay_Store()->routeImport; }
 const uint16_t* rowText(int item, uint16_t* buffer, int capacity)
 {
     SavedRoute r;
-    if (capacity < 1 || !readRecord(item, &r)) return nullptr;
+    if (capacity < 1 || !qdx_scr_RouteImportReadRecord(item, &r)) return nullptr;
     int n = 0;
     for (; n < 19 && n < capacity - 1 && r.name[n]; ++n) buffer[n] = r.name[n];
     buffer[n] = 0;
@@ -89,7 +89,10 @@ int onItem(int item)
 
 bool ticked(int32_t i) { return i >= 0 && i < ROUTE_CAPACITY && S().ticks[i]; }
 
-bool read(int32_t i) { return readRecord(i, &S().buffer) && qdx_scr_RouteImportRecordValid(&S().buffer); }
+bool read(int32_t i)
+{
+    return qdx_scr_RouteImportReadRecord(i, &S().buffer) && qdx_scr_RouteImportRecordValid(&S().buffer);
+}
 
 int32_t findSameName()
 {
@@ -158,7 +161,7 @@ int32_t leave(int32_t next)
     return next;
 }
 
-int32_t action(int16_t index)
+int32_t qdx_scr_RouteImportAction(int16_t index)
 {
     switch (index) {
     case TICK_TRANSFER: return records() > 0 ? qdx_scr_ExchangeImportStart(&kImporter, kAnswers) : SCREEN_ROUTE_IMPORT;
@@ -179,7 +182,7 @@ const PlacesListScreen kScreen = {
     .okDefault = TICK_BACK,
     .backIndex = TICK_BACK,
     .titlePicture = TITLE_PICTURE,
-    .action = action,
+    .action = qdx_scr_RouteImportAction,
     .updateButtons = updateButtons,
 };
 

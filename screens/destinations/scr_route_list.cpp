@@ -225,7 +225,7 @@ int32_t exportRoutes()
     return qdx_hmi_OpenScreen(SCREEN_ROUTE_LIST_ID, SCREEN_ROUTE_EXPORT, 0);
 }
 
-int32_t action(int16_t index)
+int32_t qdx_scr_RouteListAction(int16_t index)
 {
     RouteListState& s = S();
     if (index >= FIRST_LIST) {
@@ -253,7 +253,7 @@ extern const ScreenTemplate kRouteList = {
     .id = SCREEN_ROUTE_LIST_ID,
     .state = &qdx_scr_RouteScreens()->routeList.screen,
     .layout = layout,
-    .action = action,
+    .action = qdx_scr_RouteListAction,
     .initialFocus = -1,
     .defaultOkIndex = LOAD,
     .backIndex = BACK,
@@ -270,7 +270,7 @@ extern const ScreenTemplate kRouteList = {
 
 void redrawNow() { qdx_hmi_DrawCurrentScreen(); }
 
-int32_t enter()
+int32_t qdx_scr_RouteListEnter()
 {
     RouteListState& s = S();
     int x = 0, y = 0, w = 0, h = 0, rows = 0;
@@ -287,7 +287,7 @@ int32_t enter()
 
 int32_t open(int32_t caller, intptr_t argument) { return qdx_scr_RouteListOpen(caller, argument); }
 
-int32_t relayout(int32_t previous)
+int32_t qdx_scr_RouteListRelayout(int32_t previous)
 {
     RouteListState& s = S();
     int x = 0, y = 0, w = 0, h = 0, rows = 0;
@@ -329,7 +329,7 @@ int32_t input(const InputEvent* e)
     return next;
 }
 
-int32_t draw(const ScreenEntry*) { return qdx_scr_TemplateDraw(&kRouteList); }
+int32_t qdx_scr_RouteListDraw(const ScreenEntry*) { return qdx_scr_TemplateDraw(&kRouteList); }
 
 }  // namespace
 
@@ -340,7 +340,7 @@ int32_t qdx_scr_RouteListOpen(int32_t callerId, intptr_t argument)
     s.screen.callerId = callerId;
     s.screen.argument = argument;
     s.screen.focus = -1;
-    return enter();
+    return qdx_scr_RouteListEnter();
 }
 
 int qdx_scr_RouteListRecordUsable(const SavedRoute* r)
@@ -357,9 +357,9 @@ int qdx_scr_RouteListRecordUsable(const SavedRoute* r)
 
 const ScreenEntry qdx_scr_RouteListScreen = {
     .id = SCREEN_ROUTE_LIST_ID,
-    .draw = draw,
+    .draw = qdx_scr_RouteListDraw,
     .input = input,
-    .enter = enter,
+    .enter = qdx_scr_RouteListEnter,
     .open = open,
-    .relayout = relayout,
+    .relayout = qdx_scr_RouteListRelayout,
 };

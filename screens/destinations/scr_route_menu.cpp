@@ -186,7 +186,7 @@ int32_t relayout(int32_t)
     return 0;
 }
 int32_t input(const InputEvent* event) { return qdx_scr_TemplateInput(&kMenu, event); }
-int32_t draw(const ScreenEntry*) { return qdx_scr_TemplateDraw(&kMenu); }
+int32_t qdx_scr_RouteMenuDraw(const ScreenEntry*) { return qdx_scr_TemplateDraw(&kMenu); }
 
 }  // namespace
 
@@ -252,7 +252,7 @@ int32_t qdx_scr_RouteFitScale(int32_t* centreX, int32_t* centreY, int16_t* level
 
 const ScreenEntry qdx_scr_RouteMenuScreen = {
     .id = SCREEN_ROUTE_MENU_ID,
-    .draw = draw,
+    .draw = qdx_scr_RouteMenuDraw,
     .input = input,
     .enter = enter,
     .open = open,

@@ -86,7 +86,7 @@ void save(uint32_t mask)
     if (ParamFiles* pf = qdx_hmi_ParamFilesOfRun(); pf && pf->params) qdx_hmi_SaveParams(pf, mask);
 }
 
-int16_t layout()
+int16_t qdx_scr_RoutePlanLayout()
 {
     const RoutePlanGeometry& g = qdx_lay_Store()->routePlan;
     qdx_hmi_ClearButtonStore();
@@ -138,7 +138,7 @@ void loadPoints()
     nameStart();
 }
 
-void storePoints()
+void qdx_scr_RoutePlanStorePoints()
 {
     NaviParamRecord* p = params();
     if (!p) return;
@@ -170,7 +170,7 @@ int32_t calculate()
     if (w.destination.flag != 1) return notice(texts()->confirm[1]);
     int32_t tooClose = qdx_scr_RoutePlanValidate(&w);
     if (tooClose >= 1 && tooClose <= 4) return notice(texts()->confirm[16 + tooClose]);
-    storePoints();
+    qdx_scr_RoutePlanStorePoints();
     // A start left to the vehicle is the vehicle's place now; the route start refuses a
     // start that was never set, so it is set here.
     NaviParamRecord* p = params();
@@ -237,7 +237,7 @@ int32_t saveAsRoute()
     return next;
 }
 
-int32_t action(int16_t index)
+int32_t qdx_scr_RoutePlanAction(int16_t index)
 {
     RoutePlanState& s = S();
     switch (index) {
@@ -274,7 +274,7 @@ void disableWhen(int16_t index, bool disabled)
     else if (b->state == BUTTON_DISABLED) b->state = BUTTON_NORMAL;
 }
 
-void updateButtons()
+void qdx_scr_RoutePlanUpdateButtons()
 {
     const RoutePlanPoints& w = P();
     slot(ROW_START)->state = BUTTON_DISABLED;
@@ -316,10 +316,9 @@ void drawRowText(int16_t index, const RouteWaypoint& w, bool always)
                            g.textSize, qdx_scr_Surface());
 }
 
-void drawContent()
+void qdx_scr_RoutePlanPreferenceText()
 {
     RoutePlanState& s = S();
-    const RoutePlanGeometry& g = qdx_lay_Store()->routePlan;
     if (const uint16_t* name = preferenceName(s.points.preference)) {
         uint16_t line[40] = {};
         qdx_hmi_WideCopy(line, 40, qdx_hmi_TextW(&texts()->routeMode[0]));
@@ -330,6 +329,13 @@ void drawContent()
         std::memcpy(s.preferenceLine, line, sizeof line);
     }
     if (!s.preferenceLine[0]) qdx_hmi_WideCopy(s.preferenceLine, 40, qdx_hmi_TextW(&texts()->routeDone[2]));
+}
+
+void drawContent()
+{
+    RoutePlanState& s = S();
+    const RoutePlanGeometry& g = qdx_lay_Store()->routePlan;
+    qdx_scr_RoutePlanPreferenceText();
     const ScreenButton* pb = slot(PREFERENCE);
     qdx_hmi_DrawTextInRect(TEXT_CENTRE_H | TEXT_CENTRE_V, pb->x1, pb->y1, pb->x2, pb->y2, s.preferenceLine,
                            (int32_t)g.preferenceTextColour, -1, g.textSize, qdx_scr_Surface());
@@ -342,8 +348,8 @@ void drawContent()
 const ScreenTemplate kRoutePlan = {
     .id = SCREEN_ROUTE_PLAN_ID,
     .state = &qdx_scr_RouteScreens()->routePlan.screen,
-    .layout = layout,
-    .action = action,
+    .layout = qdx_scr_RoutePlanLayout,
+    .action = qdx_scr_RoutePlanAction,
     .initialFocus = BACK,
     .defaultOkIndex = BACK,
     .backIndex = BACK,
@@ -353,12 +359,12 @@ const ScreenTemplate kRoutePlan = {
     .panelPicture = 0,
     .titlePicture = TITLE_PICTURE,
     .bottomBar = BOTTOM_BAR_ON_FULL_REDRAW,
-    .updateButtons = updateButtons,
+    .updateButtons = qdx_scr_RoutePlanUpdateButtons,
     .hintText = nullptr,
     .drawContent = drawContent,
 };
 
-int32_t enter()
+int32_t qdx_scr_RoutePlanEnter()
 {
     RoutePlanState& s = S();
     s.pickMode = 0;
@@ -371,7 +377,7 @@ int32_t enter()
 
 int32_t open(int32_t caller, intptr_t argument) { return qdx_scr_RoutePlanOpen(caller, argument); }
 
-int32_t relayout(int32_t previous)
+int32_t qdx_scr_RoutePlanRelayout(int32_t previous)
 {
     if (NaviParamRecord* p = params()) p->mapRedraw = 1;
     qdx_scr_TemplateRelayout(&kRoutePlan, previous);
@@ -380,13 +386,13 @@ int32_t relayout(int32_t previous)
     return 0;
 }
 
-int32_t input(const InputEvent* e)
+int32_t qdx_scr_RoutePlanInput(const InputEvent* e)
 {
     if (NaviParamRecord* p = params()) p->mapRedraw = 1;
     return qdx_scr_TemplateInput(&kRoutePlan, e);
 }
 
-int32_t draw(const ScreenEntry*) { return qdx_scr_TemplateDraw(&kRoutePlan); }
+int32_t qdx_scr_RoutePlanDraw(const ScreenEntry*) { return qdx_scr_TemplateDraw(&kRoutePlan); }
 
 void setSavedName(SavedRoute* r, const RoutePlanPoints* w)
 {
@@ -406,6 +412,14 @@ void setSavedName(SavedRoute* r, const RoutePlanPoints* w)
     std::memcpy(r->name, name, sizeof r->name);
 }
 
+// The route the insertion drops off the end, and the count before it, for the undo.
+void qdx_scr_RouteListKeepLast(const RouteStore* store, int32_t count)
+{
+    RoutePlanState& s = S();
+    s.countBeforeInsert = count;
+    s.keptLast = store->routes[ROUTE_CAPACITY - 1];
+}
+
 }  // namespace
 
 RouteScreensState* qdx_scr_RouteScreens() { return &qdx_scr_State()->routeScreens; }
@@ -416,7 +430,7 @@ int32_t qdx_scr_RoutePlanOpen(int32_t callerId, intptr_t argument)
 {
     S().screen.callerId = callerId;
     S().screen.argument = argument;
-    return enter();
+    return qdx_scr_RoutePlanEnter();
 }
 
 int32_t qdx_scr_RoutePlanValidate(const RoutePlanPoints* w)
@@ -439,8 +453,7 @@ void qdx_scr_RouteListInsertFromPlan(const RoutePlanPoints* w)
     if (!store || !w) return;
     RoutePlanState& s = S();
     int32_t count = store->count < 0 ? 0 : (store->count > ROUTE_CAPACITY ? ROUTE_CAPACITY : store->count);
-    s.countBeforeInsert = count;
-    s.keptLast = store->routes[ROUTE_CAPACITY - 1];
+    qdx_scr_RouteListKeepLast(store, count);
     std::memmove(&store->routes[1], &store->routes[0], sizeof(SavedRoute) * (ROUTE_CAPACITY - 1));
     SavedRoute& r = store->routes[0];
     std::memset(&r, 0, sizeof r);
@@ -476,9 +489,9 @@ void qdx_scr_RouteListCommitInsert()
 
 const ScreenEntry qdx_scr_RoutePlanScreen = {
     .id = SCREEN_ROUTE_PLAN_ID,
-    .draw = draw,
-    .input = input,
-    .enter = enter,
+    .draw = qdx_scr_RoutePlanDraw,
+    .input = qdx_scr_RoutePlanInput,
+    .enter = qdx_scr_RoutePlanEnter,
     .open = open,
-    .relayout = relayout,
+    .relayout = qdx_scr_RoutePlanRelayout,
 };

@@ -141,7 +141,7 @@ void setEnabled(int index, bool on)
     }
 }
 
-void updateButtons()
+void qdx_scr_StoredPlacesUpdateButtons()
 {
     StoredPlacesState& s = sp();
     setEnabled(CLEAR, s.rowCount > 0);
@@ -181,9 +181,7 @@ void markMapRedraw()
     if (NaviParamRecord* p = qdx_hmi_GetParamRecord()) p->mapRedraw = 1;
 }
 
-void deleteConfirmed(int index) { qdx_scr_StoredPlacesDelete(index); }
-
-void clearConfirmed(int)
+void qdx_scr_StoredPlacesClearConfirmed(int)
 {
     StoredPlacesState& s = sp();
     AddressBook* book = qdx_scr_AddressBook();
@@ -221,10 +219,11 @@ int32_t action(int16_t index)
         return qdx_scr_KeywordSearchOpen(SCREEN_STORED_PLACES, SEARCH_ADD_PLACE);
     case DELETE:
         if (!selected) return SCREEN_STORED_PLACES;
-        return notice(SCREEN_CONFIRM_BOX, TITLE_DELETE, TEXT_DELETE_ONE, deleteConfirmed, s.selectedPlace);
+        return notice(SCREEN_CONFIRM_BOX, TITLE_DELETE, TEXT_DELETE_ONE, qdx_scr_StoredPlacesDeleteConfirmed,
+                      s.selectedPlace);
     case CLEAR:
         if (s.rowCount <= 0) return SCREEN_STORED_PLACES;
-        return notice(SCREEN_CONFIRM_BOX, TITLE_DELETE, TEXT_CLEAR, clearConfirmed, 0);
+        return notice(SCREEN_CONFIRM_BOX, TITLE_DELETE, TEXT_CLEAR, qdx_scr_StoredPlacesClearConfirmed, 0);
     case SHOW: {
         if (!selected) return SCREEN_STORED_PLACES;
         const StoredPlace& p = qdx_scr_AddressBook()->places[s.selectedPlace];
@@ -259,7 +258,7 @@ const PlacesListScreen kScreen = {
     .backIndex = BACK,
     .titlePicture = TITLE_PICTURE,
     .action = action,
-    .updateButtons = updateButtons,
+    .updateButtons = qdx_scr_StoredPlacesUpdateButtons,
 };
 
 int32_t input(const InputEvent* event) { return qdx_scr_PlacesListInput(&kScreen, event); }
@@ -327,7 +326,7 @@ int32_t qdx_scr_StoredPlacesRowToIndex(int32_t row)
     return -1;
 }
 
-void qdx_scr_StoredPlacesDelete(int32_t index)
+void qdx_scr_StoredPlacesDeleteConfirmed(int32_t index)
 {
     StoredPlacesState& s = sp();
     if (!qdx_scr_AddressBook() || index < 0 || index >= placeCount()) return;

@@ -73,7 +73,7 @@ int32_t exportTicked()
                                   qdx_hmi_TextW(&texts()->listAction[ok ? TEXT_EXPORTED : TEXT_EXPORT_FAILED]), 0);
 }
 
-int32_t action(int16_t index)
+int32_t qdx_scr_TrackExportAction(int16_t index)
 {
     switch (index) {
     case TICK_TRANSFER: return exportTicked();
@@ -94,7 +94,7 @@ const PlacesListScreen kScreen = {
     .okDefault = TICK_BACK,
     .backIndex = TICK_BACK,
     .titlePicture = TITLE_PICTURE,
-    .action = action,
+    .action = qdx_scr_TrackExportAction,
     .updateButtons = updateButtons,
 };
 

@@ -72,7 +72,7 @@ void setEnabled(int index, bool on)
 
 // ---- the records of the file
 
-bool readRaw(int32_t i, uint8_t* raw)
+bool qdx_scr_TrackImportReadRecord(int32_t i, uint8_t* raw)
 {
     return i >= 0 && i < records() && qdx_hmi_ReadImportRecord(&S().file, (uint32_t)i, raw) == 1;
 }
@@ -81,7 +81,7 @@ bool readName(int32_t i, uint16_t* name)
 {
     uint8_t raw[TRACK_RECORD_SIZE];
     std::memset(name, 0, 20 * sizeof(uint16_t));
-    if (!readRaw(i, raw)) return false;
+    if (!qdx_scr_TrackImportReadRecord(i, raw)) return false;
     for (int k = 0; k < 19; ++k) name[k] = qdx_core_GetLeU16(raw + 4 + 2 * k);
     return true;
 }
@@ -92,7 +92,7 @@ bool read(int32_t i)
 {
     uint8_t raw[TRACK_RECORD_SIZE];
     S().buffer = TrackRecord{};
-    if (!readRaw(i, raw)) return false;
+    if (!qdx_scr_TrackImportReadRecord(i, raw)) return false;
     // Decoding cuts the count to the point array; a count the record cannot hold marks it
     // as damaged, so it is judged on the file's bytes.
     int16_t points = qdx_core_GetLeS16(raw);
@@ -112,7 +112,7 @@ const uint16_t* storedName(int32_t i)
 // unit is not taken. Taken, it gave two followed tracks, of which leaving the track list
 // followed the last and a restart the first. A new track arrives unfollowed; one that
 // takes the place of a stored track keeps that track's flag.
-bool append()
+bool qdx_scr_TrackAppendImported()
 {
     TrackStore* ts = qdx_scr_Tracks();
     int32_t n = qdx_scr_TrackCount();
@@ -153,7 +153,7 @@ const ExchangeImporter kImporter = {
     .read = read,
     .findSameName = findSameName,
     .storedName = storedName,
-    .append = append,
+    .append = qdx_scr_TrackAppendImported,
     .overwrite = overwrite,
     .save = save,
     .listFull = listFull,
@@ -310,7 +310,7 @@ int32_t act(int16_t index)
     return SCREEN_TRACK_IMPORT;
 }
 
-int32_t action(int16_t index)
+int32_t qdx_scr_TrackImportAction(int16_t index)
 {
     int32_t next = act(index);
     if (next == SCREEN_TRACK_IMPORT) updateButtons();
@@ -323,7 +323,7 @@ const ScreenTemplate kTrackImport = {
     .id = SCREEN_TRACK_IMPORT,
     .state = &qdx_scr_State()->exchange.trackImport.screen,
     .layout = layout,
-    .action = action,
+    .action = qdx_scr_TrackImportAction,
     .initialFocus = BACK,
     .defaultOkIndex = SPARE,
     .backIndex = BACK,

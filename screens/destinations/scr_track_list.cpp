@@ -160,7 +160,7 @@ void beforeButtons()
 
 extern const ScreenTemplate kTrackList;
 
-void deleteConfirmed(int k)
+void qdx_scr_TrackListDeleteConfirmed(int k)
 {
     TrackListState& s = S();
     if (k < 0 || k >= TRACK_SLOTS) return;
@@ -181,7 +181,7 @@ int32_t askDelete()
     *d = DialogRequest{};
     qdx_hmi_WideCopy(d->title, DIALOG_TEXT_UNITS, qdx_hmi_TextW(&texts()->boxTitle[0]));
     qdx_hmi_WideCopy(d->text, DIALOG_TEXT_UNITS, qdx_hmi_TextW(&texts()->confirm[TEXT_DELETE_TRACK]));
-    d->onOk = deleteConfirmed;
+    d->onOk = qdx_scr_TrackListDeleteConfirmed;
     d->okArg = S().selected;
     d->onDone = qdx_scr_TrackListApply;
     d->returnScreen = SCREEN_TRACK_LIST_ID;
@@ -272,7 +272,7 @@ int32_t toggleRecording()
     return SCREEN_TRACK_LIST_ID;
 }
 
-int32_t action(int16_t index)
+int32_t qdx_scr_TrackListAction(int16_t index)
 {
     TrackListState& s = S();
     if (index >= FIRST_LIST) {
@@ -307,7 +307,7 @@ extern const ScreenTemplate kTrackList = {
     .id = SCREEN_TRACK_LIST_ID,
     .state = &qdx_scr_State()->exchange.trackList.screen,
     .layout = layout,
-    .action = action,
+    .action = qdx_scr_TrackListAction,
     .initialFocus = BACK,
     .defaultOkIndex = RENAME,
     .backIndex = BACK,
@@ -324,7 +324,7 @@ extern const ScreenTemplate kTrackList = {
 
 void redrawNow() { qdx_hmi_DrawCurrentScreen(); }
 
-int32_t enter()
+int32_t qdx_scr_TrackListEnter()
 {
     TrackListState& s = S();
     int x = 0, y = 0, w = 0, h = 0, rows = 0;
@@ -385,7 +385,7 @@ int32_t qdx_scr_TrackListOpen(int32_t callerId, intptr_t argument)
     TrackListState& s = S();
     s.screen.callerId = callerId;
     s.screen.argument = argument;
-    return enter();
+    return qdx_scr_TrackListEnter();
 }
 
 int32_t qdx_scr_TrackListRelayout(int32_t previousId)
@@ -408,7 +408,7 @@ const ScreenEntry qdx_scr_TrackListScreen = {
     .id = SCREEN_TRACK_LIST_ID,
     .draw = draw,
     .input = input,
-    .enter = enter,
+    .enter = qdx_scr_TrackListEnter,
     .open = open,
     .relayout = qdx_scr_TrackListRelayout,
 };

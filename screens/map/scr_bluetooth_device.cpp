@@ -268,7 +268,8 @@ int32_t input(const InputEvent* event)
         bool direction = (op >= KEYOP_UP && op <= KEYOP_RIGHT) || (op >= 15 && op <= 18);
         if (direction) {
             int focus = s.focus;
-            if (qdx_hmi_ListEdgeKey16(firstRowSlot(), rows(), list().count, &focus, &list().firstRow, event, &s.buttons)) {
+            if (qdx_hmi_ListKeyFocus16(firstRowSlot(), rows(), list().count, &focus, &list().firstRow, event,
+                                       &s.buttons)) {
                 s.focus = (int8_t)focus;
                 return SCREEN_BLUETOOTH_DEVICES;
             }

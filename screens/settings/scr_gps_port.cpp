@@ -73,9 +73,32 @@ Track trackOf(const GpsPortGeometry& g, bool rates)
     return {x, g.scrollBarWidth, prevY + pageButtonHeight(), nextY};
 }
 
-void recomputeChoice(GpsPortListState& list) { list.chosenIndex = (int16_t)(list.first + list.chosenRow); }
+// A list's chosen index follows its chosen row on the page shown.
+void qdx_scr_GpsPortUpdatePortChoice()
+{
+    GpsPortListState& list = page().port;
+    list.chosenIndex = (int16_t)(list.first + list.chosenRow);
+}
 
-void computeThumbs()
+void qdx_scr_GpsPortUpdateRateChoice()
+{
+    GpsPortListState& list = page().rate;
+    list.chosenIndex = (int16_t)(list.first + list.chosenRow);
+}
+
+void qdx_scr_GpsPortChoosePortRow(int16_t row)
+{
+    page().port.chosenRow = row;
+    qdx_scr_GpsPortUpdatePortChoice();
+}
+
+void qdx_scr_GpsPortChooseRateRow(int16_t row)
+{
+    page().rate.chosenRow = row;
+    qdx_scr_GpsPortUpdateRateChoice();
+}
+
+void qdx_scr_GpsPortComputeThumbs()
 {
     const GpsPortGeometry& g = qdx_lay_Store()->gpsPort;
     for (bool rates : {false, true}) {
@@ -97,7 +120,7 @@ void setState(int index, uint8_t state)
     b.state = state;
 }
 
-void updatePageButtons()
+void qdx_scr_GpsPortUpdatePageButtons()
 {
     const GpsPortListState& port = page().port;
     const GpsPortListState& rate = page().rate;
@@ -143,7 +166,7 @@ int32_t confirm(bool fromSearch)
     int port, rate;
     if (!choices(&port, &rate)) {
         qdx_scr_GpsPortSetStatus(failedText());
-        updatePageButtons();
+        qdx_scr_GpsPortUpdatePageButtons();
         return SCREEN_GPS_PORT;
     }
     // The next accepted fix is announced.
@@ -160,7 +183,7 @@ int32_t confirm(bool fromSearch)
     if (saved != 0) {
         // The receiver runs on the new port for this run, but it was not kept.
         qdx_scr_GpsPortSetStatus(failedText());
-        updatePageButtons();
+        qdx_scr_GpsPortUpdatePageButtons();
         return SCREEN_GPS_PORT;
     }
     if (fromSearch) return SCREEN_GPS_PORT;
@@ -207,15 +230,13 @@ int32_t qdx_scr_GpsPortAction(int16_t index)
     case RATE_PAGE_DOWN: pageList(p.rate, +1); break;
     default:
         if (index >= PORT_ROW_FIRST && index < PORT_ROW_FIRST + ROWS) {
-            p.port.chosenRow = (int16_t)(index - PORT_ROW_FIRST);
-            recomputeChoice(p.port);
+            qdx_scr_GpsPortChoosePortRow((int16_t)(index - PORT_ROW_FIRST));
         } else if (index >= RATE_ROW_FIRST && index < RATE_ROW_FIRST + ROWS) {
-            p.rate.chosenRow = (int16_t)(index - RATE_ROW_FIRST);
-            recomputeChoice(p.rate);
+            qdx_scr_GpsPortChooseRateRow((int16_t)(index - RATE_ROW_FIRST));
         }
         break;
     }
-    updatePageButtons();
+    qdx_scr_GpsPortUpdatePageButtons();
     return SCREEN_GPS_PORT;
 }
 
@@ -253,8 +274,9 @@ int32_t qdx_scr_GpsPortKeyInput(const InputEvent* event)
     if (op == KEYOP_BACK) return qdx_scr_GpsPortAction(BACK);
     if (isDirection(op)) {
         int focus = p.focus;
-        bool taken = qdx_hmi_ListEdgeKey16(PORT_ROW_FIRST, ROWS, p.port.count, &focus, &p.port.first, event, &p.buttons) ||
-                     qdx_hmi_ListEdgeKey16(RATE_ROW_FIRST, ROWS, p.rate.count, &focus, &p.rate.first, event, &p.buttons);
+        bool taken =
+            qdx_hmi_ListKeyFocus16(PORT_ROW_FIRST, ROWS, p.port.count, &focus, &p.port.first, event, &p.buttons) ||
+            qdx_hmi_ListKeyFocus16(RATE_ROW_FIRST, ROWS, p.rate.count, &focus, &p.rate.first, event, &p.buttons);
         if (!taken) {
             int next = qdx_hmi_MoveFocus(focus, qdx_hmi_KeyToDirection(op), &p.buttons);
             if (next != -1) focus = next;
@@ -385,14 +407,14 @@ int32_t qdx_scr_GpsPortDraw()
     const int surface = qdx_scr_Surface();
     // Every part is drawn again: labels lie on row pictures that scrolling does not change.
     qdx_hmi_ScreenDraw()->fullRedrawPending = true;
-    computeThumbs();
-    updatePageButtons();
+    qdx_scr_GpsPortComputeThumbs();
+    qdx_scr_GpsPortUpdatePageButtons();
     qdx_hmi_DrawScreenBackground();
     drawScrollBar(g, false, surface);
     drawScrollBar(g, true, surface);
     setRowPictures(false);
     setRowPictures(true);
-    updatePageButtons();
+    qdx_scr_GpsPortUpdatePageButtons();
     if (p.focus >= 0) qdx_hmi_ApplyFocusState(&p.buttons, p.focus);
     qdx_hmi_DrawTitlePicture(TITLE_PICTURE, surface);
     qdx_scr_DrawPicture(STATUS_STRIP, g.statusX, g.statusY, surface);
@@ -413,7 +435,7 @@ int32_t qdx_scr_GpsPortEnter()
     p.focus = BACK;
     p.penDown = -1;
     qdx_scr_GpsPortLayout();
-    computeThumbs();
+    qdx_scr_GpsPortComputeThumbs();
     std::memset(p.status, 0, sizeof p.status);
     return 0;
 }
@@ -472,20 +494,13 @@ void qdx_scr_GpsPortSelectCurrent(const char* portName, int32_t baudRate)
             p.rate.chosenRow = (int16_t)(i % ROWS);
             break;
         }
-    recomputeChoice(p.port);
-    recomputeChoice(p.rate);
+    qdx_scr_GpsPortUpdatePortChoice();
+    qdx_scr_GpsPortUpdateRateChoice();
 }
 
 void qdx_scr_GpsPortSetStatus(const uint16_t* text)
 {
-    GpsPortPageState& p = page();
-    std::memset(p.status, 0, sizeof p.status);
-    if (!text) return;
-    int width = 0, length = 0;
-    for (; text[length]; ++length) width += text[length] < 256 ? 1 : 2;
-    int keep = width <= 50 ? length : 25;
-    if (keep > GPS_PORT_STATUS_UNITS - 1) keep = GPS_PORT_STATUS_UNITS - 1;
-    std::memcpy(p.status, text, (size_t)keep * sizeof(uint16_t));
+    qdx_hmi_CutTextWrap(text, page().status, GPS_PORT_STATUS_UNITS - 1);
 }
 
 void qdx_scr_GpsPortConfirm() { confirm(true); }

@@ -136,7 +136,7 @@ int32_t qdx_scr_RoutePreferenceEnter()
     load();
     return 0;
 }
-int32_t open(int32_t callerId, intptr_t argument)
+int32_t qdx_scr_RoutePreferenceOpen(int32_t callerId, intptr_t argument)
 {
     state().callerId = callerId;
     state().argument = argument;
@@ -153,6 +153,6 @@ const ScreenEntry qdx_scr_RoutePreferenceScreen = {
     .draw = draw,
     .input = input,
     .enter = qdx_scr_RoutePreferenceEnter,
-    .open = open,
+    .open = qdx_scr_RoutePreferenceOpen,
     .relayout = qdx_scr_RoutePreferenceRelayout,
 };

@@ -51,6 +51,13 @@ void qdx_scr_SoundDragVolume(const InputEvent* penDown, int32_t a, int32_t b, in
 // The mute key toggled the stored mute byte: the sound page's working copy follows.
 void qdx_scr_SoundSetMuteCopy(int value);
 
+// What a page only previews put back as its back button puts it, for a page left from
+// outside its own buttons (a destination from another program, the return to the map after
+// a minute idle): the skin page's skin and map colours of entry, the sound page's stored
+// volume on the device.
+void qdx_scr_SkinSettingsUndoPreview();
+void qdx_scr_SoundSettingsUndoPreview();
+
 struct MapDisplayOptions;
 struct NaviParamRecord;
 struct TwoSwitchState;

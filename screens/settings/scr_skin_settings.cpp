@@ -281,6 +281,15 @@ int32_t relayout(int32_t previousId) { return qdx_scr_TemplateRelayout(&kPage, p
 
 }  // namespace
 
+void qdx_scr_SkinSettingsUndoPreview()
+{
+    undoPreview();
+    // The page may stay (a destination that cannot be planned): it shows what is loaded.
+    SkinSettingsState& d = page();
+    d.skin = d.skinOnEntry;
+    if (const NaviParamRecord* p = qdx_hmi_GetParamRecord()) d.colourSet = p->mapColorSet;
+}
+
 const ScreenEntry qdx_scr_SkinSettingsScreen = {
     .id = SCREEN_SKIN_SETTINGS,
     .draw = draw,

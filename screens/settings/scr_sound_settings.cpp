@@ -465,6 +465,15 @@ void qdx_scr_SoundDragVolume(const InputEvent* event, int32_t a, int32_t b, int3
 
 void qdx_scr_SoundSetMuteCopy(int value) { page().muted = value ? 1 : 0; }
 
+void qdx_scr_SoundSettingsUndoPreview()
+{
+    const NaviParamRecord* p = qdx_hmi_GetParamRecord();
+    if (!p) return;
+    setDeviceVolume(p->volume);
+    // The page may stay (a destination that cannot be planned): its knob shows the device.
+    page().volume = std::clamp<int32_t>(p->volume, 0, FULL_VOLUME);
+}
+
 const ScreenEntry qdx_scr_SoundSettingsScreen = {
     .id = SCREEN_SOUND_SETTINGS,
     .draw = draw,

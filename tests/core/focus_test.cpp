@@ -99,7 +99,7 @@ TEST(FocusDirection, KeyOpsToDirections)
     for (size_t i = 0; i < sizeof ops / sizeof ops[0]; ++i) EXPECT_EQ(qdx_hmi_KeyToDirection(ops[i]), dirs[i]);
 }
 
-TEST_F(FocusGrid, ListEdgeKeysScrollByOneItem)
+TEST_F(FocusGrid, ListKeyFocusScrollsByOneItem)
 {
     // Rows are the buttons 1, 5, 9 of the middle column (first row button 1, 3 rows).
     struct Case {
@@ -116,14 +116,14 @@ TEST_F(FocusGrid, ListEdgeKeysScrollByOneItem)
         int focus = c.focus;
         int32_t top = c.top;
         InputEvent key{QDX_INPUT_KEY, (uint16_t)c.keyOp, 0, 0};
-        EXPECT_EQ(qdx_hmi_ListEdgeKey(1, 3, 10, &focus, &top, &key, &set), c.consumed);
+        EXPECT_EQ(qdx_hmi_ListKeyFocus(1, 3, 10, &focus, &top, &key, &set), c.consumed);
         EXPECT_EQ(top, c.topAfter);
         int16_t top16 = (int16_t)c.top;
         focus = c.focus;
-        EXPECT_EQ(qdx_hmi_ListEdgeKey16(1, 3, 10, &focus, &top16, &key, &set), c.consumed);
+        EXPECT_EQ(qdx_hmi_ListKeyFocus16(1, 3, 10, &focus, &top16, &key, &set), c.consumed);
         EXPECT_EQ(top16, c.topAfter);
         InputEvent pen{QDX_INPUT_PEN_DOWN, (uint16_t)c.keyOp, 0, 0};  // only keys count
-        EXPECT_EQ(qdx_hmi_ListEdgeKey(1, 3, 10, &focus, &top, &pen, &set), 0);
+        EXPECT_EQ(qdx_hmi_ListKeyFocus(1, 3, 10, &focus, &top, &pen, &set), 0);
     }
     // Left from a lone list row with nothing beside it moves to the nearest button above.
     ButtonSet two = qdx_hmi_MakeButtonSet(2);
@@ -133,7 +133,7 @@ TEST_F(FocusGrid, ListEdgeKeysScrollByOneItem)
     int32_t top = 0;
     EXPECT_EQ(qdx_hmi_MoveFocusFromListEdge(1, DIR_LEFT, 1, &two), 0);
     InputEvent up{QDX_INPUT_KEY, KEYOP_UP, 0, 0};
-    EXPECT_EQ(qdx_hmi_ListEdgeKey(1, 1, 1, &focus, &top, &up, &two), 0);
+    EXPECT_EQ(qdx_hmi_ListKeyFocus(1, 1, 1, &focus, &top, &up, &two), 0);
 }
 
 class ScrollBar : public ::testing::Test {

@@ -202,7 +202,7 @@ void FuzzListAndFocus(Bytes& in)
         switch (what) {
         case 0: {
             int32_t top = list.firstItem;
-            qdx_hmi_ListEdgeKey(list.firstButton + 2, list.rowsPerPage, list.itemCount, &focus, &top, &e, &set);
+            qdx_hmi_ListKeyFocus(list.firstButton + 2, list.rowsPerPage, list.itemCount, &focus, &top, &e, &set);
             focus = qdx_hmi_MoveFocus(focus, qdx_hmi_KeyToDirection(e.keyCode), &set);
             break;
         }

@@ -595,7 +595,7 @@ TEST(StyleRowOrder, EachTableRowIsReadLittleEndianFieldByField)
     EXPECT_EQ(qdx_md_SwapStyleHeader(header), STYLE_FILE_MAGIC);
     uint8_t dir[5 * 12] = {};
     dir[12 * 4 + 0] = 0x10, dir[12 * 4 + 5] = 0x01, dir[12 * 4 + 8] = 0x40;  // entry 4: 16 bytes, 256 rows, at 64
-    StyleDirEntry entries[5];
+    StyleDirectoryEntry entries[5];
     qdx_md_SwapSymbolDirectory(dir, entries);
     EXPECT_EQ(entries[4].size, 16);
     EXPECT_EQ(entries[4].count, 256);

@@ -5,9 +5,11 @@
 #include "core/widgets/hmi_imeport.h"
 #include "input/ime_internal.h"
 #include "screens/destinations/scr_search.h"
+#include "screens/map/scr_map.h"
 #include "screens/map/scr_map_points.h"
 #include "screens/scr.h"
 #include "screens/scr_state.h"
+#include "screens/settings/scr_settings.h"
 #include "tests/screens/screen_harness.h"
 
 using namespace screentest;
@@ -110,6 +112,35 @@ TEST_F(ScreenRun, TheReturnToTheMapWhileDrivingClosesTheTextField)
          }},
         {"key F12", SCREEN_KEYWORD_SEARCH, fieldOpen(true)},
         {"wait 65000", SCREEN_MAIN_MAP, fieldOpen(false)},
+        {"close", QDX_SCREEN_QUIT},
+    });
+    EXPECT_RUN_OK(r);
+}
+
+}  // namespace
+
+namespace {
+
+// The return from the sound page while the device plays a volume the page has not stored:
+// the stored volume is played again, as the page's back gives it.
+TEST_F(ScreenRun, TheReturnToTheMapWhileDrivingGivesTheDeviceTheStoredVolume)
+{
+    const int32_t kmh20 = 38877;
+    RunResult r = run({
+        {"tap 0", SCREEN_MAIN_MAP, [&] {
+             driving(kmh20)();
+             qdx_scr_SetWaveVolume(0);
+         }},
+        {"tap 9", SCREEN_MAIN_MENU},
+        {"tap 5", SCREEN_SETTINGS_MENU},
+        {"tap 3", SCREEN_SOUND_SETTINGS},
+        {"tap 6", SCREEN_SOUND_SETTINGS},
+        {"key RIGHT", SCREEN_SOUND_SETTINGS, [] { ASSERT_EQ(qdx_scr_GetWaveVolume(), 8191u); }},
+        {"wait 65000", SCREEN_MAIN_MAP,
+         [] {
+             EXPECT_EQ(qdx_hmi_GetParamRecord()->volume, 0);
+             EXPECT_EQ(qdx_scr_GetWaveVolume(), 0u) << "the device kept the page's volume";
+         }},
         {"close", QDX_SCREEN_QUIT},
     });
     EXPECT_RUN_OK(r);

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <memory>
 
@@ -16,6 +17,7 @@
 #include "guidance/vc_internal.h"
 #include "layouts/lay.h"
 #include "mapview/md_internal.h"
+#include "screens/destinations/scr_search.h"
 #include "screens/map/scr_map.h"
 #include "screens/scr.h"
 #include "screens/scr_state.h"
@@ -322,6 +324,59 @@ TEST_F(ScreenRun, SkinAndColourPreviewsAreUndoneByBackAndKeptByOk)
     steps.push_back({"snapshot skin-kept-800x480"});
     RunResult r = run(steps);
     EXPECT_RUN_OK(r);
+}
+
+// A point from another program shown while the skin page previews another skin and colour
+// set, or while the sound page lets the device play a volume not yet stored: the program
+// leaves the page as its back does, so that the map shows and plays what the settings hold.
+TEST_F(ScreenRun, ADestinationFromAnotherProgramLeavesThePreviewsOfTheSettingsPages)
+{
+    prepareProgram = [](const frametest::fs::path& program) { writeStyleSets(program, 800, 480); };
+    struct Case {
+        const char* name;
+        int32_t page;
+        std::vector<Step> preview;
+        std::function<void()> afterwards;
+    };
+    const Case cases[] = {
+        {"skin and colours",
+         SCREEN_SKIN_SETTINGS,
+         {{"tap 6", SCREEN_SKIN_SETTINGS},
+          {"tap 2", SCREEN_SKIN_SETTINGS},
+          {"tap 6", SCREEN_SKIN_SETTINGS,
+           [] {
+               ASSERT_EQ(qdx_hmi_System()->resources->skinIndex, 1) << "the skin was not previewed";
+               ASSERT_EQ(mapDayColour(), SET1_COLOUR) << "the colour set was not previewed";
+           }}},
+         [] {
+             EXPECT_EQ(params().skin, 1);
+             EXPECT_EQ(params().mapColorSet, 1);
+             EXPECT_EQ(qdx_hmi_System()->resources->skinIndex, 0) << "the previewed skin stayed loaded";
+             EXPECT_EQ(mapDayColour(), SET2_COLOUR) << "the previewed colours stayed on the map";
+         }},
+        {"volume",
+         SCREEN_SOUND_SETTINGS,
+         {{"tap 3", SCREEN_SOUND_SETTINGS},
+          {"tap 6", SCREEN_SOUND_SETTINGS},
+          {"key RIGHT", SCREEN_SOUND_SETTINGS, [] { ASSERT_EQ(qdx_scr_GetWaveVolume(), 8191u); }}},
+         [] {
+             EXPECT_EQ(params().volume, 0);
+             EXPECT_EQ(qdx_scr_GetWaveVolume(), 0u) << "the device kept the page's volume";
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<Step> steps = toSettingsMenu();
+        steps.back().check = [] { qdx_scr_SetWaveVolume(0); };
+        for (const Step& s : c.preview) steps.push_back(s);
+        steps.push_back({"wait 0", c.page, [] {
+                             const CurrentPosition* pos = qdx_hmi_Context()->position;
+                             sendDestination(-1, pos->x, pos->y);
+                         }});
+        steps.push_back({"wait 0", SCREEN_MAP_BROWSE, c.afterwards});
+        RunResult r = run(steps);
+        EXPECT_RUN_OK(r);
+    }
 }
 
 // The orientation page is not on the menu (its tile is an empty slot): it is opened as the
