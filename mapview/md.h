@@ -490,7 +490,7 @@ struct PickResult {
     int32_t distance;      // map units
 };
 // Roads within radiusMetres of a point (level 1), at most capacity; their number.
-int32_t qdx_md_RoadsNearPoint(int32_t x, int32_t y, int32_t radiusMetres, PickResult* results, int32_t capacity);
+int32_t qdx_md_PickNearestRoadGeo(int32_t x, int32_t y, int32_t radiusMetres, PickResult* results, int32_t capacity);
 // The nearest road within the pixel tolerance names the point: 1 with its UTF-16 name and
 // distance (map units), else 0 with an empty name and the largest distance.
 int32_t qdx_md_PickNearestObject(int32_t x, int32_t y, int32_t tolerancePixels, uint8_t name[40], int32_t* distance);

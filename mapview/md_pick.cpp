@@ -160,7 +160,7 @@ double qdx_md_DistanceToRoute(int32_t x, int32_t y, double nearEnough)
     return best;
 }
 
-int32_t qdx_md_RoadsNearPoint(int32_t x, int32_t y, int32_t radiusMetres, PickResult* results, int32_t capacity)
+int32_t qdx_md_PickNearestRoadGeo(int32_t x, int32_t y, int32_t radiusMetres, PickResult* results, int32_t capacity)
 {
     if (capacity <= 0 || !results) return 0;
     std::memset(results, 0, sizeof(PickResult) * (size_t)capacity);

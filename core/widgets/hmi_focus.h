@@ -99,8 +99,8 @@ struct HmiKeyServices {
     void (*toggleColourScheme)();
     void (*closeTextField)();
     // The screen is left from outside its own buttons (a destination from another program,
-    // the return to the map after a minute idle): what it only previews (a skin, a volume)
-    // is put back as its back button puts it.
+    // the return to the map after a minute idle): what it only previews (a skin, a volume,
+    // a receiver port under search) is put back as its back button puts it.
     void (*undoScreenPreview)(int screen);
     int (*returnToMap)();
     // Toggles the mute switch and returns its new value.

@@ -41,6 +41,10 @@ void qdx_scr_GpsPortSelectCurrent(const char* portName, int32_t baudRate);
 void qdx_scr_GpsPortSetStatus(const uint16_t* text);
 // Confirms the chosen port and rate as the confirm button does.
 void qdx_scr_GpsPortConfirm();
+// Back's restore without the switch: the search stopped, the record put back as the page
+// opened on it or as it last saved it, and the receiver running on it again. Also for the
+// page left from outside its buttons (a destination from another program).
+void qdx_scr_GpsPortUndoPreview();
 void qdx_scr_GpsPortGetChoices(int16_t* portIndex, int16_t* rateIndex);
 
 // The configured GPS source (serial reader, emulation or Bluetooth receiver thread) stopped

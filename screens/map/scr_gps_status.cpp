@@ -281,19 +281,23 @@ int32_t qdx_scr_GpsStatusRelayout(int32_t)
 
 bool isArrow(int op) { return (op >= KEYOP_UP && op <= KEYOP_RIGHT) || (op >= 15 && op <= 18); }
 
+int32_t qdx_scr_GpsStatusKey(const InputEvent* event)
+{
+    ScreenState& s = state();
+    if (event->keyCode == KEYOP_OK) redrawFlag() = 1;
+    int before = s.focus;
+    int32_t next = qdx_scr_TemplateOnKey(&kStatus, event);
+    if (isArrow(event->keyCode) && s.focus != before) redrawFlag() = 1;
+    return next;
+}
+
 int32_t qdx_scr_GpsStatusInput(const InputEvent* event)
 {
     redrawFlag() = 0;
     if (!event) return SCREEN_GPS_STATUS;
     ScreenState& s = state();
     switch (event->kind) {
-    case QDX_INPUT_KEY: {
-        if (event->keyCode == KEYOP_OK) redrawFlag() = 1;
-        int before = s.focus;
-        int32_t next = qdx_scr_TemplateOnKey(&kStatus, event);
-        if (isArrow(event->keyCode) && s.focus != before) redrawFlag() = 1;
-        return next;
-    }
+    case QDX_INPUT_KEY: return qdx_scr_GpsStatusKey(event);
     case QDX_INPUT_PEN_DOWN:
         if (qdx_hmi_HitTestButtons(&s.buttons, event) != -1) redrawFlag() = 1;
         break;

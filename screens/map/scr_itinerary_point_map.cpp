@@ -60,7 +60,7 @@ int16_t rowsPerPage() { return qdx_lay_Store()->itinerary.rowsPerPage > 0 ? qdx_
 void redrawNow() { qdx_hmi_DrawCurrentScreen(); }
 
 // The current row's name and position; false when the row does not exist.
-bool rowPoint(uint16_t* name, int32_t* x, int32_t* y)
+bool qdx_scr_ItineraryPointName(uint16_t* name, int32_t* x, int32_t* y)
 {
     ItineraryManeuver m;
     uint16_t text[NAME_UNITS + 1] = {};
@@ -75,7 +75,7 @@ bool cursorNearRow(int32_t* x, int32_t* y, uint16_t* name)
 {
     const NaviParamRecord* p = params();
     int32_t rx = 0, ry = 0;
-    if (!p || !rowPoint(name, &rx, &ry)) return false;
+    if (!p || !qdx_scr_ItineraryPointName(name, &rx, &ry)) return false;
     if (x) *x = rx;
     if (y) *y = ry;
     return qdx_hmi_IsPointNear(p->chosenX, p->chosenY, rx, ry);
@@ -92,7 +92,7 @@ void moveCursorToRow()
 {
     int32_t x = 0, y = 0;
     NaviParamRecord* p = params();
-    if (!p || !rowPoint(nullptr, &x, &y)) return;
+    if (!p || !qdx_scr_ItineraryPointName(nullptr, &x, &y)) return;
     p->chosenX = x;
     p->chosenY = y;
     p->mapRedraw = 1;
@@ -124,7 +124,7 @@ void placeBarToggle()
     slot(BAR_TOGGLE)->state = state;
 }
 
-int16_t layout()
+int16_t qdx_scr_ItineraryPointMapLayout()
 {
     const ResultsOnMapGeometry& r = qdx_lay_Store()->resultsOnMap;
     qdx_hmi_ClearButtonStore();
@@ -141,7 +141,7 @@ int16_t layout()
     return BUTTON_COUNT;
 }
 
-void updateButtons()
+void qdx_scr_ItineraryPointUpdateButtons()
 {
     ItineraryPointMapState& s = S();
     static const int16_t kBar[] = {PREVIOUS_ROW, NEXT_ROW, NAVIGATION_MENU, TO_MAP};
@@ -225,7 +225,7 @@ int32_t storePlace()
     return qdx_hmi_OpenScreen(SCREEN_ITINERARY_POINT_MAP_ID, SCREEN_PLACE_EDIT, 0);
 }
 
-int32_t action(int16_t index)
+int32_t qdx_scr_ItineraryPointAction(int16_t index)
 {
     int32_t common = qdx_scr_CommonMapButtonAction(index, FIRST_COMMON, SCREEN_ITINERARY_POINT_MAP_ID);
     if (common != -2) return common;
@@ -263,8 +263,8 @@ constexpr uint64_t kCommonKeys = keyOpBit(6) | keyOpBit(7) | keyOpBit(8) | keyOp
 const ScreenTemplate kPointMap = {
     .id = SCREEN_ITINERARY_POINT_MAP_ID,
     .state = &qdx_scr_State()->itinerary.pointMap.screen,
-    .layout = layout,
-    .action = action,
+    .layout = qdx_scr_ItineraryPointMapLayout,
+    .action = qdx_scr_ItineraryPointAction,
     .initialFocus = -1,
     .defaultOkIndex = -1,
     .backIndex = BACK,
@@ -297,7 +297,7 @@ int32_t firstEnabledButton()
     return -1;
 }
 
-int32_t onKey(const InputEvent* e)
+int32_t qdx_scr_ItineraryPointMapKey(const InputEvent* e)
 {
     ScreenState& st = S().screen;
     int op = e->keyCode;
@@ -310,21 +310,21 @@ int32_t onKey(const InputEvent* e)
         }
         return SCREEN_ITINERARY_POINT_MAP_ID;
     }
-    if (op == KEYOP_BACK) return action(BACK);
+    if (op == KEYOP_BACK) return qdx_scr_ItineraryPointAction(BACK);
     uint16_t direction = directionOfKey(op);
-    if (direction && st.focus < 0) return action((int16_t)direction);
+    if (direction && st.focus < 0) return qdx_scr_ItineraryPointAction((int16_t)direction);
     int32_t next = qdx_scr_TemplateOnKey(&kPointMap, e);
     if (direction) qdx_scr_ZoomPresetFocused(FIRST_COMMON, st.focus);
     return next;
 }
 
-int32_t input(const InputEvent* e)
+int32_t qdx_scr_ItineraryPointMapInput(const InputEvent* e)
 {
     if (!e) return SCREEN_ITINERARY_POINT_MAP_ID;
     ItineraryPointMapState& s = S();
     NaviParamRecord* p = params();
     switch (e->kind) {
-    case QDX_INPUT_KEY: return onKey(e);
+    case QDX_INPUT_KEY: return qdx_scr_ItineraryPointMapKey(e);
     case QDX_INPUT_PEN_DOWN:
         if (qdx_hmi_HitTestButtons(&s.screen.buttons, e) != -1) return qdx_scr_TemplateInput(&kPointMap, e);
         s.screen.penDown = -1;
@@ -355,7 +355,7 @@ void layOut()
     s.overlay = true;
 }
 
-int32_t enter()
+int32_t qdx_scr_ItineraryPointMapEnter()
 {
     moveCursorToRow();
     layOut();
@@ -364,13 +364,13 @@ int32_t enter()
 
 int32_t open(int32_t caller, intptr_t argument) { return qdx_scr_ItineraryPointMapOpen(caller, argument); }
 
-int32_t relayout(int32_t)
+int32_t qdx_scr_ItineraryPointMapRelayout(int32_t)
 {
     layOut();
     return 0;
 }
 
-int32_t draw(const ScreenEntry*)
+int32_t qdx_scr_ItineraryPointMapDraw(const ScreenEntry*)
 {
     NaviParamRecord* p = params();
     if (!p) return 0;
@@ -378,7 +378,7 @@ int32_t draw(const ScreenEntry*)
     if (s.screen.focus < 0) qdx_hmi_ClearButtonMarks(&s.screen.buttons);
     qdx_scr_DrawMapFrame(p->chosenX, p->chosenY, 0, 0);
     if (s.screen.focus >= 0) qdx_hmi_ApplyFocusState(&s.screen.buttons, s.screen.focus);
-    updateButtons();
+    qdx_scr_ItineraryPointUpdateButtons();
     if (s.barExpanded) qdx_scr_DrawMapBottomPicture();
     qdx_hmi_DrawButtons(&s.screen.buttons);
     qdx_scr_DrawPopupBars();
@@ -386,7 +386,7 @@ int32_t draw(const ScreenEntry*)
         // Within 20 m of the row's point the bar names the row's own place, not the map's.
         uint16_t name[NAME_UNITS + 1] = {};
         int32_t rx = 0, ry = 0;
-        bool own = rowPoint(name, &rx, &ry) && name[0] && qdx_geo_Distance(p->chosenX, p->chosenY, rx, ry) <= 20.0;
+        bool own = qdx_scr_ItineraryPointName(name, &rx, &ry) && name[0] && qdx_geo_Distance(p->chosenX, p->chosenY, rx, ry) <= 20.0;
         if (qdx_scr_PoiFoundCount() > 0)
             qdx_scr_DrawPoiLabelAtPoint(qdx_scr_FoundPoi());
         else
@@ -404,7 +404,7 @@ int32_t qdx_scr_ItineraryPointMapOpen(int32_t callerId, intptr_t argument)
     ItineraryPointMapState& s = S();
     s.screen.callerId = callerId;
     s.screen.argument = argument;
-    enter();
+    qdx_scr_ItineraryPointMapEnter();
     return SCREEN_ITINERARY_POINT_MAP_ID;
 }
 
@@ -432,9 +432,9 @@ void qdx_scr_ItineraryPointSetDestination()
 
 const ScreenEntry qdx_scr_ItineraryPointMapScreen = {
     .id = SCREEN_ITINERARY_POINT_MAP_ID,
-    .draw = draw,
-    .input = input,
-    .enter = enter,
+    .draw = qdx_scr_ItineraryPointMapDraw,
+    .input = qdx_scr_ItineraryPointMapInput,
+    .enter = qdx_scr_ItineraryPointMapEnter,
     .open = open,
-    .relayout = relayout,
+    .relayout = qdx_scr_ItineraryPointMapRelayout,
 };

@@ -94,7 +94,7 @@ void placeJunctionToggle()
     slot(JUNCTION_TOGGLE)->state = state;
 }
 
-void updateBar()
+void qdx_scr_MainMapUpdateBar()
 {
     ScreenState& s = S().screen;
     placeJunctionToggle();
@@ -136,7 +136,7 @@ int16_t qdx_scr_MainMapLayout()
     }
     qdx_scr_PlaceFamily(REPEAT_BUTTON, g.repeatPromptButtonX, g.repeatPromptButtonY, REPEAT_FAMILY);
     S().junctionAvailable = false;
-    updateBar();
+    qdx_scr_MainMapUpdateBar();
     return BUTTON_COUNT;
 }
 
@@ -144,7 +144,7 @@ namespace {
 
 int16_t layout() { return qdx_scr_MainMapLayout(); }
 
-int32_t action(int16_t index)
+int32_t qdx_scr_MainMapAction(int16_t index)
 {
     int32_t common = qdx_scr_CommonMapButtonAction(index, 0, SCREEN_MAIN_MAP);
     if (common != -2) return common;
@@ -174,7 +174,7 @@ const ScreenTemplate kMainMap = {
     .id = SCREEN_MAIN_MAP,
     .state = &qdx_scr_State()->mainMap.screen,
     .layout = layout,
-    .action = action,
+    .action = qdx_scr_MainMapAction,
     .initialFocus = -1,
     .defaultOkIndex = MENU_BUTTON,
     .backIndex = -1,
@@ -190,7 +190,7 @@ const ScreenTemplate kMainMap = {
     .drawContent = nullptr,
 };
 
-int32_t onKey(const InputEvent* e)
+int32_t qdx_scr_MainMapKey(const InputEvent* e)
 {
     ScreenState& s = S().screen;
     int op = e->keyCode;
@@ -203,14 +203,14 @@ int32_t onKey(const InputEvent* e)
         return SCREEN_MAIN_MAP;
     }
     bool direction = (op >= 2 && op <= 5) || (op >= 15 && op <= 18);
-    if (direction && s.focus < 0) return action(-1);
-    if (op == 19) return action(REPEAT_BUTTON);
+    if (direction && s.focus < 0) return qdx_scr_MainMapAction(-1);
+    if (op == 19) return qdx_scr_MainMapAction(REPEAT_BUTTON);
     int32_t next = qdx_scr_TemplateOnKey(&kMainMap, e);
     if (direction) qdx_scr_ZoomPresetFocused(0, s.focus);
     return next;
 }
 
-int32_t input(const InputEvent* e)
+int32_t qdx_scr_MainMapInput(const InputEvent* e)
 {
     if (!e) return SCREEN_MAIN_MAP;
     S().barOffset = 0;
@@ -222,7 +222,7 @@ int32_t input(const InputEvent* e)
             return SCREEN_MAIN_MAP;
         }
         qdx_scr_MainMapStopHideTimer();
-        next = onKey(e);
+        next = qdx_scr_MainMapKey(e);
         break;
     case QDX_INPUT_PEN_DOWN: {
         ScreenState& s = S().screen;
@@ -264,7 +264,7 @@ void enterCommon()
     S().screen.penDown = -1;
 }
 
-int32_t enter()
+int32_t qdx_scr_MainMapEnter()
 {
     S().buttonsHidden = false;
     enterCommon();
@@ -274,7 +274,7 @@ int32_t enter()
 
 int32_t open(int32_t caller, intptr_t argument) { return qdx_scr_MainMapOpen(caller, argument); }
 
-int32_t relayout(int32_t)
+int32_t qdx_scr_MainMapRelayout(int32_t)
 {
     enterCommon();
     qdx_scr_MainMapStopHideTimer();
@@ -282,7 +282,7 @@ int32_t relayout(int32_t)
     return 0;
 }
 
-int32_t draw(const ScreenEntry*)
+int32_t qdx_scr_MainMapDraw(const ScreenEntry*)
 {
     NaviContext* ctx = qdx_hmi_Context();
     NaviParamRecord* p = qdx_hmi_GetParamRecord();
@@ -330,7 +330,7 @@ int32_t draw(const ScreenEntry*)
     // 5. The map.
     qdx_scr_DrawMapFrame(ctx->position->x, ctx->position->y, split ? 1 : 0, (int8_t)panel);
     // 6. The bar and the bottom strip.
-    updateBar();
+    qdx_scr_MainMapUpdateBar();
     if (!m.buttonsHidden) qdx_scr_DrawMapBottomPicture();
     // 8. The common buttons; in portrait they give way to the split view.
     qdx_scr_UpdateCommonMapButtons(0);
@@ -364,7 +364,7 @@ int32_t qdx_scr_MainMapOpen(int32_t callerId, intptr_t argument)
 {
     S().screen.callerId = callerId;
     S().screen.argument = argument;
-    enter();
+    qdx_scr_MainMapEnter();
     qdx_scr_MainMapStopHideTimer();
     qdx_scr_MainMapStartHideTimer();
     return 0;
@@ -464,9 +464,9 @@ void qdx_scr_RepeatGuidancePrompt()
 
 const ScreenEntry qdx_scr_MainMapScreen = {
     .id = SCREEN_MAIN_MAP,
-    .draw = draw,
-    .input = input,
-    .enter = enter,
+    .draw = qdx_scr_MainMapDraw,
+    .input = qdx_scr_MainMapInput,
+    .enter = qdx_scr_MainMapEnter,
     .open = open,
-    .relayout = relayout,
+    .relayout = qdx_scr_MainMapRelayout,
 };

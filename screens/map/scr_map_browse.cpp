@@ -77,7 +77,7 @@ void placeBarToggle()
     slot(BAR_TOGGLE)->state = state;
 }
 
-int16_t layout()
+int16_t qdx_scr_MapBrowseLayout()
 {
     const MapBrowseGeometry& g = qdx_lay_Store()->mapBrowse;
     const MainMapGeometry& m = qdx_lay_Store()->mainMap;
@@ -95,7 +95,7 @@ int16_t layout()
     return BUTTON_COUNT;
 }
 
-void updateButtons()
+void qdx_scr_MapBrowseUpdateButtons()
 {
     MapBrowseState& s = S();
     for (int16_t i = MAIN_MENU; i <= NAVIGATION_MENU; ++i) {
@@ -160,7 +160,7 @@ int32_t setStart()
     return qdx_scr_ConfirmRouteToPoint();
 }
 
-int32_t action(int16_t index)
+int32_t qdx_scr_MapBrowseAction(int16_t index)
 {
     int32_t common = qdx_scr_CommonMapButtonAction(index, 0, SCREEN_MAP_BROWSE_ID);
     if (common != -2) return common;
@@ -204,8 +204,8 @@ int32_t action(int16_t index)
 const ScreenTemplate kMapBrowse = {
     .id = SCREEN_MAP_BROWSE_ID,
     .state = &qdx_scr_RouteScreens()->mapBrowse.screen,
-    .layout = layout,
-    .action = action,
+    .layout = qdx_scr_MapBrowseLayout,
+    .action = qdx_scr_MapBrowseAction,
     .initialFocus = -1,
     .defaultOkIndex = ROUTE_HERE,
     .backIndex = BACK,
@@ -228,7 +228,7 @@ uint16_t directionOfKey(int op)
     return 0;
 }
 
-int32_t onKey(const InputEvent* e)
+int32_t qdx_scr_MapBrowseKey(const InputEvent* e)
 {
     ScreenState& st = S().screen;
     int op = e->keyCode;
@@ -239,25 +239,25 @@ int32_t onKey(const InputEvent* e)
         return SCREEN_MAP_BROWSE_ID;
     }
     if (op == KEYOP_BACK) {
-        if (st.focus < 0) return action(BACK);
+        if (st.focus < 0) return qdx_scr_MapBrowseAction(BACK);
         slot(st.focus)->state = BUTTON_NORMAL;
         st.focus = -1;
         return SCREEN_MAP_BROWSE_ID;
     }
     uint16_t direction = directionOfKey(op);
-    if (direction && st.focus < 0) return action((int16_t)direction);
+    if (direction && st.focus < 0) return qdx_scr_MapBrowseAction((int16_t)direction);
     int32_t next = qdx_scr_TemplateOnKey(&kMapBrowse, e);
     if (direction) qdx_scr_ZoomPresetFocused(0, st.focus);
     return next;
 }
 
-int32_t input(const InputEvent* e)
+int32_t qdx_scr_MapBrowseInput(const InputEvent* e)
 {
     if (!e) return SCREEN_MAP_BROWSE_ID;
     MapBrowseState& s = S();
     NaviParamRecord* p = params();
     switch (e->kind) {
-    case QDX_INPUT_KEY: return leaving(onKey(e));
+    case QDX_INPUT_KEY: return leaving(qdx_scr_MapBrowseKey(e));
     case QDX_INPUT_PEN_DOWN:
         if (qdx_hmi_HitTestButtons(&s.screen.buttons, e) != -1) return leaving(qdx_scr_TemplateInput(&kMapBrowse, e));
         s.screen.penDown = -1;
@@ -280,7 +280,7 @@ int32_t input(const InputEvent* e)
     }
 }
 
-int32_t enter()
+int32_t qdx_scr_MapBrowseEnter()
 {
     MapBrowseState& s = S();
     s.overlay = true;
@@ -290,7 +290,7 @@ int32_t enter()
     return 0;
 }
 
-int32_t open(int32_t caller, intptr_t argument)
+int32_t qdx_scr_MapBrowseOpen(int32_t caller, intptr_t argument)
 {
     MapBrowseState& s = S();
     if (caller == SCREEN_ROUTE_MENU_ID) {
@@ -300,7 +300,7 @@ int32_t open(int32_t caller, intptr_t argument)
         s.screen.callerId = caller;
         s.screen.argument = argument;
     }
-    enter();
+    qdx_scr_MapBrowseEnter();
     s.wholeRoute = s.routeMenuCaller == SCREEN_ROUTE_MENU_ID && qdx_scr_State()->routeMenu.wholeRouteView;
     NaviContext* ctx = qdx_hmi_Context();
     NaviParamRecord* p = params();
@@ -312,7 +312,7 @@ int32_t open(int32_t caller, intptr_t argument)
     return 0;
 }
 
-int32_t relayout(int32_t)
+int32_t qdx_scr_MapBrowseRelayout(int32_t)
 {
     MapBrowseState& s = S();
     qdx_scr_TemplateLayout(&kMapBrowse);
@@ -322,7 +322,7 @@ int32_t relayout(int32_t)
     return 0;
 }
 
-int32_t draw(const ScreenEntry*)
+int32_t qdx_scr_MapBrowseDraw(const ScreenEntry*)
 {
     NaviParamRecord* p = params();
     if (!p) return 0;
@@ -331,7 +331,7 @@ int32_t draw(const ScreenEntry*)
     qdx_scr_DrawMapFrame(p->chosenX, p->chosenY, 0, 0);
     if (s.screen.focus >= 0) qdx_hmi_ApplyFocusState(&s.screen.buttons, s.screen.focus);
     if (s.barExpanded) qdx_scr_DrawMapBottomPicture();
-    updateButtons();
+    qdx_scr_MapBrowseUpdateButtons();
     qdx_hmi_DrawButtons(&s.screen.buttons);
     qdx_scr_DrawPopupBars();
     if (s.overlay && p->viewMode != 2) qdx_scr_DrawCursorOverlay(p->chosenX, p->chosenY);
@@ -359,9 +359,9 @@ void qdx_scr_ResetRouteEnds()
 
 const ScreenEntry qdx_scr_MapBrowseScreen = {
     .id = SCREEN_MAP_BROWSE_ID,
-    .draw = draw,
-    .input = input,
-    .enter = enter,
-    .open = open,
-    .relayout = relayout,
+    .draw = qdx_scr_MapBrowseDraw,
+    .input = qdx_scr_MapBrowseInput,
+    .enter = qdx_scr_MapBrowseEnter,
+    .open = qdx_scr_MapBrowseOpen,
+    .relayout = qdx_scr_MapBrowseRelayout,
 };

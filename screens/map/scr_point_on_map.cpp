@@ -104,7 +104,7 @@ void nameOfPoint(uint8_t* out40)
     std::memcpy(out40, S().name, 38);
 }
 
-int32_t takeResult(int16_t index)
+int32_t qdx_scr_PointOnMapTakeResult(int16_t index)
 {
     PointOnMapState& s = S();
     SearchScreensState* ss = qdx_scr_SearchState();
@@ -168,7 +168,7 @@ void setDisabled(int16_t index, bool disabled)
     }
 }
 
-void updatePaging()
+void qdx_scr_PointOnMapUpdatePaging()
 {
     PointOnMapState& s = S();
     bool noList = s.resultIndex < 0 || s.resultCount <= 0;
@@ -176,7 +176,7 @@ void updatePaging()
     setDisabled(NEXT, noList || s.resultIndex + 1 >= s.resultCount);
 }
 
-void updateButtons()
+void qdx_scr_PointOnMapUpdateButtons()
 {
     PointOnMapState& s = S();
     static const int16_t kBar[] = {NEARBY, TO_MAP, PREVIOUS, NEXT, SET_DESTINATION, SET_START, STORE_PLACE, HAND_BACK};
@@ -196,7 +196,7 @@ void placeBarToggle()
     slot(BAR_TOGGLE)->state = state;
 }
 
-int16_t layout()
+void qdx_scr_PointOnMapLayoutCommon()
 {
     const PointOnMapGeometry& g = qdx_lay_Store()->pointOnMap;
     const ResultsOnMapGeometry& r = qdx_lay_Store()->resultsOnMap;
@@ -207,14 +207,30 @@ int16_t layout()
     qdx_scr_PlaceFamily(NEXT, r.nextButtonX, r.nextButtonY, NEXT_FAMILY);
     qdx_scr_PlaceFamily3(BACK, g.backButtonX, g.backButtonY, BACK_FAMILY);
     placeBarToggle();
+}
+
+void qdx_scr_PointOnMapLayoutRouteEdit()
+{
+    const PointOnMapGeometry& g = qdx_lay_Store()->pointOnMap;
+    qdx_scr_PlaceFamily(HAND_BACK, g.handBackButtonX, g.handBackButtonY, HAND_BACK_FAMILY);
+}
+
+void qdx_scr_PointOnMapLayoutNormal()
+{
+    const PointOnMapGeometry& g = qdx_lay_Store()->pointOnMap;
+    qdx_scr_PlaceFamily(SET_DESTINATION, g.destinationButtonX, g.destinationButtonY, DESTINATION_FAMILY);
+    qdx_scr_PlaceFamily(SET_START, g.startButtonX, g.startButtonY, START_FAMILY);
+    qdx_scr_PlaceFamily(STORE_PLACE, g.storedPlaceButtonX, g.storedPlaceButtonY, STORE_FAMILY);
+}
+
+int16_t qdx_scr_PointOnMapLayout()
+{
+    qdx_scr_PointOnMapLayoutCommon();
     S().routeEdit = pickingForAnotherScreen();
-    if (S().routeEdit) {
-        qdx_scr_PlaceFamily(HAND_BACK, g.handBackButtonX, g.handBackButtonY, HAND_BACK_FAMILY);
-    } else {
-        qdx_scr_PlaceFamily(SET_DESTINATION, g.destinationButtonX, g.destinationButtonY, DESTINATION_FAMILY);
-        qdx_scr_PlaceFamily(SET_START, g.startButtonX, g.startButtonY, START_FAMILY);
-        qdx_scr_PlaceFamily(STORE_PLACE, g.storedPlaceButtonX, g.storedPlaceButtonY, STORE_FAMILY);
-    }
+    if (S().routeEdit)
+        qdx_scr_PointOnMapLayoutRouteEdit();
+    else
+        qdx_scr_PointOnMapLayoutNormal();
     qdx_scr_SetupCommonMapButtons(SCREEN_POINT_ON_MAP_ID, FIRST_COMMON);
     return BUTTON_COUNT;
 }
@@ -230,7 +246,7 @@ void setPlanPoint(RouteWaypoint* w)
     w->flag = 1;
 }
 
-void setViaPoint(int which)
+void qdx_scr_PointOnMapSetViaPoint(int which)
 {
     RoutePlanPoints* pts = qdx_scr_RoutePlanWorkingPoints();
     RouteWaypoint* w = which == 0 ? &pts->via1 : &pts->via2;
@@ -240,7 +256,7 @@ void setViaPoint(int which)
     if (pts->viaCount <= 0) pts->viaCount = other->flag == 1 ? 2 : 1;
 }
 
-void saveQuickSlot(int32_t index)
+void qdx_scr_PointOnMapSaveQuickSlot(int32_t index)
 {
     // The editor's unsaved copy: the slots change only when the editor saves.
     QuickPlace* q = qdx_scr_QuickPlaceEditWorkingSlot(index);
@@ -288,8 +304,8 @@ int32_t handBack()
     case SCREEN_ROUTE_PLAN_ID:
         switch (argument) {
         case 1: setPlanPoint(&pts->start); break;
-        case 2: setViaPoint(0); break;
-        case 3: setViaPoint(1); break;
+        case 2: qdx_scr_PointOnMapSetViaPoint(0); break;
+        case 3: qdx_scr_PointOnMapSetViaPoint(1); break;
         case 4:
             setPlanPoint(&pts->avoid);
             pts->avoidCount = 1;
@@ -299,7 +315,7 @@ int32_t handBack()
         }
         return qdx_hmi_SwitchScreen(SCREEN_POINT_ON_MAP_ID, SCREEN_ROUTE_PLAN_ID);
     case SCREEN_QUICK_PLACE_EDIT:
-        saveQuickSlot(argument);
+        qdx_scr_PointOnMapSaveQuickSlot(argument);
         return qdx_hmi_SwitchScreen(SCREEN_POINT_ON_MAP_ID, SCREEN_QUICK_PLACE_EDIT);
     case SCREEN_STORED_PLACES: {
         uint8_t name[40];
@@ -318,11 +334,11 @@ void page(int direction)
     if (s.resultIndex < 0 || next < 0 || next >= s.resultCount) return;
     s.resultIndex = (int16_t)next;
     s.moved = false;
-    takeResult(s.resultIndex);
+    qdx_scr_PointOnMapTakeResult(s.resultIndex);
     qdx_scr_RequestFullRedraw(1);
 }
 
-int32_t action(int16_t index)
+int32_t qdx_scr_PointOnMapAction(int16_t index)
 {
     int32_t common = qdx_scr_CommonMapButtonAction(index, FIRST_COMMON, SCREEN_POINT_ON_MAP_ID);
     if (common != -2) return common;
@@ -367,8 +383,8 @@ constexpr uint64_t kCommonKeys = keyOpBit(6) | keyOpBit(7) | keyOpBit(8) | keyOp
 const ScreenTemplate kPointOnMap = {
     .id = SCREEN_POINT_ON_MAP_ID,
     .state = &qdx_scr_RouteScreens()->pointOnMap.screen,
-    .layout = layout,
-    .action = action,
+    .layout = qdx_scr_PointOnMapLayout,
+    .action = qdx_scr_PointOnMapAction,
     .initialFocus = -1,
     .defaultOkIndex = -1,
     .backIndex = BACK,
@@ -401,7 +417,7 @@ int32_t firstEnabledButton()
     return -1;
 }
 
-int32_t onKey(const InputEvent* e)
+int32_t qdx_scr_PointOnMapKey(const InputEvent* e)
 {
     ScreenState& st = S().screen;
     int op = e->keyCode;
@@ -414,9 +430,9 @@ int32_t onKey(const InputEvent* e)
         }
         return SCREEN_POINT_ON_MAP_ID;
     }
-    if (op == KEYOP_BACK) return action(BACK);
+    if (op == KEYOP_BACK) return qdx_scr_PointOnMapAction(BACK);
     uint16_t direction = directionOfKey(op);
-    if (direction && st.focus < 0) return action((int16_t)direction);
+    if (direction && st.focus < 0) return qdx_scr_PointOnMapAction((int16_t)direction);
     int32_t next = qdx_scr_TemplateOnKey(&kPointOnMap, e);
     if (direction) qdx_scr_ZoomPresetFocused(FIRST_COMMON, st.focus);
     return next;
@@ -429,13 +445,13 @@ int32_t stay(int32_t next)
     return next;
 }
 
-int32_t input(const InputEvent* e)
+int32_t qdx_scr_PointOnMapInput(const InputEvent* e)
 {
     if (!e) return SCREEN_POINT_ON_MAP_ID;
     PointOnMapState& s = S();
     NaviParamRecord* p = params();
     switch (e->kind) {
-    case QDX_INPUT_KEY: return stay(onKey(e));
+    case QDX_INPUT_KEY: return stay(qdx_scr_PointOnMapKey(e));
     case QDX_INPUT_PEN_DOWN:
         if (qdx_hmi_HitTestButtons(&s.screen.buttons, e) != -1) return stay(qdx_scr_TemplateInput(&kPointOnMap, e));
         s.screen.penDown = -1;
@@ -457,20 +473,20 @@ int32_t input(const InputEvent* e)
     }
 }
 
-int32_t enter()
+int32_t qdx_scr_PointOnMapEnter()
 {
     PointOnMapState& s = S();
     s.overlay = true;
     s.screen.focus = -1;
     s.screen.penDown = -1;
     qdx_scr_TemplateLayout(&kPointOnMap);
-    updatePaging();
+    qdx_scr_PointOnMapUpdatePaging();
     return 0;
 }
 
 int32_t open(int32_t caller, intptr_t argument) { return qdx_scr_PointOnMapOpen(caller, argument); }
 
-int32_t relayout(int32_t)
+int32_t qdx_scr_PointOnMapRelayout(int32_t)
 {
     PointOnMapState& s = S();
     NaviParamRecord* p = params();
@@ -480,11 +496,11 @@ int32_t relayout(int32_t)
     s.screen.penDown = -1;
     s.overlay = true;
     if (s.resultIndex >= 0) {
-        takeResult(s.resultIndex);
+        qdx_scr_PointOnMapTakeResult(s.resultIndex);
         // The point the user moved stays where it was put.
         if (p) p->chosenX = keptX, p->chosenY = keptY;
     }
-    updatePaging();
+    qdx_scr_PointOnMapUpdatePaging();
     return 0;
 }
 
@@ -499,19 +515,19 @@ void drawLabel(int32_t centreX, int32_t centreY)
                         (int32_t)g.labelFrameColour, g.labelFrameWidth, g.labelTextSize, qdx_scr_Surface());
 }
 
-int32_t draw(const ScreenEntry*)
+int32_t qdx_scr_PointOnMapDraw(const ScreenEntry*)
 {
     NaviParamRecord* p = params();
     NaviContext* ctx = qdx_hmi_Context();
     if (!p || !ctx) return 0;
     PointOnMapState& s = S();
     if (s.screen.focus < 0) qdx_hmi_ClearButtonMarks(&s.screen.buttons);
-    updatePaging();
+    qdx_scr_PointOnMapUpdatePaging();
     qdx_scr_DrawMapFrame(p->chosenX, p->chosenY, 0, 0);
     drawLabel(p->chosenX, p->chosenY);
     qdx_scr_DrawLineToChosenPoint(p->chosenX, p->chosenY);
     if (s.screen.focus >= 0) qdx_hmi_ApplyFocusState(&s.screen.buttons, s.screen.focus);
-    updateButtons();
+    qdx_scr_PointOnMapUpdateButtons();
     if (s.barExpanded) qdx_scr_DrawMapBottomPicture();
     qdx_hmi_DrawButtons(&s.screen.buttons);
     qdx_scr_DrawPopupBars();
@@ -549,7 +565,7 @@ int32_t qdx_scr_PointOnMapOpen(int32_t callerId, intptr_t argument)
         s.shownX = p->chosenX, s.shownY = p->chosenY;
         std::memset(s.name, 0, sizeof s.name);
     }
-    enter();
+    qdx_scr_PointOnMapEnter();
     return 0;
 }
 
@@ -570,33 +586,33 @@ void qdx_scr_PointOnMapSetDestination()
 
 const ScreenEntry qdx_scr_PointOnMapScreen = {
     .id = 660300,
-    .draw = draw,
-    .input = input,
-    .enter = enter,
+    .draw = qdx_scr_PointOnMapDraw,
+    .input = qdx_scr_PointOnMapInput,
+    .enter = qdx_scr_PointOnMapEnter,
     .open = open,
-    .relayout = relayout,
+    .relayout = qdx_scr_PointOnMapRelayout,
 };
 const ScreenEntry qdx_scr_PointOnMapScreen670300 = {
     .id = 670300,
-    .draw = draw,
-    .input = input,
-    .enter = enter,
+    .draw = qdx_scr_PointOnMapDraw,
+    .input = qdx_scr_PointOnMapInput,
+    .enter = qdx_scr_PointOnMapEnter,
     .open = open,
-    .relayout = relayout,
+    .relayout = qdx_scr_PointOnMapRelayout,
 };
 const ScreenEntry qdx_scr_PointOnMapScreen660600 = {
     .id = 660600,
-    .draw = draw,
-    .input = input,
-    .enter = enter,
+    .draw = qdx_scr_PointOnMapDraw,
+    .input = qdx_scr_PointOnMapInput,
+    .enter = qdx_scr_PointOnMapEnter,
     .open = open,
-    .relayout = relayout,
+    .relayout = qdx_scr_PointOnMapRelayout,
 };
 const ScreenEntry qdx_scr_PointOnMapScreen670100 = {
     .id = 670100,
-    .draw = draw,
-    .input = input,
-    .enter = enter,
+    .draw = qdx_scr_PointOnMapDraw,
+    .input = qdx_scr_PointOnMapInput,
+    .enter = qdx_scr_PointOnMapEnter,
     .open = open,
-    .relayout = relayout,
+    .relayout = qdx_scr_PointOnMapRelayout,
 };

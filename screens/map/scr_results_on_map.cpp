@@ -118,7 +118,7 @@ void setDisabled(int16_t index, bool disabled)
     else if (b->state == BUTTON_DISABLED) b->state = BUTTON_NORMAL;
 }
 
-void updatePaging()
+void qdx_scr_ResultsOnMapUpdatePaging()
 {
     ResultsOnMapState& s = S();
     bool first = s.index <= 0, last = s.index + 1 >= s.count;
@@ -138,7 +138,7 @@ void placeBarToggle()
     slot(BAR_TOGGLE)->state = state;
 }
 
-int16_t layout()
+int16_t qdx_scr_ResultsOnMapLayout()
 {
     const ResultsOnMapGeometry& g = qdx_lay_Store()->resultsOnMap;
     qdx_hmi_ClearButtonStore();
@@ -156,7 +156,7 @@ int16_t layout()
 }
 
 // Every button follows the overlay; the compact bar shows only its toggle.
-void updateButtons()
+void qdx_scr_ResultsOnMapUpdateButtons()
 {
     ResultsOnMapState& s = S();
     for (int16_t i : {PREVIOUS, NEXT, NAVIGATION_MENU, TO_MAP}) slot(i)->enabled = s.barExpanded && s.overlay ? 1 : 0;
@@ -235,7 +235,7 @@ int32_t storePlace()
     return qdx_hmi_OpenScreen(SCREEN_RESULTS_ON_MAP_ID, SCREEN_PLACE_EDIT, 0);
 }
 
-int32_t action(int16_t index)
+int32_t qdx_scr_ResultsOnMapAction(int16_t index)
 {
     int32_t common = qdx_scr_CommonMapButtonAction(index, 0, SCREEN_RESULTS_ON_MAP_ID);
     if (common != -2) return common;
@@ -270,7 +270,7 @@ int32_t action(int16_t index)
     }
     // An action that stays leaves the focus on its button.
     if (index >= 0 && index < BUTTON_COUNT && slot(index)->enabled) s.screen.focus = (int8_t)index;
-    updatePaging();
+    qdx_scr_ResultsOnMapUpdatePaging();
     return next;
 }
 
@@ -280,8 +280,8 @@ constexpr uint64_t kCommonKeys = keyOpBit(6) | keyOpBit(7) | keyOpBit(8) | keyOp
 const ScreenTemplate kResults = {
     .id = SCREEN_RESULTS_ON_MAP_ID,
     .state = &qdx_scr_MapViews()->results.screen,
-    .layout = layout,
-    .action = action,
+    .layout = qdx_scr_ResultsOnMapLayout,
+    .action = qdx_scr_ResultsOnMapAction,
     .initialFocus = NEXT,
     .defaultOkIndex = NEXT,
     .backIndex = BACK,
@@ -303,26 +303,26 @@ uint16_t directionOfKey(int op)
     return 0;
 }
 
-int32_t onKey(const InputEvent* e)
+int32_t qdx_scr_ResultsOnMapKey(const InputEvent* e)
 {
     ScreenState& st = S().screen;
     int op = e->keyCode;
     if (qdx_scr_VolumeBarKey(e)) return SCREEN_RESULTS_ON_MAP_ID;
-    if (op == KEYOP_BACK) return action(BACK);
+    if (op == KEYOP_BACK) return qdx_scr_ResultsOnMapAction(BACK);
     uint16_t direction = directionOfKey(op);
-    if (direction && st.focus < 0) return action((int16_t)direction);
+    if (direction && st.focus < 0) return qdx_scr_ResultsOnMapAction((int16_t)direction);
     int32_t next = qdx_scr_TemplateOnKey(&kResults, e);
     if (direction) qdx_scr_ZoomPresetFocused(0, st.focus);
     return next;
 }
 
-int32_t input(const InputEvent* e)
+int32_t qdx_scr_ResultsOnMapInput(const InputEvent* e)
 {
     if (!e) return SCREEN_RESULTS_ON_MAP_ID;
     ResultsOnMapState& s = S();
     NaviParamRecord* p = params();
     switch (e->kind) {
-    case QDX_INPUT_KEY: return stay(onKey(e));
+    case QDX_INPUT_KEY: return stay(qdx_scr_ResultsOnMapKey(e));
     case QDX_INPUT_PEN_DOWN:
         if (qdx_hmi_HitTestButtons(&s.screen.buttons, e) != -1) return stay(qdx_scr_TemplateInput(&kResults, e));
         s.screen.penDown = -1;
@@ -345,7 +345,7 @@ int32_t input(const InputEvent* e)
     }
 }
 
-int32_t enter()
+int32_t qdx_scr_ResultsOnMapEnter()
 {
     ResultsOnMapState& s = S();
     NaviParamRecord* p = params();
@@ -364,20 +364,20 @@ int32_t enter()
     qdx_scr_TemplateLayout(&kResults);
     s.screen.focus = NEXT;
     s.screen.penDown = -1;
-    updatePaging();
+    qdx_scr_ResultsOnMapUpdatePaging();
     return 0;
 }
 
 int32_t open(int32_t caller, intptr_t argument) { return qdx_scr_ResultsOnMapOpen(caller, argument); }
 
-int32_t relayout(int32_t)
+int32_t qdx_scr_ResultsOnMapRelayout(int32_t)
 {
     ResultsOnMapState& s = S();
     qdx_scr_TemplateLayout(&kResults);
     s.overlay = true;
     s.screen.focus = NEXT;
     s.screen.penDown = -1;
-    updatePaging();
+    qdx_scr_ResultsOnMapUpdatePaging();
     return 0;
 }
 
@@ -435,7 +435,7 @@ void drawResult(int32_t centreX, int32_t centreY)
                            g.infoTextSize, surface);
 }
 
-int32_t draw(const ScreenEntry*)
+int32_t qdx_scr_ResultsOnMapDraw(const ScreenEntry*)
 {
     NaviParamRecord* p = params();
     if (!p) return 0;
@@ -445,8 +445,8 @@ int32_t draw(const ScreenEntry*)
     qdx_scr_DrawMapFrame(p->chosenX, p->chosenY, 0, 0);
     // A frame the composer found unchanged keeps what was drawn over it.
     if (qdx_scr_ComposedFrameCount() != before || qdx_scr_IsFullRedrawPending()) drawResult(p->chosenX, p->chosenY);
-    updatePaging();
-    updateButtons();
+    qdx_scr_ResultsOnMapUpdatePaging();
+    qdx_scr_ResultsOnMapUpdateButtons();
     if (s.screen.focus >= 0) qdx_hmi_ApplyFocusState(&s.screen.buttons, s.screen.focus);
     if (s.barExpanded) qdx_scr_DrawMapBottomPicture();
     qdx_scr_DrawSelectedPlaceLabel();
@@ -471,7 +471,7 @@ int32_t qdx_scr_ResultsOnMapOpen(int32_t callerId, intptr_t argument)
     const ResultBrowse& b = qdx_scr_SearchState()->browse;
     s.count = (int16_t)(b.rowCount > 0 && b.rowCount <= SEARCH_RESULT_ROWS ? b.rowCount : 0);
     s.index = (int16_t)(s.count > 0 && b.row >= 0 && b.row < s.count ? b.row : 0);
-    enter();
+    qdx_scr_ResultsOnMapEnter();
     return SCREEN_RESULTS_ON_MAP_ID;
 }
 
@@ -514,18 +514,26 @@ void qdx_scr_ResultsOnMapInfoText(int32_t index, int32_t count, int32_t metres, 
 MapViewsState* qdx_scr_MapViews() { return &qdx_scr_State()->mapViews; }
 
 const ScreenEntry qdx_scr_ResultsOnMapScreen = {
-    .id = 660400, .draw = draw, .input = input, .enter = enter, .open = open, .relayout = relayout};
+    .id = 660400, .draw = qdx_scr_ResultsOnMapDraw, .input = qdx_scr_ResultsOnMapInput, .enter = qdx_scr_ResultsOnMapEnter,
+    .open = open, .relayout = qdx_scr_ResultsOnMapRelayout};
 const ScreenEntry qdx_scr_ResultsOnMapScreen660500 = {
-    .id = 660500, .draw = draw, .input = input, .enter = enter, .open = open, .relayout = relayout};
+    .id = 660500, .draw = qdx_scr_ResultsOnMapDraw, .input = qdx_scr_ResultsOnMapInput, .enter = qdx_scr_ResultsOnMapEnter,
+    .open = open, .relayout = qdx_scr_ResultsOnMapRelayout};
 const ScreenEntry qdx_scr_ResultsOnMapScreen660700 = {
-    .id = 660700, .draw = draw, .input = input, .enter = enter, .open = open, .relayout = relayout};
+    .id = 660700, .draw = qdx_scr_ResultsOnMapDraw, .input = qdx_scr_ResultsOnMapInput, .enter = qdx_scr_ResultsOnMapEnter,
+    .open = open, .relayout = qdx_scr_ResultsOnMapRelayout};
 const ScreenEntry qdx_scr_ResultsOnMapScreen660800 = {
-    .id = 660800, .draw = draw, .input = input, .enter = enter, .open = open, .relayout = relayout};
+    .id = 660800, .draw = qdx_scr_ResultsOnMapDraw, .input = qdx_scr_ResultsOnMapInput, .enter = qdx_scr_ResultsOnMapEnter,
+    .open = open, .relayout = qdx_scr_ResultsOnMapRelayout};
 const ScreenEntry qdx_scr_ResultsOnMapScreen661200 = {
-    .id = 661200, .draw = draw, .input = input, .enter = enter, .open = open, .relayout = relayout};
+    .id = 661200, .draw = qdx_scr_ResultsOnMapDraw, .input = qdx_scr_ResultsOnMapInput, .enter = qdx_scr_ResultsOnMapEnter,
+    .open = open, .relayout = qdx_scr_ResultsOnMapRelayout};
 const ScreenEntry qdx_scr_ResultsOnMapScreen661300 = {
-    .id = 661300, .draw = draw, .input = input, .enter = enter, .open = open, .relayout = relayout};
+    .id = 661300, .draw = qdx_scr_ResultsOnMapDraw, .input = qdx_scr_ResultsOnMapInput, .enter = qdx_scr_ResultsOnMapEnter,
+    .open = open, .relayout = qdx_scr_ResultsOnMapRelayout};
 const ScreenEntry qdx_scr_ResultsOnMapScreen661400 = {
-    .id = 661400, .draw = draw, .input = input, .enter = enter, .open = open, .relayout = relayout};
+    .id = 661400, .draw = qdx_scr_ResultsOnMapDraw, .input = qdx_scr_ResultsOnMapInput, .enter = qdx_scr_ResultsOnMapEnter,
+    .open = open, .relayout = qdx_scr_ResultsOnMapRelayout};
 const ScreenEntry qdx_scr_ResultsOnMapScreen661500 = {
-    .id = 661500, .draw = draw, .input = input, .enter = enter, .open = open, .relayout = relayout};
+    .id = 661500, .draw = qdx_scr_ResultsOnMapDraw, .input = qdx_scr_ResultsOnMapInput, .enter = qdx_scr_ResultsOnMapEnter,
+    .open = open, .relayout = qdx_scr_ResultsOnMapRelayout};

@@ -69,7 +69,7 @@ int16_t questionAbout(const RoadCandidate& asked, const RoadCandidate& other)
     return ROAD_QUESTION_NONE;
 }
 
-int16_t layout()
+int16_t qdx_scr_RoadChoiceLayout()
 {
     const MessageBoxGeometry& g = qdx_lay_Store()->messageBox;
     qdx_hmi_ClearButtonStore();
@@ -90,7 +90,11 @@ void noteReroute()
     qdx_hmi_System()->lastReplanTick = qdx_plat_GetTickCount();
 }
 
-int32_t action(int16_t index)
+void qdx_scr_RoadChoiceStartTimer() { qdx_hmi_SetTimer(SCREEN_ROAD_CHOICE_ID, TICK_MS); }
+
+void qdx_scr_RoadChoiceStopTimer() { qdx_hmi_KillTimer(SCREEN_ROAD_CHOICE_ID); }
+
+int32_t qdx_scr_RoadChoiceAction(int16_t index)
 {
     RoadChoiceState& s = S();
     if (index != -1) {
@@ -101,7 +105,7 @@ int32_t action(int16_t index)
     s.counter = ROAD_CHOICE_SECONDS;
     s.showing = false;
     qdx_scr_RoadChoiceApply(index == YES ? 0 : 1);
-    qdx_hmi_KillTimer(SCREEN_ROAD_CHOICE_ID);
+    qdx_scr_RoadChoiceStopTimer();
     return qdx_hmi_SwitchScreen(SCREEN_ROAD_CHOICE_ID, s.screen.callerId);
 }
 
@@ -168,8 +172,8 @@ void requestFullRedraw() { qdx_hmi_ScreenDraw()->fullRedrawPending = true; }
 const ScreenTemplate kRoadChoice = {
     .id = SCREEN_ROAD_CHOICE_ID,
     .state = &qdx_scr_State()->roadChoice.screen,
-    .layout = layout,
-    .action = action,
+    .layout = qdx_scr_RoadChoiceLayout,
+    .action = qdx_scr_RoadChoiceAction,
     .initialFocus = YES,
     .defaultOkIndex = BOX,
     .backIndex = -1,
@@ -184,7 +188,7 @@ const ScreenTemplate kRoadChoice = {
     .drawContent = drawTexts,
 };
 
-int32_t enter()
+int32_t qdx_scr_RoadChoiceEnter()
 {
     qdx_scr_TemplateLayout(&kRoadChoice);
     S().screen.focus = YES;
@@ -193,7 +197,7 @@ int32_t enter()
 
 int32_t open(int32_t caller, intptr_t argument) { return qdx_scr_RoadChoiceOpen(caller, argument); }
 
-int32_t relayout(int32_t)
+int32_t qdx_scr_RoadChoiceRelayout(int32_t)
 {
     // The prompt has no background: the caller's screen is drawn underneath first.
     qdx_hmi_SwitchScreenAndRedraw(SCREEN_ROAD_CHOICE_ID, S().screen.callerId);
@@ -201,9 +205,12 @@ int32_t relayout(int32_t)
     return 0;
 }
 
-int32_t input(const InputEvent* e) { return e ? qdx_scr_TemplateInput(&kRoadChoice, e) : SCREEN_ROAD_CHOICE_ID; }
+int32_t qdx_scr_RoadChoiceInput(const InputEvent* e)
+{
+    return e ? qdx_scr_TemplateInput(&kRoadChoice, e) : SCREEN_ROAD_CHOICE_ID;
+}
 
-int32_t draw(const ScreenEntry*) { return qdx_scr_TemplateDraw(&kRoadChoice); }
+int32_t qdx_scr_RoadChoiceDraw(const ScreenEntry*) { return qdx_scr_TemplateDraw(&kRoadChoice); }
 
 }  // namespace
 
@@ -266,8 +273,8 @@ int32_t qdx_scr_RoadChoiceOpen(int32_t callerId, intptr_t argument)
     s.screen.callerId = callerId;
     s.screen.argument = argument;
     s.counter = ROAD_CHOICE_SECONDS;
-    qdx_hmi_SetTimer(SCREEN_ROAD_CHOICE_ID, TICK_MS);
-    enter();
+    qdx_scr_RoadChoiceStartTimer();
+    qdx_scr_RoadChoiceEnter();
     return SCREEN_ROAD_CHOICE_ID;
 }
 
@@ -309,9 +316,9 @@ bool qdx_scr_RoadChoiceScreenTimer(uint32_t timerId)
 
 const ScreenEntry qdx_scr_RoadChoiceScreen = {
     .id = SCREEN_ROAD_CHOICE_ID,
-    .draw = draw,
-    .input = input,
-    .enter = enter,
+    .draw = qdx_scr_RoadChoiceDraw,
+    .input = qdx_scr_RoadChoiceInput,
+    .enter = qdx_scr_RoadChoiceEnter,
     .open = open,
-    .relayout = relayout,
+    .relayout = qdx_scr_RoadChoiceRelayout,
 };

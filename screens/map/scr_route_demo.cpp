@@ -72,7 +72,7 @@ void placeJunctionToggle()
     slot(JUNCTION_TOGGLE)->state = state;
 }
 
-int16_t layout()
+int16_t qdx_scr_RouteDemoLayout()
 {
     const RouteDemoGeometry& g = qdx_lay_Store()->routeDemo;
     const MainMapGeometry& m = qdx_lay_Store()->mainMap;
@@ -148,7 +148,7 @@ void togglePause()
     qdx_scr_RequestFullRedraw(1);
 }
 
-int32_t action(int16_t index)
+int32_t qdx_scr_RouteDemoAction(int16_t index)
 {
     // The GPS button stands for a receiver the demonstration does not use.
     if (index == 2) return SCREEN_ROUTE_DEMO;
@@ -185,7 +185,7 @@ void disableWhen(int16_t index, bool disabled)
     else if (b->state == BUTTON_DISABLED) b->state = BUTTON_NORMAL;
 }
 
-void updateButtons()
+void qdx_scr_RouteDemoUpdateButtons()
 {
     RouteDemoState& s = S();
     slot(SETTINGS)->state = paused() ? BUTTON_NORMAL : BUTTON_DISABLED;
@@ -203,8 +203,8 @@ void updateButtons()
 const ScreenTemplate kRouteDemo = {
     .id = SCREEN_ROUTE_DEMO,
     .state = &qdx_scr_RouteScreens()->routeDemo.screen,
-    .layout = layout,
-    .action = action,
+    .layout = qdx_scr_RouteDemoLayout,
+    .action = qdx_scr_RouteDemoAction,
     .initialFocus = STOP,
     .defaultOkIndex = STOP,
     .backIndex = -1,
@@ -227,7 +227,7 @@ uint16_t directionOfKey(int op)
     return 0;
 }
 
-int32_t onKey(const InputEvent* e)
+int32_t qdx_scr_RouteDemoKey(const InputEvent* e)
 {
     ScreenState& st = S().screen;
     int op = e->keyCode;
@@ -245,19 +245,19 @@ int32_t onKey(const InputEvent* e)
         return SCREEN_ROUTE_DEMO;
     }
     uint16_t direction = directionOfKey(op);
-    if (direction && paused() && st.focus < 0) return action((int16_t)direction);
-    if (op == 19 && !paused()) return action(REPEAT);
+    if (direction && paused() && st.focus < 0) return qdx_scr_RouteDemoAction((int16_t)direction);
+    if (op == 19 && !paused()) return qdx_scr_RouteDemoAction(REPEAT);
     int32_t next = qdx_scr_TemplateOnKey(&kRouteDemo, e);
     if (direction) qdx_scr_ZoomPresetFocused(0, st.focus);
     return next;
 }
 
-int32_t input(const InputEvent* e)
+int32_t qdx_scr_RouteDemoInput(const InputEvent* e)
 {
     if (!e) return SCREEN_ROUTE_DEMO;
     RouteDemoState& s = S();
     switch (e->kind) {
-    case QDX_INPUT_KEY: return onKey(e);
+    case QDX_INPUT_KEY: return qdx_scr_RouteDemoKey(e);
     case QDX_INPUT_PEN_DOWN:
         if (qdx_hmi_HitTestButtons(&s.screen.buttons, e) != -1 || !paused()) return qdx_scr_TemplateInput(&kRouteDemo, e);
         s.screen.penDown = -1;
@@ -276,7 +276,7 @@ int32_t input(const InputEvent* e)
     }
 }
 
-int32_t enter()
+int32_t qdx_scr_RouteDemoEnter()
 {
     RouteDemoState& s = S();
     qdx_hmi_ResetPlaceNameCache();
@@ -294,16 +294,16 @@ int32_t enter()
     return 0;
 }
 
-int32_t open(int32_t caller, intptr_t argument)
+int32_t qdx_scr_RouteDemoOpen(int32_t caller, intptr_t argument)
 {
     S().screen.callerId = caller;
     S().screen.argument = argument;
-    enter();
+    qdx_scr_RouteDemoEnter();
     S().screen.focus = STOP;
     return 0;
 }
 
-int32_t relayout(int32_t)
+int32_t qdx_scr_RouteDemoRelayout(int32_t)
 {
     qdx_scr_TemplateLayout(&kRouteDemo);
     return 0;
@@ -315,7 +315,7 @@ bool routePresent()
     return r && r->present == 1;
 }
 
-int32_t draw(const ScreenEntry*)
+int32_t qdx_scr_RouteDemoDraw(const ScreenEntry*)
 {
     NaviContext* ctx = qdx_hmi_Context();
     NaviParamRecord* p = params();
@@ -335,7 +335,7 @@ int32_t draw(const ScreenEntry*)
         split = s.junctionAvailable && s.junctionOpen;
         qdx_scr_DrawMapFrame(ctx->position->x, ctx->position->y, split ? 1 : 0, (int8_t)panel);
     }
-    updateButtons();
+    qdx_scr_RouteDemoUpdateButtons();
     if (s.screen.focus >= 0) qdx_hmi_ApplyFocusState(&s.screen.buttons, s.screen.focus);
     qdx_scr_DrawMapBottomPicture();
     qdx_scr_UpdateCommonMapButtons(0);
@@ -377,9 +377,9 @@ bool qdx_scr_RouteDemoRunning() { return qdx_hmi_GetCurrentScreenId() == SCREEN_
 
 const ScreenEntry qdx_scr_RouteDemoScreen = {
     .id = SCREEN_ROUTE_DEMO,
-    .draw = draw,
-    .input = input,
-    .enter = enter,
-    .open = open,
-    .relayout = relayout,
+    .draw = qdx_scr_RouteDemoDraw,
+    .input = qdx_scr_RouteDemoInput,
+    .enter = qdx_scr_RouteDemoEnter,
+    .open = qdx_scr_RouteDemoOpen,
+    .relayout = qdx_scr_RouteDemoRelayout,
 };

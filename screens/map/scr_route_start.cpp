@@ -416,7 +416,7 @@ int32_t qdx_scr_BuildAvoidList(int16_t userCount)
         int32_t room = (int32_t)(FIXED_AVOID_WORK_BYTES / sizeof(PickResult));
         if (room > FIXED_AVOID_ROADS) room = FIXED_AVOID_ROADS;
         for (const auto& pt : FIXED_AVOID_POINTS) {
-            int32_t n = qdx_md_RoadsNearPoint(pt[0], pt[1], FIXED_AVOID_RADIUS_M, roads, room);
+            int32_t n = qdx_md_PickNearestRoadGeo(pt[0], pt[1], FIXED_AVOID_RADIUS_M, roads, room);
             for (int32_t i = 0; i < n; ++i) {
                 RouteAvoidItem item{};
                 if (describePick(roads[i], &item) == 0) appendAvoid(&item);

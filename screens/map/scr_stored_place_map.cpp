@@ -60,7 +60,7 @@ void placeBarToggle()
     slot(BAR_TOGGLE)->state = state;
 }
 
-int16_t layout()
+int16_t qdx_scr_StoredPlaceMapLayout()
 {
     const StoredPlaceMapGeometry& g = qdx_lay_Store()->storedPlaceMap;
     const MapBrowseGeometry& b = qdx_lay_Store()->mapBrowse;
@@ -79,7 +79,7 @@ int16_t layout()
 }
 
 // Every button follows the overlay; the compact bar shows only its toggle and back.
-void showButtons(bool overlay)
+void qdx_scr_MapPointShowButtons(bool overlay)
 {
     StoredPlaceMapState& s = S();
     for (int16_t i = PLATE; i <= NAVIGATION_MENU; ++i) slot(i)->enabled = s.barExpanded && overlay ? 1 : 0;
@@ -134,7 +134,7 @@ int32_t storePlace()
     return qdx_hmi_OpenScreen(ID, SCREEN_PLACE_EDIT, 0);
 }
 
-int32_t action(int16_t index)
+int32_t qdx_scr_StoredPlaceMapAction(int16_t index)
 {
     int32_t common = qdx_scr_CommonMapButtonAction(index, 0, ID);
     if (common != -2) return common;
@@ -169,8 +169,8 @@ constexpr uint64_t kCommonKeys = keyOpBit(7) | keyOpBit(8) | keyOpBit(9) | keyOp
 const ScreenTemplate kStoredPlaceMap = {
     .id = ID,
     .state = &qdx_scr_MapViews()->storedPlace.screen,
-    .layout = layout,
-    .action = action,
+    .layout = qdx_scr_StoredPlaceMapLayout,
+    .action = qdx_scr_StoredPlaceMapAction,
     .initialFocus = -1,
     .defaultOkIndex = 0,
     .backIndex = BACK,
@@ -192,7 +192,7 @@ uint16_t directionOfKey(int op)
     return 0;
 }
 
-int32_t onKey(const InputEvent* e)
+int32_t qdx_scr_StoredPlaceMapKey(const InputEvent* e)
 {
     ScreenState& st = S().screen;
     int op = e->keyCode;
@@ -203,25 +203,25 @@ int32_t onKey(const InputEvent* e)
         return ID;
     }
     if (op == KEYOP_BACK) {
-        if (st.focus < 0) return action(BACK);
+        if (st.focus < 0) return qdx_scr_StoredPlaceMapAction(BACK);
         slot(st.focus)->state = BUTTON_NORMAL;
         st.focus = -1;
         return ID;
     }
     uint16_t direction = directionOfKey(op);
-    if (direction && st.focus < 0) return action((int16_t)direction);
+    if (direction && st.focus < 0) return qdx_scr_StoredPlaceMapAction((int16_t)direction);
     int32_t next = qdx_scr_TemplateOnKey(&kStoredPlaceMap, e);
     if (direction) qdx_scr_ZoomPresetFocused(0, st.focus);
     return next;
 }
 
-int32_t input(const InputEvent* e)
+int32_t qdx_scr_StoredPlaceMapInput(const InputEvent* e)
 {
     if (!e) return ID;
     StoredPlaceMapState& s = S();
     NaviParamRecord* p = params();
     switch (e->kind) {
-    case QDX_INPUT_KEY: return onKey(e);
+    case QDX_INPUT_KEY: return qdx_scr_StoredPlaceMapKey(e);
     case QDX_INPUT_PEN_DOWN:
         if (qdx_hmi_HitTestButtons(&s.screen.buttons, e) != -1) return qdx_scr_TemplateInput(&kStoredPlaceMap, e);
         s.screen.penDown = -1;
@@ -242,7 +242,7 @@ int32_t input(const InputEvent* e)
     }
 }
 
-int32_t enter()
+int32_t qdx_scr_StoredPlaceMapEnter()
 {
     StoredPlaceMapState& s = S();
     qdx_scr_TemplateLayout(&kStoredPlaceMap);
@@ -256,7 +256,7 @@ int32_t enter()
 
 int32_t open(int32_t caller, intptr_t argument) { return qdx_scr_StoredPlaceMapOpen(caller, argument); }
 
-int32_t relayout(int32_t)
+int32_t qdx_scr_StoredPlaceMapRelayout(int32_t)
 {
     StoredPlaceMapState& s = S();
     qdx_scr_TemplateLayout(&kStoredPlaceMap);
@@ -266,7 +266,7 @@ int32_t relayout(int32_t)
     return 0;
 }
 
-int32_t draw(const ScreenEntry*)
+int32_t qdx_scr_StoredPlaceMapDraw(const ScreenEntry*)
 {
     NaviParamRecord* p = params();
     if (!p) return 0;
@@ -278,7 +278,7 @@ int32_t draw(const ScreenEntry*)
     qdx_scr_DrawMapFrame(p->chosenX, p->chosenY, 0, 0);
     bool ready = full || qdx_scr_ComposedFrameCount() != before;
     if (s.barExpanded) qdx_scr_DrawMapBottomPicture();
-    showButtons(s.overlay);
+    qdx_scr_MapPointShowButtons(s.overlay);
     qdx_scr_DrawSelectedPlaceLabel();
     qdx_hmi_DrawButtons(&s.screen.buttons);
     qdx_scr_DrawPopupBars();
@@ -297,15 +297,15 @@ int32_t qdx_scr_StoredPlaceMapOpen(int32_t callerId, intptr_t argument)
 {
     S().screen.callerId = callerId;
     S().screen.argument = argument;
-    enter();
+    qdx_scr_StoredPlaceMapEnter();
     return ID;
 }
 
 const ScreenEntry qdx_scr_StoredPlaceMapScreen = {
     .id = ID,
-    .draw = draw,
-    .input = input,
-    .enter = enter,
+    .draw = qdx_scr_StoredPlaceMapDraw,
+    .input = qdx_scr_StoredPlaceMapInput,
+    .enter = qdx_scr_StoredPlaceMapEnter,
     .open = open,
-    .relayout = relayout,
+    .relayout = qdx_scr_StoredPlaceMapRelayout,
 };

@@ -62,7 +62,7 @@ void setBarEnabled(bool on)
     for (int i = MENU; i <= NAVIGATION_MENU; ++i) slot(i)->enabled = on ? 1 : 0;
 }
 
-int16_t layout()
+int16_t qdx_scr_TrackFollowMapLayout()
 {
     const TrackFollowMapGeometry& g = qdx_lay_Store()->trackFollowMap;
     const MainMapGeometry& m = qdx_lay_Store()->mainMap;
@@ -83,7 +83,7 @@ int16_t layout()
     return BUTTON_COUNT;
 }
 
-int32_t action(int16_t index)
+int32_t qdx_scr_TrackFollowMapAction(int16_t index)
 {
     int32_t common = qdx_scr_CommonMapButtonAction(index, 0, ID);
     if (common != -2) return common;
@@ -109,8 +109,8 @@ int32_t action(int16_t index)
 const ScreenTemplate kTrackFollow = {
     .id = ID,
     .state = &qdx_scr_MapViews()->trackFollow.screen,
-    .layout = layout,
-    .action = action,
+    .layout = qdx_scr_TrackFollowMapLayout,
+    .action = qdx_scr_TrackFollowMapAction,
     .initialFocus = MENU,
     .defaultOkIndex = MENU,
     .backIndex = TRACK_LIST,
@@ -126,7 +126,7 @@ const ScreenTemplate kTrackFollow = {
     .drawContent = nullptr,
 };
 
-int32_t onKey(const InputEvent* e)
+int32_t qdx_scr_TrackFollowMapKey(const InputEvent* e)
 {
     ScreenState& st = S().screen;
     int op = e->keyCode;
@@ -137,24 +137,24 @@ int32_t onKey(const InputEvent* e)
     }
     if (op == KEYOP_BACK) {
         qdx_scr_HideZoomBar();
-        return action(TRACK_LIST);
+        return qdx_scr_TrackFollowMapAction(TRACK_LIST);
     }
     bool direction = (op >= 2 && op <= 5) || (op >= 15 && op <= 18);
-    if (direction && st.focus < 0) return action(-1);
-    if (op == 19) return action(REPEAT_PICTURE);
+    if (direction && st.focus < 0) return qdx_scr_TrackFollowMapAction(-1);
+    if (op == 19) return qdx_scr_TrackFollowMapAction(REPEAT_PICTURE);
     int32_t next = qdx_scr_TemplateOnKey(&kTrackFollow, e);
     if (direction) qdx_scr_ZoomPresetFocused(0, st.focus);
     return next;
 }
 
-int32_t input(const InputEvent* e)
+int32_t qdx_scr_TrackFollowMapInput(const InputEvent* e)
 {
     if (!e) return ID;
     qdx_scr_TrackFollowMapStopHideTimer();
     int32_t next = ID;
     switch (e->kind) {
     case QDX_INPUT_KEY:
-        next = qdx_scr_VolumeBarKey(e) ? ID : onKey(e);
+        next = qdx_scr_VolumeBarKey(e) ? ID : qdx_scr_TrackFollowMapKey(e);
         break;
     case QDX_INPUT_PEN_DOWN:
     case QDX_INPUT_PEN_UP: next = qdx_scr_TemplateInput(&kTrackFollow, e); break;
@@ -173,7 +173,7 @@ void takeFollowedTrack()
     if (ts && ts->followedCopy.pointCount > 0) qdx_scr_SetFollowedTrack(&ts->followedCopy);
 }
 
-int32_t enter()
+int32_t qdx_scr_TrackFollowMapEnter()
 {
     TrackFollowMapState& s = S();
     qdx_hmi_ResetPlaceNameCache();
@@ -188,7 +188,7 @@ int32_t enter()
 
 int32_t open(int32_t caller, intptr_t argument) { return qdx_scr_TrackFollowMapOpen(caller, argument); }
 
-int32_t relayout(int32_t)
+int32_t qdx_scr_TrackFollowMapRelayout(int32_t)
 {
     qdx_scr_TemplateLayout(&kTrackFollow);
     qdx_scr_TrackFollowMapStartHideTimer();
@@ -198,7 +198,7 @@ int32_t relayout(int32_t)
     return 0;
 }
 
-int32_t draw(const ScreenEntry*)
+int32_t qdx_scr_TrackFollowMapDraw(const ScreenEntry*)
 {
     NaviContext* ctx = qdx_hmi_Context();
     if (!ctx || !ctx->position) return 0;
@@ -235,7 +235,7 @@ int32_t qdx_scr_TrackFollowMapOpen(int32_t callerId, intptr_t argument)
     S().screen.callerId = callerId;
     S().screen.argument = argument;
     takeFollowedTrack();
-    enter();
+    qdx_scr_TrackFollowMapEnter();
     S().screen.focus = TRACK_LIST;
     return ID;
 }
@@ -286,9 +286,9 @@ void qdx_scr_TrackFollowMapHideTimer(uint32_t timerId)
 
 const ScreenEntry qdx_scr_TrackFollowMapScreen = {
     .id = ID,
-    .draw = draw,
-    .input = input,
-    .enter = enter,
+    .draw = qdx_scr_TrackFollowMapDraw,
+    .input = qdx_scr_TrackFollowMapInput,
+    .enter = qdx_scr_TrackFollowMapEnter,
     .open = open,
-    .relayout = relayout,
+    .relayout = qdx_scr_TrackFollowMapRelayout,
 };

@@ -186,6 +186,8 @@ int32_t confirm(bool fromSearch)
         qdx_scr_GpsPortUpdatePageButtons();
         return SCREEN_GPS_PORT;
     }
+    // The saved port is what back keeps from now on: the one the page opened on is replaced.
+    if (const GpsPortRecord* record = qdx_gps_GetPortRecord()) page().saved = *record;
     if (fromSearch) return SCREEN_GPS_PORT;
     return qdx_hmi_SwitchScreen(SCREEN_GPS_PORT, page().callerId);
 }
@@ -210,15 +212,9 @@ int32_t qdx_scr_GpsPortAction(int16_t index)
     switch (index) {
     case -1: return SCREEN_GPS_PORT;
     case CONFIRM: return confirm(false);
-    case BACK: {
-        // The reader reads the record whenever it opens its port: it is stopped first.
-        qdx_scr_StopGpsInput();
-        GpsPortRecord* record = qdx_gps_GetPortRecord();
-        if (record) *record = p.saved;
-        qdx_scr_StartGpsInput();
-        qdx_gps_StopPortScan();
+    case BACK:
+        qdx_scr_GpsPortUndoPreview();
         return qdx_hmi_SwitchScreen(SCREEN_GPS_PORT, p.callerId);
-    }
     case SEARCH:
         // The search opens the ports itself.
         qdx_scr_StopGpsInput();
@@ -458,6 +454,15 @@ int32_t draw(const ScreenEntry*)
 }
 
 }  // namespace
+
+void qdx_scr_GpsPortUndoPreview()
+{
+    // The reader reads the record whenever it opens its port: it is stopped first.
+    qdx_scr_StopGpsInput();
+    if (GpsPortRecord* record = qdx_gps_GetPortRecord()) *record = page().saved;
+    qdx_scr_StartGpsInput();
+    qdx_gps_StopPortScan();
+}
 
 int32_t qdx_scr_GpsPortOpen(int32_t callerId, intptr_t argument)
 {

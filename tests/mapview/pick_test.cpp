@@ -54,14 +54,14 @@ TEST_F(PickTest, PickingAScreenPointOnARoadGivesThatRoad)
               3 * mv->mainView.unitsPerPixelX);
     // The roads near the point hold it; a filter of no class there finds nothing.
     PickResult near[8];
-    int32_t n = qdx_md_RoadsNearPoint(mid.x, mid.y, 30, near, 8);
+    int32_t n = qdx_md_PickNearestRoadGeo(mid.x, mid.y, 30, near, 8);
     ASSERT_GE(n, 1);
     bool has = false;
     for (int32_t i = 0; i < n; i++) has |= near[i].link == chain[0].link && near[i].tile == chain[0].tile;
     EXPECT_TRUE(has);
     const int32_t noClass[] = {-5};
     EXPECT_EQ(qdx_md_PickNearestRoad(gx, gy, 5, 1, noClass, &r), 0);
-    EXPECT_EQ(qdx_md_RoadsNearPoint(mid.x, mid.y, 30, near, 0), 0);
+    EXPECT_EQ(qdx_md_PickNearestRoadGeo(mid.x, mid.y, 30, near, 0), 0);
     uint8_t name[40];
     int32_t d = 0;
     EXPECT_EQ(qdx_md_PickNearestObject(gx, gy, 5, name, &d), 1);
@@ -84,7 +84,7 @@ TEST_F(PickTest, NamingAPointOnANamedRoadGivesThatRoadAmongItsNeighbours)
             DrawAt(mid.x, mid.y, scale);
             // The road's own name, from the roads at the point.
             PickResult near[16];
-            int32_t n = qdx_md_RoadsNearPoint(mid.x, mid.y, 2, near, 16);
+            int32_t n = qdx_md_PickNearestRoadGeo(mid.x, mid.y, 2, near, 16);
             const PickResult* own = nullptr;
             for (int32_t i = 0; i < n; i++)
                 if (near[i].link == p.link && near[i].tile == p.tile) own = &near[i];

@@ -12,6 +12,7 @@
 
 #include "base/qdx_bytes.h"
 #include "base/qdx_text.h"
+#include "core/hmi_context.h"
 #include "core/hmi_system.h"
 #include "gfx/gfx.h"
 #include "platform/plat_serial.h"
@@ -437,6 +438,56 @@ TEST_F(GpsScreens, PortSearchFindsTheReceiverAndSavesItsPortOnThePage)
              EXPECT_NE(qdx_gps_GetActiveSource(), nullptr);
          }},
         {"snapshot gps-port-search"},
+        {"close", QDX_SCREEN_QUIT},
+    });
+    EXPECT_RUN_OK(r);
+}
+
+// Back after the search found and saved the receiver's port keeps that port: the record the
+// page opened on is what it replaced, not what back is to put back.
+TEST_F(GpsScreens, BackAfterTheSearchSavedAPortKeepsThatPort)
+{
+    plugIn(kWithFix);
+    RunResult r = run({
+        {"tap 0", SCREEN_MAIN_MAP},
+        {"wait 10", 0, [] { setRecord("COM9:", 115200); openPort(); }},
+        {"tap 2", SCREEN_GPS_PORT},
+        {"wait 3000", SCREEN_GPS_PORT},
+        {"wait 3000", SCREEN_GPS_PORT, [] { ASSERT_EQ(recordName(), "COM1:"); }},
+        {"key ESCAPE", SCREEN_MAIN_MAP,
+         [] {
+             EXPECT_EQ(recordName(), "COM1:");
+             EXPECT_EQ(recordRate(), 4800);
+             EXPECT_NE(qdx_gps_GetActiveSource(), nullptr);
+         }},
+        {"close", QDX_SCREEN_QUIT},
+    });
+    EXPECT_RUN_OK(r);
+}
+
+// A point from another program shown while the port search runs with the receiver stopped
+// for it: the search ends and the receiver runs again on the record as the page found it,
+// as the page's back leaves them, so that the map that follows gets its fixes.
+TEST_F(GpsScreens, ADestinationFromAnotherProgramDuringThePortSearchStartsTheReceiverAgain)
+{
+    plugIn("");
+    RunResult r = run({
+        {"tap 0", SCREEN_MAIN_MAP},
+        {"wait 10", 0, [] { setRecord("COM2:", 4800); openPort(); }},
+        {"tap 2", SCREEN_GPS_PORT,
+         [] {
+             ASSERT_TRUE(qdx_gps_IsPortScanRunning());
+             ASSERT_EQ(qdx_gps_GetActiveSource(), nullptr);
+             const CurrentPosition* pos = qdx_hmi_Context()->position;
+             sendDestination(-1, pos->x, pos->y);
+         }},
+        {"wait 10", 660001,  // the map browse screen
+         [] {
+             EXPECT_FALSE(qdx_gps_IsPortScanRunning());
+             EXPECT_NE(qdx_gps_GetActiveSource(), nullptr) << "the receiver stayed stopped";
+             EXPECT_EQ(recordName(), "COM2:");
+             EXPECT_EQ(recordRate(), 4800);
+         }},
         {"close", QDX_SCREEN_QUIT},
     });
     EXPECT_RUN_OK(r);

@@ -25,12 +25,12 @@ std::vector<uint8_t> EncodeSet(const std::vector<MapcStop>& setStops)
         const std::u16string* name;
     };
     std::vector<Rec> recs;
-    struct Mem {
+    struct TransitMemberRecord {
         int16_t kind;
         uint16_t stop;
         MapcPoint p;
     };
-    std::vector<Mem> mems;
+    std::vector<TransitMemberRecord> mems;
     static const std::u16string kEmpty;
     // Main records first, continuations after them, so a stop's index is stable.
     std::vector<std::pair<size_t, size_t>> pending;  // (stop record, first member beyond 8)
@@ -40,7 +40,7 @@ std::vector<uint8_t> EncodeSet(const std::vector<MapcStop>& setStops)
         const size_t m0 = mems.size();
         for (size_t i = 0; i < s.members.size() && i < 16; i++) {
             uint16_t m = (uint16_t)mems.size();
-            mems.push_back(Mem{s.kind, (uint16_t)recs.size(), s.members[i]});
+            mems.push_back(TransitMemberRecord{s.kind, (uint16_t)recs.size(), s.members[i]});
             if (i < PT_STOP_MAX_MEMBERS) r.members.push_back(m);
         }
         if (s.members.size() > PT_STOP_MAX_MEMBERS) pending.push_back({recs.size(), m0 + PT_STOP_MAX_MEMBERS});

@@ -158,17 +158,17 @@ int qdx_sc_EncodePoiFile(const std::vector<ScPoi>& input, const ScFileOptions& o
     std::stable_sort(pois.begin(), pois.end(), [](const ScPoi& a, const ScPoi& b) {
         return a.district != b.district ? a.district < b.district : a.category < b.category;
     });
-    struct Group {
+    struct PoiGroupEntry {
         int32_t district, category, first, count;
     };
-    std::vector<Group> groups;
+    std::vector<PoiGroupEntry> groups;
     std::vector<BlockParts> blocks;
     // Index: character -> position -> names (block, item).
     std::map<uint16_t, std::map<uint8_t, std::vector<std::pair<uint16_t, uint8_t>>>> postings;
     for (size_t i = 0; i < pois.size();) {
         size_t j = i;
         while (j < pois.size() && pois[j].district == pois[i].district && pois[j].category == pois[i].category) j++;
-        Group g{pois[i].district, pois[i].category, (int32_t)blocks.size() + 1, 0};
+        PoiGroupEntry g{pois[i].district, pois[i].category, (int32_t)blocks.size() + 1, 0};
         for (size_t k = i; k < j; k += (size_t)per) {
             size_t end = std::min(j, k + (size_t)per);
             int32_t number = (int32_t)blocks.size() + 1;
@@ -208,7 +208,7 @@ int qdx_sc_EncodePoiFile(const std::vector<ScPoi>& input, const ScFileOptions& o
     f.zeros(SCH_POI_HEADER_SIZE);
     std::memcpy(f.b.data(), "QDX point-of-interest file 1", 28);
     uint32_t groupAt = (uint32_t)f.size();
-    for (const Group& g : groups) {
+    for (const PoiGroupEntry& g : groups) {
         f.s32(g.district);
         f.s32(g.category);
         f.s32(0);
@@ -310,15 +310,15 @@ int qdx_sc_EncodeCrossingFile(const std::vector<ScRoad>& input, const ScFileOpti
         int32_t count;
         size_t firstRoad;
     };
-    struct Group {
+    struct CrossingGroupEntry {
         int32_t district, first, count;
     };
-    std::vector<Group> groups;
+    std::vector<CrossingGroupEntry> groups;
     std::vector<Block> blocks;
     for (size_t i = 0; i < roads.size();) {
         size_t j = i;
         while (j < roads.size() && roads[j].district == roads[i].district) j++;
-        Group g{roads[i].district, (int32_t)blocks.size() + 1, 0};
+        CrossingGroupEntry g{roads[i].district, (int32_t)blocks.size() + 1, 0};
         for (size_t k = i; k < j; k += (size_t)per) {
             size_t end = std::min(j, k + (size_t)per);
             int32_t number = (int32_t)blocks.size() + 1;
@@ -341,7 +341,7 @@ int qdx_sc_EncodeCrossingFile(const std::vector<ScRoad>& input, const ScFileOpti
     f.zeros(SCH_CRS_HEADER_SIZE);
     std::memcpy(f.b.data(), "QDX road-crossing file 1", 24);
     uint32_t groupAt = (uint32_t)f.size();
-    for (const Group& g : groups) {
+    for (const CrossingGroupEntry& g : groups) {
         f.s32(g.district);
         f.s32(0);
         f.s32(g.first);
