@@ -112,10 +112,7 @@ int16_t qdx_scr_BluetoothDeviceLayout()
 // Leaving without a connection: the input runs again as it was.
 int32_t leave()
 {
-    if (list().inputStopped) {
-        list().inputStopped = false;
-        qdx_scr_StartGpsInput();
-    }
+    qdx_scr_BluetoothDeviceUndoPreview();
     return qdx_hmi_SwitchScreen(SCREEN_BLUETOOTH_DEVICES, state().callerId);
 }
 
@@ -289,6 +286,13 @@ int32_t input(const InputEvent* event)
 int32_t draw(const ScreenEntry*) { return qdx_scr_TemplateDraw(&kList); }
 
 }  // namespace
+
+void qdx_scr_BluetoothDeviceUndoPreview()
+{
+    if (!list().inputStopped) return;
+    list().inputStopped = false;
+    qdx_scr_StartGpsInput();
+}
 
 int32_t qdx_scr_BluetoothDeviceOpen(int32_t callerId, intptr_t argument)
 {

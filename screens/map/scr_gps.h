@@ -32,6 +32,9 @@ int32_t qdx_scr_GpsUsedSatellites(uint16_t* text, size_t units, int mode);
 
 int32_t qdx_scr_GpsSourceOpen(int32_t callerId, intptr_t argument);
 int32_t qdx_scr_BluetoothDeviceOpen(int32_t callerId, intptr_t argument);
+// The GPS input a search of the list stopped runs again, as leaving the list without a
+// receiver gives it back; also for the list left from outside its buttons.
+void qdx_scr_BluetoothDeviceUndoPreview();
 
 int32_t qdx_scr_GpsPortOpen(int32_t callerId, intptr_t argument);
 // Makes a port ("COM3:", any case) and a rate the chosen entries and pages them into view;

@@ -600,4 +600,30 @@ TEST_F(GpsScreens, SourcePopupSearchesForReceiversAndBothWaysBackLeadToTheSettin
     EXPECT_RUN_OK(r);
 }
 
+// A point from another program shown over the receiver list after its search stopped the
+// GPS input: the input runs again, as leaving the list without a receiver gives it back.
+TEST_F(GpsScreens, ADestinationFromAnotherProgramOverTheBluetoothListStartsTheReceiverAgain)
+{
+    plugIn(kWithFix);
+    RunResult r = run({
+        {"tap 0", SCREEN_MAIN_MAP},
+        {"wait 10", 0,
+         [] {
+             qdx_scr_GpsSourceOpen(SCREEN_MAIN_MAP, 0);
+             qdx_hmi_SetCurrentScreenId(SCREEN_GPS_SOURCE);
+             qdx_hmi_RedrawCurrentScreen();
+         }},
+        {"tap 1", SCREEN_BLUETOOTH_DEVICES,
+         [] {
+             ASSERT_EQ(qdx_gps_GetActiveSource(), nullptr);
+             const CurrentPosition* pos = qdx_hmi_Context()->position;
+             sendDestination(-1, pos->x, pos->y);
+         }},
+        {"wait 10", 660001,  // the map browse screen
+         [] { EXPECT_NE(qdx_gps_GetActiveSource(), nullptr) << "the receiver stayed stopped"; }},
+        {"close", QDX_SCREEN_QUIT},
+    });
+    EXPECT_RUN_OK(r);
+}
+
 }  // namespace
