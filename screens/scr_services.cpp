@@ -28,6 +28,8 @@ void openMainMenu(int caller, int argument) { qdx_scr_MainMenuOpen(caller, argum
 
 void openKeywordSearch(int caller, int argument) { qdx_scr_KeywordSearchOpen(caller, argument); }
 
+void openSettingsMenu(int caller, int argument) { qdx_scr_SettingsMenuOpen(caller, argument); }
+
 void closeSearchDatabases(int bits) { qdx_scr_SearchCloseDatabases((uint32_t)bits); }
 
 // The map's nearby keys: a category around the search centre, from the map.
@@ -115,6 +117,7 @@ void qdx_hmi_InstallScreenServices()
     s->keys = *qdx_hmi_CoreKeyServices();
     s->keys.mainMenuOpen = openMainMenu;
     s->keys.keywordSearchOpen = openKeywordSearch;
+    s->keys.settingsMenuOpen = openSettingsMenu;
     s->keys.searchCloseDatabases = closeSearchDatabases;
     s->keys.closeTextField = closeTextField;
     s->keys.undoScreenPreview = undoScreenPreview;
@@ -122,6 +125,8 @@ void qdx_hmi_InstallScreenServices()
     s->keys.searchCentre = searchCentre;
     s->keys.returnToMap = qdx_hmi_ReturnToMap;
     s->keys.setCurrentScreenId = qdx_hmi_SetCurrentScreenId;
+    // The view-mode key and the nearby keys act on every screen that shows the map.
+    s->keys.isMapViewScreen = qdx_scr_IsMapViewScreen;
     s->keys.routeDemoRunning = qdx_scr_RouteDemoRunning;
     s->keys.stopRouteDemo = qdx_scr_StopRouteDemo;
     s->keys.soundSetMuteCopy = qdx_scr_SoundSetMuteCopy;

@@ -116,7 +116,7 @@ void nameStart()
     qdx_scr_NamePoint(s.x, s.y, s.name);
 }
 
-void loadPoints()
+void qdx_scr_RoutePlanLoadPoints()
 {
     NaviParamRecord* p = params();
     NaviContext* ctx = qdx_hmi_Context();
@@ -370,7 +370,7 @@ int32_t qdx_scr_RoutePlanEnter()
     s.pickMode = 0;
     qdx_scr_TemplateEnter(&kRoutePlan);
     s.selectedRow = -1;
-    loadPoints();
+    qdx_scr_RoutePlanLoadPoints();
     s.screen.focus = BACK;
     return 0;
 }
@@ -382,7 +382,7 @@ int32_t qdx_scr_RoutePlanRelayout(int32_t previous)
     if (NaviParamRecord* p = params()) p->mapRedraw = 1;
     qdx_scr_TemplateRelayout(&kRoutePlan, previous);
     S().selectedRow = -1;
-    if (previous == SCREEN_ROUTE_PREFERENCE) loadPoints();
+    if (previous == SCREEN_ROUTE_PREFERENCE) qdx_scr_RoutePlanLoadPoints();
     return 0;
 }
 

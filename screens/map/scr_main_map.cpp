@@ -26,6 +26,7 @@
 #include "platform/qdx_plat.h"
 #include "positioning/loc.h"
 #include "routing/rp.h"
+#include "screens/destinations/scr_places.h"
 #include "screens/map/scr_map.h"
 #include "screens/scr.h"
 #include "screens/scr_state.h"
@@ -362,6 +363,9 @@ int32_t qdx_scr_MainMapDraw(const ScreenEntry*)
 
 int32_t qdx_scr_MainMapOpen(int32_t callerId, intptr_t argument)
 {
+    // Every way back to the map ends an add begun from a group's list, so that a point saved
+    // later is not put into that group.
+    qdx_scr_StoredPlacesEndAdding();
     S().screen.callerId = callerId;
     S().screen.argument = argument;
     qdx_scr_MainMapEnter();

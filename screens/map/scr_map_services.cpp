@@ -15,6 +15,7 @@
 #include "mapview/md.h"
 #include "routing/rp.h"
 #include "screens/map/scr_map.h"
+#include "screens/map/scr_route_screens.h"
 #include "screens/scr.h"
 #include "screens/scr_state.h"
 #include "screens/settings/scr_settings.h"
@@ -35,6 +36,11 @@ bool routePlanned()
     return r && r->present == 1;
 }
 void drawGuidancePanel(int32_t) { qdx_scr_DrawGuidancePanel(qdx_scr_Surface()); }
+// The map browse screen showing the whole route (the route menu opened it so) gives its
+// status area to the route's remaining distance, in the field it keeps for it where the
+// clock stands (the main map's time row would run into it on the small screens).
+bool distancePanelRequested() { return qdx_scr_RouteScreens()->mapBrowse.wholeRoute && routePlanned(); }
+void drawDistancePanel(int32_t) { qdx_scr_DrawRemainingDistanceTime(0, 0); }
 // The small status panel is the clock: the map screens show it where the route's remaining
 // time does not stand in its place.
 void drawSmallStatusPanel(int32_t) { qdx_scr_DrawStatusClock(); }
@@ -137,9 +143,9 @@ const HmiScreenDrawServices* qdx_scr_MapDrawServices()
         .endPlaceAdding = qdx_scr_StoredPlacesEndAdding,
         .mainMapOpen = qdx_scr_MainMapOpen,
         .routePlanned = routePlanned,
-        .distancePanelRequested = nullptr,
+        .distancePanelRequested = distancePanelRequested,
         .drawGuidancePanel = drawGuidancePanel,
-        .drawDistancePanel = nullptr,
+        .drawDistancePanel = drawDistancePanel,
         .drawSmallStatusPanel = drawSmallStatusPanel,
         .statusRecordEnabled = nullptr,
         .drawStatusRecord = nullptr,

@@ -784,8 +784,9 @@ TEST_F(PickersRun, APointAddedFromAGroupsListJoinsThatGroupAndTheListShowsIt)
 }
 
 // An add from a group's list that the user leaves for the map on the way (from the editor,
-// from the alert prompt choice, or from the group choice after a save with 全部 open) is
-// over: a point saved later from a map screen goes to the group choice for a new point.
+// from the alert prompt choice, from the group choice after a save with 全部 open, or from the
+// editor's position map) is over: a point saved later from a map screen goes to the group
+// choice for a new point.
 TEST_F(PickersRun, AnAddFromTheListLeftForTheMapOnTheWayLeavesLaterPointsAlone)
 {
     prepareProgram = [](const frametest::fs::path& folder) {
@@ -808,6 +809,12 @@ TEST_F(PickersRun, AnAddFromTheListLeftForTheMapOnTheWayLeavesLaterPointsAlone)
         {"alert prompt choice", "tap 11",
          {{"tap " + std::to_string(kSoundField), SCREEN_PLACE_ALERT}, {"tap 2", SCREEN_MAIN_MAP}}, u"后来二"},
         {"group choice", "tap 10", {{"tap 0", SCREEN_GROUP_CHOICE}, {"tap 1", SCREEN_MAIN_MAP}}, u"后来三"},
+        // The editor's position map and the nearby search it opens reach the map their own way.
+        {"position map", "tap 11",
+         {{"tap " + std::to_string(kPositionButton), SCREEN_PLACE_MAP}, {"tap 0", SCREEN_MAIN_MAP}}, u"后来四"},
+        {"nearby search of the position map", "tap 11",
+         {{"tap " + std::to_string(kPositionButton), SCREEN_PLACE_MAP}, {"tap 2", 770642}, {"tap 0", SCREEN_MAIN_MAP}},
+         u"后来五"},
     };
     for (const Exit& e : exits) {
         SCOPED_TRACE(e.from);

@@ -27,6 +27,7 @@
 #include "core/hmi_state.h"
 #include "core/hmi_texts.h"
 #include "core/widgets/hmi_button.h"
+#include "core/widgets/hmi_focus.h"
 #include "input/ime.h"
 #include "platform/plat_window.h"
 #include "positioning/loc.h"
@@ -855,6 +856,74 @@ TEST_F(RouteScreensRun, ALongPressBrowsesFromTheVehicleAndRouteHerePlansToTheCur
                 {"tap 5", 660001},
             },
             w, h);
+        EXPECT_RUN_OK(r);
+    }
+}
+
+// The view-mode key steps the map's view mode on every screen that shows the map (here the
+// point on the map), not on a screen without one (the keyword search).
+TEST_F(RouteScreensRun, TheViewModeKeyActsOnEveryMapViewScreen)
+{
+    auto viewMode = [] { return qdx_hmi_GetParamRecord()->viewMode; };
+    RunResult r = run({{"tap 0", SCREEN_MAIN_MAP, [] { qdx_hmi_GetParamRecord()->viewMode = 0; }},
+                       {"key F12", SCREEN_KEYWORD_SEARCH},
+                       {"key F11", SCREEN_KEYWORD_SEARCH, [&] { EXPECT_EQ(viewMode(), 0); }},
+                       {"tap 3", 770604},
+                       {"tap 7", SCREEN_POINT_ON_MAP_ID},
+                       {"key F11", SCREEN_POINT_ON_MAP_ID, [&] { EXPECT_EQ(viewMode(), 1); }}},
+                      800, 480);
+    EXPECT_RUN_OK(r);
+}
+
+// The settings key (op 11, for a device whose key table has one) opens the settings menu
+// through its open handler, with the main menu as its caller, on its first page.
+TEST_F(RouteScreensRun, TheSettingsKeyOpensTheSettingsMenuWithItsCaller)
+{
+    RunResult r = run({{"tap 0", SCREEN_MAIN_MAP, [] {
+                           qdx_scr_State()->settings.menu.screen.callerId = 0;
+                           qdx_scr_State()->settings.menu.page = 0;
+                           EXPECT_EQ(qdx_hmi_CommonKeyHandler(SCREEN_MAIN_MAP, 0, 11, nullptr), 770700);
+                           EXPECT_EQ(qdx_scr_State()->settings.menu.screen.callerId, 770000);
+                           EXPECT_EQ(qdx_scr_State()->settings.menu.page, 1);
+                       }}},
+                      800, 480);
+    EXPECT_RUN_OK(r);
+}
+
+// The whole route of the route menu: the browse screen shows the route's remaining distance
+// in its status area instead of the clock; browsed from the main map, it does not.
+TEST_F(RouteScreensRun, TheWholeRouteViewShowsTheRemainingDistance)
+{
+    auto remainingDrawn = [] { return qdx_scr_State()->map.frame.remainingDrawn; };
+    for (auto [w, h] : {std::pair{800, 480}, std::pair{240, 320}}) {
+        std::string size = std::to_string(w) + "x" + std::to_string(h);
+        SCOPED_TRACE(size);
+        int px = w / 2, py = h / 3;
+        std::string at = std::to_string(px) + " " + std::to_string(py);
+        std::vector<Step> steps = {{"tap 0", SCREEN_MAIN_MAP, vehicleAtStartAndCentre(kDestX, kDestY)}};
+        for (const Step& s : pickOnMap(SCREEN_MAIN_MAP)) steps.push_back(s);
+        for (Step s : std::vector<Step>{
+                 {"tap 5", SCREEN_POINT_ON_MAP_ID},
+                 {"tap 6", 698068},
+                 {"tap 4", 660001,
+                  [&] {
+                      EXPECT_TRUE(browse().wholeRoute);
+                      EXPECT_TRUE(remainingDrawn());
+                  }},
+                 {"snapshot whole-route-" + size},
+                 {"key ESCAPE", 698068},
+                 {"tap 1", SCREEN_MAIN_MAP},
+                 {"pen down " + at},
+                 {"wait 600"},
+                 {"pen up " + at, 660001,
+                  [&] {
+                      EXPECT_FALSE(browse().wholeRoute);
+                      EXPECT_EQ(qdx_rp_Route()->present, 1);
+                      EXPECT_FALSE(remainingDrawn());
+                  }},
+             })
+            steps.push_back(s);
+        RunResult r = run(steps, w, h);
         EXPECT_RUN_OK(r);
     }
 }
