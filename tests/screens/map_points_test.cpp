@@ -92,18 +92,8 @@ TEST_F(ScreenRun, AMinuteWithoutInputWhileDrivingReturnsToTheMapOnce)
 TEST_F(ScreenRun, TheReturnToTheMapWhileDrivingClosesTheTextField)
 {
     // A unit with handwriting, the writing pads the panel shown first.
-    auto handwriting = [] {
-        qdx_hmi_DeviceConfig()->slot44 = 2;
-        qdx_hmi_InstallTextInputPort();
-        qdx_hmi_GetParamRecord()->panelType = PANEL_HANDWRITING;
-    };
-    auto fieldOpen = [](bool open) {
-        return [open] {
-            EXPECT_EQ(qdx_scr_SearchState()->current != nullptr, open);
-            EXPECT_EQ(qdx_ime_State()->field.fieldExists != 0, open);
-            EXPECT_EQ(qdx_ime_State()->hw.windowPlaced != 0, open);
-        };
-    };
+    auto handwriting = screentest::useHandwritingPads;
+    auto fieldOpen = screentest::textFieldOpen;
     const int32_t kmh20 = 38877;
     RunResult r = run({
         {"tap 0", SCREEN_MAIN_MAP, [&] {

@@ -15,11 +15,14 @@
 #include "core/hmi_devconfig.h"
 #include "core/hmi_system.h"
 #include "core/widgets/hmi_button.h"
+#include "core/widgets/hmi_imeport.h"
 #include "core/widgets/hmi_widgets.h"
+#include "input/ime_internal.h"
 #include "layouts/lay.h"
 #include "mapdata/mdb_blocks.h"
 #include "mapdata/mdb_query.h"
 #include "platform/qdx_plat.h"
+#include "screens/destinations/scr_search.h"
 #include "screens/scr_template.h"
 #include "tests/core/program_fixture.h"
 
@@ -210,6 +213,22 @@ void sendDestination(int mode, int32_t x, int32_t y)
     bytes.insert(bytes.end(), {0, 0});
     QdxCopyData cd{1, (uint32_t)bytes.size(), bytes.data()};
     qdx_hmi_OnCopyData(0, (intptr_t)&cd);
+}
+
+void useHandwritingPads()
+{
+    qdx_hmi_DeviceConfig()->slot44 = 2;
+    qdx_hmi_InstallTextInputPort();
+    qdx_hmi_GetParamRecord()->panelType = PANEL_HANDWRITING;
+}
+
+std::function<void()> textFieldOpen(bool open)
+{
+    return [open] {
+        EXPECT_EQ(qdx_scr_SearchState()->current != nullptr, open);
+        EXPECT_EQ(qdx_ime_State()->field.fieldExists != 0, open);
+        EXPECT_EQ(qdx_ime_State()->hw.windowPlaced != 0, open);
+    };
 }
 
 std::string inkInto(int pad, const char* name)

@@ -65,6 +65,11 @@ std::string inkInto(int pad, const char* name);
 // (x, y) of the open map, by copy data to the navigator's window (copy data switched on).
 void sendDestination(int mode, int32_t x, int32_t y);
 
+// A unit with handwriting whose input panel shows the writing pads first.
+void useHandwritingPads();
+// A step's check that a search screen's text field and its writing pads are open (or closed).
+std::function<void()> textFieldOpen(bool open);
+
 }  // namespace screentest
 
 // Reports every step whose screen was not the expected one, and the program's exit code.
