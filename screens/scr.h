@@ -121,6 +121,9 @@ int32_t qdx_scr_HelpWalkthroughOpen(int32_t callerId, intptr_t argument);
 int32_t qdx_scr_HelpTopicsOpen(int32_t callerId, intptr_t argument);
 int32_t qdx_scr_HelpPictureViewerOpen(int32_t callerId, intptr_t topic);
 int32_t qdx_scr_AboutOpen(int32_t callerId, intptr_t argument);
+// Whether names can be typed on this unit (both text-entry switches of the device set): the
+// name editor is offered only then.
+bool qdx_scr_TextEntry();
 // The map-data version text (7 characters of the map header's version, empty without a map).
 void qdx_scr_AboutFormatDataVersion(uint16_t* out, size_t units);
 // Sets the footer-notice flag when the map-data version text holds "T" or "t".

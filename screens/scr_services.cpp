@@ -6,6 +6,7 @@
 
 #include "core/files/hmi_params.h"
 #include "core/hmi_context.h"
+#include "core/hmi_devconfig.h"
 #include "core/widgets/hmi_focus.h"
 #include "core/widgets/hmi_string.h"
 #include "core/hmi_system.h"
@@ -91,6 +92,12 @@ int mainMapOpenHook(int caller, int argument) { return qdx_scr_MainMapOpen(calle
 }  // namespace
 
 ScreensState* qdx_scr_State() { return &g_screens; }
+
+bool qdx_scr_TextEntry()
+{
+    const DeviceConfig* cfg = qdx_hmi_DeviceConfig();
+    return cfg && cfg->slot17 != 0 && cfg->slot18 != 0;
+}
 
 void qdx_hmi_InstallScreenServices()
 {

@@ -74,7 +74,7 @@ int16_t layout()
     qdx_scr_PlaceFamily3(NAME_FIELD, g.nameFieldX, g.nameFieldY, FIELD_FAMILY);
     qdx_scr_PlaceFamily3(SOUND_FIELD, g.soundFieldX, g.soundFieldY, FIELD_FAMILY);
     ScreenButton* textField = qdx_scr_PlaceFamily3(TEXT_FIELD, g.secondTextFieldX, g.secondTextFieldY, FIELD_FAMILY);
-    if (!qdx_scr_PlacesTextEntry()) {
+    if (!qdx_scr_TextEntry()) {
         if (textLabel) textLabel->enabled = 0;
         if (textField) textField->enabled = 0;
     }
@@ -157,11 +157,11 @@ int32_t action(int16_t index)
         qdx_scr_StoredPlacesEndAdding();
         return qdx_hmi_GoToMainMap();
     case NAME_FIELD:
-        if (!qdx_scr_PlacesTextEntry()) return SCREEN_PLACE_EDIT;
+        if (!qdx_scr_TextEntry()) return SCREEN_PLACE_EDIT;
         return editText(buffer().name, NAME_MODE);
     case SOUND_FIELD: return qdx_hmi_OpenScreen(SCREEN_PLACE_EDIT, SCREEN_PLACE_ALERT, 0);
     case TEXT_FIELD:
-        if (!qdx_scr_PlacesTextEntry()) return SCREEN_PLACE_EDIT;
+        if (!qdx_scr_TextEntry()) return SCREEN_PLACE_EDIT;
         return editText(buffer().alertText, ALERT_TEXT_MODE);
     case POSITION:
         if (NaviParamRecord* p = qdx_hmi_GetParamRecord()) {
@@ -216,7 +216,7 @@ int32_t drawContent()
                             : p.alertPrompt == PROMPT_SPEAK_TEXT ? promptCaption(0)
                                                                  : promptCaption(p.alertPrompt);
     fieldText(SOUND_FIELD, sound, surface);
-    if (qdx_scr_PlacesTextEntry())
+    if (qdx_scr_TextEntry())
         fieldText(TEXT_FIELD, p.alertPrompt == PROMPT_SPEAK_TEXT ? p.alertText : promptCaption(0), surface);
     if (p.iconIndex >= 0 && p.iconIndex < ICON_COUNT) outline(b[s.firstIcon + p.iconIndex], CHOSEN_OUTLINE, surface);
     return 0;

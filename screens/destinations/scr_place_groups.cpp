@@ -172,7 +172,7 @@ int32_t newGroup()
     for (int i = 0; narrow[i]; ++i) number[i] = (uint16_t)narrow[i];
     qdx_hmi_WideCopy(s.edit.name, PLACE_NAME_UNITS, qdx_hmi_TextW(&texts()->placeGroup[GROUP_NEW_NAME]));
     qdx_hmi_WideAppend(s.edit.name, PLACE_NAME_UNITS, number);
-    if (!qdx_scr_PlacesTextEntry()) {
+    if (!qdx_scr_TextEntry()) {
         // No name can be typed: the group takes its made-up name at once, and is written
         // at once like every other change of the groups.
         book->groups[n] = s.edit;
@@ -218,7 +218,7 @@ int32_t action(int16_t index)
         return qdx_scr_PlacesNotice(SCREEN_PLACE_GROUPS, qdx_hmi_TextW(&texts()->listAction[DELETE_QUESTION]), 2,
                                     deleteConfirmed, 0);
     case RENAME:
-        if (!valid || isDefaultGroup(book->groups[s.selected]) || !qdx_scr_PlacesTextEntry())
+        if (!valid || isDefaultGroup(book->groups[s.selected]) || !qdx_scr_TextEntry())
             return SCREEN_PLACE_GROUPS;
         s.edit = book->groups[s.selected];
         qdx_scr_NameEditOpen(SCREEN_PLACE_GROUPS, NAME_RENAME_GROUP);

@@ -183,10 +183,6 @@ int32_t qdx_scr_StoredPlaceFindByName(const uint16_t* name);
 // The id of the group named "其它"; -1 none.
 int32_t qdx_scr_OtherGroupId();
 
-// Whether names can be typed on this unit (both text-entry switches of the device set): the
-// name editor is offered only then.
-bool qdx_scr_PlacesTextEntry();
-
 // Draws the icon a place with icon number `icon` shows at (x, y) and gives its size; an x
 // below -10000 only measures.
 void qdx_scr_DrawPlaceIcon(int32_t icon, int x, int y, int* width, int* height);

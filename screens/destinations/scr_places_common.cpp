@@ -62,12 +62,6 @@ int32_t qdx_scr_OtherGroupId()
     return -1;
 }
 
-bool qdx_scr_PlacesTextEntry()
-{
-    const DeviceConfig* cfg = qdx_hmi_DeviceConfig();
-    return cfg && cfg->slot17 != 0 && cfg->slot18 != 0;
-}
-
 void qdx_scr_DrawPlaceIcon(int32_t icon, int x, int y, int* width, int* height)
 {
     const SkinPicture* p = qdx_lay_PlaceIcon(icon);

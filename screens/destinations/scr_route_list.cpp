@@ -124,9 +124,8 @@ void updateButtons()
 
 bool textEntryAvailable()
 {
-    const DeviceConfig* cfg = qdx_hmi_DeviceConfig();
     const ScreenEntry* editor = qdx_hmi_FindScreen(SCREEN_NAME_EDIT);
-    return cfg && cfg->slot17 != 0 && cfg->slot18 != 0 && editor && editor->draw;
+    return qdx_scr_TextEntry() && editor && editor->draw;
 }
 
 int32_t load()

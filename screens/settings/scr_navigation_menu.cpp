@@ -133,8 +133,7 @@ int32_t toggleRecording()
         t->followed = 0;
         // A recording not stored yet is named now where the unit has text entry; the name
         // editor stores it under the name typed.
-        const DeviceConfig* cfg = qdx_hmi_DeviceConfig();
-        bool textEntry = cfg && cfg->slot17 != 0 && cfg->slot18 != 0;
+        bool textEntry = qdx_scr_TextEntry();
         if (t->pointCount >= 1 && !qdx_hmi_TrackLastPointEqual()) {
             qdx_scr_TrackDefaultName(t->name);
             if (textEntry) {

@@ -65,21 +65,13 @@ int32_t save()
     return leave();
 }
 
-// The captions are typed in the name editor, which needs the device's text entry (a text
-// field kind and text input both switched on).
-bool textEntryAvailable()
-{
-    const DeviceConfig* cfg = qdx_hmi_DeviceConfig();
-    return cfg && cfg->slot17 != 0 && cfg->slot18 != 0;
-}
-
 int32_t qdx_scr_QuickPlaceEditAction(int16_t index)
 {
     QuickPlacesState& s = qp();
     switch (index) {
     case CAPTION_FIRST:
     case CAPTION_FIRST + 1: {
-        if (!textEntryAvailable()) return SCREEN_QUICK_PLACE_EDIT;
+        if (!qdx_scr_TextEntry()) return SCREEN_QUICK_PLACE_EDIT;
         int slot = index;  // the captions belong to slots 2 and 3
         qdx_scr_NameEditOpen(SCREEN_QUICK_PLACE_EDIT, slot);
         qdx_scr_NameEditSetText(s.working[slot].label);
