@@ -194,9 +194,6 @@ struct HmiScreenDrawServices {
     // table's own open of 701000.
     int32_t (*itineraryOpen)(int32_t callerId, intptr_t argument);
     void (*itineraryCloseRows)();
-    // An add to the address book begun from its list is over (run on every return to the
-    // map), so that a point saved later is not taken for that add.
-    void (*endPlaceAdding)();
     // Opens the main map with the caller. Null: a plain switch to 650100.
     int32_t (*mainMapOpen)(int32_t callerId, intptr_t argument);
     bool (*routePlanned)();

@@ -264,7 +264,6 @@ int32_t qdx_hmi_ReturnToMap()
     Draw().panelShown = false;
     Draw().zoomBarShown = false;
     if (services()->itineraryCloseRows) services()->itineraryCloseRows();
-    if (services()->endPlaceAdding) services()->endPlaceAdding();
     int32_t from = currentId();
     if (services()->mainMapOpen)
         services()->mainMapOpen(from, 0);

@@ -138,9 +138,7 @@ int32_t action(int16_t index)
     GroupChoiceState& s = gc();
     switch (index) {
     case BACK: return qdx_hmi_SwitchScreen(SCREEN_GROUP_CHOICE, s.screen.callerId);
-    case MAP:
-        qdx_scr_StoredPlacesEndAdding();  // an add begun from the list is over
-        return qdx_hmi_GoToMainMap();
+    case MAP: return qdx_hmi_GoToMainMap();
     case PREVIOUS:
     case NEXT:
         qdx_scr_PagedRowsTurn(&s.rows, index == PREVIOUS ? -1 : 1);

@@ -105,9 +105,7 @@ int32_t action(int16_t index)
     switch (index) {
     case OK: return choose();
     case BACK: return qdx_hmi_SwitchScreen(SCREEN_PLACE_ALERT, pa().screen.callerId);
-    case MAP:
-        qdx_scr_StoredPlacesEndAdding();  // an add begun from the list is over
-        return qdx_hmi_GoToMainMap();
+    case MAP: return qdx_hmi_GoToMainMap();
     default: return SCREEN_PLACE_ALERT;
     }
 }

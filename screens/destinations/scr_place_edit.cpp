@@ -152,10 +152,7 @@ int32_t action(int16_t index)
     switch (index) {
     case SAVE: return save();
     case BACK: return qdx_hmi_SwitchScreen(SCREEN_PLACE_EDIT, s.screen.callerId);
-    case MAP:
-        // Left for the map, an add begun from the list is over.
-        qdx_scr_StoredPlacesEndAdding();
-        return qdx_hmi_GoToMainMap();
+    case MAP: return qdx_hmi_GoToMainMap();
     case NAME_FIELD:
         if (!qdx_scr_TextEntry()) return SCREEN_PLACE_EDIT;
         return editText(buffer().name, NAME_MODE);

@@ -140,7 +140,6 @@ const HmiScreenDrawServices* qdx_scr_MapDrawServices()
         .mapPenHitArea = mapPenHitArea,
         .itineraryOpen = nullptr,
         .itineraryCloseRows = qdx_scr_ItineraryCloseRows,
-        .endPlaceAdding = qdx_scr_StoredPlacesEndAdding,
         .mainMapOpen = qdx_scr_MainMapOpen,
         .routePlanned = routePlanned,
         .distancePanelRequested = distancePanelRequested,
