@@ -22,5 +22,7 @@ if setarch "$(uname -m)" -R true 2>/dev/null; then norandom=(setarch "$(uname -m
 status=0
 (cd build-tsan && "${norandom[@]}" ctest "${args[@]}") | tee build-tsan/ctest.log || status=$?
 reports=$(ls build-tsan/tsan | wc -l)
+# The reports themselves, so that a race seen only on another machine can be read from its log.
+for r in build-tsan/tsan/*; do [ -e "$r" ] && { echo "== $r"; head -n 80 "$r"; }; done
 echo "thread sanitizer: $(grep -E 'tests passed|tests failed' build-tsan/ctest.log | tail -1); $reports report file(s) in build-tsan/tsan"
 exit $status

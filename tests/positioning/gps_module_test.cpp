@@ -107,7 +107,7 @@ TEST_F(GpsModuleBlocks, TakeDownStopsAndJoinsEveryWorker)
     cfg.readMode = 1;
     qdx_gps_SetDeviceConfig(&cfg);
     ASSERT_TRUE(qdx_gps_StartSource(qdx_gps_ChooseSource(&cfg), &fix, &status));
-    ASSERT_TRUE(GpsTestWaitFor([&] { return (fix.flags & GPS_FIX_SOURCE_OPEN) != 0; }));
+    ASSERT_TRUE(GpsTestWaitFor([&] { return (GpsTestLocked(fix).flags & GPS_FIX_SOURCE_OPEN) != 0; }));
     ctx.gps = b;
     qdx_gps_SetHostServices(nullptr);
     ASSERT_EQ(qdx_gps_StartPortScan(), 1);

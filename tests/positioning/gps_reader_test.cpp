@@ -245,7 +245,7 @@ TEST_F(GpsReaderPty, LineModeSirfStartFixesAndReopen)
 
     FakeReceiverDestroy(rx);
     rx = nullptr;
-    ASSERT_TRUE(GpsTestWaitFor([] { return g_sink.status == GPS_STATUS_NO_DATA; }));
+    ASSERT_TRUE(GpsTestWaitFor([] { return GpsTestLocked(g_sink.status) == GPS_STATUS_NO_DATA; }));
 
     rx = FakeReceiverCreate(0);
     ASSERT_NE(rx, nullptr);
@@ -255,7 +255,7 @@ TEST_F(GpsReaderPty, LineModeSirfStartFixesAndReopen)
         FakeReceiverSend(rx, kCycle);
         return g_fixes.load() >= before + 3;
     }));
-    EXPECT_EQ(g_sink.status, GPS_STATUS_FIX);
+    EXPECT_EQ(GpsTestLocked(g_sink.status), GPS_STATUS_FIX);
 }
 
 // A record without a port name and rate opens COM2: at 4800.
@@ -266,7 +266,7 @@ TEST_F(GpsReaderPty, EmptyPortRecordOpensCom2At4800)
     port = GpsPortRecord{};
     Configure(1, 0);
     ASSERT_TRUE(qdx_gps_StartSerialReader(&g_sink.fix, &g_sink.status));
-    ASSERT_TRUE(GpsTestWaitFor([] { return g_sink.fix.flags & GPS_FIX_SOURCE_OPEN; }));
+    ASSERT_TRUE(GpsTestWaitFor([] { return GpsTestLocked(g_sink.fix).flags & GPS_FIX_SOURCE_OPEN; }));
     EXPECT_EQ(FakeReceiverLineRate(rx), 4800u);
     EXPECT_EQ(FakeReceiverReceived(rx).find("$PSRF104"), std::string::npos);  // no SiRF start in mode 1
     qdx_gps_StopSerialReader();
@@ -279,7 +279,7 @@ TEST_F(GpsReaderPty, EventModeDropsTheUnfinishedLastLine)
 {
     Configure(0, 0);
     ASSERT_TRUE(qdx_gps_StartSerialReader(&g_sink.fix, &g_sink.status));
-    ASSERT_TRUE(GpsTestWaitFor([] { return g_sink.fix.flags & GPS_FIX_SOURCE_OPEN; }));
+    ASSERT_TRUE(GpsTestWaitFor([] { return GpsTestLocked(g_sink.fix).flags & GPS_FIX_SOURCE_OPEN; }));
     std::string whole = "$GPRMC,030719.000,A,3747.0873,S,17518.8938,E,0.69,181.39,311214,,,A*7D\r\n";
     std::string cut = GpsWithChecksum("$GPRMC,030720.000,A,3747.0873,S,17518.8938,E,0.69,181.39,311214,,,A") + "\r\n";
     ASSERT_TRUE(FakeReceiverSend(rx, whole + cut.substr(0, 27)));
@@ -291,7 +291,7 @@ TEST_F(GpsReaderPty, EventModeDropsTheUnfinishedLastLine)
     ASSERT_TRUE(FakeReceiverSend(rx, GpsWithChecksum("$GPRMC,030721.000,A,3747.0873,S,17518.8938,E,0.69,181.39,311214,,,A") + "\r\n"));
     ASSERT_TRUE(GpsTestWaitFor([] { return g_fixes.load() >= 2; }));
     EXPECT_EQ(g_fixes.load(), 2);
-    EXPECT_EQ(g_sink.fix.time, 30721);
+    EXPECT_EQ(GpsTestLocked(g_sink.fix).time, 30721);
 }
 
 // A stop while the reader waits on a silent port ends it at once, in every read mode
@@ -304,7 +304,7 @@ TEST_F(GpsReaderPty, StopEndsAWaitingReaderInEveryMode)
         SCOPED_TRACE(mode);
         Configure(mode, 0);
         ASSERT_TRUE(qdx_gps_StartSerialReader(&g_sink.fix, &g_sink.status));
-        ASSERT_TRUE(GpsTestWaitFor([] { return g_sink.fix.flags & GPS_FIX_SOURCE_OPEN; }));
+        ASSERT_TRUE(GpsTestWaitFor([] { return GpsTestLocked(g_sink.fix).flags & GPS_FIX_SOURCE_OPEN; }));
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
         auto t0 = std::chrono::steady_clock::now();
         qdx_gps_StopSerialReader();

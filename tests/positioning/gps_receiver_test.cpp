@@ -54,8 +54,8 @@ TEST_F(GpsReceiver, ReplayFileInBlocksGivesEveryFix)
     std::memcpy(record.bytes + GPS_PORT_REPLAY_OFFSET, "\\replay.nmea", 13);
     ASSERT_TRUE(qdx_gps_StartReceiverThread(&g_sink.fix, &g_sink.status, true));
     ASSERT_TRUE(GpsTestWaitFor([] { return g_fixes.load() >= 40; }));
-    EXPECT_EQ(g_sink.fix.time, 30749);
-    EXPECT_EQ(g_sink.status, GPS_STATUS_FIX);
+    EXPECT_EQ(GpsTestLocked(g_sink.fix).time, 30749);
+    EXPECT_EQ(GpsTestLocked(g_sink.status), GPS_STATUS_FIX);
     EXPECT_EQ(g_ended.load(), 1);  // the first block ended the external source's "no data"
     // At the end of the file the thread idles until it is stopped: its pauses between reads
     // move the driven clock, so ten seconds of them mean ten seconds of reads that found nothing.
@@ -71,8 +71,8 @@ TEST_F(GpsReceiver, BluetoothWithoutSocketLayerReportsNoDataUntilStopped)
 {
     ASSERT_TRUE(qdx_gps_StartReceiverThread(&g_sink.fix, &g_sink.status, false));
     ASSERT_TRUE(GpsTestWaitFor([] { return g_notices.load() >= 3; }));
-    EXPECT_EQ(g_sink.status, GPS_STATUS_NO_DATA);
-    EXPECT_EQ(g_sink.fix.flags, 0);
+    EXPECT_EQ(GpsTestLocked(g_sink.status), GPS_STATUS_NO_DATA);
+    EXPECT_EQ(GpsTestLocked(g_sink.fix).flags, 0);
     qdx_gps_StopReceiverThread();
     EXPECT_FALSE(qdx_gps_IsReceiverThreadRunning());
     EXPECT_EQ(g_fixes.load(), 0);

@@ -24,6 +24,17 @@ struct GpsTestSink {
 
 inline GpsTestSink g_sink;
 
+// A running reader writes the bound records under the records' lock: what a test reads of
+// them meanwhile it reads as the screens do, under that lock.
+template <class T>
+T GpsTestLocked(const T& record)
+{
+    qdx_gps_LockRecords();
+    T copy = record;
+    qdx_gps_UnlockRecords();
+    return copy;
+}
+
 inline int GpsTestOnFix()
 {
     g_sink.notifications++;
