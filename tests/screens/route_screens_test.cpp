@@ -34,6 +34,7 @@
 #include "routing/rp.h"
 #include "screens/map/scr_route_screens.h"
 #include "screens/map/scr_route_start.h"
+#include "screens/scr_template.h"
 #include "screens/scr.h"
 #include "screens/scr_state.h"
 #include "tests/screens/screen_harness.h"
@@ -576,10 +577,11 @@ TEST_F(RouteScreensRun, TheSimulationDrivesTheRouteAtTheChosenSpeedUntilStopped)
         int32_t heldX = 0;
         for (Step s : std::vector<Step>{
                  {"tap 5", SCREEN_POINT_ON_MAP_ID},
-                 {"tap 6", 698068},
+                 {"tap 6", 698068, [] { qdx_hmi_System()->demoFastest = true; }},  // as a drive left it
                  {"tap 2", SCREEN_ROUTE_DEMO,
                   [seeLevel] {
                       EXPECT_EQ(demo().level, 3);
+                      EXPECT_FALSE(qdx_hmi_System()->demoFastest);
                       EXPECT_EQ(qdx_hmi_GetParamRecord()->demoStepInterval, 200);
                       EXPECT_TRUE(qdx_loc_IsDemoDriveRunning());
                       // The start is over: no pointer stays over the map for the drive.
@@ -606,9 +608,28 @@ TEST_F(RouteScreensRun, TheSimulationDrivesTheRouteAtTheChosenSpeedUntilStopped)
                  {"tap 13", SCREEN_ROUTE_DEMO,
                   [] {
                       EXPECT_EQ(demo().level, 5);
-                      EXPECT_FALSE(demo().fastest);
+                      EXPECT_FALSE(qdx_hmi_System()->demoFastest);
                       EXPECT_EQ(qdx_hmi_GetParamRecord()->demoStepInterval, 8);
                       EXPECT_EQ(button(13).state, BUTTON_DISABLED);
+                  }},
+                 // A press on the focused button that lands before a draw disabled it
+                 // turns the fastest pace on: the flag the drive's step and the prompts
+                 // read. The slower button turns it off again.
+                 {"wait 0", SCREEN_ROUTE_DEMO,
+                  [] {
+                      demo().screen.focus = 13;
+                      qdx_hmi_ButtonStore()[13].state = BUTTON_FOCUSED;
+                      const InputEvent ok{QDX_INPUT_KEY, KEYOP_OK, 0, 0};
+                      EXPECT_EQ(qdx_hmi_FindScreen(SCREEN_ROUTE_DEMO)->input(&ok), SCREEN_ROUTE_DEMO);
+                      EXPECT_EQ(demo().level, 6);
+                      EXPECT_TRUE(qdx_hmi_System()->demoFastest);
+                      EXPECT_EQ(qdx_hmi_GetParamRecord()->demoStepInterval, 8);
+                  }},
+                 {"tap 12", SCREEN_ROUTE_DEMO,
+                  [] {
+                      EXPECT_EQ(demo().level, 5);
+                      EXPECT_FALSE(qdx_hmi_System()->demoFastest);
+                      EXPECT_EQ(qdx_hmi_GetParamRecord()->demoStepInterval, 8);
                   }},
                  {"tap 12", SCREEN_ROUTE_DEMO,
                   [] {
