@@ -206,8 +206,13 @@ TEST_F(MapViewsRun, ResultsOnMapPageThroughTheResultsAndStoreOne)
                  [] {
                      EXPECT_TRUE(results().barExpanded);
                      for (int i : {9, 10, 12, 13, 15, 16, 17}) EXPECT_EQ(button(i).enabled, 1) << i;
+                     qdx_scr_State()->map.pois.foundCount = 1;  // a probe found points at this result
                  }},
-                {"tap 10", SCREEN_RESULTS_ON_MAP_ID, cursorOnResult(1)},
+                {"tap 10", SCREEN_RESULTS_ON_MAP_ID,
+                 [] {
+                     cursorOnResult(1)();
+                     EXPECT_EQ(qdx_scr_PoiFoundCount(), 0) << "the points found belong to the result before";
+                 }},
                 {"snapshot results-expanded-" + size, SCREEN_RESULTS_ON_MAP_ID,
                  [] {
                      EXPECT_NE(button(9).state, BUTTON_DISABLED);
