@@ -409,6 +409,9 @@ const MdRecordViews* qdx_md_RecordViews();
 // The screens' junction name panel (MapViewEnv::junctionPanelHook); null: the map view's own.
 int32_t qdx_md_SetJunctionPanelHook(int (*hook)(const void* picture, const uint16_t* name1, const uint16_t* name2,
                                                 int surface));
+// The guidance output whose maneuvers the markers pass shows (null: no markers), in place of
+// the context's; answers the one shown before, so that a caller can put it back.
+const GuidanceOutput* qdx_md_SetGuidanceOutput(const GuidanceOutput* out);
 void qdx_md_SetMapView(MapViewState* mv);
 int32_t qdx_md_SetColorScheme(int scheme);
 int32_t qdx_md_Set3DMode(int on, int pitch);

@@ -70,3 +70,12 @@ int32_t qdx_md_SetJunctionPanelHook(int (*hook)(const void*, const uint16_t*, co
     mv->env.junctionPanelHook = hook;
     return MD_OK;
 }
+
+const GuidanceOutput* qdx_md_SetGuidanceOutput(const GuidanceOutput* out)
+{
+    MapViewState* mv = qdx_md_GetMapView();
+    if (!mv) return nullptr;
+    const GuidanceOutput* before = mv->env.guidance;
+    mv->env.guidance = out;
+    return before;
+}
