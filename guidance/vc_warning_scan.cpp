@@ -137,6 +137,14 @@ int32_t MakePending(WarningScanState* s, int32_t i, double units, int32_t h, int
 
 }  // namespace
 
+void qdx_gd_ResetWarningScan(NaviContext* ctx)
+{
+    VoiceState* v = ctx && ctx->voice ? qdx_vc_State() : nullptr;
+    if (!v || v->ctx != ctx) return;
+    v->scan = WarningScanState{};
+    v->scan.pendingDistance = kNone;
+}
+
 int32_t qdx_gd_AngleInSector(int32_t a, int32_t b, int32_t c)
 {
     if (a == -1) return 1;

@@ -27,6 +27,7 @@
 #include "mapdata/mdb_netlink.h"
 #include "mapdata/mdb_topology.h"
 #include "routing/rp.h"
+#include "search/sch.h"
 #include "tests/routing/route_fixture.h"
 #include "tools/mapc/mapc.h"
 #include "tools/routeplan/planner_session.h"
@@ -1618,5 +1619,62 @@ TEST(GdDrive, AJumpAheadAnnouncesTheManeuverAtOnce)
     ASSERT_GE(n, 2) << d << " m ahead";
     EXPECT_EQ(values[0], 133) << "the band of 200 to 300 m";
     EXPECT_EQ(qdx_gd_CollectPromptItems(&g.s.ctx, values, GD_PROMPT_ITEMS, 0), 0) << "and once";
+    qdx_gd_StopSimulation();
+}
+
+// The warning scan is set up anew with guidance: a warning the vehicle had reached when a
+// new route began far from it (a route demonstration started elsewhere, a new plan after a
+// jump) is not then reported passed, nor given up so that it would not be found again.
+TEST(GdWarnings, ANewRouteForgetsTheWarningTheVehicleHadReached)
+{
+    const std::string folder = "gd_camera_map";
+    MapcStats st{};
+    std::vector<std::string> warnings;
+    std::string error;
+    ASSERT_EQ(qdx_mapc_Compile(std::string(QDX_SOURCE_DIR) + "/tests/screens/data/camera_drive.osm", folder, &st,
+                               &warnings, &error),
+              0)
+        << error;
+    GuidedSession g;
+    ASSERT_TRUE(g.open(folder.c_str()));
+    std::vector<uint64_t> voice(qdx_vc_VoiceStateSize() / 8 + 1, 0);
+    g.s.ctx.voice = reinterpret_cast<VoiceState*>(voice.data());
+    const int32_t camera = Deg(7.41);  // on Ring Road, facing eastbound traffic
+    auto drive = [&](double fromLon, double toLon) {
+        ASSERT_EQ(qdx_rps_Plan(&g.s, At(fromLon, 43.70), {At(toLon, 43.70)}, 0x8), 0);
+        qdx_gd_UpdateGuidance(1);
+        ASSERT_EQ(qdx_gd_StartSimulation(), 0);
+    };
+    // Eastbound up to the camera: announced ahead, then reached.
+    drive(7.400, 7.430);
+    int announced = 0;
+    for (int i = 0; i < 300 && std::abs(g.s.ctx.position->x - camera) > 400; i++) {
+        int32_t cls = 0;
+        ASSERT_EQ(qdx_gd_StepSimulation(10, &cls), 0);
+        WarningPointResult w{};
+        int32_t state = qdx_gd_ScanRouteWarnings(&g.s.ctx, &w);
+        ASSERT_NE(state, 1) << "passed before it was reached";
+        if (state == 0 && w.x == camera) announced++;
+    }
+    ASSERT_EQ(announced, 1);
+    WarningPointResult w{};
+    ASSERT_EQ(qdx_gd_ScanRouteWarnings(&g.s.ctx, &w), -1);
+    qdx_gd_StopSimulation();
+
+    // The same way again from far back: the camera is announced as the vehicle comes near
+    // it again, and reported passed only once the vehicle has passed it.
+    drive(7.400, 7.430);
+    announced = 0;
+    std::vector<double> passed;
+    for (int i = 0; i < 300 && g.s.ctx.position->x < camera + 2000; i++) {
+        int32_t cls = 0;
+        ASSERT_EQ(qdx_gd_StepSimulation(10, &cls), 0);
+        int32_t state = qdx_gd_ScanRouteWarnings(&g.s.ctx, &w);
+        if (state == 1) passed.push_back(g.s.ctx.position->x / 3600000.0);
+        if (state == 0 && w.x == camera) announced++;
+    }
+    EXPECT_EQ(announced, 1);
+    ASSERT_EQ(passed.size(), 1u) << "first at " << passed[0];
+    EXPECT_GT(passed[0], 7.41);
     qdx_gd_StopSimulation();
 }

@@ -161,6 +161,25 @@ TEST_F(Plan, EndsWithoutARoadAndRefusedRequests)
     EXPECT_EQ(route()->present, 0);
 }
 
+// The start from the matched road is asked for one plan only: a plan refused for its twelve
+// targets uses it up as well, so the next plan starts from its own start point and not from
+// the road the vehicle was matched to.
+TEST_F(Plan, ARefusedPlanUsesUpTheStartFromTheMatchedRoad)
+{
+    ASSERT_EQ(p.Plan(N(0, 0), {N(0, 2)}), 0);
+    const std::vector<RoutePlacePoint> own = RouteNodes(route());
+    // The vehicle matched to row 2's road, far from the next plan's start.
+    ASSERT_EQ(p.Plan(N(2, 0), {N(2, 1)}), 0);
+    p.position.tile = route()->legs[0].points[0].tile;
+    p.position.link = route()->legs[0].points[0].link;
+    p.position.x = N(2, 0).x, p.position.y = N(2, 0).y;
+
+    qdx_rp_StartFromMatchedRoad(&p.ctx, 1);
+    EXPECT_EQ(p.Plan(N(0, 0), std::vector<RoutePlacePoint>(12, N(0, 2))), RP_ERR_ARG);
+    ASSERT_EQ(p.Plan(N(0, 0), {N(0, 2)}), 0);
+    EXPECT_TRUE(RouteNodes(route()) == own) << Describe(RouteNodes(route()));
+}
+
 // Planning is synchronous; a progress hook can ask for the cancel, and the running search
 // stops at its next step with RP_CANCELLED and clears the request.
 TEST_F(Plan, TheProgressHookCanCancelAPlan)
