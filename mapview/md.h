@@ -412,6 +412,9 @@ int32_t qdx_md_SetJunctionPanelHook(int (*hook)(const void* picture, const uint1
                                                 int surface));
 // The application's skin pictures (MapViewEnv::pictureHook); null: the map view's own marks.
 int32_t qdx_md_SetPictureHook(int (*hook)(int set, int32_t x, int32_t y, int32_t code, int surface));
+// The guidance output whose maneuvers the markers pass shows (null: no markers), in place of
+// the context's; answers the one shown before, so that a caller can put it back.
+const GuidanceOutput* qdx_md_SetGuidanceOutput(const GuidanceOutput* out);
 void qdx_md_SetMapView(MapViewState* mv);
 int32_t qdx_md_SetColorScheme(int scheme);
 int32_t qdx_md_Set3DMode(int on, int pitch);

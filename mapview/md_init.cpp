@@ -78,3 +78,12 @@ int32_t qdx_md_SetPictureHook(int (*hook)(int, int32_t, int32_t, int32_t, int))
     mv->env.pictureHook = hook;
     return MD_OK;
 }
+
+const GuidanceOutput* qdx_md_SetGuidanceOutput(const GuidanceOutput* out)
+{
+    MapViewState* mv = qdx_md_GetMapView();
+    if (!mv) return nullptr;
+    const GuidanceOutput* before = mv->env.guidance;
+    mv->env.guidance = out;
+    return before;
+}

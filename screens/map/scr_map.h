@@ -18,6 +18,9 @@ struct MapViewport;
 // ---- frame composer and redraw flags
 
 void qdx_scr_DrawMapFrame(int32_t centreX, int32_t centreY, int split, int8_t eventPanel);
+// A whole-screen frame with the guidance output switched off: the map of one point, with no
+// maneuver markers of the route ahead over it.
+void qdx_scr_DrawMapFrameWithoutGuidance(int32_t centreX, int32_t centreY);
 // Compares the centre, zoom and view mode with the last frame; the full-redraw flag.
 uint8_t qdx_scr_MapViewChanged(int32_t centreX, int32_t centreY);
 uint8_t qdx_scr_IsFullRedrawPending();

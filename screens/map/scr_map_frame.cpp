@@ -473,3 +473,10 @@ void qdx_scr_DrawMapFrame(int32_t centreX, int32_t centreY, int split, int8_t ev
     // The warning point ahead comes last, over the map and the vehicle.
     qdx_scr_UpdateWarningPoints(eventPanel);
 }
+
+void qdx_scr_DrawMapFrameWithoutGuidance(int32_t centreX, int32_t centreY)
+{
+    const GuidanceOutput* shown = qdx_md_SetGuidanceOutput(nullptr);
+    qdx_scr_DrawMapFrame(centreX, centreY, 0, 0);
+    qdx_md_SetGuidanceOutput(shown);
+}
