@@ -437,8 +437,8 @@ int32_t qdx_md_ArrowTipPoints(const RecordRing* ring, int32_t* tipX, int32_t* ti
 int32_t qdx_md_PointOnRectEdge(int32_t x, int32_t y, const MdRect* rect);
 void qdx_md_DrawArrowHead(int length, int width, int32_t x, int32_t y, int32_t colour, const ViewTransform* view,
                           int32_t angle, int surface);
-// The marker picture of a type (0 the junction, 4 and 5; qdx_md_DrawSymbolByType) at a map
-// point inside the view's geographic rectangle, its screen point moved by (dx, dy), when
+// The application's marker picture of a type (4, 5, any other; MD_PICTURES_GUIDANCE_MARKER)
+// at a map point inside the view's geographic rectangle, its screen point moved by (dx, dy), when
 // that lies within the rectangle across and between its top + 8 and its bottom.
 void qdx_md_DrawGuidanceMarker(int surface, int32_t x, int32_t y, int32_t dx, int32_t dy, const ViewTransform* view,
                                int type, const MdRect* rect);
