@@ -1678,3 +1678,45 @@ TEST(GdWarnings, ANewRouteForgetsTheWarningTheVehicleHadReached)
     EXPECT_GT(passed[0], 7.41);
     qdx_gd_StopSimulation();
 }
+
+// Along a planned route warnings are looked for on the route only: off it the scan finds
+// none (the route is planned again soon), while without a route the one ahead in the
+// driving direction is announced.
+TEST(GdWarnings, OffAPlannedRouteNoWarningIsLookedForAhead)
+{
+    const std::string folder = "gd_camera_map_off";
+    MapcStats st{};
+    std::vector<std::string> warnings;
+    std::string error;
+    ASSERT_EQ(qdx_mapc_Compile(std::string(QDX_SOURCE_DIR) + "/tests/screens/data/camera_drive.osm", folder, &st,
+                               &warnings, &error),
+              0)
+        << error;
+    GuidedSession g;
+    ASSERT_TRUE(g.open(folder.c_str()));
+    std::vector<uint64_t> voice(qdx_vc_VoiceStateSize() / 8 + 1, 0);
+    g.s.ctx.voice = reinterpret_cast<VoiceState*>(voice.data());
+    // On Ring Road, eastbound, 10,800 units before the camera at 7.41 that faces that way.
+    ASSERT_EQ(qdx_rps_Plan(&g.s, At(7.400, 43.70), {At(7.430, 43.70)}, 0x8), 0);
+    qdx_gd_UpdateGuidance(1);
+    ASSERT_EQ(qdx_gd_StartSimulation(), 0);
+    CurrentPosition& pos = *g.s.ctx.position;
+    for (int i = 0; i < 300 && pos.x < Deg(7.407); i++) {
+        int32_t cls = 0;
+        ASSERT_EQ(qdx_gd_StepSimulation(10, &cls), 0);
+    }
+    const CurrentPosition near = pos;
+    qdx_gd_StopSimulation();
+    auto scanAt = [&](int32_t relation) {
+        qdx_gd_InitGuidance(&g.s.ctx);  // nothing pending from the scan before
+        pos = near;
+        pos.x += relation;  // a new place for every scan
+        pos.flags = (pos.flags & ~(3u << LOC_POS_ROUTE_SHIFT)) | ((uint32_t)relation << LOC_POS_ROUTE_SHIFT);
+        WarningPointResult w{};
+        return qdx_gd_ScanRouteWarnings(&g.s.ctx, &w) == 0 && w.x == Deg(7.41);
+    };
+    EXPECT_FALSE(scanAt(3)) << "off the route";
+    EXPECT_FALSE(scanAt(2)) << "not known to be on it";
+    ASSERT_EQ(qdx_rp_ClearRoute(&g.s.ctx), 0);
+    EXPECT_TRUE(scanAt(3)) << "without a route";
+}
