@@ -536,9 +536,8 @@ struct MapViewScratch {
     GeoPoint clipped[2 * MD_SCREEN_CAP + 4];
     int32_t arrowXY[2 * MD_SCREEN_CAP];
     int32_t plainXY[2 * MD_SCREEN_CAP];
-    // The frame passes' patterned lines: flat screen points, or the cut parts in 3D.
+    // The frame passes' patterned lines (flat views only): their screen points.
     int32_t patternXY[2 * (MD_MAX_PART_POINTS + 1)];
-    int32_t patternClipped[2 * 4 * (MD_MAX_PART_POINTS + 1)];
     // The junction view's maneuver arrow: the link's points, screen points and a run of them.
     int32_t arrowLink[2 * (MD_MAX_PART_POINTS + 1)];
     GfxPoint arrowScreen[MD_MAX_PART_POINTS + 1];
