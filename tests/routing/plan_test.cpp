@@ -462,6 +462,28 @@ TEST_F(Plan, WindowsByTypeMemoryModeAndTheAmountOfRoadData)
     qdx_rp_SetMemoryMode(0);
 }
 
+// A window that no road leaves (the grid lies wholly inside the level-5 window) is doubled
+// twice; the third empty try is reported, and the type's slot keeps the last window's full
+// size, so that the search windows of that type are taken from it until the table is set
+// again for the next leg.
+TEST_F(Plan, AWindowWithoutExitsIsDoubledTwiceThenTheFailureIsReported)
+{
+    qdx_rp_SetMemoryMode(0);
+    RoutePlannerState* st = p.ctx.routePlanner;
+    st->start.x = N(1, 1).x, st->start.y = N(1, 1).y;
+    st->end.x = N(1, 2).x, st->end.y = N(1, 2).y;
+    ASSERT_EQ(qdx_rp_CollectWindowExits(&p.ctx, 5, 5, &st->lists[RP_LIST_EXITS5]), RP_ERR_FEW_EXITS);
+    EXPECT_EQ(st->lists[RP_LIST_EXITS5].count, 0);
+    const WindowSlot* five = nullptr;
+    for (const WindowSlot& w : st->windows)
+        if (w.type == 5) five = &w;
+    ASSERT_NE(five, nullptr);
+    EXPECT_EQ(five->halfWidth, 4 * 2 * (7200000 - 1));
+    EXPECT_EQ(five->halfHeight, 4 * 2 * (4800000 - 1));
+    qdx_rp_InitLevelWindows(&p.ctx);
+    EXPECT_EQ(five->halfWidth, 7200000);
+}
+
 // A full open list drops the newly opened entries; the search goes on, and the plan's
 // statistics tell the caller how many were dropped (0 on an ordinary plan).
 TEST_F(Plan, OpenListDropsAreCountedForTheCaller)
