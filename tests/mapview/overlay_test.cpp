@@ -247,13 +247,16 @@ TEST_F(OverlayTest, StoredPlacesInTheViewAreNumberedPointsUpToOneToFiftyThousand
     qdx_md_DrawUserPoints(&view, &geo, &screen, 0, 0, 2);
     std::vector<std::pair<int32_t, int32_t>> want = {{64, 100}, {7, 300}, {64, 200}, {65, 50}};  // place pictures
     EXPECT_EQ(g_icons, want);
-    // Beyond 1:50,000 no user points are drawn.
+    // Beyond the scale level of 1:50,000 no user points are drawn: the level is the first
+    // whose threshold reaches the scale (40,000, then 80,000), so 1:45,000 is past it.
     ViewportRecord vp = qdx_md_MakeViewportRecord(0, 0, 399, 239, 200, 120);
-    ViewTransform wide{};
-    qdx_md_SetupView(kMonacoX, kMonacoY, &vp, 80000, 0, 0, 0, &wide, nullptr);
-    g_icons.clear();
-    qdx_md_DrawUserPoints(&wide, &geo, &screen, 0, 0, 2);
-    EXPECT_TRUE(g_icons.empty());
+    for (int32_t scale : {80000, 45000, 40000}) {
+        ViewTransform wide{};
+        qdx_md_SetupView(kMonacoX, kMonacoY, &vp, scale, 0, 0, 0, &wide, nullptr);
+        g_icons.clear();
+        qdx_md_DrawUserPoints(&wide, &geo, &screen, 0, 0, 2);
+        EXPECT_EQ(g_icons.empty(), scale != 40000) << scale;
+    }
     // Without the skin's pictures the map view draws its own pin.
     env.pictureHook = nullptr;
     ASSERT_EQ(qdx_md_MapViewInitEnv(mv, &env), MD_OK);
