@@ -376,7 +376,7 @@ int32_t qdx_scr_ItineraryPointMapDraw(const ScreenEntry*)
     if (!p) return 0;
     ItineraryPointMapState& s = S();
     if (s.screen.focus < 0) qdx_hmi_ClearButtonMarks(&s.screen.buttons);
-    qdx_scr_DrawMapFrame(p->chosenX, p->chosenY, 0, 0);
+    qdx_scr_DrawMapFrameWithoutGuidance(p->chosenX, p->chosenY);
     if (s.screen.focus >= 0) qdx_hmi_ApplyFocusState(&s.screen.buttons, s.screen.focus);
     qdx_scr_ItineraryPointUpdateButtons();
     if (s.barExpanded) qdx_scr_DrawMapBottomPicture();

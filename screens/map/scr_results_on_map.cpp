@@ -442,7 +442,7 @@ int32_t qdx_scr_ResultsOnMapDraw(const ScreenEntry*)
     ResultsOnMapState& s = S();
     if (s.screen.focus < 0) qdx_hmi_ClearButtonMarks(&s.screen.buttons);
     uint32_t before = qdx_scr_ComposedFrameCount();
-    qdx_scr_DrawMapFrame(p->chosenX, p->chosenY, 0, 0);
+    qdx_scr_DrawMapFrameWithoutGuidance(p->chosenX, p->chosenY);
     // A frame the composer found unchanged keeps what was drawn over it.
     if (qdx_scr_ComposedFrameCount() != before || qdx_scr_IsFullRedrawPending()) drawResult(p->chosenX, p->chosenY);
     qdx_scr_ResultsOnMapUpdatePaging();

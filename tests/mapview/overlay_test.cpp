@@ -315,9 +315,9 @@ TEST_F(OverlayTest, RouteMarkersShowTheSetRoutePointsInTheView)
     EXPECT_EQ(g_icons, (std::vector<std::pair<int32_t, int32_t>>{{1000, 5}}));
 }
 
-// The guidance markers are the marker pictures of their types standing on the junctions
-// ahead, drawn only inside the map's rectangle and clear of its top 8 rows; route points
-// have none.
+// The guidance markers are the application's marker pictures of their types (not the route
+// points' flags, which would mark a turn as a start) standing on the junctions ahead, drawn
+// only inside the map's rectangle and clear of its top 8 rows; route points have none.
 TEST_F(OverlayTest, GuidanceMarkersArePicturesInsideTheMapRectangle)
 {
     MapViewEnv env = MakeEnv();
@@ -341,7 +341,8 @@ TEST_F(OverlayTest, GuidanceMarkersArePicturesInsideTheMapRectangle)
     }
     g_icons.clear();
     qdx_md_DrawGuidancePoints(out.get(), &view, 2);
-    EXPECT_EQ(g_icons, (std::vector<std::pair<int32_t, int32_t>>{{1000, 100}, {1005, 300}}));
+    EXPECT_EQ(g_icons, (std::vector<std::pair<int32_t, int32_t>>{{MD_PICTURES_GUIDANCE_MARKER * 1000, 100},
+                                                                 {MD_PICTURES_GUIDANCE_MARKER * 1000 + 5, 300}}));
     // Outside the view's geographic rectangle nothing is drawn.
     out->maneuvers[0].point.x += 36000000;
     out->count = 1;

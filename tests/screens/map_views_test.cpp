@@ -193,6 +193,7 @@ TEST_F(MapViewsRun, ResultsOnMapPageThroughTheResultsAndStoreOne)
                      EXPECT_EQ(results().count, 3);
                      EXPECT_EQ(button(9).state, BUTTON_DISABLED);
                      EXPECT_NE(button(10).state, BUTTON_DISABLED);
+                     EXPECT_FALSE(guidanceMarkersShown(gResults[0].x + 1800, gResults[0].y + 1800));
                  }},
                 {"snapshot results-compact-" + size, SCREEN_RESULTS_ON_MAP_ID,
                  [] {

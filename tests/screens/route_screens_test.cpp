@@ -33,8 +33,10 @@
 #include "platform/plat_window.h"
 #include "positioning/loc.h"
 #include "routing/rp.h"
+#include "screens/map/scr_map.h"
 #include "screens/map/scr_route_screens.h"
 #include "screens/map/scr_route_start.h"
+#include "screens/scr_template.h"
 #include "screens/scr.h"
 #include "screens/scr_state.h"
 #include "tests/screens/screen_harness.h"
@@ -577,10 +579,11 @@ TEST_F(RouteScreensRun, TheSimulationDrivesTheRouteAtTheChosenSpeedUntilStopped)
         int32_t heldX = 0;
         for (Step s : std::vector<Step>{
                  {"tap 5", SCREEN_POINT_ON_MAP_ID},
-                 {"tap 6", 698068},
+                 {"tap 6", 698068, [] { qdx_hmi_System()->demoFastest = true; }},  // as a drive left it
                  {"tap 2", SCREEN_ROUTE_DEMO,
                   [seeLevel] {
                       EXPECT_EQ(demo().level, 3);
+                      EXPECT_FALSE(qdx_hmi_System()->demoFastest);
                       EXPECT_EQ(qdx_hmi_GetParamRecord()->demoStepInterval, 200);
                       EXPECT_TRUE(qdx_loc_IsDemoDriveRunning());
                       // The start is over: no pointer stays over the map for the drive.
@@ -607,9 +610,28 @@ TEST_F(RouteScreensRun, TheSimulationDrivesTheRouteAtTheChosenSpeedUntilStopped)
                  {"tap 13", SCREEN_ROUTE_DEMO,
                   [] {
                       EXPECT_EQ(demo().level, 5);
-                      EXPECT_FALSE(demo().fastest);
+                      EXPECT_FALSE(qdx_hmi_System()->demoFastest);
                       EXPECT_EQ(qdx_hmi_GetParamRecord()->demoStepInterval, 8);
                       EXPECT_EQ(button(13).state, BUTTON_DISABLED);
+                  }},
+                 // A press on the focused button that lands before a draw disabled it
+                 // turns the fastest pace on: the flag the drive's step and the prompts
+                 // read. The slower button turns it off again.
+                 {"wait 0", SCREEN_ROUTE_DEMO,
+                  [] {
+                      demo().screen.focus = 13;
+                      qdx_hmi_ButtonStore()[13].state = BUTTON_FOCUSED;
+                      const InputEvent ok{QDX_INPUT_KEY, KEYOP_OK, 0, 0};
+                      EXPECT_EQ(qdx_hmi_FindScreen(SCREEN_ROUTE_DEMO)->input(&ok), SCREEN_ROUTE_DEMO);
+                      EXPECT_EQ(demo().level, 6);
+                      EXPECT_TRUE(qdx_hmi_System()->demoFastest);
+                      EXPECT_EQ(qdx_hmi_GetParamRecord()->demoStepInterval, 8);
+                  }},
+                 {"tap 12", SCREEN_ROUTE_DEMO,
+                  [] {
+                      EXPECT_EQ(demo().level, 5);
+                      EXPECT_FALSE(qdx_hmi_System()->demoFastest);
+                      EXPECT_EQ(qdx_hmi_GetParamRecord()->demoStepInterval, 8);
                   }},
                  {"tap 12", SCREEN_ROUTE_DEMO,
                   [] {
@@ -913,6 +935,35 @@ TEST_F(RouteScreensRun, TheViewModeKeyActsOnEveryMapViewScreen)
                        {"tap 3", 770604},
                        {"tap 7", SCREEN_POINT_ON_MAP_ID},
                        {"key F11", SCREEN_POINT_ON_MAP_ID, [&] { EXPECT_EQ(viewMode(), 1); }}},
+                      800, 480);
+    EXPECT_RUN_OK(r);
+}
+
+// The common map buttons keep their meaning wherever a screen places their block (the point
+// on the map has it from slot 10): the pen on the zoom bar and volume buttons is in their
+// hit areas, on the GPS button it is not on the map, and the zoom bar button closes the bar
+// it opened.
+TEST_F(RouteScreensRun, TheCommonMapButtonsActWhereverTheScreenPlacesThem)
+{
+    constexpr int kFirst = 10;
+    auto penOn = [](int slot) {
+        const ScreenButton& b = button(slot);
+        return InputEvent{QDX_INPUT_PEN_DOWN, 0, (uint16_t)((b.x1 + b.x2) / 2), (int16_t)((b.y1 + b.y2) / 2)};
+    };
+    RunResult r = run({{"tap 0", SCREEN_MAIN_MAP},
+                       {"key F12", SCREEN_KEYWORD_SEARCH},
+                       {"tap 3", 770604},
+                       {"tap 7", SCREEN_POINT_ON_MAP_ID,
+                        [&] {
+                            InputEvent zoomBar = penOn(kFirst + 3), volume = penOn(kFirst), gps = penOn(kFirst + 2);
+                            EXPECT_EQ(qdx_scr_MapPenHitArea(&zoomBar), 1);
+                            EXPECT_EQ(qdx_scr_MapPenHitArea(&volume), 14);
+                            EXPECT_FALSE(qdx_scr_IsPenOnMap(gps.x, gps.y));
+                        }},
+                       {"tap " + std::to_string(kFirst + 3), SCREEN_POINT_ON_MAP_ID,
+                        [] { EXPECT_TRUE(qdx_scr_IsZoomBarShown()); }},
+                       {"tap " + std::to_string(kFirst + 3), SCREEN_POINT_ON_MAP_ID,
+                        [] { EXPECT_FALSE(qdx_scr_IsZoomBarShown()); }}},
                       800, 480);
     EXPECT_RUN_OK(r);
 }
