@@ -29,6 +29,7 @@
 #include "core/widgets/hmi_button.h"
 #include "core/widgets/hmi_focus.h"
 #include "input/ime.h"
+#include "mapdata/mdb_blocks.h"
 #include "platform/plat_window.h"
 #include "positioning/loc.h"
 #include "routing/rp.h"
@@ -670,7 +671,9 @@ TEST_F(RouteScreensRun, TheSimulationDrivesTheRouteAtTheChosenSpeedUntilStopped)
 // A drive that reaches the destination ends with the end command, which hands over to the
 // main map laid out anew: its menu button is where the demonstration's buttons were, and it
 // opens the main menu. The command is given here as the drive's thread gives it at the
-// route's end, so the case does not hang on how fast the drive runs.
+// route's end, so the case does not hang on how fast the drive runs. That thread waits in
+// its send while the handler runs and reads nothing meanwhile, so it is ended first: left
+// running, it would read the flags the handler writes.
 TEST_F(RouteScreensRun, ADrivesEndLeavesTheMainMapWithItsOwnButtons)
 {
     std::vector<Step> steps = {{"tap 0", SCREEN_MAIN_MAP, vehicleAtStartAndCentre(kDestX, kDestY)}};
@@ -683,11 +686,50 @@ TEST_F(RouteScreensRun, ADrivesEndLeavesTheMainMapWithItsOwnButtons)
         steps.push_back(s);
     // Once the drive runs (its thread has started the simulation and moved the vehicle).
     waitUntilTheVehicleMoved(steps, SCREEN_ROUTE_DEMO, [] {
+        qdx_loc_EndDemoDriveThread();
         qdx_hmi_OnWorkerCommand(LOC_DEMO_END, reinterpret_cast<intptr_t>(qdx_loc_DemoCommandRecord()));
     });
     for (Step s : std::vector<Step>{
              {"wait 0", SCREEN_MAIN_MAP, [] { EXPECT_FALSE(qdx_loc_IsDemoDriveRunning()); }},
              {"tap 9", SCREEN_MAIN_MENU},
+         })
+        steps.push_back(s);
+    RunResult r = run(steps);
+    EXPECT_RUN_OK(r);
+}
+
+// A destination sent by another program while the drive is paused ends the drive on the
+// spot, with its thread still running (holding on the pause flag): the flag is cleared for
+// the map that follows, the thread is gone and the new route is planned.
+TEST_F(RouteScreensRun, AnExternalDestinationEndsAPausedDrive)
+{
+    std::vector<Step> steps = {{"tap 0", SCREEN_MAIN_MAP, vehicleAtStartAndCentre(kDestX, kDestY)}};
+    for (const Step& s : pickOnMap(SCREEN_MAIN_MAP)) steps.push_back(s);
+    for (Step s : std::vector<Step>{
+             {"tap 5", SCREEN_POINT_ON_MAP_ID},
+             {"tap 6", 698068},
+             {"tap 2", SCREEN_ROUTE_DEMO},
+         })
+        steps.push_back(s);
+    waitUntilTheVehicleMoved(steps, SCREEN_ROUTE_DEMO, nullptr);
+    for (Step s : std::vector<Step>{
+             {"tap 11", SCREEN_ROUTE_DEMO, [] { EXPECT_TRUE(qdx_hmi_State()->routeDemoPaused); }},
+             {"wait 0", SCREEN_ROUTE_DEMO,
+              [] {
+                  ASSERT_TRUE(qdx_loc_IsDemoDriveRunning());
+                  const MapDataStore* store = qdx_hmi_MapStore();
+                  const uint32_t salt = 0x1234AB;
+                  uint32_t mask = qdx_mdb_LocationMask(salt, qdx_mdb_LocationKeyOfHeader(store->header), store->header);
+                  char code[32];
+                  std::snprintf(code, sizeof code, "%06X%08X%08X", salt, (uint32_t)kDestX ^ mask, (uint32_t)kDestY ^ mask);
+                  std::string sentence = std::string("(TNC,002,1,") + code + ",x,A0,,,,,B0,,,H1)";
+                  std::u16string text(sentence.begin(), sentence.end());
+                  uint32_t plans = qdx_rp_PlanCount();
+                  EXPECT_EQ(qdx_hmi_ApplyExternalDestination(text.c_str()), SCREEN_MAIN_MAP);
+                  EXPECT_FALSE(qdx_loc_IsDemoDriveRunning());
+                  EXPECT_FALSE(qdx_hmi_State()->routeDemoPaused);
+                  EXPECT_EQ(qdx_rp_PlanCount() - plans, 1u);
+              }},
          })
         steps.push_back(s);
     RunResult r = run(steps);
