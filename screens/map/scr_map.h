@@ -143,6 +143,8 @@ void qdx_scr_DrawFittedText(int flags, int x1, int y1, int x2, int y2, const uin
 
 enum { COMMON_MAP_BUTTONS = 9 };
 int16_t qdx_scr_SetupCommonMapButtons(int32_t screenId, int16_t first);
+// The slot of the common block's first button (the volume) on the map screen laid out last.
+int16_t qdx_scr_CommonMapButtonsFirst();
 void qdx_scr_UpdateCommonMapButtons(int16_t first);
 void qdx_scr_UpdateGpsButton(int16_t first);
 // The view-mode button's face: north-up's, 3D's, or in heading-up the compass of the
@@ -219,6 +221,9 @@ int16_t qdx_scr_FindPoisAtChosenPoint();
 // The probe radius around a screen point at the current zoom level.
 int32_t qdx_scr_PenSearchRadius(int32_t x, int32_t y);
 int16_t qdx_scr_PoiFoundCount();
+// Closes the points-of-interest box: what the last probe found belongs to a point the
+// cursor left.
+void qdx_scr_ClosePoiInfo();
 const SearchResult* qdx_scr_FoundPoi();
 const SearchResult* qdx_scr_PoiResults();
 // The marker over the chosen point and the point's name in the road-name bar.

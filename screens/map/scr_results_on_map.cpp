@@ -185,6 +185,7 @@ void page(int direction)
     int32_t next = s.index + direction;
     if (next < 0 || next >= s.count) return;
     s.index = (int16_t)next;
+    qdx_scr_ClosePoiInfo();
     moveCursorToResult();
     qdx_scr_RequestFullRedraw(1);
 }
@@ -331,6 +332,8 @@ int32_t qdx_scr_ResultsOnMapInput(const InputEvent* e)
             return SCREEN_RESULTS_ON_MAP_ID;
         if (s.screen.focus >= 0) slot(s.screen.focus)->state = BUTTON_NORMAL;
         s.screen.focus = -1;
+        // A stored place's marker under the pen is selected, and labelled from the next frame.
+        qdx_scr_FindStoredPlaceAtPen(e->x, e->y);
         s.overlay = false;
         qdx_scr_DragMapTowardsPen(e, &p->chosenX, redrawNow);
         s.overlay = true;
