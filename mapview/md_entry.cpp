@@ -213,22 +213,18 @@ int SinkIcon(void*, int32_t x, int32_t y, int32_t classCode, int sizeChoice, int
 
 }  // namespace
 
-void qdx_md_PassSymbols(int32_t centreX, int32_t centreY, const ViewportRecord* vp, int32_t scale, int heading,
-                        int surface)
+void qdx_md_PassSymbols(int32_t centreX, int32_t centreY, const ViewportRecord* vp, int32_t, int, int surface)
 {
     MapViewState* mv = qdx_md_GetMapView();
-    if (!mv || !vp) return;
-    MdRect offset, surf = SurfaceRect(mv->env.renderSurface);
-    qdx_md_ViewOriginOffset(&offset, centreX, centreY, &mv->mainView, vp, &surf);
+    int32_t dx = 0, dy = 0;
+    if (!mv || !qdx_md_CopiedFrameView(centreX, centreY, vp, &dx, &dy)) return;
     MdRect viewRect{vp->left, vp->top, vp->right, vp->bottom};
     MdLabelSink sink{.drawText = SinkText, .drawIcon = SinkIcon, .user = nullptr, .drawHaloText = SinkHaloText};
     // Labels were placed in the render surface's pixels; the copy moved them by the offset.
-    int32_t dx = offset.left, dy = offset.top;
-    qdx_md_DrawLabels(surface, &mv->mainView, &viewRect, dx, dy, mv->mainView.mode == MD_VIEW_3D, &sink);
+    qdx_md_DrawLabels(surface, &mv->mainView, &viewRect, -dx, -dy, mv->mainView.mode == MD_VIEW_3D, &sink);
     Progress(mv, surface, &mv->mainView, 4);
-    // The stored places last, over the labels, in the screen's own view of the map.
-    ViewTransform view{};
-    qdx_md_SetupView(centreX, centreY, vp, scale, heading, mv->is3D, mv->pitch3D, &view, nullptr);
+    // The stored places last, over the labels, moved with the frame like them.
+    const ViewTransform& view = mv->mainView;
     MdRect geo{view.geoMinX, view.geoMinY, view.geoMaxX, view.geoMaxY};
-    qdx_md_DrawUserPoints(&view, &geo, &viewRect, 0, 0, surface);
+    qdx_md_DrawUserPoints(&view, &geo, &viewRect, dx, dy, surface);
 }

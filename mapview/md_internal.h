@@ -326,12 +326,18 @@ int32_t qdx_md_FetchViewTiles(int category, const ViewTransform* view, int32_t* 
 // symbolLabel is set) and, when nameFlag's low byte is set, its name in the given colours.
 int32_t qdx_md_DrawPointFeature(int surface, const ViewTransform* view, const MdMapObject* obj, int symbolLabel,
                                 int nameFlag, int32_t colour, int32_t halo, int sizeCode);
+// The view the overlay passes draw in: the frame's own (the main view), with the offset to
+// add to its projections, as the copy of the frame onto the screen moved it. False while no
+// frame was rendered.
+bool qdx_md_CopiedFrameView(int32_t centreX, int32_t centreY, const ViewportRecord* vp, int32_t* dx, int32_t* dy);
 void qdx_md_PassTracks(int32_t centreX, int32_t centreY, const ViewportRecord* vp, int32_t scale, int heading,
                        int surface);
 // A guidance marker at each upcoming maneuver of the output that lies ahead (distance 0 or
 // more): type 4 and 5 maneuvers get markers 4 and 5, others 0; route points (type 7) and
-// type 13 without bit 15 of its sub-type get none.
-void qdx_md_DrawGuidancePoints(const GuidanceOutput* out, const ViewTransform* view, int surface);
+// type 13 without bit 15 of its sub-type get none. Markers are kept inside screen; dx, dy
+// are added to the view's projections.
+void qdx_md_DrawGuidancePoints(const GuidanceOutput* out, const ViewTransform* view, const MdRect* screen, int32_t dx,
+                               int32_t dy, int surface);
 void qdx_md_PassGuidanceMarkers(int32_t centreX, int32_t centreY, const ViewportRecord* vp, int32_t scale,
                                 int heading, int surface);
 // The route point markers of the settings record, drawn inside the frame render over its

@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "gfx/gfx.h"
+#include "guidance/gd.h"
+#include "mapdata/geo.h"
 #include "mv_fixture.h"
 #include "mv_source.h"
 
@@ -135,6 +137,78 @@ TEST_F(FrameTest, SmallPanCopiesAShiftedRectangleAndALongOneRendersAgain)
     // Leaving the double-size frame needs a new one.
     ASSERT_EQ(qdx_md_DrawMap(kMonacoX + 400 * ux, kMonacoY, vp), 0);
     EXPECT_EQ(mv->framesRendered, 2u);
+}
+
+// Tracks and guidance markers are drawn over the copied frame: after a pan that the last
+// frame serves, they must still lie where the copied map shows their points, also when
+// the pan is not a whole number of pixels.
+TEST_F(FrameTest, OverlaysStayOnTheMapUnderThemAfterAPanServedFromTheLastFrame)
+{
+    options.roadNames = 0;
+    options.pointSwitch = 1;
+    ASSERT_EQ(qdx_md_DrawMap(kMonacoX, kMonacoY, vp), 0);
+    const int32_t ux = mv->mainView.unitsPerPixelX, uy = mv->mainView.unitsPerPixelY;
+    // A track along the north part of the road through the centre (Rue F), and a maneuver
+    // where that road crosses the boulevard through the centre (Bd F).
+    auto trackPoints = std::make_unique<GeoPoint[]>(MD_TRACK_POINTS);
+    trackPoints[0] = GeoPoint{kMonacoX, kMonacoY + 110 * uy};
+    trackPoints[1] = GeoPoint{kMonacoX, kMonacoY + 60 * uy};
+    int16_t trackCount = 2, trackShown = 1;
+    mv->env.records.tracks[0] = MdTrackView{&trackCount, &trackShown, trackPoints.get()};
+    auto guidance = std::make_unique<GuidanceOutput>();
+    *guidance = GuidanceOutput{};
+    guidance->count = 1;
+    guidance->maneuvers[0].distance = 100;
+    guidance->maneuvers[0].point = GdPoint{kMonacoX, kMonacoY};
+    mv->env.guidance = guidance.get();
+
+    const std::vector<uint16_t> first = Snapshot(2);
+    auto at = [&](const std::vector<uint16_t>& s, int x, int y) { return s[(size_t)y * kW + x]; };
+    // Middle of the run of pixels unlike the first one, along a row or a column.
+    auto middle = [&](const std::vector<uint16_t>& s, bool alongRow, int fixed, int from, int to, auto differs) {
+        int lo = -1, hi = -1;
+        for (int i = from; i <= to; i++) {
+            uint16_t p = alongRow ? at(s, i, fixed) : at(s, fixed, i);
+            if (differs(p)) {
+                if (lo < 0) lo = i;
+                hi = i;
+            }
+        }
+        return lo < 0 ? -1000 : (lo + hi) / 2;
+    };
+    const uint16_t trackColour = qdx_gfx_DrawColour565(0xBD8187), markerFill = qdx_gfx_DrawColour565(0x00A0F0);
+    struct Where {
+        int trackX, markerX, markerY;  // each less the road under it
+        bool operator==(const Where&) const = default;
+    };
+    auto where = [&]() {
+        std::vector<uint16_t> s = Snapshot(2);
+        int road = middle(s, true, 180, 135, 185, [&](uint16_t p) { return p != at(s, 135, 180); });
+        int boulevard = middle(s, false, 100, 95, 145, [&](uint16_t p) { return p != at(s, 100, 95); });
+        int track = middle(s, true, 20, 135, 185, [&](uint16_t p) { return p == trackColour; });
+        // The marker's fill: its middle column and its lowest row, just above its point.
+        int left = kW, right = -1, bottom = -1;
+        for (int y = 95; y <= 145; y++)
+            for (int x = 135; x <= 185; x++)
+                if (at(s, x, y) == markerFill) left = std::min(left, x), right = std::max(right, x), bottom = std::max(bottom, y);
+        EXPECT_GE(bottom, 0);
+        return Where{track - road, (left + right) / 2 - road, bottom - boulevard};
+    };
+    ASSERT_EQ(qdx_md_DrawMap(kMonacoX, kMonacoY, vp), 0);
+    ASSERT_NE(Snapshot(2), first);  // the overlays were drawn
+    const Where fresh = where();
+    struct Pan {
+        int32_t dx, dy;
+    } pans[] = {{ux / 2, 0}, {-ux / 2, 0}, {7 * ux + ux / 3, 0}, {0, uy / 2}, {0, -uy / 2}, {-3 * ux - ux / 2, 5 * uy + uy / 2}};
+    for (const Pan& p : pans) {
+        ASSERT_EQ(qdx_md_DrawMap(kMonacoX + p.dx, kMonacoY + p.dy, vp), 0);
+        EXPECT_EQ(mv->framesRendered, 1u);
+        const Where w = where();
+        EXPECT_TRUE(w == fresh) << p.dx << " " << p.dy << ": " << w.trackX << " " << w.markerX << " " << w.markerY
+                                << " not " << fresh.trackX << " " << fresh.markerX << " " << fresh.markerY;
+    }
+    mv->env.records.tracks[0] = MdTrackView{};
+    mv->env.guidance = nullptr;
 }
 
 TEST_F(FrameTest, CancelFromTheProgressHookKeepsTheLastFrame)

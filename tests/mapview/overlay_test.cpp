@@ -343,14 +343,14 @@ TEST_F(OverlayTest, GuidanceMarkersArePicturesInsideTheMapRectangle)
         m.distance = 100 * (i + 1);
     }
     g_icons.clear();
-    qdx_md_DrawGuidancePoints(out.get(), &view, 2);
+    qdx_md_DrawGuidancePoints(out.get(), &view, &screen, 0, 0, 2);
     EXPECT_EQ(g_icons, (std::vector<std::pair<int32_t, int32_t>>{{MD_PICTURES_GUIDANCE_MARKER * 1000, 100},
                                                                  {MD_PICTURES_GUIDANCE_MARKER * 1000 + 5, 300}}));
     // Outside the view's geographic rectangle nothing is drawn.
     out->maneuvers[0].point.x += 36000000;
     out->count = 1;
     g_icons.clear();
-    qdx_md_DrawGuidancePoints(out.get(), &view, 2);
+    qdx_md_DrawGuidancePoints(out.get(), &view, &screen, 0, 0, 2);
     EXPECT_TRUE(g_icons.empty());
 }
 
@@ -449,6 +449,7 @@ TEST_F(OverlayTest, GuidanceMarkersShowTheManeuversAheadUpToOneToFiftyThousand)
     MapViewEnv env = MakeEnv();
     env.guidance = out.get();
     ASSERT_EQ(qdx_md_MapViewInitEnv(mv, &env), MD_OK);
+    mv->mainView = view;  // as the frame rendered for this view left it
     auto litAround = [&](int32_t sx) {
         int lit = 0;
         for (int y = 112; y <= 128; y++)
