@@ -256,8 +256,7 @@ bool demoRepeat()
 // Read on the drive's thread: two flags and the current screen id, each one word.
 bool demoHold()
 {
-    return qdx_hmi_System()->demoPaused ||
-           std::atomic_ref<bool>(qdx_hmi_State()->routeDemoPaused).load(std::memory_order_relaxed) ||
+    return std::atomic_ref<bool>(qdx_hmi_State()->routeDemoPaused).load(std::memory_order_relaxed) ||
            qdx_hmi_NotOnRouteDemoScreen();
 }
 void demoSave(int32_t heading, int32_t x, int32_t y)
@@ -283,6 +282,10 @@ void demoStarted()
 }
 void demoStopped(bool keepStatus)
 {
+    // A drive stopped from any screen (the points list's map button, the itinerary) takes
+    // its pause with it: a pause left set would send the settings menu's map and back
+    // buttons to a demonstration that no longer runs. The drive's thread is joined here.
+    std::atomic_ref<bool>(qdx_hmi_State()->routeDemoPaused).store(false, std::memory_order_relaxed);
     if (!keepStatus && Screens().restoreUserZoom) Screens().restoreUserZoom();
     qdx_hmi_ClearRoutePointFlags();
     if (Screens().resetWarningPoints) Screens().resetWarningPoints();
@@ -628,7 +631,7 @@ intptr_t qdx_hmi_OnWorkerCommand(uint32_t code, intptr_t record)
         rec->result = 0;
         // A step the drive sent just before a pause took effect is dropped, so the vehicle
         // stays where the pause found it (the chosen point of the paused map is that place).
-        if (s->demoPaused || qdx_hmi_State()->routeDemoPaused) return 0;
+        if (qdx_hmi_State()->routeDemoPaused) return 0;
         rec->result = qdx_gd_StepSimulation(s->demoFastest ? 160 : 18, &rec->word3);
         qdx_hmi_RedrawCurrentScreen();
         return rec->result;
@@ -637,7 +640,9 @@ intptr_t qdx_hmi_OnWorkerCommand(uint32_t code, intptr_t record)
         if (!demo) return 0;
         qdx_gd_StopSimulation();
         qdx_hmi_KillTimer(QDX_SCREEN_ROUTE_DEMO);
-        s->demoPaused = s->demoFastest = false;
+        // The demonstration ends: the next one, and the settings menu, find no pause.
+        std::atomic_ref<bool>(qdx_hmi_State()->routeDemoPaused).store(false, std::memory_order_relaxed);
+        s->demoFastest = false;
         qdx_rp_Route()->present = 1;
         ctx->params->mapRedraw = 1;
         qdx_hmi_SetCurrentScreenId(QDX_SCREEN_MAIN_MAP);

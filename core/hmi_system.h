@@ -118,7 +118,7 @@ struct HmiSystem {
     uint8_t newFixByte;
     bool firstPaintDone;
     uint32_t fixesHandled;  // 777 handlers run (diagnostics and tests)
-    bool demoFastest, demoPaused;
+    bool demoFastest;
     // The plausibility box of the fixes: the road extent of the map it was taken from.
     struct {
         bool taken;

@@ -698,6 +698,49 @@ TEST_F(RouteScreensRun, ADrivesEndLeavesTheMainMapWithItsOwnButtons)
     EXPECT_RUN_OK(r);
 }
 
+// A paused drive that ends, by its end command or stopped from another screen (the points
+// list's map button stops it so), leaves no pause behind: the settings menu's map button
+// then goes back to the main map, not to a demonstration that no longer runs.
+TEST_F(RouteScreensRun, APausedDriveThatEndsLeavesNoPauseBehind)
+{
+    const std::function<void()> endings[] = {
+        [] {
+            qdx_loc_EndDemoDriveThread();
+            qdx_hmi_OnWorkerCommand(LOC_DEMO_END, reinterpret_cast<intptr_t>(qdx_loc_DemoCommandRecord()));
+        },
+        [] {
+            qdx_loc_StopDemoDrive();
+            qdx_hmi_SetCurrentScreenId(qdx_hmi_GoToMainMap());
+        },
+    };
+    for (const std::function<void()>& end : endings) {
+        std::vector<Step> steps = {{"tap 0", SCREEN_MAIN_MAP, vehicleAtStartAndCentre(kDestX, kDestY)}};
+        for (const Step& s : pickOnMap(SCREEN_MAIN_MAP)) steps.push_back(s);
+        for (Step s : std::vector<Step>{
+                 {"tap 5", SCREEN_POINT_ON_MAP_ID},
+                 {"tap 6", 698068},
+                 {"tap 2", SCREEN_ROUTE_DEMO},
+             })
+            steps.push_back(s);
+        waitUntilTheVehicleMoved(steps, SCREEN_ROUTE_DEMO, nullptr);
+        for (Step s : std::vector<Step>{
+                 {"tap 11", SCREEN_ROUTE_DEMO, [] { EXPECT_TRUE(qdx_hmi_State()->routeDemoPaused); }},
+                 {"wait 0", SCREEN_ROUTE_DEMO, end},
+                 {"wait 0", SCREEN_MAIN_MAP,
+                  [] {
+                      EXPECT_FALSE(qdx_loc_IsDemoDriveRunning());
+                      EXPECT_FALSE(qdx_hmi_State()->routeDemoPaused);
+                  }},
+                 {"tap 9", SCREEN_MAIN_MENU},
+                 {"tap 5", 770700},
+                 {"tap 0", SCREEN_MAIN_MAP},
+             })
+            steps.push_back(s);
+        RunResult r = run(steps);
+        EXPECT_RUN_OK(r);
+    }
+}
+
 // A destination sent by another program while the drive is paused ends the drive on the
 // spot, with its thread still running (holding on the pause flag): the flag is cleared for
 // the map that follows, the thread is gone and the new route is planned.
