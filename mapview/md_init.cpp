@@ -71,6 +71,14 @@ int32_t qdx_md_SetJunctionPanelHook(int (*hook)(const void*, const uint16_t*, co
     return MD_OK;
 }
 
+int32_t qdx_md_SetPictureHook(int (*hook)(int, int32_t, int32_t, int32_t, int))
+{
+    MapViewState* mv = qdx_md_GetMapView();
+    if (!mv) return MD_ERR_NOT_READY;
+    mv->env.pictureHook = hook;
+    return MD_OK;
+}
+
 const GuidanceOutput* qdx_md_SetGuidanceOutput(const GuidanceOutput* out)
 {
     MapViewState* mv = qdx_md_GetMapView();

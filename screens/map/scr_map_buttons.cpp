@@ -82,6 +82,7 @@ void setState(ScreenButton* b, uint8_t state)
 
 int16_t qdx_scr_SetupCommonMapButtons(int32_t, int16_t first)
 {
+    M().commonFirst = first;
     const CommonMapButtonsGeometry& g = qdx_lay_Store()->commonMapButtons;
     const int16_t xy[COMMON_MAP_BUTTONS][2] = {
         {g.volumeButtonX, g.volumeButtonY},   {g.viewModeButtonX, g.viewModeButtonY}, {g.gpsButtonX, g.gpsButtonY},
@@ -97,6 +98,8 @@ int16_t qdx_scr_SetupCommonMapButtons(int32_t, int16_t first)
     qdx_scr_UpdateCommonMapButtons(first);
     return (int16_t)(first + COMMON_MAP_BUTTONS);
 }
+
+int16_t qdx_scr_CommonMapButtonsFirst() { return M().commonFirst; }
 
 void qdx_scr_UpdateGpsButton(int16_t first)
 {

@@ -458,8 +458,8 @@ void qdx_scr_DrawMapFrame(int32_t centreX, int32_t centreY, int split, int8_t ev
     }
     // 15. The map is drawn.
     p->mapRedraw = 0;
-    // 16. The next turn of the split view.
-    if (split) qdx_scr_DrawNextTurnInfo(&second);
+    // 16. The next turn of the split view, left out at the demonstration's fastest pace.
+    if (split && !(id == 650500 && qdx_hmi_System()->demoFastest)) qdx_scr_DrawNextTurnInfo(&second);
     // 17. A test edition of the map data says so under the map.
     if (qdx_hmi_System()->footerNotice % 10 != 0 && !split)
         qdx_scr_DrawFooterNotice(qdx_hmi_MessageTexts()->about[ABOUT_NOTICE].w, ctx->screenWidth, ctx->screenHeight,
