@@ -185,6 +185,7 @@ void page(int direction)
     int32_t next = s.index + direction;
     if (next < 0 || next >= s.count) return;
     s.index = (int16_t)next;
+    qdx_scr_ClosePoiInfo();
     moveCursorToResult();
     qdx_scr_RequestFullRedraw(1);
 }

@@ -206,8 +206,13 @@ TEST_F(MapViewsRun, ResultsOnMapPageThroughTheResultsAndStoreOne)
                  [] {
                      EXPECT_TRUE(results().barExpanded);
                      for (int i : {9, 10, 12, 13, 15, 16, 17}) EXPECT_EQ(button(i).enabled, 1) << i;
+                     qdx_scr_State()->map.pois.foundCount = 1;  // a probe found points at this result
                  }},
-                {"tap 10", SCREEN_RESULTS_ON_MAP_ID, cursorOnResult(1)},
+                {"tap 10", SCREEN_RESULTS_ON_MAP_ID,
+                 [] {
+                     cursorOnResult(1)();
+                     EXPECT_EQ(qdx_scr_PoiFoundCount(), 0) << "the points found belong to the result before";
+                 }},
                 {"snapshot results-expanded-" + size, SCREEN_RESULTS_ON_MAP_ID,
                  [] {
                      EXPECT_NE(button(9).state, BUTTON_DISABLED);
@@ -410,8 +415,9 @@ TEST_F(MapViewsRun, AStoredPlaceOnTheMapIsSelectedAndUsedLikeTheBrowseScreen)
 }
 
 // The browsable maps pick a stored place with the pen and label it: on the map browse
-// screen, opened from the main map with the cursor on the vehicle, the place "Home" stands
-// under the cursor; a tap on its marker selects it and the next frame writes its name.
+// screen, opened from the main map with the cursor on the vehicle (and the points of
+// interest found at an earlier point closed), the place "Home" stands under the cursor; a
+// tap on its marker selects it and the next frame writes its name.
 TEST_F(MapViewsRun, AStoredPlaceTappedOnTheBrowsedMapIsSelectedAndLabelled)
 {
     constexpr int32_t kMapBrowse = 660001;
@@ -426,6 +432,7 @@ TEST_F(MapViewsRun, AStoredPlaceTappedOnTheBrowsedMapIsSelectedAndLabelled)
              ctx->position->x = kVehicleX, ctx->position->y = kVehicleY;
              ctx->params->poiClassCount = 0;  // no points of interest over the place's marker
              qdx_scr_SetSelectedPlace(-1);
+             qdx_scr_State()->map.pois.foundCount = 1;  // found at a point browsed before
              show(qdx_hmi_OpenScreen(SCREEN_MAIN_MAP, kMapBrowse, 0));
          }},
         {"wait 0", kMapBrowse,
@@ -437,6 +444,7 @@ TEST_F(MapViewsRun, AStoredPlaceTappedOnTheBrowsedMapIsSelectedAndLabelled)
              EXPECT_EQ(sx, 399);
              EXPECT_EQ(sy, 239);
              EXPECT_EQ(qdx_scr_GetSelectedPlace(), -1);
+             EXPECT_EQ(qdx_scr_PoiFoundCount(), 0) << "the browse opens with the points-of-interest box closed";
              keptPort = qdx_hmi_Widgets()->port;
              port = *keptPort;
              port.drawText = [](int x, int y, const uint16_t* t, int32_t c, int32_t b, int k, int s) {
