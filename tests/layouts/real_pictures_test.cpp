@@ -665,3 +665,26 @@ TEST(RealPictureSizes, TheNavigationMenuCaptionsShareOneSize)
         EXPECT_LE(highest * 4, lowest * 5) << s.name << ": caption heights from " << lowest << " to " << highest;
     }
 }
+
+namespace {
+// The point detail panel draws its caption centred in its title area over the panel
+// picture: in every set the area's middle lies far enough into the panel for a caption to
+// keep clear of the panel's rounded top edge, and the area ends above the first line.
+TEST(RealPictureSizes, PoiDetailTitleStandsInsideItsPanelAboveTheFirstLine)
+{
+    PictureTable table = realPictures();
+    for (int i = 0; i < LAYOUT_SET_COUNT; i++) {
+        LayoutSetId set = LayoutSetId(i);
+        SCOPED_TRACE(kLayoutSets[set].name);
+        qdx_sheet_LoadPictureSizes(table, set);
+        qdx_lay_RunSet(set);
+        const PoiDetailGeometry& g = qdx_lay_Store()->poiDetail;
+        const SkinPicture& panel = qdx_lay_Sources()->pictures[818];
+        EXPECT_GE(2 * g.titleY + g.titleHeight, 2 * (g.panelY + 12))
+            << "title at " << g.titleY << "+" << g.titleHeight << ", panel at " << g.panelY;
+        EXPECT_LE(g.titleY + g.titleHeight, g.line1Y) << "title at " << g.titleY << "+" << g.titleHeight;
+        EXPECT_GE(g.titleX, g.panelX);
+        EXPECT_LE(g.titleX + g.titleWidth, g.panelX + panel.width);
+    }
+}
+}  // namespace

@@ -275,7 +275,8 @@ TEST_F(MapViewsRun, ResultsOnMapLeaveWithTheCursorOnTheSearchCentre)
 }
 
 // Route to here from the vehicle to the result, under the result's name; once the pen
-// dragged the cursor away from the result, the start set there is named from the map.
+// dragged the cursor away from the result (and an arrow key moved it on), the start set
+// there is named from the map.
 TEST_F(MapViewsRun, ResultsOnMapRouteToTheResultAndAMovedCursorIsNamedFromTheMap)
 {
     RunResult r = run({
@@ -307,7 +308,13 @@ TEST_F(MapViewsRun, ResultsOnMapRouteToTheResultAndAMovedCursorIsNamedFromTheMap
              NaviParamRecord* p = qdx_hmi_GetParamRecord();
              p->chosenX = gResults[1].x + 4000;
              EXPECT_FALSE(qdx_hmi_IsPointNear(p->chosenX, p->chosenY, gResults[1].x, gResults[1].y));
+             // What a probe found at the result before the move.
+             qdx_scr_State()->map.pois.foundCount = 1;
+             p->poiClassCount = 0;
          }},
+        // An arrow key without focus moves the cursor and looks up the points at its new
+        // place (none, with no classes shown), as the pen does.
+        {"key RIGHT", SCREEN_RESULTS_ON_MAP_ID, [] { EXPECT_EQ(qdx_scr_PoiFoundCount(), 0); }},
         {"tap 16", 0,
          [] {
              const NaviParamRecord* p = qdx_hmi_GetParamRecord();
