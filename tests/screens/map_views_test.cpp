@@ -808,6 +808,39 @@ TEST_F(MapViewsRun, TheMapPoiClassesRowsShowTheirClassSymbols)
     EXPECT_RUN_OK(r);
 }
 
+// Each class name stands in the middle of its row's height, level with the centred check
+// mark, on a small and on a large screen.
+TEST_F(MapViewsRun, TheMapPoiClassesNamesAreCentredInTheirRows)
+{
+    const std::vector<Step> toPage = {{"tap 0", SCREEN_MAIN_MAP}, {"tap 9", SCREEN_MAIN_MENU},
+                                      {"tap 5", SCREEN_SETTINGS_MENU}, {"tap 7", SCREEN_SETTINGS_MENU}};
+    auto dark = [](uint16_t p) { return ((p >> 11) & 31) * 8 + ((p >> 5) & 63) * 4 + (p & 31) * 8 < 3 * 90; };
+    for (std::pair<int, int> size : {std::pair{240, 320}, std::pair{800, 480}}) {
+        int w = size.first, h = size.second;
+        RunResult r = run(steps(toPage, {{"tap 9", SCREEN_MAP_POI_CLASSES, [&] {
+            const MapPoiClassesState& s = qdx_scr_State()->settings.poiClasses;
+            const MapPoiClassesGeometry& g = qdx_lay_Store()->settingsPages.mapPoiClasses;
+            ASSERT_GT(s.count, 0);
+            for (int k = 0; k < s.marks && s.list.firstItem + k < s.count; ++k) {
+                const ScreenButton& row = button(4 + 2 + k);
+                int top = -1, bottom = -1;
+                for (int y = row.y1 + 3; y <= row.y2 - 3; ++y)
+                    for (int x = row.x1 + g.rowTextIndent; x < row.x1 + g.rowTextIndent + 40; ++x)
+                        if (dark(screenPixel(x, y))) {
+                            if (top < 0) top = y;
+                            bottom = y;
+                            break;
+                        }
+                ASSERT_GE(top, 0) << w << "x" << h << " row " << k << ": no name drawn";
+                EXPECT_LE(std::abs((top - row.y1) - (row.y2 - bottom)), 4)
+                    << w << "x" << h << " row " << k << ": ink " << top << ".." << bottom << " in " << row.y1 << ".."
+                    << row.y2;
+            }
+        }}}), w, h);
+        EXPECT_RUN_OK(r);
+    }
+}
+
 // The list's map button ends a running demonstration drive before the main map shows.
 TEST_F(MapViewsRun, ThePoiListsMapButtonEndsARunningDemonstration)
 {
