@@ -253,10 +253,12 @@ bool demoRepeat()
     const NaviParamRecord* p = qdx_hmi_Context()->params;
     return p && p->demoLoop != 0;
 }
-// Read on the drive's thread: two flags and the current screen id, each one word.
+// Read on the drive's thread: the pause flag and the current screen id, each one word, both
+// acquired: a drive that goes on after a pause or after another screen covered it sees what
+// the user changed meanwhile (its repeat switch among them).
 bool demoHold()
 {
-    return std::atomic_ref<bool>(qdx_hmi_State()->routeDemoPaused).load(std::memory_order_relaxed) ||
+    return std::atomic_ref<bool>(qdx_hmi_State()->routeDemoPaused).load(std::memory_order_acquire) ||
            qdx_hmi_NotOnRouteDemoScreen();
 }
 void demoSave(int32_t heading, int32_t x, int32_t y)
@@ -285,7 +287,7 @@ void demoStopped(bool keepStatus)
     // A drive stopped from any screen (the points list's map button, the itinerary) takes
     // its pause with it: a pause left set would send the settings menu's map and back
     // buttons to a demonstration that no longer runs. The drive's thread is joined here.
-    std::atomic_ref<bool>(qdx_hmi_State()->routeDemoPaused).store(false, std::memory_order_relaxed);
+    std::atomic_ref<bool>(qdx_hmi_State()->routeDemoPaused).store(false, std::memory_order_release);
     if (!keepStatus && Screens().restoreUserZoom) Screens().restoreUserZoom();
     qdx_hmi_ClearRoutePointFlags();
     if (Screens().resetWarningPoints) Screens().resetWarningPoints();
@@ -641,7 +643,7 @@ intptr_t qdx_hmi_OnWorkerCommand(uint32_t code, intptr_t record)
         qdx_gd_StopSimulation();
         qdx_hmi_KillTimer(QDX_SCREEN_ROUTE_DEMO);
         // The demonstration ends: the next one, and the settings menu, find no pause.
-        std::atomic_ref<bool>(qdx_hmi_State()->routeDemoPaused).store(false, std::memory_order_relaxed);
+        std::atomic_ref<bool>(qdx_hmi_State()->routeDemoPaused).store(false, std::memory_order_release);
         s->demoFastest = false;
         qdx_rp_Route()->present = 1;
         ctx->params->mapRedraw = 1;

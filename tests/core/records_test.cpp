@@ -221,6 +221,39 @@ TEST_F(Records, ShortTrackFileKeepsWhatItHolds)
     EXPECT_EQ(r.avoidCount, 0);
 }
 
+// A track cut by the end of the file keeps the points that are there and no more: a count
+// that says more would draw the missing points at 0, 0. The track being recorded is read
+// as far as it goes too, so that the next save does not write the empty one over it.
+TEST_F(Records, ATrackCutByTheEndOfTheFileKeepsOnlyThePointsThatAreThere)
+{
+    tracks->count = 1;
+    tracks->slots[0].pointCount = 50;
+    tracks->recording.pointCount = 40;
+    tracks->recording.followed = 1;
+    for (int i = 0; i < 50; i++) tracks->slots[0].points[i] = tracks->recording.points[i] = GeoPoint{1000 + i, 2000 + i};
+    ASSERT_EQ(qdx_hmi_SaveParams(&pf, 0x30), 0);
+    const std::vector<uint8_t> whole = bytes(file("HisTrackParams.tlf"));
+    struct Case {
+        size_t cut;
+        int16_t slotPoints, recordingPoints;
+    } cases[] = {
+        {68 + 44 + 8 * 20 + 3, 20, 0},  // inside slot 0's points, the recording track not in the file
+        {40308 + 44 + 8 * 30, 50, 30},  // inside the recording track's points
+        {40308 + 20, 50, 0},            // inside the recording track's head
+    };
+    for (const Case& c : cases) {
+        std::vector<uint8_t> b(whole.begin(), whole.begin() + (long)c.cut);
+        writeBytes(file("HisTrackParams.tlf"), b);
+        std::memset(&tracks->recording, 0, sizeof tracks->recording);
+        ASSERT_EQ(qdx_hmi_LoadTrackParams(&pf), 0);
+        EXPECT_EQ(tracks->slots[0].pointCount, c.slotPoints) << c.cut;
+        EXPECT_EQ(tracks->recording.pointCount, c.recordingPoints) << c.cut;
+        const TrackRecord& t = c.recordingPoints ? tracks->recording : tracks->slots[0];
+        const int16_t last = c.recordingPoints ? c.recordingPoints : c.slotPoints;
+        EXPECT_EQ(t.points[last - 1].x, 1000 + last - 1) << c.cut;
+    }
+}
+
 TEST_F(Records, TrackFileWithForeignHeaderStartsEmpty)
 {
     tracks->count = 2;
@@ -367,6 +400,46 @@ TEST_F(Records, ADamagedDirectoryOrACutFileIsKeptBesideItBeforeASaveWritesOverIt
 
 // A power cut during a save leaves its temporary file beside the stored one; the load at
 // start-up clears them away (also those of the damaged copies) and touches nothing else.
+// A file that damage made longer than the program writes it (bytes past its end): its
+// records are read as they stand, and its bytes kept beside it before a save writes it anew.
+TEST_F(Records, AFileGrownPastItsSizeIsReadAndKeptBesideIt)
+{
+    struct Case {
+        const char* name;
+        int (*load)(ParamFiles*);
+        bool (*loaded)(const Records*);
+    } cases[] = {
+        {"AddrParams.tlf", qdx_hmi_LoadAddrParams,
+         [](const Records* t) { return t->book->count == 2 && t->book->places[1].name[0] == u'公'; }},
+        {"HisTrackParams.tlf", qdx_hmi_LoadTrackParams,
+         [](const Records* t) { return t->tracks->count == 2 && t->tracks->slots[1].pointCount == 9; }},
+        {"RPParams.tlf", qdx_hmi_LoadRpParams,
+         [](const Records* t) { return t->routes->count == 2 && t->routes->routes[1].destination.x == 42; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        qdx_hmi_SetDefaultPlaceGroups(book.get());
+        book->count = 2;
+        setName(book->places[1].name, u"公司");
+        tracks->count = 2;
+        tracks->slots[1].pointCount = 9;
+        routes->count = 2;
+        routes->routes[1].destination.x = 42;
+        ASSERT_EQ(qdx_hmi_SaveParams(&pf, 0xFFFF), 0);
+        const std::filesystem::path path = file(c.name), copy = path.string() + ".bad";
+        std::vector<uint8_t> grown = bytes(path);
+        grown.insert(grown.end(), 4096, 0xA5);
+        writeBytes(path, grown);
+        std::memset(book->places, 0, sizeof book->places);
+        book->count = 0;
+        tracks->count = routes->count = 0;
+        c.load(&pf);
+        EXPECT_TRUE(c.loaded(this));
+        EXPECT_EQ(bytes(copy), grown);
+        std::filesystem::remove(copy);
+    }
+}
+
 TEST_F(Records, LoadingRemovesWhatCutSavesLeftBesideTheStoredFiles)
 {
     ASSERT_EQ(qdx_hmi_SaveParams(&pf, 0xFFFF), 0);

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "core/files/hmi_params.h"
 #include "core/files/hmi_records.h"
@@ -16,6 +17,7 @@
 #include "core/hmi_system.h"
 #include "core/widgets/hmi_string.h"
 #include "guidance/vc.h"
+#include "layouts/lay.h"
 #include "core/widgets/hmi_widgets.h"
 #include "platform/plat_window.h"
 #include "positioning/loc.h"
@@ -474,6 +476,32 @@ TEST_F(MapViewsRun, AStoredPlaceTappedOnTheBrowsedMapIsSelectedAndLabelled)
     EXPECT_RUN_OK(r);
 }
 
+// The maneuver markers on a browsed map are the skin's marker pictures; a skin without them
+// still shows a marker, the map view's own, rather than none.
+TEST_F(MapViewsRun, AManeuverMarkerIsShownWithOrWithoutTheSkinsMarkerPictures)
+{
+    constexpr int32_t kMapBrowse = 660001;
+    RunResult r = run({
+        {"tap 0", SCREEN_MAIN_MAP,
+         [] {
+             NaviContext* ctx = qdx_hmi_Context();
+             ctx->position->x = kVehicleX, ctx->position->y = kVehicleY;
+             ctx->params->poiClassCount = 0;
+             show(qdx_hmi_OpenScreen(SCREEN_MAIN_MAP, kMapBrowse, 0));
+         }},
+        {"wait 0", kMapBrowse,
+         [] {
+             EXPECT_TRUE(guidanceMarkersShown(kVehicleX + 1800, kVehicleY + 1800)) << "the skin's picture";
+             SkinPicture* pictures = qdx_lay_Sources()->pictures;
+             std::vector<SkinPicture> kept(pictures + 1284, pictures + 1289);
+             for (int i = 1284; i < 1289; ++i) pictures[i].pixels = nullptr;
+             EXPECT_TRUE(guidanceMarkersShown(kVehicleX + 1800, kVehicleY + 1800)) << "the map view's own";
+             std::copy(kept.begin(), kept.end(), pictures + 1284);
+         }},
+    });
+    EXPECT_RUN_OK(r);
+}
+
 // A stored track of a few points along the harbour front, the vehicle at its start.
 void seedStoredTrack()
 {
@@ -806,6 +834,39 @@ TEST_F(MapViewsRun, TheMapPoiClassesRowsShowTheirClassSymbols)
         }
     }}}));
     EXPECT_RUN_OK(r);
+}
+
+// Each class name stands in the middle of its row's height, level with the centred check
+// mark, on a small and on a large screen.
+TEST_F(MapViewsRun, TheMapPoiClassesNamesAreCentredInTheirRows)
+{
+    const std::vector<Step> toPage = {{"tap 0", SCREEN_MAIN_MAP}, {"tap 9", SCREEN_MAIN_MENU},
+                                      {"tap 5", SCREEN_SETTINGS_MENU}, {"tap 7", SCREEN_SETTINGS_MENU}};
+    auto dark = [](uint16_t p) { return ((p >> 11) & 31) * 8 + ((p >> 5) & 63) * 4 + (p & 31) * 8 < 3 * 90; };
+    for (std::pair<int, int> size : {std::pair{240, 320}, std::pair{800, 480}}) {
+        int w = size.first, h = size.second;
+        RunResult r = run(steps(toPage, {{"tap 9", SCREEN_MAP_POI_CLASSES, [&] {
+            const MapPoiClassesState& s = qdx_scr_State()->settings.poiClasses;
+            const MapPoiClassesGeometry& g = qdx_lay_Store()->settingsPages.mapPoiClasses;
+            ASSERT_GT(s.count, 0);
+            for (int k = 0; k < s.marks && s.list.firstItem + k < s.count; ++k) {
+                const ScreenButton& row = button(4 + 2 + k);
+                int top = -1, bottom = -1;
+                for (int y = row.y1 + 3; y <= row.y2 - 3; ++y)
+                    for (int x = row.x1 + g.rowTextIndent; x < row.x1 + g.rowTextIndent + 40; ++x)
+                        if (dark(screenPixel(x, y))) {
+                            if (top < 0) top = y;
+                            bottom = y;
+                            break;
+                        }
+                ASSERT_GE(top, 0) << w << "x" << h << " row " << k << ": no name drawn";
+                EXPECT_LE(std::abs((top - row.y1) - (row.y2 - bottom)), 4)
+                    << w << "x" << h << " row " << k << ": ink " << top << ".." << bottom << " in " << row.y1 << ".."
+                    << row.y2;
+            }
+        }}}), w, h);
+        EXPECT_RUN_OK(r);
+    }
 }
 
 // The list's map button ends a running demonstration drive before the main map shows.
