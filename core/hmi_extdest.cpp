@@ -4,6 +4,7 @@
 // buffers, the via and avoid counts must be in range, and each location code must be 22
 // hexadecimal digits that the map decodes to a point of the world. A refused sentence
 // leaves the route request as it was and shows "无效格式".
+#include <atomic>
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
@@ -260,7 +261,8 @@ int32_t qdx_hmi_ApplyExternalDestination(const char16_t* text)
         // where the drive began (the start of the route to plan) and the receiver the drive
         // stopped runs again.
         if (current == QDX_SCREEN_ROUTE_DEMO) {
-            qdx_hmi_State()->routeDemoPaused = false;
+            // The drive's thread reads the flag until the stop below has joined it.
+            std::atomic_ref<bool>(qdx_hmi_State()->routeDemoPaused).store(false, std::memory_order_relaxed);
             qdx_loc_StopDemoDrive();
         } else {
             qdx_loc_StopDemoDriveKeepStatus();

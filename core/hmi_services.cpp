@@ -207,6 +207,9 @@ int qdx_hmi_OnCardRemoved()
         if (wait) qdx_plat_Sleep((uint32_t)wait);
         if (present) {
             qdx_vc_ReopenTts();
+            // Handles opened on the card before it went read nothing now: they are flushed
+            // and closed, and their owners open the files again.
+            qdx_hmi_CloseOpenFiles();
             qdx_hmi_CloseParamFiles(&s->files);
             if (s->resources) {
                 s->resources->cardAway = false;

@@ -39,3 +39,7 @@ int32_t qdx_gd_MergeCloseManeuvers(MapDataStore* store, const PlannedRoute* rout
 // a leg are used only from the start foot and up to the end foot.
 struct RouteLeg;
 int32_t qdx_gd_LegPointUsedMetres(const RouteLeg* leg, int32_t i, int32_t n);
+
+// Sets the warning scan up anew (nothing pending, reached or given up, no list, no last scan
+// position), as every initialisation of guidance does.
+void qdx_gd_ResetWarningScan(NaviContext* ctx);

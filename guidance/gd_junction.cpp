@@ -114,6 +114,23 @@ int32_t RouteBranchOnTheRight(const RoadLinkInfo* route, bool routeAtEnd, const 
 
 void qdx_gd_CopyName(uint16_t* to, const uint16_t* from) { std::memcpy(to, from, sizeof(uint16_t) * GD_TEXT_CHARS); }
 
+// The links at a ring node that leave the ring and can be driven away from it; -1 when the
+// node's links cannot be read.
+int32_t OffRingExits(MapDataStore* store, int32_t tile, int32_t node, RoadLinkInfo* scratch)
+{
+    NodeLinkEntry list[kMaxExits];
+    int32_t c = 0, exits = 0;
+    if (qdx_mdb_GetNodeLinks(store, tile, node, kMaxExits, &c, list) != MDB_OK) return -1;
+    for (int32_t i = 0; i < c; i++) {
+        if (qdx_gd_ReadRoadLink(store, list[i].tile, list[i].link, scratch) != 0) return -1;
+        bool atEnd = list[i].entryFlag == 1;
+        uint8_t ow = list[i].dirBits;
+        bool out = ow == MDB_ONEWAY_BOTH || (atEnd ? ow == MDB_ONEWAY_BACKWARD : ow == MDB_ONEWAY_FORWARD);
+        if (scratch->kind != 2 && out) exits++;
+    }
+    return exits;
+}
+
 // Walks the roundabout from the route point entering it: the exit the route takes (1..),
 // the ring's exits in all (at most 13) and the route point that leaves it.
 bool qdx_gd_CountRoundaboutExits(MapDataStore* store, const RouteLeg* leg, int32_t enter, int32_t* number,
@@ -125,17 +142,9 @@ bool qdx_gd_CountRoundaboutExits(MapDataStore* store, const RouteLeg* leg, int32
         if (qdx_gd_ReadRoadLink(store, leg->points[j].tile, leg->points[j].link, scratch) != 0) return false;
         if (scratch->kind != 2) break;
         // Off-ring drivable links at the node where this ring link is left.
-        NodeLinkEntry list[kMaxExits];
-        int32_t c = 0;
-        if (qdx_mdb_GetNodeLinks(store, leg->points[j].tile, leg->points[j].node, kMaxExits, &c, list) != MDB_OK)
-            return false;
-        for (int32_t i = 0; i < c; i++) {
-            if (qdx_gd_ReadRoadLink(store, list[i].tile, list[i].link, scratch) != 0) return false;
-            bool atEnd = list[i].entryFlag == 1;
-            uint8_t ow = list[i].dirBits;
-            bool out = ow == MDB_ONEWAY_BOTH || (atEnd ? ow == MDB_ONEWAY_BACKWARD : ow == MDB_ONEWAY_FORWARD);
-            if (scratch->kind != 2 && out) exits++;
-        }
+        const int32_t k = OffRingExits(store, leg->points[j].tile, leg->points[j].node, scratch);
+        if (k < 0) return false;
+        exits += k;
     }
     if (j >= n) return false;  // the leg ends on the ring: no exit to name
     *number = exits;
@@ -145,6 +154,9 @@ bool qdx_gd_CountRoundaboutExits(MapDataStore* store, const RouteLeg* leg, int32
     int32_t entryNode = enter > 0 ? leg->points[enter - 1].node : -1;
     int32_t tile = leg->points[j - 1].tile, node = leg->points[j - 1].node;
     int32_t fromLink = leg->points[j - 1].link, more = 0;
+    // The road the route came in by is an exit of the ring too (when it can be driven away
+    // from it), counted on arriving back at its node, unless the route leaves there.
+    const bool leavesAtEntry = tile == entryNodeTile && node == entryNode;
     for (int32_t step = 0; step < kRingSteps && exits + more < 13; step++) {
         NodeLinkEntry list[kMaxExits];
         int32_t c = 0;
@@ -163,7 +175,11 @@ bool qdx_gd_CountRoundaboutExits(MapDataStore* store, const RouteLeg* leg, int32
         fromLink = list[next].link;
         tile = list[next].tile;
         node = list[next].entryFlag == 1 ? scratch->startNode : scratch->endNode;
-        if (tile == entryNodeTile && node == entryNode) break;
+        if (tile == entryNodeTile && node == entryNode) {
+            const int32_t k = leavesAtEntry ? 0 : OffRingExits(store, tile, node, scratch);
+            if (k > 0) more += k;
+            break;
+        }
     }
     *total = exits + more;
     if (*total > 13) *total = 13;

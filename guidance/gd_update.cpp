@@ -79,6 +79,9 @@ void qdx_gd_InitGuidance(NaviContext* ctx)
     gd->savedPosition = saved;
     ctx->guidanceOutput = &gd->output;
     ctx->guidanceOutputSize = 2416;
+    // A warning reached or given up on the way before belongs to that way: kept, it would be
+    // reported passed, or never found again, wherever the vehicle now is.
+    qdx_gd_ResetWarningScan(ctx);
 }
 
 void qdx_gd_SetHost(NaviContext* ctx, const GuidanceHostView* view)

@@ -1,8 +1,9 @@
 // Warning points ahead: once per position the scan decides whether a warning point (speed
 // camera and the like, from the map's warning layer) lies ahead and is due to be announced.
 // Along a planned route it walks the route's links from the vehicle, segment by segment, and
-// takes the first warning that lies on a segment and faces its direction; without a route it
-// looks in a 60-degree sector ahead of the vehicle's heading.
+// takes the first warning that lies on a segment and faces its direction (off the route it
+// looks for none); without a route it looks in a 60-degree sector ahead of the vehicle's
+// heading.
 //
 // Distances of the look-ahead are in map units (1/3,600,000 degree, about 32 to the metre
 // north-south); the announce distance is in metres. The pending distance is measured again
@@ -137,6 +138,14 @@ int32_t MakePending(WarningScanState* s, int32_t i, double units, int32_t h, int
 
 }  // namespace
 
+void qdx_gd_ResetWarningScan(NaviContext* ctx)
+{
+    VoiceState* v = ctx && ctx->voice ? qdx_vc_State() : nullptr;
+    if (!v || v->ctx != ctx) return;
+    v->scan = WarningScanState{};
+    v->scan.pendingDistance = kNone;
+}
+
 int32_t qdx_gd_AngleInSector(int32_t a, int32_t b, int32_t c)
 {
     if (a == -1) return 1;
@@ -244,6 +253,9 @@ int32_t qdx_gd_ScanRouteWarnings(NaviContext* ctx, WarningPointResult* out)
         }
         return -1;
     }
+    // With a route the warnings ahead are those on it: off it (until it is planned again)
+    // none is looked for.
+    if (r && r->present == 1) return -1;
     // No route: the nearest warning in the sector ahead that faces the same way.
     if (qdx_gd_CollectWarnings(ctx, s, pos->x, pos->y, h) != 0) return -1;
     int32_t heading = ((450 - pos->heading) % 360 + 360) % 360;  // clockwise from north

@@ -201,8 +201,9 @@ struct MapViewEnv {
     // Draws a skin picture: set MD_PICTURES_PLACE (icon 1..63 of the place icon table
     // centred on (x, y), or the numbered pin for numbers below 100, 1000 and from 1000: 64,
     // 65, 66, standing on (x, y)) or MD_PICTURES_ROUTE_MARKER (marker type 0, 2..5 with its
-    // left edge at x - 4 and its bottom at y). 0 when the skin has none: the map view then
-    // draws a marker of its own.
+    // left edge at x - 4 and its bottom at y), MD_PICTURES_GUIDANCE_MARKER (the
+    // application's marker picture of type 4, 5 or any other, centred above (x, y) with its
+    // bottom on it). 0 when the skin has none: the map view then draws a marker of its own.
     int (*pictureHook)(int set, int32_t x, int32_t y, int32_t code, int surface);
     // The working buffers: a block of qdx_md_GetMapViewScratchSize() bytes that outlives
     // the map view. Without it nothing is drawn or picked.
@@ -409,6 +410,11 @@ const MdRecordViews* qdx_md_RecordViews();
 // The screens' junction name panel (MapViewEnv::junctionPanelHook); null: the map view's own.
 int32_t qdx_md_SetJunctionPanelHook(int (*hook)(const void* picture, const uint16_t* name1, const uint16_t* name2,
                                                 int surface));
+// The application's skin pictures (MapViewEnv::pictureHook); null: the map view's own marks.
+int32_t qdx_md_SetPictureHook(int (*hook)(int set, int32_t x, int32_t y, int32_t code, int surface));
+// The guidance output whose maneuvers the markers pass shows (null: no markers), in place of
+// the context's; answers the one shown before, so that a caller can put it back.
+const GuidanceOutput* qdx_md_SetGuidanceOutput(const GuidanceOutput* out);
 void qdx_md_SetMapView(MapViewState* mv);
 int32_t qdx_md_SetColorScheme(int scheme);
 int32_t qdx_md_Set3DMode(int on, int pitch);
@@ -555,6 +561,9 @@ enum {
     // The pictures of the classes that have one of their own (qdx_md_GetSymbolImage): 0..4
     // at 16 x 16, 5..9 at 24 x 24.
     MD_PICTURES_SYMBOL_OWN = 5,  // the map picture table: 98 the 16 x 16 flag icon
+    // The guidance markers of the maneuvers ahead and of the junction view's junction: the
+    // application's marker pictures, not the route points' (code: the marker type).
+    MD_PICTURES_GUIDANCE_MARKER = 6,
 };
 // Route point markers: start (type 0), destination (2) and the first three via points
 // (3, 4, 5) of the settings record, when set and inside the view.

@@ -386,23 +386,16 @@ int32_t qdx_md_DrawAreaObject(int surface, const ViewTransform* v, const MdMapOb
 int32_t qdx_md_DrawTileShape(int surface, const ViewTransform* v, const MdMapObject* o, const PenStyle* pen)
 {
     if (!v || !o || !o->xy) return MD_ERR_NOT_READY;
-    // Dashed pens draw their pattern along the projected points in place of the plain line.
-    if (!pen || (pen->pattern != 1 && pen->pattern != 20)) {
+    // Dashed pens draw their pattern along the projected points in place of the plain line on
+    // the flat map. In 3D the line is drawn whole, cut at the near edge, on the rasteriser's
+    // pen with its row widths: dashes of fixed pixels would not shrink with the distance.
+    if (!pen || (pen->pattern != 1 && pen->pattern != 20) || v->mode == MD_VIEW_3D) {
         StrokeShape(surface, v, o, 0);
         return MD_OK;
     }
     if (o->count < 2 || o->count > MD_MAX_PART_POINTS) return MD_OK;
     MapViewScratch* sc = qdx_md_Scratch();
     if (!sc) return MD_ERR_NOT_READY;
-    if (v->mode == MD_VIEW_3D) {
-        int parts = MD_MAX_CLIP_PARTS;
-        int32_t sizes[MD_MAX_CLIP_PARTS];
-        int32_t* clipped = sc->patternClipped;
-        qdx_md_ClipPolyline3D(v, o->xy, o->count, clipped, sizes, &parts);
-        for (int p = 0, at = 0; p < parts; at += sizes[p], p++)
-            qdx_md_DrawPatternLine(surface, v, sizes[p], clipped + 2 * at, pen);
-        return MD_OK;
-    }
     int32_t* screen = sc->patternXY;
     for (int i = 0; i < o->count; i++)
         qdx_md_WorldToScreen(v, o->xy[2 * i], o->xy[2 * i + 1], &screen[2 * i], &screen[2 * i + 1]);

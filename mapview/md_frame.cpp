@@ -115,10 +115,15 @@ int VisitArea(void* ctx, const MdMapObject* o)
         qdx_md_DrawTilePolygons(lc->surface, lc->view, o, qdx_md_GetSpecialFillStyle(o->classCode, 0));
     } else if (o->kind == 2) {
         const PenStyle* pen = StyleOfClass(lc, o->classCode, MD_STYLE_PEN).pen;
-        if (!pen)
+        if (!pen) {
             qdx_md_Trace(0, "qdx_md_DrawMajorVSN:Line Symbol Is NULL");
-        else
+        } else {
+            // In 3D the rasteriser widens lines by its per-row table, which the roads' pens
+            // of the last frame (or nothing) built: a line takes its own pen's rows.
+            if (lc->view->mode == MD_VIEW_3D)
+                qdx_gfx_BuildRowWidthTable(&lc->mv->raster, true, lc->view->top, lc->view->bottom, pen->width);
             qdx_gfx_SetMapPen(&lc->mv->raster, pen->colour, pen->width, pen->pattern, -1, 0);
+        }
         qdx_md_DrawAreaObject(lc->surface, lc->view, o, pen);
     }
     return lc->mv->cancelRequest ? 1 : 0;

@@ -70,3 +70,20 @@ int32_t qdx_md_SetJunctionPanelHook(int (*hook)(const void*, const uint16_t*, co
     mv->env.junctionPanelHook = hook;
     return MD_OK;
 }
+
+int32_t qdx_md_SetPictureHook(int (*hook)(int, int32_t, int32_t, int32_t, int))
+{
+    MapViewState* mv = qdx_md_GetMapView();
+    if (!mv) return MD_ERR_NOT_READY;
+    mv->env.pictureHook = hook;
+    return MD_OK;
+}
+
+const GuidanceOutput* qdx_md_SetGuidanceOutput(const GuidanceOutput* out)
+{
+    MapViewState* mv = qdx_md_GetMapView();
+    if (!mv) return nullptr;
+    const GuidanceOutput* before = mv->env.guidance;
+    mv->env.guidance = out;
+    return before;
+}

@@ -437,8 +437,8 @@ int32_t qdx_md_ArrowTipPoints(const RecordRing* ring, int32_t* tipX, int32_t* ti
 int32_t qdx_md_PointOnRectEdge(int32_t x, int32_t y, const MdRect* rect);
 void qdx_md_DrawArrowHead(int length, int width, int32_t x, int32_t y, int32_t colour, const ViewTransform* view,
                           int32_t angle, int surface);
-// The marker picture of a type (0 the junction, 4 and 5; qdx_md_DrawSymbolByType) at a map
-// point inside the view's geographic rectangle, its screen point moved by (dx, dy), when
+// The application's marker picture of a type (4, 5, any other; MD_PICTURES_GUIDANCE_MARKER)
+// at a map point inside the view's geographic rectangle, its screen point moved by (dx, dy), when
 // that lies within the rectangle across and between its top + 8 and its bottom.
 void qdx_md_DrawGuidanceMarker(int surface, int32_t x, int32_t y, int32_t dx, int32_t dy, const ViewTransform* view,
                                int type, const MdRect* rect);
@@ -536,9 +536,8 @@ struct MapViewScratch {
     GeoPoint clipped[2 * MD_SCREEN_CAP + 4];
     int32_t arrowXY[2 * MD_SCREEN_CAP];
     int32_t plainXY[2 * MD_SCREEN_CAP];
-    // The frame passes' patterned lines: flat screen points, or the cut parts in 3D.
+    // The frame passes' patterned lines (flat views only): their screen points.
     int32_t patternXY[2 * (MD_MAX_PART_POINTS + 1)];
-    int32_t patternClipped[2 * 4 * (MD_MAX_PART_POINTS + 1)];
     // The junction view's maneuver arrow: the link's points, screen points and a run of them.
     int32_t arrowLink[2 * (MD_MAX_PART_POINTS + 1)];
     GfxPoint arrowScreen[MD_MAX_PART_POINTS + 1];

@@ -185,7 +185,15 @@ void qdx_md_DrawGuidanceMarker(int surface, int32_t x, int32_t y, int32_t dx, in
     // The marker picture stands on its point: it is kept clear of the top 8 rows, where it
     // would reach out of the rectangle.
     if (sx < rect->left || sx > rect->right || sy < rect->top + 8 || sy > rect->bottom) return;
-    qdx_md_DrawSymbolByType(sx, sy, type, surface);
+    // The maneuvers' own pictures: the route points' flags would mark every turn ahead as a
+    // start or a via point.
+    const MapViewState* mv = qdx_md_GetMapView();
+    if (mv && mv->env.pictureHook && mv->env.pictureHook(MD_PICTURES_GUIDANCE_MARKER, sx, sy, type, surface)) return;
+    // Without the skin's pictures: a small pointer of the map view's own standing on the point.
+    const RasterView* rv = qdx_gfx_SurfaceRecord(surface);
+    if (!rv || !rv->pixels) return;
+    const GfxPoint head[4] = {{sx - 5, sy - 10}, {sx + 5, sy - 10}, {sx, sy}, {sx - 5, sy - 10}};
+    qdx_gfx_RasterPolygon(head, 4, 0x202020, 1, 0x00A0F0, rv);
 }
 
 int32_t qdx_md_DrawManeuverArrow(const JunctionViewInput* in, const ViewTransform* view, int surface, int margin,

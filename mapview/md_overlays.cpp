@@ -172,7 +172,11 @@ void qdx_md_DrawUserPoints(const ViewTransform* view, const MdRect* geoRect, con
 {
     const MapViewState* mv = qdx_md_GetMapView();
     const MdRecordViews* rec = mv ? &mv->env.records : nullptr;
-    if (!view || !geoRect || !screenRect || view->scale > kUserPointScale) return;
+    if (!view || !geoRect || !screenRect) return;
+    // By the scale level the view's scale falls in: its threshold, not the scale itself.
+    const int32_t level = qdx_md_DisplayLevelForScale(view->scale);
+    const int32_t threshold = mv && mv->env.scaleLevelCount > 0 ? mv->env.scaleLevels[level] : view->scale;
+    if (threshold > kUserPointScale) return;
     if (!rec || !rec->placeCount || !rec->placeAt) {
         qdx_md_DrawLandmarkLabel(view, geoRect, screenRect, dx, dy, surface);
         return;

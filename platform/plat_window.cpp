@@ -28,6 +28,7 @@ struct SentMessage {
     bool done = false;
     bool ran = false;
     bool abandoned = false;  // the sender gave up on a stop: the message is not run at all
+    bool taken = false;      // the receiving thread has begun to run it
     intptr_t result = 0;
 };
 
@@ -103,6 +104,7 @@ void runSent(const std::shared_ptr<SentMessage>& s)
     {
         std::lock_guard<std::mutex> g(s->lock);
         if (s->abandoned) return;
+        s->taken = true;
     }
     {
         std::lock_guard<std::mutex> g(g_winLock);
@@ -579,6 +581,9 @@ int sendAcross(QdxWindow* w, uint32_t message, uintptr_t wparam, intptr_t lparam
     } else {
         // The receiving thread may be the one waiting for this sender to stop: the sender
         // keeps asking, and a stop ends the send at once, with the message dropped unrun.
+        // The time-out drops a message that has not been taken up by then, and a message
+        // already running is waited for to its end: what it reads of the sender's records is
+        // never written meanwhile, and it never runs after the sender has gone on.
         uint32_t start = qdx_plat_GetTickCount();
         while (!s->done) {
             if (giveUp()) {
@@ -586,9 +591,13 @@ int sendAcross(QdxWindow* w, uint32_t message, uintptr_t wparam, intptr_t lparam
                 return -1;
             }
             uint32_t waited = qdx_plat_GetTickCount() - start;
-            if (timeoutMs != QDX_INFINITE && waited >= timeoutMs) return 0;
+            bool timed = timeoutMs != QDX_INFINITE && !s->taken;
+            if (timed && waited >= timeoutMs) {
+                s->abandoned = true;
+                return 0;
+            }
             uint32_t slice = SEND_GIVE_UP_POLL_MS;
-            if (timeoutMs != QDX_INFINITE && timeoutMs - waited < slice) slice = timeoutMs - waited;
+            if (timed && timeoutMs - waited < slice) slice = timeoutMs - waited;
             // The stop is part of what ends the wait, so a driven clock that stands still
             // does not hold the sender either.
             qdx_plat_WaitFor(lk, s->cv, slice, [&] { return s->done || giveUp(); });

@@ -144,7 +144,9 @@ int qdx_plat_SendMessageTimeout(QdxWindow* w, uint32_t message, uintptr_t wparam
 // As SendMessageTimeout, but a sender on another thread also gives up as soon as giveUp()
 // answers true (asked every few milliseconds of the program clock): -1 then, and the
 // message is dropped without running. For a worker whose receiving thread may be waiting
-// for it to stop, so that neither waits on the other.
+// for it to stop, so that neither waits on the other. The time-out counts only until the
+// receiving thread takes the message up: one still waiting then is dropped unrun (0), one
+// already running is waited for until it ends, so it never runs beside the sender.
 int qdx_plat_SendMessageTimeoutUnless(QdxWindow* w, uint32_t message, uintptr_t wparam, intptr_t lparam,
                                       uint32_t timeoutMs, bool (*giveUp)(), intptr_t* result);
 // Waits for the next message of this thread (of window filter only, when given): 1 with

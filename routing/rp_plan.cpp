@@ -494,7 +494,11 @@ int32_t qdx_rp_PlanRoute(const RouteRequest* request)
         st->startFromMatchedRoad = 0;
         return RP_ERR_NO_REQUEST;
     }
-    if (request->targetCount > (int32_t)RP_MAX_TARGETS) return RP_ERR_ARG;
+    if (request->targetCount > (int32_t)RP_MAX_TARGETS) {
+        // Refused, but the start from the matched road was meant for this plan only.
+        st->startFromMatchedRoad = 0;
+        return RP_ERR_ARG;
+    }
     SetTurnCostModeByDistrict(ctx, request);
     qdx_rp_ClearRoute(ctx);
     st->stats = RoutePlanStats{};

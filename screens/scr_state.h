@@ -162,6 +162,7 @@ struct MapScreensState {
     MapFrameState frame;
     AutoZoomState zoom;
     MapPopupBar volumeBar, zoomBar;
+    int16_t commonFirst;  // the slot of the common map buttons' block on the screen laid out last
     MapHelpersState helpers;
     MapPoiState pois;
     MapPlacesState places;

@@ -10,6 +10,7 @@
 #include "core/hmi_system.h"
 #include "core/hmi_texts.h"
 #include "core/widgets/hmi_string.h"
+#include "positioning/gps.h"
 #include "screens/destinations/scr_exchange.h"
 #include "screens/scr_state.h"
 
@@ -35,7 +36,11 @@ void defaultName(const TrackStore* ts, uint16_t* out)
 {
     const NaviParamRecord* p = qdx_hmi_GetParamRecord();
     uint16_t name[40] = {};
-    if (!p || p->gpsState != 0) {
+    // The status word is the GPS reader's to write: read under the records' guard.
+    qdx_gps_LockRecords();
+    bool noFix = !p || p->gpsState != 0;
+    qdx_gps_UnlockRecords();
+    if (noFix) {
         // No live fixes: "未命名" with the first number no stored track has; with five the
         // oldest, which is about to drop out, does not count.
         const uint16_t* base = qdx_hmi_TextW(&qdx_hmi_MessageTexts()->misc[TEXT_UNNAMED]);

@@ -331,6 +331,8 @@ int32_t qdx_scr_ItineraryPointMapInput(const InputEvent* e)
         if (!p || !qdx_scr_IsPenOnMap(e->x, e->y)) return SCREEN_ITINERARY_POINT_MAP_ID;
         if (s.screen.focus >= 0) slot(s.screen.focus)->state = BUTTON_NORMAL;
         s.screen.focus = -1;
+        // A stored place's marker under the pen is selected, and labelled from the next frame.
+        qdx_scr_FindStoredPlaceAtPen(e->x, e->y);
         s.overlay = false;
         qdx_scr_DragMapTowardsPen(e, &p->chosenX, redrawNow);
         s.overlay = true;
@@ -376,10 +378,11 @@ int32_t qdx_scr_ItineraryPointMapDraw(const ScreenEntry*)
     if (!p) return 0;
     ItineraryPointMapState& s = S();
     if (s.screen.focus < 0) qdx_hmi_ClearButtonMarks(&s.screen.buttons);
-    qdx_scr_DrawMapFrame(p->chosenX, p->chosenY, 0, 0);
+    qdx_scr_DrawMapFrameWithoutGuidance(p->chosenX, p->chosenY);
     if (s.screen.focus >= 0) qdx_hmi_ApplyFocusState(&s.screen.buttons, s.screen.focus);
     qdx_scr_ItineraryPointUpdateButtons();
     if (s.barExpanded) qdx_scr_DrawMapBottomPicture();
+    qdx_scr_DrawSelectedPlaceLabel();
     qdx_hmi_DrawButtons(&s.screen.buttons);
     qdx_scr_DrawPopupBars();
     if (s.overlay && p->viewMode != 2) {

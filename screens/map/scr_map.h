@@ -18,6 +18,9 @@ struct MapViewport;
 // ---- frame composer and redraw flags
 
 void qdx_scr_DrawMapFrame(int32_t centreX, int32_t centreY, int split, int8_t eventPanel);
+// A whole-screen frame with the guidance output switched off: the map of one point, with no
+// maneuver markers of the route ahead over it.
+void qdx_scr_DrawMapFrameWithoutGuidance(int32_t centreX, int32_t centreY);
 // Compares the centre, zoom and view mode with the last frame; the full-redraw flag.
 uint8_t qdx_scr_MapViewChanged(int32_t centreX, int32_t centreY);
 uint8_t qdx_scr_IsFullRedrawPending();
@@ -140,6 +143,8 @@ void qdx_scr_DrawFittedText(int flags, int x1, int y1, int x2, int y2, const uin
 
 enum { COMMON_MAP_BUTTONS = 9 };
 int16_t qdx_scr_SetupCommonMapButtons(int32_t screenId, int16_t first);
+// The slot of the common block's first button (the volume) on the map screen laid out last.
+int16_t qdx_scr_CommonMapButtonsFirst();
 void qdx_scr_UpdateCommonMapButtons(int16_t first);
 void qdx_scr_UpdateGpsButton(int16_t first);
 // The view-mode button's face: north-up's, 3D's, or in heading-up the compass of the

@@ -264,6 +264,8 @@ int32_t qdx_scr_MapBrowseInput(const InputEvent* e)
         if (!p || !qdx_scr_IsPenOnMap(e->x, e->y)) return SCREEN_MAP_BROWSE_ID;
         if (s.screen.focus >= 0) slot(s.screen.focus)->state = BUTTON_NORMAL;
         s.screen.focus = -1;
+        // A stored place's marker under the pen is selected, and labelled from the next frame.
+        qdx_scr_FindStoredPlaceAtPen(e->x, e->y);
         s.overlay = false;
         qdx_scr_DragMapTowardsPen(e, &p->chosenX, redrawNow);
         s.overlay = true;
@@ -332,6 +334,7 @@ int32_t qdx_scr_MapBrowseDraw(const ScreenEntry*)
     if (s.screen.focus >= 0) qdx_hmi_ApplyFocusState(&s.screen.buttons, s.screen.focus);
     if (s.barExpanded) qdx_scr_DrawMapBottomPicture();
     qdx_scr_MapBrowseUpdateButtons();
+    qdx_scr_DrawSelectedPlaceLabel();
     qdx_hmi_DrawButtons(&s.screen.buttons);
     qdx_scr_DrawPopupBars();
     if (s.overlay && p->viewMode != 2) qdx_scr_DrawCursorOverlay(p->chosenX, p->chosenY);

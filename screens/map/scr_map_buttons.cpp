@@ -18,6 +18,7 @@
 #include "gfx/gfx.h"
 #include "layouts/lay.h"
 #include "platform/qdx_plat.h"
+#include "positioning/gps.h"
 #include "positioning/loc.h"
 #include "screens/map/scr_map.h"
 #include "screens/scr_state.h"
@@ -48,6 +49,8 @@ constexpr int32_t ZOOM_LEVEL_FACE = 0x783C1A;  // COLORREF: a dark blue the whit
 constexpr int32_t VIEW_3D_FAMILY = 1144;
 // The volume button's face while the sound is off.
 constexpr int32_t MUTED_FAMILY = 877;
+// The GPS button's face while no data comes from the receiver.
+constexpr int32_t GPS_NO_DATA_FAMILY = 1785;
 constexpr int32_t COMPASS_FIRST = 1148;
 
 MapScreensState& M() { return qdx_scr_State()->map; }
@@ -79,6 +82,7 @@ void setState(ScreenButton* b, uint8_t state)
 
 int16_t qdx_scr_SetupCommonMapButtons(int32_t, int16_t first)
 {
+    M().commonFirst = first;
     const CommonMapButtonsGeometry& g = qdx_lay_Store()->commonMapButtons;
     const int16_t xy[COMMON_MAP_BUTTONS][2] = {
         {g.volumeButtonX, g.volumeButtonY},   {g.viewModeButtonX, g.viewModeButtonY}, {g.gpsButtonX, g.gpsButtonY},
@@ -95,14 +99,29 @@ int16_t qdx_scr_SetupCommonMapButtons(int32_t, int16_t first)
     return (int16_t)(first + COMMON_MAP_BUTTONS);
 }
 
+int16_t qdx_scr_CommonMapButtonsFirst() { return M().commonFirst; }
+
 void qdx_scr_UpdateGpsButton(int16_t first)
 {
     ScreenButton* b = slot(first + GPS);
-    if (!b) return;
-    if (demoRunning())
+    const NaviParamRecord* p = qdx_hmi_GetParamRecord();
+    if (!b || !p) return;
+    // The status word is the reader thread's to write: read under its guard.
+    qdx_gps_LockRecords();
+    bool noData = p->gpsState == GPS_STATUS_NO_DATA;
+    qdx_gps_UnlockRecords();
+    int32_t family = noData ? GPS_NO_DATA_FAMILY : kFamilies[GPS];
+    if (demoRunning()) {
+        // The demonstration drive stands in for the receiver: the button shows it off,
+        // whatever state a press or the focus gives it.
+        PictureRef off = qdx_scr_Picture(family + 3);
+        qdx_hmi_SetButtonPictures(b, off, off, off, off);
         b->state = BUTTON_DISABLED;
-    else if (b->state == BUTTON_DISABLED)
-        b->state = BUTTON_NORMAL;
+        return;
+    }
+    qdx_hmi_SetButtonPictures(b, qdx_scr_Picture(family), qdx_scr_Picture(family + 2), qdx_scr_Picture(family + 1),
+                              qdx_scr_Picture(family + 3));
+    if (b->state == BUTTON_DISABLED) b->state = BUTTON_NORMAL;
 }
 
 int32_t qdx_scr_CompassStep(int32_t heading)

@@ -458,8 +458,8 @@ void qdx_scr_DrawMapFrame(int32_t centreX, int32_t centreY, int split, int8_t ev
     }
     // 15. The map is drawn.
     p->mapRedraw = 0;
-    // 16. The next turn of the split view.
-    if (split) qdx_scr_DrawNextTurnInfo(&second);
+    // 16. The next turn of the split view, left out at the demonstration's fastest pace.
+    if (split && !(id == 650500 && qdx_hmi_System()->demoFastest)) qdx_scr_DrawNextTurnInfo(&second);
     // 17. A test edition of the map data says so under the map.
     if (qdx_hmi_System()->footerNotice % 10 != 0 && !split)
         qdx_scr_DrawFooterNotice(qdx_hmi_MessageTexts()->about[ABOUT_NOTICE].w, ctx->screenWidth, ctx->screenHeight,
@@ -472,4 +472,11 @@ void qdx_scr_DrawMapFrame(int32_t centreX, int32_t centreY, int split, int8_t ev
         qdx_scr_DrawPositionMarker();
     // The warning point ahead comes last, over the map and the vehicle.
     qdx_scr_UpdateWarningPoints(eventPanel);
+}
+
+void qdx_scr_DrawMapFrameWithoutGuidance(int32_t centreX, int32_t centreY)
+{
+    const GuidanceOutput* shown = qdx_md_SetGuidanceOutput(nullptr);
+    qdx_scr_DrawMapFrame(centreX, centreY, 0, 0);
+    qdx_md_SetGuidanceOutput(shown);
 }

@@ -193,9 +193,10 @@ bool qdx_scr_IsPenOnMap(int32_t x, int32_t y)
 {
     const NaviParamRecord* p = qdx_hmi_GetParamRecord();
     if (qdx_scr_IsPenOnPointSymbol(x, y) && p && p->viewMode != 2) return false;
-    // The GPS, zoom-in and zoom-out buttons of the common block (slots 2, 7, 8).
+    // The GPS, zoom-in and zoom-out buttons of the common block.
+    const int first = qdx_scr_CommonMapButtonsFirst();
     for (int s : {2, 7, 8})
-        if (insideButton(s, x, y)) return false;
+        if (insideButton(first + s, x, y)) return false;
     const MapViewport* v = qdx_scr_LastViewport();
     if (v->right <= v->left) return true;
     int32_t id = qdx_scr_GetCurrentScreenId();
@@ -212,8 +213,10 @@ int32_t qdx_scr_MapPenHitArea(const InputEvent* e)
 {
     if (!e || e->kind != QDX_INPUT_PEN_DOWN || !qdx_scr_IsMapViewScreen()) return 0;
     int32_t x = e->x, y = e->y;
+    // The common block's buttons by their place in it, wherever the screen put the block.
+    const int first = qdx_scr_CommonMapButtonsFirst();
     auto buttonBox = [&](int s) {
-        const ScreenButton& b = qdx_hmi_ButtonStore()[s];
+        const ScreenButton& b = qdx_hmi_ButtonStore()[first + s];
         return b.enabled && inside(x, y, b.x1 - 1, b.y1 - 1, b.x2 - b.x1 + 1, b.y2 - b.y1 + 1);
     };
     if (buttonBox(3)) return 1;

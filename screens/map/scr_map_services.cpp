@@ -7,6 +7,7 @@
 
 #include "core/files/hmi_params.h"
 #include "core/files/hmi_records.h"
+#include "core/hmi.h"
 #include "core/hmi_context.h"
 #include "core/hmi_state.h"
 #include "core/hmi_system.h"
@@ -44,6 +45,14 @@ void drawDistancePanel(int32_t) { qdx_scr_DrawRemainingDistanceTime(0, 0); }
 // The small status panel is the clock: the map screens show it where the route's remaining
 // time does not stand in its place.
 void drawSmallStatusPanel(int32_t) { qdx_scr_DrawStatusClock(); }
+// The map view's markers of the maneuvers ahead are the skin's marker pictures; the other
+// pictures it asks for the skin does not have yet, so the map view draws its own.
+int mapPicture(int set, int32_t x, int32_t y, int32_t code, int surface)
+{
+    if (set != MD_PICTURES_GUIDANCE_MARKER) return 0;
+    qdx_hmi_DrawMarkerPicture(surface, x, y, code);
+    return 1;
+}
 void applyWaveVolume(int32_t v) { qdx_scr_SetWaveVolume((uint32_t)v); }
 void roadClassSpeedLimit(int32_t* kmh, int32_t* on) { qdx_scr_GetRoadClassSpeedLimit(kmh, on); }
 void zoomStep(int zoomIn) { qdx_scr_ZoomStepWithBar(zoomIn); }
@@ -132,6 +141,7 @@ void qdx_scr_InstallMapScreenServices()
     views.placeAt = storedPlaceAt;
     qdx_md_SetRecordViews(&views);
     qdx_md_SetJunctionPanelHook(qdx_scr_DrawJunctionRoadNames);
+    qdx_md_SetPictureHook(mapPicture);
 }
 
 const HmiScreenDrawServices* qdx_scr_MapDrawServices()

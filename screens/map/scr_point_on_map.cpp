@@ -459,6 +459,8 @@ int32_t qdx_scr_PointOnMapInput(const InputEvent* e)
         if (s.screen.focus >= 0) slot(s.screen.focus)->state = BUTTON_NORMAL;
         s.screen.focus = -1;
         s.moved = true;
+        // A stored place's marker under the pen is selected, and labelled from the next frame.
+        qdx_scr_FindStoredPlaceAtPen(e->x, e->y);
         s.overlay = false;
         qdx_scr_DragMapTowardsPen(e, &p->chosenX, redrawNow);
         s.overlay = true;
@@ -529,6 +531,9 @@ int32_t qdx_scr_PointOnMapDraw(const ScreenEntry*)
     if (s.screen.focus >= 0) qdx_hmi_ApplyFocusState(&s.screen.buttons, s.screen.focus);
     qdx_scr_PointOnMapUpdateButtons();
     if (s.barExpanded) qdx_scr_DrawMapBottomPicture();
+    // A place of the stored place search is the point itself, named by its own label,
+    // until the user moves it.
+    if (s.screen.callerId != SCREEN_STORED_PLACE_SEARCH || s.moved) qdx_scr_DrawSelectedPlaceLabel();
     qdx_hmi_DrawButtons(&s.screen.buttons);
     qdx_scr_DrawPopupBars();
     if (s.overlay && p->viewMode != 2) qdx_scr_DrawCursorOverlay(p->chosenX, p->chosenY);
@@ -553,6 +558,7 @@ int32_t qdx_scr_PointOnMapOpen(int32_t callerId, intptr_t argument)
     if (argument == MAP_POINT_ARGUMENT) s.resultIndex = -1, s.resultCount = 0;
     s.moved = false;
     s.nameLabel = callerId != SCREEN_SEARCH_MENU_ID;
+    if (callerId == ::SCREEN_STORED_PLACE_SEARCH) qdx_scr_SetSelectedPlace(-1);
     // The opener put the chosen hit into the chosen point; a map point keeps the centre.
     if (argument != MAP_POINT_ARGUMENT) {
         const ChosenPoint& c = qdx_scr_SearchState()->chosen;

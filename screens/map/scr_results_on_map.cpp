@@ -331,6 +331,8 @@ int32_t qdx_scr_ResultsOnMapInput(const InputEvent* e)
             return SCREEN_RESULTS_ON_MAP_ID;
         if (s.screen.focus >= 0) slot(s.screen.focus)->state = BUTTON_NORMAL;
         s.screen.focus = -1;
+        // A stored place's marker under the pen is selected, and labelled from the next frame.
+        qdx_scr_FindStoredPlaceAtPen(e->x, e->y);
         s.overlay = false;
         qdx_scr_DragMapTowardsPen(e, &p->chosenX, redrawNow);
         s.overlay = true;
@@ -442,7 +444,7 @@ int32_t qdx_scr_ResultsOnMapDraw(const ScreenEntry*)
     ResultsOnMapState& s = S();
     if (s.screen.focus < 0) qdx_hmi_ClearButtonMarks(&s.screen.buttons);
     uint32_t before = qdx_scr_ComposedFrameCount();
-    qdx_scr_DrawMapFrame(p->chosenX, p->chosenY, 0, 0);
+    qdx_scr_DrawMapFrameWithoutGuidance(p->chosenX, p->chosenY);
     // A frame the composer found unchanged keeps what was drawn over it.
     if (qdx_scr_ComposedFrameCount() != before || qdx_scr_IsFullRedrawPending()) drawResult(p->chosenX, p->chosenY);
     qdx_scr_ResultsOnMapUpdatePaging();

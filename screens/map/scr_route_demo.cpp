@@ -9,7 +9,8 @@
 // The speed is the drive's step interval: each level divides the sleep between two steps
 // by five, from 5 s down to 8 ms; the fastest mode keeps 8 ms and only leaves out the voice.
 // The pause flag lives in the core's state because the frame composer and the texts over
-// the map ask it whether the vehicle is being followed.
+// the map ask it whether the vehicle is being followed; the fastest mode is the core's
+// demonstration flag, which the drive's step reads for its pace and the drive's end clears.
 #include "core/files/hmi_params.h"
 #include "core/hmi_context.h"
 #include "core/hmi_state.h"
@@ -58,6 +59,7 @@ RouteDemoState& S() { return qdx_scr_RouteScreens()->routeDemo; }
 ScreenButton* slot(int i) { return &qdx_hmi_ButtonStore()[i]; }
 NaviParamRecord* params() { return qdx_hmi_GetParamRecord(); }
 bool& paused() { return qdx_hmi_State()->routeDemoPaused; }
+bool& fastest() { return qdx_hmi_System()->demoFastest; }
 // The drive's thread reads the flag between its steps: every write is a single atomic store.
 void setPaused(bool on) { std::atomic_ref<bool>(paused()).store(on, std::memory_order_relaxed); }
 
@@ -110,7 +112,7 @@ void slower()
 {
     RouteDemoState& s = S();
     if (s.level <= 0) s.level = 1;
-    s.fastest = false;
+    fastest() = false;
     if (s.level == FASTEST_LEVEL) {
         s.level = 5;
     } else if (s.level >= 2) {
@@ -123,12 +125,12 @@ void faster()
 {
     RouteDemoState& s = S();
     if (s.level <= 0) s.level = 1;
-    s.fastest = false;
+    fastest() = false;
     if (s.level <= 4) {
         setInterval(interval() / 5);
         ++s.level;
     } else if (s.level == 5) {
-        s.fastest = true;
+        fastest() = true;
         s.level = FASTEST_LEVEL;
     }
 }
@@ -283,7 +285,7 @@ int32_t qdx_scr_RouteDemoEnter()
     qdx_scr_TemplateLayout(&kRouteDemo);
     s.level = ENTRY_LEVEL;
     setInterval(ENTRY_INTERVAL_MS);
-    s.fastest = false;
+    fastest() = false;
     setPaused(false);
     // Busy while the drive starts, and no longer: a pointer left showing would stay over
     // the map for the whole drive and after it.
@@ -353,8 +355,8 @@ int32_t qdx_scr_RouteDemoDraw(const ScreenEntry*)
             qdx_scr_DrawPointRoadName(p->chosenX, p->chosenY, qdx_scr_Surface());
     }
     // The fastest mode leaves the prompts out: they would pile up faster than they are spoken.
-    if (!s.fastest && !paused()) qdx_scr_MapPromptPass();
-    if (!s.fastest) qdx_scr_SpeakRegionChange(regionChanged);
+    if (!fastest() && !paused()) qdx_scr_MapPromptPass();
+    if (!fastest()) qdx_scr_SpeakRegionChange(regionChanged);
     qdx_hmi_DrawMapStatus(0, 0, panel ? 1u : 0u);
     if (routePresent()) qdx_scr_DrawRemainingDistanceTime(0, 1);
     qdx_gfx_CopySurface(qdx_scr_Surface(), 0);

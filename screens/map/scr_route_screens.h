@@ -68,8 +68,7 @@ struct RouteListState {
 // The route demonstration: the speed level and what the paused map shows.
 struct RouteDemoState {
     ScreenState screen;
-    int16_t level;   // 1..5, 6 the fastest mode
-    bool fastest;
+    int16_t level;   // 1..5, 6 the fastest mode (HmiSystem::demoFastest)
     bool junctionOpen, junctionAvailable;
     bool poiMark;    // the paused map looks up what stands at the pan point
 };

@@ -400,12 +400,17 @@ TEST_F(Controller, WhileTheCardIsAwayOnlyItsReturnAndTheCloseGetThrough)
     qdx_hmi_DeviceConfig()->cardRemovalMode = 10;
     qdx_hmi_MainWndProc(nullptr, WM_DEVICECHANGE, QDX_DBT_DEVICEREMOVECOMPLETE, 0);
     EXPECT_EQ(st->cardRemovalCount, 0);
-    // Mode 31 waits and goes on when the map file is there again.
+    // Mode 31 waits and goes on when the map file is there again, with the files opened
+    // before the removal closed.
     qdx_hmi_DeviceConfig()->cardRemovalMode = 31;
+    QdxFile* open = qdx_plat_FileOpen("\\opened-before.bin", QDX_FILE_WRITE | QDX_FILE_CREATE);
+    ASSERT_NE(open, nullptr);
+    ASSERT_EQ(qdx_hmi_TrackOpenFile(open), 0);
     uint32_t t0 = qdx_plat_GetTickCount();
     qdx_hmi_MainWndProc(nullptr, WM_DEVICECHANGE, QDX_DBT_DEVICEREMOVECOMPLETE, 0);
     EXPECT_EQ(qdx_plat_GetTickCount() - t0, 4000u);
     EXPECT_EQ(st->cardRemovalCount, 0);
+    for (QdxFile* f : st->openFiles) EXPECT_NE(f, open) << "a handle from before the removal is closed";
 
     // The close is let through while the card is away: the program can always end.
     st->cardRemovalCount = 1;

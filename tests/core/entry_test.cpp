@@ -70,7 +70,12 @@ TEST_F(Frame, FontSwapLeavesTheSetOfTheScreenUnderThePlainNames)
     }
 }
 
-intptr_t busyProc(QdxWindow* w, uint32_t m, uintptr_t wp, intptr_t lp) { return qdx_plat_DefWindowProc(w, m, wp, lp); }
+int g_busyFixes = 0;  // fix commands a busy window ran once it fetched again
+intptr_t busyProc(QdxWindow* w, uint32_t m, uintptr_t wp, intptr_t lp)
+{
+    if (m == WM_COMMAND && wp == QDX_HMI_GPS_FIX_COMMAND) ++g_busyFixes;
+    return qdx_plat_DefWindowProc(w, m, wp, lp);
+}
 
 TEST_F(Frame, GpsHandOffToABusyWindowGivesUpAtItsTimeOut)
 {
@@ -103,6 +108,12 @@ TEST_F(Frame, GpsHandOffToABusyWindowGivesUpAtItsTimeOut)
             EXPECT_EQ(r.waited, c.waited);
         }
     }
+    // The reader has gone on and rewrites the fix: none of the hand-offs it gave up is
+    // handled once the window's thread fetches again.
+    g_busyFixes = 0;
+    QdxMsg m;
+    while (qdx_plat_PeekMessage(&m, nullptr, 0, 0, QDX_PM_REMOVE)) qdx_plat_DispatchMessage(&m);
+    EXPECT_EQ(g_busyFixes, 0);
     s->mainWindow = nullptr;
     qdx_plat_DestroyWindow(w);
 }

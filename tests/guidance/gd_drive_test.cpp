@@ -27,6 +27,7 @@
 #include "mapdata/mdb_netlink.h"
 #include "mapdata/mdb_topology.h"
 #include "routing/rp.h"
+#include "search/sch.h"
 #include "tests/routing/route_fixture.h"
 #include "tools/mapc/mapc.h"
 #include "tools/routeplan/planner_session.h"
@@ -1619,4 +1620,174 @@ TEST(GdDrive, AJumpAheadAnnouncesTheManeuverAtOnce)
     EXPECT_EQ(values[0], 133) << "the band of 200 to 300 m";
     EXPECT_EQ(qdx_gd_CollectPromptItems(&g.s.ctx, values, GD_PROMPT_ITEMS, 0), 0) << "and once";
     qdx_gd_StopSimulation();
+}
+
+// The warning scan is set up anew with guidance: a warning the vehicle had reached when a
+// new route began far from it (a route demonstration started elsewhere, a new plan after a
+// jump) is not then reported passed, nor given up so that it would not be found again.
+TEST(GdWarnings, ANewRouteForgetsTheWarningTheVehicleHadReached)
+{
+    const std::string folder = "gd_camera_map";
+    MapcStats st{};
+    std::vector<std::string> warnings;
+    std::string error;
+    ASSERT_EQ(qdx_mapc_Compile(std::string(QDX_SOURCE_DIR) + "/tests/screens/data/camera_drive.osm", folder, &st,
+                               &warnings, &error),
+              0)
+        << error;
+    GuidedSession g;
+    ASSERT_TRUE(g.open(folder.c_str()));
+    std::vector<uint64_t> voice(qdx_vc_VoiceStateSize() / 8 + 1, 0);
+    g.s.ctx.voice = reinterpret_cast<VoiceState*>(voice.data());
+    const int32_t camera = Deg(7.41);  // on Ring Road, facing eastbound traffic
+    auto drive = [&](double fromLon, double toLon) {
+        ASSERT_EQ(qdx_rps_Plan(&g.s, At(fromLon, 43.70), {At(toLon, 43.70)}, 0x8), 0);
+        qdx_gd_UpdateGuidance(1);
+        ASSERT_EQ(qdx_gd_StartSimulation(), 0);
+    };
+    // Eastbound up to the camera: announced ahead, then reached.
+    drive(7.400, 7.430);
+    int announced = 0;
+    for (int i = 0; i < 300 && std::abs(g.s.ctx.position->x - camera) > 400; i++) {
+        int32_t cls = 0;
+        ASSERT_EQ(qdx_gd_StepSimulation(10, &cls), 0);
+        WarningPointResult w{};
+        int32_t state = qdx_gd_ScanRouteWarnings(&g.s.ctx, &w);
+        ASSERT_NE(state, 1) << "passed before it was reached";
+        if (state == 0 && w.x == camera) announced++;
+    }
+    ASSERT_EQ(announced, 1);
+    WarningPointResult w{};
+    ASSERT_EQ(qdx_gd_ScanRouteWarnings(&g.s.ctx, &w), -1);
+    qdx_gd_StopSimulation();
+
+    // The same way again from far back: the camera is announced as the vehicle comes near
+    // it again, and reported passed only once the vehicle has passed it.
+    drive(7.400, 7.430);
+    announced = 0;
+    std::vector<double> passed;
+    for (int i = 0; i < 300 && g.s.ctx.position->x < camera + 2000; i++) {
+        int32_t cls = 0;
+        ASSERT_EQ(qdx_gd_StepSimulation(10, &cls), 0);
+        int32_t state = qdx_gd_ScanRouteWarnings(&g.s.ctx, &w);
+        if (state == 1) passed.push_back(g.s.ctx.position->x / 3600000.0);
+        if (state == 0 && w.x == camera) announced++;
+    }
+    EXPECT_EQ(announced, 1);
+    ASSERT_EQ(passed.size(), 1u) << "first at " << passed[0];
+    EXPECT_GT(passed[0], 7.41);
+    qdx_gd_StopSimulation();
+}
+
+// Along a planned route warnings are looked for on the route only: off it the scan finds
+// none (the route is planned again soon), while without a route the one ahead in the
+// driving direction is announced.
+TEST(GdWarnings, OffAPlannedRouteNoWarningIsLookedForAhead)
+{
+    const std::string folder = "gd_camera_map_off";
+    MapcStats st{};
+    std::vector<std::string> warnings;
+    std::string error;
+    ASSERT_EQ(qdx_mapc_Compile(std::string(QDX_SOURCE_DIR) + "/tests/screens/data/camera_drive.osm", folder, &st,
+                               &warnings, &error),
+              0)
+        << error;
+    GuidedSession g;
+    ASSERT_TRUE(g.open(folder.c_str()));
+    std::vector<uint64_t> voice(qdx_vc_VoiceStateSize() / 8 + 1, 0);
+    g.s.ctx.voice = reinterpret_cast<VoiceState*>(voice.data());
+    // On Ring Road, eastbound, 10,800 units before the camera at 7.41 that faces that way.
+    ASSERT_EQ(qdx_rps_Plan(&g.s, At(7.400, 43.70), {At(7.430, 43.70)}, 0x8), 0);
+    qdx_gd_UpdateGuidance(1);
+    ASSERT_EQ(qdx_gd_StartSimulation(), 0);
+    CurrentPosition& pos = *g.s.ctx.position;
+    for (int i = 0; i < 300 && pos.x < Deg(7.407); i++) {
+        int32_t cls = 0;
+        ASSERT_EQ(qdx_gd_StepSimulation(10, &cls), 0);
+    }
+    const CurrentPosition near = pos;
+    qdx_gd_StopSimulation();
+    auto scanAt = [&](int32_t relation) {
+        qdx_gd_InitGuidance(&g.s.ctx);  // nothing pending from the scan before
+        pos = near;
+        pos.x += relation;  // a new place for every scan
+        pos.flags = (pos.flags & ~(3u << LOC_POS_ROUTE_SHIFT)) | ((uint32_t)relation << LOC_POS_ROUTE_SHIFT);
+        WarningPointResult w{};
+        return qdx_gd_ScanRouteWarnings(&g.s.ctx, &w) == 0 && w.x == Deg(7.41);
+    };
+    EXPECT_FALSE(scanAt(3)) << "off the route";
+    EXPECT_FALSE(scanAt(2)) << "not known to be on it";
+    ASSERT_EQ(qdx_rp_ClearRoute(&g.s.ctx), 0);
+    EXPECT_TRUE(scanAt(3)) << "without a route";
+}
+
+// A roundabout of four arms, driven anticlockwise, entered from the west arm: entering it is
+// the maneuver (type 4, low nibble 4) with the exit the route takes, counted from the entry,
+// and the ring's exits in all (four: the road the route came in by is one of them), and the
+// turn between the road before it and the road after it; the ring's links in between make no
+// maneuver of their own.
+TEST(GdJunction, ARoundaboutIsEnteredWithTheExitTakenAndTheExitsInAll)
+{
+    const MapcPoint c{Deg(7.430), Deg(43.730)};
+    MapcModel m;
+    auto node = [&](MapcPoint p) {
+        m.nodes.push_back(p);
+        m.nodeOsmIds.push_back((int64_t)m.nodes.size());
+        return (uint32_t)(m.nodes.size() - 1);
+    };
+    // The ring's nodes every 45 degrees, anticlockwise from the west: W SW S SE E NE N NW.
+    std::vector<uint32_t> ring;
+    for (int k = 0; k < 8; k++) ring.push_back(node(Off(c, 270 - 45 * k, 30)));
+    const uint32_t west = node(Off(c, 270, 330)), south = node(Off(c, 180, 330)), east = node(Off(c, 90, 330)),
+                   north = node(Off(c, 0, 330));
+    m.nodeKinds.assign(m.nodes.size(), 0);
+    int64_t id = 1;
+    auto road = [&](std::vector<uint32_t> nodes, uint8_t kind, uint8_t oneway, const char16_t* name) {
+        MapcRoad r{};
+        r.osmId = id++;
+        r.nodes = std::move(nodes);
+        r.roadClass = MDB_CLASS_RESIDENTIAL;
+        r.classK = 57;
+        r.oneway = oneway;
+        r.speed = 30;
+        r.linkKind = kind;
+        r.name = name;
+        m.roads.push_back(r);
+    };
+    for (int q = 0; q < 4; q++)
+        road({ring[2 * q], ring[2 * q + 1], ring[(2 * q + 2) % 8]}, 2, MDB_ONEWAY_FORWARD, u"Ring");
+    road({west, ring[0]}, 0, MDB_ONEWAY_BOTH, u"West Road");
+    road({ring[2], south}, 0, MDB_ONEWAY_BOTH, u"South Road");
+    road({ring[4], east}, 0, MDB_ONEWAY_BOTH, u"East Road");
+    road({ring[6], north}, 0, MDB_ONEWAY_BOTH, u"North Road");
+    ASSERT_EQ(rptest::WriteModelMap(m, "gd_roundabout_map"), "");
+    GuidedSession g;
+    ASSERT_TRUE(g.open("gd_roundabout_map"));
+
+    struct Case {
+        double heading;  // of the arm the route leaves by
+        int exitTaken, exitClass;
+        const char* name;
+    } const cases[] = {
+        {180, 1, 5, "South Road"},  // the first exit: a right turn
+        {90, 2, 0, "East Road"},    // the second: straight on
+        {0, 3, 2, "North Road"},    // the third: a left turn
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        const MapcPoint from = Off(c, 270, 250), to = Off(c, k.heading, 250);
+        ASSERT_EQ(qdx_rps_Plan(&g.s, RoutePlacePoint{from.x, from.y}, {RoutePlacePoint{to.x, to.y}}, 0x8), 0);
+        qdx_gd_UpdateGuidance(1);
+        const GuidanceOutput* out = qdx_gd_Output();
+        ASSERT_GE(out->count, 2);
+        const Maneuver& enter = out->maneuvers[0];
+        EXPECT_EQ(enter.type, 4);
+        EXPECT_EQ(enter.subType & 0xF, 4);
+        EXPECT_EQ((enter.subType >> 12) & 0xF, k.exitTaken) << "the exit the route takes";
+        EXPECT_EQ((enter.subType >> 8) & 0xF, 4) << "the ring's exits in all";
+        EXPECT_EQ(enter.exitClass, k.exitClass);
+        EXPECT_EQ(enter.point.x, m.nodes[ring[0]].x);
+        EXPECT_EQ(Name(enter.nameAhead), k.name);
+        EXPECT_EQ(out->maneuvers[1].type, 7) << "nothing more before the destination";
+    }
 }

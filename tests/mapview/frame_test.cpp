@@ -544,6 +544,75 @@ TEST_F(FrameTest, TinyAreasIn3DAreSkippedAndLargerOnesFilled)
     EXPECT_TRUE(square(40));
 }
 
+// A dashed line pen draws its dashes on the flat map; in 3D the line is drawn whole with
+// the pen, its width following the rows, as a dash pattern of fixed pixels has no depth.
+TEST_F(FrameTest, DashedLinesAreDashedOnTheFlatMapAndWholeIn3D)
+{
+    const PenStyle pen{2, 1, 1, -1};
+    for (int threeD : {0, 1}) {
+        qdx_md_Set3DMode(threeD, 32);
+        ViewportRecord rec = qdx_md_MakeViewportRecord(0, 0, kW - 1, kH - 1, kW / 2, kH - 60);
+        ViewTransform v;
+        qdx_md_SetupViewFromDisplay(1, kMonacoX, kMonacoY, &rec, 5000, 0, &options, 1, &v);
+        ASSERT_EQ(v.mode, threeD ? MD_VIEW_3D : MD_VIEW_NORTH_UP);
+        FixtureMap m;
+        const int32_t ux = v.unitsPerPixelX, y = kMonacoY + 60 * v.unitsPerPixelY;
+        m.Add(0, 2, 1, {kMonacoX - 100 * ux, y, kMonacoX + 100 * ux, y});
+        m.Seal();
+        if (threeD) qdx_gfx_BuildRowWidthTable(&mv->raster, true, v.top, v.bottom, pen.width);
+        qdx_gfx_SetMapPen(&mv->raster, pen.colour, pen.width, pen.pattern, -1, 0);
+        qdx_gfx_FillSurface(255, 255, 255, 1);
+        std::vector<uint16_t> before = Snapshot(1);
+        ASSERT_EQ(qdx_md_DrawAreaObject(1, &v, &m.objects[0].obj, &pen), MD_OK);
+        std::vector<uint16_t> after = Snapshot(1);
+        const RasterView* rv = qdx_gfx_SurfaceRecord(1);
+        int32_t x0, y0, x1, y1;
+        qdx_md_WorldToScreen(&v, kMonacoX - 100 * ux, y, &x0, &y0);
+        qdx_md_WorldToScreen(&v, kMonacoX + 100 * ux, y, &x1, &y1);
+        int painted = 0, columns = 0;
+        for (int x = x0 + 2; x <= x1 - 2; x++, columns++) {
+            bool any = false;
+            for (int yy = 0; yy < kH && !any; yy++) any = after[(size_t)yy * rv->width + x] != before[(size_t)yy * rv->width + x];
+            painted += any;
+        }
+        ASSERT_GT(columns, 50);
+        if (threeD)
+            EXPECT_EQ(painted, columns);
+        else
+            EXPECT_LT(painted, columns * 3 / 4);
+    }
+}
+
+// In 3D a line of the area layer is as wide as its own pen makes it, row by row, whatever the
+// rasteriser drew before it (the last frame's roads, or nothing yet).
+TEST_F(FrameTest, A3DLineTakesItsOwnPensWidthsWhateverWasDrawnBefore)
+{
+    qdx_md_Set3DMode(1, 32);
+    ViewportRecord rec = qdx_md_MakeViewportRecord(0, 0, kW - 1, kH - 1, kW / 2, kH - 60);
+    ViewTransform v;
+    qdx_md_SetupViewFromDisplay(1, kMonacoX, kMonacoY, &rec, 5000, 0, &options, 1, &v);
+    ASSERT_EQ(v.mode, MD_VIEW_3D);
+    FixtureMap m;
+    const int32_t y = kMonacoY + 60 * v.unitsPerPixelY;
+    m.Add(0, 2, 1, {kMonacoX - 100 * v.unitsPerPixelX, y, kMonacoX + 100 * v.unitsPerPixelX, y});
+    m.Seal();
+    mv->env.source = m.Source();
+    auto paintedAfter = [&](int lastWidth) {
+        if (lastWidth >= 0) qdx_gfx_BuildRowWidthTable(&mv->raster, true, v.top, v.bottom, lastWidth);
+        qdx_gfx_FillSurface(255, 255, 255, 1);
+        std::vector<uint16_t> before = Snapshot(1);
+        qdx_md_DrawAreaLayer(&v, 1);
+        std::vector<uint16_t> after = Snapshot(1);
+        int changed = 0;
+        for (size_t i = 0; i < after.size(); i++) changed += after[i] != before[i];
+        return changed;
+    };
+    const int fresh = paintedAfter(-1);
+    EXPECT_GT(fresh, 150);
+    EXPECT_EQ(paintedAfter(30), fresh);  // after a wide road
+    EXPECT_EQ(paintedAfter(0), fresh);
+}
+
 TEST_F(FrameTest, RouteLineStyleAndPlainWorldPolyline)
 {
     ViewportRecord rec = qdx_md_MakeViewportRecord(0, 0, 2 * kW - 1, 2 * kH - 1, kW, kH);

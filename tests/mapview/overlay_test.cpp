@@ -247,13 +247,16 @@ TEST_F(OverlayTest, StoredPlacesInTheViewAreNumberedPointsUpToOneToFiftyThousand
     qdx_md_DrawUserPoints(&view, &geo, &screen, 0, 0, 2);
     std::vector<std::pair<int32_t, int32_t>> want = {{64, 100}, {7, 300}, {64, 200}, {65, 50}};  // place pictures
     EXPECT_EQ(g_icons, want);
-    // Beyond 1:50,000 no user points are drawn.
+    // Beyond the scale level of 1:50,000 no user points are drawn: the level is the first
+    // whose threshold reaches the scale (40,000, then 80,000), so 1:45,000 is past it.
     ViewportRecord vp = qdx_md_MakeViewportRecord(0, 0, 399, 239, 200, 120);
-    ViewTransform wide{};
-    qdx_md_SetupView(kMonacoX, kMonacoY, &vp, 80000, 0, 0, 0, &wide, nullptr);
-    g_icons.clear();
-    qdx_md_DrawUserPoints(&wide, &geo, &screen, 0, 0, 2);
-    EXPECT_TRUE(g_icons.empty());
+    for (int32_t scale : {80000, 45000, 40000}) {
+        ViewTransform wide{};
+        qdx_md_SetupView(kMonacoX, kMonacoY, &vp, scale, 0, 0, 0, &wide, nullptr);
+        g_icons.clear();
+        qdx_md_DrawUserPoints(&wide, &geo, &screen, 0, 0, 2);
+        EXPECT_EQ(g_icons.empty(), scale != 40000) << scale;
+    }
     // Without the skin's pictures the map view draws its own pin.
     env.pictureHook = nullptr;
     ASSERT_EQ(qdx_md_MapViewInitEnv(mv, &env), MD_OK);
@@ -315,9 +318,9 @@ TEST_F(OverlayTest, RouteMarkersShowTheSetRoutePointsInTheView)
     EXPECT_EQ(g_icons, (std::vector<std::pair<int32_t, int32_t>>{{1000, 5}}));
 }
 
-// The guidance markers are the marker pictures of their types standing on the junctions
-// ahead, drawn only inside the map's rectangle and clear of its top 8 rows; route points
-// have none.
+// The guidance markers are the application's marker pictures of their types (not the route
+// points' flags, which would mark a turn as a start) standing on the junctions ahead, drawn
+// only inside the map's rectangle and clear of its top 8 rows; route points have none.
 TEST_F(OverlayTest, GuidanceMarkersArePicturesInsideTheMapRectangle)
 {
     MapViewEnv env = MakeEnv();
@@ -341,7 +344,8 @@ TEST_F(OverlayTest, GuidanceMarkersArePicturesInsideTheMapRectangle)
     }
     g_icons.clear();
     qdx_md_DrawGuidancePoints(out.get(), &view, 2);
-    EXPECT_EQ(g_icons, (std::vector<std::pair<int32_t, int32_t>>{{1000, 100}, {1005, 300}}));
+    EXPECT_EQ(g_icons, (std::vector<std::pair<int32_t, int32_t>>{{MD_PICTURES_GUIDANCE_MARKER * 1000, 100},
+                                                                 {MD_PICTURES_GUIDANCE_MARKER * 1000 + 5, 300}}));
     // Outside the view's geographic rectangle nothing is drawn.
     out->maneuvers[0].point.x += 36000000;
     out->count = 1;

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -176,6 +177,48 @@ TEST_F(Windows, ASendThatTimedOutIsDroppedUnrunWhenItsWindowGoes)
         ASSERT_NE(w, nullptr);
         drain();
     }
+}
+
+bool neverGiveUp() { return false; }
+
+// A worker's send that a stop may end also ends differently at its time-out: a message still
+// waiting then is dropped, so it never runs after the worker has gone on (the GPS reader
+// rewrites the fix it handed over); one the window's thread has taken up is waited for to
+// its end, even past the time-out, so it never runs beside the worker either.
+TEST_F(Windows, AWorkersSendDropsWhatItsTimeOutFindsWaitingAndWaitsForWhatRuns)
+{
+    int ok = -1;
+    qdx_test_DriveWait(3500, [&] {
+        ok = qdx_plat_SendMessageTimeoutUnless(w, WM_COMMAND, 777, 0, 3500, neverGiveUp, nullptr);
+    });
+    EXPECT_EQ(ok, 0);
+    QdxMsg m;
+    EXPECT_FALSE(qdx_plat_PeekMessage(&m, nullptr, 0, 0, QDX_PM_REMOVE));
+    EXPECT_TRUE(g_seen.empty()) << "the message ran after its sender had given up";
+
+    // A procedure that takes ten times the sender's time-out of the program clock, and some
+    // real time in which a sender that stopped waiting would have gone on.
+    struct Slow {
+        static intptr_t proc(QdxWindow* win, uint32_t msg, uintptr_t wp, intptr_t lp)
+        {
+            if (msg != WM_COMMAND) return qdx_plat_DefWindowProc(win, msg, wp, lp);
+            qdx_plat_ClockAdvance(1000);
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            return 5;
+        }
+    };
+    ASSERT_EQ(qdx_plat_RegisterClass("SlowClass", Slow::proc), 0);
+    QdxWindow* slow = qdx_plat_CreateWindow("SlowClass", "slow", 0, 0, 8, 8);
+    ASSERT_NE(slow, nullptr);
+    std::atomic<int> sent{-1};
+    intptr_t result = 0;  // the worker's, read after its join
+    std::thread worker([&] { sent = qdx_plat_SendMessageTimeoutUnless(slow, WM_COMMAND, 1, 0, 100, neverGiveUp, &result); });
+    while (sent.load() < 0)
+        if (qdx_plat_PeekMessage(&m, nullptr, 0, 0, QDX_PM_REMOVE)) qdx_plat_DispatchMessage(&m);
+    worker.join();
+    EXPECT_EQ(sent.load(), 1);
+    EXPECT_EQ(result, 5);
+    qdx_plat_DestroyWindow(slow);
 }
 
 TEST_F(Windows, TimersDeliverTheirIdOnTheDrivenClock)

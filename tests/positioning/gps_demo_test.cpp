@@ -160,7 +160,9 @@ TEST_F(GpsDemo, ScanFindsFakeReceiverOnCom3AndTheReaderDeliversFixesToTheUiThrea
     EXPECT_EQ(g_ui.offThread, 0);
     EXPECT_NEAR(g_ui.lastFix.y / 3600000.0, -37.7848, 0.001);
     EXPECT_NEAR(g_ui.lastFix.x / 3600000.0, 175.3149, 0.001);
-    EXPECT_GT(qdx_gps_GetSatelliteTable()->count, 0);
+    SatelliteTable sky;  // the reader goes on parsing: copied under the records' guard
+    qdx_gps_CopySatelliteTable(&sky);
+    EXPECT_GT(sky.count, 0);
 
     // Pulled away: the read fails, the reopen fails, the status says "no data".
     FakeReceiverDestroy(rx);

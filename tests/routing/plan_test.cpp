@@ -161,6 +161,25 @@ TEST_F(Plan, EndsWithoutARoadAndRefusedRequests)
     EXPECT_EQ(route()->present, 0);
 }
 
+// The start from the matched road is asked for one plan only: a plan refused for its twelve
+// targets uses it up as well, so the next plan starts from its own start point and not from
+// the road the vehicle was matched to.
+TEST_F(Plan, ARefusedPlanUsesUpTheStartFromTheMatchedRoad)
+{
+    ASSERT_EQ(p.Plan(N(0, 0), {N(0, 2)}), 0);
+    const std::vector<RoutePlacePoint> own = RouteNodes(route());
+    // The vehicle matched to row 2's road, far from the next plan's start.
+    ASSERT_EQ(p.Plan(N(2, 0), {N(2, 1)}), 0);
+    p.position.tile = route()->legs[0].points[0].tile;
+    p.position.link = route()->legs[0].points[0].link;
+    p.position.x = N(2, 0).x, p.position.y = N(2, 0).y;
+
+    qdx_rp_StartFromMatchedRoad(&p.ctx, 1);
+    EXPECT_EQ(p.Plan(N(0, 0), std::vector<RoutePlacePoint>(12, N(0, 2))), RP_ERR_ARG);
+    ASSERT_EQ(p.Plan(N(0, 0), {N(0, 2)}), 0);
+    EXPECT_TRUE(RouteNodes(route()) == own) << Describe(RouteNodes(route()));
+}
+
 // Planning is synchronous; a progress hook can ask for the cancel, and the running search
 // stops at its next step with RP_CANCELLED and clears the request.
 TEST_F(Plan, TheProgressHookCanCancelAPlan)
@@ -395,6 +414,74 @@ TEST_F(Plan, ExitCandidatesRankMotorwaysNearTheOtherEndFirst)
     EXPECT_EQ(list.count, 16);
     EXPECT_EQ(list.items[0].x, -150000);
     EXPECT_EQ(list.items[15].x, 1000 + 13) << "the larger keys fell off";
+}
+
+// The windows round the ends by search type, exit window and search window, in the memory
+// modes of a large and of a small arena; the grid holds little road data, so the types that
+// measure it (0, 3, 4) take their sizes twice (one and a half times in mode 2).
+TEST_F(Plan, WindowsByTypeMemoryModeAndTheAmountOfRoadData)
+{
+    SearchEnd S{}, D{};
+    S.x = N(0, 0).x, S.y = N(0, 0).y;
+    D.x = N(2, 2).x, D.y = N(2, 2).y;
+    int32_t amount = 0, tiles = 0;
+    ASSERT_EQ(qdx_mdb_DataAmountInRect(p.store, 2, S.x - 900000, S.y - 600000, S.x + 900000, S.y + 600000, &amount, &tiles), 0);
+    ASSERT_LT(amount, 50000);
+    struct Case {
+        int32_t mode, type, purpose;
+        bool aroundStart, box;  // the rectangle is round S, round D, or the box of both grown
+        int32_t dx, dy;
+    } const cases[] = {
+        {0, 0, 0, false, true, 1800000, 1200000},  {0, 0, 1, false, true, 899999, 599999},
+        {0, 1, 0, false, true, 14400000, 9600000}, {0, 2, 1, false, true, 57600000, 38400000},
+        {0, 3, 0, true, false, 899999, 599999},    {0, 3, 1, true, false, 1125000, 750000},
+        {0, 4, 0, false, false, 899999, 599999},   {0, 5, 0, true, false, 7199999, 4799999},
+        {0, 5, 1, true, false, 8100000, 5400000},  {0, 6, 1, false, false, 8100000, 5400000},
+        {0, 7, 0, true, false, 112500, 75000},     {0, 8, 1, false, false, 112500, 75000},
+        {0, 9, 0, false, true, 112499, 112499},    {2, 3, 0, true, false, 674999, 449999},
+        {2, 4, 1, false, false, 843750, 562500},   {2, 5, 0, true, false, 3599999, 2399999},
+        {2, 1, 1, false, true, 7200000, 4800000},  {2, 0, 0, false, true, 1350000, 900000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "mode " << c.mode << " type " << c.type << " purpose " << c.purpose);
+        qdx_rp_SetMemoryMode(c.mode);
+        SearchEnd w = S;
+        ASSERT_EQ(qdx_rp_SetupSearchWindow(&p.ctx, c.purpose, c.type, &w, &D), 1);
+        const int32_t lx = c.box ? std::min(S.x, D.x) : c.aroundStart ? S.x : D.x;
+        const int32_t hx = c.box ? std::max(S.x, D.x) : lx;
+        const int32_t ly = c.box ? std::min(S.y, D.y) : c.aroundStart ? S.y : D.y;
+        const int32_t hy = c.box ? std::max(S.y, D.y) : ly;
+        EXPECT_EQ(w.x0, lx - c.dx);
+        EXPECT_EQ(w.x1, hx + c.dx);
+        EXPECT_EQ(w.y0, ly - c.dy);
+        EXPECT_EQ(w.y1, hy + c.dy);
+    }
+    SearchEnd w = S;
+    EXPECT_EQ(qdx_rp_SetupSearchWindow(&p.ctx, 0, 10, &w, &D), 0) << "no such type";
+    EXPECT_EQ(qdx_rp_SetupSearchWindow(&p.ctx, 0, -1, &w, &D), 0);
+    qdx_rp_SetMemoryMode(0);
+}
+
+// A window that no road leaves (the grid lies wholly inside the level-5 window) is doubled
+// twice; the third empty try is reported, and the type's slot keeps the last window's full
+// size, so that the search windows of that type are taken from it until the table is set
+// again for the next leg.
+TEST_F(Plan, AWindowWithoutExitsIsDoubledTwiceThenTheFailureIsReported)
+{
+    qdx_rp_SetMemoryMode(0);
+    RoutePlannerState* st = p.ctx.routePlanner;
+    st->start.x = N(1, 1).x, st->start.y = N(1, 1).y;
+    st->end.x = N(1, 2).x, st->end.y = N(1, 2).y;
+    ASSERT_EQ(qdx_rp_CollectWindowExits(&p.ctx, 5, 5, &st->lists[RP_LIST_EXITS5]), RP_ERR_FEW_EXITS);
+    EXPECT_EQ(st->lists[RP_LIST_EXITS5].count, 0);
+    const WindowSlot* five = nullptr;
+    for (const WindowSlot& w : st->windows)
+        if (w.type == 5) five = &w;
+    ASSERT_NE(five, nullptr);
+    EXPECT_EQ(five->halfWidth, 4 * 2 * (7200000 - 1));
+    EXPECT_EQ(five->halfHeight, 4 * 2 * (4800000 - 1));
+    qdx_rp_InitLevelWindows(&p.ctx);
+    EXPECT_EQ(five->halfWidth, 7200000);
 }
 
 // A full open list drops the newly opened entries; the search goes on, and the plan's

@@ -400,6 +400,8 @@ TEST_F(ItineraryRun, TheRowMapStepsAlongTheRowsAndRoutesToTheCursor)
              EXPECT_EQ(p->chosenY, m.point.y);
              EXPECT_EQ(button(0).state, BUTTON_DISABLED);
              EXPECT_NE(button(1).state, BUTTON_DISABLED);
+             // The row's point is what this map shows: no maneuver markers over it.
+             EXPECT_FALSE(guidanceMarkersShown(p->chosenX + 1800, p->chosenY + 1800));
          }},
         {"tap 2", SCREEN_ITINERARY_POINT_MAP_ID,
          [] { EXPECT_TRUE(qdx_scr_ItineraryScreens()->pointMap.barExpanded); }},

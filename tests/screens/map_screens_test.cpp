@@ -25,6 +25,7 @@
 #include "guidance/vc.h"
 #include "layouts/lay.h"
 #include "mapview/md.h"
+#include "positioning/gps.h"
 #include "positioning/loc.h"
 #include "routing/rp.h"
 #include "screens/map/scr_map.h"
@@ -930,6 +931,43 @@ TEST_F(ScreenRun, TheVolumeButtonShowsTheSoundOff)
         {"key F7", SCREEN_MAIN_MAP, face(true)},
         {"snapshot volume-muted"},
         {"key F6", SCREEN_MAIN_MAP, face(false)},
+    });
+    EXPECT_RUN_OK(r);
+}
+
+// The GPS button shows whether data comes from the receiver: its own face with a fix or
+// without, the no-data face while the port failed; during the demonstration drive it is
+// off whatever its state, and usable again after it.
+TEST_F(ScreenRun, TheGpsButtonShowsWhetherDataComes)
+{
+    auto face = [](int16_t gpsState, uint8_t demo, int32_t family) {
+        return [=] {
+            ASSERT_NE(qdx_scr_Picture(1785), PictureRef{}) << "the skin has no no-data face";
+            ASSERT_NE(qdx_scr_Picture(1785), qdx_scr_Picture(1781));
+            qdx_gps_LockRecords();
+            qdx_hmi_GetParamRecord()->gpsState = gpsState;
+            qdx_gps_UnlockRecords();
+            qdx_hmi_Context()->displayOptions->demoState = demo;
+            qdx_hmi_RedrawCurrentScreen();
+            const ScreenButton& b = qdx_hmi_ButtonStore()[2];
+            if (demo == 2) {
+                EXPECT_EQ(b.state, BUTTON_DISABLED);
+                for (PictureRef r : {b.picNormal, b.picPressed, b.picFocused, b.picDisabled})
+                    EXPECT_EQ(r, qdx_scr_Picture(family + 3));
+                return;
+            }
+            EXPECT_EQ(b.state, BUTTON_NORMAL);
+            EXPECT_EQ(b.picNormal, qdx_scr_Picture(family));
+            EXPECT_EQ(b.picDisabled, qdx_scr_Picture(family + 3));
+        };
+    };
+    RunResult r = run({
+        {"tap 0", SCREEN_MAIN_MAP, face(0, 0, 1781)},
+        {"wait 0", SCREEN_MAIN_MAP, face(1, 0, 1781)},
+        {"wait 0", SCREEN_MAIN_MAP, face(2, 0, 1785)},
+        {"snapshot gps-no-data"},
+        {"wait 0", SCREEN_MAIN_MAP, face(2, 2, 1785)},
+        {"wait 0", SCREEN_MAIN_MAP, face(1, 0, 1781)},
     });
     EXPECT_RUN_OK(r);
 }

@@ -3,6 +3,7 @@
 // search centre, routing to a result and storing it, the name a moved cursor takes), a
 // stored place of the address book on the map, the map that follows a stored track with its
 // bars hiding, and the list and detail of the points of interest found at a map point.
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -193,6 +194,7 @@ TEST_F(MapViewsRun, ResultsOnMapPageThroughTheResultsAndStoreOne)
                      EXPECT_EQ(results().count, 3);
                      EXPECT_EQ(button(9).state, BUTTON_DISABLED);
                      EXPECT_NE(button(10).state, BUTTON_DISABLED);
+                     EXPECT_FALSE(guidanceMarkersShown(gResults[0].x + 1800, gResults[0].y + 1800));
                  }},
                 {"snapshot results-compact-" + size, SCREEN_RESULTS_ON_MAP_ID,
                  [] {
@@ -405,6 +407,56 @@ TEST_F(MapViewsRun, AStoredPlaceOnTheMapIsSelectedAndUsedLikeTheBrowseScreen)
             w, h);
         EXPECT_RUN_OK(r);
     }
+}
+
+// The browsable maps pick a stored place with the pen and label it: on the map browse
+// screen, opened from the main map with the cursor on the vehicle, the place "Home" stands
+// under the cursor; a tap on its marker selects it and the next frame writes its name.
+TEST_F(MapViewsRun, AStoredPlaceTappedOnTheBrowsedMapIsSelectedAndLabelled)
+{
+    constexpr int32_t kMapBrowse = 660001;
+    static std::vector<std::u16string> drawn;
+    static const HmiWidgetPort* keptPort = nullptr;
+    static HmiWidgetPort port;
+    RunResult r = run({
+        {"tap 0", SCREEN_MAIN_MAP,
+         [] {
+             seedBook();
+             NaviContext* ctx = qdx_hmi_Context();
+             ctx->position->x = kVehicleX, ctx->position->y = kVehicleY;
+             ctx->params->poiClassCount = 0;  // no points of interest over the place's marker
+             qdx_scr_SetSelectedPlace(-1);
+             show(qdx_hmi_OpenScreen(SCREEN_MAIN_MAP, kMapBrowse, 0));
+         }},
+        {"wait 0", kMapBrowse,
+         [] {
+             const NaviParamRecord* p = qdx_hmi_GetParamRecord();
+             int16_t sx = 0, sy = 0;
+             qdx_scr_MapToScreen(kVehicleX, kVehicleY, p->chosenX, p->chosenY, &sx, &sy);
+             // The tap below lands just above this point, on the place's marker.
+             EXPECT_EQ(sx, 399);
+             EXPECT_EQ(sy, 239);
+             EXPECT_EQ(qdx_scr_GetSelectedPlace(), -1);
+             keptPort = qdx_hmi_Widgets()->port;
+             port = *keptPort;
+             port.drawText = [](int x, int y, const uint16_t* t, int32_t c, int32_t b, int k, int s) {
+                 drawn.push_back(std::u16string(reinterpret_cast<const char16_t*>(t)));
+                 keptPort->drawText(x, y, t, c, b, k, s);
+             };
+         }},
+        {"pen down 399 236\npen up 399 236", kMapBrowse,
+         [] {
+             EXPECT_EQ(qdx_scr_GetSelectedPlace(), 0);
+             drawn.clear();
+             qdx_hmi_SetWidgetPort(&port);
+             qdx_hmi_GetParamRecord()->mapRedraw = 1;
+             qdx_hmi_RedrawCurrentScreen();
+             qdx_hmi_SetWidgetPort(keptPort);
+             EXPECT_NE(std::find(drawn.begin(), drawn.end(), u"Home"), drawn.end()) << "the place's name is written";
+         }},
+        {"snapshot browse-place-label"},
+    });
+    EXPECT_RUN_OK(r);
 }
 
 // A stored track of a few points along the harbour front, the vehicle at its start.

@@ -29,11 +29,14 @@
 #include "core/widgets/hmi_button.h"
 #include "core/widgets/hmi_focus.h"
 #include "input/ime.h"
+#include "mapdata/mdb_blocks.h"
 #include "platform/plat_window.h"
 #include "positioning/loc.h"
 #include "routing/rp.h"
+#include "screens/map/scr_map.h"
 #include "screens/map/scr_route_screens.h"
 #include "screens/map/scr_route_start.h"
+#include "screens/scr_template.h"
 #include "screens/scr.h"
 #include "screens/scr_state.h"
 #include "tests/screens/screen_harness.h"
@@ -576,10 +579,11 @@ TEST_F(RouteScreensRun, TheSimulationDrivesTheRouteAtTheChosenSpeedUntilStopped)
         int32_t heldX = 0;
         for (Step s : std::vector<Step>{
                  {"tap 5", SCREEN_POINT_ON_MAP_ID},
-                 {"tap 6", 698068},
+                 {"tap 6", 698068, [] { qdx_hmi_System()->demoFastest = true; }},  // as a drive left it
                  {"tap 2", SCREEN_ROUTE_DEMO,
                   [seeLevel] {
                       EXPECT_EQ(demo().level, 3);
+                      EXPECT_FALSE(qdx_hmi_System()->demoFastest);
                       EXPECT_EQ(qdx_hmi_GetParamRecord()->demoStepInterval, 200);
                       EXPECT_TRUE(qdx_loc_IsDemoDriveRunning());
                       // The start is over: no pointer stays over the map for the drive.
@@ -606,9 +610,28 @@ TEST_F(RouteScreensRun, TheSimulationDrivesTheRouteAtTheChosenSpeedUntilStopped)
                  {"tap 13", SCREEN_ROUTE_DEMO,
                   [] {
                       EXPECT_EQ(demo().level, 5);
-                      EXPECT_FALSE(demo().fastest);
+                      EXPECT_FALSE(qdx_hmi_System()->demoFastest);
                       EXPECT_EQ(qdx_hmi_GetParamRecord()->demoStepInterval, 8);
                       EXPECT_EQ(button(13).state, BUTTON_DISABLED);
+                  }},
+                 // A press on the focused button that lands before a draw disabled it
+                 // turns the fastest pace on: the flag the drive's step and the prompts
+                 // read. The slower button turns it off again.
+                 {"wait 0", SCREEN_ROUTE_DEMO,
+                  [] {
+                      demo().screen.focus = 13;
+                      qdx_hmi_ButtonStore()[13].state = BUTTON_FOCUSED;
+                      const InputEvent ok{QDX_INPUT_KEY, KEYOP_OK, 0, 0};
+                      EXPECT_EQ(qdx_hmi_FindScreen(SCREEN_ROUTE_DEMO)->input(&ok), SCREEN_ROUTE_DEMO);
+                      EXPECT_EQ(demo().level, 6);
+                      EXPECT_TRUE(qdx_hmi_System()->demoFastest);
+                      EXPECT_EQ(qdx_hmi_GetParamRecord()->demoStepInterval, 8);
+                  }},
+                 {"tap 12", SCREEN_ROUTE_DEMO,
+                  [] {
+                      EXPECT_EQ(demo().level, 5);
+                      EXPECT_FALSE(qdx_hmi_System()->demoFastest);
+                      EXPECT_EQ(qdx_hmi_GetParamRecord()->demoStepInterval, 8);
                   }},
                  {"tap 12", SCREEN_ROUTE_DEMO,
                   [] {
@@ -646,7 +669,9 @@ TEST_F(RouteScreensRun, TheSimulationDrivesTheRouteAtTheChosenSpeedUntilStopped)
 // A drive that reaches the destination ends with the end command, which hands over to the
 // main map laid out anew: its menu button is where the demonstration's buttons were, and it
 // opens the main menu. The command is given here as the drive's thread gives it at the
-// route's end, so the case does not hang on how fast the drive runs.
+// route's end, so the case does not hang on how fast the drive runs. That thread waits in
+// its send while the handler runs and reads nothing meanwhile, so it is ended first: left
+// running, it would read the flags the handler writes.
 TEST_F(RouteScreensRun, ADrivesEndLeavesTheMainMapWithItsOwnButtons)
 {
     std::vector<Step> steps = {{"tap 0", SCREEN_MAIN_MAP, vehicleAtStartAndCentre(kDestX, kDestY)}};
@@ -659,11 +684,50 @@ TEST_F(RouteScreensRun, ADrivesEndLeavesTheMainMapWithItsOwnButtons)
         steps.push_back(s);
     // Once the drive runs (its thread has started the simulation and moved the vehicle).
     waitUntilTheVehicleMoved(steps, SCREEN_ROUTE_DEMO, [] {
+        qdx_loc_EndDemoDriveThread();
         qdx_hmi_OnWorkerCommand(LOC_DEMO_END, reinterpret_cast<intptr_t>(qdx_loc_DemoCommandRecord()));
     });
     for (Step s : std::vector<Step>{
              {"wait 0", SCREEN_MAIN_MAP, [] { EXPECT_FALSE(qdx_loc_IsDemoDriveRunning()); }},
              {"tap 9", SCREEN_MAIN_MENU},
+         })
+        steps.push_back(s);
+    RunResult r = run(steps);
+    EXPECT_RUN_OK(r);
+}
+
+// A destination sent by another program while the drive is paused ends the drive on the
+// spot, with its thread still running (holding on the pause flag): the flag is cleared for
+// the map that follows, the thread is gone and the new route is planned.
+TEST_F(RouteScreensRun, AnExternalDestinationEndsAPausedDrive)
+{
+    std::vector<Step> steps = {{"tap 0", SCREEN_MAIN_MAP, vehicleAtStartAndCentre(kDestX, kDestY)}};
+    for (const Step& s : pickOnMap(SCREEN_MAIN_MAP)) steps.push_back(s);
+    for (Step s : std::vector<Step>{
+             {"tap 5", SCREEN_POINT_ON_MAP_ID},
+             {"tap 6", 698068},
+             {"tap 2", SCREEN_ROUTE_DEMO},
+         })
+        steps.push_back(s);
+    waitUntilTheVehicleMoved(steps, SCREEN_ROUTE_DEMO, nullptr);
+    for (Step s : std::vector<Step>{
+             {"tap 11", SCREEN_ROUTE_DEMO, [] { EXPECT_TRUE(qdx_hmi_State()->routeDemoPaused); }},
+             {"wait 0", SCREEN_ROUTE_DEMO,
+              [] {
+                  ASSERT_TRUE(qdx_loc_IsDemoDriveRunning());
+                  const MapDataStore* store = qdx_hmi_MapStore();
+                  const uint32_t salt = 0x1234AB;
+                  uint32_t mask = qdx_mdb_LocationMask(salt, qdx_mdb_LocationKeyOfHeader(store->header), store->header);
+                  char code[32];
+                  std::snprintf(code, sizeof code, "%06X%08X%08X", salt, (uint32_t)kDestX ^ mask, (uint32_t)kDestY ^ mask);
+                  std::string sentence = std::string("(TNC,002,1,") + code + ",x,A0,,,,,B0,,,H1)";
+                  std::u16string text(sentence.begin(), sentence.end());
+                  uint32_t plans = qdx_rp_PlanCount();
+                  EXPECT_EQ(qdx_hmi_ApplyExternalDestination(text.c_str()), SCREEN_MAIN_MAP);
+                  EXPECT_FALSE(qdx_loc_IsDemoDriveRunning());
+                  EXPECT_FALSE(qdx_hmi_State()->routeDemoPaused);
+                  EXPECT_EQ(qdx_rp_PlanCount() - plans, 1u);
+              }},
          })
         steps.push_back(s);
     RunResult r = run(steps);
@@ -871,6 +935,35 @@ TEST_F(RouteScreensRun, TheViewModeKeyActsOnEveryMapViewScreen)
                        {"tap 3", 770604},
                        {"tap 7", SCREEN_POINT_ON_MAP_ID},
                        {"key F11", SCREEN_POINT_ON_MAP_ID, [&] { EXPECT_EQ(viewMode(), 1); }}},
+                      800, 480);
+    EXPECT_RUN_OK(r);
+}
+
+// The common map buttons keep their meaning wherever a screen places their block (the point
+// on the map has it from slot 10): the pen on the zoom bar and volume buttons is in their
+// hit areas, on the GPS button it is not on the map, and the zoom bar button closes the bar
+// it opened.
+TEST_F(RouteScreensRun, TheCommonMapButtonsActWhereverTheScreenPlacesThem)
+{
+    constexpr int kFirst = 10;
+    auto penOn = [](int slot) {
+        const ScreenButton& b = button(slot);
+        return InputEvent{QDX_INPUT_PEN_DOWN, 0, (uint16_t)((b.x1 + b.x2) / 2), (int16_t)((b.y1 + b.y2) / 2)};
+    };
+    RunResult r = run({{"tap 0", SCREEN_MAIN_MAP},
+                       {"key F12", SCREEN_KEYWORD_SEARCH},
+                       {"tap 3", 770604},
+                       {"tap 7", SCREEN_POINT_ON_MAP_ID,
+                        [&] {
+                            InputEvent zoomBar = penOn(kFirst + 3), volume = penOn(kFirst), gps = penOn(kFirst + 2);
+                            EXPECT_EQ(qdx_scr_MapPenHitArea(&zoomBar), 1);
+                            EXPECT_EQ(qdx_scr_MapPenHitArea(&volume), 14);
+                            EXPECT_FALSE(qdx_scr_IsPenOnMap(gps.x, gps.y));
+                        }},
+                       {"tap " + std::to_string(kFirst + 3), SCREEN_POINT_ON_MAP_ID,
+                        [] { EXPECT_TRUE(qdx_scr_IsZoomBarShown()); }},
+                       {"tap " + std::to_string(kFirst + 3), SCREEN_POINT_ON_MAP_ID,
+                        [] { EXPECT_FALSE(qdx_scr_IsZoomBarShown()); }}},
                       800, 480);
     EXPECT_RUN_OK(r);
 }

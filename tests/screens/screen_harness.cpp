@@ -17,6 +17,7 @@
 #include "core/widgets/hmi_button.h"
 #include "core/widgets/hmi_imeport.h"
 #include "core/widgets/hmi_widgets.h"
+#include "guidance/gd.h"
 #include "input/ime_internal.h"
 #include "layouts/lay.h"
 #include "mapdata/mdb_blocks.h"
@@ -111,6 +112,31 @@ uint16_t screenPixel(int x, int y)
     uint16_t* px = port && port->surfacePixels ? port->surfacePixels(qdx_scr_Surface(), &w, &h, &stride) : nullptr;
     if (!px || x < 0 || y < 0 || x >= w || y >= h) return 0;
     return px[(size_t)y * (size_t)stride + (size_t)x];  // the stride counts pixels
+}
+
+bool guidanceMarkersShown(int32_t x, int32_t y)
+{
+    const HmiWidgetPort* port = qdx_hmi_Widgets()->port;
+    auto frame = [port] {
+        qdx_hmi_GetParamRecord()->mapRedraw = 1;
+        qdx_hmi_RedrawCurrentScreen();
+        int w = 0, h = 0, stride = 0;
+        uint16_t* px = port && port->surfacePixels ? port->surfacePixels(qdx_scr_Surface(), &w, &h, &stride) : nullptr;
+        return px ? std::vector<uint16_t>(px, px + (size_t)h * (size_t)stride) : std::vector<uint16_t>{};
+    };
+    GuidanceOutput& out = *const_cast<GuidanceOutput*>(qdx_gd_Output());  // as guidance publishes it
+    const GuidanceOutput kept = out;
+    out.count = 0;
+    std::vector<uint16_t> without = frame();
+    out.count = 1;
+    out.maneuvers[0] = Maneuver{};
+    out.maneuvers[0].type = 1;
+    out.maneuvers[0].distance = 100;
+    out.maneuvers[0].point = {x, y};
+    std::vector<uint16_t> with = frame();
+    out = kept;
+    EXPECT_FALSE(without.empty());
+    return with != without;
 }
 
 void ScreenRun::SetUp()

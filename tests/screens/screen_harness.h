@@ -50,6 +50,10 @@ const ScreenButton& button(int slot);
 // One pixel of the screens' drawing surface, as the last frame left it (0 outside it).
 uint16_t screenPixel(int x, int y);
 
+// Whether the map of the screen shown carries guidance's maneuver markers: the screen drawn
+// again with one maneuver at (x, y) and with none must differ. Guidance's output is put back.
+bool guidanceMarkersShown(int32_t x, int32_t y);
+
 // The title band between the back button (slot `back`) and the map button (slot `map`),
 // over the height of the back button (a list or a field may start on the band's last
 // lines), as the window shows it: it must be picture `band` of the loaded skin, pixel for

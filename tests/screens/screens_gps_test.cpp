@@ -127,6 +127,22 @@ BarFill bar(int k)
 
 std::string utf8(const uint16_t* t) { return qdx_base_Utf16ToUtf8(t); }
 
+// The reader goes on writing the status word and the satellite table while a step looks:
+// both are read under the records' guard, as the screens read them.
+int16_t statusWord()
+{
+    qdx_gps_LockRecords();
+    int16_t word = *qdx_hmi_GpsStatusWord();
+    qdx_gps_UnlockRecords();
+    return word;
+}
+SatelliteTable satellites()
+{
+    SatelliteTable t;
+    qdx_gps_CopySatelliteTable(&t);
+    return t;
+}
+
 // Polls, in real time, what a receiver thread does by itself (nothing it waits for runs on
 // the program's thread); the bound is generous for a loaded machine and the sanitizer build.
 bool waitFor(const std::function<bool()>& cond, int ms = 20000)
@@ -154,7 +170,7 @@ TEST_F(GpsScreens, StatusShowsTheSatellitesOfTheReceiverAndTheLocalTimeAndSpeed)
             {"wait 1500", 0, openStatus},
             {"wait 1500", SCREEN_GPS_STATUS,
              [&] {
-                 ASSERT_EQ(*qdx_hmi_GpsStatusWord(), 0);
+                 ASSERT_EQ(statusWord(), 0);
                  GpsStatusLines lines;
                  qdx_scr_GpsStatusLines(&lines);
                  EXPECT_EQ(utf8(lines.satellites), c.satellites);
@@ -185,8 +201,9 @@ TEST_F(GpsScreens, WithoutAFixTheStatusShowsNoCountTimeOrSpeedAndNoSignal)
         {"wait 1500", 0, openStatus},
         {"wait 1500", SCREEN_GPS_STATUS,
          [] {
-             ASSERT_NE(*qdx_hmi_GpsStatusWord(), 0);
-             EXPECT_EQ(qdx_gps_GetSatelliteTable()->count, 4);
+             ASSERT_NE(statusWord(), 0);
+             const SatelliteTable sky = satellites();
+             EXPECT_EQ(sky.count, 4);
              GpsStatusLines lines;
              qdx_scr_GpsStatusLines(&lines);
              EXPECT_EQ(utf8(lines.satellites), "卫星颗数:0");
@@ -194,7 +211,7 @@ TEST_F(GpsScreens, WithoutAFixTheStatusShowsNoCountTimeOrSpeedAndNoSignal)
              EXPECT_EQ(utf8(lines.speed), "速度:0.0公里/小时");
              for (int k = 0; k < 4; ++k) EXPECT_EQ(bar(k).greenRows, 0) << "bar " << k;
              // The receiver's own table keeps its signals.
-             EXPECT_EQ(qdx_gps_GetSatelliteTable()->sat[0].snr, 32);
+             EXPECT_EQ(sky.sat[0].snr, 32);
          }},
         {"snapshot gps-status-nofix"},
         {"close", QDX_SCREEN_QUIT},
