@@ -253,11 +253,13 @@ bool demoRepeat()
     const NaviParamRecord* p = qdx_hmi_Context()->params;
     return p && p->demoLoop != 0;
 }
-// Read on the drive's thread: two flags and the current screen id, each one word.
+// Read on the drive's thread: two flags and the current screen id, each one word. The pause
+// flag and the screen id are acquired: a drive that goes on after a pause or after another
+// screen covered it sees what the user changed meanwhile (its repeat switch among them).
 bool demoHold()
 {
     return qdx_hmi_System()->demoPaused ||
-           std::atomic_ref<bool>(qdx_hmi_State()->routeDemoPaused).load(std::memory_order_relaxed) ||
+           std::atomic_ref<bool>(qdx_hmi_State()->routeDemoPaused).load(std::memory_order_acquire) ||
            qdx_hmi_NotOnRouteDemoScreen();
 }
 void demoSave(int32_t heading, int32_t x, int32_t y)

@@ -102,6 +102,10 @@ int qdx_hmi_RenameModuleFile(const char16_t* from, const char16_t* to)
     if (!from || !to) return 0;
     std::string dir = qdx_hmi_GetModuleDir();
     std::string a = dir + "\\" + qdx_base_Utf16ToUtf8(from), b = dir + "\\" + qdx_base_Utf16ToUtf8(to);
+    // As MoveFile, the move fails onto a name that is taken: a font file copied onto the card
+    // beside the parked one of the same name is never deleted by the swap.
+    char taken[1024];
+    if (qdx_plat_ResolvePath(b.c_str(), taken, sizeof taken) != 1) return 0;
     return qdx_plat_FileMove(a.c_str(), b.c_str()) == 0 ? 1 : 0;
 }
 

@@ -262,7 +262,7 @@ int32_t qdx_hmi_ApplyExternalDestination(const char16_t* text)
         // stopped runs again.
         if (current == QDX_SCREEN_ROUTE_DEMO) {
             // The drive's thread reads the flag until the stop below has joined it.
-            std::atomic_ref<bool>(qdx_hmi_State()->routeDemoPaused).store(false, std::memory_order_relaxed);
+            std::atomic_ref<bool>(qdx_hmi_State()->routeDemoPaused).store(false, std::memory_order_release);
             qdx_loc_StopDemoDrive();
         } else {
             qdx_loc_StopDemoDriveKeepStatus();

@@ -50,14 +50,14 @@ int qdx_hmi_CurrentScreenIndex()
 }
 
 // The demonstration drive's thread asks for the current screen between its steps: the id is
-// one word, read and written whole.
+// one word, read and written whole, each write a release that the drive's read acquires.
 int32_t qdx_hmi_GetCurrentScreenId()
 {
-    return std::atomic_ref<int32_t>(qdx_hmi_State()->currentScreenId).load(std::memory_order_relaxed);
+    return std::atomic_ref<int32_t>(qdx_hmi_State()->currentScreenId).load(std::memory_order_acquire);
 }
 void qdx_hmi_SetCurrentScreenId(int32_t id)
 {
-    std::atomic_ref<int32_t>(qdx_hmi_State()->currentScreenId).store(id, std::memory_order_relaxed);
+    std::atomic_ref<int32_t>(qdx_hmi_State()->currentScreenId).store(id, std::memory_order_release);
     // The track-follow mode runs only while its map is shown: a shared key, a hot area or a
     // destination from another program leaves that map without its own buttons, and the
     // mode left on would keep the fixes off the recorder and the re-plan. The map's enter

@@ -7,6 +7,7 @@
 // supported", so every rotation request leaves the display as it is.
 #include <cstdio>
 #include <cstring>
+#include <mutex>
 #include <string>
 
 #include "base/qdx_calendar.h"
@@ -28,11 +29,14 @@ uint32_t qdx_hmi_VoiceNotifyThread(void*)
 {
     HmiSystem* s = qdx_hmi_System();
     while (!s->voiceStop.load()) {
-        uint32_t start = s->promptStartTick.load();
-        if (s->voicePending.load() && start != 0 &&
-            qdx_plat_GetTickCount() - start >= s->promptLengthMs.load()) {
-            s->voicePending = false;
-            qdx_hmi_NotifyVoiceState(1);
+        {
+            std::lock_guard<std::mutex> held(s->promptLock);
+            uint32_t start = s->promptStartTick.load();
+            if (s->voicePending.load() && start != 0 &&
+                qdx_plat_GetTickCount() - start >= s->promptLengthMs.load()) {
+                s->voicePending = false;
+                qdx_hmi_NotifyVoiceState(1);
+            }
         }
         qdx_plat_Sleep(100);
     }
@@ -445,6 +449,7 @@ uint32_t qdx_hmi_PromptLengthMs(uint32_t bytes, uint32_t sampleRate)
 void qdx_hmi_NotePromptStart(uint32_t bytes, uint32_t sampleRate)
 {
     HmiSystem* s = qdx_hmi_System();
+    std::lock_guard<std::mutex> held(s->promptLock);
     uint32_t now = qdx_plat_GetTickCount();
     s->promptStartTick = now ? now : 1;
     s->promptLengthMs = qdx_hmi_PromptLengthMs(bytes, sampleRate);

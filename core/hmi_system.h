@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -137,6 +138,11 @@ struct HmiSystem {
     QdxThread* voiceThread;
     std::atomic<bool> voiceStop, voicePending;
     std::atomic<uint32_t> promptStartTick, promptLengthMs;
+    // A prompt's start (its tick, length and notice) and the voice-notify thread's end of it
+    // (the test, the clear and the notice) each happen whole under this lock: the thread
+    // never pairs one prompt's start with another's length, never clears the flag of a prompt
+    // that has just begun, and never sends an end after the start notice that cut it.
+    std::mutex promptLock;
     std::atomic<uint32_t> voiceNotices;
 
     // External destination.

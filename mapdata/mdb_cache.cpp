@@ -316,5 +316,10 @@ void* qdx_mdb_Alloc(MapDataStore* s, uint32_t n)
 void qdx_mdb_Free(MapDataStore* s, void* p)
 {
     if (!s || !s->arena || !p) return;
+    // The cache weighs the arena's gap under the store's lock, and a free moves the gap: it
+    // takes that lock too, as an allocation does. Should the lock not come, the block is
+    // still given back under the arena's own guard rather than lost.
+    bool held = qdx_mdb_Lock(s) == MDB_OK;
     qdx_mdb_ArenaFree(s->arena, p, MDB_OWNER_ANY);
+    if (held) qdx_mdb_Unlock(s);
 }

@@ -205,8 +205,8 @@ int32_t qdx_md_PickNearestObject(int32_t x, int32_t y, int32_t tolerancePixels, 
     const int64_t tolerance = (int64_t)t * ux, nearEnough = (int64_t)4 * ux;
     // The tolerance names a point in a town crowded with roads: the nearest road within it
     // names the point, not the first one met, and only one within 4 pixels ends the search.
-    // The road layer holds the roads without a name as well (service roads, paths); a name
-    // is asked for, so only the named ones count.
+    // Roads without a name (service roads, paths) count as well: a point on one of them
+    // lies on no named road, and a street further off must not name it.
     MdRect box{Clamp32((int64_t)x - tolerance), Clamp32((int64_t)y - (int64_t)t * uy),
                Clamp32((int64_t)x + tolerance), Clamp32((int64_t)y + (int64_t)t * uy)};
     int32_t* tiles = static_cast<int32_t*>(qdx_mdb_Alloc(store, MD_TILE_LIST_BYTES));
@@ -219,7 +219,6 @@ int32_t qdx_md_PickNearestObject(int32_t x, int32_t y, int32_t tolerancePixels, 
         bool done = false;
         for (int32_t i = 0; i < count && !done; i++)
             done = qdx_md_WalkRoadParts(store, tiles[i], [&](const MdRoadPart& rp) {
-                if (qdx_md_IsNameEmpty(rp.obj.name)) return false;
                 int32_t n = PartPoints(rp.obj, pts);
                 if (n < 2 || !BoxMeets(rp.obj, box.left, box.top, box.right, box.bottom)) return false;
                 int32_t d = qdx_geo_PolylineDistance(x, y, (int32_t)nearEnough, pts, n);

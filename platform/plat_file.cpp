@@ -11,6 +11,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -24,6 +25,7 @@ struct QdxFile {
 
 namespace {
 
+std::atomic<bool> g_cardFull{false};
 std::mutex g_rootLock;
 std::string g_root;  // empty: device paths resolve under the current folder
 
@@ -244,6 +246,7 @@ int32_t qdx_plat_FileRead(QdxFile* f, void* buf, uint32_t n)
 int32_t qdx_plat_FileWrite(QdxFile* f, const void* buf, uint32_t n)
 {
     if (!f || (!buf && n)) return -1;
+    if (n && g_cardFull.load()) return -1;
     uint32_t done = 0;
     while (done < n) {
         ssize_t r = ::write(f->fd, static_cast<const uint8_t*>(buf) + done, n - done);
@@ -327,6 +330,8 @@ int64_t qdx_plat_GetFileSize(const char* path)
     return (int64_t)st.st_size;
 }
 
+void qdx_plat_SetCardFull(bool full) { g_cardFull.store(full); }
+
 int qdx_plat_WriteFileAtomic(const char* path, const void* data, size_t n)
 {
     std::string host;
@@ -346,6 +351,11 @@ int qdx_plat_WriteFileAtomic(const char* path, const void* data, size_t n)
     }
     if (fd < 0) return -1;
     size_t done = 0;
+    if (n && g_cardFull.load()) {
+        ::close(fd);
+        ::unlink(tmp.c_str());
+        return -1;
+    }
     while (done < n) {
         ssize_t r = ::write(fd, static_cast<const uint8_t*>(data) + done, n - done);
         if (r < 0) {

@@ -64,6 +64,12 @@ int64_t qdx_plat_GetFileSize(const char* path);
 // created exclusively, never through a link), is flushed, and is renamed over the target.
 // 0 on success, -1 on failure (the old file is then untouched).
 int qdx_plat_WriteFileAtomic(const char* path, const void* data, size_t n);
+// Stands in for a card with no room left, for tests: while set, writing file data fails as
+// on a full card (qdx_plat_FileWrite and qdx_plat_WriteFileAtomic return -1, the temporary
+// a save made is removed and the file from before stays whole); opening, reading, renaming
+// and removing work as before.
+void qdx_plat_SetCardFull(bool full);
+
 // Removes what saves of this file that were cut off (a power cut between the temporary
 // file's creation and its rename) left beside it: only regular files of this user whose
 // name is the file's name followed by the temporary suffix above. The number removed, or

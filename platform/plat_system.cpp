@@ -208,18 +208,33 @@ bool sameNoCase(const std::string& a, const std::string& b)
     return true;
 }
 
+// Far more than the program and the system keep in it.
+constexpr int64_t kRegMaxBytes = 1 << 20;
+
 std::string regPath() { return g_regFile.empty() ? std::string("\\registry.ini") : g_regFile; }
 
 // Reads the whole registry; a missing file is an empty registry, and lines that do not
-// parse are skipped so that one damaged line does not lose the rest.
-std::vector<RegKey> regLoad()
+// parse are skipped so that one damaged line does not lose the rest. readable is false when
+// a file is there but could not be read whole (a read error, or larger than a registry
+// grows): its values are then unknown, not absent, and a write must not replace them.
+std::vector<RegKey> regLoad(bool* readable = nullptr)
 {
     std::vector<RegKey> keys;
-    int64_t size = qdx_plat_GetFileSize(regPath().c_str());
-    if (size <= 0 || size > (1 << 20)) return keys;
-    std::string data((size_t)size, '\0');
-    int64_t got = qdx_plat_ReadFileBytes(regPath().c_str(), data.data(), data.size());
-    if (got < 0) return keys;
+    if (readable) *readable = true;
+    const std::string path = regPath();
+    int64_t size = qdx_plat_GetFileSize(path.c_str());
+    if (size == 0) return keys;
+    char host[1024];
+    // Nothing of any kind under the name: a registry nobody has written yet.
+    struct stat st;
+    if (size < 0 && (qdx_plat_ResolvePath(path.c_str(), host, sizeof host) != 0 || ::lstat(host, &st) != 0))
+        return keys;
+    std::string data(size > 0 && size <= kRegMaxBytes ? (size_t)size : 0, '\0');
+    int64_t got = data.empty() ? -1 : qdx_plat_ReadFileBytes(path.c_str(), data.data(), data.size());
+    if (data.empty() || got != size) {
+        if (readable) *readable = false;
+        return keys;
+    }
     data.resize((size_t)got);
     size_t pos = 0;
     bool skipping = false;  // inside a section whose header is damaged
@@ -294,7 +309,12 @@ const RegValue* regFind(const std::vector<RegKey>& keys, const std::string& path
 int regSet(const char* hive, const char* key, const char* value, const RegValue& nv)
 {
     std::string path = keyPath(hive, key);
-    std::vector<RegKey> keys = regLoad();
+    bool readable = true;
+    std::vector<RegKey> keys = regLoad(&readable);
+    if (!readable) {
+        qdx_plat_DebugPrint("%s cannot be read; %s is not written over it", regPath().c_str(), value);
+        return QDX_REG_WRITE_FAILED;
+    }
     RegKey* target = nullptr;
     for (RegKey& k : keys)
         if (sameNoCase(k.path, path)) target = &k;

@@ -13,6 +13,7 @@
 
 #include "base/navi_context.h"
 #include "mapdata/geo.h"
+#include "mapdata/mdb_netlink.h"
 #include "mapdata/mdb_roadnet.h"
 #include "base/navi_position.h"
 #include "platform/plat_file.h"
@@ -217,8 +218,13 @@ int32_t qdx_rp_DescribeLink(TileId tile, int32_t link, RouteAvoidItem* item)
     LinkRef refs[10];
     int32_t n = 0;
     if (qdx_mdb_FindCorrespondingLink(ctx->mapDataStore, tile, link, refs, 10, &n) != 0 || n < 1) return RP_ERR_ARG;
-    int32_t l2 = 0, l4 = 0, l5 = 0;
-    if (qdx_mdb_UpperLinkNumbers(ctx->mapDataStore, refs[0].tile, refs[0].link, &l2, &l4, &l5) != 0) return RP_ERR_ARG;
+    // The network link's record names the same road on the upper levels; a record that
+    // cannot be read gives the reader's own code (the map layer's, or -1 for no such link).
+    MdbNetworkLink info{};
+    const int32_t rc = qdx_mdb_ReadNetworkLink(ctx->mapDataStore, refs[0].tile, refs[0].link, &info, nullptr, nullptr,
+                                               nullptr, 0);
+    if (rc != 0) return rc;
+    const int32_t l2 = (int32_t)info.linkLevel2, l4 = (int32_t)info.linkLevel4, l5 = (int32_t)info.linkLevel5;
     std::memset(static_cast<void*>(item), 0, sizeof *item);
     item->tile[0] = refs[0].tile;
     item->link[0] = (int16_t)refs[0].link;

@@ -606,6 +606,8 @@ int qdx_hmi_LoadNaviParams(ParamFiles* pf)
     if (NaviParamRecord* r = pf->params) {
         std::vector<uint8_t> rec(NAVI_PARAM_RECORD_SIZE);
         qdx_hmi_EncodeParamRecord(r, rec.data());
+        const int32_t heldHistory = r->historyCount, heldVia = r->viaCount, heldAvoid = r->avoidCount,
+                      heldClasses = r->poiClassCount;
         part(NAVI_PARAMS_RECORD_OFFSET, NAVI_PARAM_RECORD_SIZE, rec.data());
         qdx_hmi_DecodeParamRecord(rec.data(), r);
         // Counts that index the record's own arrays are kept within them.
@@ -614,6 +616,21 @@ int qdx_hmi_LoadNaviParams(ParamFiles* pf)
         r->viaCount = clamp16(r->viaCount, PARAM_VIA_SLOTS);
         r->avoidCount = clamp16(r->avoidCount, PARAM_AVOID_SLOTS);
         r->poiClassCount = r->poiClassCount < 0 ? 0 : r->poiClassCount > PARAM_POI_CLASS_SLOTS ? PARAM_POI_CLASS_SLOTS : r->poiClassCount;
+        // A record cut inside an array: the entries past the cut keep what memory held, so
+        // they are counted only as far as the file had them or memory held them; the rest
+        // would be empty points at 0, 0 listed as the user's.
+        const size_t got = img.size() > NAVI_PARAMS_RECORD_OFFSET ? img.size() - NAVI_PARAMS_RECORD_OFFSET : 0;
+        if (got < NAVI_PARAM_RECORD_SIZE) {
+            auto within = [&](int32_t count, int32_t held, size_t offset, size_t size) {
+                const int32_t present = got > offset ? (int32_t)((got - offset) / size) : 0;
+                const int32_t limit = present > held ? present : held;
+                return count < limit ? count : limit;
+            };
+            r->historyCount = (int16_t)within(r->historyCount, heldHistory, 1912, ROUTE_HISTORY_ENTRY_SIZE);
+            r->viaCount = (int16_t)within(r->viaCount, heldVia, 160, 52);
+            r->avoidCount = (int16_t)within(r->avoidCount, heldAvoid, 784, 52);
+            r->poiClassCount = within(r->poiClassCount, heldClasses, 20996, 4);
+        }
         if (pf->env.voiceOutputMode != 0) {
             if (pf->env.setWaveVolume) pf->env.setWaveVolume(pf->env.soundUser, (uint32_t)r->volume);
         } else if (pf->env.getWaveVolume) {

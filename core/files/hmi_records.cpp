@@ -393,14 +393,18 @@ int qdx_hmi_LoadTrackParams(ParamFiles* pf)
     keepIfDamaged(path, img.size() != TRACK_PARAMS_SIZE ||
                             !sectionIs(s, TRACK_SLOTS, TRACK_SLOTS_OFFSET, TRACK_SLOTS_BYTES) ||
                             !sectionIs(recording, 1, TRACK_RECORDING_OFFSET, TRACK_RECORD_SIZE) || recording.count != 1);
-    // A short file is read as far as it goes: a slot cut by the end of the file keeps zeros
-    // behind the bytes that are there, and nothing is read outside the file.
+    // A short file is read as far as it goes: a track cut by the end of the file keeps the
+    // points that are there (its count cut to them, so no missing point is drawn at 0, 0) and
+    // zeros behind them, and nothing is read outside the file.
     auto slotAt = [&](int64_t at, TrackRecord* out) {
         if (at < 0 || (uint64_t)at >= img.size()) return false;
         std::vector<uint8_t> rec(TRACK_RECORD_SIZE, 0);
         size_t n = std::min<size_t>(TRACK_RECORD_SIZE, img.size() - (size_t)at);
         std::memcpy(rec.data(), img.data() + at, n);
         qdx_hmi_DecodeTrackRecord(rec.data(), out);
+        constexpr size_t kPointsAt = 44, kPointBytes = 8;
+        const int16_t present = (int16_t)(n > kPointsAt ? (n - kPointsAt) / kPointBytes : 0);
+        if (n < TRACK_RECORD_SIZE && out->pointCount > present) out->pointCount = present;
         return true;
     };
     for (int i = 0; i < TRACK_SLOTS; i++) slotAt((int64_t)s.dataOffset + (int64_t)TRACK_RECORD_SIZE * i, &ts->slots[i]);
@@ -411,7 +415,8 @@ int qdx_hmi_LoadTrackParams(ParamFiles* pf)
             break;
         }
     }
-    if (img.size() >= TRACK_RECORDING_OFFSET + TRACK_RECORD_SIZE) slotAt(TRACK_RECORDING_OFFSET, &ts->recording);
+    // The track being recorded too: the next save writes memory over the file.
+    slotAt(TRACK_RECORDING_OFFSET, &ts->recording);
     return PARAMS_OK;
 }
 

@@ -5,12 +5,13 @@
 // is calculated again.
 //
 // Before that calculation the planned route is written to "RouteTemp.tlf" in the data folder
-// and the route's points are kept in memory; when the new calculation finds no route, both
-// are put back, so a road that cannot be avoided never costs the user the route they had.
+// (kept in memory instead when the card cannot take it) and the route's points are kept in
+// memory; when the new calculation finds no route, both are put back, so a road that cannot be avoided never costs the user the route they had.
 // Slots: 0 back, 1 map, 2 previous page, 3 next page, 4 and 5 empty, 6 show on the map,
 // 7 avoid and calculate again, from the layout's first row slot one button per row.
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 #include "core/files/hmi_paramfile.h"
 #include "core/files/hmi_params.h"
@@ -25,6 +26,7 @@
 #include "guidance/gd.h"
 #include "layouts/lay.h"
 #include "platform/plat_file.h"
+#include "platform/plat_thread.h"
 #include "positioning/loc.h"
 #include "routing/rp.h"
 #include "screens/destinations/scr_itinerary.h"
@@ -549,14 +551,26 @@ void qdx_scr_RouteTempSave()
     ItineraryState& s = S();
     const NaviParamRecord* p = qdx_hmi_GetParamRecord();
     if (!routePresent() || !p) return;
-    QdxFile* f = qdx_scr_RouteTempOpen();
-    if (!f) {
+    const ParamFiles* pf = qdx_hmi_ParamFilesOfRun();
+    char path[260];
+    if (!pf || qdx_hmi_BuildParamPath(path, sizeof path, pf->dataFolder, ROUTE_TEMP_FILE, nullptr) != 0) {
         qdx_hmi_ReturnToMap();
         return;
     }
+    // The route goes into a new file that replaces the old one only once it is whole. When
+    // it cannot be written (a full card), the route is kept in memory instead: a failed
+    // calculation then puts back this route, never one cut short or an older one from the
+    // file beside this route's points.
+    std::vector<uint8_t> image(NAVI_PARAMS_ROUTE_MAX);
+    const uint32_t bytes = qdx_rp_SaveRouteToBuffer(nullptr, image.data(), (uint32_t)image.size());
+    if (bytes == 0 || bytes > image.size()) return;
+    image.resize(bytes);
+    s.routeNotWritten.clear();
+    if (qdx_plat_WriteFileAtomic(path, image.data(), image.size()) != 0) {
+        qdx_plat_DebugPrint("%s could not be written; the route is kept in memory for the calculation", path);
+        s.routeNotWritten.swap(image);
+    }
     s.snapshotTaken = true;
-    qdx_rp_SaveRoute(f);
-    qdx_plat_FileClose(f);
     std::memset(&s.snapshot, 0, SNAPSHOT_CLEARED_BYTES);
     s.snapshot.start = p->start;
     s.snapshot.destination = p->destination;
@@ -573,17 +587,22 @@ void qdx_scr_RouteTempRestore()
     PlannedRoute* r = qdx_rp_Route();
     if (r) r->present = 0;
     if (s.snapshotTaken) {
-        QdxFile* f = qdx_scr_RouteTempOpen();
-        if (!f) {
-            qdx_hmi_ReturnToMap();
-            if (p) p->mapRedraw = 1;
-            return;
+        uint32_t read = 0;
+        if (!s.routeNotWritten.empty()) {
+            read = qdx_rp_LoadRouteFromBuffer(nullptr, s.routeNotWritten.data(), (uint32_t)s.routeNotWritten.size());
+        } else {
+            QdxFile* f = qdx_scr_RouteTempOpen();
+            if (!f) {
+                qdx_hmi_ReturnToMap();
+                if (p) p->mapRedraw = 1;
+                return;
+            }
+            read = qdx_rp_LoadRoute(f);
+            qdx_plat_FileClose(f);
         }
-        const uint32_t read = qdx_rp_LoadRoute(f);
         if (r) r->present = read > 0 ? 1 : 0;
         qdx_loc_ResetMatching();
         qdx_gd_UpdateGuidance(1);
-        qdx_plat_FileClose(f);
         if (p) {
             p->start = s.snapshot.start;
             p->destination = s.snapshot.destination;

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "core/files/hmi_params.h"
 #include "core/files/hmi_records.h"
@@ -28,6 +29,8 @@ struct ItineraryState {
     // is kept in the data folder's "RouteTemp.tlf".
     bool snapshotTaken;
     SavedRoute snapshot;
+    // The route of the snapshot when "RouteTemp.tlf" could not be written (empty otherwise).
+    std::vector<uint8_t> routeNotWritten;
     // The user's via points and avoid entries as they stood before the press, put back
     // whole when the calculation that followed finds no route: the record above keeps only
     // the first of each, and the restored route still passes the second via point and keeps

@@ -221,6 +221,9 @@ int16_t qdx_scr_FindPoisAtChosenPoint();
 // The probe radius around a screen point at the current zoom level.
 int32_t qdx_scr_PenSearchRadius(int32_t x, int32_t y);
 int16_t qdx_scr_PoiFoundCount();
+// Closes the points-of-interest box: what the last probe found belongs to a point the
+// cursor left.
+void qdx_scr_ClosePoiInfo();
 const SearchResult* qdx_scr_FoundPoi();
 const SearchResult* qdx_scr_PoiResults();
 // The marker over the chosen point and the point's name in the road-name bar.

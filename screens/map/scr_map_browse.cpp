@@ -286,6 +286,8 @@ int32_t qdx_scr_MapBrowseEnter()
 {
     MapBrowseState& s = S();
     s.overlay = true;
+    // What an earlier probe found stands at a point this map does not show.
+    qdx_scr_ClosePoiInfo();
     qdx_scr_TemplateLayout(&kMapBrowse);
     s.screen.focus = -1;
     s.screen.penDown = -1;

@@ -118,6 +118,7 @@ int16_t qdx_scr_FindPoisAtChosenPoint()
 }
 
 int16_t qdx_scr_PoiFoundCount() { return P().foundCount; }
+void qdx_scr_ClosePoiInfo() { P().foundCount = 0; }
 const SearchResult* qdx_scr_FoundPoi() { return &P().found; }
 const SearchResult* qdx_scr_PoiResults() { return P().results; }
 

@@ -334,6 +334,7 @@ void page(int direction)
     if (s.resultIndex < 0 || next < 0 || next >= s.resultCount) return;
     s.resultIndex = (int16_t)next;
     s.moved = false;
+    qdx_scr_ClosePoiInfo();
     qdx_scr_PointOnMapTakeResult(s.resultIndex);
     qdx_scr_RequestFullRedraw(1);
 }

@@ -185,6 +185,7 @@ void page(int direction)
     int32_t next = s.index + direction;
     if (next < 0 || next >= s.count) return;
     s.index = (int16_t)next;
+    qdx_scr_ClosePoiInfo();
     moveCursorToResult();
     qdx_scr_RequestFullRedraw(1);
 }
@@ -265,6 +266,8 @@ int32_t qdx_scr_ResultsOnMapAction(int16_t index)
             s.overlay = false;
             qdx_scr_PanMapByDirection(&p->chosenX, (uint16_t)index, redrawNow);
             s.overlay = true;
+            // As after a drag: the points of interest at the cursor's new place.
+            if (p->viewMode != 2) qdx_scr_FindPoisAtChosenPoint();
         }
         return SCREEN_RESULTS_ON_MAP_ID;
     }

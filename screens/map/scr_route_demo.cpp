@@ -60,8 +60,10 @@ ScreenButton* slot(int i) { return &qdx_hmi_ButtonStore()[i]; }
 NaviParamRecord* params() { return qdx_hmi_GetParamRecord(); }
 bool& paused() { return qdx_hmi_State()->routeDemoPaused; }
 bool& fastest() { return qdx_hmi_System()->demoFastest; }
-// The drive's thread reads the flag between its steps: every write is a single atomic store.
-void setPaused(bool on) { std::atomic_ref<bool>(paused()).store(on, std::memory_order_relaxed); }
+// The drive's thread reads the flag between its steps: every write is a single atomic store,
+// a release, so what was changed while the drive held (the repeat switch of the settings,
+// which a paused drive lets the user reach) is seen by the drive once it goes on.
+void setPaused(bool on) { std::atomic_ref<bool>(paused()).store(on, std::memory_order_release); }
 
 void redrawNow() { qdx_hmi_DrawCurrentScreen(); }
 

@@ -19,6 +19,7 @@
 #include "core/widgets/hmi_button.h"
 #include "core/widgets/hmi_list.h"
 #include "core/widgets/hmi_string.h"
+#include "core/widgets/hmi_textdraw.h"
 #include "layouts/lay.h"
 #include "mapview/md.h"
 #include "screens/scr.h"
@@ -163,7 +164,8 @@ void drawContent()
 {
     MapPoiClassesState& s = page();
     qdx_hmi_ListDraw(&s.list);
-    qdx_hmi_ListDrawRowsFrom(&s.list, 0);
+    // The names stand level with the marks and symbols, which are centred in the rows.
+    qdx_hmi_ListDrawRowsFrom(&s.list, TEXT_CENTRE_V);
     // Each row shows the class's map symbol between its mark and its name.
     const MapPoiClassesGeometry& g = qdx_lay_Store()->settingsPages.mapPoiClasses;
     const ScreenButton* store = qdx_hmi_ButtonStore();

@@ -70,6 +70,25 @@ TEST_F(Frame, FontSwapLeavesTheSetOfTheScreenUnderThePlainNames)
     }
 }
 
+// A font file under both names (a set copied onto the card beside the parked one): the swap
+// on either screen deletes neither; what cannot be moved stays where it is.
+TEST_F(Frame, FontSwapNeverDeletesAFileUnderTheNameItMovesTo)
+{
+    auto text = [&](const char* name) {
+        std::ifstream f(program / name);
+        std::string s;
+        f >> s;
+        return s;
+    };
+    for (auto [w, h] : {std::pair{800, 480}, std::pair{320, 240}}) {
+        std::ofstream(program / "QDXFONT.BIN") << "copied";
+        std::ofstream(program / "NEW_QDXFONT.BIN") << "parked";
+        qdx_hmi_SwapFontFiles(w, h);
+        EXPECT_EQ(text("QDXFONT.BIN"), "copied") << w << "x" << h;
+        EXPECT_EQ(text("NEW_QDXFONT.BIN"), "parked") << w << "x" << h;
+    }
+}
+
 int g_busyFixes = 0;  // fix commands a busy window ran once it fetched again
 intptr_t busyProc(QdxWindow* w, uint32_t m, uintptr_t wp, intptr_t lp)
 {

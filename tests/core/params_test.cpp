@@ -211,6 +211,33 @@ TEST_F(Settings, ShortFileKeepsTheRestOfTheRecord)
     EXPECT_EQ(port->bytes[0], 0x42);
 }
 
+// A record cut inside the route history: the entries the file lacks are not counted unless
+// memory holds them (a load during a run), so that recent destinations never lists empty
+// entries at 0, 0 that the file never had.
+TEST_F(Settings, ACutRecordCountsOnlyTheHistoryEntriesThatAreThere)
+{
+    ASSERT_EQ(qdx_hmi_LoadNaviParams(&pf), 0);
+    auto fill = [&](int16_t n) {
+        std::memset(rec->routeHistory, 0, sizeof rec->routeHistory);
+        for (int i = 0; i < n; i++) rec->routeHistory[i] = RouteHistoryEntry{0, 100 + i, 200 + i, {'P'}, 'G'};
+        rec->historyCount = n;
+    };
+    fill(30);
+    ASSERT_EQ(qdx_hmi_SaveParams(&pf, PARAMS_PART_RECORD), 0);
+    std::vector<uint8_t> b = bytes(file("NaviParams.tlf"));
+    b.resize(128 + 1912 + 52 * 10 + 7);  // ten whole entries and a piece of the eleventh
+    writeBytes(file("NaviParams.tlf"), b);
+    struct Case {
+        int16_t inMemory, want;
+    } cases[] = {{0, 10}, {30, 30}, {12, 12}};
+    for (const Case& c : cases) {
+        fill(c.inMemory);
+        ASSERT_EQ(qdx_hmi_LoadNaviParams(&pf), 0);
+        EXPECT_EQ(rec->historyCount, c.want) << c.inMemory;
+        EXPECT_EQ(rec->routeHistory[c.want - 1].x, 100 + c.want - 1) << c.inMemory;
+    }
+}
+
 TEST_F(Settings, CountsBeyondTheRecordArraysAreCut)
 {
     ASSERT_EQ(qdx_hmi_LoadNaviParams(&pf), 0);

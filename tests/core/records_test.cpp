@@ -221,6 +221,39 @@ TEST_F(Records, ShortTrackFileKeepsWhatItHolds)
     EXPECT_EQ(r.avoidCount, 0);
 }
 
+// A track cut by the end of the file keeps the points that are there and no more: a count
+// that says more would draw the missing points at 0, 0. The track being recorded is read
+// as far as it goes too, so that the next save does not write the empty one over it.
+TEST_F(Records, ATrackCutByTheEndOfTheFileKeepsOnlyThePointsThatAreThere)
+{
+    tracks->count = 1;
+    tracks->slots[0].pointCount = 50;
+    tracks->recording.pointCount = 40;
+    tracks->recording.followed = 1;
+    for (int i = 0; i < 50; i++) tracks->slots[0].points[i] = tracks->recording.points[i] = GeoPoint{1000 + i, 2000 + i};
+    ASSERT_EQ(qdx_hmi_SaveParams(&pf, 0x30), 0);
+    const std::vector<uint8_t> whole = bytes(file("HisTrackParams.tlf"));
+    struct Case {
+        size_t cut;
+        int16_t slotPoints, recordingPoints;
+    } cases[] = {
+        {68 + 44 + 8 * 20 + 3, 20, 0},  // inside slot 0's points, the recording track not in the file
+        {40308 + 44 + 8 * 30, 50, 30},  // inside the recording track's points
+        {40308 + 20, 50, 0},            // inside the recording track's head
+    };
+    for (const Case& c : cases) {
+        std::vector<uint8_t> b(whole.begin(), whole.begin() + (long)c.cut);
+        writeBytes(file("HisTrackParams.tlf"), b);
+        std::memset(&tracks->recording, 0, sizeof tracks->recording);
+        ASSERT_EQ(qdx_hmi_LoadTrackParams(&pf), 0);
+        EXPECT_EQ(tracks->slots[0].pointCount, c.slotPoints) << c.cut;
+        EXPECT_EQ(tracks->recording.pointCount, c.recordingPoints) << c.cut;
+        const TrackRecord& t = c.recordingPoints ? tracks->recording : tracks->slots[0];
+        const int16_t last = c.recordingPoints ? c.recordingPoints : c.slotPoints;
+        EXPECT_EQ(t.points[last - 1].x, 1000 + last - 1) << c.cut;
+    }
+}
+
 TEST_F(Records, TrackFileWithForeignHeaderStartsEmpty)
 {
     tracks->count = 2;

@@ -458,6 +458,26 @@ TEST_F(Resources, TitleBandsShowTheirCaption)
     }
 }
 
+// The markers the map sets on a point stand on it with their bottom edge centred there: each
+// is a pin whose tip is the middle of the bottom row, with the map showing through around it.
+TEST_F(Resources, MarkerPicturesArePinsStandingOnTheirPoint)
+{
+    const uint16_t key = 0x001F;  // the key colour 0xFF0000 as the builder stores it
+    for (auto [W, H] : {std::pair{800, 480}, std::pair{480, 272}})
+        for (int index : {1284, 1285, 1287}) {
+            int w = 0, h = 0;
+            ASSERT_TRUE(qdx_res_PictureSize(table, index, W, H, &w, &h));
+            std::vector<uint16_t> px = expected(index, 1, W, H);
+            auto at = [&](int x, int y) { return px[(size_t)y * w + x]; };
+            SCOPED_TRACE(testing::Message() << "picture " << index << ", " << W << "x" << H);
+            EXPECT_NE(at(w / 2, h - 1), key) << "the tip";
+            EXPECT_NE(at(w / 2, h / 4), key) << "the head";
+            for (auto [x, y] : {std::pair{0, 0}, std::pair{w - 1, 0}, std::pair{0, h - 1}, std::pair{w - 1, h - 1}})
+                EXPECT_EQ(at(x, y), key) << "corner " << x << "," << y;
+            EXPECT_EQ(at(w / 5, h * 3 / 4), key) << "beside the tip: narrower than a disc";
+        }
+}
+
 // Slots 0 and 1 of the quick places have pictures of their own (on the quick places screen
 // and as the editor's fixed plates), where slots 2 and 3 show their label: the pictures
 // carry the default labels of their slots, the same names the other two slots follow.

@@ -207,9 +207,13 @@ TEST_F(Host, AWindowOnADisplayNobodyAnswersAtIsAFailureThatSaysSo)
 
 TEST_F(Host, FontFilesFollowTheScreenSizeAcrossRuns)
 {
+    // A folder as delivered: the small set under the plain names, the large set parked (and
+    // not also under its plain names, which a move never replaces).
     std::ofstream(program / "QDXFONT.BIN") << "small";
-    for (const char* n : {"NEW_QDXFNT24.PRF", "NEW_QDXFNT28.PRF", "NEW_QDXFNT24.PCH", "NEW_QDXFNT28.PCH"})
-        std::ofstream(program / n) << "large";
+    for (const char* n : {"QDXFNT24.PRF", "QDXFNT28.PRF", "QDXFNT24.PCH", "QDXFNT28.PCH"}) {
+        fs::remove(program / n);
+        std::ofstream(program / (std::string("NEW_") + n)) << "large";
+    }
     fs::path s = writeScript("close.script", "close\n");
     std::string err;
     ASSERT_EQ(run({"--program", program.string(), "--display", "headless", "--size", "800x480", "--script",

@@ -665,3 +665,62 @@ TEST(RealPictureSizes, TheNavigationMenuCaptionsShareOneSize)
         EXPECT_LE(highest * 4, lowest * 5) << s.name << ": caption heights from " << lowest << " to " << highest;
     }
 }
+
+namespace {
+// The point detail panel draws its caption centred in its title area over the panel
+// picture: in every set the area's middle lies far enough into the panel for a caption to
+// keep clear of the panel's rounded top edge, and the area ends above the first line.
+TEST(RealPictureSizes, PoiDetailTitleStandsInsideItsPanelAboveTheFirstLine)
+{
+    PictureTable table = realPictures();
+    for (int i = 0; i < LAYOUT_SET_COUNT; i++) {
+        LayoutSetId set = LayoutSetId(i);
+        SCOPED_TRACE(kLayoutSets[set].name);
+        qdx_sheet_LoadPictureSizes(table, set);
+        qdx_lay_RunSet(set);
+        const PoiDetailGeometry& g = qdx_lay_Store()->poiDetail;
+        const SkinPicture& panel = qdx_lay_Sources()->pictures[818];
+        EXPECT_GE(2 * g.titleY + g.titleHeight, 2 * (g.panelY + 12))
+            << "title at " << g.titleY << "+" << g.titleHeight << ", panel at " << g.panelY;
+        EXPECT_LE(g.titleY + g.titleHeight, g.line1Y) << "title at " << g.titleY << "+" << g.titleHeight;
+        EXPECT_GE(g.titleX, g.panelX);
+        EXPECT_LE(g.titleX + g.titleWidth, g.panelX + panel.width);
+    }
+}
+}  // namespace
+
+namespace {
+// The name editor's handwriting arrangement keeps its field and both buttons in the half the
+// handwriting window leaves free, mirrored or not: a button under the window loses the pen
+// to the writing pad there and is drawn over. The 400x240 set's mirrored table puts the
+// field and OK 14 pixels into the window; that set is left as its table gives it.
+TEST(RealPictureSizes, NameEditorKeepsItsFieldAndButtonsOffTheHandwritingWindow)
+{
+    PictureTable table = realPictures();
+    for (int16_t mirror : {0, 1})
+        for (int i = 0; i < LAYOUT_SET_COUNT; i++) {
+            LayoutSetId set = LayoutSetId(i);
+            const LayoutSet& s = kLayoutSets[set];
+            if (s.width < s.height || (set == LAYOUT_SET_400x240 && mirror)) continue;
+            SCOPED_TRACE(std::string(s.name) + (mirror ? " mirrored" : ""));
+            qdx_sheet_LoadPictureSizes(table, set);
+            qdx_lay_Sources()->mirrorTextEntry = mirror;
+            qdx_lay_RunSet(set);
+            const NameEditGeometry& n = qdx_lay_Store()->nameEdit;
+            const InputPanelGeometry& p = qdx_lay_Store()->inputPanel;
+            const SkinPicture* pic = qdx_lay_Sources()->pictures;
+            const SheetRect window{1, p.handwritingAreaX, p.handwritingAreaY, p.handwritingAreaWidth,
+                                   p.handwritingAreaHeight, -1, SHEET_AREA};
+            for (const SheetRect& r :
+                 {SheetRect{-1, n.fieldXHandwriting, n.fieldYHandwriting, n.fieldWidth, n.fieldHeight, -1, SHEET_AREA},
+                  SheetRect{0, n.okButtonXHandwriting, n.okButtonYHandwriting, pic[819].width, pic[819].height, 819, 0},
+                  SheetRect{1, n.cancelButtonXHandwriting, n.cancelButtonYHandwriting, pic[823].width,
+                            pic[823].height, 823, 0}}) {
+                bool over = r.x < window.x + window.w && window.x < r.x + r.w && r.y < window.y + window.h &&
+                            window.y < r.y + r.h;
+                EXPECT_FALSE(over) << describe(r) << " over the handwriting window " << describe(window);
+            }
+        }
+    qdx_lay_Sources()->mirrorTextEntry = 0;
+}
+}  // namespace

@@ -81,6 +81,27 @@ TEST_F(FileRoot, AtomicWriteReplacesWholeFileAndLeavesNoTemporary)
     EXPECT_EQ(qdx_plat_WriteFileAtomic("\\NoSuchFolder\\x.tlf", "a", 1), -1);
 }
 
+// The stand-in for a full card that other tests save on: writes fail, the file from before
+// stays whole and no temporary is left, while reading and removing go on.
+TEST_F(FileRoot, AFullCardFailsWritesAndKeepsTheOldFile)
+{
+    const char* p = "\\NaviOne\\NaviParams.tlf";
+    ASSERT_EQ(qdx_plat_WriteFileAtomic(p, "old", 3), 0);
+    qdx_plat_SetCardFull(true);
+    EXPECT_EQ(qdx_plat_WriteFileAtomic(p, "newer", 5), -1);
+    QdxFile* f = qdx_plat_FileOpen(p, QDX_FILE_READ | QDX_FILE_WRITE);
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(qdx_plat_FileWrite(f, "x", 1), -1);
+    char buf[16] = {};
+    EXPECT_EQ(qdx_plat_FileRead(f, buf, sizeof buf), 3);
+    qdx_plat_FileClose(f);
+    qdx_plat_SetCardFull(false);
+    EXPECT_EQ(std::string(buf), "old");
+    int n = 0;
+    qdx_plat_ListDir("\\NaviOne", [](const char*, bool, void* u) { ++*static_cast<int*>(u); return true; }, &n);
+    EXPECT_EQ(n, 3);  // NAVIMAP.TLF, PT_DATA, NaviParams.tlf
+}
+
 // What a save cut between its temporary file and the rename leaves is removed; nothing else
 // beside the file is, whatever its name looks like.
 TEST_F(FileRoot, LeftoversOfCutSavesAreRemovedAndNothingElse)

@@ -221,4 +221,25 @@ TEST_F(RunDir, RegistrySkipsDamagedLinesAndKeepsTheRest)
     EXPECT_EQ(v, 10u);
 }
 
+// A registry that is there but cannot be read whole (here one that damage made larger than
+// a registry grows) holds values nobody knows: a write fails rather than replace the file
+// with the one value written, and the file stays as it was.
+TEST_F(RunDir, RegistryThatCannotBeReadIsNotWrittenOver)
+{
+    std::string body = "[HKLM\\Drivers\\BuiltIn\\GPS]\nIndex=dword:00000003\n";
+    body.append((1u << 20) + 1, '\xff');
+    std::ofstream(dir / "registry.ini", std::ios::binary) << body;
+    EXPECT_EQ(qdx_plat_RegSetDword("HKCU", "ControlPanel\\Volume", "Volume", 0x1234u), QDX_REG_WRITE_FAILED);
+    std::ifstream f(dir / "registry.ini", std::ios::binary);
+    std::stringstream all;
+    all << f.rdbuf();
+    EXPECT_TRUE(all.str() == body) << "the file has " << all.str().size() << " bytes, not " << body.size();
+    // A file nobody has written yet is an empty registry, which a write starts.
+    fs::remove(dir / "registry.ini");
+    EXPECT_EQ(qdx_plat_RegSetDword("HKCU", "ControlPanel\\Volume", "Volume", 0x1234u), QDX_REG_OK);
+    uint32_t v = 0;
+    EXPECT_EQ(qdx_plat_RegGetDword("HKCU", "ControlPanel\\Volume", "Volume", &v), QDX_REG_OK);
+    EXPECT_EQ(v, 0x1234u);
+}
+
 }  // namespace

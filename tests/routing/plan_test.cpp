@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <vector>
 
 #include "routing/rp_internal.h"
 #include "tests/routing/route_fixture.h"
@@ -139,6 +140,15 @@ TEST_F(Plan, DescribeLinkMakesAnAvoidItemForThePickedRoad)
     EXPECT_TRUE(RouteNodes(route()) == (std::vector<RoutePlacePoint>{N(1, 1), EdgeOnRow(1), N(1, 2), N(0, 2)}));
 
     RouteAvoidItem none;
+    {
+        // With the map arena taken the link's record cannot be read: the reader's code.
+        std::vector<void*> taken;
+        for (uint32_t size = 1u << 20; size >= 16; size /= 2)
+            while (void* q = qdx_mdb_Alloc(p.store, size)) taken.push_back(q);
+        EXPECT_EQ(qdx_rp_DescribeLink(west.tile, west.link, &none), MDB_ERR_NO_MEMORY);
+        for (void* q : taken) qdx_mdb_Free(p.store, q);
+        EXPECT_EQ(qdx_rp_DescribeLink(west.tile, west.link, &none), 0);
+    }
     EXPECT_EQ(qdx_rp_DescribeLink(item.tile[2], 1, &none), -1) << "a level-4 tile";
     EXPECT_EQ(qdx_rp_DescribeLink(west.tile, 30000, &none), -1) << "no such link";
     EXPECT_EQ(qdx_rp_DescribeLink(west.tile, west.link, nullptr), -1);

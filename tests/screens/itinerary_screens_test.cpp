@@ -16,6 +16,7 @@
 #include "guidance/gd.h"
 #include "layouts/lay.h"
 #include "mapdata/mdb.h"
+#include "platform/plat_file.h"
 #include "positioning/loc.h"
 #include "routing/rp.h"
 #include "screens/destinations/scr_itinerary.h"
@@ -267,6 +268,36 @@ TEST_F(ItineraryRun, AFailedCalculationPutsThePreviousRouteBack)
     EXPECT_RUN_OK(r);
     EXPECT_TRUE(frametest::fs::exists(program / "RouteTemp.tlf") ||
                 frametest::fs::exists(program / "DATA" / "RouteTemp.tlf"));
+}
+
+// The same on a card with no room left: the route cannot be kept in the data folder's route
+// file, so it is kept in memory, and the failed calculation still puts it back whole.
+TEST_F(ItineraryRun, AFailedCalculationOnAFullCardPutsThePreviousRouteBack)
+{
+    struct CardFull {
+        ~CardFull() { qdx_plat_SetCardFull(false); }
+    } endsFull;
+    std::vector<std::pair<int32_t, int32_t>> before;
+    std::vector<Step> steps = {
+        {"tap 0", SCREEN_MAIN_MAP, planAndOpenItinerary},
+        {"wait 0", SCREEN_ITINERARY_ID, [&] { before = routeLinks(); }},
+        {"tap " + std::to_string(kFirstRow + 1), SCREEN_ITINERARY_ID,
+         [&] {
+             qdx_plat_SetCardFull(true);
+             qdx_rp_SetProgressHook(qdx_hmi_Context(), cancelAtOnce);
+         }},
+        {"tap 7", SCREEN_CONFIRM_BOX,
+         [&] {
+             qdx_rp_SetProgressHook(qdx_hmi_Context(), nullptr);
+             qdx_plat_SetCardFull(false);
+             ASSERT_EQ(qdx_rp_Route()->present, 1) << "the previous route is back";
+             EXPECT_EQ(routeLinks(), before);
+             EXPECT_EQ(qdx_hmi_GetParamRecord()->avoidCount, 0);
+         }},
+        {"key ENTER", SCREEN_ITINERARY_ID, [&] { EXPECT_EQ(routeLinks(), before); }},
+    };
+    RunResult r = run(steps);
+    EXPECT_RUN_OK(r);
 }
 
 // The rows' and the footer's texts: each row's unit chosen by its own value, a side road

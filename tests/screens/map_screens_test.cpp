@@ -1393,14 +1393,21 @@ TEST_F(ScreenRun, DragAndArrowKeysPanTheMapAndTheCursorIsProbedAfterEachMove)
              probedAgain();
              here();
          }},
-        // The road-name bar names the road at the moved cursor, not the vehicle's.
+        // The road-name bar names the road at the moved cursor, not the vehicle's: the name
+        // of the nearest road there, none when that road has none.
         {"snapshot drag-pan", 660001, [] {
              const NaviParamRecord* p = qdx_hmi_GetParamRecord();
              const MapHelpersState& names = qdx_scr_State()->map.helpers;
              EXPECT_TRUE(names.namedValid);
              EXPECT_EQ(names.namedX, p->chosenX);
              EXPECT_EQ(names.namedY, p->chosenY);
-             EXPECT_NE(names.namedText[0], 0) << "no road named at the cursor";
+             uint8_t raw[40];
+             int32_t d = 0;
+             EXPECT_EQ(qdx_md_PickNearestObject(p->chosenX, p->chosenY, 50, raw, &d), 1) << "no road at the cursor";
+             for (int i = 0; i < 20; ++i) {
+                 EXPECT_EQ(names.namedText[i], raw[2 * i] | raw[2 * i + 1] << 8) << i;
+                 if (!names.namedText[i]) break;
+             }
          }},
         {"key UP", 660001, [&] {
              const NaviParamRecord* p = qdx_hmi_GetParamRecord();

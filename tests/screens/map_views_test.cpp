@@ -206,8 +206,13 @@ TEST_F(MapViewsRun, ResultsOnMapPageThroughTheResultsAndStoreOne)
                  [] {
                      EXPECT_TRUE(results().barExpanded);
                      for (int i : {9, 10, 12, 13, 15, 16, 17}) EXPECT_EQ(button(i).enabled, 1) << i;
+                     qdx_scr_State()->map.pois.foundCount = 1;  // a probe found points at this result
                  }},
-                {"tap 10", SCREEN_RESULTS_ON_MAP_ID, cursorOnResult(1)},
+                {"tap 10", SCREEN_RESULTS_ON_MAP_ID,
+                 [] {
+                     cursorOnResult(1)();
+                     EXPECT_EQ(qdx_scr_PoiFoundCount(), 0) << "the points found belong to the result before";
+                 }},
                 {"snapshot results-expanded-" + size, SCREEN_RESULTS_ON_MAP_ID,
                  [] {
                      EXPECT_NE(button(9).state, BUTTON_DISABLED);
@@ -270,7 +275,8 @@ TEST_F(MapViewsRun, ResultsOnMapLeaveWithTheCursorOnTheSearchCentre)
 }
 
 // Route to here from the vehicle to the result, under the result's name; once the pen
-// dragged the cursor away from the result, the start set there is named from the map.
+// dragged the cursor away from the result (and an arrow key moved it on), the start set
+// there is named from the map.
 TEST_F(MapViewsRun, ResultsOnMapRouteToTheResultAndAMovedCursorIsNamedFromTheMap)
 {
     RunResult r = run({
@@ -302,7 +308,13 @@ TEST_F(MapViewsRun, ResultsOnMapRouteToTheResultAndAMovedCursorIsNamedFromTheMap
              NaviParamRecord* p = qdx_hmi_GetParamRecord();
              p->chosenX = gResults[1].x + 4000;
              EXPECT_FALSE(qdx_hmi_IsPointNear(p->chosenX, p->chosenY, gResults[1].x, gResults[1].y));
+             // What a probe found at the result before the move.
+             qdx_scr_State()->map.pois.foundCount = 1;
+             p->poiClassCount = 0;
          }},
+        // An arrow key without focus moves the cursor and looks up the points at its new
+        // place (none, with no classes shown), as the pen does.
+        {"key RIGHT", SCREEN_RESULTS_ON_MAP_ID, [] { EXPECT_EQ(qdx_scr_PoiFoundCount(), 0); }},
         {"tap 16", 0,
          [] {
              const NaviParamRecord* p = qdx_hmi_GetParamRecord();
@@ -410,8 +422,9 @@ TEST_F(MapViewsRun, AStoredPlaceOnTheMapIsSelectedAndUsedLikeTheBrowseScreen)
 }
 
 // The browsable maps pick a stored place with the pen and label it: on the map browse
-// screen, opened from the main map with the cursor on the vehicle, the place "Home" stands
-// under the cursor; a tap on its marker selects it and the next frame writes its name.
+// screen, opened from the main map with the cursor on the vehicle (and the points of
+// interest found at an earlier point closed), the place "Home" stands under the cursor; a
+// tap on its marker selects it and the next frame writes its name.
 TEST_F(MapViewsRun, AStoredPlaceTappedOnTheBrowsedMapIsSelectedAndLabelled)
 {
     constexpr int32_t kMapBrowse = 660001;
@@ -426,6 +439,7 @@ TEST_F(MapViewsRun, AStoredPlaceTappedOnTheBrowsedMapIsSelectedAndLabelled)
              ctx->position->x = kVehicleX, ctx->position->y = kVehicleY;
              ctx->params->poiClassCount = 0;  // no points of interest over the place's marker
              qdx_scr_SetSelectedPlace(-1);
+             qdx_scr_State()->map.pois.foundCount = 1;  // found at a point browsed before
              show(qdx_hmi_OpenScreen(SCREEN_MAIN_MAP, kMapBrowse, 0));
          }},
         {"wait 0", kMapBrowse,
@@ -437,6 +451,7 @@ TEST_F(MapViewsRun, AStoredPlaceTappedOnTheBrowsedMapIsSelectedAndLabelled)
              EXPECT_EQ(sx, 399);
              EXPECT_EQ(sy, 239);
              EXPECT_EQ(qdx_scr_GetSelectedPlace(), -1);
+             EXPECT_EQ(qdx_scr_PoiFoundCount(), 0) << "the browse opens with the points-of-interest box closed";
              keptPort = qdx_hmi_Widgets()->port;
              port = *keptPort;
              port.drawText = [](int x, int y, const uint16_t* t, int32_t c, int32_t b, int k, int s) {
@@ -791,6 +806,39 @@ TEST_F(MapViewsRun, TheMapPoiClassesRowsShowTheirClassSymbols)
         }
     }}}));
     EXPECT_RUN_OK(r);
+}
+
+// Each class name stands in the middle of its row's height, level with the centred check
+// mark, on a small and on a large screen.
+TEST_F(MapViewsRun, TheMapPoiClassesNamesAreCentredInTheirRows)
+{
+    const std::vector<Step> toPage = {{"tap 0", SCREEN_MAIN_MAP}, {"tap 9", SCREEN_MAIN_MENU},
+                                      {"tap 5", SCREEN_SETTINGS_MENU}, {"tap 7", SCREEN_SETTINGS_MENU}};
+    auto dark = [](uint16_t p) { return ((p >> 11) & 31) * 8 + ((p >> 5) & 63) * 4 + (p & 31) * 8 < 3 * 90; };
+    for (std::pair<int, int> size : {std::pair{240, 320}, std::pair{800, 480}}) {
+        int w = size.first, h = size.second;
+        RunResult r = run(steps(toPage, {{"tap 9", SCREEN_MAP_POI_CLASSES, [&] {
+            const MapPoiClassesState& s = qdx_scr_State()->settings.poiClasses;
+            const MapPoiClassesGeometry& g = qdx_lay_Store()->settingsPages.mapPoiClasses;
+            ASSERT_GT(s.count, 0);
+            for (int k = 0; k < s.marks && s.list.firstItem + k < s.count; ++k) {
+                const ScreenButton& row = button(4 + 2 + k);
+                int top = -1, bottom = -1;
+                for (int y = row.y1 + 3; y <= row.y2 - 3; ++y)
+                    for (int x = row.x1 + g.rowTextIndent; x < row.x1 + g.rowTextIndent + 40; ++x)
+                        if (dark(screenPixel(x, y))) {
+                            if (top < 0) top = y;
+                            bottom = y;
+                            break;
+                        }
+                ASSERT_GE(top, 0) << w << "x" << h << " row " << k << ": no name drawn";
+                EXPECT_LE(std::abs((top - row.y1) - (row.y2 - bottom)), 4)
+                    << w << "x" << h << " row " << k << ": ink " << top << ".." << bottom << " in " << row.y1 << ".."
+                    << row.y2;
+            }
+        }}}), w, h);
+        EXPECT_RUN_OK(r);
+    }
 }
 
 // The list's map button ends a running demonstration drive before the main map shows.

@@ -199,9 +199,11 @@ TEST_F(RouteScreensRun, PagingWalksTheListAndAMovedPointLosesTheHitsName)
     };
     RunResult r = run({{"tap 0", SCREEN_MAIN_MAP, openWithList},
                        {"wait 50", SCREEN_POINT_ON_MAP_ID, [] { EXPECT_EQ(point().resultIndex, 1); }},
-                       {"tap 5", SCREEN_POINT_ON_MAP_ID},
+                       // The points of interest found at a hit are not the next hit's.
+                       {"tap 5", SCREEN_POINT_ON_MAP_ID, [] { qdx_scr_State()->map.pois.foundCount = 1; }},
                        {"tap 3", SCREEN_POINT_ON_MAP_ID,
                         [] {
+                            EXPECT_EQ(qdx_scr_PoiFoundCount(), 0);
                             EXPECT_EQ(point().resultIndex, 2);
                             EXPECT_EQ(point().name[0], u'丙');
                             EXPECT_EQ(qdx_hmi_GetParamRecord()->chosenX, kDestX + 6000);

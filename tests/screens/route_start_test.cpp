@@ -23,8 +23,10 @@
 #include "mapdata/geo.h"
 #include "mapdata/mdb_blocks.h"
 #include "mapdata/mdb_query.h"
+#include "mapview/md_internal.h"
 #include "routing/rp.h"
 #include "screens/destinations/scr_search.h"
+#include "screens/map/scr_map.h"
 #include "screens/map/scr_map_views.h"
 #include "screens/map/scr_route_start.h"
 #include "screens/scr.h"
@@ -378,6 +380,49 @@ TEST_F(RouteStartRun, ASuccessWithoutARouteShowsTheFailureNotice)
         qdx_hmi_SetCurrentScreenId(SCREEN_MAIN_MAP);
     };
     RunResult r = run({{"tap 0", SCREEN_MAIN_MAP, plan}});
+    EXPECT_RUN_OK(r);
+}
+
+// A point is named after the road it lies on, not after a named road within the 50 pixels
+// asked: on an unnamed lane 22 m from Quay Street (well within those pixels and beyond the
+// 4 at which a road counts as under the point) the road found has no name, and the cursor's
+// road-name bar stays empty; on the street itself the bar names it.
+TEST_F(ScreenRun, APointOnAnUnnamedRoadIsNotNamedAfterTheStreetBeside)
+{
+    prepareProgram = withFixtureMap("/tests/screens/data/unnamed_lane.osm");
+    const int32_t laneX = Deg(7.4050), laneY = Deg(43.7002), streetY = Deg(43.7000);
+    auto nameAt = [](int32_t x, int32_t y) {
+        uint8_t raw[40];
+        int32_t d = -1;
+        EXPECT_EQ(qdx_md_PickNearestObject(x, y, 50, raw, &d), 1);
+        std::u16string road;
+        for (int i = 0; i < 19 && (raw[2 * i] || raw[2 * i + 1]); ++i) road += (char16_t)(raw[2 * i] | raw[2 * i + 1] << 8);
+        qdx_scr_State()->map.helpers.namedValid = false;
+        qdx_scr_DrawPointRoadName(x, y, qdx_scr_Surface());
+        std::u16string bar(reinterpret_cast<const char16_t*>(qdx_scr_State()->map.helpers.namedText));
+        EXPECT_EQ(bar, road);
+        return road;
+    };
+    RunResult r = run({
+        {"tap 0", SCREEN_MAIN_MAP,
+         [&] {
+             NaviContext* ctx = qdx_hmi_Context();
+             ctx->position->x = laneX, ctx->position->y = laneY;
+             ctx->params->zoomLevel = 1;
+             ctx->params->viewMode = 0;
+             ctx->params->roadNameWithPlace = 0;
+             ctx->params->mapRedraw = 1;
+             qdx_hmi_RedrawCurrentScreen();
+         }},
+        {"wait 500", SCREEN_MAIN_MAP,
+         [&] {
+             const ViewTransform& v = qdx_md_GetMapView()->mainView;
+             ASSERT_GT(50 * v.unitsPerPixelY, laneY - streetY) << "the street is out of the tolerance";
+             ASSERT_LT(4 * v.unitsPerPixelX, laneY - streetY) << "the street counts as under the lane's point";
+             EXPECT_EQ(nameAt(laneX, laneY), u"");
+             EXPECT_EQ(nameAt(laneX, streetY), u"Quay Street");
+         }},
+    });
     EXPECT_RUN_OK(r);
 }
 

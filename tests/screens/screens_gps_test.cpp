@@ -14,6 +14,8 @@
 #include "base/qdx_text.h"
 #include "core/hmi_context.h"
 #include "core/hmi_system.h"
+#include "core/hmi_texts.h"
+#include "core/widgets/hmi_textdraw.h"
 #include "gfx/gfx.h"
 #include "platform/plat_serial.h"
 #include "positioning/gps.h"
@@ -615,6 +617,50 @@ TEST_F(GpsScreens, SourcePopupSearchesForReceiversAndBothWaysBackLeadToTheSettin
         {"close", QDX_SCREEN_QUIT},
     });
     EXPECT_RUN_OK(r);
+}
+
+// The receiver list in every screen size: its rows and their page buttons keep clear of the
+// three buttons at the bottom, and the found line with a two-digit count fits its box (it
+// is drawn two pixels in) below the title band.
+TEST_F(GpsScreens, BluetoothListKeepsItsRowsOffTheButtonsAndItsFoundLineWholeInEverySize)
+{
+    plugIn("");
+    for (auto [w, h] : {std::pair{240, 320}, std::pair{240, 400}, std::pair{320, 240}, std::pair{400, 234},
+                        std::pair{400, 240}, std::pair{480, 234}, std::pair{480, 240}, std::pair{480, 272},
+                        std::pair{480, 640}, std::pair{640, 480}, std::pair{800, 480}}) {
+        SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+        RunResult r = run(
+            {
+                {"tap 0", SCREEN_MAIN_MAP},
+                {"wait 10", 0,
+                 [] {
+                     qdx_scr_GpsSourceOpen(SCREEN_MAIN_MAP, 0);
+                     qdx_hmi_SetCurrentScreenId(SCREEN_GPS_SOURCE);
+                     qdx_hmi_RedrawCurrentScreen();
+                 }},
+                {"tap 1", SCREEN_BLUETOOTH_DEVICES,
+                 [] {
+                     const BluetoothDeviceGeometry& g = qdx_lay_Store()->bluetoothDevice;
+                     for (int a = 0; a < g.firstRowSlot + g.rowsPerPage; ++a)
+                         for (int b = a + 1; b < g.firstRowSlot + g.rowsPerPage; ++b) {
+                             const ScreenButton &p = stored(a), &q = stored(b);
+                             EXPECT_FALSE(p.x1 <= q.x2 && q.x1 <= p.x2 && p.y1 <= q.y2 && q.y1 <= p.y2)
+                                 << "slot " << a << " over slot " << b;
+                         }
+                     const MessageTextTable* t = qdx_hmi_MessageTexts();
+                     std::u16string found = reinterpret_cast<const char16_t*>(qdx_hmi_TextW(&t->bluetooth[0]));
+                     found += u"12";
+                     found += reinterpret_cast<const char16_t*>(qdx_hmi_TextW(&t->bluetooth[1]));
+                     int tw = 0, th = 0;
+                     qdx_hmi_TextExtent(reinterpret_cast<const uint16_t*>(found.c_str()), g.listTextSize, &tw, &th);
+                     EXPECT_LE(tw, g.foundTextWidth - 2);
+                     EXPECT_GE(g.foundTextY, qdx_lay_Sources()->pictures[907].height) << "under the title band";
+                 }},
+                {"close", QDX_SCREEN_QUIT},
+            },
+            w, h);
+        EXPECT_RUN_OK(r);
+    }
 }
 
 // A point from another program shown over the receiver list after its search stopped the

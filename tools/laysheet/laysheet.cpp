@@ -411,8 +411,12 @@ const SheetItem kAbout[] = {
      "lineWidth", "lineHeight", -1, SHEET_AREA},
 };
 
-// Rows and page buttons where the screen computes them at layout, from the first row.
+// Rows and page buttons where the screen computes them at layout, from the first row; the
+// three buttons at the bottom stand where the port page has its own.
 const SheetItem kBluetoothDevice[] = {
+    {0, "GpsPortGeometry.applyButtonX", "GpsPortGeometry.applyButtonY", nullptr, nullptr, 602, SHEET_BUTTON},
+    {1, "GpsPortGeometry.cancelButtonX", "GpsPortGeometry.cancelButtonY", nullptr, nullptr, 606, SHEET_BUTTON},
+    {2, "GpsPortGeometry.searchButtonX", "GpsPortGeometry.searchButtonY", nullptr, nullptr, 701, SHEET_BUTTON},
     {-1, "foundTextX", "foundTextY", "foundTextWidth", "foundTextHeight", -1, SHEET_AREA | SHEET_OVERHANG},
     {3, "rowX+w(695)+1", "firstRowY", nullptr, nullptr, 484, SHEET_BUTTON},
     {4, "rowX+w(695)+1", "firstRowY+(rowsPerPage-1)*(h(695)+rowGap)+h(695)-h(488)", nullptr, nullptr, 488,

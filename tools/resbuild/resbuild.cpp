@@ -414,6 +414,25 @@ void qdx_res_DrawPicture(const PictureTable& t, int index, int skin, int w, int 
                 double d = std::hypot(x - cx, y - cy);
                 out[y * w + x] = d > rad ? KEY : d > rad - 1.5 ? rgb(40, 40, 40) : rgb(c.r, c.g, c.b);
             }
+    } else if (kind == "pin") {
+        // A map pin standing on its point: a round head in the picture's colour with a white
+        // eye, narrowing to a tip at the middle of the bottom row, which the map sets on the
+        // point it marks. Around it the key colour, so that the map shows through.
+        Rgb c = mix(base, {220, 60 + (index * 37) % 160, (index * 91) % 255}, 0.6);
+        double cx = (w - 1) / 2.0, rad = std::max(2.0, std::min(w * 1.0, h * 0.62) * 0.5), cy = rad + 0.5;
+        double tipY = h + 0.5, eye = rad * 0.38;  // past the last row, so that its middle pixels are drawn
+        // The head, and below its middle the sides running from its widest points to the tip.
+        auto inside = [&](double x, double y) {
+            double dx = x - cx, dy = y - cy;
+            return std::hypot(dx, dy) <= rad || (y > cy && y <= tipY && std::fabs(dx) <= rad * (tipY - y) / (tipY - cy));
+        };
+        for (int y = 0; y < h; y++)
+            for (int x = 0; x < w; x++) {
+                bool in = inside(x, y);
+                bool rim = in && !(inside(x - 1.5, y) && inside(x + 1.5, y) && inside(x, y - 1.5) && inside(x, y + 1.5));
+                bool white = std::hypot(x - cx, y - cy) <= eye;
+                out[y * w + x] = !in ? KEY : rim ? rgb(40, 40, 40) : white ? rgb(255, 255, 255) : rgb(c.r, c.g, c.b);
+            }
     } else if (kind == "badge") {
         // A round sign (the message boxes' notice and question icons): a light disc in a rim
         // of the skin's colour with its sign in that colour. The boxes place it at their very
