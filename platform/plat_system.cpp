@@ -217,10 +217,12 @@ std::string regPath() { return g_regFile.empty() ? std::string("\\registry.ini")
 // parse are skipped so that one damaged line does not lose the rest. readable is false when
 // a file is there but could not be read whole (a read error, or larger than a registry
 // grows): its values are then unknown, not absent, and a write must not replace them.
-std::vector<RegKey> regLoad(bool* readable = nullptr)
+// damaged is set when a line was skipped: the next save would drop it.
+std::vector<RegKey> regLoad(bool* readable = nullptr, bool* damaged = nullptr)
 {
     std::vector<RegKey> keys;
     if (readable) *readable = true;
+    bool skipped = false;
     const std::string path = regPath();
     int64_t size = qdx_plat_GetFileSize(path.c_str());
     if (size == 0) return keys;
@@ -238,6 +240,7 @@ std::vector<RegKey> regLoad(bool* readable = nullptr)
     data.resize((size_t)got);
     size_t pos = 0;
     bool skipping = false;  // inside a section whose header is damaged
+    size_t valueLines = 0, takenLines = 0;
     while (pos < data.size()) {
         size_t end = data.find('\n', pos);
         if (end == std::string::npos) end = data.size();
@@ -248,9 +251,11 @@ std::vector<RegKey> regLoad(bool* readable = nullptr)
         if (line[0] == '[') {
             size_t close = line.find(']');
             skipping = close == std::string::npos;
+            skipped |= skipping;
             if (!skipping) keys.push_back(RegKey{line.substr(1, close - 1), {}});
             continue;
         }
+        ++valueLines;
         if (keys.empty() || skipping) continue;
         size_t eq = line.find('=');
         if (eq == std::string::npos) continue;
@@ -268,7 +273,9 @@ std::vector<RegKey> regLoad(bool* readable = nullptr)
             continue;
         }
         keys.back().values.push_back(v);
+        ++takenLines;
     }
+    if (damaged) *damaged = skipped || takenLines != valueLines;
     return keys;
 }
 
@@ -309,11 +316,23 @@ const RegValue* regFind(const std::vector<RegKey>& keys, const std::string& path
 int regSet(const char* hive, const char* key, const char* value, const RegValue& nv)
 {
     std::string path = keyPath(hive, key);
-    bool readable = true;
-    std::vector<RegKey> keys = regLoad(&readable);
+    bool readable = true, damaged = false;
+    std::vector<RegKey> keys = regLoad(&readable, &damaged);
     if (!readable) {
         qdx_plat_DebugPrint("%s cannot be read; %s is not written over it", regPath().c_str(), value);
         return QDX_REG_WRITE_FAILED;
+    }
+    if (damaged) {
+        // The lines that did not parse (a section whose header is damaged holds readable
+        // values) are kept beside the file before the save leaves them out.
+        std::string copy = regPath() + ".bad";
+        int64_t size = qdx_plat_GetFileSize(regPath().c_str());
+        std::string old(size > 0 && size <= kRegMaxBytes ? (size_t)size : 0, '\0');
+        if (old.empty() || qdx_plat_ReadFileBytes(regPath().c_str(), old.data(), old.size()) != size ||
+            qdx_plat_WriteFileAtomic(copy.c_str(), old.data(), old.size()) != 0) {
+            qdx_plat_DebugPrint("%s has damaged lines and no copy could be kept; %s is not written", regPath().c_str(), value);
+            return QDX_REG_WRITE_FAILED;
+        }
     }
     RegKey* target = nullptr;
     for (RegKey& k : keys)

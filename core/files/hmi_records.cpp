@@ -181,6 +181,26 @@ static bool currentImage(const char* path, size_t size, std::vector<uint8_t>* im
     return false;
 }
 
+// The first cap bytes of a stored file; *longer when the file has more than that (bytes a
+// damage put past its end, which no reader uses). False when it cannot be read.
+static bool readStored(const char* path, size_t cap, std::vector<uint8_t>* img, bool* longer)
+{
+    img->clear();
+    *longer = false;
+    int64_t size = qdx_plat_GetFileSize(path);
+    if (size < 0) return false;
+    *longer = (uint64_t)size > cap;
+    img->resize(*longer ? cap : (size_t)size);
+    if (img->empty()) return true;
+    int64_t got = qdx_plat_ReadFileBytes(path, img->data(), img->size());
+    if (got < 0) {
+        img->clear();
+        return false;
+    }
+    img->resize((size_t)got);
+    return true;
+}
+
 static bool inRange(int32_t v, int32_t lo, int32_t hi) { return v >= lo && v <= hi; }
 
 static bool sectionIs(const ParamSection& s, int32_t capacity, int32_t offset, int32_t bytes)
@@ -283,11 +303,12 @@ int qdx_hmi_LoadAddrParams(ParamFiles* pf)
     if (!book || !pathOf(pf, PARAM_FILE_ADDR, path, sizeof path) || !qdx_hmi_OpenAddrParams(pf))
         return PARAMS_ERR_FILE;
     std::vector<uint8_t> img;
-    if (!qdx_hmi_ReadWholeFile(path, &img, ADDR_FILE_SIZE)) return PARAMS_ERR_FILE;
+    bool longer = false;
+    if (!readStored(path, ADDR_FILE_SIZE, &img, &longer)) return PARAMS_ERR_FILE;
     if (img.size() < PARAM_HEADER_SIZE + PARAM_ADDR_DIRECTORY_SIZE) return PARAMS_ERR_FILE;
     ParamSectionDirectory d;
     qdx_hmi_DecodeAddrDirectory(img.data() + PARAM_HEADER_SIZE, &d);
-    const bool damaged = img.size() != ADDR_FILE_SIZE || d.kind != 1 || !inRange(d.placeCount, 0, PLACE_CAPACITY) ||
+    const bool damaged = longer || img.size() != ADDR_FILE_SIZE || d.kind != 1 || !inRange(d.placeCount, 0, PLACE_CAPACITY) ||
                          d.placeCapacity != PLACE_CAPACITY || d.placeOffset != (int32_t)ADDR_PLACE_OFFSET ||
                          d.placeBytes != (int32_t)ADDR_PLACE_BYTES || !inRange(d.groupCount, 0, GROUP_CAPACITY) ||
                          d.groupCapacity != GROUP_CAPACITY || d.groupOffset != (int32_t)ADDR_GROUP_OFFSET ||
@@ -375,7 +396,8 @@ int qdx_hmi_LoadTrackParams(ParamFiles* pf)
     ts->count = 0;
     std::vector<uint8_t> img;
     ParamFileHeader h{};
-    bool ok = qdx_hmi_ReadWholeFile(path, &img, TRACK_PARAMS_SIZE) && img.size() >= PARAM_HEADER_SIZE + PARAM_SECTION_SIZE;
+    bool longer = false;
+    bool ok = readStored(path, TRACK_PARAMS_SIZE, &img, &longer) && img.size() >= PARAM_HEADER_SIZE + PARAM_SECTION_SIZE;
     if (ok) {
         qdx_hmi_DecodeParamHeader(img.data(), &h);
         ok = h.version == (int32_t)PARAM_DATE_TRACK_ROUTE && h.declaredSize == (int32_t)TRACK_PARAMS_SIZE;
@@ -390,7 +412,7 @@ int qdx_hmi_LoadTrackParams(ParamFiles* pf)
     qdx_hmi_DecodeParamSection(img.data() + PARAM_HEADER_SIZE, &s);
     if (img.size() >= TRACK_RECORDING_SECTION + PARAM_SECTION_SIZE)
         qdx_hmi_DecodeParamSection(img.data() + TRACK_RECORDING_SECTION, &recording);
-    keepIfDamaged(path, img.size() != TRACK_PARAMS_SIZE ||
+    keepIfDamaged(path, longer || img.size() != TRACK_PARAMS_SIZE ||
                             !sectionIs(s, TRACK_SLOTS, TRACK_SLOTS_OFFSET, TRACK_SLOTS_BYTES) ||
                             !sectionIs(recording, 1, TRACK_RECORDING_OFFSET, TRACK_RECORD_SIZE) || recording.count != 1);
     // A short file is read as far as it goes: a track cut by the end of the file keeps the
@@ -460,7 +482,8 @@ int qdx_hmi_LoadRpParams(ParamFiles* pf)
     std::memset(rs->routes, 0, sizeof rs->routes);
     rs->count = 0;
     std::vector<uint8_t> img;
-    bool ok = qdx_hmi_ReadWholeFile(path, &img, RP_PARAMS_SIZE) && img.size() >= PARAM_HEADER_SIZE + PARAM_SECTION_SIZE;
+    bool longer = false;
+    bool ok = readStored(path, RP_PARAMS_SIZE, &img, &longer) && img.size() >= PARAM_HEADER_SIZE + PARAM_SECTION_SIZE;
     ParamFileHeader h{};
     ParamSection s{};
     if (ok) {
@@ -473,7 +496,7 @@ int qdx_hmi_LoadRpParams(ParamFiles* pf)
         qdx_hmi_WriteSavedRoutes(pf);
         return PARAMS_OK;
     }
-    keepIfDamaged(path, img.size() != RP_PARAMS_SIZE || !sectionIs(s, ROUTE_CAPACITY, RP_ROUTES_OFFSET, RP_ROUTES_BYTES));
+    keepIfDamaged(path, longer || img.size() != RP_PARAMS_SIZE || !sectionIs(s, ROUTE_CAPACITY, RP_ROUTES_OFFSET, RP_ROUTES_BYTES));
     int32_t i = 0;
     for (; s.dataOffset >= 0 && i < ROUTE_CAPACITY; i++) {
         uint64_t at = (uint64_t)s.dataOffset + (uint64_t)SAVED_ROUTE_SIZE * i;

@@ -114,7 +114,10 @@ void landscapePanel(standin::SearchPanelGeometry& g, int W, int H)
     g.strokeCandidateTextY = s16(top);
     g.strokeCandidateTextPitch = s16(pitch);
     g.strokeCandidateTextRowOffset = s16(keyH);
-    g.keyTextSize = W >= 640 ? 20 : 3;
+    // The large screens' key labels take the 24-pixel glyphs. A size code from 10 up is
+    // measured at twice that on the 640x480 class, which centred its labels half a key up
+    // and to the left, under the next key's face; 4 draws the same glyphs measured as drawn.
+    g.keyTextSize = W >= 640 ? 4 : 3;
 }
 
 void portraitPanel(standin::SearchPanelGeometry& g, int W, int H)

@@ -400,6 +400,46 @@ TEST_F(Records, ADamagedDirectoryOrACutFileIsKeptBesideItBeforeASaveWritesOverIt
 
 // A power cut during a save leaves its temporary file beside the stored one; the load at
 // start-up clears them away (also those of the damaged copies) and touches nothing else.
+// A file that damage made longer than the program writes it (bytes past its end): its
+// records are read as they stand, and its bytes kept beside it before a save writes it anew.
+TEST_F(Records, AFileGrownPastItsSizeIsReadAndKeptBesideIt)
+{
+    struct Case {
+        const char* name;
+        int (*load)(ParamFiles*);
+        bool (*loaded)(const Records*);
+    } cases[] = {
+        {"AddrParams.tlf", qdx_hmi_LoadAddrParams,
+         [](const Records* t) { return t->book->count == 2 && t->book->places[1].name[0] == u'公'; }},
+        {"HisTrackParams.tlf", qdx_hmi_LoadTrackParams,
+         [](const Records* t) { return t->tracks->count == 2 && t->tracks->slots[1].pointCount == 9; }},
+        {"RPParams.tlf", qdx_hmi_LoadRpParams,
+         [](const Records* t) { return t->routes->count == 2 && t->routes->routes[1].destination.x == 42; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        qdx_hmi_SetDefaultPlaceGroups(book.get());
+        book->count = 2;
+        setName(book->places[1].name, u"公司");
+        tracks->count = 2;
+        tracks->slots[1].pointCount = 9;
+        routes->count = 2;
+        routes->routes[1].destination.x = 42;
+        ASSERT_EQ(qdx_hmi_SaveParams(&pf, 0xFFFF), 0);
+        const std::filesystem::path path = file(c.name), copy = path.string() + ".bad";
+        std::vector<uint8_t> grown = bytes(path);
+        grown.insert(grown.end(), 4096, 0xA5);
+        writeBytes(path, grown);
+        std::memset(book->places, 0, sizeof book->places);
+        book->count = 0;
+        tracks->count = routes->count = 0;
+        c.load(&pf);
+        EXPECT_TRUE(c.loaded(this));
+        EXPECT_EQ(bytes(copy), grown);
+        std::filesystem::remove(copy);
+    }
+}
+
 TEST_F(Records, LoadingRemovesWhatCutSavesLeftBesideTheStoredFiles)
 {
     ASSERT_EQ(qdx_hmi_SaveParams(&pf, 0xFFFF), 0);

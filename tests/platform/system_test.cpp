@@ -209,8 +209,9 @@ TEST_F(RunDir, RegistryErrors)
 
 TEST_F(RunDir, RegistrySkipsDamagedLinesAndKeepsTheRest)
 {
-    std::ofstream(dir / "registry.ini") << "garbage line\n[HKLM\\Drivers\\BuiltIn\\GPS]\nIndex=dword:zz\n"
-                                           "Broken\nIndex2=dword:0000000a\n[unterminated\nX=sz:y\n";
+    const std::string damaged = "garbage line\n[HKLM\\Drivers\\BuiltIn\\GPS]\nIndex=dword:zz\n"
+                                "Broken\nIndex2=dword:0000000a\n[unterminated\nX=sz:y\n";
+    std::ofstream(dir / "registry.ini") << damaged;
     uint32_t v = 0;
     EXPECT_EQ(qdx_plat_RegGetDword("HKLM", "Drivers\\BuiltIn\\GPS", "Index", &v), QDX_REG_MISSING);
     EXPECT_EQ(qdx_plat_RegGetDword("HKLM", "Drivers\\BuiltIn\\GPS", "Index2", &v), QDX_REG_OK);
@@ -219,6 +220,17 @@ TEST_F(RunDir, RegistrySkipsDamagedLinesAndKeepsTheRest)
     EXPECT_EQ(qdx_plat_RegSetDword("HKLM", "Drivers\\BuiltIn\\GPS", "Index", 2), QDX_REG_OK);
     EXPECT_EQ(qdx_plat_RegGetDword("HKLM", "Drivers\\BuiltIn\\GPS", "Index2", &v), QDX_REG_OK);
     EXPECT_EQ(v, 10u);
+    // The lines it leaves out (X under the damaged section header is still legible) are kept
+    // beside it, once: the file written is whole again.
+    auto read = [&](const char* name) {
+        std::ifstream f(dir / name, std::ios::binary);
+        std::stringstream all;
+        all << f.rdbuf();
+        return all.str();
+    };
+    EXPECT_EQ(read("registry.ini.bad"), damaged);
+    EXPECT_EQ(qdx_plat_RegSetDword("HKLM", "Drivers\\BuiltIn\\GPS", "Index", 3), QDX_REG_OK);
+    EXPECT_EQ(read("registry.ini.bad"), damaged);
 }
 
 // A registry that is there but cannot be read whole (here one that damage made larger than

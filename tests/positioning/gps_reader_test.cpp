@@ -65,6 +65,7 @@ protected:
         qdx_gps_StopSerialReader();
         qdx_gps_BindPortRecord(nullptr);
         qdx_gps_SetChunkBuffer(nullptr, 0);
+        qdx_plat_SetCardFull(false);
         qdx_plat_ClockUseReal();
     }
     void Configure(int32_t readMode, int32_t emulation, int32_t rawLog = 0)
@@ -152,6 +153,23 @@ TEST_F(GpsReader, RawLogKeepsOpeningsAndEveryByteRead)
     ss << in.rdbuf();
     std::string once = "Com Open Succeed\r\n" + kCycle;
     EXPECT_EQ(ss.str(), once + once + once);
+}
+
+// A card with no room left for the raw log: every write to it fails, and the reader goes on
+// to hand over every fix all the same.
+TEST_F(GpsReader, ARawLogOnAFullCardLosesOnlyTheLog)
+{
+    QdxLocalTime t{2009, 5, 2, 26, 14, 30, 7, 0};
+    qdx_plat_ClockSetLocalTime(&t);
+    std::remove("GPS_LOG_20090526_143007.LOG");
+    WriteEmulationFile(kCycle);
+    Configure(1, 1, 1);
+    qdx_plat_SetCardFull(true);
+    ASSERT_TRUE(qdx_gps_StartSerialReader(&g_sink.fix, &g_sink.status));
+    ASSERT_TRUE(GpsTestWaitFor([] { return !qdx_gps_IsSerialReaderRunning(); }));
+    EXPECT_EQ(g_fixes.load(), 9);
+    EXPECT_EQ(qdx_plat_GetFileSize("\\GPS_LOG_20090526_143007.LOG"), 0);
+    std::remove("GPS_LOG_20090526_143007.LOG");
 }
 
 TEST_F(GpsReader, RawLogNeverFollowsALinkPlantedAtItsForeseeableName)

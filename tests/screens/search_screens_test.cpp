@@ -20,6 +20,7 @@
 #include "input/ime.h"
 #include "platform/qdx_plat.h"
 #include "screens/destinations/scr_search.h"
+#include "screens/destinations/scr_search_geometry.h"
 #include "screens/scr.h"
 #include "screens/scr_state.h"
 #include "tests/screens/screen_harness.h"
@@ -1325,6 +1326,46 @@ TEST(SearchPanelFaces, HideKeyNamesTheKeyboardWhileThePanelIsHidden)
         EXPECT_EQ(std::u16string(qdx_scr_PanelKeyLabel(IME_REL_FUNCTION + 4, type, 0, one)), u"隐藏") << type;
         // The other keys keep their labels.
         EXPECT_EQ(std::u16string(qdx_scr_PanelKeyLabel(IME_REL_FUNCTION + 1, type, 1, one)), u"清除") << type;
+    }
+}
+
+// The panel's key faces carry their labels whole: on the large screens, where a key of the
+// letters' panel is 80 (640x480) or 100 (800x480) pixels wide, a two-character label such
+// as the space key's is measured at the size it is drawn with and fits its key, so that it
+// is centred in it and the next key's face does not cut it.
+TEST_F(SearchRun, PanelKeyLabelsFitTheirKeysOnTheLargeScreens)
+{
+    for (auto [sw, sh] : {std::pair{640, 480}, std::pair{800, 480}}) {
+        SCOPED_TRACE(std::to_string(sw) + "x" + std::to_string(sh));
+        RunResult r = run(
+            {
+                {"tap 0", SCREEN_MAIN_MAP,
+                 [] {
+                     qdx_hmi_GetParamRecord()->panelType = PANEL_LETTERS;
+                     qdx_hmi_GetParamRecord()->searchPopupSwitch = 0;
+                 }},
+                {"key F12", SCREEN_KEYWORD_SEARCH,
+                 [] {
+                     const KeywordSearchState& k = keyword();
+                     const ScreenButton* b = qdx_hmi_ButtonStore() + k.tf.firstPanelButton;
+                     int labels = 0;
+                     for (int rel = IME_REL_FUNCTION; rel < IME_PANEL_BUTTONS; ++rel) {
+                         char16_t one[2] = {};
+                         const char16_t* label =
+                             qdx_scr_PanelKeyLabel(rel, k.tf.field.panelType, k.tf.field.panelHidden, one);
+                         if (!b[rel].enabled || !label[0]) continue;
+                         int tw = 0, th = 0;
+                         qdx_hmi_TextExtent(w(label), qdx_scr_SearchPanelGeometry()->keyTextSize, &tw, &th);
+                         EXPECT_LE(tw, b[rel].x2 - b[rel].x1 - 1) << "key " << rel;
+                         EXPECT_LE(th, b[rel].y2 - b[rel].y1 - 1) << "key " << rel;
+                         ++labels;
+                     }
+                     EXPECT_GT(labels, 26);
+                 }},
+                {"close", QDX_SCREEN_QUIT},
+            },
+            sw, sh);
+        EXPECT_RUN_OK(r);
     }
 }
 
