@@ -253,7 +253,9 @@ void qdx_hmi_DrawScreenBackground();                       // only while a full 
 void qdx_hmi_DrawTitlePicture(int32_t picture, int surface);  // skin picture index, at 0, 0
 int32_t qdx_hmi_DrawBottomBar();                           // 0 drawn, else QDX_BOTTOM_BAR_NOT_SHOWN
 void qdx_hmi_DrawBottomTextLine(const uint16_t* text);     // centred in the bottom band
-void qdx_hmi_DrawMarkerPicture(int surface, int32_t x, int32_t y, int32_t type);
+// Draws the marker picture of a type (4, 5, any other) standing on (x, y): 1, or 0 when the
+// skin has no such picture.
+int qdx_hmi_DrawMarkerPicture(int surface, int32_t x, int32_t y, int32_t type);
 // The volume bar in effect (the set geometry, else the computed one).
 VolumeBarArea qdx_hmi_VolumeBarGeometry();
 // 650100 after leaving for the main map.

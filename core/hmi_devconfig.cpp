@@ -186,6 +186,7 @@ int qdx_hmi_ApplyDeviceConfig(DeviceConfig* cfg)
 {
     cfg->message = nullptr;
     cfg->applied = false;
+    cfg->mirrorTextEntry = 0;
     if (cfg->version != QDX_DEVCONFIG_VERSION) {
         cfg->message = cfg->loadResult == QDX_DEVCONFIG_LOADED ? "配置文件版本号不对！" : "配置文件不存在或被破坏！";
         return 0;
@@ -219,6 +220,7 @@ int qdx_hmi_ApplyDeviceConfig(DeviceConfig* cfg)
     cfg->routeResume = SlotNumber(cfg, 25);
     int32_t mb = SlotNumber(cfg, 31);
     cfg->mapStoreMb = mb >= 3 && mb <= 6 ? mb : 4;
+    cfg->mirrorTextEntry = (int16_t)SlotNumber(cfg, 36);
     SlotText(cfg, 38, cfg->dataFolder, sizeof cfg->dataFolder);
     SlotWide(cfg, 39, cfg->voiceNotifyWindow);
     cfg->voiceNotifyValue = SlotNumber(cfg, 40);

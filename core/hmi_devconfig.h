@@ -92,6 +92,7 @@ struct DeviceConfig {
     int32_t rerouteAnnounce;        // [24]
     int32_t routeResume;            // [25] 0 clears the resume flags at start-up
     int32_t mapStoreMb;             // [31] 3..6, else 4
+    int32_t mirrorTextEntry;        // [36] 1: the text entry's two halves change places (0 without a container)
     char dataFolder[301];           // [38] data folder when set
     uint16_t voiceNotifyWindow[301];// [39] window for voice start and end notices
     int32_t voiceNotifyValue, voiceNotifyEndMsg, voiceNotifyStartMsg;  // [40] [41] [42]

@@ -232,12 +232,13 @@ void qdx_hmi_DrawBottomTextLine(const uint16_t* text)
                            screenSurface());
 }
 
-void qdx_hmi_DrawMarkerPicture(int surface, int32_t x, int32_t y, int32_t type)
+int qdx_hmi_DrawMarkerPicture(int surface, int32_t x, int32_t y, int32_t type)
 {
     const SkinPicture* p = picture(type == 4 ? PIC_MARKER_4 : type == 5 ? PIC_MARKER_5 : PIC_MARKER_OTHER);
-    if (!p) return;
+    if (!p) return 0;
     // Centred above the point, its last row on the point.
     drawPicture(p, x - p->width / 2, y - p->height + 1, surface);
+    return 1;
 }
 
 VolumeBarArea qdx_hmi_VolumeBarGeometry()

@@ -494,6 +494,7 @@ int systemInitSteps()
     std::snprintf(rs->dataFolder, sizeof rs->dataFolder, "%s", qdx_hmi_State()->dataRoot);
     rs->forcedOrientation = cfg->orientation;
     rs->recomputeClass = cfg->autoSize;
+    rs->mirrorTextEntry = (int16_t)cfg->mirrorTextEntry;
     qdx_hmi_ComputeScreenClass(rs, ctx->screenWidth, ctx->screenHeight);
     // The style sets are searched in the resource folder of the screen size, which the
     // layout would only set later: name it first.

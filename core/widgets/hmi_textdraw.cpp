@@ -349,6 +349,7 @@ void qdx_hmi_OnScrollTimer()
         qdx_hmi_StopScrolling();
         return;
     }
+    if (Now() - s->firstDrawTick < SCROLL_START_DELAY_MS) return;
     s->tickMark = 1;
     if (w->hooks && w->hooks->redrawCurrentScreen) w->hooks->redrawCurrentScreen();
     s->tickMark = 0;
@@ -399,10 +400,10 @@ void qdx_hmi_DrawScrollingLabel(int flags, int x1, int y1, int x2, int y2, const
         s->firstDrawTick = Now();
         s->screenId = CurrentScreen();
     }
-    if (!s->timerRunning) {
-        if (Now() - s->firstDrawTick >= SCROLL_START_DELAY_MS) {
-            qdx_hmi_StartScrollTimer();
-        }
+    // The timer runs from the first draw: a list nothing else redraws must still start
+    // moving its focused row once the 3 s are up. Until then its ticks redraw nothing.
+    if (!s->timerRunning) qdx_hmi_StartScrollTimer();
+    if (Now() - s->firstDrawTick < SCROLL_START_DELAY_MS) {
         qdx_hmi_DrawTextHighlighted(flags, x1, y1, x2, y2, text, keyword, colour, background, keywordColour, kind,
                                     surface);
         return;

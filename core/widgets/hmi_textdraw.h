@@ -64,7 +64,8 @@ void qdx_hmi_DrawScrollingLabel(int flags, int x1, int y1, int x2, int y2, const
                                 int32_t keywordColour, int kind, int surface);
 void qdx_hmi_DrawScrollingTextWrap(int flags, int x1, int y1, int x2, int y2, const uint16_t* text,
                                    int32_t colour, int32_t background, int kind, int surface);
-// Starts the scrolling label's 500 ms timer (SCROLL_TIMER_ID), 3 s after its text was first drawn.
+// Starts the scrolling label's 500 ms timer (SCROLL_TIMER_ID) when a text too long for its
+// box is first drawn; its ticks redraw nothing until the text has shown 3 s.
 void qdx_hmi_StartScrollTimer();
 // The 500 ms timer of the scrolling label; the framework calls it on timer SCROLL_TIMER_ID.
 void qdx_hmi_OnScrollTimer();

@@ -46,12 +46,11 @@ void drawDistancePanel(int32_t) { qdx_scr_DrawRemainingDistanceTime(0, 0); }
 // time does not stand in its place.
 void drawSmallStatusPanel(int32_t) { qdx_scr_DrawStatusClock(); }
 // The map view's markers of the maneuvers ahead are the skin's marker pictures; the other
-// pictures it asks for the skin does not have yet, so the map view draws its own.
+// pictures it asks for, and a marker a skin lacks, the map view draws itself.
 int mapPicture(int set, int32_t x, int32_t y, int32_t code, int surface)
 {
     if (set != MD_PICTURES_GUIDANCE_MARKER) return 0;
-    qdx_hmi_DrawMarkerPicture(surface, x, y, code);
-    return 1;
+    return qdx_hmi_DrawMarkerPicture(surface, x, y, code);
 }
 void applyWaveVolume(int32_t v) { qdx_scr_SetWaveVolume((uint32_t)v); }
 void roadClassSpeedLimit(int32_t* kmh, int32_t* on) { qdx_scr_GetRoadClassSpeedLimit(kmh, on); }

@@ -109,6 +109,7 @@ TEST_F(Config, NumberRules)
         {60, "350", &DeviceConfig::periodMs, 350},  {49, "3", &DeviceConfig::displayOption7, 3},
         {22, "12", &DeviceConfig::count22, 12},     {44, "2", &DeviceConfig::slot44, 2},
         {1, "", &DeviceConfig::cardRemovalMode, 0}, {25, "0", &DeviceConfig::routeResume, 0},
+        {36, "1", &DeviceConfig::mirrorTextEntry, 1},
         // Beyond 32 bits: the nearest 32-bit value, never the low bits of a longer one.
         {60, "99999999999", &DeviceConfig::periodMs, INT32_MAX},
         {60, "99999999999999999999", &DeviceConfig::periodMs, INT32_MAX},
@@ -142,6 +143,7 @@ TEST_F(Config, VersionAndDamage)
     cases[4].bytes.resize(20);
     cases[5].bytes[48 + 5000] = 'g';
     for (const Case& c : cases) {
+        ASSERT_EQ(Apply(Container({{36, "1"}})), 1);  // a mirrored text entry read before
         EXPECT_EQ(qdx_hmi_ParseDeviceConfig(cfg.get(), c.bytes.data(), c.bytes.size()), c.version) << c.what;
         EXPECT_EQ(cfg->loadResult, c.load) << c.what;
         int applied = qdx_hmi_ApplyDeviceConfig(cfg.get());
@@ -151,6 +153,7 @@ TEST_F(Config, VersionAndDamage)
             EXPECT_STREQ(cfg->message, c.message) << c.what;
             EXPECT_EQ(cfg->screenType, QDX_SCREEN_TYPE_SYSTEM) << c.what;  // defaults stay
             EXPECT_EQ(cfg->mapStoreMb, 4) << c.what;
+            EXPECT_EQ(cfg->mirrorTextEntry, 0) << c.what;  // no container, no mirroring
         }
     }
 }

@@ -206,6 +206,21 @@ TEST_F(Program, AMissingOrDamagedDeviceConfigurationIsToldAndStartUpGoesOn)
     }
 }
 
+// The configuration's mirror word reaches the layout sets, which swap the text entry's halves.
+TEST_F(Program, TheConfigurationsMirrorWordReachesTheLayouts)
+{
+    const fs::path file = program / "RES_800x480_C" / "NaviConfig.dll";
+    for (int mirror : {1, 0}) {
+        SCOPED_TRACE(mirror);
+        startuptest::writeDeviceConfig(file, {{6, "5"}, {36, std::to_string(mirror)}});
+        qdx_hmi_LoadDeviceConfig(qdx_hmi_DeviceConfig());
+        ASSERT_EQ(start(), 0) << output;
+        EXPECT_EQ(qdx_lay_Sources()->mirrorTextEntry, mirror);
+        qdx_hmi_SystemShutdown();
+        started = false;
+    }
+}
+
 TEST_F(Program, EarlyStartUpPictureIsOnTheWindowBeforeTheTextsAreBuilt)
 {
     auto port = std::make_unique<GfxPort>();

@@ -169,14 +169,17 @@ TEST(TextScroll, LongFocusedTextScrollsAfterThreeSeconds)
     auto draw = [&] { qdx_hmi_DrawScrollingTextWrap(0, 0, 0, 100, 20, text, 1, -1, 0, 2); };
     Fake().onRedraw = draw;
     draw();
-    EXPECT_TRUE(Fake().timersSet.empty());
-    Fake().now = 2999;
-    draw();
-    EXPECT_TRUE(Fake().timersSet.empty());
-    Fake().now = 3000;
-    draw();
     ASSERT_EQ(Fake().timersSet.size(), 1u);
     EXPECT_EQ(Fake().timersSet[0], SCROLL_TIMER_ID);
+    // Until the text has shown 3 s it stands cut at its place and a tick redraws nothing.
+    Fake().now = 2999;
+    Fake().calls.clear();
+    qdx_hmi_OnScrollTimer();
+    EXPECT_TRUE(Fake().Ops("text").empty());
+    draw();
+    EXPECT_EQ(Fake().Ops("text").at(0).x, 2);
+    EXPECT_EQ(Fake().timersSet.size(), 1u);
+    Fake().now = 3000;
     std::vector<int> xs;
     for (int tick = 0; tick < 20; ++tick) {
         Fake().calls.clear();
@@ -204,6 +207,27 @@ TEST(TextScroll, LongFocusedTextScrollsAfterThreeSeconds)
     Fake().calls.clear();
     qdx_hmi_DrawScrollingTextWrap(0, 0, 0, 100, 20, W16(u"short"), 1, -1, 0, 2);
     EXPECT_EQ(Fake().Ops("text").at(0).x, 2);
+}
+
+// A focused row on a list that nothing else redraws: the timer alone brings the text into
+// motion once it has shown 3 s.
+TEST(TextScroll, ALongTextDrawnOnceStartsMovingOnItsOwn)
+{
+    InstallFakes();
+    const uint16_t* text = W16(u"\u5317\u4eac\u5e02\u671d\u9633\u533a\u5efa\u56fd\u8def88\u53f7");
+    Fake().onRedraw = [&] { qdx_hmi_DrawScrollingTextWrap(0, 0, 0, 100, 20, text, 1, -1, 0, 2); };
+    Fake().now = 10000;
+    qdx_hmi_DrawScrollingTextWrap(0, 0, 0, 100, 20, text, 1, -1, 0, 2);
+    ASSERT_FALSE(Fake().timersSet.empty()) << "no timer: the text never moves";
+    std::vector<int> xs;
+    for (int tick = 1; tick <= 8; ++tick) {
+        Fake().now = 10000 + 500 * tick;
+        Fake().calls.clear();
+        qdx_hmi_OnScrollTimer();
+        auto drawn = Fake().Ops("text");
+        xs.push_back(drawn.empty() ? 99 : drawn.at(0).x);
+    }
+    EXPECT_EQ(xs, (std::vector<int>{99, 99, 99, 99, 99, -1, -4, -7}));
 }
 
 TEST(TextScroll, ShiftedTextIsClippedToItsBox)

@@ -1674,7 +1674,7 @@ TEST(GdWarnings, ANewRouteForgetsTheWarningTheVehicleHadReached)
         if (state == 0 && w.x == camera) announced++;
     }
     EXPECT_EQ(announced, 1);
-    ASSERT_EQ(passed.size(), 1u) << "first at " << passed[0];
+    ASSERT_EQ(passed.size(), 1u) << "first at " << (passed.empty() ? 0.0 : passed[0]);
     EXPECT_GT(passed[0], 7.41);
     qdx_gd_StopSimulation();
 }

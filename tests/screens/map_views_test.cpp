@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "core/files/hmi_params.h"
 #include "core/files/hmi_records.h"
@@ -16,6 +17,7 @@
 #include "core/hmi_system.h"
 #include "core/widgets/hmi_string.h"
 #include "guidance/vc.h"
+#include "layouts/lay.h"
 #include "core/widgets/hmi_widgets.h"
 #include "platform/plat_window.h"
 #include "positioning/loc.h"
@@ -470,6 +472,32 @@ TEST_F(MapViewsRun, AStoredPlaceTappedOnTheBrowsedMapIsSelectedAndLabelled)
              EXPECT_NE(std::find(drawn.begin(), drawn.end(), u"Home"), drawn.end()) << "the place's name is written";
          }},
         {"snapshot browse-place-label"},
+    });
+    EXPECT_RUN_OK(r);
+}
+
+// The maneuver markers on a browsed map are the skin's marker pictures; a skin without them
+// still shows a marker, the map view's own, rather than none.
+TEST_F(MapViewsRun, AManeuverMarkerIsShownWithOrWithoutTheSkinsMarkerPictures)
+{
+    constexpr int32_t kMapBrowse = 660001;
+    RunResult r = run({
+        {"tap 0", SCREEN_MAIN_MAP,
+         [] {
+             NaviContext* ctx = qdx_hmi_Context();
+             ctx->position->x = kVehicleX, ctx->position->y = kVehicleY;
+             ctx->params->poiClassCount = 0;
+             show(qdx_hmi_OpenScreen(SCREEN_MAIN_MAP, kMapBrowse, 0));
+         }},
+        {"wait 0", kMapBrowse,
+         [] {
+             EXPECT_TRUE(guidanceMarkersShown(kVehicleX + 1800, kVehicleY + 1800)) << "the skin's picture";
+             SkinPicture* pictures = qdx_lay_Sources()->pictures;
+             std::vector<SkinPicture> kept(pictures + 1284, pictures + 1289);
+             for (int i = 1284; i < 1289; ++i) pictures[i].pixels = nullptr;
+             EXPECT_TRUE(guidanceMarkersShown(kVehicleX + 1800, kVehicleY + 1800)) << "the map view's own";
+             std::copy(kept.begin(), kept.end(), pictures + 1284);
+         }},
     });
     EXPECT_RUN_OK(r);
 }
