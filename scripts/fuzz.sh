@@ -9,10 +9,13 @@
 # given files, and with --self-seeds those that NAME_loop --seeds writes with the project's
 # own writers. A driver that does not build, a fault, or a run past its memory limit
 # (QDX_FUZZ_RSS_MB, 2048 MiB by default; single allocations past half of it count as a
-# fault) fails the script. Only on a machine without clang does the mutation loop
+# fault) fails the script, and so does a leak (LeakSanitizer: libFuzzer checks after every
+# input that allocated more than it freed; scripts/lsan.supp lists the few leaks of
+# libraries that are not ours). Only on a machine without clang does the mutation loop
 # NAME_loop of LOOP_BUILD (the sanitizer build) run instead, and the script says so.
 set -euo pipefail
 qdx_fuzz_root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+export LSAN_OPTIONS=suppressions=$qdx_fuzz_root/scripts/lsan.supp:print_suppressions=0
 
 qdx_fuzz() {
   local name=$1 loopBuild=$2 secs=$3
@@ -34,7 +37,7 @@ qdx_fuzz() {
   if ! command -v clang++ >/dev/null 2>&1; then
     echo "$name: no clang on this machine, so no libFuzzer: running the mutation loop for $secs s"
     [ -n "$loop" ] || { echo "$name: the mutation loop ${name}_loop is not built in $loopBuild" >&2; return 1; }
-    ASAN_OPTIONS=detect_leaks=0:abort_on_error=1:hard_rss_limit_mb=$rss:max_allocation_size_mb=$malloc:allocator_may_return_null=0 \
+    ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:hard_rss_limit_mb=$rss:max_allocation_size_mb=$malloc:allocator_may_return_null=0 \
     UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
       "$loop" "$secs" "$@"
     return
@@ -57,11 +60,11 @@ qdx_fuzz() {
   local f
   for f in "$@"; do cp "$f" "$out/corpus/"; done
   if [ "$selfSeeds" = 1 ]; then
-    (cd "$out/work" && ASAN_OPTIONS=detect_leaks=0 "$loop" --seeds "$out/corpus") >"$out/seeds.log" 2>&1 ||
+    (cd "$out/work" && ASAN_OPTIONS=detect_leaks=1 "$loop" --seeds "$out/corpus") >"$out/seeds.log" 2>&1 ||
       { tail -n 20 "$out/seeds.log"; echo "$name: writing the seeds failed" >&2; return 1; }
   fi
   # The driver runs in a folder of its own: readers write their files beside it.
-  if ! (cd "$out/work" && ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+  if ! (cd "$out/work" && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
         "$driver" -max_total_time="$secs" -rss_limit_mb="$rss" -malloc_limit_mb="$malloc" -timeout=20 \
         -max_len=1200000 -seed=1 -artifact_prefix="$out/" -print_final_stats=1 "$out/corpus") >"$out/fuzz.log" 2>&1; then
     tail -n 40 "$out/fuzz.log"

@@ -10,8 +10,12 @@ bash scripts/make-demo-data.sh build build/demo
 # minute or two on a busy machine; the limit catches a hang, not a slow machine.
 (cd build && ctest -j "$jobs" --output-on-failure --timeout 600) | tee build/ctest.log
 qdx_build build-asan -DCMAKE_BUILD_TYPE=Debug -DQDX_SANITIZE=ON -DQDX_BUILD_TESTS=ON -DQDX_BUILD_BENCH=OFF
+# Leaks fail the run like any other fault (LeakSanitizer, at the end of every process the
+# tests start, the data tools of the demo data too); scripts/lsan.supp lists the few in
+# libraries that are not ours.
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+export LSAN_OPTIONS=suppressions=$here/scripts/lsan.supp:print_suppressions=0
 bash scripts/make-demo-data.sh build-asan build-asan/demo
-export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 # The screen programs restart the whole navigator for every case, which the sanitizer slows
 # several times over: their longest entries take two to three minutes on a busy machine, so
 # the limit there only catches a hang.

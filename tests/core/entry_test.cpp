@@ -183,7 +183,9 @@ TEST_F(Frame, GpsReaderStoppedWhileItsFixWaitsForTheStoppingThreadEndsAtOnce)
     };
     sending = 0;
     sent = 0;
-    GpsTestContext();
+    // The current context may be one a program's take-down left without a record.
+    GpsTestRecord gps;
+    gps.Attach(GpsTestCurrentContext());
     std::ofstream(program / "GPS_EMU.LOG", std::ios::binary)
         << "$GPRMC,123519,A,4807.0380,N,01131.0000,E,022.4,084.4,230394,003.1,W*6A\r\n";
     ASSERT_EQ(qdx_plat_RegisterClass("busy-gps", busyProc), 0);

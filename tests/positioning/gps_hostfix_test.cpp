@@ -51,11 +51,12 @@ int32_t Host(int32_t mode, int32_t x, int32_t, int32_t, int32_t week, int32_t, i
 
 struct GpsHostConversion : ::testing::Test {
     NaviContext ctx{};
+    GpsTestRecord gps;
     void SetUp() override
     {
         ctx.hostCallback = Host;
         qdx_md_SetNaviContext(&ctx);
-        GpsTestContext();
+        gps.Attach(&ctx);
         qdx_gps_ResetHostConversion();
         g_host = HostLog{};
     }

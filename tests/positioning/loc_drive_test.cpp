@@ -35,6 +35,7 @@ CompiledMap& Monaco()
 // The engine context of a replay: the matching block, the position, the map and a route.
 struct Replay {
     NaviContext ctx{};
+    GpsTestRecord gps;
     std::vector<uint64_t> block;
     CurrentPosition position{};
     PlannedRoute route{};
@@ -52,7 +53,7 @@ struct Replay {
         ctx.mapDataStore = store;
         ctx.plannedRoute = &route;
         qdx_md_SetNaviContext(&ctx);
-        GpsTestContext();
+        gps.Attach(&ctx);
         EXPECT_EQ(qdx_loc_InitMatching(&ctx), 0);
         qdx_gps_ResetParser();
         fix.flags = GPS_FIX_SOURCE_OPEN;  // the source is open

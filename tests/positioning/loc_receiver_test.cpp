@@ -130,6 +130,7 @@ struct Prompt {
 // by the NMEA parser. The fix handler's steps run in the parser's notification.
 struct Trial {
     PlannerSession s;
+    GpsTestRecord gps;  // s.ctx's
     std::vector<uint64_t> matching, guidance, voice;
     std::vector<uint8_t> routeState = std::vector<uint8_t>(1696, 0);
     MapDisplayOptions display{};
@@ -169,7 +170,7 @@ struct Trial {
         qdx_md_SetNaviContext(&ctx);
         qdx_vc_SetHost(&ctx, &view);
         qdx_gd_InitGuidance(&ctx);
-        GpsTestContext();
+        gps.Attach(&ctx);
         qdx_gps_ResetParser();
         fix.flags = GPS_FIX_SOURCE_OPEN;
         qdx_gps_BindFix(&fix, &status);

@@ -114,6 +114,35 @@ TEST_F(ToolRun, EmptyListsAndFoldersAsInputAreRefusedAndWriteNothing)
     }
 }
 
+// A tool that gives up after it opened the map (or took its memory) ends with its message,
+// having let go of what it held: in the sanitizer build a file or block left behind is a
+// leak, which changes the exit code.
+TEST_F(ToolRun, AFailureAfterTheMapOpenedLetsGoOfWhatTheToolHeld)
+{
+    std::string demo = qdx_test_DemoFolder();
+    ASSERT_FALSE(demo.empty());
+    fs::create_directories(dir / "no-map");
+    struct Case {
+        std::string args;
+        std::string message;
+    } cases[] = {
+        {std::string(QDX_RENDER) + " --map " + q(dir / "no-map") + " --out " + q(dir / "a.png"), "cannot open the map"},
+        {std::string(QDX_SEARCH) + " " + q(demo) + " poi abc --district 123", "the session of district 123 does not open"},
+        {std::string(QDX_SEARCH) + " " + q(demo) + " crossings abc --district 123",
+         "the session of district 123 does not open"},
+        {std::string(QDX_DRIVEGEN) + " --map " + q(demo) + " --start 120.1,30.1 --out " + q(dir / "d.nmea"),
+         "no road within 300 m"},
+        {std::string(QDX_VOICEDRIVE) + " --map " + q(demo) + " --from 7.42,43.73 --to 120.1,30.1 --out " + q(dir / "v"),
+         "no route"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args);
+        std::string out;
+        EXPECT_EQ(run(c.args, &out), 1) << out;
+        EXPECT_NE(out.find(c.message), std::string::npos) << out;
+    }
+}
+
 TEST_F(ToolRun, AWriteThatFailsHalfWayLeavesTheFilesFromBefore)
 {
     std::string demo = qdx_test_DemoFolder();

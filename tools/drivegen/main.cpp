@@ -5,6 +5,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -167,6 +168,11 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "qdx-drivegen: %s holds no map that opens\n", map.c_str());
         return 1;
     }
+    // Closed on every way out, the error exits too: the open map holds its files.
+    struct CloseMap {
+        void operator()(MapDataStore* s) const { qdx_mdb_CloseMapData(s); }
+    };
+    std::unique_ptr<MapDataStore, CloseMap> openMap(store);
     std::vector<DriveLink> chain;
     GeoPoint start{(int32_t)(lon * 3600000), (int32_t)(lat * 3600000)};
     if (!refs.empty()) {
@@ -197,6 +203,5 @@ int main(int argc, char** argv)
     double total = 0;
     for (const DriveLink& l : chain) total += l.lengthM;
     std::printf("qdx-drivegen: %zu links, %.0f m, %zu fixes -> %s\n", chain.size(), total, truth.size(), out.c_str());
-    qdx_mdb_CloseMapData(store);
     return 0;
 }

@@ -240,6 +240,19 @@ int main(int argc, char** argv)
 
     static GfxPort port;
     qdx_gfx_AttachPort(&port);
+    // What the drawing holds, let go on every way out, the error exits too.
+    struct Held {
+        void* block = nullptr;
+        MapDataStore* store = nullptr;
+        MapViewState* mv = nullptr;
+        ~Held()
+        {
+            if (store) qdx_mdb_CloseMapData(store);
+            qdx_gfx_PortShutdown();
+            std::free(block);
+            std::free(mv);
+        }
+    } held;
     qdx_gfx_SetScreen(o.width, o.height, nullptr);
     // The navigator parks the bitmap font as "NEW_QDXFONT.BIN" while a large screen uses
     // the anti-aliased set, so a folder the program has run on may hold it under that name.
@@ -248,9 +261,10 @@ int main(int argc, char** argv)
 
     const size_t arena = 12u << 20;
     size_t blockSize = qdx_mdb_StoreFixedSize() + arena;
-    void* block = std::aligned_alloc(8, (blockSize + 7) & ~(size_t)7);
+    void* block = held.block = std::aligned_alloc(8, (blockSize + 7) & ~(size_t)7);
     MapDataStore* store = nullptr;
     int32_t rc = qdx_mdb_OpenMapData(block, blockSize, "\\", MDB_CHECK_ALL, &store);
+    held.store = rc == MDB_OK ? store : nullptr;
     if (rc != MDB_OK) {
         std::fprintf(stderr, "qdx-render: cannot open the map in %s (code %d)\n", o.map.c_str(), rc);
         return 1;
@@ -440,7 +454,7 @@ int main(int argc, char** argv)
     }
     // The program's start-up registers the area fill hook; the demonstration does the same.
     env.areaHook = qdx_md_DrawIconCallback;
-    MapViewState* mv = static_cast<MapViewState*>(std::calloc(1, qdx_md_GetMapViewStateSize()));
+    MapViewState* mv = held.mv = static_cast<MapViewState*>(std::calloc(1, qdx_md_GetMapViewStateSize()));
     qdx_md_MapViewInitEnv(mv, &env);
     if (o.fit && route.legCount > 0 && qdx_md_GetRouteBounds(&cx, &cy, &o.scale))
         std::printf("zoom to fit: centre %d,%d scale 1:%d\n", cx, cy, o.scale);
@@ -522,9 +536,5 @@ int main(int argc, char** argv)
         std::printf("junction view of node %d (approach %d degrees): %d, %dx%d\n", p.node, in.approachAngle, jrc, jw, jh);
         if (jrc == 0) w = WritePng(o.junctionOut.c_str(), 4);
     }
-    qdx_mdb_CloseMapData(store);
-    qdx_gfx_PortShutdown();
-    std::free(block);
-    std::free(mv);
     return w;
 }

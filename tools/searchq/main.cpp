@@ -289,6 +289,15 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "qdx-search: cannot open the map in %s (%d)\n", folder.c_str(), (int)rc);
         return 1;
     }
+    // Closed on every way out, a session that does not open too: the map holds its files.
+    struct Close {
+        MapDataStore* s;
+        ~Close()
+        {
+            qdx_sch_CloseSearchSession(s);
+            qdx_mdb_CloseMapData(s);
+        }
+    } closeAll{s};
     qdx_mdb_LoadSearchTables(s, folder.c_str());
     int result = 0;
     if ((cmd == "poi" || cmd == "type") && args.size() == 1) {
@@ -359,7 +368,5 @@ int main(int argc, char** argv)
     } else {
         result = usage(2);
     }
-    qdx_sch_CloseSearchSession(s);
-    qdx_mdb_CloseMapData(s);
     return result;
 }

@@ -196,6 +196,10 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "%s: cannot open the map folder %s\n", kTool, map.c_str());
         return 1;
     }
+    // Closed on every way out, the error exits too: the map holds its files.
+    struct CloseSession {
+        ~CloseSession() { qdx_rps_Close(&s); }
+    } closeSession;
     std::vector<uint64_t> guidance(qdx_gd_GuidanceStateSize() / 8 + 1, 0), voiceBlock(qdx_vc_VoiceStateSize() / 8, 0);
     std::vector<uint8_t> routeState(1696, 0), buffers[2];
     for (auto& b : buffers) b.assign(VC_PROMPT_BUFFER_BYTES, 0);
@@ -302,6 +306,5 @@ int main(int argc, char** argv)
     std::fclose(d.log);
     std::printf("%s: %d prompts, %d warning events, %d sounds in %s\n", kTool, prompts, warnings, d.played, out.c_str());
     qdx_vc_CloseWaveOut(1);
-    qdx_rps_Close(&s);
     return 0;
 }
