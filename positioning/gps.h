@@ -4,9 +4,11 @@
 // sentence reassembly, the GPS configuration file and the automatic port scan.
 //
 // The fix record and the status word belong to the application; a GPS source binds them
-// when it starts and the parser writes them from the reader thread without a lock. The
-// user-interface thread sees a consistent fix because every $GPRMC is handed over by a
-// blocking send (the host services below), so the reader waits until the fix was handled.
+// when it starts and the parser writes them from the reader thread under the records' guard
+// (qdx_gps_LockRecords), which every other reader of them takes. The fix handler sees a
+// fix that holds still because every $GPRMC is handed over by a blocking send (the host
+// services below): the reader waits until the fix was handled, and a hand-off the window's
+// thread has not taken up by its time-out is dropped, never handled later.
 //
 // Everything the module needs of the application core (the blocking send, the clock
 // synchronisation, worker commands, the busy indicator, the GPS port page) arrives as a
