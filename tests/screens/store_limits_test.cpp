@@ -15,10 +15,13 @@
 #include "core/hmi_devconfig.h"
 #include "core/hmi_system.h"
 #include "input/ime.h"
+#include "screens/destinations/scr_exchange.h"
+#include "screens/destinations/scr_search.h"
 #include "screens/map/scr_route_screens.h"
 #include "screens/scr.h"
 #include "screens/scr_state.h"
 #include "tests/screens/screen_harness.h"
+#include "tools/searchc/searchc.h"
 
 using namespace screentest;
 
@@ -323,6 +326,174 @@ TEST_F(LimitsRun, FiveHundredSavedRoutesDropTheOldestForANewOneAndACancelBringsI
                                EXPECT_EQ(text(routes()->routes[1].name), u"路线1");
                                EXPECT_EQ(text(routes()->routes[ROUTE_CAPACITY - 2].name),
                                          numbered(u"路线", ROUTE_CAPACITY - 2));
+                           }},
+                           {"close", -1}});
+    EXPECT_RUN_OK(again);
+}
+
+// A name search that matches more points than the result table holds: the list holds the
+// 200 the table takes, its last page shows row 200 and its page-down is off there.
+TEST_F(ScreenRun, ANameSearchMatchingMoreThanTheListHoldsShowsTwoHundredRows)
+{
+    prepareProgram = [](const frametest::fs::path& folder) {
+        ScData data;
+        std::string error;
+        ASSERT_EQ(0, qdx_sc_ReadFixture(std::string(QDX_SOURCE_DIR) + "/data/search-fixture", &data, &error)) << error;
+        // 260 hotels whose initials all begin with SZ.
+        for (int i = 0; i < 260; i++) {
+            char a = (char)('A' + i / 26), b = (char)('A' + i % 26);
+            data.pois.push_back(ScPoi{440304, 1401, {410600000 + 2000 * i, 81150000},
+                                      u"深圳福田酒店" + std::u16string{(char16_t)a, (char16_t)b},
+                                      std::string("szftjd") + (char)(a | 0x20) + (char)(b | 0x20), u"", u""});
+        }
+        std::vector<std::string> notes;
+        ASSERT_EQ(0, qdx_sc_WriteSearchMap(data, ScFileOptions{}, folder.string(), &notes, &error)) << error;
+        const char* keep = std::getenv("QDX_TEST_FRAMES");
+        if (!keep || !*keep) return;
+        frametest::fs::path demo = frametest::fs::path(QDX_BINARY_DIR) / "demo";
+        for (const char* f : {"QDXFONT.BIN", "QDXFNT24.PCH", "QDXFNT24.PRF", "QDXFNT28.PCH", "QDXFNT28.PRF"}) {
+            std::error_code ec;
+            frametest::fs::copy_file(demo / f, folder / f, frametest::fs::copy_options::overwrite_existing, ec);
+        }
+    };
+    const TextFieldScreenState& n = qdx_scr_State()->search.name;
+    constexpr int panel = 3 + 2 + 5;
+    auto letter = [](char c) { return "tap " + std::to_string(panel + IME_REL_LETTERS + (c - 'a')); };
+    std::vector<Step> steps = {
+        {"tap 0", SCREEN_MAIN_MAP, [] {
+             NaviParamRecord* p = qdx_hmi_GetParamRecord();
+             p->searchDistrict = 440000;
+             p->districtFromPosition = 0;
+             p->panelType = PANEL_LETTERS;
+             p->searchPopupSwitch = 0;
+         }},
+        {"key F12", SCREEN_KEYWORD_SEARCH},
+        {"tap 3", SCREEN_SEARCH_MENU},
+        {"tap 3", SCREEN_SEARCH_MENU},
+        {"tap 11", SCREEN_NAME_SEARCH},
+        {letter('s')},
+        {letter('z'), SCREEN_NAME_SEARCH, [&n] { EXPECT_EQ(n.rowCount, 200); }},
+        {"snapshot name-search-first"},
+    };
+    for (int i = 0; i < 100; ++i) steps.push_back({"tap 4"});
+    steps.push_back({"snapshot name-search-last", SCREEN_NAME_SEARCH, [&n] {
+                         const ListView& l = n.list;
+                         EXPECT_EQ(l.itemCount, 200);
+                         EXPECT_GE(l.firstItem + l.visibleRows, 200);
+                         EXPECT_LT(l.firstItem, 200);
+                         EXPECT_EQ(button(4).state, BUTTON_DISABLED);
+                     }});
+    // Narrowed from the full list: the hotels past the 200th are found as well.
+    for (char c : std::string("ftjd")) steps.push_back({letter(c), SCREEN_NAME_SEARCH, [&n] { EXPECT_EQ(n.rowCount, 200); }});
+    steps.push_back({letter('j'), SCREEN_NAME_SEARCH, [&n] {
+                         ASSERT_EQ(n.rowCount, 26);
+                         for (int i = 0; i < 26; ++i)
+                             EXPECT_EQ(qdx_scr_SearchResults()[i].name[7], (uint16_t)(u'A' + i)) << i;
+                     }});
+    steps.push_back({"snapshot name-search-narrowed"});
+    RunResult r = run(steps);
+    EXPECT_RUN_OK(r);
+}
+
+// The address book's exchange file at its limit: a full book exported and listed whole by
+// the import (its last page shows record 2000), and an import into a book with room for
+// five that stops there with the message, keeping and writing the five.
+TEST_F(LimitsRun, AnExportOfAFullBookIsListedWholeAndAnImportStopsWhenTheBookFills)
+{
+    const ListView& list = places()->importScreen.list;
+    std::vector<Step> steps = {
+        {"tap 0", SCREEN_MAIN_MAP, [] { seedPlaces(PLACE_CAPACITY); }},
+        {"tap 9", SCREEN_MAIN_MENU},
+        {"tap 3", SCREEN_PLACE_GROUPS},
+        {"tap 7", SCREEN_MESSAGE_BOX, [] { EXPECT_EQ(dialogText(), u"地址簿导出成功!"); }},
+        {"key ENTER", SCREEN_PLACE_GROUPS},
+        {"tap 6", SCREEN_PLACE_IMPORT, [&list] { EXPECT_EQ(list.itemCount, PLACE_CAPACITY); }},
+        {"snapshot import-first"},
+    };
+    for (int i = 0; i < PLACE_CAPACITY; i += 4) steps.push_back({"tap 6"});
+    for (Step s : std::vector<Step>{
+             {"snapshot import-last", SCREEN_PLACE_IMPORT, [&list] {
+                  EXPECT_GE(list.firstItem + list.visibleRows, PLACE_CAPACITY);
+                  EXPECT_LT(list.firstItem, PLACE_CAPACITY);
+                  EXPECT_EQ(button(6).state, BUTTON_DISABLED);
+              }},
+             // The book now holds 1995 other places: five of the file's go in, then it is full.
+             {"tap 4", SCREEN_PLACE_IMPORT, [] {
+                  seedPlaces(PLACE_CAPACITY - 5);
+                  for (int i = 0; i < PLACE_CAPACITY - 5; ++i) setName(book()->places[i].name, numbered(u"本机", i + 1));
+              }},
+             {"tap 0", SCREEN_MESSAGE_BOX, [] {
+                  EXPECT_EQ(dialogText(), u"地址簿列表已满!请删除部分地址后再导入!");
+                  ASSERT_EQ(book()->count, PLACE_CAPACITY);
+                  EXPECT_EQ(text(book()->places[PLACE_CAPACITY - 6].name), numbered(u"本机", PLACE_CAPACITY - 5));
+                  for (int i = 0; i < 5; ++i)
+                      EXPECT_EQ(text(book()->places[PLACE_CAPACITY - 5 + i].name), numbered(u"地点", i + 1));
+              }},
+             {"snapshot import-full"},
+             {"key ENTER", SCREEN_PLACE_GROUPS},
+             {"close", -1},
+         })
+        steps.push_back(s);
+    RunResult r = run(steps);
+    EXPECT_RUN_OK(r);
+    RunResult again = run({{"tap 0", SCREEN_MAIN_MAP, [] {
+                               ASSERT_EQ(book()->count, PLACE_CAPACITY);
+                               EXPECT_EQ(text(book()->places[PLACE_CAPACITY - 1].name), u"地点5");
+                           }},
+                           {"close", -1}});
+    EXPECT_RUN_OK(again);
+}
+
+// The route exchange file at its limit: 500 routes exported and listed whole by the
+// import, whose last page shows route 500; an import into a list with room for one takes
+// one and stops with the message.
+TEST_F(LimitsRun, FiveHundredExportedRoutesAreListedWholeAndAnImportStopsWhenTheListFills)
+{
+    const ListView& list = qdx_scr_State()->exchange.routeImport.list;
+    auto five = [] {
+        seedRoutes();
+        setName(routes()->routes[ROUTE_CAPACITY - 1].name, numbered(u"路线", ROUTE_CAPACITY));
+        routes()->routes[ROUTE_CAPACITY - 1].start.flag = 1;
+        routes()->routes[ROUTE_CAPACITY - 1].destination = RouteWaypoint{419900000, 143100000, {}, 1};
+        routes()->count = ROUTE_CAPACITY;
+    };
+    std::vector<Step> steps = {
+        {"tap 0", SCREEN_MAIN_MAP, five},
+        {"tap 9", SCREEN_MAIN_MENU},
+        {"tap 2", SCREEN_ROUTE_PLAN_ID},
+        {"tap 15", SCREEN_ROUTE_LIST_ID},
+        {"tap 6", SCREEN_ROUTE_EXPORT},
+        {"tap 4", SCREEN_ROUTE_EXPORT},
+        {"tap 0", SCREEN_MESSAGE_BOX, [] { EXPECT_EQ(dialogText(), u"路径导出成功!"); }},
+        {"key ENTER", SCREEN_ROUTE_LIST_ID},
+        {"tap 5", SCREEN_ROUTE_IMPORT, [&list] { EXPECT_EQ(list.itemCount, ROUTE_CAPACITY); }},
+    };
+    for (int i = 0; i < ROUTE_CAPACITY; i += 4) steps.push_back({"tap 6"});
+    for (Step s : std::vector<Step>{
+             {"snapshot route-import-last", SCREEN_ROUTE_IMPORT, [&list] {
+                  EXPECT_GE(list.firstItem + list.visibleRows, ROUTE_CAPACITY);
+                  EXPECT_LT(list.firstItem, ROUTE_CAPACITY);
+                  EXPECT_EQ(button(6).state, BUTTON_DISABLED);
+              }},
+             {"tap 4", SCREEN_ROUTE_IMPORT, [] {
+                  seedRoutes();
+                  for (int i = 0; i < ROUTE_CAPACITY - 1; ++i) setName(routes()->routes[i].name, numbered(u"本机", i + 1));
+              }},
+             {"tap 0", SCREEN_MESSAGE_BOX, [] {
+                  EXPECT_EQ(dialogText(), u"路径列表已满!请删除部分路径后再导入!");
+                  ASSERT_EQ(routes()->count, ROUTE_CAPACITY);
+                  EXPECT_EQ(text(routes()->routes[ROUTE_CAPACITY - 1].name), u"路线1");
+              }},
+             {"snapshot route-import-full"},
+             {"key ENTER", SCREEN_ROUTE_LIST_ID},
+             {"close", -1},
+         })
+        steps.push_back(s);
+    RunResult r = run(steps);
+    EXPECT_RUN_OK(r);
+    RunResult again = run({{"tap 0", SCREEN_MAIN_MAP, [] {
+                               ASSERT_EQ(routes()->count, ROUTE_CAPACITY);
+                               EXPECT_EQ(text(routes()->routes[ROUTE_CAPACITY - 1].name), u"路线1");
                            }},
                            {"close", -1}});
     EXPECT_RUN_OK(again);
