@@ -720,8 +720,7 @@ TEST(RealPictureSizes, PoiDetailTitleStandsInsideItsPanelAboveTheFirstLine)
 namespace {
 // The name editor's handwriting arrangement keeps its field and both buttons in the half the
 // handwriting window leaves free, mirrored or not: a button under the window loses the pen
-// to the writing pad there and is drawn over. The 400x240 set's mirrored table puts the
-// field and OK 14 pixels into the window; that set is left as its table gives it.
+// to the writing pad there and is drawn over.
 TEST(RealPictureSizes, NameEditorKeepsItsFieldAndButtonsOffTheHandwritingWindow)
 {
     PictureTable table = realPictures();
@@ -729,7 +728,7 @@ TEST(RealPictureSizes, NameEditorKeepsItsFieldAndButtonsOffTheHandwritingWindow)
         for (int i = 0; i < LAYOUT_SET_COUNT; i++) {
             LayoutSetId set = LayoutSetId(i);
             const LayoutSet& s = kLayoutSets[set];
-            if (s.width < s.height || (set == LAYOUT_SET_400x240 && mirror)) continue;
+            if (s.width < s.height) continue;
             SCOPED_TRACE(std::string(s.name) + (mirror ? " mirrored" : ""));
             qdx_sheet_LoadPictureSizes(table, set);
             qdx_lay_Sources()->mirrorTextEntry = mirror;
