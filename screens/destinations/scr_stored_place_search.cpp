@@ -113,12 +113,17 @@ const uint16_t* rowText(int row, uint16_t* buffer, int capacity)
     std::snprintf(narrow, sizeof narrow, "%d", (int)(i + 1));
     for (int k = 0; narrow[k]; ++k) number[k] = (uint16_t)narrow[k];
     // Centred in its column without the line fitting, which a column this narrow would refuse.
-    qdx_hmi_DrawWideText(TEXT_CENTRE_H | TEXT_CENTRE_V, button->x1, button->y1, button->x1 + g.numberColumnWidth - 1,
-                         button->y2, number, (int32_t)g.numberColour, -1, g.numberSize, surface);
+    // A number wider than the column (a full book's 1000 and more) widens it: centred in the
+    // narrow column its first digit would fall off the row's left edge, 1999 reading 999.
+    int textW = 0, textH = 0;
+    qdx_hmi_TextExtent(number, g.numberSize, &textW, &textH);
+    int column = textW > g.numberColumnWidth ? textW : g.numberColumnWidth;
+    qdx_hmi_DrawWideText(TEXT_CENTRE_H | TEXT_CENTRE_V, button->x1, button->y1, button->x1 + column - 1, button->y2,
+                         number, (int32_t)g.numberColour, -1, g.numberSize, surface);
     // One- and two-digit numbers take the same room, so that the icons line up.
     static const uint16_t TEN[] = {'1', '0', 0};
-    int numberW = 0, numberH = 0;
-    qdx_hmi_TextExtent(i + 1 < 10 ? TEN : number, g.numberSize, &numberW, &numberH);
+    int numberW = textW, numberH = textH;
+    if (i + 1 < 10) qdx_hmi_TextExtent(TEN, g.numberSize, &numberW, &numberH);
     int iconX = numberW + 8, iconW = 0, iconH = 0;
     qdx_scr_DrawPlaceIcon(p.iconIndex, -20000, 0, &iconW, &iconH);
     int rowH = button->y2 - button->y1 + 1;
@@ -216,6 +221,8 @@ int32_t enter()
     qdx_scr_PlacesState()->groups.selected = 0;
     qdx_scr_TextFieldEnter(&kScreen);
     qdx_hmi_ListSetOffsets(&st.tf.list, geometry().rowTextIndent, 0, 0);
+    // The name follows its icon from the left, as the address book's own list shows it.
+    qdx_hmi_ListSetTextFlags(&st.tf.list, TEXT_CENTRE_V);
     return 0;
 }
 

@@ -211,6 +211,50 @@ TEST_F(ItineraryRun, PagingAndAvoidingARoadPlansTheRouteAroundIt)
     }
 }
 
+// An avoid list at its 21 entries takes no further road from a row, but the route is still
+// calculated again; the entries are kept as they were, also in the settings file.
+TEST_F(ItineraryRun, AFullAvoidListTakesNoFurtherRoadAndTheRouteIsCalculatedAgain)
+{
+    std::vector<RouteWaypoint> kept;
+    auto entries = [] {
+        const NaviParamRecord* p = qdx_hmi_GetParamRecord();
+        return std::vector<RouteWaypoint>(p->avoidEntries, p->avoidEntries + 21);
+    };
+    auto same = [&kept, entries] {
+        std::vector<RouteWaypoint> now = entries();
+        ASSERT_EQ(now.size(), kept.size());
+        for (size_t i = 0; i < now.size(); ++i) EXPECT_EQ(std::memcmp(&now[i], &kept[i], sizeof now[i]), 0) << i;
+    };
+    RunResult r = run({
+        {"tap 0", SCREEN_MAIN_MAP, planAndOpenItinerary},
+        {"wait 0", SCREEN_ITINERARY_ID,
+         [&] {
+             NaviParamRecord* p = qdx_hmi_GetParamRecord();
+             // Roads avoided on earlier drives, far from this route.
+             for (int i = 1; i < 21; ++i) setPoint(&p->avoidEntries[i], 1000 + i, 7, 2);
+             p->avoidCount = 21;
+             kept = entries();
+         }},
+        {"tap " + std::to_string(kFirstRow + 1), SCREEN_ITINERARY_ID,
+         [] { EXPECT_NE(button(7).state, BUTTON_DISABLED); }},
+        {"tap 7", SCREEN_MAIN_MAP,
+         [&] {
+             EXPECT_EQ(qdx_hmi_GetParamRecord()->avoidCount, 21);
+             same();
+             EXPECT_EQ(qdx_rp_Route()->present, 1);
+         }},
+        {"close", -1},
+    });
+    EXPECT_RUN_OK(r);
+    RunResult again = run({{"tap 0", SCREEN_MAIN_MAP,
+                            [&] {
+                                EXPECT_EQ(qdx_hmi_GetParamRecord()->avoidCount, 21);
+                                same();
+                            }},
+                           {"close", -1}});
+    EXPECT_RUN_OK(again);
+}
+
 // A calculation that finds no route: its notice is shown, and the route, its ends and every
 // via point and avoided road from before are back, the route kept in the data folder's
 // route file meanwhile. Back

@@ -20,10 +20,12 @@
 #include "core/hmi_devconfig.h"
 #include "core/hmi_state.h"
 #include "core/hmi_system.h"
+#include "core/widgets/hmi_textdraw.h"
 #include "input/ime.h"
 #include "layouts/lay.h"
 #include "screens/scr.h"
 #include "screens/scr_state.h"
+#include "tests/demo_data.h"
 #include "tests/screens/screen_harness.h"
 #include "tools/searchc/searchc.h"
 
@@ -337,6 +339,58 @@ TEST_F(PickersRun, StoredPlaceSearchFieldStopsAtTheNineteenCharactersSearched)
                          EXPECT_EQ(text(qdx_hmi_State()->imeField.text, EDIT_TEXT_UNITS), full);
                          EXPECT_EQ(searchRows(), (std::vector<int32_t>{0}));
                      }});
+    RunResult r = run(steps);
+    EXPECT_RUN_OK(r);
+}
+
+// A full book's place 2000 found by the search: its number is drawn whole inside the row,
+// not centred in the two-digit column with its first digit off the row's left edge, and the
+// name follows the icon from the left.
+TEST_F(PickersRun, StoredPlaceSearchDrawsAFourDigitNumberWholeInsideItsRow)
+{
+    prepareProgram = [](const frametest::fs::path& folder) {
+        std::string error, demo = qdx_test_DemoFolder(&error);
+        ASSERT_FALSE(demo.empty()) << error;
+        for (const char* f : {"QDXFONT.BIN", "QDXFNT24.PCH", "QDXFNT24.PRF", "QDXFNT28.PCH", "QDXFNT28.PRF"})
+            frametest::fs::copy_file(frametest::fs::path(demo) / f, folder / f,
+                                     frametest::fs::copy_options::overwrite_existing);
+    };
+    std::vector<Step> steps = {
+        {"tap 0", SCREEN_MAIN_MAP,
+         [] {
+             params()->panelType = PANEL_LETTERS;
+             seedPlaces({{u"天坛", 2}});
+             AddressBook* b = book();
+             for (int i = 1; i < PLACE_CAPACITY; ++i) b->places[i] = b->places[0];
+             setName(b->places[PLACE_CAPACITY - 1].name, u"北京站");
+             b->count = PLACE_CAPACITY;
+             qdx_hmi_OpenScreen(SCREEN_SEARCH_MENU, SCREEN_STORED_PLACE_SEARCH, 0);
+         }},
+        {letter('b'), SCREEN_STORED_PLACE_SEARCH,
+         [] {
+             ASSERT_EQ(searchRows(), (std::vector<int32_t>{PLACE_CAPACITY - 1}));
+             const StoredPlaceSearchGeometry& g = qdx_lay_Store()->storedPlaceSearch;
+             const ScreenButton& row = button(search().tf.list.firstButton + 2);
+             static const uint16_t number[] = {'2', '0', '0', '0', 0};
+             int w = 0, h = 0;
+             qdx_hmi_TextExtent(number, g.numberSize, &w, &h);
+             ASSERT_GT(w, g.numberColumnWidth + 4) << "the case needs a number wider than its column";
+             // Centred in the column the number would end at its middle plus half its width;
+             // drawn whole from the row's edge it reaches on to the row's edge plus its width.
+             // The row is plain between the number and the icon (8 pixels on).
+             int ink = 0;
+             for (int y = row.y1 + 2; y < row.y2 - 1; ++y)
+                 for (int x = row.x1 + g.numberColumnWidth / 2 + w / 2 + 2; x < row.x1 + w; ++x)
+                     ink += screenPixel(x, y) != screenPixel(row.x1 + w + 4, y);
+             EXPECT_GT(ink, 0) << "the number's last digit is not where a whole number ends";
+             // The name starts right of the icon, left-aligned as in the address book's list.
+             int nameInk = 0, from = row.x1 + search().tf.list.textOffset;
+             for (int y = row.y1 + 2; y < row.y2 - 1; ++y)
+                 for (int x = from + 1; x < from + h; ++x) nameInk += screenPixel(x, y) != screenPixel(row.x2 - 4, y);
+             EXPECT_GT(nameInk, 0) << "no name where the row's text starts";
+         }},
+        {"snapshot stored-place-search-2000"},
+    };
     RunResult r = run(steps);
     EXPECT_RUN_OK(r);
 }

@@ -499,4 +499,63 @@ TEST_F(LimitsRun, FiveHundredExportedRoutesAreListedWholeAndAnImportStopsWhenThe
     EXPECT_RUN_OK(again);
 }
 
+// The group choice of a new place with 20 groups: the 19 it offers page to the last, whose
+// last row is the twentieth group, and the place goes into it.
+TEST_F(LimitsRun, TheGroupChoiceOfANewPlaceReachesTheTwentiethGroup)
+{
+    const GroupChoiceState& g = places()->groupChoice;
+    std::vector<Step> steps = {
+        {"tap 0", SCREEN_MAIN_MAP, [] {
+             setTextEntry();
+             AddressBook* b = book();
+             for (int i = DEFAULT_GROUP_COUNT; i < GROUP_CAPACITY; ++i) {
+                 b->groups[i].id = i;
+                 setName(b->groups[i].name, numbered(u"分组", i));
+             }
+             b->groupCount = GROUP_CAPACITY;
+             newPointInEditor(u"新地点", 420000000);
+         }},
+        {"tap 0", SCREEN_GROUP_CHOICE, [&g] { EXPECT_EQ(g.rows.count, GROUP_CAPACITY - 1); }},
+    };
+    for (int i = 0; i < 6; ++i) steps.push_back({"tap 3"});
+    for (Step s : std::vector<Step>{
+             {"snapshot group-choice-last", SCREEN_GROUP_CHOICE, [&g] {
+                  EXPECT_GE(g.rows.first + 4, GROUP_CAPACITY - 1);
+                  EXPECT_EQ(button(3).state, BUTTON_DISABLED);
+              }},
+             {"tap " + std::to_string(4 + (GROUP_CAPACITY - 2) % 4), SCREEN_POINT_ON_MAP, [] {
+                  ASSERT_EQ(book()->count, 1);
+                  EXPECT_EQ(book()->places[0].groupId, GROUP_CAPACITY - 1);
+              }},
+         })
+        steps.push_back(s);
+    RunResult r = run(steps);
+    EXPECT_RUN_OK(r);
+}
+
+// The stored place search over a full address book: typed initials that every name has
+// list all 2000 places, and the last page shows place 2000.
+TEST_F(LimitsRun, TheStoredPlaceSearchListsAllTwoThousandPlaces)
+{
+    const TextFieldScreenState& tf = places()->placeSearch.tf;
+    constexpr int panel = 3 + 2 + 5;
+    std::vector<Step> steps = {
+        {"tap 0", SCREEN_MAIN_MAP, [] {
+             qdx_hmi_GetParamRecord()->panelType = PANEL_LETTERS;
+             seedPlaces(PLACE_CAPACITY);
+             qdx_hmi_OpenScreen(SCREEN_SEARCH_MENU, SCREEN_STORED_PLACE_SEARCH, 0);
+         }},
+        {"tap " + std::to_string(panel + IME_REL_LETTERS + ('d' - 'a')), SCREEN_STORED_PLACE_SEARCH,
+         [&tf] { EXPECT_EQ(tf.rowCount, PLACE_CAPACITY); }},
+    };
+    for (int i = 0; i < PLACE_CAPACITY; i += 2) steps.push_back({"tap 4"});
+    steps.push_back({"snapshot place-search-last", SCREEN_STORED_PLACE_SEARCH, [&tf] {
+                         EXPECT_GE(tf.list.firstItem + tf.list.visibleRows, PLACE_CAPACITY);
+                         EXPECT_LT(tf.list.firstItem, PLACE_CAPACITY);
+                         EXPECT_EQ(qdx_scr_StoredPlaceSearchRowPlace(PLACE_CAPACITY - 1), PLACE_CAPACITY - 1);
+                     }});
+    RunResult r = run(steps);
+    EXPECT_RUN_OK(r);
+}
+
 }  // namespace
