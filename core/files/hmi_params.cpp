@@ -115,6 +115,31 @@ constexpr bool FieldsApart()
     return true;
 }
 static_assert(FieldsApart(), "settings fields overlap or leave the record");
+// The lists and blocks the encoder writes after the scalars: a scalar listed inside one would
+// be written over by it on every save, and read back as a piece of a list entry.
+struct BlockDef {
+    uint32_t offset, bytes;
+};
+constexpr BlockDef kBlocks[] = {
+    {PARAM_VIA_OFFSET, PARAM_VIA_SLOTS * ROUTE_WAYPOINT_SIZE},
+    {PARAM_START_OFFSET, ROUTE_WAYPOINT_SIZE},
+    {PARAM_DESTINATION_OFFSET, ROUTE_WAYPOINT_SIZE},
+    {PARAM_AVOID_OFFSET, PARAM_AVOID_SLOTS * ROUTE_WAYPOINT_SIZE},
+    {PARAM_POI_SEARCH_OFFSET, PARAM_POI_SEARCH_SIZE},
+    {PARAM_HISTORY_OFFSET, PARAM_HISTORY_SLOTS * ROUTE_HISTORY_ENTRY_SIZE},
+    {PARAM_RESERVED_OFFSET, PARAM_RESERVED_SIZE},
+    {PARAM_POI_CLASS_OFFSET, PARAM_POI_CLASS_SLOTS * PARAM_POI_CLASS_SIZE},
+};
+constexpr bool FieldsOutsideBlocks()
+{
+    for (const FieldDef& f : kScalarFields) {
+        const uint32_t end = f.offset + (uint32_t)WidthBytes(f.width);
+        for (const BlockDef& b : kBlocks)
+            if (f.offset < b.offset + b.bytes && b.offset < end) return false;
+    }
+    return true;
+}
+static_assert(FieldsOutsideBlocks(), "a settings field lies inside one of the record's lists");
 }  // namespace
 
 void qdx_hmi_EncodeParamRecord(const NaviParamRecord* r, uint8_t* out)
