@@ -637,7 +637,10 @@ intptr_t qdx_hmi_OnWorkerCommand(uint32_t code, intptr_t record)
         rec->result = qdx_gd_StepSimulation(s->demoFastest ? 160 : 18, &rec->word3);
         qdx_hmi_RedrawCurrentScreen();
         return rec->result;
-    case GPS_WORKER_REDRAW: qdx_hmi_RedrawCurrentScreen(); return 0;
+    case GPS_WORKER_REDRAW:
+        // The port search's status or result, which only this thread writes into its page.
+        qdx_gps_TakePortScanReport(qdx_hmi_RedrawCurrentScreen);
+        return 0;
     case 4025:
         if (!demo) return 0;
         qdx_gd_StopSimulation();

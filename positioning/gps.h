@@ -102,7 +102,9 @@ struct GpsHostServices {
     int (*sendWorkerCommand)(int code, void* record);
     void (*showBusy)();
     void (*hideBusy)();
-    // The GPS port page's services that the port scan drives from its thread.
+    // The GPS port page's services that the port scan's reports reach, on the window's
+    // thread when sendWorkerCommand is given (qdx_gps_TakePortScanReport), else on the
+    // scan's own thread.
     void (*portPageSelectCurrent)(const char* portName, int32_t baudRate);
     void (*portPageSetStatus)(const uint16_t* text);
     void (*portPageConfirm)();
@@ -110,7 +112,8 @@ struct GpsHostServices {
     void (*markExternalSourceEnded)();
 };
 
-// Worker command that asks the main window to redraw the current screen.
+// Worker command that asks the main window to redraw the current screen; the port scan
+// sends it after each of its reports, which the window takes first.
 constexpr int GPS_WORKER_REDRAW = 2028;
 
 // Counts of what the parser did with the sentences it was handed (diagnostics and tests).
@@ -254,11 +257,20 @@ int qdx_gps_ReadPortConfig(const char* path, char* portName, int32_t* baudRate);
 
 // Starts the scan thread: 1 when it runs, else 0. An earlier scan is stopped first.
 int qdx_gps_StartPortScan();
-// Stops a running probe and the scan; harmless when nothing runs, and safe from the scan
-// thread itself (the port page's confirm, run by a successful scan, calls it).
+// Stops a running probe and the scan and drops a report the window has not taken yet;
+// harmless when nothing runs, and safe from the scan thread itself (without a window the
+// port page's confirm runs there and calls it).
 void qdx_gps_StopPortScan();
 // True while a scan thread has not ended.
 bool qdx_gps_IsPortScanRunning();
+// For the window's thread, on the scan's redraw command: takes the scan's latest report and
+// hands it to the port page services: a status text is written; a found port is chosen,
+// its result text written, the window redrawn and the page's confirm run; a scan that found
+// nothing also hides the busy indicator. A report of a scan stopped or replaced since is
+// dropped. Calls redraw (may be null) once in every case.
+void qdx_gps_TakePortScanReport(void (*redraw)());
+// True while a report of the scan waits for the window's thread to take it.
+bool qdx_gps_PortScanReportWaiting();
 enum : int {
     GPS_PROBE_FOUND = 0,      // NMEA text arrived
     GPS_PROBE_NO_PORT = 1,    // the port did not open

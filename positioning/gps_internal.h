@@ -120,7 +120,7 @@ struct GpsScanState {
     std::atomic<uint32_t> generation;  // each start makes a new one; an older thread that is
                                        // still running (left after a long wait) sees it and ends
     QdxThread* probeThread;
-    QdxCriticalSection guard;  // the probe port against a stop from another thread
+    QdxCriticalSection guard;  // the probe port against a stop from another thread, and the report
     QdxSerial* probePort;
     uint8_t probeBuffer[GPS_PROBE_BUFFER_SIZE];
     int32_t probeFill;
@@ -128,8 +128,16 @@ struct GpsScanState {
     std::atomic<int16_t> probeStop;
     QdxEvent* done;       // manual reset: the probe reader has ended
     QdxEvent* probeLock;  // automatic reset, so waiting for it also takes it: one probe at a time
+    // The scan's latest report, written by its thread and taken by the window's thread,
+    // both under the guard: the status text, and for the end of the scan what it found.
+    bool reportWaiting;
+    uint32_t reportGeneration;
+    int reportKind;  // GpsScanReportKind
+    int reportPort;  // 1..9 with a found port
+    int32_t reportRate;
     uint16_t status[GPS_SCAN_STATUS_UNITS];
 };
+enum GpsScanReportKind : int { GPS_SCAN_PROGRESS, GPS_SCAN_FOUND, GPS_SCAN_NOTHING_FOUND };
 
 // Waits up to ms on the program clock in short steps, returning early once *stop is set, so
 // a stop never waits for a reader's long pause to run out.

@@ -2,18 +2,27 @@
 // arrives, reports its progress in the GPS port page's status line and applies the port it
 // finds through the page's confirm action.
 //
+// The scan's thread only probes. The page, the settings file and the GPS source belong to
+// the window's thread, so every status text and the result are left in the scan record as
+// a report and handed over with the redraw command (2028), sent and waited for: the
+// window's thread takes the report (qdx_gps_TakePortScanReport) and writes the status line,
+// or chooses the found port, writes the result, redraws and confirms. A report of a scan
+// that was stopped or replaced before the window took it is dropped unread.
+//
 // Order: all nine ports at 4800, then at 9600, then at 38400 (the rates receivers ship
 // with), then for each port the other fifteen rates of the table, giving up a port at its
 // first failed opening. A probe opens the port, lets a reader thread collect up to 1024
 // bytes for at most 4000 ms and looks for "GPRMC", "PSRFTXT" or "GPGSV" once 200 bytes are
 // there; a match at any offset counts, the very first byte included.
 //
-// Stopping: the scan and the probe look at stop flags between steps, and a stop cancels the
-// open probe port and wakes the probe's wait, so a stop from the user-interface thread ends
-// everything within one short read. The confirm action that a successful scan runs stops
-// the scan from the scan thread itself: that call only sets the flags (a thread cannot wait
-// for itself), and the thread ends right after. The events live for the whole run, so a
-// late stop never touches a destroyed one.
+// Stopping: the scan and the probe look at stop flags between steps, a stop cancels the
+// open probe port and wakes the probe's wait, and a hand-off waiting for the window gives
+// up, so a stop from the user-interface thread ends everything within one short read. The
+// confirm that takes a found port stops the scan while its thread still waits in that
+// hand-off: the wait ends on the stop and the thread ends right after, so the join
+// returns. Without a window the confirm runs on the scan thread itself, whose stop only
+// sets the flags (a thread cannot wait for itself). The events live for the whole run, so
+// a late stop never touches a destroyed one.
 #include "positioning/gps_internal.h"
 
 #include "platform/plat_serial.h"
@@ -82,7 +91,7 @@ uint32_t ProbeReader(void* arg)
     return 0;
 }
 
-// ---- status texts
+// ---- status texts and the reports that carry them
 
 struct WideText {
     uint16_t* out;
@@ -101,21 +110,10 @@ void PutAscii(WideText* w, const char* s)
     w->out[w->n] = 0;
 }
 
-// The port page's status line and its lists are drawn on the window's thread: this thread
-// changes them under the guard the page is drawn under.
-void SetPageStatus()
-{
-    GpsModule* m = qdx_gps_Module();
-    if (!m->host.portPageSetStatus) return;
-    qdx_gps_LockRecords();
-    m->host.portPageSetStatus(Scan().status);
-    qdx_gps_UnlockRecords();
-}
-
 // "%sCOM%d,%s%d" with an optional "..." behind.
-void ShowStatus(const char16_t* lead, int port, int32_t rate, bool progress)
+void FormatStatus(uint16_t* out, const char16_t* lead, int port, int32_t rate, bool progress)
 {
-    WideText w{Scan().status, 0};
+    WideText w{out, 0};
     char num[32];
     Put(&w, lead);
     std::snprintf(num, sizeof num, "COM%d,", port);
@@ -123,13 +121,6 @@ void ShowStatus(const char16_t* lead, int port, int32_t rate, bool progress)
     Put(&w, kBaudIs);
     std::snprintf(num, sizeof num, "%d%s", (int)rate, progress ? "..." : "");
     PutAscii(&w, num);
-    SetPageStatus();
-}
-
-void Redraw()
-{
-    GpsModule* m = qdx_gps_Module();
-    if (m->host.sendWorkerCommand) m->host.sendWorkerCommand(GPS_WORKER_REDRAW, nullptr);
 }
 
 void HideBusy()
@@ -138,37 +129,51 @@ void HideBusy()
     if (m->host.hideBusy) m->host.hideBusy();
 }
 
-int ProbeWithProgress(int port, int32_t rate)
+bool Stopping(uint32_t gen) { return Scan().stop.load() || Scan().generation.load() != gen; }
+
+// The port page and everything a confirm touches belong to the window's thread: this thread
+// leaves its report in the scan record and sends the redraw command, which takes the report
+// there (qdx_gps_TakePortScanReport) and returns when it was handled; a stop ends the wait.
+// Without a window to send to, the report is taken here.
+void HandOff(uint32_t gen, GpsScanReportKind kind, const uint16_t* text, int port, int32_t rate)
 {
-    ShowStatus(kScanning, port, rate, true);
-    Redraw();
+    qdx_plat_EnterCriticalSection(&Scan().guard);
+    // A thread still running after its scan was stopped or replaced reports nothing.
+    const bool stale = Stopping(gen);
+    if (!stale) {
+        GpsScanState& s = Scan();
+        s.reportWaiting = true;
+        s.reportGeneration = gen;
+        s.reportKind = kind;
+        s.reportPort = port;
+        s.reportRate = rate;
+        std::memcpy(s.status, text, sizeof s.status);
+    }
+    qdx_plat_LeaveCriticalSection(&Scan().guard);
+    if (stale) return;
+    GpsModule* m = qdx_gps_Module();
+    if (m->host.sendWorkerCommand)
+        m->host.sendWorkerCommand(GPS_WORKER_REDRAW, nullptr);
+    else
+        qdx_gps_TakePortScanReport(nullptr);
+}
+
+int ProbeWithProgress(uint32_t gen, int port, int32_t rate)
+{
+    uint16_t text[GPS_SCAN_STATUS_UNITS];
+    FormatStatus(text, kScanning, port, rate, true);
+    HandOff(gen, GPS_SCAN_PROGRESS, text, port, rate);
     char name[16];
     std::snprintf(name, sizeof name, "COM%d:", port);
     return qdx_gps_ProbePort(name, rate);
 }
 
-void ApplyFound(int port, int32_t rate)
+void ReportFound(uint32_t gen, int port, int32_t rate)
 {
-    GpsModule* m = qdx_gps_Module();
-    char name[16];
-    std::snprintf(name, sizeof name, "COM%d:", port);
-    if (m->host.portPageSelectCurrent) {
-        qdx_gps_LockRecords();
-        m->host.portPageSelectCurrent(name, rate);
-        qdx_gps_UnlockRecords();
-    }
-    ShowStatus(kScanDone, port, rate, false);
-    Redraw();
-    if (m->host.portPageConfirm) {
-        m->host.portPageConfirm();  // saves, restarts the GPS source and ends the scan
-    } else {
-        // Without a port page the result still reaches the port record.
-        qdx_gps_SetPort(qdx_gps_GetPortRecord(), name, rate);
-        HideBusy();
-    }
+    uint16_t text[GPS_SCAN_STATUS_UNITS];
+    FormatStatus(text, kScanDone, port, rate, false);
+    HandOff(gen, GPS_SCAN_FOUND, text, port, rate);
 }
-
-bool Stopping(uint32_t gen) { return Scan().stop.load() || Scan().generation.load() != gen; }
 
 // What a scan thread is started with: the record and the generation it belongs to.
 struct ScanStart {
@@ -185,8 +190,8 @@ uint32_t ScanThreadBody(GpsModule* m, uint32_t gen)
     for (int32_t rate : firstRates)
         for (int port = 1; port <= PORT_COUNT; ++port) {
             if (Stopping(gen)) return 0;
-            if (ProbeWithProgress(port, rate) == GPS_PROBE_FOUND && !Stopping(gen)) {
-                ApplyFound(port, rate);
+            if (ProbeWithProgress(gen, port, rate) == GPS_PROBE_FOUND && !Stopping(gen)) {
+                ReportFound(gen, port, rate);
                 return 0;
             }
         }
@@ -194,19 +199,18 @@ uint32_t ScanThreadBody(GpsModule* m, uint32_t gen)
         for (int32_t rate : BAUD_RATE_TABLE) {
             if (rate == 4800 || rate == 9600 || rate == 38400) continue;
             if (Stopping(gen)) return 0;
-            int r = ProbeWithProgress(port, rate);
+            int r = ProbeWithProgress(gen, port, rate);
             if (r == GPS_PROBE_FOUND && !Stopping(gen)) {
-                ApplyFound(port, rate);
+                ReportFound(gen, port, rate);
                 return 0;
             }
             if (r == GPS_PROBE_NO_PORT) break;
         }
     if (Stopping(gen)) return 0;
-    WideText w{Scan().status, 0};
+    uint16_t text[GPS_SCAN_STATUS_UNITS];
+    WideText w{text, 0};
     Put(&w, kScanFailed);
-    SetPageStatus();
-    Redraw();
-    HideBusy();
+    HandOff(gen, GPS_SCAN_NOTHING_FOUND, text, 0, 0);
     return 0;
 }
 
@@ -295,6 +299,7 @@ void qdx_gps_StopPortScan()
     Scan().stop = 1;
     Scan().probeStop = 1;
     qdx_plat_EnterCriticalSection(&Scan().guard);
+    Scan().reportWaiting = false;  // a report not yet taken is dropped with its scan
     if (Scan().probePort) qdx_plat_SerialCancel(Scan().probePort);
     if (Scan().done) qdx_plat_EventSet(Scan().done);  // the probe's wait ends now
     QdxThread* t = nullptr;
@@ -317,4 +322,59 @@ bool qdx_gps_IsPortScanRunning()
     bool running = Scan().scanThread && qdx_plat_ThreadIsRunning(Scan().scanThread);
     qdx_plat_LeaveCriticalSection(&Scan().guard);
     return running;
+}
+
+void qdx_gps_TakePortScanReport(void (*redraw)())
+{
+    GpsModule* m = qdx_gps_Module();
+    if (!m) {  // after the take-down: only the redraw
+        if (redraw) redraw();
+        return;
+    }
+    GpsScanState& s = m->scan;
+    bool live = false;
+    int kind = GPS_SCAN_PROGRESS, port = 0;
+    int32_t rate = 0;
+    uint16_t text[GPS_SCAN_STATUS_UNITS];
+    qdx_plat_EnterCriticalSection(&s.guard);
+    // Only the report of the scan that runs now counts: one stopped or replaced meanwhile
+    // (back, confirm, a new search, an outside destination, shut-down) has lost its say.
+    live = s.reportWaiting && s.reportGeneration == s.generation.load() && !s.stop.load();
+    if (live) {
+        kind = s.reportKind;
+        port = s.reportPort;
+        rate = s.reportRate;
+        std::memcpy(text, s.status, sizeof text);
+    }
+    s.reportWaiting = false;
+    qdx_plat_LeaveCriticalSection(&s.guard);
+    if (!live) {
+        if (redraw) redraw();
+        return;
+    }
+    const GpsHostServices& host = m->host;
+    char name[16];
+    std::snprintf(name, sizeof name, "COM%d:", port);
+    if (kind == GPS_SCAN_FOUND && host.portPageSelectCurrent) host.portPageSelectCurrent(name, rate);
+    if (host.portPageSetStatus) host.portPageSetStatus(text);
+    if (redraw) redraw();
+    if (kind == GPS_SCAN_FOUND) {
+        if (host.portPageConfirm) {
+            host.portPageConfirm();  // saves, restarts the GPS source and ends the scan
+        } else {
+            // Without a port page the result still reaches the port record.
+            qdx_gps_SetPort(qdx_gps_GetPortRecord(), name, rate);
+            HideBusy();
+        }
+    } else if (kind == GPS_SCAN_NOTHING_FOUND) {
+        HideBusy();
+    }
+}
+
+bool qdx_gps_PortScanReportWaiting()
+{
+    qdx_plat_EnterCriticalSection(&Scan().guard);
+    bool waiting = Scan().reportWaiting;
+    qdx_plat_LeaveCriticalSection(&Scan().guard);
+    return waiting;
 }

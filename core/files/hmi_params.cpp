@@ -130,14 +130,14 @@ void qdx_hmi_EncodeParamRecord(const NaviParamRecord* r, uint8_t* out)
         case S32: { int32_t v; std::memcpy(&v, m, 4); qdx_core_PutLeS32(out + f.offset, v); break; }
         }
     }
-    for (int i = 0; i < PARAM_VIA_SLOTS; i++) qdx_hmi_EncodeWaypoint(&r->viaPoints[i], out + 160 + 52 * i);
-    qdx_hmi_EncodeWaypoint(&r->start, out + 680);
-    qdx_hmi_EncodeWaypoint(&r->destination, out + 732);
-    for (int i = 0; i < PARAM_AVOID_SLOTS; i++) qdx_hmi_EncodeWaypoint(&r->avoidEntries[i], out + 784 + 52 * i);
-    std::memcpy(out + 1876, r->poiSearchRequest, 36);
-    for (int i = 0; i < PARAM_HISTORY_SLOTS; i++) encodeHistory(&r->routeHistory[i], out + 1912 + 52 * i);
-    std::memcpy(out + 20944, r->reserved, 40);
-    for (int i = 0; i < PARAM_POI_CLASS_SLOTS; i++) qdx_core_PutLeS32(out + 20996 + 4 * i, r->poiClasses[i]);
+    for (int i = 0; i < PARAM_VIA_SLOTS; i++) qdx_hmi_EncodeWaypoint(&r->viaPoints[i], out + PARAM_VIA_OFFSET + ROUTE_WAYPOINT_SIZE * i);
+    qdx_hmi_EncodeWaypoint(&r->start, out + PARAM_START_OFFSET);
+    qdx_hmi_EncodeWaypoint(&r->destination, out + PARAM_DESTINATION_OFFSET);
+    for (int i = 0; i < PARAM_AVOID_SLOTS; i++) qdx_hmi_EncodeWaypoint(&r->avoidEntries[i], out + PARAM_AVOID_OFFSET + ROUTE_WAYPOINT_SIZE * i);
+    std::memcpy(out + PARAM_POI_SEARCH_OFFSET, r->poiSearchRequest, PARAM_POI_SEARCH_SIZE);
+    for (int i = 0; i < PARAM_HISTORY_SLOTS; i++) encodeHistory(&r->routeHistory[i], out + PARAM_HISTORY_OFFSET + ROUTE_HISTORY_ENTRY_SIZE * i);
+    std::memcpy(out + PARAM_RESERVED_OFFSET, r->reserved, PARAM_RESERVED_SIZE);
+    for (int i = 0; i < PARAM_POI_CLASS_SLOTS; i++) qdx_core_PutLeS32(out + PARAM_POI_CLASS_OFFSET + PARAM_POI_CLASS_SIZE * i, r->poiClasses[i]);
 }
 
 void qdx_hmi_DecodeParamRecord(const uint8_t* in, NaviParamRecord* r)
@@ -152,14 +152,14 @@ void qdx_hmi_DecodeParamRecord(const uint8_t* in, NaviParamRecord* r)
         case S32: { int32_t v = qdx_core_GetLeS32(in + f.offset); std::memcpy(m, &v, 4); break; }
         }
     }
-    for (int i = 0; i < PARAM_VIA_SLOTS; i++) qdx_hmi_DecodeWaypoint(in + 160 + 52 * i, &r->viaPoints[i]);
-    qdx_hmi_DecodeWaypoint(in + 680, &r->start);
-    qdx_hmi_DecodeWaypoint(in + 732, &r->destination);
-    for (int i = 0; i < PARAM_AVOID_SLOTS; i++) qdx_hmi_DecodeWaypoint(in + 784 + 52 * i, &r->avoidEntries[i]);
-    std::memcpy(r->poiSearchRequest, in + 1876, 36);
-    for (int i = 0; i < PARAM_HISTORY_SLOTS; i++) decodeHistory(in + 1912 + 52 * i, &r->routeHistory[i]);
-    std::memcpy(r->reserved, in + 20944, 40);
-    for (int i = 0; i < PARAM_POI_CLASS_SLOTS; i++) r->poiClasses[i] = qdx_core_GetLeS32(in + 20996 + 4 * i);
+    for (int i = 0; i < PARAM_VIA_SLOTS; i++) qdx_hmi_DecodeWaypoint(in + PARAM_VIA_OFFSET + ROUTE_WAYPOINT_SIZE * i, &r->viaPoints[i]);
+    qdx_hmi_DecodeWaypoint(in + PARAM_START_OFFSET, &r->start);
+    qdx_hmi_DecodeWaypoint(in + PARAM_DESTINATION_OFFSET, &r->destination);
+    for (int i = 0; i < PARAM_AVOID_SLOTS; i++) qdx_hmi_DecodeWaypoint(in + PARAM_AVOID_OFFSET + ROUTE_WAYPOINT_SIZE * i, &r->avoidEntries[i]);
+    std::memcpy(r->poiSearchRequest, in + PARAM_POI_SEARCH_OFFSET, PARAM_POI_SEARCH_SIZE);
+    for (int i = 0; i < PARAM_HISTORY_SLOTS; i++) decodeHistory(in + PARAM_HISTORY_OFFSET + ROUTE_HISTORY_ENTRY_SIZE * i, &r->routeHistory[i]);
+    std::memcpy(r->reserved, in + PARAM_RESERVED_OFFSET, PARAM_RESERVED_SIZE);
+    for (int i = 0; i < PARAM_POI_CLASS_SLOTS; i++) r->poiClasses[i] = qdx_core_GetLeS32(in + PARAM_POI_CLASS_OFFSET + PARAM_POI_CLASS_SIZE * i);
 }
 
 int32_t qdx_hmi_ParamsSizeStamp()
@@ -626,10 +626,10 @@ int qdx_hmi_LoadNaviParams(ParamFiles* pf)
                 const int32_t limit = present > held ? present : held;
                 return count < limit ? count : limit;
             };
-            r->historyCount = (int16_t)within(r->historyCount, heldHistory, 1912, ROUTE_HISTORY_ENTRY_SIZE);
-            r->viaCount = (int16_t)within(r->viaCount, heldVia, 160, 52);
-            r->avoidCount = (int16_t)within(r->avoidCount, heldAvoid, 784, 52);
-            r->poiClassCount = within(r->poiClassCount, heldClasses, 20996, 4);
+            r->historyCount = (int16_t)within(r->historyCount, heldHistory, PARAM_HISTORY_OFFSET, ROUTE_HISTORY_ENTRY_SIZE);
+            r->viaCount = (int16_t)within(r->viaCount, heldVia, PARAM_VIA_OFFSET, ROUTE_WAYPOINT_SIZE);
+            r->avoidCount = (int16_t)within(r->avoidCount, heldAvoid, PARAM_AVOID_OFFSET, ROUTE_WAYPOINT_SIZE);
+            r->poiClassCount = within(r->poiClassCount, heldClasses, PARAM_POI_CLASS_OFFSET, PARAM_POI_CLASS_SIZE);
         }
         if (pf->env.voiceOutputMode != 0) {
             if (pf->env.setWaveVolume) pf->env.setWaveVolume(pf->env.soundUser, (uint32_t)r->volume);

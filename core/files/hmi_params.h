@@ -57,6 +57,29 @@ enum {
     PARAM_POI_CLASS_DEFAULT = 1210,
 };
 
+// Where the record's lists and blocks lie in the file record (the scalars are listed with
+// their offsets beside the encoder). The encoder, the decoder and the loader's bounds on the
+// list counts of a record cut short all read these, so they cannot disagree.
+constexpr uint32_t PARAM_VIA_OFFSET = 160;           // PARAM_VIA_SLOTS waypoints
+constexpr uint32_t PARAM_START_OFFSET = 680;         // one waypoint
+constexpr uint32_t PARAM_DESTINATION_OFFSET = 732;   // one waypoint
+constexpr uint32_t PARAM_AVOID_OFFSET = 784;         // PARAM_AVOID_SLOTS waypoints
+constexpr uint32_t PARAM_POI_SEARCH_OFFSET = 1876;   // PARAM_POI_SEARCH_SIZE bytes
+constexpr uint32_t PARAM_POI_SEARCH_SIZE = 36;
+constexpr uint32_t PARAM_HISTORY_OFFSET = 1912;      // PARAM_HISTORY_SLOTS history entries
+constexpr uint32_t PARAM_RESERVED_OFFSET = 20944;    // PARAM_RESERVED_SIZE bytes
+constexpr uint32_t PARAM_RESERVED_SIZE = 40;
+constexpr uint32_t PARAM_POI_CLASS_OFFSET = 20996;   // PARAM_POI_CLASS_SLOTS int32 codes
+constexpr uint32_t PARAM_POI_CLASS_SIZE = 4;
+static_assert(PARAM_VIA_OFFSET + PARAM_VIA_SLOTS * ROUTE_WAYPOINT_SIZE <= PARAM_START_OFFSET &&
+                  PARAM_START_OFFSET + ROUTE_WAYPOINT_SIZE <= PARAM_DESTINATION_OFFSET &&
+                  PARAM_DESTINATION_OFFSET + ROUTE_WAYPOINT_SIZE <= PARAM_AVOID_OFFSET &&
+                  PARAM_AVOID_OFFSET + PARAM_AVOID_SLOTS * ROUTE_WAYPOINT_SIZE <= PARAM_POI_SEARCH_OFFSET &&
+                  PARAM_POI_SEARCH_OFFSET + PARAM_POI_SEARCH_SIZE <= PARAM_HISTORY_OFFSET &&
+                  PARAM_HISTORY_OFFSET + PARAM_HISTORY_SLOTS * ROUTE_HISTORY_ENTRY_SIZE <= PARAM_RESERVED_OFFSET &&
+                  PARAM_POI_CLASS_OFFSET + PARAM_POI_CLASS_SLOTS * PARAM_POI_CLASS_SIZE <= NAVI_PARAM_RECORD_SIZE,
+              "the settings record's lists overlap or leave the record");
+
 // The settings record; the comment of each field gives its offset in the file record.
 struct NaviParamRecord {
     uint8_t guidancePanelOn;        // 0
@@ -122,9 +145,9 @@ struct NaviParamRecord {
     RouteWaypoint start;                           // 680
     RouteWaypoint destination;                     // 732
     RouteWaypoint avoidEntries[PARAM_AVOID_SLOTS]; // 784
-    uint8_t poiSearchRequest[36];                  // 1876, the search module's layout
+    uint8_t poiSearchRequest[PARAM_POI_SEARCH_SIZE]; // 1876, the search module's layout
     RouteHistoryEntry routeHistory[PARAM_HISTORY_SLOTS];  // 1912
-    uint8_t reserved[40];                          // 20944
+    uint8_t reserved[PARAM_RESERVED_SIZE];         // 20944
     int16_t routePresent;                          // 20984
     int16_t demoLoop;                              // 20986
     int32_t poiClassCount;                         // 20988

@@ -26,7 +26,7 @@
 #include "guidance/gd.h"
 #include "layouts/lay.h"
 #include "platform/plat_file.h"
-#include "platform/plat_thread.h"
+#include "platform/plat_thread.h"  // qdx_plat_DebugPrint, declared with the process services
 #include "positioning/loc.h"
 #include "routing/rp.h"
 #include "screens/destinations/scr_itinerary.h"
@@ -260,12 +260,9 @@ int32_t avoidAndRecalculate()
     if (!qdx_scr_ItineraryAddRowPoint()) return SCREEN_ITINERARY_ID;
     stopDemoDrive();
     qdx_hmi_ShowBusy();
-    const bool hadSnapshot = s.snapshotTaken;
-    s.snapshotTaken = false;
-    qdx_scr_RouteTempSave();
-    // A snapshot that could not be written this time: the one before, if any, still serves.
-    const bool snapshotNow = s.snapshotTaken;
-    if (!snapshotNow) s.snapshotTaken = hadSnapshot;
+    // Without a snapshot of this route the one before, if any, is what a failed calculation
+    // puts back: the user's points of now do not belong to that route and are not put back.
+    const bool snapshotNow = qdx_scr_RouteTempSave();
     NaviContext* c = qdx_hmi_Context();
     CurrentPosition kept{};
     if (c && c->position) kept = *c->position;
@@ -546,16 +543,16 @@ int32_t qdx_scr_ItineraryAddRowPoint()
     return 1;
 }
 
-void qdx_scr_RouteTempSave()
+bool qdx_scr_RouteTempSave()
 {
     ItineraryState& s = S();
     const NaviParamRecord* p = qdx_hmi_GetParamRecord();
-    if (!routePresent() || !p) return;
+    if (!routePresent() || !p) return false;
     const ParamFiles* pf = qdx_hmi_ParamFilesOfRun();
     char path[260];
     if (!pf || qdx_hmi_BuildParamPath(path, sizeof path, pf->dataFolder, ROUTE_TEMP_FILE, nullptr) != 0) {
         qdx_hmi_ReturnToMap();
-        return;
+        return false;
     }
     // The route goes into a new file that replaces the old one only once it is whole. When
     // it cannot be written (a full card), the route is kept in memory instead: a failed
@@ -563,7 +560,10 @@ void qdx_scr_RouteTempSave()
     // file beside this route's points.
     std::vector<uint8_t> image(NAVI_PARAMS_ROUTE_MAX);
     const uint32_t bytes = qdx_rp_SaveRouteToBuffer(nullptr, image.data(), (uint32_t)image.size());
-    if (bytes == 0 || bytes > image.size()) return;
+    if (bytes == 0 || bytes > image.size()) {
+        qdx_plat_DebugPrint("the route cannot be kept for the calculation; a failed one puts back the route kept before");
+        return false;
+    }
     image.resize(bytes);
     s.routeNotWritten.clear();
     if (qdx_plat_WriteFileAtomic(path, image.data(), image.size()) != 0) {
@@ -578,6 +578,7 @@ void qdx_scr_RouteTempSave()
     s.snapshot.avoid[0] = p->avoidEntries[0];
     s.snapshot.avoidCount = p->avoidCount;
     s.snapshot.viaCount = p->viaCount;
+    return true;
 }
 
 void qdx_scr_RouteTempRestore()

@@ -70,7 +70,10 @@ void qdx_scr_ItineraryFormatTotals(int32_t metres, int32_t seconds, int32_t trac
                                    uint16_t* time, int32_t capacity);
 // The road of the chosen row added to the user's avoid entries; 1 added, 0 not.
 int32_t qdx_scr_ItineraryAddRowPoint();
-void qdx_scr_RouteTempSave();
+// Keeps the planned route and its points as the snapshot a failed calculation puts back:
+// true when it did (in "RouteTemp.tlf", or in memory when the file cannot be written), false
+// when no route is planned or it could not be kept, and the snapshot before stays.
+bool qdx_scr_RouteTempSave();
 void qdx_scr_RouteTempRestore();
 
 int32_t qdx_scr_ItineraryPointMapOpen(int32_t callerId, intptr_t argument);

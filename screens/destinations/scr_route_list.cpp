@@ -300,6 +300,10 @@ int32_t qdx_scr_RouteListRelayout(int32_t previous)
     s.listChanged = false;
     qdx_hmi_ListSetCount(&s.list, routeCount());
     if (s.selected >= routeCount()) s.selected = -1;
+    // The count puts the first row at the top; a selected route stays in sight, or after a
+    // question box at the end of a long list the user would face page one while load,
+    // delete and rename still act on a route not shown.
+    if (s.selected >= 0) qdx_hmi_ListScrollTo(&s.list, s.selected);
     return 0;
 }
 

@@ -1,7 +1,7 @@
 // What the receiver screens offer the other screens: the openers of the GPS status screen,
 // the GPS source popup, the Bluetooth receiver list and the GPS port page, the satellite
 // count the map screens show beside their GPS button, and the port page's services that the
-// automatic port search drives from its own thread.
+// automatic port search's reports reach on the window's thread.
 #pragma once
 
 #include <cstddef>

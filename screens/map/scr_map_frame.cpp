@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 #include "core/files/hmi_params.h"
 #include "core/hmi_context.h"
@@ -100,6 +101,7 @@ constexpr int FOOTER_MAX_UNITS = 127;
 constexpr int FOOTER_MAX_LINES = 4;
 constexpr int FOOTER_BOX_WIDTH = 100;  // the least the notice's box is
 constexpr int FOOTER_BAND_TOP = 90, FOOTER_BAND_BOTTOM = 60;  // above the screen's foot
+constexpr int32_t BAR_CORNER_FAMILY = 836;  // the bottom-middle button's picture, both places
 
 // How many lines text takes at up to units half-width units a line (the cut of
 // qdx_hmi_CutLine), or FOOTER_MAX_LINES + 1 when more.
@@ -139,15 +141,28 @@ void qdx_scr_DrawFooterNotice(const uint16_t* text, int w, int h, int surface)
             units = u;
             break;
         }
-    int pitch = std::max(FOOTER_BAND_TOP - FOOTER_BAND_BOTTOM, size + 2);
+    const int band = FOOTER_BAND_TOP - FOOTER_BAND_BOTTOM;
+    int pitch = std::max(band, size + 2);
     int boxHalf = std::max(FOOTER_BOX_WIDTH, units * half + 4) / 2;
+    // The portrait sets put a button at the bottom middle of the map screens that reaches
+    // up into the band (the main map's corner indicator; the map browse's bar toggle, whose
+    // place the screens of points and results share), and it is drawn over the notice: there
+    // the last line ends on the button's top instead.
+    int bottom = h - FOOTER_BAND_BOTTOM;
+    const SkinPicture& corner = qdx_lay_Sources()->pictures[BAR_CORNER_FAMILY];
+    const LayoutStore* st = qdx_lay_Store();
+    for (auto [x, y] : {std::pair<int, int>{st->mainMap.cornerIndicatorX, st->mainMap.cornerIndicatorY},
+                        std::pair<int, int>{st->mapBrowse.barToggleX, st->mapBrowse.barToggleY}}) {
+        bool across = corner.width > 0 && x < centre + boxHalf && centre - boxHalf < x + corner.width;
+        if (across && corner.height > 0 && y < bottom && y + corner.height > bottom - band) bottom = std::max(y, band);
+    }
     uint16_t line[FOOTER_MAX_UNITS + 1];
     const uint16_t* rest = text;
     for (int i = 0; i < lines && rest && *rest; ++i) {
         const uint16_t* next = qdx_hmi_CutLine(rest, line, units, 0);
-        int top = h - FOOTER_BAND_TOP - (lines - 1 - i) * pitch;
-        qdx_hmi_DrawWideText(TEXT_CENTRE_H | TEXT_CENTRE_V, centre - boxHalf, top, centre + boxHalf,
-                             top + FOOTER_BAND_TOP - FOOTER_BAND_BOTTOM, line, FOOTER_COLOUR, -1, FOOTER_FONT, surface);
+        int top = bottom - band - (lines - 1 - i) * pitch;
+        qdx_hmi_DrawWideText(TEXT_CENTRE_H | TEXT_CENTRE_V, centre - boxHalf, top, centre + boxHalf, top + band, line,
+                             FOOTER_COLOUR, -1, FOOTER_FONT, surface);
         if (next == rest) break;
         rest = next;
     }

@@ -2,8 +2,12 @@
 // of the GPS receiver, each a list of three rows with page buttons and a scroll bar, the
 // confirm, back and search buttons and a status line. Confirm saves the port record and
 // restarts the GPS source on it; back puts the record back as it was at opening; search
-// starts the automatic port search, which drives this page from its own thread (it chooses
-// the port it found, writes the status line and confirms).
+// starts the automatic port search. The search only probes on its own thread: its status
+// texts and its result reach this page on the window's thread (qdx_gps_TakePortScanReport),
+// which writes the status line, or chooses the port it found, writes the result and
+// confirms. A result that comes after the page was left by a common key (the search goes
+// on) is still saved and the receiver restarted on it, but the buttons of the screen shown
+// then are not this page's and stay untouched.
 //
 // Each list keeps the entry drawn as chosen (`chosenIndex`). A direction key on a list's
 // edge row scrolls that list by one entry and the chosen entry stays where it was, so the
@@ -160,13 +164,21 @@ bool choices(int* port, int* rate)
     return *port >= 0 && *port < PORT_COUNT && *rate >= 0 && *rate < GPS_BAUD_RATE_COUNT;
 }
 
-// Confirm; from the port search's thread the page stays open with the search's result.
+// The shared button store holds this page's buttons only while it is shown.
+bool shown() { return qdx_hmi_GetCurrentScreenId() == SCREEN_GPS_PORT; }
+
+void refusedConfirm()
+{
+    qdx_scr_GpsPortSetStatus(failedText());
+    if (shown()) qdx_scr_GpsPortUpdatePageButtons();
+}
+
+// Confirm; for the port search's result the page stays open with the search's result.
 int32_t confirm(bool fromSearch)
 {
     int port, rate;
     if (!choices(&port, &rate)) {
-        qdx_scr_GpsPortSetStatus(failedText());
-        qdx_scr_GpsPortUpdatePageButtons();
+        refusedConfirm();
         return SCREEN_GPS_PORT;
     }
     // The next accepted fix is announced.
@@ -182,8 +194,7 @@ int32_t confirm(bool fromSearch)
     qdx_gps_StopPortScan();
     if (saved != 0) {
         // The receiver runs on the new port for this run, but it was not kept.
-        qdx_scr_GpsPortSetStatus(failedText());
-        qdx_scr_GpsPortUpdatePageButtons();
+        refusedConfirm();
         return SCREEN_GPS_PORT;
     }
     // The saved port is what back keeps from now on: the one the page opened on is replaced.
@@ -443,15 +454,7 @@ int32_t qdx_scr_GpsPortRelayout(int32_t)
 }
 
 int32_t open(int32_t caller, intptr_t argument) { return qdx_scr_GpsPortOpen(caller, argument); }
-// The port search's thread writes the status line and the lists' choice under the GPS
-// input's guard (gps_portscan.cpp); the page is drawn under it, so never half written.
-int32_t draw(const ScreenEntry*)
-{
-    qdx_gps_LockRecords();
-    int32_t rc = qdx_scr_GpsPortDraw();
-    qdx_gps_UnlockRecords();
-    return rc;
-}
+int32_t draw(const ScreenEntry*) { return qdx_scr_GpsPortDraw(); }
 
 }  // namespace
 

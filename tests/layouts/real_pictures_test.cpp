@@ -327,6 +327,34 @@ TEST(RealPictureSizes, TheStatusChartDrawsTheHorizonInTheLayoutsPlotBox)
     }
 }
 
+// The chart's north mark stands whole below the title band the screen draws over the top
+// of the chart (picture 1655): the rows under the band are plain background, and the mark's
+// ink shows beside the north axis between the band and the horizon's top.
+TEST(RealPictureSizes, TheStatusChartsNorthMarkStandsBelowTheTitleBand)
+{
+    PictureTable t = realPictures();
+    for (int i = 0; i < LAYOUT_SET_COUNT; i++) {
+        LayoutSetId set = LayoutSetId(i);
+        const LayoutSet& s = kLayoutSets[set];
+        SCOPED_TRACE(s.name);
+        qdx_sheet_LoadPictureSizes(t, set);
+        qdx_lay_RunSet(set);
+        const GpsStatusGeometry& g = qdx_lay_Store()->gpsStatus;
+        const int band = qdx_lay_Sources()->pictures[1655].height, W = s.width;
+        ASSERT_GT(band, 0);
+        auto px = draw(t, 1441, W, s.height);
+        int under = 0, ink = 0;
+        for (int y = 0; y < band; y++)
+            for (int x = 0; x < W; x++) under += px[size_t(y) * W + x] != px[size_t(y) * W];
+        const int cx = g.skyPlotX + g.skyPlotWidth / 2, reach = std::max(10, g.skyPlotWidth / 10);
+        for (int y = band; y < g.skyPlotY; y++)
+            for (int x = cx - reach; x <= cx + reach; x++)
+                if (x != cx) ink += px[size_t(y) * W + x] != px[size_t(y) * W];
+        EXPECT_EQ(under, 0) << "pixels of the chart under the title band";
+        EXPECT_GT(ink, 4) << "no north mark above the horizon";
+    }
+}
+
 // The boxes' icon (the notice or question sign, placed with the size of the notice icon)
 // stands at the box's left edge in several sets: what it shows must keep inside the box's
 // border and left of the message, or it sits half over the edge of the box.
@@ -692,8 +720,7 @@ TEST(RealPictureSizes, PoiDetailTitleStandsInsideItsPanelAboveTheFirstLine)
 namespace {
 // The name editor's handwriting arrangement keeps its field and both buttons in the half the
 // handwriting window leaves free, mirrored or not: a button under the window loses the pen
-// to the writing pad there and is drawn over. The 400x240 set's mirrored table puts the
-// field and OK 14 pixels into the window; that set is left as its table gives it.
+// to the writing pad there and is drawn over.
 TEST(RealPictureSizes, NameEditorKeepsItsFieldAndButtonsOffTheHandwritingWindow)
 {
     PictureTable table = realPictures();
@@ -701,7 +728,7 @@ TEST(RealPictureSizes, NameEditorKeepsItsFieldAndButtonsOffTheHandwritingWindow)
         for (int i = 0; i < LAYOUT_SET_COUNT; i++) {
             LayoutSetId set = LayoutSetId(i);
             const LayoutSet& s = kLayoutSets[set];
-            if (s.width < s.height || (set == LAYOUT_SET_400x240 && mirror)) continue;
+            if (s.width < s.height) continue;
             SCOPED_TRACE(std::string(s.name) + (mirror ? " mirrored" : ""));
             qdx_sheet_LoadPictureSizes(table, set);
             qdx_lay_Sources()->mirrorTextEntry = mirror;

@@ -154,7 +154,7 @@ TEST(TextEntryLayout, TheMirroredNameEditorTakesTheFreeHalf)
     } cases[] = {
         {LAYOUT_SET_320x240, 165, 165, 244},
         {LAYOUT_SET_400x234, 208, 216, 312},
-        {LAYOUT_SET_400x240, 210, 210, 307},
+        {LAYOUT_SET_400x240, 225, 225, 307},  // its window is 224 wide, not half the screen
         {LAYOUT_SET_800x480, 425, int16_t((400 - 2 * w(819)) / 4 + 410), int16_t((400 - 2 * w(819)) / 4 + 590)},
     };
     for (const Case& k : cases) {

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include <fcntl.h>
 #include <signal.h>
@@ -231,6 +232,42 @@ TEST_F(RunDir, RegistrySkipsDamagedLinesAndKeepsTheRest)
     EXPECT_EQ(read("registry.ini.bad"), damaged);
     EXPECT_EQ(qdx_plat_RegSetDword("HKLM", "Drivers\\BuiltIn\\GPS", "Index", 3), QDX_REG_OK);
     EXPECT_EQ(read("registry.ini.bad"), damaged);
+}
+
+// Each damage found at a save is kept under a name of its own, so a later damage never
+// replaces the first copy (the one most likely to hold the user's settings); past the last
+// name the newest copy is the one replaced, and a folder under a name is stepped over.
+TEST_F(RunDir, RegistryDamagedAgainKeepsEveryEarlierCopy)
+{
+    auto read = [&](const std::string& name) {
+        std::ifstream f(dir / name, std::ios::binary);
+        std::stringstream all;
+        all << f.rdbuf();
+        return all.str();
+    };
+    auto damageAndSave = [&](int n) {
+        const std::string damaged = "[HKLM\\K]\nV=dword:00000001\nbroken " + std::to_string(n) + "\n";
+        std::ofstream(dir / "registry.ini", std::ios::binary | std::ios::trunc) << damaged;
+        EXPECT_EQ(qdx_plat_RegSetDword("HKLM", "K", "W", 2), QDX_REG_OK) << "damage " << n;
+        uint32_t v = 0;
+        EXPECT_EQ(qdx_plat_RegGetDword("HKLM", "K", "V", &v), QDX_REG_OK);
+        EXPECT_EQ(v, 1u);
+        return damaged;
+    };
+    const std::string first = damageAndSave(1);
+    fs::create_directory(dir / "registry.ini.bad3");
+    const std::string second = damageAndSave(2), third = damageAndSave(3);
+    EXPECT_EQ(read("registry.ini.bad"), first);
+    EXPECT_EQ(read("registry.ini.bad2"), second);
+    EXPECT_TRUE(fs::is_directory(dir / "registry.ini.bad3"));
+    EXPECT_EQ(read("registry.ini.bad4"), third);
+    std::vector<std::string> kept{first, second, "", third};
+    for (int n = 4; n <= 12; ++n) kept.push_back(damageAndSave(n));
+    for (int slot = 5; slot <= 8; ++slot)
+        EXPECT_EQ(read("registry.ini.bad" + std::to_string(slot)), kept[slot - 1]) << slot;
+    EXPECT_EQ(read("registry.ini.bad9"), kept.back()) << "the newest copy is the one replaced";
+    EXPECT_FALSE(fs::exists(dir / "registry.ini.bad10"));
+    EXPECT_EQ(read("registry.ini.bad"), first);
 }
 
 // A registry that is there but cannot be read whole (here one that damage made larger than

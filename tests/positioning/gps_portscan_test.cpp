@@ -4,6 +4,9 @@
 #include "base/qdx_text.h"
 #include "core/files/hmi_params.h"
 #include "platform/plat_serial.h"
+#include "platform/plat_thread.h"
+#include "platform/plat_time.h"
+#include "platform/plat_window.h"
 #include "positioning/gps.h"
 #include "tests/positioning/fake_receiver.h"
 #include "tests/positioning/gps_test_util.h"
@@ -25,41 +28,56 @@ const std::string kCycle =
     "$GPGGA,030719.000,3747.0873,S,17518.8938,E,1,08,1.1,59.9,M,23.7,M,,0000*7D\r\n"
     "$GPRMC,030719.000,A,3747.0873,S,17518.8938,E,0.69,181.39,311214,,,A*7D\r\n";
 
-// What the port page and the window saw of a scan.
+// What the port page and the window saw of a scan: the page's calls in order, and how many
+// of them came from another thread than the window's (when a window thread is named).
 struct PageLog {
     std::mutex lock;
     std::vector<std::string> status;
+    std::vector<std::string> calls;
     std::string selected;
     int32_t selectedRate = 0;
     int confirms = 0, redraws = 0, busyShown = 0, busyHidden = 0;
+    uint32_t windowThread = 0;
+    int offThread = 0;
+    void Note(const std::string& call)
+    {
+        calls.push_back(call);
+        if (windowThread && qdx_plat_CurrentThreadId() != windowThread) offThread++;
+    }
 };
 PageLog* g_page;
 
-void InstallPage(PageLog* page)
+// send: the worker command to the window; null: the window's side run on the scan's thread.
+void InstallPage(PageLog* page, int (*send)(int, void*) = nullptr)
 {
     g_page = page;
     GpsHostServices host{};
     host.portPageSetStatus = [](const uint16_t* t) {
         std::lock_guard<std::mutex> g(g_page->lock);
         g_page->status.push_back(qdx_base_Utf16ToUtf8(t));
+        g_page->Note("status " + g_page->status.back());
     };
     host.portPageSelectCurrent = [](const char* name, int32_t rate) {
         std::lock_guard<std::mutex> g(g_page->lock);
         g_page->selected = name;
         g_page->selectedRate = rate;
+        g_page->Note("select " + std::string(name) + " " + std::to_string(rate));
     };
-    // As the page's confirm does: it ends the scan, here from the scan thread.
+    // As the page's confirm does: it ends the scan.
     host.portPageConfirm = [] {
         {
             std::lock_guard<std::mutex> g(g_page->lock);
             g_page->confirms++;
+            g_page->Note("confirm");
         }
         qdx_gps_StopPortScan();
     };
+    // The window's side of the hand-off, run here on the scan's thread.
     host.sendWorkerCommand = [](int code, void*) {
-        if (code == GPS_WORKER_REDRAW) g_page->redraws++;
+        if (code == GPS_WORKER_REDRAW) qdx_gps_TakePortScanReport([] { g_page->redraws++; });
         return 0;
     };
+    if (send) host.sendWorkerCommand = send;
     host.showBusy = [] { g_page->busyShown++; };
     host.hideBusy = [] { g_page->busyHidden++; };
     qdx_gps_SetHostServices(&host);
@@ -209,6 +227,130 @@ TEST_F(GpsPortScan, StopDuringAProbeEndsTheScan)
     ASSERT_EQ(qdx_gps_StartPortScan(), 1);
     qdx_gps_StopPortScan();
     EXPECT_FALSE(qdx_gps_IsPortScanRunning());
+}
+
+// ---- the hand-off to the window's thread
+
+constexpr uint32_t kWorkerMessage = WM_USER + 100;
+
+intptr_t ScanWndProc(QdxWindow* w, uint32_t msg, uintptr_t wparam, intptr_t lparam)
+{
+    if (msg == kWorkerMessage && wparam == (uintptr_t)GPS_WORKER_REDRAW) {
+        qdx_gps_TakePortScanReport([] {
+            std::lock_guard<std::mutex> g(g_page->lock);
+            g_page->redraws++;
+            g_page->Note("redraw");
+        });
+        return 0;
+    }
+    return qdx_plat_DefWindowProc(w, msg, wparam, lparam);
+}
+
+QdxWindow* g_scanWindow;
+
+std::vector<std::string> Calls(PageLog& page)
+{
+    std::lock_guard<std::mutex> g(page.lock);
+    return page.calls;
+}
+
+const std::string kProbingCom1 = "status 正在扫描COM1,波特率为4800...";
+
+
+// The scan sends its reports to a window on the test's thread, as the program's window gets
+// them: the send waits for the window and gives up on a stop of the scan.
+class GpsPortScanWindow : public GpsPortScan {
+protected:
+    void SetUp() override
+    {
+        GpsPortScan::SetUp();
+        qdx_plat_SetDisplayBackend("none");
+        ASSERT_EQ(qdx_plat_RegisterClass("QdxPortScanTest", ScanWndProc), 0);
+        g_scanWindow = qdx_plat_CreateWindow("QdxPortScanTest", "port scan", 0, 0, 64, 64);
+        ASSERT_NE(g_scanWindow, nullptr);
+        page.windowThread = qdx_plat_CurrentThreadId();
+        InstallPage(&page, [](int code, void*) {
+            intptr_t result = 0;
+            qdx_plat_SendMessageTimeoutUnless(g_scanWindow, kWorkerMessage, (uintptr_t)code, 0, QDX_INFINITE,
+                                              qdx_gps_IsStopAskedOfCaller, &result);
+            return (int)result;
+        });
+    }
+    void TearDown() override
+    {
+        GpsPortScan::TearDown();
+        qdx_plat_DestroyWindow(g_scanWindow);
+        g_scanWindow = nullptr;
+    }
+    // The scan has found the receiver on COM1: at 4800 and its result waits for this
+    // thread, which has taken the first status text and not looked since.
+    void LeaveTheResultWaiting()
+    {
+        FakeReceiver* rx = Plug(1, 0, "");
+        if (!rx) GTEST_SKIP() << "no pseudo-terminal";
+        ASSERT_EQ(qdx_gps_StartPortScan(), 1);
+        // The probe opens the port only once its status text was taken.
+        ASSERT_TRUE(PumpUntil([rx] { return FakeReceiverLineRate(rx) == 4800u; }));
+        FakeReceiverStartTalking(rx, kCycle, 5);
+        ASSERT_TRUE(GpsTestWaitFor([] { return qdx_gps_PortScanReportWaiting(); }));
+    }
+    // A new search runs to its end and applies its own result, once.
+    void ExpectANewSearchToApplyItsOwnResult()
+    {
+        ASSERT_EQ(qdx_gps_StartPortScan(), 1);
+        ASSERT_TRUE(PumpUntil([] { return !qdx_gps_IsPortScanRunning(); }));
+        std::vector<std::string> expected = {kProbingCom1, "redraw", kProbingCom1, "redraw", "select COM1: 4800",
+                                             "status 扫描完成端口为COM1,波特率为4800", "redraw", "confirm"};
+        EXPECT_EQ(Calls(page), expected);
+        EXPECT_EQ(page.offThread, 0);
+    }
+    // Runs this thread's message loop until cond holds (real time, generously bounded).
+    static bool PumpUntil(const std::function<bool()>& cond, int ms = 30000)
+    {
+        auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+        QdxMsg msg;
+        for (;;) {
+            while (qdx_plat_PeekMessage(&msg, nullptr, 0, 0, QDX_PM_REMOVE)) qdx_plat_DispatchMessage(&msg);
+            if (cond()) return true;
+            if (std::chrono::steady_clock::now() >= end) return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+    }
+};
+
+// Every report reaches the page on the window's thread, in the order the page shows them:
+// the status text, the port chosen, its result text, the redraw, and only then the confirm.
+TEST_F(GpsPortScanWindow, ReportsReachThePageOnTheWindowsThreadAndConfirmLast)
+{
+    if (!Plug(1, 4800, kCycle)) GTEST_SKIP() << "no pseudo-terminal";
+    ASSERT_EQ(qdx_gps_StartPortScan(), 1);
+    ASSERT_TRUE(PumpUntil([] { return !qdx_gps_IsPortScanRunning(); }));
+    std::vector<std::string> expected = {kProbingCom1, "redraw", "select COM1: 4800",
+                                         "status 扫描完成端口为COM1,波特率为4800", "redraw", "confirm"};
+    EXPECT_EQ(Calls(page), expected);
+    EXPECT_EQ(page.offThread, 0);
+}
+
+// A found port waiting for the window when the scan is stopped (back, an outside
+// destination, shut-down) is dropped: nothing of it reaches the page.
+TEST_F(GpsPortScanWindow, AResultWaitingForTheWindowIsDroppedWhenTheScanStops)
+{
+    LeaveTheResultWaiting();
+    if (IsSkipped() || HasFatalFailure()) return;
+    qdx_gps_StopPortScan();
+    EXPECT_FALSE(qdx_gps_IsPortScanRunning());
+    EXPECT_FALSE(qdx_gps_PortScanReportWaiting());
+    PumpUntil([] { return false; }, 300);
+    EXPECT_EQ(Calls(page), (std::vector<std::string>{kProbingCom1, "redraw"}));
+    ExpectANewSearchToApplyItsOwnResult();
+}
+
+// A new search started while the old one's result waits replaces it.
+TEST_F(GpsPortScanWindow, ANewSearchDropsTheResultOfTheOldOne)
+{
+    LeaveTheResultWaiting();
+    if (IsSkipped() || HasFatalFailure()) return;
+    ExpectANewSearchToApplyItsOwnResult();
 }
 
 }  // namespace

@@ -408,6 +408,43 @@ TEST_F(ExchangeRun, ATapOnARouteListPageButtonTurnsOnePage)
     EXPECT_RUN_OK(r);
 }
 
+// After a question box over the list (a deletion answered or not), the list shows the page
+// of the selected route, not the first page with the selection out of sight.
+TEST_F(ExchangeRun, TheRouteListStaysOnTheSelectedRouteAfterADeletion)
+{
+    const ListView& list = qdx_scr_RouteScreens()->routeList.list;
+    const RouteListState& s = qdx_scr_RouteScreens()->routeList;
+    // Two pages of four rows and two routes over.
+    std::vector<Step> steps = toRouteList([] {
+        std::vector<SavedRoute> many;
+        for (int i = 0; i < 10; ++i) many.push_back(route((u"R" + std::u16string(1, (char16_t)(u'A' + i))).c_str(), 100 + i));
+        setRoutes(many);
+    });
+    auto onPage = [&](int selected) {
+        return [&, selected] {
+            EXPECT_EQ(s.selected, selected);
+            EXPECT_LE(list.firstItem, selected);
+            EXPECT_GT(list.firstItem + list.visibleRows, selected);
+        };
+    };
+    steps = steps + std::vector<Step>{
+        {"tap 9", SCREEN_ROUTE_LIST_ID, [&] { ASSERT_EQ(list.visibleRows, 4); }},
+        {"tap 11", SCREEN_ROUTE_LIST_ID, onPage(5)},
+        {"tap 3", SCREEN_MESSAGE_BOX},
+        {"key ESCAPE", SCREEN_ROUTE_LIST_ID, onPage(5)},
+        {"tap 9", SCREEN_ROUTE_LIST_ID},
+        {"tap 11", SCREEN_ROUTE_LIST_ID, onPage(9)},
+        {"tap 3", SCREEN_MESSAGE_BOX},
+        {"tap 3", SCREEN_ROUTE_LIST_ID,
+         [&] {
+             EXPECT_EQ(routes()->count, 9);
+             onPage(8)();
+         }},
+    };
+    RunResult r = run(steps);
+    EXPECT_RUN_OK(r);
+}
+
 // A full list ends the import: the routes imported before stay and are written.
 TEST_F(ExchangeRun, AnImportThatFillsTheRouteListStopsWithTheFullListMessage)
 {

@@ -300,6 +300,44 @@ TEST_F(ItineraryRun, AFailedCalculationOnAFullCardPutsThePreviousRouteBack)
     EXPECT_RUN_OK(r);
 }
 
+// A route kept in memory on a full card is the one before only until a later route is kept
+// in the file: after an avoid on a full card that found a route, an avoid with room again
+// that finds none puts back the route it just kept, not the older one still in memory.
+TEST_F(ItineraryRun, AFailedCalculationWithRoomAgainPutsBackTheRouteJustKept)
+{
+    struct CardFull {
+        ~CardFull() { qdx_plat_SetCardFull(false); }
+    } endsFull;
+    std::vector<std::pair<int32_t, int32_t>> first, second;
+    std::vector<Step> steps = {
+        {"tap 0", SCREEN_MAIN_MAP, planAndOpenItinerary},
+        {"wait 0", SCREEN_ITINERARY_ID, [&] { first = routeLinks(); }},
+        {"tap 3", SCREEN_ITINERARY_ID},
+        // The first row of the second page: a road the route can go around.
+        {"tap " + std::to_string(kFirstRow), SCREEN_ITINERARY_ID, [] { qdx_plat_SetCardFull(true); }},
+        {"tap 7", SCREEN_MAIN_MAP,
+         [&] {
+             qdx_plat_SetCardFull(false);
+             ASSERT_EQ(qdx_rp_Route()->present, 1);
+             second = routeLinks();
+             EXPECT_NE(second, first);
+             qdx_hmi_OpenScreen(SCREEN_MAIN_MAP, SCREEN_ITINERARY_ID, 0);
+             qdx_hmi_RedrawCurrentScreen();
+         }},
+        {"wait 0", SCREEN_ITINERARY_ID},
+        {"tap " + std::to_string(kFirstRow + 1), SCREEN_ITINERARY_ID,
+         [&] { qdx_rp_SetProgressHook(qdx_hmi_Context(), cancelAtOnce); }},
+        {"tap 7", SCREEN_CONFIRM_BOX,
+         [&] {
+             qdx_rp_SetProgressHook(qdx_hmi_Context(), nullptr);
+             ASSERT_EQ(qdx_rp_Route()->present, 1);
+             EXPECT_EQ(routeLinks(), second) << "the route of the last avoid is back";
+         }},
+    };
+    RunResult r = run(steps);
+    EXPECT_RUN_OK(r);
+}
+
 // The rows' and the footer's texts: each row's unit chosen by its own value, a side road
 // named so, the start row its name alone; the totals with one decimal below 100 and the time
 // as two-digit hours and minutes, never below a minute.

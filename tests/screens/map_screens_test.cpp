@@ -143,7 +143,9 @@ TEST(MapTexts, LabelNearTheLineToThePoint)
 
 // The test-edition notice is drawn whole on every screen class: a text wider than its
 // 100-pixel box widens the box about the screen's middle, clear of the right-hand map
-// buttons, and one wider still is set in lines stacked upward from the notice's band.
+// buttons, and one wider still is set in lines stacked upward from the notice's band. The
+// portrait sets' bottom-middle button (the main map's corner indicator, the map browse's bar
+// toggle) reaches into that band: there the notice stands on the higher button's top.
 TEST(MapTexts, TheFooterNoticeIsDrawnWholeAndClearOfTheButtons)
 {
     struct Glyphs {
@@ -159,18 +161,30 @@ TEST(MapTexts, TheFooterNoticeIsDrawnWholeAndClearOfTheButtons)
     qdx_hmi_SetWidgetPort(&port);
     const HmiWidgetConfig kept = qdx_hmi_Widgets()->config;
     const CommonMapButtonsGeometry keptButtons = qdx_lay_Store()->commonMapButtons;
+    const MainMapGeometry keptMainMap = qdx_lay_Store()->mainMap;
+    const MapBrowseGeometry keptBrowse = qdx_lay_Store()->mapBrowse;
+    const SkinPicture keptCorner = qdx_lay_Sources()->pictures[836];
     const std::u16string disclaimer = u"本导航信息仅供参考,请以实际道路和交通标志为准", shortText = u"测试版";
+    struct Corner {
+        int x, y, toggleX, toggleY, side;  // corner indicator, bar toggle, picture 836 square
+    };
     struct Case {
         int w, h, deviceType, buttonsX;
         const std::u16string* text;
         int lines;
+        Corner corner;
+        int bandBottom;  // where the last line's band ends
     } cases[] = {
-        {800, 480, 5, 726, &disclaimer, 1},  // 28-pixel font: 630 pixels, just inside the buttons
-        {640, 480, 4, 566, &disclaimer, 2},
-        {480, 272, 0, 438, &disclaimer, 1},
-        {240, 320, 0, 205, &disclaimer, 3},
-        {800, 480, 5, 726, &shortText, 1},
-        {400, 240, 0, 0, &disclaimer, 1},  // no button column known: the screen's edge bounds it
+        // 28-pixel font: 630 pixels, just inside the buttons and left of the corner indicator
+        {800, 480, 5, 726, &disclaimer, 1, {728, 408, 728, 408, 72}, 420},
+        {640, 480, 4, 566, &disclaimer, 2, {568, 408, 568, 408, 72}, 420},
+        {480, 272, 0, 438, &disclaimer, 1, {436, 228, 436, 228, 44}, 212},
+        {240, 320, 0, 205, &disclaimer, 3, {133, 248, 133, 248, 44}, 248},
+        {240, 400, 0, 205, &disclaimer, 3, {133, 326, 133, 325, 44}, 325},  // the toggle is higher
+        {480, 640, 10, 416, &disclaimer, 2, {270, 486, 408, 568, 72}, 486},
+        {800, 480, 5, 726, &shortText, 1, {728, 408, 728, 408, 72}, 420},
+        // no button column known: the screen's edge bounds it; the corner stands below the band
+        {400, 240, 0, 0, &disclaimer, 1, {280, 196, 280, 196, 44}, 180},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h) + " " + std::to_string(c.text->size()) + " characters");
@@ -178,6 +192,11 @@ TEST(MapTexts, TheFooterNoticeIsDrawnWholeAndClearOfTheButtons)
         cfg.deviceType = c.deviceType;
         qdx_hmi_SetWidgetConfig(&cfg);
         qdx_lay_Store()->commonMapButtons.zoomInButtonX = (int16_t)c.buttonsX;
+        qdx_lay_Store()->mainMap.cornerIndicatorX = (int16_t)c.corner.x;
+        qdx_lay_Store()->mainMap.cornerIndicatorY = (int16_t)c.corner.y;
+        qdx_lay_Store()->mapBrowse.barToggleX = (int16_t)c.corner.toggleX;
+        qdx_lay_Store()->mapBrowse.barToggleY = (int16_t)c.corner.toggleY;
+        qdx_lay_Sources()->pictures[836].width = qdx_lay_Sources()->pictures[836].height = (int16_t)c.corner.side;
         drawn.clear();
         qdx_scr_DrawFooterNotice(reinterpret_cast<const uint16_t*>(c.text->c_str()), c.w, c.h, 0);
         int size = qdx_hmi_FontSizeForKind(3), right = c.buttonsX > 0 ? c.buttonsX : c.w;
@@ -189,15 +208,20 @@ TEST(MapTexts, TheFooterNoticeIsDrawnWholeAndClearOfTheButtons)
             EXPECT_GE(g.x, c.w - right) << "line " << i;
             EXPECT_LE(g.x + width, right) << "line " << i;
             EXPECT_NEAR(g.x + width / 2, c.w / 2, size / 2) << "line " << i << " is centred";
+            for (auto [x, y] : {std::pair{c.corner.x, c.corner.y}, std::pair{c.corner.toggleX, c.corner.toggleY}}) {
+                bool under = g.x < x + c.corner.side && x < g.x + width && g.y < y + c.corner.side && y < g.y + size;
+                EXPECT_FALSE(under) << "line " << i << " under the button at " << x << "," << y;
+            }
             if (i > 0) {
                 EXPECT_GE(g.y, drawn[i - 1].y + size) << "lines stack without overlap";
             }
         }
         EXPECT_EQ(all, *c.text);
         ASSERT_EQ((int)drawn.size(), c.lines);
-        // The last line sits in the band from h - 90 to h - 60.
-        EXPECT_GE(drawn.back().y, c.h - 90);
-        EXPECT_LE(drawn.back().y + size, c.h - 60);
+        // The last line sits in its 30-pixel band, from h - 90 to h - 60 but over the button.
+        EXPECT_GE(drawn.back().y, c.bandBottom - 30);
+        EXPECT_LE(drawn.back().y + size, c.bandBottom);
+        EXPECT_GT(drawn.back().y + size, c.bandBottom - 30 / 2) << "the band is not the one expected";
         if (c.lines > 1) {
             size_t longest = 0, shortest = 99;
             for (const Glyphs& g : drawn) longest = std::max(longest, g.text.size()), shortest = std::min(shortest, g.text.size());
@@ -209,6 +233,9 @@ TEST(MapTexts, TheFooterNoticeIsDrawnWholeAndClearOfTheButtons)
     qdx_scr_DrawFooterNotice(reinterpret_cast<const uint16_t*>(u""), 800, 480, 0);
     EXPECT_TRUE(drawn.empty());
     qdx_lay_Store()->commonMapButtons = keptButtons;
+    qdx_lay_Store()->mainMap = keptMainMap;
+    qdx_lay_Store()->mapBrowse = keptBrowse;
+    qdx_lay_Sources()->pictures[836] = keptCorner;
     qdx_hmi_SetWidgetConfig(&kept);
     qdx_hmi_SetWidgetPort(keptPort);
 }

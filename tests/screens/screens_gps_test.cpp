@@ -18,6 +18,7 @@
 #include "core/widgets/hmi_textdraw.h"
 #include "gfx/gfx.h"
 #include "platform/plat_serial.h"
+#include "platform/plat_window.h"
 #include "positioning/gps.h"
 #include "screens/map/scr_gps.h"
 #include "screens/map/scr_map.h"
@@ -482,6 +483,144 @@ TEST_F(GpsScreens, BackAfterTheSearchSavedAPortKeepsThatPort)
         {"close", QDX_SCREEN_QUIT},
     });
     EXPECT_RUN_OK(r);
+}
+
+// On the program's thread, after a search started with the receiver silent: the status
+// texts the search hands over are taken here until it probes COM1: at 4800; then the
+// receiver talks, and this returns with the found port waiting for this thread.
+void holdTheFoundPort(FakeReceiver* rx)
+{
+    auto takeSentMessages = [] {
+        QdxMsg m;  // a range nothing is posted in: only the sent messages run
+        qdx_plat_PeekMessage(&m, nullptr, WM_USER + 999, WM_USER + 999, QDX_PM_NOREMOVE);
+    };
+    ASSERT_TRUE(waitFor([&] {
+        takeSentMessages();
+        return FakeReceiverLineRate(rx) == 4800u;
+    }));
+    FakeReceiverStartTalking(rx, kWithFix, 100);
+    ASSERT_TRUE(waitFor([] { return qdx_gps_PortScanReportWaiting(); }));
+}
+
+// The port record in the settings file ("" when the file holds none).
+std::string savedPortName(const frametest::fs::path& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), {});
+    return bytes.size() > 0x5600u + 12 ? std::string(bytes.c_str() + 0x5600) : std::string();
+}
+
+// The port the search found is chosen, saved and the receiver started on it only when the
+// program's thread takes the search's result, never from the search's own thread.
+TEST_F(GpsScreens, PortSearchAppliesItsResultOnlyWhenTheProgramsThreadTakesIt)
+{
+    plugIn("");
+    RunResult r = run({
+        {"tap 0", SCREEN_MAIN_MAP},
+        {"wait 10", 0, [] { setRecord("COM9:", 115200); openPort(); }},
+        {"tap 2", SCREEN_GPS_PORT,
+         [&] {
+             holdTheFoundPort(receiver);
+             EXPECT_EQ(recordName(), "COM9:");
+             EXPECT_EQ(recordRate(), 115200);
+             EXPECT_EQ(qdx_gps_GetActiveSource(), nullptr);
+             EXPECT_NE(savedPortName(settingsFile()), "COM1:");
+             EXPECT_EQ(utf8(portPage().status), "正在扫描COM1,波特率为4800...");
+             lists(6, 8, 15, 16)();
+         }},
+        {"wait 500", SCREEN_GPS_PORT,
+         [&] {
+             EXPECT_FALSE(qdx_gps_IsPortScanRunning());
+             EXPECT_EQ(recordName(), "COM1:");
+             EXPECT_EQ(recordRate(), 4800);
+             EXPECT_EQ(savedPortName(settingsFile()), "COM1:");
+             EXPECT_NE(qdx_gps_GetActiveSource(), nullptr);
+             EXPECT_EQ(utf8(portPage().status), "扫描完成端口为COM1,波特率为4800");
+             lists(0, 0, 9, 9)();
+         }},
+        {"close", QDX_SCREEN_QUIT},
+    });
+    EXPECT_RUN_OK(r);
+}
+
+// The page left by a common key while the search runs: the search goes on, and the port it
+// finds is still applied and the receiver restarted on it, saved or not; the screen shown
+// then keeps its own buttons (a refused save refreshes the page's buttons only while the
+// page is shown).
+TEST_F(GpsScreens, APortFoundAfterThePageWasLeftIsAppliedWithoutTouchingTheScreenShown)
+{
+    for (bool saveFails : {false, true}) {
+        SCOPED_TRACE(saveFails ? "the settings file cannot be written" : "saved");
+        plugIn("");
+        // The receiver restarted on COM9: when the page is left is another one, so that the
+        // search's probes keep their port.
+        FakeReceiver* other = FakeReceiverCreate(0);
+        ASSERT_NE(other, nullptr);
+        qdx_plat_SerialSetPortPath("COM9:", FakeReceiverPath(other));
+        frametest::fs::path settings = settingsFile();
+        ScreenButton before[7];
+        uint32_t lineChanges = 0;
+        RunResult r = run({
+            {"tap 0", SCREEN_MAIN_MAP},
+            {"wait 10", 0, [] { setRecord("COM9:", 115200); openPort(); }},
+            {"tap 2", SCREEN_GPS_PORT},
+            {"key F14", SCREEN_MAIN_MAP,  // the map key
+             [&] {
+                 EXPECT_TRUE(qdx_gps_IsPortScanRunning());
+                 EXPECT_NE(qdx_gps_GetActiveSource(), nullptr);
+                 holdTheFoundPort(receiver);
+                 qdx_hmi_RedrawCurrentScreen();
+                 if (saveFails) {
+                     frametest::fs::remove(settings);
+                     frametest::fs::create_directory(settings);
+                 }
+                 std::memcpy(before, qdx_hmi_ButtonStore(), sizeof before);
+                 lineChanges = FakeReceiverLineChanges(receiver);
+                 // The port page would disable its port list's page-up button here.
+                 ASSERT_NE(before[3].state, BUTTON_DISABLED);
+             }},
+            {"wait 500", SCREEN_MAIN_MAP,
+             [&] {
+                 EXPECT_FALSE(qdx_gps_IsPortScanRunning());
+                 EXPECT_EQ(recordName(), "COM1:");
+                 EXPECT_EQ(recordRate(), 4800);
+                 EXPECT_NE(qdx_gps_GetActiveSource(), nullptr);
+                 // The receiver's line set again: by the GPS input now reading COM1:.
+                 EXPECT_TRUE(waitFor([&] { return FakeReceiverLineChanges(receiver) > lineChanges; }));
+                 EXPECT_EQ(FakeReceiverLineRate(receiver), 4800u);
+                 for (int k = 0; k < 7; ++k) EXPECT_EQ(qdx_hmi_ButtonStore()[k].state, before[k].state) << "slot " << k;
+                 if (saveFails) {
+                     frametest::fs::remove(settings);
+                 } else {
+                     EXPECT_EQ(savedPortName(settings), "COM1:");
+                 }
+             }},
+            {"close", QDX_SCREEN_QUIT},
+        });
+        EXPECT_RUN_OK(r);
+        FakeReceiverDestroy(other);
+    }
+}
+
+// Shut-down while the found port waits for the program's thread: the search ends, the
+// result is dropped and the program ends cleanly.
+TEST_F(GpsScreens, AFoundPortWaitingAtShutDownIsDropped)
+{
+    plugIn("");
+    RunResult r = run({
+        {"tap 0", SCREEN_MAIN_MAP},
+        {"wait 10", 0, [] { setRecord("COM9:", 115200); openPort(); }},
+        {"tap 2", SCREEN_GPS_PORT,
+         [&] {
+             holdTheFoundPort(receiver);
+             // The window is closed while the result waits: its close handling runs first.
+             qdx_plat_SendMessage(qdx_hmi_GetMainWindow(), WM_CLOSE, 0, 0);
+         }},
+        {"close", QDX_SCREEN_QUIT},
+    });
+    EXPECT_RUN_OK(r);
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_EQ(savedPortName(settingsFile()), "COM9:");
 }
 
 // A point from another program shown while the port search runs with the receiver stopped

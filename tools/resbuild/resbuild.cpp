@@ -582,8 +582,29 @@ void qdx_res_DrawPicture(const PictureTable& t, int index, int skin, int w, int 
                     plot(int(std::lround(cx + radius * f * std::cos(a))), int(std::lround(cy + radius * f * std::sin(a))), ring);
                 }
             }
-            qdx_res_DrawText(t.font.get(), "N", std::max(10, bw / 10), int(cx) - bw / 20, by - std::max(10, bw / 10),
-                             bw / 10 + 4, std::max(10, bw / 10), 90, 110, 140, w, h, out);
+            // The north mark stands over the horizon on the north axis. The screen draws its
+            // title band (picture 1655) over the top of the chart: where the band leaves too
+            // little room above the horizon for the mark's ink, the mark comes down to just
+            // under the band and breaks the ring and the axis behind it.
+            const int size = std::max(10, bw / 10), markX = int(cx) - bw / 20, markW = bw / 10 + 4;
+            std::vector<uint16_t> trial(out, out + size_t(w) * h);
+            qdx_res_DrawText(t.font.get(), "N", size, markX, by - size, markW, size, 90, 110, 140, w, h, trial.data());
+            int top = h, bottom = -1, left = w, right = -1;
+            for (int y = 0; y < h; y++)
+                for (int x = 0; x < w; x++)
+                    if (trial[size_t(y) * w + x] != out[size_t(y) * w + x]) {
+                        top = std::min(top, y), bottom = std::max(bottom, y);
+                        left = std::min(left, x), right = std::max(right, x);
+                    }
+            int bandW = 0, band = 0;
+            if (bottom < 0 || !qdx_res_PictureSize(t, 1655, w, h, &bandW, &band) || top >= band) {
+                std::copy(trial.begin(), trial.end(), out);
+                continue;
+            }
+            const int down = band + 1 - top;
+            for (int y = std::max(0, top + down - 1); y <= std::min(h - 1, bottom + down + 1); y++)
+                for (int x = std::max(0, left - 1); x <= std::min(w - 1, right + 1); x++) out[y * w + x] = out[y * w];
+            qdx_res_DrawText(t.font.get(), "N", size, markX, by - size + down, markW, size, 90, 110, 140, w, h, out);
         }
     } else if (kind == "digit") {
         drawDigit(out, w, h, k, base);
