@@ -9,6 +9,7 @@
 //
 // The skin's digit set holds the ten digits; the colon, the decimal point, the unit letters
 // and the dashes of an unknown time are drawn as text in the digits' size.
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 
@@ -251,18 +252,30 @@ void qdx_scr_DrawRemainingTimeDigits(int16_t, int32_t hours, int32_t minutes)
     for (int i = 0; i < 5; ++i, x += dw) drawGlyph(i == 2 ? ':' : '-', x, y);
 }
 
+namespace {
+
+// Seconds of an estimate, held at the largest count: at a crawl's average speed a far
+// destination is more seconds than an int32 holds, and such a time is shown as unknown.
+int32_t estimateSeconds(double km, double kmh)
+{
+    double seconds = km / kmh * 3600.0;
+    return seconds < (double)INT32_MAX ? (int32_t)seconds : INT32_MAX;
+}
+
+}  // namespace
+
 int32_t qdx_scr_EstimateRemainingTime(double distance, int32_t routeTime, const uint16_t* unit)
 {
     double avg = qdx_hmi_System()->averageSpeed;
     if (avg == 0.0) return routeTime;
     double km = unitIsMetres(unit) ? distance * 0.001 : distance;
-    return (int32_t)(km / avg * 3600.0);
+    return estimateSeconds(km, avg);
 }
 
 int32_t qdx_scr_ShownRemainingTime(double distanceMetres, int32_t routeSeconds, double averageKmh, bool demo)
 {
     int32_t t = routeSeconds;
-    if (!demo && averageKmh != 0.0) t = (int32_t)(distanceMetres * 0.001 / averageKmh * 3600.0);
+    if (!demo && averageKmh != 0.0) t = estimateSeconds(distanceMetres * 0.001, averageKmh);
     return t < 60 ? 60 : t;
 }
 

@@ -346,6 +346,19 @@ TEST(RemainingTime, EstimatedFromTheAverageSpeedAndAtLeastAMinute)
     EXPECT_EQ(qdx_scr_ShownRemainingTime(30000, 1200, 60.0, true), 1200);  // the demonstration keeps its own
 }
 
+TEST(RemainingTime, AFarDestinationAtACrawlIsTooLongToTellNotAMinute)
+{
+    // Standing in a jam after a drive: ten fixes of 0.00 and 0.01 knots make an average
+    // of a few metres an hour, and 1200 km at that speed is millions of hours.
+    HmiSystem* s = qdx_hmi_System();
+    const double kept = s->averageSpeed;
+    s->averageSpeed = 10 * 36 * 0.000514444 / 10.0 / 10.0;  // one fix of 0.01 knot in ten
+    const uint16_t km[] = {'k', 'm', 0};
+    int32_t seconds = qdx_scr_EstimateRemainingTime(1200.0, 900, km);
+    s->averageSpeed = kept;
+    EXPECT_GE(seconds / 3600, 1000) << "the dashes of an unknown time, not 00:01";
+}
+
 // A track with the name's bytes where a point before the first would be read.
 struct ReplayTrack {
     TrackRecord t{};
