@@ -400,6 +400,10 @@ int32_t qdx_scr_TrackListRelayout(int32_t previousId)
     // A rename took effect in the track's name: keep it on the card as well.
     if (previousId == SCREEN_NAME_EDITOR) qdx_scr_SaveStored(SAVE_TRACK_SLOTS);
     if (s.selected >= count() && s.selected != NONE_SELECTED) s.selected = count() > 0 ? (int16_t)(count() - 1) : -1;
+    // The count puts the first row at the top; a selected track stays in sight, or after the
+    // delete question on the second page the user would face page one with no row marked
+    // while follow, rename and delete still act on a track not shown.
+    if (s.selected >= 0 && s.selected < count()) qdx_hmi_ListScrollTo(&s.list, s.selected);
     updateButtons();
     return 0;
 }

@@ -846,6 +846,37 @@ TEST_F(ExchangeRun, DeletingAndFollowingStoredTracks)
     EXPECT_RUN_OK(r);
 }
 
+// After the delete question the selected track stays in sight: on page one with no row marked
+// the user would not know that follow, rename and delete still act on the fifth track.
+TEST_F(ExchangeRun, TheTrackListStaysOnTheSelectedTrackAfterTheDeleteQuestion)
+{
+    const ListView& list = ex()->trackList.list;
+    std::vector<Step> steps = toTrackList([] {
+        setTracks({track(u"K1", 3), track(u"K2", 3), track(u"K3", 3), track(u"K4", 3), track(u"K5", 3)});
+    });
+    auto inSight = [&](int selected) {
+        return [&, selected] {
+            EXPECT_EQ(ex()->trackList.selected, selected);
+            EXPECT_LE(list.firstItem, selected);
+            EXPECT_GT(list.firstItem + list.visibleRows, selected);
+        };
+    };
+    steps = steps + std::vector<Step>{
+        {"tap 10", SCREEN_TRACK_LIST_ID, [&] { ASSERT_LT(list.visibleRows, 5); }},
+        {trackRow(0), SCREEN_TRACK_LIST_ID, inSight(4)},
+        {"tap 1", SCREEN_CONFIRM_BOX},
+        {"key ESCAPE", SCREEN_TRACK_LIST_ID, inSight(4)},
+        {"tap 1", SCREEN_CONFIRM_BOX},
+        {"tap 3", SCREEN_TRACK_LIST_ID,
+         [&] {
+             EXPECT_EQ(tracks()->count, 4);
+             inSight(3)();
+         }},
+    };
+    RunResult r = run(steps);
+    EXPECT_RUN_OK(r);
+}
+
 // A track renamed with the unit's keys: another track's name is refused with the typed text
 // kept, cancel after it leaves the old name, and a new name is on the card after a restart.
 TEST_F(ExchangeRun, ARenamedTrackRefusesAnotherTracksNameAndKeepsItsNewOneAfterARestart)
