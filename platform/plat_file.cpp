@@ -415,6 +415,60 @@ int qdx_plat_RemoveCutWriteLeftovers(const char* path)
     return removed;
 }
 
+int qdx_plat_DamagedCopyName(const char* path, int slot, char* out, size_t cap)
+{
+    if (!path || !out || cap == 0 || slot < 1 || slot > QDX_DAMAGED_COPIES) return -1;
+    int n = slot > 1 ? std::snprintf(out, cap, "%s.bad%d", path, slot) : std::snprintf(out, cap, "%s.bad", path);
+    if (n < 0 || (size_t)n >= cap) {
+        out[0] = 0;
+        return -1;
+    }
+    return 0;
+}
+
+namespace {
+
+// True when anything at all (a file, a folder, a link) is under the name, or when the name
+// cannot be mapped (no copy could be written there either).
+bool nameTaken(const char* path)
+{
+    char host[4096];
+    struct stat st;
+    int found = qdx_plat_ResolvePath(path, host, sizeof host);
+    return found < 0 || (found == 0 && ::lstat(host, &st) == 0);
+}
+
+}  // namespace
+
+int qdx_plat_NextDamagedCopyName(const char* path, char* out, size_t cap)
+{
+    for (int slot = 1; slot <= QDX_DAMAGED_COPIES; ++slot) {
+        if (qdx_plat_DamagedCopyName(path, slot, out, cap) != 0) return -1;
+        if (!nameTaken(out)) return 0;
+    }
+    return 0;  // all taken: the last name, which out holds
+}
+
+int qdx_plat_KeepDamagedCopy(const char* path, const void* data, size_t n, char* keptAs, size_t cap)
+{
+    char name[4096];
+    if (!data && n) return -1;
+    std::vector<uint8_t> copy;
+    for (int slot = 1; slot <= QDX_DAMAGED_COPIES; ++slot) {
+        if (qdx_plat_DamagedCopyName(path, slot, name, sizeof name) != 0) return -1;
+        if (qdx_plat_GetFileSize(name) != (int64_t)n) continue;
+        copy.resize(n);
+        if (qdx_plat_ReadFileBytes(name, copy.data(), n) == (int64_t)n && (n == 0 || std::memcmp(copy.data(), data, n) == 0)) {
+            if (keptAs && cap) std::snprintf(keptAs, cap, "%s", name);
+            return 0;
+        }
+    }
+    if (qdx_plat_NextDamagedCopyName(path, name, sizeof name) != 0 || qdx_plat_WriteFileAtomic(name, data, n) != 0)
+        return -1;
+    if (keptAs && cap) std::snprintf(keptAs, cap, "%s", name);
+    return 0;
+}
+
 int64_t qdx_plat_ReadFileBytes(const char* path, void* buf, size_t cap)
 {
     QdxFile* f = qdx_plat_FileOpen(path, QDX_FILE_READ);

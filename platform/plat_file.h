@@ -76,6 +76,23 @@ void qdx_plat_SetCardFull(bool full);
 // -1 when the folder cannot be read.
 int qdx_plat_RemoveCutWriteLeftovers(const char* path);
 
+// The copies kept of a file found damaged before it is written anew: path + ".bad", then
+// ".bad2" up to ".bad9". Each damage takes the first of these names that nothing stands under
+// (no file, folder or link, names matched without regard to case), so an earlier copy, the
+// likeliest to hold what the user had, is never replaced; once all are taken the last one is
+// reused, which keeps the earlier ones and bounds what a file damaged again and again leaves
+// on the card.
+enum { QDX_DAMAGED_COPIES = 9 };
+// The name of copy slot (1 .. QDX_DAMAGED_COPIES) of path in out; 0, or -1 when it does not fit.
+int qdx_plat_DamagedCopyName(const char* path, int slot, char* out, size_t cap);
+// The name the next damage of path would be kept under; 0, or -1 when it does not fit.
+int qdx_plat_NextDamagedCopyName(const char* path, char* out, size_t cap);
+// Keeps n bytes of data, what path held when found damaged, under the next copy name (the
+// write is atomic). A copy that already holds exactly these bytes (the same damage found
+// again by a load that did not write over it) counts as kept, and no other is made. 0 when
+// the bytes are kept, their copy's name then in keptAs (when given); -1 when they are not.
+int qdx_plat_KeepDamagedCopy(const char* path, const void* data, size_t n, char* keptAs, size_t cap);
+
 // Reads up to cap bytes of a whole file; the byte count, or -1 when it cannot be read.
 int64_t qdx_plat_ReadFileBytes(const char* path, void* buf, size_t cap);
 

@@ -313,40 +313,17 @@ const RegValue* regFind(const std::vector<RegKey>& keys, const std::string& path
     return nullptr;
 }
 
-// Copies kept of damaged registries: "registry.ini.bad", then ".bad2" up to ".bad9".
-constexpr int kRegDamagedCopies = 9;
-
-std::string regDamagedCopy(int slot)
-{
-    return regPath() + ".bad" + (slot > 1 ? std::to_string(slot) : std::string());
-}
-
-// True when anything at all (a file, a folder, a link) is under the name, or when the name
-// cannot be mapped (no copy could be written there either).
-bool nameTaken(const std::string& path)
-{
-    char host[1024];
-    struct stat st;
-    int found = qdx_plat_ResolvePath(path.c_str(), host, sizeof host);
-    return found < 0 || (found == 0 && ::lstat(host, &st) == 0);
-}
-
 // Keeps the bytes of a registry with damaged lines beside it before a save leaves those lines
 // out (a section whose header is damaged still holds legible values). A copy kept earlier is
-// never written over: the first damage is the one most likely to hold the user's settings,
-// so each new damage takes the next free name. Once all are taken the newest name is reused,
-// which keeps the earlier ones and bounds what a registry damaged again and again leaves on
-// the card.
+// never written over: the first damage is the one most likely to hold the user's settings
+// (qdx_plat_KeepDamagedCopy gives each damage a name of its own).
 bool regKeepDamaged()
 {
     const std::string path = regPath();
     int64_t size = qdx_plat_GetFileSize(path.c_str());
     std::string old(size > 0 && size <= kRegMaxBytes ? (size_t)size : 0, '\0');
     if (old.empty() || qdx_plat_ReadFileBytes(path.c_str(), old.data(), old.size()) != size) return false;
-    int next = 1;  // the first free name, or one past the last when all are taken
-    while (next <= kRegDamagedCopies && nameTaken(regDamagedCopy(next))) ++next;
-    const int slot = next > kRegDamagedCopies ? kRegDamagedCopies : next;
-    return qdx_plat_WriteFileAtomic(regDamagedCopy(slot).c_str(), old.data(), old.size()) == 0;
+    return qdx_plat_KeepDamagedCopy(path.c_str(), old.data(), old.size(), nullptr, 0) == 0;
 }
 
 int regSet(const char* hive, const char* key, const char* value, const RegValue& nv)

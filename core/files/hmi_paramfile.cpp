@@ -99,9 +99,8 @@ int qdx_hmi_ReplaceWholeFile(const char* path, const std::vector<uint8_t>& img)
 
 int qdx_hmi_KeepDamagedParamFile(const char* path)
 {
-    char copy[320];
-    int n = std::snprintf(copy, sizeof copy, "%s%s", path, PARAM_DAMAGED_SUFFIX);
-    if (n < 0 || (size_t)n >= sizeof copy) return PARAMS_ERR_FILE;
+    char copy[320];  // the longest copy name must fit
+    if (qdx_plat_DamagedCopyName(path, QDX_DAMAGED_COPIES, copy, sizeof copy) != 0) return PARAMS_ERR_FILE;
     if (!qdx_plat_FileExists(path)) return 0;
     int64_t size = qdx_plat_GetFileSize(path);
     std::vector<uint8_t> old;
@@ -112,7 +111,7 @@ int qdx_hmi_KeepDamagedParamFile(const char* path)
         return PARAMS_ERR_FILE;
     }
     if (old.empty()) return 0;
-    if (qdx_hmi_ReplaceWholeFile(copy, old) != 0) {
+    if (qdx_plat_KeepDamagedCopy(path, old.data(), old.size(), copy, sizeof copy) != 0) {
         qdx_plat_DebugPrint("%s does not check and no copy could be kept; it is left as it is", path);
         return PARAMS_ERR_FILE;
     }
@@ -160,8 +159,9 @@ static void removeCutSaveLeftovers(const ParamFiles* pf)
                        : qdx_hmi_BuildParamPath(path, sizeof path, pf->dataFolder, names[i], nullptr);
         if (r != 0) continue;
         qdx_plat_RemoveCutWriteLeftovers(path);
-        int n = std::snprintf(copy, sizeof copy, "%s%s", path, PARAM_DAMAGED_SUFFIX);
-        if (n > 0 && (size_t)n < sizeof copy) qdx_plat_RemoveCutWriteLeftovers(copy);
+        // A damaged copy is written atomically too, under any of its names.
+        for (int slot = 1; slot <= QDX_DAMAGED_COPIES; slot++)
+            if (qdx_plat_DamagedCopyName(path, slot, copy, sizeof copy) == 0) qdx_plat_RemoveCutWriteLeftovers(copy);
     }
 }
 
@@ -192,10 +192,10 @@ void qdx_hmi_KeepParamFilesBefore(const ParamFiles* pf, ParamFilesBefore* out)
         f.bytes.clear();
         int r = 0;
         if (i >= 4) {
-            // The copy a load keeps of a damaged file is put back (or removed) as well.
+            // The copy a load keeps of a damaged file is put back (or removed) as well: a load
+            // keeps at most one per file, under the name the next damage takes.
             const char* base = out->files[i - 4].path;
-            int n = base[0] ? std::snprintf(f.path, sizeof f.path, "%s%s", base, PARAM_DAMAGED_SUFFIX) : -1;
-            r = n < 0 || (size_t)n >= sizeof f.path ? -1 : 0;
+            r = base[0] ? qdx_plat_NextDamagedCopyName(base, f.path, sizeof f.path) : -1;
         } else {
             r = i == 0 ? qdx_hmi_NaviParamsPath(pf, f.path, sizeof f.path)
                        : qdx_hmi_BuildParamPath(f.path, sizeof f.path, pf->dataFolder, names[i], nullptr);

@@ -154,11 +154,11 @@ int qdx_hmi_ReplaceWholeFile(const char* path, const std::vector<uint8_t>& img);
 
 // A stored file that does not check (a foreign version word or size, a damaged header, group
 // names that are not the defaults) is written anew by its loader. Its old bytes are kept
-// first beside it as path + ".bad" (one copy, replaced by a later one), so that one bad byte
-// never costs the user their settings, places, tracks or routes. 0 when the copy is there or
-// nothing was there to keep (no file, or an empty one); PARAMS_ERR_FILE when the old bytes
-// could not be kept, and then the loader leaves the file as it is.
-#define PARAM_DAMAGED_SUFFIX ".bad"
+// first beside it as path + ".bad", a later damage as ".bad2" and so on, never over an
+// earlier copy (qdx_plat_KeepDamagedCopy), so that one bad byte never costs the user their
+// settings, places, tracks or routes. 0 when the copy is there or nothing was there to keep
+// (no file, or an empty one); PARAMS_ERR_FILE when the old bytes could not be kept, and then
+// the loader leaves the file as it is.
 int qdx_hmi_KeepDamagedParamFile(const char* path);
 
 // The mask-driven save, the save of everything, the load order and the close.
@@ -182,7 +182,7 @@ struct ParamFilesBefore {
         ParamFileBefore was;
         std::vector<uint8_t> bytes;
     };
-    // The four files, then the copies of damaged ones beside them (same order).
+    // The four files, then for each (same order) the name its next damaged copy would take.
     File files[8];
 };
 void qdx_hmi_KeepParamFilesBefore(const ParamFiles* pf, ParamFilesBefore* out);

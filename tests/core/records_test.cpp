@@ -274,15 +274,22 @@ TEST_F(Records, TrackFileWithForeignHeaderStartsEmpty)
     }
 }
 
+// The name of copy k of a damaged file: ".bad", then ".bad2" up to ".bad9".
+std::filesystem::path damagedCopy(const std::filesystem::path& path, int k)
+{
+    return path.string() + ".bad" + (k > 1 ? std::to_string(k) : std::string());
+}
+
 // A stored file that does not check is written anew at load, but never at the cost of what
-// it held: its old bytes stay beside it in one ".bad" copy (a later damage replaces it), and
-// when no copy can be made the file is left as it is. A file that checks leaves no copy.
+// it held: its old bytes stay beside it as ".bad", those of a second damage as ".bad2" (no
+// copy is written over an earlier one, and a folder under a name is stepped over), and when
+// no copy can be made the file is left as it is. A file that checks leaves no copy.
 TEST_F(Records, AFileThatDoesNotCheckKeepsItsOldBytesBesideTheFreshFile)
 {
     struct Case {
         const char* name;
         size_t off;
-        int32_t first, second;  // two damages of the same word
+        int32_t first, second;  // two damages of the same word, one after the other
         int (*load)(ParamFiles*);
     } cases[] = {
         {"HisTrackParams.tlf", 44, 20070902, 0x0BF4EE53, qdx_hmi_LoadTrackParams},
@@ -306,41 +313,53 @@ TEST_F(Records, AFileThatDoesNotCheckKeepsItsOldBytesBesideTheFreshFile)
     fillStores();
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.name) + " +" + std::to_string(c.off));
-        const std::filesystem::path path = file(c.name), copy = path.string() + ".bad";
-        std::filesystem::remove_all(copy);
+        const std::filesystem::path path = file(c.name);
+        auto copy = [&](int k) { return damagedCopy(path, k); };
+        auto removeCopies = [&] {
+            for (int k = 1; k <= 9; k++) std::filesystem::remove_all(copy(k));
+        };
+        removeCopies();
         ASSERT_EQ(qdx_hmi_SaveParams(&pf, 0xFFFF), 0);
         const std::vector<uint8_t> good = bytes(path);
         ASSERT_FALSE(good.empty());
         c.load(&pf);
-        EXPECT_FALSE(std::filesystem::exists(copy)) << "a file that checks left a copy";
+        EXPECT_FALSE(std::filesystem::exists(copy(1))) << "a file that checks left a copy";
         EXPECT_EQ(bytes(path), good);
 
+        std::vector<std::vector<uint8_t>> kept;
         for (int32_t v : {c.first, c.second}) {
             std::vector<uint8_t> damaged = good;
             putS32(damaged, c.off, v);
             writeBytes(path, damaged);
             c.load(&pf);
-            EXPECT_EQ(bytes(copy), damaged) << v;
+            kept.push_back(damaged);
+            for (size_t k = 0; k < kept.size(); k++) EXPECT_EQ(bytes(copy((int)k + 1)), kept[k]) << v << " copy " << k + 1;
             std::vector<uint8_t> fresh = bytes(path);
             EXPECT_NE(fresh, damaged) << v;
             // The fresh file checks: loading it again makes no copy and leaves it alone.
-            std::filesystem::remove(copy);
             c.load(&pf);
-            EXPECT_FALSE(std::filesystem::exists(copy)) << v;
+            EXPECT_FALSE(std::filesystem::exists(copy((int)kept.size() + 1))) << v;
             EXPECT_EQ(bytes(path), fresh) << v;
-            // The next damage finds the copy of the one before and replaces it.
-            writeBytes(copy, {1, 2, 3});
         }
-
-        // No copy can be written (a folder stands at its name): the file keeps its bytes.
-        std::filesystem::remove(copy);
-        std::filesystem::create_directories(copy / "x");
-        std::vector<uint8_t> damaged = good;
-        putS32(damaged, c.off, c.first);
-        writeBytes(path, damaged);
+        // The same damage found again is already kept: no other copy is made.
+        writeBytes(path, kept[0]);
         c.load(&pf);
-        EXPECT_EQ(bytes(path), damaged);
-        std::filesystem::remove_all(copy);
+        EXPECT_FALSE(std::filesystem::exists(copy(3)));
+        EXPECT_EQ(bytes(copy(1)), kept[0]);
+
+        // A folder under the first name is stepped over.
+        removeCopies();
+        std::filesystem::create_directories(copy(1) / "x");
+        writeBytes(path, kept[0]);
+        c.load(&pf);
+        EXPECT_EQ(bytes(copy(2)), kept[0]);
+        // Every name taken, the last by a folder: no copy can be written, the file keeps its bytes.
+        for (int k = 3; k <= 8; k++) writeBytes(copy(k), {(uint8_t)k});
+        std::filesystem::create_directories(copy(9) / "x");
+        writeBytes(path, kept[1]);
+        c.load(&pf);
+        EXPECT_EQ(bytes(path), kept[1]);
+        removeCopies();
         fillStores();
     }
 }
@@ -389,6 +408,10 @@ TEST_F(Records, ADamagedDirectoryOrACutFileIsKeptBesideItBeforeASaveWritesOverIt
         writeBytes(path, damaged);
         c.load(&pf);
         EXPECT_EQ(bytes(copy), damaged);
+        // Loaded again before any save (a start the user ends at once), the same damage is
+        // not kept a second time.
+        c.load(&pf);
+        EXPECT_FALSE(std::filesystem::exists(damagedCopy(path, 2)));
         ASSERT_EQ(qdx_hmi_SaveParams(&pf, 0xFFFF), 0);
         EXPECT_EQ(bytes(copy), damaged);
         // What the save wrote checks again and is no damage.
@@ -444,7 +467,8 @@ TEST_F(Records, LoadingRemovesWhatCutSavesLeftBesideTheStoredFiles)
 {
     ASSERT_EQ(qdx_hmi_SaveParams(&pf, 0xFFFF), 0);
     const char* leftovers[] = {"NaviParams.tlf.tmp.00112233aabb", "AddrParams.tlf.tmp.0123456789ab",
-                               "HisTrackParams.tlf.bad.tmp.0123456789ab", "RPParams.tlf.tmp.abcdefabcdef"};
+                               "HisTrackParams.tlf.bad.tmp.0123456789ab", "RPParams.tlf.tmp.abcdefabcdef",
+                               "AddrParams.tlf.bad2.tmp.0123456789ab", "RPParams.tlf.bad9.tmp.abcdefabcdef"};
     for (const char* name : leftovers) writeBytes(file(name), std::vector<uint8_t>(4096, 7));
     writeBytes(file("NAVIMAP.TLF.tmp.0123456789ab"), {1});
     ASSERT_EQ(qdx_hmi_LoadParams(&pf), 0);
@@ -452,6 +476,35 @@ TEST_F(Records, LoadingRemovesWhatCutSavesLeftBesideTheStoredFiles)
     EXPECT_TRUE(std::filesystem::exists(file("NAVIMAP.TLF.tmp.0123456789ab")));
     for (const char* name : {"NaviParams.tlf", "AddrParams.tlf", "HisTrackParams.tlf", "RPParams.tlf"})
         EXPECT_TRUE(std::filesystem::exists(file(name))) << name;
+}
+
+// A run the user declines puts the files back as it found them, with the copy its load
+// kept of a damaged file: that copy went under the next free name and is removed again, the
+// copies of earlier damages stay; with every name taken the last one is put back as it was.
+TEST_F(Records, PuttingTheFilesBackUndoesTheCopyALoadKept)
+{
+    ASSERT_EQ(qdx_hmi_SaveParams(&pf, 0xFFFF), 0);
+    const std::filesystem::path path = file("RPParams.tlf");
+    std::vector<uint8_t> damaged = bytes(path);
+    putS32(damaged, 44, 20170901);
+    for (int taken : {0, 1, 9}) {
+        SCOPED_TRACE(taken);
+        for (int k = 1; k <= taken; k++) writeBytes(damagedCopy(path, k), {(uint8_t)k});
+        writeBytes(path, damaged);
+        ParamFilesBefore before;
+        qdx_hmi_KeepParamFilesBefore(&pf, &before);
+        qdx_hmi_LoadRpParams(&pf);
+        const int next = taken < 9 ? taken + 1 : 9;
+        EXPECT_EQ(bytes(damagedCopy(path, next)), damaged);
+        EXPECT_NE(bytes(path), damaged);
+        EXPECT_EQ(qdx_hmi_PutBackParamFilesBefore(&before), 0);
+        EXPECT_EQ(bytes(path), damaged);
+        for (int k = 1; k <= taken; k++) EXPECT_EQ(bytes(damagedCopy(path, k)), std::vector<uint8_t>{(uint8_t)k}) << k;
+        if (taken < 9) {
+            EXPECT_FALSE(std::filesystem::exists(damagedCopy(path, next)));
+        }
+        for (int k = 1; k <= 9; k++) std::filesystem::remove(damagedCopy(path, k));
+    }
 }
 
 TEST_F(Records, SavedRoutesRoundTripAndRejectDamage)

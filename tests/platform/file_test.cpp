@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 
 #include "platform/qdx_plat.h"
@@ -126,6 +127,33 @@ TEST_F(FileRoot, LeftoversOfCutSavesAreRemovedAndNothingElse)
     EXPECT_TRUE(fs::exists(dir / "NAVIMAP.TLF"));
     EXPECT_EQ(qdx_plat_GetFileSize("\\NaviOne\\RPParams.tlf"), 6);
     EXPECT_EQ(qdx_plat_RemoveCutWriteLeftovers("\\NoSuchFolder\\x.tlf"), -1);
+}
+
+// Copies of a damaged file take the first free name: a name there in another case, or a
+// link (never written through), is taken; the same bytes again are the copy already kept.
+TEST_F(FileRoot, DamagedCopiesTakeTheFirstFreeNameAndAreKeptOnce)
+{
+    const fs::path dir = root / "NaviOne";
+    auto read = [&](const char* name) {
+        std::ifstream f(dir / name, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(f), {});
+    };
+    std::ofstream(dir / "RPPARAMS.TLF.BAD") << "older";
+    fs::create_symlink(dir / "NAVIMAP.TLF", dir / "RPParams.tlf.bad2");
+    char name[256];
+    ASSERT_EQ(qdx_plat_NextDamagedCopyName("\\NaviOne\\RPParams.tlf", name, sizeof name), 0);
+    EXPECT_EQ(std::string(name), "\\NaviOne\\RPParams.tlf.bad3");
+    ASSERT_EQ(qdx_plat_KeepDamagedCopy("\\NaviOne\\RPParams.tlf", "damage", 6, name, sizeof name), 0);
+    EXPECT_EQ(std::string(name), "\\NaviOne\\RPParams.tlf.bad3");
+    EXPECT_EQ(read("RPParams.tlf.bad3"), "damage");
+    EXPECT_EQ(read("RPPARAMS.TLF.BAD"), "older");
+    EXPECT_EQ(read("NAVIMAP.TLF"), "map");
+    // Found again, the same damage names the copy that holds it.
+    ASSERT_EQ(qdx_plat_KeepDamagedCopy("\\NaviOne\\RPParams.tlf", "older", 5, name, sizeof name), 0);
+    EXPECT_EQ(std::string(name), "\\NaviOne\\RPParams.tlf.bad");
+    EXPECT_FALSE(fs::exists(dir / "RPParams.tlf.bad4"));
+    char tiny[8];
+    EXPECT_EQ(qdx_plat_NextDamagedCopyName("\\NaviOne\\RPParams.tlf", tiny, sizeof tiny), -1);
 }
 
 }  // namespace
