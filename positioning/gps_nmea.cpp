@@ -182,8 +182,17 @@ bool IsNumberField(const char* p)
 // vehicle comes near it: a faster value is a damaged field.
 constexpr int64_t RMC_MAX_SPEED_KNOTS = 1000;
 
-// Time, speed and course as numbers within their ranges: course 0..360 degrees, speed up to
-// the limit above. Empty fields pass (they read as 0).
+// A time of day hhmmss: hours to 23, minutes to 59, seconds to 60 (a leap second). The clock
+// and the track names are made from it, so 99:99:99 is a damaged field, not a time.
+bool TimeOfDaySound(const char* time)
+{
+    Decimal t = DecimalPrefix(time);
+    int64_t hhmmss = t.mantissa / Pow10(t.decimals);
+    return hhmmss / 10000 <= 23 && hhmmss / 100 % 100 <= 59 && hhmmss % 100 <= 60;
+}
+
+// Time, speed and course as numbers within their ranges: a time of day, course 0..360
+// degrees, speed up to the limit above. Empty fields pass (they read as 0).
 bool RmcNumbersSound(const char* s)
 {
     const char* time = FieldStart(s, 1);
@@ -191,6 +200,7 @@ bool RmcNumbersSound(const char* s)
     const char* course = FieldStart(s, 8);
     if (!time || !speed || !course) return false;
     if (!IsNumberField(time) || !IsNumberField(speed) || !IsNumberField(course)) return false;
+    if (!TimeOfDaySound(time)) return false;
     Decimal sp = DecimalPrefix(speed);
     if (sp.mantissa > RMC_MAX_SPEED_KNOTS * Pow10(sp.decimals)) return false;
     Decimal co = DecimalPrefix(course);
