@@ -928,6 +928,10 @@ template <bool kCore, bool kRing, bool k3d>
             if (!(kCore && *centre == L.marker)) L.disc2d(centre, L.stride, L.pen, L.edge);
         } else if (const int r = (rowWidth(y) - 1) >> 1; k3d && L.discs3d && r >= 1 && r < kSmallRadii) {
             if (!(kCore && *centre == L.marker)) L.discs3d[r][L.outline](centre, L.stride, L.pen, L.edge);
+        } else if (k3d && rowWidth(y) <= 2) {
+            // The far rows' joins, a quarter of a 3D frame's: a join this narrow is its centre
+            // pixel alone, of the core, whatever the outline (PlainDisc draws the same).
+            if (kCore && *centre != L.marker) *centre = L.pen;
         } else {
             PlainDisc<kCore, kRing>(s, f, L, x, y, rowWidth(y), !steep);
         }
@@ -1049,18 +1053,54 @@ inline int NextKept(const GfxPoint* points, int count, int i, GfxPoint last)
 
 // The polyline's segments between its kept points: segment(a, b, start, next) with next the
 // point after b, or null at the last one.
-template <class Segment>
+//
+// kBatched (the 3D view): the kept points are gathered a batch at a time into a small buffer,
+// each point written and the count moved on by whether it is kept, so that no branch waits on
+// the test: in the distance of a 3D view a point is skipped as often as not, by no pattern. In
+// the flat view few points are skipped and the copy would cost more than the branches.
+template <bool kBatched, class Segment>
 [[gnu::always_inline]] inline void EachSegment(const GfxPoint* points, int count, Segment segment)
 {
-    GfxPoint last = points[0];
+    if constexpr (!kBatched) {
+        GfxPoint last = points[0];
+        bool start = true;
+        for (int i = NextKept(points, count, 0, last); i < count;) {
+            const GfxPoint p = points[i];
+            const int next = NextKept(points, count, i, p);
+            segment(last, p, start, next < count ? &points[next] : nullptr);
+            start = false;
+            last = p;
+            i = next;
+        }
+        return;
+    }
+    constexpr int kBatch = 128;
+    GfxPoint kept[kBatch];
+    kept[0] = points[0];
+    int n = 1, i = 1;
     bool start = true;
-    for (int i = NextKept(points, count, 0, last); i < count;) {
-        const GfxPoint p = points[i];
-        const int next = NextKept(points, count, i, p);
-        segment(last, p, start, next < count ? &points[next] : nullptr);
-        start = false;
-        last = p;
-        i = next;
+    while (true) {
+        GfxPoint last = kept[n - 1];
+        for (; i < count && n < kBatch; ++i) {
+            const GfxPoint p = points[i];
+            const int64_t dx = (int64_t)p.x - last.x, dy = (int64_t)p.y - last.y;
+            const bool skip = (i >= 2) & (i <= count - 3) & ((uint64_t)(dx + 2) <= 4) & ((uint64_t)(dy + 2) <= 4);
+            kept[n] = p;
+            n += !skip;
+            last = skip ? last : p;
+        }
+        // Each segment needs the kept point after it: before the last batch the final two
+        // kept points wait for the next batch, which starts with them.
+        const bool done = i >= count;
+        const int segments = done ? n - 1 : n - 2;
+        for (int j = 0; j < segments; ++j) {
+            segment(kept[j], kept[j + 1], start, j + 2 < n ? &kept[j + 2] : nullptr);
+            start = false;
+        }
+        if (done) return;
+        kept[0] = kept[n - 2];
+        kept[1] = kept[n - 1];
+        n = 2;
     }
 }
 
@@ -1077,7 +1117,7 @@ template <class Segment>
 void GeneralPolyline(MapRasterState* s, const RasterView* f, const PlainPen&, const GfxPoint* points, int count,
                      int oneWay)
 {
-    EachSegment(points, count, [&](GfxPoint a, GfxPoint b, bool start, const GfxPoint* next) {
+    EachSegment<false>(points, count, [&](GfxPoint a, GfxPoint b, bool start, const GfxPoint* next) {
         if (ClippedAway(s, a, b)) return;
         ThickSegment(s, f, a.x, a.y, b.x, b.y, start, next ? VertexSpanStretch(s, a, b, *next) : 0, oneWay);
     });
@@ -1089,7 +1129,7 @@ void PlainPolyline(MapRasterState* s, const RasterView* f, const PlainPen& L, co
 {
     SpanCarry carry;
     bool aIn = InPlainBox(L, points[0]);
-    EachSegment(points, count, [&](GfxPoint a, GfxPoint b, bool start, const GfxPoint* next) {
+    EachSegment<k3d>(points, count, [&](GfxPoint a, GfxPoint b, bool start, const GfxPoint* next) {
         const bool bIn = InPlainBox(L, b), inBox = aIn & bIn;
         aIn = bIn;
         const GfxPoint* after = next && PlainVertexSpan<k3d>(L, a, b, *next) ? next : nullptr;
@@ -1104,7 +1144,7 @@ void PlainPolyline(MapRasterState* s, const RasterView* f, const PlainPen& L, co
 void ThinPolyline(MapRasterState* s, const RasterView* f, const PlainPen& L, const GfxPoint* points, int count, int)
 {
     bool aIn = InPlainBox(L, points[0]);
-    EachSegment(points, count, [&](GfxPoint a, GfxPoint b, bool start, const GfxPoint* next) {
+    EachSegment<false>(points, count, [&](GfxPoint a, GfxPoint b, bool start, const GfxPoint* next) {
         const bool bIn = InPlainBox(L, b), inBox = aIn & bIn;
         aIn = bIn;
         auto vertexSpan = [&] { return next && PlainVertexSpan<false>(L, a, b, *next); };

@@ -130,21 +130,24 @@ struct Walk {
     {
         return b.maxX < keep.xMin || keep.xMax < b.minX || b.maxY < keep.yMin || keep.yMax < b.minY;
     }
-    // Whether the box lies wholly outside one of the half-planes.
+    // Whether the box lies wholly outside one of the half-planes. Every edge is tested, the
+    // answers joined without a branch: which parts lie beside a view's ground follows the
+    // map, not a pattern a branch could learn.
     bool OutsideEdges(const Box& b) const
     {
-        for (int i = 0; i < edgeCount; i++)
-            if (qdx_mdb_BoxOutsideEdge(edges[i], b.minX, b.minY, b.maxX, b.maxY)) return true;
-        return false;
+        bool outside = false;
+        for (int i = 0; i < edgeCount; i++) outside |= qdx_mdb_BoxOutsideEdge(edges[i], b.minX, b.minY, b.maxX, b.maxY);
+        return outside;
     }
     // The test of a stored box (packed minimum and maximum corners; the same place for a
     // point), which unpacks it into *box only when it meets the rectangle.
     bool MissesStored(const uint8_t* minCorner, const uint8_t* maxCorner, Box* box) const
     {
         if (packedExact) {
-            if (qdx_core_GetLeU16(maxCorner) < xFirst || qdx_core_GetLeU16(minCorner) > xLast ||
-                qdx_core_GetLeU16(maxCorner + 2) < yFirst || qdx_core_GetLeU16(minCorner + 2) > yLast)
-                return true;
+            // The four compares joined without a branch each: which parts miss follows the map.
+            const int32_t x0 = qdx_core_GetLeU16(minCorner), y0 = qdx_core_GetLeU16(minCorner + 2);
+            const int32_t x1 = qdx_core_GetLeU16(maxCorner), y1 = qdx_core_GetLeU16(maxCorner + 2);
+            if ((x1 < xFirst) | (x0 > xLast) | (y1 < yFirst) | (y0 > yLast)) return true;
             u.Point(minCorner, &box->minX, &box->minY);
             u.Point(maxCorner, &box->maxX, &box->maxY);
             return edgeCount > 0 && OutsideEdges(*box);

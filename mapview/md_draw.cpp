@@ -711,10 +711,11 @@ bool qdx_md_IsRoadSurelyShown(const MdRoadCull* c, const ViewTransform* v, int32
                               int32_t maxY)
 {
     if (!c || !v || c->view != v || minX > maxX || minY > maxY) return false;
-    // Wholly between the sides, and not wholly behind the viewer.
-    for (const MdbKeepEdge& e : c->inside)
-        if (!qdx_mdb_BoxInsideEdge(e, minX, minY, maxX, maxY)) return false;
-    return !qdx_mdb_BoxOutsideEdge(c->front, minX, minY, maxX, maxY);
+    // Wholly between the sides, and not wholly behind the viewer: the three answers joined
+    // without a branch, since which roads reach beside the ground follows the map.
+    bool sure = !qdx_mdb_BoxOutsideEdge(c->front, minX, minY, maxX, maxY);
+    for (const MdbKeepEdge& e : c->inside) sure &= qdx_mdb_BoxInsideEdge(e, minX, minY, maxX, maxY);
+    return sure;
 }
 
 void qdx_md_BeginRoadQueue()

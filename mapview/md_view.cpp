@@ -550,6 +550,17 @@ int32_t qdx_md_ProjectPerspective(const ViewTransform* v, int32_t gx, int32_t gy
     return 0;
 }
 
+// RoundDiv with one division and no branch on the dividend's sign: the quotient of the
+// magnitude, given the sign back. A point's column lies left or right of the anchor as its
+// map does, which no branch foresees.
+static inline int64_t RoundDivOfMagnitude(int64_t a, int64_t b)
+{
+    const uint64_t sign = (uint64_t)(a >> 63);
+    const int64_t magnitude = (int64_t)(((uint64_t)a ^ sign) - sign);
+    const int64_t q = (magnitude + b / 2) / b;
+    return (int64_t)(((uint64_t)q ^ sign) - sign);
+}
+
 void qdx_md_ProjectGroundPoints(const ViewTransform* v, const int32_t* gxy, int count, GfxPoint* out)
 {
     const int64_t D = v->viewDistance, near = v->nearRow, ax = v->groundAnchorX;
@@ -569,7 +580,7 @@ void qdx_md_ProjectGroundPoints(const ViewTransform* v, const int32_t* gxy, int 
             den = d;
             row = ClampToInt32(v->bottom - RoundDiv(D * G * v->pitchCosine, den));
         }
-        out[i].x = ClampToInt32(ax + RoundDiv(D * (gxy[2 * i] - ax) * 1024, den));
+        out[i].x = ClampToInt32(ax + RoundDivOfMagnitude(D * (gxy[2 * i] - ax) * 1024, den));
         out[i].y = (int32_t)row;
     }
 }

@@ -4,6 +4,7 @@
 // choice of a vertex span or a join at a bend.
 #include "gfx_test_util.h"
 
+#include <algorithm>
 #include <cmath>
 #include <iterator>
 #include <random>
@@ -244,6 +245,47 @@ TEST_F(MapRaster, LinesNearTheFrameEdgesMatchLinesInsideIt)
                                                          << o << " part " << part << " at " << x << "," << y;
                         }
                 }
+    s->bandPart = GFX_BAND_WHOLE;
+}
+
+// A 3D band whose rows all have one width is drawn as the flat view draws a band of that
+// width: a long line of small steps, many of its points near enough to the last kept one to
+// be skipped, paints the same pixels in both views, for every band part and outline (the 3D
+// view gathers the kept points a batch at a time, the line runs over several batches).
+TEST_F(MapRaster, LongLineOfNearPointsIn3dMatchesTheFlatView)
+{
+    const int fw = 2 * W, fh = 2 * H;
+    std::mt19937 rng(5);
+    std::vector<GfxPoint> line;
+    GfxPoint p{fw / 2, fh / 2};
+    for (int i = 0; i < 700; ++i) {
+        line.push_back(p);
+        p.x = std::clamp(p.x + (int)(rng() % 7) - 3, 20, fw - 21);
+        p.y = std::clamp(p.y + (int)(rng() % 7) - 3, 20, fh - 21);
+    }
+    auto draw = [&](bool is3d, int w, int o, int part) {
+        qdx_gfx_FillSurface(255, 255, 255, 1);
+        qdx_gfx_SetMapRasterSize(s.get(), fw, fh);
+        qdx_gfx_SetMapClipRect(s.get(), 0, 0, fw, fh);
+        qdx_gfx_SetViewRasterMode(s.get(), is3d, 1);
+        std::fill(std::begin(s->rowWidth), std::end(s->rowWidth), (uint8_t)w);
+        s->rowWidthWidest = (uint8_t)w;
+        s->bandPart = part;
+        qdx_gfx_SetMapPen(s.get(), 1, w, 0, o ? 2 : -1, w + 2 * o);
+        qdx_gfx_DrawMapPolyline(s.get(), 1, line.data(), (int)line.size(), 0);
+        std::vector<uint16_t> pixels;
+        for (int y = 0; y < fh; ++y)
+            for (int x = 0; x < fw; ++x) pixels.push_back(px(1, x, y));
+        return pixels;
+    };
+    for (int w : {3, 5, 7})
+        for (int o : {0, 2})
+            for (int part : {GFX_BAND_WHOLE, GFX_BAND_RING, GFX_BAND_CORE}) {
+                if (part == GFX_BAND_RING && o == 0) continue;  // no ring to draw
+                const std::vector<uint16_t> flat = draw(false, w, o, part), in3d = draw(true, w, o, part);
+                ASSERT_NE(std::count(flat.begin(), flat.end(), kGround), fw * fh);
+                ASSERT_EQ(in3d, flat) << "width " << w << " outline " << o << " part " << part;
+            }
     s->bandPart = GFX_BAND_WHOLE;
 }
 
