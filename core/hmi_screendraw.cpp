@@ -26,9 +26,11 @@ namespace {
 constexpr int PIC_BOTTOM_BAR = 391;
 constexpr int PIC_VOLUME_KNOB = 1347;
 constexpr int PIC_VOLUME_BAR = 886;
-constexpr int PIC_MARKER_4 = 1284;
-constexpr int PIC_MARKER_5 = 1285;
-constexpr int PIC_MARKER_OTHER = 1287;
+// The map's marker pictures of types 4, 5 and the rest: pictures of their own, apart from the
+// option marks 1284 to 1288 that the settings pages and the lists draw.
+constexpr int PIC_MARKER_4 = 1289;
+constexpr int PIC_MARKER_5 = 1290;
+constexpr int PIC_MARKER_OTHER = 1291;
 constexpr int PIC_BACKGROUND = 1300;
 constexpr int PIC_SPEAKER_ON = 885;     // foot of the volume bar, sound on
 constexpr int PIC_SPEAKER_MUTED = 314;  // the same place, muted

@@ -27,7 +27,7 @@ MapPoiState& P() { return qdx_scr_State()->map.pois; }
 constexpr int16_t PROBE_MAX_ZOOM = 4;
 constexpr uint8_t POI_CLASSES_NONE = 2;
 constexpr int PIC_ROAD_BAR = 899;
-constexpr int PIC_POSITION_MARKER = 1285;
+constexpr int PIC_POSITION_MARKER = 1290;  // the marker picture of type 5, drawn at the position
 constexpr int PIC_POI_MARKER_ONE = 1995;
 constexpr int PIC_POI_MARKER_MANY = 1996;
 constexpr int POI_NAME_FONT = 3;

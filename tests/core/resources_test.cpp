@@ -464,7 +464,7 @@ TEST_F(Resources, MarkerPicturesArePinsStandingOnTheirPoint)
 {
     const uint16_t key = 0x001F;  // the key colour 0xFF0000 as the builder stores it
     for (auto [W, H] : {std::pair{800, 480}, std::pair{480, 272}})
-        for (int index : {1284, 1285, 1287}) {
+        for (int index : {1289, 1290, 1291}) {
             int w = 0, h = 0;
             ASSERT_TRUE(qdx_res_PictureSize(table, index, W, H, &w, &h));
             std::vector<uint16_t> px = expected(index, 1, W, H);
@@ -475,6 +475,27 @@ TEST_F(Resources, MarkerPicturesArePinsStandingOnTheirPoint)
             for (auto [x, y] : {std::pair{0, 0}, std::pair{w - 1, 0}, std::pair{0, h - 1}, std::pair{w - 1, h - 1}})
                 EXPECT_EQ(at(x, y), key) << "corner " << x << "," << y;
             EXPECT_EQ(at(w / 5, h * 3 / 4), key) << "beside the tip: narrower than a disc";
+        }
+}
+
+// The option marks (radio selected and not, check box ticked and not) are marks, not the map's
+// pins: keyed around a shape as tall as it is wide and the same upside down, the marked one
+// and the empty one different.
+TEST_F(Resources, OptionMarksAreMarksNotPins)
+{
+    const uint16_t key = 0x001F;
+    for (auto [W, H] : {std::pair{800, 480}, std::pair{480, 272}, std::pair{320, 240}})
+        for (int index : {1284, 1287}) {
+            int w = 0, h = 0;
+            ASSERT_TRUE(qdx_res_PictureSize(table, index, W, H, &w, &h));
+            std::vector<uint16_t> on = expected(index, 1, W, H), off = expected(index + 1, 1, W, H);
+            SCOPED_TRACE(testing::Message() << "picture " << index << ", " << W << "x" << H);
+            EXPECT_NE(on, off) << "marked and empty look alike";
+            EXPECT_EQ(on[0], key) << "the corner";
+            int asymmetric = 0;
+            for (int y = 0; y < h; y++)
+                for (int x = 0; x < w; x++) asymmetric += (on[(size_t)y * w + x] == key) != (on[(size_t)(h - 1 - y) * w + x] == key);
+            EXPECT_EQ(asymmetric, 0) << "a shape with a tip";
         }
 }
 

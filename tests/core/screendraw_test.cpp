@@ -178,7 +178,7 @@ TEST_F(ScreenDraw, PicturesLandWhereTheScreensExpectThem)
     EXPECT_TRUE(untouched(0, 0, W - 1, H - pics[391].height - 1));
 
     // A marker stands on its point, centred above it; types 4, 5 and the rest differ.
-    struct { int type, pic; } markers[] = {{4, 1284}, {5, 1285}, {0, 1287}, {9, 1287}};
+    struct { int type, pic; } markers[] = {{4, 1289}, {5, 1290}, {0, 1291}, {9, 1291}};
     for (auto m : markers) {
         clear(0x1234);
         qdx_hmi_DrawMarkerPicture(SURFACE, 300, 200, m.type);

@@ -58,7 +58,7 @@ int main(int argc, char** argv)
     qdx_hmi_DrawResourceImage(&rs, 0, 0, pics[1300].width, pics[1300].height, &pics[1300], -1, surface, false);
     qdx_hmi_DrawResourceImage(&rs, 0, sh - pics[391].height, pics[391].width, pics[391].height, &pics[391], -1, surface, false);
     const int order[] = {1004, 1005, 1006, 1007, 484, 485, 486, 487, 293, 294, 295, 296, 836, 837, 838, 10, 11, 12, 13,
-                         218, 219, 220, 221, 222, 223, 224, 225, 247, 248, 249, 1284, 1285, 1287, 1288, 0, 1, 2, 3,
+                         218, 219, 220, 221, 222, 223, 224, 225, 247, 248, 249, 1284, 1285, 1287, 1288, 1289, 1290, 1291, 0, 1, 2, 3,
                          4, 5, 6, 7, 8, 9, 150, 1904, 2021, 2024, 2027, 1012, 1013, 1014, 546, 547};
     int x = 4, y = 4, rowH = 0;
     for (int i : order) {
