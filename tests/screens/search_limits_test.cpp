@@ -239,7 +239,7 @@ TEST_F(SearchLimitsRun, NearbyResultsListTheTwoHundredNearestAndTheLastOpensOnTh
         {"snapshot nearby-first"},
     };
     for (int i = 0; i < kRows / 5 + 3; ++i) steps.push_back({"tap " + std::to_string(pageDown)});
-    steps.push_back({"snapshot nearby-last", SCREEN_NEARBY_RESULTS, [tf, pageDown] {
+    steps.push_back({"snapshot nearby-last", SCREEN_NEARBY_RESULTS, [tf] {
                          onLastPage(tf, pageDown)();
                          // Sorted by distance: the last row is the 200th nearest hotel.
                          const SearchResult* rows = qdx_scr_SearchResults();
