@@ -193,6 +193,10 @@ void qdx_scr_PanMapByDirection(int32_t* panPoint, uint16_t direction, void (*red
 void qdx_scr_DragMapTowardsPen(const InputEvent* penDown, int32_t* panPoint, void (*redraw)());
 int32_t qdx_scr_MapLongPress(int32_t ownId, int32_t targetId, const InputEvent* event);
 bool qdx_scr_IsPenOnMap(int32_t x, int32_t y);
+// Whether (x, y) lies on the row of a result map's previous and next buttons, from the left
+// of the one to the right of the other at the height of the second (edges inside): a tap
+// there, also on a greyed button, is no tap on the map.
+bool qdx_scr_IsPenOnPagingButtons(int16_t previous, int16_t next, int32_t x, int32_t y);
 bool qdx_scr_IsPenOnPointSymbol(int32_t x, int32_t y);
 int32_t qdx_scr_MapPenHitArea(const InputEvent* event);
 bool qdx_scr_IsDragInProgress();

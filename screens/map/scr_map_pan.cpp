@@ -209,6 +209,15 @@ bool qdx_scr_IsPenOnMap(int32_t x, int32_t y)
     return x >= v->left && x <= v->right && y >= v->top && y <= v->bottom;
 }
 
+bool qdx_scr_IsPenOnPagingButtons(int16_t previous, int16_t next, int32_t x, int32_t y)
+{
+    const ScreenButton& a = qdx_hmi_ButtonStore()[previous];
+    const ScreenButton& b = qdx_hmi_ButtonStore()[next];
+    if (!a.enabled || !b.enabled) return false;
+    int32_t left = a.x1 < b.x1 ? a.x1 : b.x1, right = a.x2 > b.x2 ? a.x2 : b.x2;
+    return x >= left && x <= right && y >= b.y1 && y <= b.y2;
+}
+
 int32_t qdx_scr_MapPenHitArea(const InputEvent* e)
 {
     if (!e || e->kind != QDX_INPUT_PEN_DOWN || !qdx_scr_IsMapViewScreen()) return 0;

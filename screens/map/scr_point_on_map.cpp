@@ -457,6 +457,9 @@ int32_t qdx_scr_PointOnMapInput(const InputEvent* e)
         if (qdx_hmi_HitTestButtons(&s.screen.buttons, e) != -1) return stay(qdx_scr_TemplateInput(&kPointOnMap, e));
         s.screen.penDown = -1;
         if (!p || !qdx_scr_IsPenOnMap(e->x, e->y)) return SCREEN_POINT_ON_MAP_ID;
+        // The greyed previous or next button of the first or last hit keeps the point and its
+        // name, as on the results map.
+        if (s.barExpanded && qdx_scr_IsPenOnPagingButtons(PREVIOUS, NEXT, e->x, e->y)) return SCREEN_POINT_ON_MAP_ID;
         if (s.screen.focus >= 0) slot(s.screen.focus)->state = BUTTON_NORMAL;
         s.screen.focus = -1;
         s.moved = true;

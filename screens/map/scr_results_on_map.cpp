@@ -332,6 +332,8 @@ int32_t qdx_scr_ResultsOnMapInput(const InputEvent* e)
         // Only the screen's own id drags the map; a sister row keeps its map still.
         if (!p || qdx_hmi_GetCurrentScreenId() != SCREEN_RESULTS_ON_MAP_ID || !qdx_scr_IsPenOnMap(e->x, e->y))
             return SCREEN_RESULTS_ON_MAP_ID;
+        // The greyed previous or next button of the first or last result keeps the cursor.
+        if (s.barExpanded && qdx_scr_IsPenOnPagingButtons(PREVIOUS, NEXT, e->x, e->y)) return SCREEN_RESULTS_ON_MAP_ID;
         if (s.screen.focus >= 0) slot(s.screen.focus)->state = BUTTON_NORMAL;
         s.screen.focus = -1;
         // A stored place's marker under the pen is selected, and labelled from the next frame.

@@ -558,4 +558,101 @@ TEST_F(LimitsRun, TheStoredPlaceSearchListsAllTwoThousandPlaces)
     EXPECT_RUN_OK(r);
 }
 
+TrackStore* tracks() { return qdx_hmi_System()->tracks; }
+
+// Five stored tracks named 轨迹1 to 轨迹5, a few points each.
+void seedTracks()
+{
+    TrackStore* t = tracks();
+    for (int i = 0; i < TRACK_SLOTS; ++i) {
+        TrackRecord& r = t->slots[i];
+        r = TrackRecord{};
+        setName(r.name, i == TRACK_SLOTS - 1 ? u"2027_01_02_17_05_33" : numbered(u"轨迹", i + 1));
+        r.pointCount = 3;
+        for (int k = 0; k < 3; ++k) r.points[k] = TrackPoint{419000000 + 1000 * i + 100 * k, 143000000};
+    }
+    t->count = TRACK_SLOTS;
+}
+
+// A list at its last page: the last item on it, page-down off and page-up on.
+std::function<void()> lastPage(const ListView* l, int items, int up, int down)
+{
+    return [=] {
+        EXPECT_EQ(l->itemCount, items);
+        EXPECT_GE(l->firstItem + l->visibleRows, items);
+        EXPECT_LT(l->firstItem, items);
+        EXPECT_GT(l->firstItem, 0);
+        EXPECT_EQ(button(down).state, BUTTON_DISABLED);
+        EXPECT_NE(button(up).state, BUTTON_DISABLED);
+    };
+}
+
+// A name of the 19 characters a name holds.
+const char16_t* const kLongName = u"北京市东城区东直门内大街一号院五号楼北";
+
+class SmallLimits : public LimitsRun, public ::testing::WithParamInterface<std::pair<int, int>> {};
+
+// The address book, the saved routes and the track list full in the small landscape sizes:
+// each pages to its last page, where the last entry is shown and page-down is off.
+TEST_P(SmallLimits, FullListsPageToTheirLastEntry)
+{
+    const auto [w, h] = GetParam();
+    const std::string size = std::to_string(w) + "x" + std::to_string(h);
+    const ListView* placesList = &places()->storedPlaces.list;
+    std::vector<Step> steps = {
+        {"tap 0", SCREEN_MAIN_MAP, [] {
+             seedPlaces(PLACE_CAPACITY);
+             setName(book()->places[PLACE_CAPACITY - 1].name, kLongName);
+         }},
+        {"tap 9", SCREEN_MAIN_MENU},
+        {"tap 3", SCREEN_PLACE_GROUPS},
+        {"tap 10", SCREEN_PLACE_GROUPS},
+        {"tap 2", SCREEN_STORED_PLACES, [] { EXPECT_EQ(places()->storedPlaces.rowCount, PLACE_CAPACITY); }},
+        {"snapshot small-places-first-" + size},
+    };
+    for (int i = 0; i < PLACE_CAPACITY; i += 3) steps.push_back({"tap 8"});
+    steps.push_back({"snapshot small-places-last-" + size, SCREEN_STORED_PLACES, lastPage(placesList, PLACE_CAPACITY, 7, 8)});
+    steps.push_back({"close", -1});
+    RunResult r = run(steps, w, h);
+    EXPECT_RUN_OK(r);
+
+    const ListView* routeList = &qdx_scr_RouteScreens()->routeList.list;
+    steps = {
+        {"tap 0", SCREEN_MAIN_MAP, [] {
+             seedRoutes();
+             setName(routes()->routes[ROUTE_CAPACITY - 1].name, kLongName);
+             routes()->routes[ROUTE_CAPACITY - 1].start = RouteWaypoint{419900000, 143000000, {}, 1};
+             routes()->routes[ROUTE_CAPACITY - 1].destination = RouteWaypoint{419900000, 143100000, {}, 1};
+             routes()->count = ROUTE_CAPACITY;
+         }},
+        {"tap 9", SCREEN_MAIN_MENU},
+        {"tap 2", SCREEN_ROUTE_PLAN_ID},
+        {"tap 15", SCREEN_ROUTE_LIST_ID},
+        {"snapshot small-routes-first-" + size},
+    };
+    for (int i = 0; i < ROUTE_CAPACITY; i += 3) steps.push_back({"tap 9"});
+    steps.push_back({"snapshot small-routes-last-" + size, SCREEN_ROUTE_LIST_ID, lastPage(routeList, ROUTE_CAPACITY, 8, 9)});
+    steps.push_back({"close", -1});
+    r = run(steps, w, h);
+    EXPECT_RUN_OK(r);
+
+    const ListView* trackList = &qdx_scr_ExchangeState()->trackList.list;
+    steps = {
+        {"tap 0", SCREEN_MAIN_MAP, seedTracks},
+        {"tap 9", SCREEN_MAIN_MENU},
+        {"tap 4", SCREEN_TRACK_LIST_ID},
+        {"snapshot small-tracks-first-" + size},
+    };
+    for (int i = 0; i < TRACK_SLOTS; ++i) steps.push_back({"tap 10"});
+    steps.push_back({"snapshot small-tracks-last-" + size, SCREEN_TRACK_LIST_ID, lastPage(trackList, TRACK_SLOTS, 9, 10)});
+    steps.push_back({"close", -1});
+    r = run(steps, w, h);
+    EXPECT_RUN_OK(r);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, SmallLimits, ::testing::Values(std::pair<int, int>{320, 240}, std::pair<int, int>{480, 272}),
+                         [](const ::testing::TestParamInfo<std::pair<int, int>>& i) {
+                             return "s" + std::to_string(i.param.first) + "x" + std::to_string(i.param.second);
+                         });
+
 }  // namespace
