@@ -329,6 +329,9 @@ int32_t qdx_scr_ItineraryPointMapInput(const InputEvent* e)
         if (qdx_hmi_HitTestButtons(&s.screen.buttons, e) != -1) return qdx_scr_TemplateInput(&kPointMap, e);
         s.screen.penDown = -1;
         if (!p || !qdx_scr_IsPenOnMap(e->x, e->y)) return SCREEN_ITINERARY_POINT_MAP_ID;
+        // The greyed previous or next button of the first or last row keeps the cursor there.
+        if (s.barExpanded && qdx_scr_IsPenOnPagingButtons(PREVIOUS_ROW, NEXT_ROW, e->x, e->y))
+            return SCREEN_ITINERARY_POINT_MAP_ID;
         if (s.screen.focus >= 0) slot(s.screen.focus)->state = BUTTON_NORMAL;
         s.screen.focus = -1;
         // A stored place's marker under the pen is selected, and labelled from the next frame.

@@ -500,6 +500,7 @@ TEST_F(ItineraryRun, AfterARePlanPastViaPointOneItsRowNamesViaPointTwo)
 TEST_F(ItineraryRun, TheRowMapStepsAlongTheRowsAndRoutesToTheCursor)
 {
     int16_t last = -1;
+    int32_t endX = 0, endY = 0;
     std::vector<Step> steps = {
         {"tap 0", SCREEN_MAIN_MAP, planAndOpenItinerary},
         {"tap " + std::to_string(kFirstRow), SCREEN_ITINERARY_ID},
@@ -542,6 +543,16 @@ TEST_F(ItineraryRun, TheRowMapStepsAlongTheRowsAndRoutesToTheCursor)
              EXPECT_EQ(itinerary().currentIndex, last);
              EXPECT_EQ(qdx_scr_ItineraryRowAtEnd(), 1);
              EXPECT_EQ(button(1).state, BUTTON_DISABLED);
+         }},
+        // A tap on the greyed next button leaves the cursor on the last row's point.
+        {"wait 0", SCREEN_ITINERARY_POINT_MAP_ID, [&endX, &endY] {
+             endX = qdx_hmi_GetParamRecord()->chosenX;
+             endY = qdx_hmi_GetParamRecord()->chosenY;
+         }},
+        {"tap 1", SCREEN_ITINERARY_POINT_MAP_ID, [&] {
+             EXPECT_EQ(itinerary().currentIndex, last);
+             EXPECT_EQ(qdx_hmi_GetParamRecord()->chosenX, endX);
+             EXPECT_EQ(qdx_hmi_GetParamRecord()->chosenY, endY);
          }},
         {"tap 5", SCREEN_ITINERARY_ID,
          [&] {
