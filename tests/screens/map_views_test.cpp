@@ -492,11 +492,13 @@ TEST_F(MapViewsRun, AManeuverMarkerIsShownWithOrWithoutTheSkinsMarkerPictures)
         {"wait 0", kMapBrowse,
          [] {
              EXPECT_TRUE(guidanceMarkersShown(kVehicleX + 1800, kVehicleY + 1800)) << "the skin's picture";
+             // The skin's marker pictures of types 4, 5 and the rest taken away.
+             constexpr int kFirstMarker = 1289, kMarkerEnd = 1292;
              SkinPicture* pictures = qdx_lay_Sources()->pictures;
-             std::vector<SkinPicture> kept(pictures + 1284, pictures + 1289);
-             for (int i = 1284; i < 1289; ++i) pictures[i].pixels = nullptr;
+             std::vector<SkinPicture> kept(pictures + kFirstMarker, pictures + kMarkerEnd);
+             for (int i = kFirstMarker; i < kMarkerEnd; ++i) pictures[i].pixels = nullptr;
              EXPECT_TRUE(guidanceMarkersShown(kVehicleX + 1800, kVehicleY + 1800)) << "the map view's own";
-             std::copy(kept.begin(), kept.end(), pictures + 1284);
+             std::copy(kept.begin(), kept.end(), pictures + kFirstMarker);
          }},
     });
     EXPECT_RUN_OK(r);
