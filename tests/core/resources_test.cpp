@@ -519,6 +519,21 @@ TEST_F(Resources, QuickPlaceSlotPicturesCarryTheirSlotsLabels)
     EXPECT_EQ(labels(806), std::vector<std::string>{work});
 }
 
+// The navigation menu's buttons are its words: the track button while a track is recorded
+// says it stops the track, as the track list's recording button does, not a blank face.
+TEST_F(Resources, NavigationMenuButtonsCarryTheirCaptions)
+{
+    auto labels = [&](int first) {
+        for (const PictureRun& r : table.runs)
+            if (r.first == first) return r.labels;
+        return std::vector<std::string>{};
+    };
+    for (int family : {1323, 1327, 1331, 1335, 1339, 1343})
+        EXPECT_EQ(labels(family).size(), 1u) << family;
+    EXPECT_EQ(labels(872), std::vector<std::string>{"停止轨迹"});
+    EXPECT_EQ(labels(1335), std::vector<std::string>{"记录轨迹"});
+}
+
 // The back and map buttons stand over a title band's two ends: in every set, portrait and
 // landscape, each captioned band keeps its caption between them, a quarter of the band's
 // height clear of each.
