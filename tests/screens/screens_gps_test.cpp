@@ -494,9 +494,12 @@ void holdTheFoundPort(FakeReceiver* rx)
         QdxMsg m;  // a range nothing is posted in: only the sent messages run
         qdx_plat_PeekMessage(&m, nullptr, WM_USER + 999, WM_USER + 999, QDX_PM_NOREMOVE);
     };
+    // The line's rate alone is no sign: the GPS input may have left it at 4800 before the
+    // search stopped it. The progress text of COM1: at 4800 is handed over just before that
+    // probe opens the line.
     ASSERT_TRUE(waitFor([&] {
         takeSentMessages();
-        return FakeReceiverLineRate(rx) == 4800u;
+        return utf8(portPage().status) == "正在扫描COM1,波特率为4800..." && FakeReceiverLineRate(rx) == 4800u;
     }));
     FakeReceiverStartTalking(rx, kWithFix, 100);
     ASSERT_TRUE(waitFor([] { return qdx_gps_PortScanReportWaiting(); }));
