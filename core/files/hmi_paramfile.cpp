@@ -76,11 +76,17 @@ int qdx_hmi_BuildParamPath(char* out, size_t cap, const char* folder, const char
     return 0;
 }
 
-bool qdx_hmi_ReadWholeFile(const char* path, std::vector<uint8_t>* out, size_t cap)
+bool qdx_hmi_ReadWholeFile(const char* path, std::vector<uint8_t>* out, size_t cap, bool* longer)
 {
     out->clear();
+    if (longer) *longer = false;
     int64_t size = qdx_plat_GetFileSize(path);
-    if (size < 0 || (uint64_t)size > cap) return false;
+    if (size < 0) return false;
+    if ((uint64_t)size > cap) {
+        if (!longer) return false;
+        *longer = true;
+        size = (int64_t)cap;
+    }
     out->resize((size_t)size);
     if (size == 0) return true;
     int64_t got = qdx_plat_ReadFileBytes(path, out->data(), out->size());

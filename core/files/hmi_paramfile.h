@@ -147,8 +147,10 @@ struct ParamFiles {
 // Builds folder + "\" + name (+ "\" + name2 when given); 0, or -1 when it does not fit.
 int qdx_hmi_BuildParamPath(char* out, size_t cap, const char* folder, const char* name, const char* name2);
 
-// Reads a whole file of at most cap bytes; false when it cannot be read.
-bool qdx_hmi_ReadWholeFile(const char* path, std::vector<uint8_t>* out, size_t cap);
+// Reads a whole file of at most cap bytes; false when it cannot be read. A larger file is
+// refused, or, with longer given, read as its first cap bytes with *longer set (bytes a
+// damage put past a stored file's end, which no reader uses).
+bool qdx_hmi_ReadWholeFile(const char* path, std::vector<uint8_t>* out, size_t cap, bool* longer = nullptr);
 // Replaces the file with img atomically; 0, or PARAMS_ERR_FILE when it could not be written.
 int qdx_hmi_ReplaceWholeFile(const char* path, const std::vector<uint8_t>& img);
 

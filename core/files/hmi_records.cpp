@@ -181,26 +181,6 @@ static bool currentImage(const char* path, size_t size, std::vector<uint8_t>* im
     return false;
 }
 
-// The first cap bytes of a stored file; *longer when the file has more than that (bytes a
-// damage put past its end, which no reader uses). False when it cannot be read.
-static bool readStored(const char* path, size_t cap, std::vector<uint8_t>* img, bool* longer)
-{
-    img->clear();
-    *longer = false;
-    int64_t size = qdx_plat_GetFileSize(path);
-    if (size < 0) return false;
-    *longer = (uint64_t)size > cap;
-    img->resize(*longer ? cap : (size_t)size);
-    if (img->empty()) return true;
-    int64_t got = qdx_plat_ReadFileBytes(path, img->data(), img->size());
-    if (got < 0) {
-        img->clear();
-        return false;
-    }
-    img->resize((size_t)got);
-    return true;
-}
-
 static bool inRange(int32_t v, int32_t lo, int32_t hi) { return v >= lo && v <= hi; }
 
 static bool sectionIs(const ParamSection& s, int32_t capacity, int32_t offset, int32_t bytes)
@@ -304,7 +284,7 @@ int qdx_hmi_LoadAddrParams(ParamFiles* pf)
         return PARAMS_ERR_FILE;
     std::vector<uint8_t> img;
     bool longer = false;
-    if (!readStored(path, ADDR_FILE_SIZE, &img, &longer)) return PARAMS_ERR_FILE;
+    if (!qdx_hmi_ReadWholeFile(path, &img, ADDR_FILE_SIZE, &longer)) return PARAMS_ERR_FILE;
     if (img.size() < PARAM_HEADER_SIZE + PARAM_ADDR_DIRECTORY_SIZE) return PARAMS_ERR_FILE;
     ParamSectionDirectory d;
     qdx_hmi_DecodeAddrDirectory(img.data() + PARAM_HEADER_SIZE, &d);
@@ -397,7 +377,7 @@ int qdx_hmi_LoadTrackParams(ParamFiles* pf)
     std::vector<uint8_t> img;
     ParamFileHeader h{};
     bool longer = false;
-    bool ok = readStored(path, TRACK_PARAMS_SIZE, &img, &longer) && img.size() >= PARAM_HEADER_SIZE + PARAM_SECTION_SIZE;
+    bool ok = qdx_hmi_ReadWholeFile(path, &img, TRACK_PARAMS_SIZE, &longer) && img.size() >= PARAM_HEADER_SIZE + PARAM_SECTION_SIZE;
     if (ok) {
         qdx_hmi_DecodeParamHeader(img.data(), &h);
         ok = h.version == (int32_t)PARAM_DATE_TRACK_ROUTE && h.declaredSize == (int32_t)TRACK_PARAMS_SIZE;
@@ -483,7 +463,7 @@ int qdx_hmi_LoadRpParams(ParamFiles* pf)
     rs->count = 0;
     std::vector<uint8_t> img;
     bool longer = false;
-    bool ok = readStored(path, RP_PARAMS_SIZE, &img, &longer) && img.size() >= PARAM_HEADER_SIZE + PARAM_SECTION_SIZE;
+    bool ok = qdx_hmi_ReadWholeFile(path, &img, RP_PARAMS_SIZE, &longer) && img.size() >= PARAM_HEADER_SIZE + PARAM_SECTION_SIZE;
     ParamFileHeader h{};
     ParamSection s{};
     if (ok) {
