@@ -12,7 +12,6 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
-#include <utility>
 
 #include "core/files/hmi_params.h"
 #include "core/hmi_context.h"
@@ -101,7 +100,8 @@ constexpr int FOOTER_MAX_UNITS = 127;
 constexpr int FOOTER_MAX_LINES = 4;
 constexpr int FOOTER_BOX_WIDTH = 100;  // the least the notice's box is
 constexpr int FOOTER_BAND_TOP = 90, FOOTER_BAND_BOTTOM = 60;  // above the screen's foot
-constexpr int32_t BAR_CORNER_FAMILY = 836;  // the bottom-middle button's picture, both places
+// The bottom-middle buttons' pictures: the main map's corner indicator, the map browse's bar toggle.
+constexpr int32_t CORNER_INDICATOR_PICTURE = 840, BAR_TOGGLE_PICTURE = 836;
 
 // How many lines text takes at up to units half-width units a line (the cut of
 // qdx_hmi_CutLine), or FOOTER_MAX_LINES + 1 when more.
@@ -149,12 +149,16 @@ void qdx_scr_DrawFooterNotice(const uint16_t* text, int w, int h, int surface)
     // place the screens of points and results share), and it is drawn over the notice: there
     // the last line ends on the button's top instead.
     int bottom = h - FOOTER_BAND_BOTTOM;
-    const SkinPicture& corner = qdx_lay_Sources()->pictures[BAR_CORNER_FAMILY];
     const LayoutStore* st = qdx_lay_Store();
-    for (auto [x, y] : {std::pair<int, int>{st->mainMap.cornerIndicatorX, st->mainMap.cornerIndicatorY},
-                        std::pair<int, int>{st->mapBrowse.barToggleX, st->mapBrowse.barToggleY}}) {
-        bool across = corner.width > 0 && x < centre + boxHalf && centre - boxHalf < x + corner.width;
-        if (across && corner.height > 0 && y < bottom && y + corner.height > bottom - band) bottom = std::max(y, band);
+    const struct {
+        int x, y;
+        int32_t picture;  // each is as large as the picture drawn there
+    } buttons[] = {{st->mainMap.cornerIndicatorX, st->mainMap.cornerIndicatorY, CORNER_INDICATOR_PICTURE},
+                   {st->mapBrowse.barToggleX, st->mapBrowse.barToggleY, BAR_TOGGLE_PICTURE}};
+    for (const auto& b : buttons) {
+        const SkinPicture& pic = qdx_lay_Sources()->pictures[b.picture];
+        bool across = pic.width > 0 && b.x < centre + boxHalf && centre - boxHalf < b.x + pic.width;
+        if (across && pic.height > 0 && b.y < bottom && b.y + pic.height > bottom - band) bottom = std::max(b.y, band);
     }
     uint16_t line[FOOTER_MAX_UNITS + 1];
     const uint16_t* rest = text;

@@ -10,6 +10,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "core/files/hmi_params.h"
@@ -145,7 +146,9 @@ TEST(MapTexts, LabelNearTheLineToThePoint)
 // 100-pixel box widens the box about the screen's middle, clear of the right-hand map
 // buttons, and one wider still is set in lines stacked upward from the notice's band. The
 // portrait sets' bottom-middle button (the main map's corner indicator, the map browse's bar
-// toggle) reaches into that band: there the notice stands on the higher button's top.
+// toggle) reaches into that band: there the notice stands on the higher button's top. Each
+// button is as large as the picture drawn there (840 the indicator, 836 the toggle), also
+// where a skin gives the two pictures different sizes.
 TEST(MapTexts, TheFooterNoticeIsDrawnWholeAndClearOfTheButtons)
 {
     struct Glyphs {
@@ -163,10 +166,11 @@ TEST(MapTexts, TheFooterNoticeIsDrawnWholeAndClearOfTheButtons)
     const CommonMapButtonsGeometry keptButtons = qdx_lay_Store()->commonMapButtons;
     const MainMapGeometry keptMainMap = qdx_lay_Store()->mainMap;
     const MapBrowseGeometry keptBrowse = qdx_lay_Store()->mapBrowse;
-    const SkinPicture keptCorner = qdx_lay_Sources()->pictures[836];
+    const SkinPicture keptIndicator = qdx_lay_Sources()->pictures[840], keptToggle = qdx_lay_Sources()->pictures[836];
     const std::u16string disclaimer = u"本导航信息仅供参考,请以实际道路和交通标志为准", shortText = u"测试版";
     struct Corner {
-        int x, y, toggleX, toggleY, side;  // corner indicator, bar toggle, picture 836 square
+        int x, y, side;                    // the corner indicator, picture 840 a square of side
+        int toggleX, toggleY, toggleSide;  // the bar toggle, picture 836
     };
     struct Case {
         int w, h, deviceType, buttonsX;
@@ -176,15 +180,19 @@ TEST(MapTexts, TheFooterNoticeIsDrawnWholeAndClearOfTheButtons)
         int bandBottom;  // where the last line's band ends
     } cases[] = {
         // 28-pixel font: 630 pixels, just inside the buttons and left of the corner indicator
-        {800, 480, 5, 726, &disclaimer, 1, {728, 408, 728, 408, 72}, 420},
-        {640, 480, 4, 566, &disclaimer, 2, {568, 408, 568, 408, 72}, 420},
-        {480, 272, 0, 438, &disclaimer, 1, {436, 228, 436, 228, 44}, 212},
-        {240, 320, 0, 205, &disclaimer, 3, {133, 248, 133, 248, 44}, 248},
-        {240, 400, 0, 205, &disclaimer, 3, {133, 326, 133, 325, 44}, 325},  // the toggle is higher
-        {480, 640, 10, 416, &disclaimer, 2, {270, 486, 408, 568, 72}, 486},
-        {800, 480, 5, 726, &shortText, 1, {728, 408, 728, 408, 72}, 420},
+        {800, 480, 5, 726, &disclaimer, 1, {728, 408, 72, 728, 408, 72}, 420},
+        {640, 480, 4, 566, &disclaimer, 2, {568, 408, 72, 568, 408, 72}, 420},
+        {480, 272, 0, 438, &disclaimer, 1, {436, 228, 44, 436, 228, 44}, 212},
+        {240, 320, 0, 205, &disclaimer, 3, {133, 248, 44, 133, 248, 44}, 248},
+        {240, 400, 0, 205, &disclaimer, 3, {133, 326, 44, 133, 325, 44}, 325},  // the toggle is higher
+        {480, 640, 10, 416, &disclaimer, 2, {270, 486, 72, 408, 568, 72}, 486},
+        {800, 480, 5, 726, &shortText, 1, {728, 408, 72, 728, 408, 72}, 420},
         // no button column known: the screen's edge bounds it; the corner stands below the band
-        {400, 240, 0, 0, &disclaimer, 1, {280, 196, 280, 196, 44}, 180},
+        {400, 240, 0, 0, &disclaimer, 1, {280, 196, 44, 280, 196, 44}, 180},
+        // pictures of different sizes: the indicator left of the notice reaches under it by
+        // its own wide picture, not by the toggle's narrow one, and the other way round
+        {240, 320, 0, 205, &disclaimer, 3, {10, 248, 72, 133, 300, 40}, 248},
+        {240, 320, 0, 205, &disclaimer, 3, {10, 248, 40, 133, 300, 72}, 260},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h) + " " + std::to_string(c.text->size()) + " characters");
@@ -196,7 +204,8 @@ TEST(MapTexts, TheFooterNoticeIsDrawnWholeAndClearOfTheButtons)
         qdx_lay_Store()->mainMap.cornerIndicatorY = (int16_t)c.corner.y;
         qdx_lay_Store()->mapBrowse.barToggleX = (int16_t)c.corner.toggleX;
         qdx_lay_Store()->mapBrowse.barToggleY = (int16_t)c.corner.toggleY;
-        qdx_lay_Sources()->pictures[836].width = qdx_lay_Sources()->pictures[836].height = (int16_t)c.corner.side;
+        qdx_lay_Sources()->pictures[840].width = qdx_lay_Sources()->pictures[840].height = (int16_t)c.corner.side;
+        qdx_lay_Sources()->pictures[836].width = qdx_lay_Sources()->pictures[836].height = (int16_t)c.corner.toggleSide;
         drawn.clear();
         qdx_scr_DrawFooterNotice(reinterpret_cast<const uint16_t*>(c.text->c_str()), c.w, c.h, 0);
         int size = qdx_hmi_FontSizeForKind(3), right = c.buttonsX > 0 ? c.buttonsX : c.w;
@@ -208,8 +217,9 @@ TEST(MapTexts, TheFooterNoticeIsDrawnWholeAndClearOfTheButtons)
             EXPECT_GE(g.x, c.w - right) << "line " << i;
             EXPECT_LE(g.x + width, right) << "line " << i;
             EXPECT_NEAR(g.x + width / 2, c.w / 2, size / 2) << "line " << i << " is centred";
-            for (auto [x, y] : {std::pair{c.corner.x, c.corner.y}, std::pair{c.corner.toggleX, c.corner.toggleY}}) {
-                bool under = g.x < x + c.corner.side && x < g.x + width && g.y < y + c.corner.side && y < g.y + size;
+            for (auto [x, y, side] : {std::tuple{c.corner.x, c.corner.y, c.corner.side},
+                                      std::tuple{c.corner.toggleX, c.corner.toggleY, c.corner.toggleSide}}) {
+                bool under = g.x < x + side && x < g.x + width && g.y < y + side && y < g.y + size;
                 EXPECT_FALSE(under) << "line " << i << " under the button at " << x << "," << y;
             }
             if (i > 0) {
@@ -235,7 +245,8 @@ TEST(MapTexts, TheFooterNoticeIsDrawnWholeAndClearOfTheButtons)
     qdx_lay_Store()->commonMapButtons = keptButtons;
     qdx_lay_Store()->mainMap = keptMainMap;
     qdx_lay_Store()->mapBrowse = keptBrowse;
-    qdx_lay_Sources()->pictures[836] = keptCorner;
+    qdx_lay_Sources()->pictures[840] = keptIndicator;
+    qdx_lay_Sources()->pictures[836] = keptToggle;
     qdx_hmi_SetWidgetConfig(&kept);
     qdx_hmi_SetWidgetPort(keptPort);
 }
