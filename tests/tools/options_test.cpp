@@ -83,4 +83,41 @@ TEST(ToolOptions, HelpListsTheOptionsAndBadValuesNameThemselves)
     }
 }
 
+// A word the tool does not know is named as an unknown option, not as one that wants a value,
+// and where a tool takes names it is never taken for the folder or file to write.
+TEST(ToolOptions, AnUnknownOptionIsNamedAndNothingIsWritten)
+{
+    struct Case {
+        const char* tool;
+        const char* args;
+        const char* message;
+    };
+    const Case cases[] = {
+        {QDX_TOOL_CONFIGBUILD, "--bogus", "unknown option '--bogus'"},
+        {QDX_TOOL_CONFIGBUILD, "--in a --out", "--out needs a value"},
+        {QDX_TOOL_FONTBUILD, "--font a --bogus", "unknown option '--bogus'"},
+        {QDX_TOOL_FONTBUILD, "--latin", "--latin needs a value"},
+        {QDX_TOOL_TESTCARD, "--bogus", "unknown option '--bogus'"},
+        {QDX_TOOL_RESBUILD, "--bogus", "unknown option '--bogus'"},
+        {QDX_TOOL_DRIVEGEN, "--bogus", "unknown option '--bogus'"},
+        {QDX_TOOL_DRIVEGEN, "--map m --standing-jitter", "--standing-jitter needs a value"},
+        {QDX_TOOL_IMEDEMO, "--bogus", "unknown option '--bogus'"},
+        {QDX_TOOL_IMEDEMO, "--fonts f --screen", "--screen needs a value"},
+        {QDX_TOOL_LAYSHEET, "800x480 main --bogus", "unknown option '--bogus'"},
+        {QDX_TOOL_LAYSHEET, "800x480 main o.png --skin", "--skin needs a value"},
+        {QDX_TOOL_SYNTHNET, "--bogus", "unknown option '--bogus'"},
+        {QDX_TOOL_MAPC, "extract --bogus", "unknown option '--bogus'"},
+        {QDX_TOOL_RESSHEET, "d 800x480 1 --bogus", "unknown option '--bogus'"},
+        {QDX_TOOL_ROUTEPLAN, "--bogus 43.7,7.4 43.8,7.5", "unknown option --bogus"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.tool) + " " + c.args);
+        std::string out;
+        EXPECT_EQ(RunTool(c.tool, c.args, &out), 2) << out;
+        EXPECT_NE(out.find(c.message), std::string::npos) << out;
+        EXPECT_FALSE(std::filesystem::exists("--bogus"));
+        std::filesystem::remove_all("--bogus");
+    }
+}
+
 }  // namespace
