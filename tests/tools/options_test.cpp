@@ -71,6 +71,10 @@ TEST(ToolOptions, HelpListsTheOptionsAndBadValuesNameThemselves)
         {QDX_TOOL_SEARCHC, {"--fixture DIR", "--out MAPDIR", "--extract-pinyin DICT", "--synthetic N", "--pinyin DICT",
                             "--no-index"},
          "--synthetic many --pinyin p --out o", "bad value for --synthetic: 'many'"},
+        // The build's table generators.
+        {QDX_TOOL_GBKGEN, {"OUTPUT.inc"}, "", "usage: qdx-gbkgen OUTPUT.inc"},
+        {QDX_TOOL_IMEGEN, {"strokes STROKE.dict.yaml", "followers PINYIN.dict.yaml"}, "strokes a", "usage: qdx-imegen"},
+        {QDX_TOOL_PINYINGEN, {"OUT.inc DICT.dict.yaml"}, "out.inc", "usage: qdx-pinyingen"},
     };
     for (const Tool& t : tools) {
         SCOPED_TRACE(t.path);
@@ -109,6 +113,9 @@ TEST(ToolOptions, AnUnknownOptionIsNamedAndNothingIsWritten)
         {QDX_TOOL_MAPC, "extract --bogus", "unknown option '--bogus'"},
         {QDX_TOOL_RESSHEET, "d 800x480 1 --bogus", "unknown option '--bogus'"},
         {QDX_TOOL_ROUTEPLAN, "--bogus 43.7,7.4 43.8,7.5", "unknown option --bogus"},
+        {QDX_TOOL_GBKGEN, "--bogus", "unknown option '--bogus'"},
+        {QDX_TOOL_IMEGEN, "followers p.dict.yaml --bogus", "unknown option '--bogus'"},
+        {QDX_TOOL_PINYINGEN, "--bogus p.dict.yaml", "unknown option '--bogus'"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.tool) + " " + c.args);
