@@ -277,21 +277,8 @@ int32_t setDestinationAndCalculate()
 
 int32_t setStart()
 {
-    NaviContext* ctx = qdx_hmi_Context();
-    NaviParamRecord* p = params();
-    if (!ctx || !p) return SCREEN_POINT_ON_MAP_ID;
-    if (PlannedRoute* r = qdx_rp_Route()) r->present = 0;
-    qdx_loc_ResetMatching();
-    qdx_gd_UpdateGuidance(1);
-    p->mapRedraw = 1;
-    qdx_scr_ClearRouteRequest();
-    p->start.x = p->chosenX, p->start.y = p->chosenY;
-    p->start.flag = 1;
-    if (ctx->position) {
-        ctx->position->x = p->chosenX;
-        ctx->position->y = p->chosenY;
-    }
-    nameOfPoint(p->start.name);
+    if (!qdx_scr_StartAtChosenPoint()) return SCREEN_POINT_ON_MAP_ID;
+    nameOfPoint(params()->start.name);
     return qdx_scr_ConfirmRouteToPoint();
 }
 

@@ -201,20 +201,12 @@ int32_t routeHere()
 
 int32_t setStart()
 {
-    NaviContext* ctx = qdx_hmi_Context();
+    if (!qdx_scr_StartAtChosenPoint()) return SCREEN_RESULTS_ON_MAP_ID;
     NaviParamRecord* p = params();
-    if (!ctx || !p) return SCREEN_RESULTS_ON_MAP_ID;
-    if (PlannedRoute* r = qdx_rp_Route()) r->present = 0;
-    qdx_loc_ResetMatching();
-    qdx_gd_UpdateGuidance(1);
-    p->mapRedraw = 1;
-    qdx_scr_ClearRouteRequest();
-    p->start.x = p->chosenX, p->start.y = p->chosenY;
     nameOfCursor(p->start.name, RESULT_NAME_UNITS);
+    // At the result itself the start is the result's exact place; the vehicle stays on the cursor.
     SearchResult r;
     if (currentResult(&r) && qdx_hmi_IsPointNear(p->chosenX, p->chosenY, r.x, r.y)) p->start.x = r.x, p->start.y = r.y;
-    p->start.flag = 1;
-    if (ctx->position) ctx->position->x = p->chosenX, ctx->position->y = p->chosenY;
     return qdx_scr_ConfirmRouteToPoint();
 }
 

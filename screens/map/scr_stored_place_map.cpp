@@ -103,17 +103,8 @@ int32_t routeHere()
 
 int32_t setStart()
 {
-    NaviContext* ctx = qdx_hmi_Context();
+    if (!qdx_scr_StartAtChosenPoint()) return ID;
     NaviParamRecord* p = params();
-    if (!ctx || !p) return ID;
-    if (PlannedRoute* r = qdx_rp_Route()) r->present = 0;
-    qdx_loc_ResetMatching();
-    qdx_gd_UpdateGuidance(1);
-    p->mapRedraw = 1;
-    qdx_scr_ClearRouteRequest();
-    p->start.x = p->chosenX, p->start.y = p->chosenY;
-    p->start.flag = 1;
-    if (ctx->position) ctx->position->x = p->chosenX, ctx->position->y = p->chosenY;
     std::memset(p->start.name, 0, sizeof p->start.name);
     qdx_scr_NamePoint(p->chosenX, p->chosenY, p->start.name);
     return qdx_scr_ConfirmRouteToPoint();
