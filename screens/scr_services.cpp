@@ -68,6 +68,7 @@ void undoScreenPreview(int screen)
     if (screen == SCREEN_SOUND_SETTINGS) qdx_scr_SoundSettingsUndoPreview();
     if (screen == SCREEN_GPS_PORT) qdx_scr_GpsPortUndoPreview();
     if (screen == SCREEN_BLUETOOTH_DEVICES) qdx_scr_BluetoothDeviceUndoPreview();
+    if (screen == SCREEN_ROUTE_MODE) qdx_scr_RouteModePopupAbandon();
 }
 
 // The core's message box helpers: one button or a question whose OK runs the callback;
