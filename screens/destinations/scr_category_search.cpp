@@ -283,12 +283,21 @@ int32_t relayout(int32_t previous)
 {
     CategorySearchState& c = category();
     qdx_hmi_ScreenDraw()->fullRedrawPending = true;
-    if (previous == SCREEN_REGION_CHOICE) std::memset(c.typed[c.level], 0, sizeof c.typed[c.level]);
+    bool cleared = previous == SCREEN_REGION_CHOICE;
+    if (cleared) std::memset(c.typed[c.level], 0, sizeof c.typed[c.level]);
+    int32_t first = c.tf.list.firstItem;
     qdx_scr_TextFieldRelayout(&kScreen, true);
     uint16_t kept[SEARCH_TYPED_CHARS];
     std::memcpy(kept, c.typed[c.level], sizeof kept);
     qdx_ime_SetFieldText(kept);
     textChanged(kept);
+    // The search again puts the list at its top; the user comes back to the page they left,
+    // the one with the row they chose.
+    if (!cleared) {
+        if (c.tf.markedRow > 0) qdx_hmi_ListScrollTo(&c.tf.list, c.tf.markedRow);
+        else if (first > 0 && first < c.tf.list.itemCount) qdx_hmi_ListSetFirst(&c.tf.list, first);
+        qdx_hmi_ListUpdateButtons(&c.tf.list);
+    }
     return 0;
 }
 

@@ -209,13 +209,7 @@ const TextFieldScreen kScreen = {
     .titlePicture = kTitleBandPicture,
 };
 
-int32_t enter()
-{
-    KeywordSearchState& k = state();
-    const NaviParamRecord* p = qdx_hmi_GetParamRecord();
-    k.popupFlag = p && p->panelType == 1 && p->searchPopupSwitch != 0;
-    return qdx_scr_TextFieldEnter(&kScreen);
-}
+int32_t enter() { return qdx_scr_TextFieldEnter(&kScreen); }
 
 int32_t open(int32_t caller, intptr_t mode) { return qdx_scr_KeywordSearchOpen(caller, mode); }
 
@@ -258,6 +252,9 @@ int32_t qdx_scr_KeywordSearchOpen(int32_t callerId, intptr_t mode)
         qdx_hmi_SetCurrentScreenId(was);
         if (code != -1) p->searchDistrict = code;
     }
+    // The notice popup belongs to a fresh search only: the way back from the region choice
+    // opens the search again and must not bring it up a second time.
+    k.popupFlag = !returning && p && p->panelType == 1 && p->searchPopupSwitch != 0;
     k.tf.screen.callerId = callerId;
     k.tf.screen.argument = mode;
     // The field belongs to the screen being shown, also when the search key opened it.

@@ -116,7 +116,8 @@ int32_t action(int16_t index)
     switch (index) {
     case MAIN_MAP: return qdx_hmi_GoToMainMap();
     case SEARCH:
-        qdx_scr_PlacesState()->storedPlaces.addingFromList = false;
+        // Opened for this map, the search picks a position, not a new place; an add begun
+        // from a group's list goes on, and the place still joins that group when saved.
         return qdx_hmi_OpenScreen(SCREEN_PLACE_MAP, SCREEN_KEYWORD_SEARCH, 0);
     case NEARBY: return qdx_hmi_OpenScreen(SCREEN_PLACE_MAP, SCREEN_QUICK_NEARBY, 0);
     case NAVIGATION_MENU: return qdx_hmi_OpenScreen(SCREEN_PLACE_MAP, SCREEN_NAVIGATION_MENU, 0);

@@ -84,7 +84,7 @@ struct MapBrowseState {
 
 struct NavigationMenuState {
     ScreenState screen;
-    int8_t recording;  // the recording track's flag as the menu was entered, then as toggled
+    int8_t recording;  // the recording track's flag as the menu was entered or shown again, then as toggled
 };
 
 struct RouteScreensState {

@@ -250,6 +250,10 @@ int32_t qdx_scr_NavigationMenuOpen(int32_t caller, intptr_t argument)
 
 int32_t qdx_scr_NavigationMenuRelayout(int32_t previous)
 {
+    // The track list (after the name editor stored a stopped recording) can start a new
+    // one: the button offers what the track is doing now, or its start would empty the
+    // drive being recorded.
+    if (const TrackRecord* t = recordingTrack()) S().recording = (int8_t)t->followed;
     qdx_scr_TemplateRelayout(&kNavigationMenu, previous);
     if (S().screen.callerId == 0) S().screen.callerId = SCREEN_MAIN_MAP;
     return 0;

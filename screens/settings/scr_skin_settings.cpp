@@ -215,7 +215,10 @@ const ScreenTemplate kPage = {
     .defaultOkIndex = BACK,
     .backIndex = BACK,
     .okNeedsEnabled = true,
-    .commonKeys = COMMON_KEYS_MENU,
+    // The menu, settings, map and volume keys leave through the input handler, which puts
+    // the skin and colours of entry back first; the search and view-mode keys do nothing
+    // here: they would leave the previewed skin loaded and in the settings record.
+    .commonKeys = 0,
     .background = false,  // the map is the background
     .panelPicture = 0,
     .titlePicture = 1633,

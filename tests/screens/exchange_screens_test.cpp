@@ -745,6 +745,37 @@ TEST_F(ExchangeRun, AStoppedRecordingIsNamedInTheEditorAndStoredUnderTheNameType
     EXPECT_RUN_OK(second);
 }
 
+// The track list the name editor leads to can start a new recording; back on the navigation
+// menu its recording button offers the stop, and the stop keeps the drive just recorded.
+TEST_F(ExchangeRun, ARecordingStartedFromTheTrackListIsStoppedNotRestartedByTheNavigationMenu)
+{
+    constexpr int32_t kNavigationMenu = 836766;
+    RunResult r = run({
+        {"tap 0", SCREEN_MAIN_MAP,
+         [] {
+             setTracks({});
+             DeviceConfig* cfg = qdx_hmi_DeviceConfig();
+             cfg->slot17 = cfg->slot18 = 2;
+         }},
+        {"tap 12", kNavigationMenu},
+        {"tap 3", kNavigationMenu, [] { emulateFixes(5, 150000000); }},
+        {"tap 3", SCREEN_NAME_EDIT},
+        {"tap 0", SCREEN_TRACK_LIST_ID},
+        {"tap 8", SCREEN_TRACK_LIST_ID, [] { emulateFixes(4, 151000000); }},
+        {"tap 6", kNavigationMenu,
+         [] {
+             EXPECT_EQ(button(3).picNormal, (PictureRef)&qdx_lay_Sources()->pictures[872])
+                 << "the button does not offer the stop";
+         }},
+        {"tap 3", SCREEN_NAME_EDIT,
+         [] {
+             EXPECT_EQ(tracks()->recording.followed, 0) << "the recording was started again";
+             EXPECT_EQ(tracks()->recording.pointCount, 4);
+         }},
+    });
+    EXPECT_RUN_OK(r);
+}
+
 // Stopping a recording stores it at the end; with five stored the oldest drops out. Without
 // live fixes the name is "未命名" with the first number no stored track has, the oldest of
 // five not counted, as it is about to go.

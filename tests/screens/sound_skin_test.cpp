@@ -394,6 +394,24 @@ TEST_F(ScreenRun, ClosingOverASkinPreviewKeepsTheStoredSkin)
     EXPECT_EQ(fileS16(fileBytes(settingsFile()), 64), 1);
 }
 
+// The search and view-mode keys do not leave the skin page: they would leave it with the
+// previewed skin loaded and its number in the settings record, which the next save writes.
+TEST_F(ScreenRun, TheSearchAndViewModeKeysLeaveTheSkinPreviewWhereItIs)
+{
+    std::vector<Step> steps = toSettingsMenu();
+    steps.push_back({"tap 6", SCREEN_SKIN_SETTINGS});
+    steps.push_back({"tap 2", SCREEN_SKIN_SETTINGS,
+                     [] { ASSERT_EQ(qdx_hmi_System()->resources->skinIndex, 1) << "the skin was not previewed"; }});
+    steps.push_back({"key F12", SCREEN_SKIN_SETTINGS});
+    steps.push_back({"key F11", SCREEN_SKIN_SETTINGS, [] { EXPECT_EQ(params().viewMode, 0); }});
+    steps.push_back({"tap 8", SCREEN_SETTINGS_MENU, [] {
+                         EXPECT_EQ(params().skin, 1);
+                         EXPECT_EQ(qdx_hmi_System()->resources->skinIndex, 0) << "back did not put the first skin back";
+                     }});
+    RunResult r = run(steps);
+    EXPECT_RUN_OK(r);
+}
+
 // The orientation page is not on the menu (its tile is an empty slot): it is opened as the
 // menu would open it. This display cannot turn.
 TEST_F(ScreenRun, AnOrientationTheDisplayRefusesKeepsTheStoredFlagAndSaysSo)

@@ -237,7 +237,7 @@ int main(int argc, char** argv)
     }
     for (int i = 1; i < argc; i += 2) {
         std::string a = argv[i];
-        if (i + 1 >= argc) return qdx_tools_Fail("qdx-fontbuild", a + " needs a value");
+        if (i + 1 >= argc) return qdx_tools_NoValue("qdx-fontbuild", a, {"--font", "--freq", "--latin", "--out", "--preload", "--last"});
         const char* v = argv[i + 1];
         long long n = 0;
         if (a == "--font") fontPath = v;
