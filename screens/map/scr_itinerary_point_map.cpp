@@ -279,14 +279,6 @@ const ScreenTemplate kPointMap = {
     .drawContent = nullptr,
 };
 
-// The arrow keys' direction code for the pan: up, down, left, right, then the diagonals.
-uint16_t directionOfKey(int op)
-{
-    if (op >= 2 && op <= 5) return (uint16_t)(241 + (op - 2));
-    if (op >= 15 && op <= 18) return (uint16_t)(245 + (op - 15));
-    return 0;
-}
-
 int32_t firstEnabledButton()
 {
     const ButtonSet& set = S().screen.buttons;
@@ -311,7 +303,7 @@ int32_t qdx_scr_ItineraryPointMapKey(const InputEvent* e)
         return SCREEN_ITINERARY_POINT_MAP_ID;
     }
     if (op == KEYOP_BACK) return qdx_scr_ItineraryPointAction(BACK);
-    uint16_t direction = directionOfKey(op);
+    uint16_t direction = qdx_scr_PanDirectionOfKey(op);
     if (direction && st.focus < 0) return qdx_scr_ItineraryPointAction((int16_t)direction);
     int32_t next = qdx_scr_TemplateOnKey(&kPointMap, e);
     if (direction) qdx_scr_ZoomPresetFocused(FIRST_COMMON, st.focus);

@@ -193,6 +193,9 @@ int32_t qdx_scr_FineZoomOffset();
 
 // ---- pan, drag and hit areas
 
+// The pan direction code (241..248) of an arrow key's operation: up, down, left, right, then
+// the diagonals; 0 for any other key.
+uint16_t qdx_scr_PanDirectionOfKey(int op);
 void qdx_scr_PanMapByDirection(int32_t* panPoint, uint16_t direction, void (*redraw)());
 void qdx_scr_DragMapTowardsPen(const InputEvent* penDown, int32_t* panPoint, void (*redraw)());
 int32_t qdx_scr_MapLongPress(int32_t ownId, int32_t targetId, const InputEvent* event);

@@ -221,13 +221,6 @@ const ScreenTemplate kMapBrowse = {
     .drawContent = nullptr,
 };
 
-uint16_t directionOfKey(int op)
-{
-    if (op >= 2 && op <= 5) return (uint16_t)(241 + (op - 2));
-    if (op >= 15 && op <= 18) return (uint16_t)(245 + (op - 15));
-    return 0;
-}
-
 int32_t qdx_scr_MapBrowseKey(const InputEvent* e)
 {
     ScreenState& st = S().screen;
@@ -244,7 +237,7 @@ int32_t qdx_scr_MapBrowseKey(const InputEvent* e)
         st.focus = -1;
         return SCREEN_MAP_BROWSE_ID;
     }
-    uint16_t direction = directionOfKey(op);
+    uint16_t direction = qdx_scr_PanDirectionOfKey(op);
     if (direction && st.focus < 0) return qdx_scr_MapBrowseAction((int16_t)direction);
     int32_t next = qdx_scr_TemplateOnKey(&kMapBrowse, e);
     if (direction) qdx_scr_ZoomPresetFocused(0, st.focus);

@@ -299,20 +299,13 @@ const ScreenTemplate kResults = {
     .drawContent = nullptr,
 };
 
-uint16_t directionOfKey(int op)
-{
-    if (op >= 2 && op <= 5) return (uint16_t)(241 + (op - 2));
-    if (op >= 15 && op <= 18) return (uint16_t)(245 + (op - 15));
-    return 0;
-}
-
 int32_t qdx_scr_ResultsOnMapKey(const InputEvent* e)
 {
     ScreenState& st = S().screen;
     int op = e->keyCode;
     if (qdx_scr_VolumeBarKey(e)) return SCREEN_RESULTS_ON_MAP_ID;
     if (op == KEYOP_BACK) return qdx_scr_ResultsOnMapAction(BACK);
-    uint16_t direction = directionOfKey(op);
+    uint16_t direction = qdx_scr_PanDirectionOfKey(op);
     if (direction && st.focus < 0) return qdx_scr_ResultsOnMapAction((int16_t)direction);
     int32_t next = qdx_scr_TemplateOnKey(&kResults, e);
     if (direction) qdx_scr_ZoomPresetFocused(0, st.focus);

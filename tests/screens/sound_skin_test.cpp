@@ -412,6 +412,29 @@ TEST_F(ScreenRun, TheSearchAndViewModeKeysLeaveTheSkinPreviewWhereItIs)
     EXPECT_RUN_OK(r);
 }
 
+// A volume key on the skin page gives the skin of entry back and the page stays: it then
+// shows that skin chosen, so that OK stores the skin the screens are drawn in.
+TEST_F(ScreenRun, AVolumeKeyOnTheSkinPageLeavesItShowingTheSkinOfEntry)
+{
+    std::vector<Step> steps = toSettingsMenu();
+    steps.push_back({"tap 6", SCREEN_SKIN_SETTINGS});
+    steps.push_back({"tap 2", SCREEN_SKIN_SETTINGS, [] {
+                         ASSERT_EQ(qdx_hmi_System()->resources->skinIndex, 1) << "the skin was not previewed";
+                         InputEvent up{QDX_INPUT_KEY, 12, 0, 0};
+                         qdx_hmi_DispatchInput(&up);
+                     }});
+    steps.push_back({"wait 0", SCREEN_SKIN_SETTINGS, [] {
+                         EXPECT_EQ(qdx_hmi_System()->resources->skinIndex, 0) << "the preview stayed";
+                         EXPECT_EQ(qdx_scr_State()->settings.skin.skin, 1) << "the page still shows the previewed skin";
+                     }});
+    steps.push_back({"tap 9", SCREEN_SETTINGS_MENU, [] {
+                         EXPECT_EQ(params().skin, 1);
+                         EXPECT_EQ(qdx_hmi_System()->resources->skinIndex, 0);
+                     }});
+    RunResult r = run(steps);
+    EXPECT_RUN_OK(r);
+}
+
 // The orientation page is not on the menu (its tile is an empty slot): it is opened as the
 // menu would open it. This display cannot turn.
 TEST_F(ScreenRun, AnOrientationTheDisplayRefusesKeepsTheStoredFlagAndSaysSo)
