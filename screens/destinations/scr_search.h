@@ -371,6 +371,10 @@ void qdx_scr_SearchListLayout(const SearchListScreen* t);
 // A fresh list of `count` rows with the marked row shown.
 void qdx_scr_SearchListEnter(const SearchListScreen* t, int32_t count);
 int32_t qdx_scr_SearchListInput(const SearchListScreen* t, const InputEvent* event);
+// The pen on a screen of buttons over a list, as both list screen kinds take it: a press
+// marks the button under it or turns the list's page; a release on the pressed button
+// answers that button, for the caller to act on, and one elsewhere lets the press go (-1).
+int16_t qdx_scr_ListScreenPen(ScreenState* sc, ListView* list, const InputEvent* event);
 int32_t qdx_scr_SearchListDraw(const SearchListScreen* t);
 
 // The name of district `code` up to its first blank (the district file adds the parent's

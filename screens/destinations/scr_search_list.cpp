@@ -122,32 +122,40 @@ int32_t qdx_scr_SearchListInput(const SearchListScreen* t, const InputEvent* eve
     if (!event) return t->id;
     switch (event->kind) {
     case QDX_INPUT_KEY: return onKey(t, event);
-    case QDX_INPUT_PEN_DOWN: {
-        int16_t hit = qdx_hmi_HitTestButtons(&sc->buttons, event);
-        sc->penDown = hit;
-        if (hit != -1) sc->focus = (int8_t)hit;
-        // A page button under the pen turns its page here; its release has nothing left to do.
-        if (qdx_hmi_ListPenTurnsPage(&s->list, event)) sc->penDown = -1;
-        int focus = sc->focus;
-        qdx_hmi_ListOnPen(&focus, event, &sc->buttons, &s->list, redraw);
-        sc->focus = (int8_t)focus;
-        return t->id;
-    }
+    case QDX_INPUT_PEN_DOWN:
     case QDX_INPUT_PEN_UP: {
-        if (sc->penDown == -1) return t->id;
-        int16_t down = sc->penDown;
-        int16_t hit = qdx_hmi_HitTestButtons(&sc->buttons, event);
-        sc->penDown = -1;
-        if (hit == -1 || hit != down) {
-            qdx_hmi_MarkButtonPressed(down, &sc->buttons, 0);
-            return t->id;
-        }
+        int16_t hit = qdx_scr_ListScreenPen(sc, &s->list, event);
+        if (hit < 0) return t->id;
         int32_t next = runAction(t, hit);
         if (next == t->id) qdx_hmi_MarkButtonPressed(hit, &sc->buttons, 0);
         return next;
     }
     default: return t->id;
     }
+}
+
+int16_t qdx_scr_ListScreenPen(ScreenState* sc, ListView* list, const InputEvent* event)
+{
+    if (event->kind == QDX_INPUT_PEN_DOWN) {
+        int16_t hit = qdx_hmi_HitTestButtons(&sc->buttons, event);
+        sc->penDown = hit;
+        if (hit != -1) sc->focus = (int8_t)hit;
+        // A page button under the pen turns its page here; its release has nothing left to do.
+        if (qdx_hmi_ListPenTurnsPage(list, event)) sc->penDown = -1;
+        int focus = sc->focus;
+        qdx_hmi_ListOnPen(&focus, event, &sc->buttons, list, redraw);
+        sc->focus = (int8_t)focus;
+        return -1;
+    }
+    if (event->kind != QDX_INPUT_PEN_UP || sc->penDown == -1) return -1;
+    int16_t down = sc->penDown;
+    int16_t hit = qdx_hmi_HitTestButtons(&sc->buttons, event);
+    sc->penDown = -1;
+    if (hit == -1 || hit != down) {
+        qdx_hmi_MarkButtonPressed(down, &sc->buttons, 0);
+        return -1;
+    }
+    return hit;
 }
 
 int32_t qdx_scr_SearchListDraw(const SearchListScreen* t)
