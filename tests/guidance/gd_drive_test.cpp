@@ -898,6 +898,33 @@ TEST(GdDrive, JumpsWithGuidanceUpdatedBetweenThemLandOnEveryItineraryPointPastTh
     qdx_gd_StopSimulation();
 }
 
+// From the start the itinerary is the whole route's, whichever legs are passed already.
+TEST(GdItinerary, FromTheStartItListsTheWholeRouteAlsoPastAViaPoint)
+{
+    GuidedWithHost g;
+    ASSERT_EQ(qdx_rps_Plan(&g.s, kFrom, {kVia, kTo}, 0x8), 0);
+    qdx_gd_UpdateGuidance(1);
+    auto rows = [&](std::vector<ItineraryManeuver>* out) {
+        ItineraryCursor c;
+        ASSERT_EQ(qdx_gd_BeginItinerary(&g.s.ctx, 1, &c), 0);
+        ItineraryManeuver m;
+        for (int32_t n = 0, rc = 0; n < 200 && rc == 0; n++) {
+            rc = qdx_gd_GetItineraryManeuver(&c, n, &m);
+            ASSERT_GE(rc, 0) << n;
+            out->push_back(m);
+        }
+    };
+    std::vector<ItineraryManeuver> before, after;
+    rows(&before);
+    qdx_rp_MarkLegPassed(0);
+    rows(&after);
+    ASSERT_EQ(after.size(), before.size());
+    for (size_t n = 0; n < before.size(); n++) EXPECT_EQ(std::memcmp(&after[n], &before[n], sizeof after[n]), 0) << n;
+    qdx_rp_MarkLegPassed(1);
+    ItineraryCursor c;
+    EXPECT_EQ(qdx_gd_BeginItinerary(&g.s.ctx, 1, &c), -1) << "every leg passed";
+}
+
 TEST(GdDrive, PassingAViaPointRedrawsAndArrivalRedrawsAndSaves)
 {
     GuidedWithHost g;
