@@ -170,11 +170,7 @@ void drawOwn()
 {
     const KeywordSearchGeometry& g = geometry();
     int surface = qdx_scr_Surface();
-    const ScreenButton& region = qdx_hmi_ButtonStore()[REGION];
-    int32_t district = qdx_scr_GetSearchDistrict();
-    if (const uint16_t* path = qdx_scr_DistrictPathFitting(region, &district, g.textSize))
-        qdx_hmi_DrawWideText(TEXT_CENTRE_H | TEXT_CENTRE_V, region.x1, region.y1, region.x2, region.y2, path,
-                             (int32_t)g.titleColour, -1, g.textSize, surface);
+    qdx_scr_DrawSearchDistrictOn(qdx_hmi_ButtonStore()[REGION], g.textSize, (int32_t)g.titleColour, surface);
     int W = qdx_lay_Store()->common.screenWidth;
     qdx_scr_DrawPicture(kKeywordBoxPicture, (W - qdx_scr_PictureWidth(kKeywordBoxPicture)) / 2,
                         (qdx_scr_PictureHeight(kTitleBandPicture) - qdx_scr_PictureHeight(kKeywordBoxPicture)) / 2,

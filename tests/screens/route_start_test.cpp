@@ -640,6 +640,79 @@ TEST_F(RouteStartRun, BackFromTheRouteMenuAsksForTheRouteMode)
     EXPECT_RUN_OK(r);
 }
 
+// A route mode question left with the map key is over: the next popup, opened by a route
+// button, routes to that button's point and not to the destination the question was about.
+TEST_F(RouteStartRun, ARouteModeQuestionLeftWithTheMapKeyDoesNotHoldTheNextPopup)
+{
+    RunResult r = run({{"tap 0", SCREEN_MAIN_MAP,
+                        [] {
+                            NaviParamRecord* p = qdx_hmi_GetParamRecord();
+                            p->askRouteMode = 1;
+                            p->routeMenuAfterCalc = 0;
+                            qdx_hmi_SetCurrentScreenId(qdx_scr_RouteMenuOpen(SCREEN_MAIN_MAP, 0));
+                        }},
+                       {"key ESCAPE", SCREEN_ROUTE_MODE},
+                       {"key F14", SCREEN_MAIN_MAP,
+                        [] {
+                            EXPECT_FALSE(qdx_scr_State()->routeQuestionPending);
+                            NaviContext* ctx = qdx_hmi_Context();
+                            NaviParamRecord* p = ctx->params;
+                            ctx->position->x = kStartX, ctx->position->y = kStartY;
+                            setPoint(&p->start, kStartX, kStartY, 1);
+                            setPoint(&p->destination, kStartX + Deg(0.003), kStartY, 1);
+                            p->chosenX = kDestX, p->chosenY = kDestY;
+                            qdx_hmi_SetCurrentScreenId(qdx_scr_RouteModePopupOpen(770503, 0));
+                            qdx_hmi_RedrawCurrentScreen();
+                        }},
+                       {"tap 5", SCREEN_MAIN_MAP, [] {
+                            const NaviParamRecord* p = qdx_hmi_GetParamRecord();
+                            EXPECT_EQ(p->destination.x, kDestX);
+                            EXPECT_EQ(p->destination.y, kDestY);
+                        }}});
+    EXPECT_RUN_OK(r);
+}
+
+// The route question's box left unanswered, by a destination from another program: the
+// question is over, and the next route mode popup routes to its own opener's point.
+TEST_F(RouteStartRun, ARouteQuestionLeftUnansweredDoesNotHoldTheNextPopup)
+{
+    RunResult r = run({{"tap 0", SCREEN_MAIN_MAP,
+                        [] {
+                            NaviParamRecord* p = qdx_hmi_GetParamRecord();
+                            p->askRouteMode = 1;
+                            p->routeMenuAfterCalc = 0;
+                            setPoint(&p->start, kStartX, kStartY, 1);
+                            setPoint(&p->destination, kStartX + Deg(0.003), kStartY, 1);
+                            qdx_hmi_SetCurrentScreenId(qdx_scr_ConfirmRouteToPoint());
+                            qdx_hmi_RedrawCurrentScreen();
+                        }},
+                       {"wait 0", SCREEN_MESSAGE_BOX,
+                        [] {
+                            ASSERT_TRUE(qdx_scr_State()->routeQuestionPending);
+                            NaviContext* ctx = qdx_hmi_Context();
+                            ctx->params->askRouteMode = 0;
+                            ctx->position->x = kStartX, ctx->position->y = kStartY;
+                            sendDestination(1, kDestX, kDestY);
+                        }},
+                       {"wait 0", SCREEN_MAIN_MAP,
+                        [] {
+                            EXPECT_FALSE(qdx_scr_State()->routeQuestionPending);
+                            NaviContext* ctx = qdx_hmi_Context();
+                            NaviParamRecord* p = ctx->params;
+                            p->askRouteMode = 1;
+                            setPoint(&p->start, kStartX, kStartY, 1);
+                            p->chosenX = kStartX + Deg(0.003), p->chosenY = kStartY;
+                            qdx_hmi_SetCurrentScreenId(qdx_scr_RouteModePopupOpen(770503, 0));
+                            qdx_hmi_RedrawCurrentScreen();
+                        }},
+                       {"tap 5", SCREEN_MAIN_MAP, [] {
+                            const NaviParamRecord* p = qdx_hmi_GetParamRecord();
+                            EXPECT_EQ(p->destination.x, kStartX + Deg(0.003));
+                            EXPECT_EQ(p->destination.y, kStartY);
+                        }}});
+    EXPECT_RUN_OK(r);
+}
+
 // OK in the route mode popup sets the destination the way the opener's own route button
 // does, from the map cursor, before it plans: a route to the cursor, not to the destination
 // that was set before.
