@@ -32,8 +32,8 @@
 #include "screens/scr.h"
 #include "screens/scr_state.h"
 #include "screens/settings/scr_settings.h"
+#include "tests/screens/compiled_maps.h"
 #include "tests/screens/screen_harness.h"
-#include "tools/mapc/mapc.h"
 
 using namespace screentest;
 
@@ -43,13 +43,7 @@ namespace {
 // its folder before the program starts.
 std::function<void(const frametest::fs::path&)> withFixtureMap(const char* osm)
 {
-    return [osm](const frametest::fs::path& program) {
-        MapcStats st{};
-        std::vector<std::string> warnings;
-        std::string error;
-        ASSERT_EQ(qdx_mapc_Compile(std::string(QDX_SOURCE_DIR) + osm, program.string(), &st, &warnings, &error), 0)
-            << error;
-    };
+    return [osm](const frametest::fs::path& program) { ASSERT_TRUE(compileMap(osm, program)); };
 }
 
 // The rows of the route preference page and of the route mode popup, which list the ways
@@ -72,15 +66,7 @@ int32_t Deg(double d) { return (int32_t)std::lround(d * 3600000.0); }
 
 const frametest::fs::path& MonacoMap()
 {
-    static frametest::fs::path folder = [] {
-        frametest::fs::path f = frametest::fs::absolute("route_start_monaco");
-        MapcStats st{};
-        std::vector<std::string> warnings;
-        std::string error;
-        EXPECT_EQ(qdx_mapc_Compile(std::string(QDX_SOURCE_DIR) + "/data/monaco.osm.pbf", f.string(), &st, &warnings, &error), 0)
-            << error;
-        return f;
-    }();
+    static const frametest::fs::path folder = compileMonacoMap("route_start_monaco");
     return folder;
 }
 
@@ -89,10 +75,7 @@ struct RouteStartRun : ScreenRun {
     {
         ScreenRun::SetUp();
         prepareProgram = [](const frametest::fs::path& program) {
-            for (const auto& e : frametest::fs::directory_iterator(MonacoMap()))
-                frametest::fs::copy(e.path(), program / e.path().filename(),
-                                    frametest::fs::copy_options::recursive |
-                                        frametest::fs::copy_options::overwrite_existing);
+            copyFolderInto(MonacoMap(), program);
         };
     }
 };
@@ -389,7 +372,7 @@ TEST_F(RouteStartRun, ASuccessWithoutARouteShowsTheFailureNotice)
 // road-name bar stays empty; on the street itself the bar names it.
 TEST_F(ScreenRun, APointOnAnUnnamedRoadIsNotNamedAfterTheStreetBeside)
 {
-    prepareProgram = withFixtureMap("/tests/screens/data/unnamed_lane.osm");
+    prepareProgram = withFixtureMap("tests/screens/data/unnamed_lane.osm");
     const int32_t laneX = Deg(7.4050), laneY = Deg(43.7002), streetY = Deg(43.7000);
     auto nameAt = [](int32_t x, int32_t y) {
         uint8_t raw[40];
@@ -430,7 +413,7 @@ TEST_F(ScreenRun, APointOnAnUnnamedRoadIsNotNamedAfterTheStreetBeside)
 // items: the list stops at its 64 and the user is told once the route is planned.
 TEST_F(ScreenRun, AnAvoidListPastItsCapacityStopsThereAndSaysSo)
 {
-    prepareProgram = withFixtureMap("/tests/screens/data/avoid_grid.osm");
+    prepareProgram = withFixtureMap("tests/screens/data/avoid_grid.osm");
     const int32_t roadY = Deg(22.2840653), fromX = Deg(113.6476903), toX = Deg(113.6576903);
     auto build = [&] {
         NaviContext* ctx = qdx_hmi_Context();
@@ -492,7 +475,7 @@ std::string roadsDriven()
 // OK without a change calculates nothing.
 TEST_F(ScreenRun, EachRoutePreferenceFromTheSettingsPlansThePlannedRouteAgainOnItsWay)
 {
-    prepareProgram = withFixtureMap("/tests/routing/data/toll_choice.osm");
+    prepareProgram = withFixtureMap("tests/routing/data/toll_choice.osm");
     auto plan = [] {
         NaviContext* ctx = qdx_hmi_Context();
         NaviParamRecord* p = ctx->params;
@@ -540,7 +523,7 @@ TEST_F(ScreenRun, EachRoutePreferenceFromTheSettingsPlansThePlannedRouteAgainOnI
 // route at once on the way of the row chosen.
 TEST_F(ScreenRun, EachRowOfTheRouteModePopupPlansTheRouteOnItsWay)
 {
-    prepareProgram = withFixtureMap("/tests/routing/data/toll_choice.osm");
+    prepareProgram = withFixtureMap("tests/routing/data/toll_choice.osm");
     auto ask = [] {
         NaviParamRecord* p = qdx_hmi_GetParamRecord();
         p->askRouteMode = 1;
