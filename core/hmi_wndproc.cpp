@@ -50,6 +50,16 @@ void flushPointerMessages(QdxWindow* w)
 
 bool isMapViewScreen(int32_t id) { return qdx_hmi_IsMapViewScreenId(id); }
 
+// Hands the event to the screens; true when a screen's exit command ends the run, after the
+// settings files are saved and the window is asked to close.
+bool dispatchOrLeave(QdxWindow* window, HmiState* s)
+{
+    if (qdx_hmi_DispatchInput(&s->event) != 1) return false;
+    qdx_hmi_PrepareExit();
+    qdx_hmi_RequestClose(window);
+    return true;
+}
+
 void penEvent(HmiState* s, int16_t kind, intptr_t lparam)
 {
     s->event.kind = kind;
@@ -224,11 +234,7 @@ intptr_t qdx_hmi_MainWndProc(QdxWindow* window, uint32_t message, uintptr_t wpar
         else
             s->multiPressKey = -1;  // another key typed in between ends the digit's cycle
         qdx_hmi_RedrawCurrentScreen();
-        if (s->event.keyCode != QDX_KEY_NONE && qdx_hmi_DispatchInput(&s->event) == 1) {
-            // Leaving by a screen's exit command: the settings files are saved first.
-            qdx_hmi_PrepareExit();
-            qdx_hmi_RequestClose(window);
-        }
+        if (s->event.keyCode != QDX_KEY_NONE) dispatchOrLeave(window, s);
         return 0;
     }
     case WM_COMMAND:
@@ -250,20 +256,12 @@ intptr_t qdx_hmi_MainWndProc(QdxWindow* window, uint32_t message, uintptr_t wpar
         s->penUpDelivered = false;
         // A tap may type a character too: the next digit press starts its cycle again.
         s->multiPressKey = -1;
-        if (qdx_hmi_DispatchInput(&s->event) == 1) {
-            qdx_hmi_PrepareExit();
-            qdx_hmi_RequestClose(window);
-            return 0;
-        }
+        if (dispatchOrLeave(window, s)) return 0;
         if (cfg->penUpOnPress == 1) {
             // A tap is complete on the press: the pen-up goes with it.
             s->penUpDelivered = true;
             penEvent(s, QDX_INPUT_PEN_UP, lparam);
-            if (qdx_hmi_DispatchInput(&s->event) == 1) {
-                qdx_hmi_PrepareExit();
-                qdx_hmi_RequestClose(window);
-                return 0;
-            }
+            if (dispatchOrLeave(window, s)) return 0;
         }
         if (cfg->flushPointerMessages && !isMapViewScreen(qdx_hmi_GetCurrentScreenId())) flushPointerMessages(window);
         return 0;
@@ -272,11 +270,7 @@ intptr_t qdx_hmi_MainWndProc(QdxWindow* window, uint32_t message, uintptr_t wpar
         if (cfg->penUpOnPress == 1) return 0;  // already delivered with the press
         penEvent(s, QDX_INPUT_PEN_UP, lparam);
         s->penUpDelivered = true;
-        if (qdx_hmi_DispatchInput(&s->event) == 1) {
-            qdx_hmi_PrepareExit();
-            qdx_hmi_RequestClose(window);
-            return 0;
-        }
+        if (dispatchOrLeave(window, s)) return 0;
         if (cfg->flushPointerMessages && !isMapViewScreen(qdx_hmi_GetCurrentScreenId())) flushPointerMessages(window);
         return 0;
     case WM_DEVICECHANGE: return qdx_hmi_OnDeviceChange(wparam, lparam);

@@ -1,8 +1,9 @@
 // The program's side of the text-to-speech engine: the engine is opened over its resource
 // file "Resource4_8.irf" in the data folder, the speaker follows the dialect, a text is
 // prepared for reading (digits spelt, markup cleaned, the pinyin readings of 转 and 左
-// marked, Latin letters blanked for the Chinese dialects that cannot read them) and its
-// samples are written into the current prompt buffer behind what it holds already.
+// marked, Latin letters outside those readings blanked for the Chinese dialects that cannot
+// read them) and its samples are written into the current prompt buffer behind what it
+// holds already.
 //
 // Every rewrite is bounded by its buffer and cuts before a character whose text (or markup)
 // would not fit whole, so a long text is spoken shorter, never written past its buffer.
@@ -190,9 +191,16 @@ void qdx_vc_PrepareSpeechText(char16_t* t, size_t capacity, int32_t dialect)
     }
     qdx_vc_SpellDigits(t);
     qdx_vc_ReplaceByPinyinA(t, capacity);
-    if (dialect != 0)
-        for (size_t i = 0; t[i] && i < kLatinBlankLimit; i++)
-            if ((t[i] >= u'A' && t[i] <= u'Z') || (t[i] >= u'a' && t[i] <= u'z')) t[i] = u' ';
+    if (dialect != 0) {
+        // A "[=pinyin]" reading is an instruction to the engine, not text: blanked, it would
+        // leave a pinyin speaker the tone digits to say in place of the character.
+        bool reading = false;
+        for (size_t i = 0; t[i] && i < kLatinBlankLimit; i++) {
+            if (t[i] == u'[' && t[i + 1] == u'=') reading = true;
+            else if (t[i] == u']') reading = false;
+            else if (!reading && ((t[i] >= u'A' && t[i] <= u'Z') || (t[i] >= u'a' && t[i] <= u'z'))) t[i] = u' ';
+        }
+    }
 }
 
 void qdx_vc_TtsWriteWaveHeader(uint8_t* b, uint32_t sampleBytes, uint16_t formatCode)

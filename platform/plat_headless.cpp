@@ -264,6 +264,21 @@ bool headlessPump(QdxWindow* w, uint32_t* deadline, bool* hasDeadline, uint32_t*
     }
 }
 
+// The script checked whole and, only when every line parses, made the one the display runs.
+int installScript(const std::string& text, const char* file, char* err, size_t errCap)
+{
+    std::vector<ScriptLine> lines;
+    char buf[512];
+    if (parseScript(text, file, &lines, buf, sizeof buf) != 0) {
+        if (err && errCap) std::snprintf(err, errCap, "%s", buf);
+        return -1;
+    }
+    std::lock_guard<std::mutex> g(g_cfgLock);
+    g_script = lines;
+    g_haveScript = true;
+    return 0;
+}
+
 }  // namespace
 
 int qdx_plat_SetInputScriptText(const char* text, const char* nameForMessages, char* err, size_t errCap)
@@ -274,24 +289,12 @@ int qdx_plat_SetInputScriptText(const char* text, const char* nameForMessages, c
         g_haveScript = false;
         return 0;
     }
-    std::vector<ScriptLine> lines;
-    char buf[512];
-    int rc = parseScript(text, nameForMessages ? nameForMessages : "script", &lines, buf, sizeof buf);
-    if (rc != 0) {
-        if (err && errCap) std::snprintf(err, errCap, "%s", buf);
-        return -1;
-    }
-    std::lock_guard<std::mutex> g(g_cfgLock);
-    g_script = lines;
-    g_haveScript = true;
-    return 0;
+    return installScript(text, nameForMessages ? nameForMessages : "script", err, errCap);
 }
 
 int qdx_plat_LoadInputScript(const char* path, char* err, size_t errCap)
 {
     char buf[512] = "";
-    std::vector<ScriptLine> lines;
-    int rc = -1;
     // A folder opens as a file here and reads as nothing, which would run as an empty script.
     struct stat st;
     FILE* f = path && ::stat(path, &st) == 0 && !S_ISDIR(st.st_mode) ? std::fopen(path, "rb") : nullptr;
@@ -312,16 +315,10 @@ int qdx_plat_LoadInputScript(const char* path, char* err, size_t errCap)
         else if (text.size() > kMaxScript)
             std::snprintf(buf, sizeof buf, "%s: the input script is larger than %zu bytes", path, kMaxScript);
         else
-            rc = parseScript(text, path, &lines, buf, sizeof buf);
+            return installScript(text, path, err, errCap);
     }
-    if (rc != 0) {
-        if (err && errCap) std::snprintf(err, errCap, "%s", buf);
-        return -1;
-    }
-    std::lock_guard<std::mutex> g(g_cfgLock);
-    g_script = lines;
-    g_haveScript = true;
-    return 0;
+    if (err && errCap) std::snprintf(err, errCap, "%s", buf);
+    return -1;
 }
 
 void qdx_plat_SetScriptCallback(QdxScriptCallback fn, void* user)

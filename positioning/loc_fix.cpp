@@ -264,8 +264,10 @@ int32_t qdx_loc_ProcessFixBySensorMode(MatchState* m, GpsFix* fix)
                 qdx_loc_SetTraceValues(m, fix->x, fix->y, m->stepTime, pulse, fix->gyroValue);
                 qdx_loc_NewestHistoryPoint(m, true, &m->lastFix);
             }
+            // A fix the plausibility tests refused still runs the matching step, at the last
+            // position taken, which only an accepted fix moves.
             m->source = FIX_SOURCE_GPS;
-            return r == 2 ? 0 : r;
+            return r;
         }
         m->p.turnPlausibilityAngle = 15;
         m->p.reserved = 1500;

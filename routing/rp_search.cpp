@@ -130,30 +130,41 @@ int32_t qdx_rp_SeedNodeLinks(SearchRun* run, int32_t cache, uint32_t node, const
     return 0;
 }
 
+namespace {
+
+// A run of the given type over a fresh tile table (RP_CACHE_ENTRIES entries), with the search
+// state reset and the request's cost settings.
+void BeginRun(SearchRun* run, NaviContext* ctx, RoutePlannerState* st, LoadedTile* tiles, int32_t type,
+              int32_t direction, int32_t level)
+{
+    std::memset(static_cast<void*>(tiles), 0, sizeof(LoadedTile) * RP_CACHE_ENTRIES);
+    run->ctx = ctx;
+    run->st = st;
+    run->store = ctx->mapDataStore;
+    run->request = rp_Request(ctx);
+    run->tiles = tiles;
+    run->type = type;
+    qdx_rp_ResetSearch(ctx);
+    const RouteRequest* req = run->request;
+    run->params.preference = req ? req->preference : 0;
+    run->params.exclusion = req ? req->exclusion : 0;
+    run->params.hookArgument = req ? req->hookArgument : 0;
+    run->params.direction = direction;
+    run->params.level = level;
+}
+
+}  // namespace
+
 int32_t qdx_rp_SearchLevel(NaviContext* ctx, int32_t level, SearchEnd* start, SearchEnd* end)
 {
     RoutePlannerState* st = rp_State(ctx);
     if (!st || !ctx->mapDataStore || !st->work) return RP_ERR_ARG;
     static_assert(sizeof(LoadedTile) * RP_CACHE_ENTRIES < 64 * 1024, "the run's tile table stays small on the stack");
     LoadedTile tiles[RP_CACHE_ENTRIES];
-    std::memset(static_cast<void*>(tiles), 0, sizeof tiles);
     SearchRun run{};
-    run.ctx = ctx;
-    run.st = st;
-    run.store = ctx->mapDataStore;
-    run.request = rp_Request(ctx);
-    run.tiles = tiles;
-    run.type = start->type;
-
-    qdx_rp_ResetSearch(ctx);
+    BeginRun(&run, ctx, st, tiles, start->type, start->type == 8 ? 0 : 1, level);
     st->stats.searches++;
-    const RouteRequest* req = run.request;
-    run.params.preference = req ? req->preference : 0;
-    run.params.exclusion = req ? req->exclusion : 0;
-    run.params.hookArgument = req ? req->hookArgument : 0;
     run.params.useEstimate = UsesEstimate(run.type);
-    run.params.direction = run.type == 8 ? 0 : 1;
-    run.params.level = level;
     qdx_rp_SetupSearchWindow(ctx, 1, run.type, start, end);
     run.limit = qdx_rp_TopologyCacheLimit(st, run.type);
 
@@ -253,21 +264,8 @@ int32_t qdx_rp_ProbeCutOff(NaviContext* ctx, TileId tile, int32_t link, int32_t 
     RoutePlannerState* st = rp_State(ctx);
     if (!st || !ctx->mapDataStore || !st->work || !set || link <= 0) return RP_ERR_ARG;
     LoadedTile tiles[RP_CACHE_ENTRIES];
-    std::memset(static_cast<void*>(tiles), 0, sizeof tiles);
     SearchRun run{};
-    run.ctx = ctx;
-    run.st = st;
-    run.store = ctx->mapDataStore;
-    run.request = rp_Request(ctx);
-    run.tiles = tiles;
-    run.type = forward ? 7 : 8;
-    qdx_rp_ResetSearch(ctx);
-    const RouteRequest* req = run.request;
-    run.params.preference = req ? req->preference : 0;
-    run.params.exclusion = req ? req->exclusion : 0;
-    run.params.hookArgument = req ? req->hookArgument : 0;
-    run.params.direction = forward ? 1 : 0;
-    run.params.level = 1;
+    BeginRun(&run, ctx, st, tiles, forward ? 7 : 8, forward ? 1 : 0, 1);
     run.limit = RP_CACHE_SLOTS;
     const uint32_t dropsBefore = st->stats.heapDrops;
 

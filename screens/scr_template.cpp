@@ -118,6 +118,15 @@ int32_t qdx_scr_TemplateOnKey(const ScreenTemplate* t, const InputEvent* event)
     }
 }
 
+bool qdx_scr_IsTapOnDisabledButton(ScreenState* s, const InputEvent* event)
+{
+    if (!event || event->kind != QDX_INPUT_PEN_UP || s->penDown < 0 || s->penDown >= s->buttons.count) return false;
+    const ScreenButton& b = s->buttons.buttons[s->penDown];
+    if (b.enabled && b.state != BUTTON_DISABLED) return false;
+    s->penDown = -1;
+    return true;
+}
+
 int32_t qdx_scr_TemplateInput(const ScreenTemplate* t, const InputEvent* event)
 {
     ScreenState* s = t->state;

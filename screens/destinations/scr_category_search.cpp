@@ -224,11 +224,7 @@ int32_t action(int16_t index)
 void drawOwn()
 {
     const CategorySearchGeometry& g = geometry();
-    const ScreenButton& region = qdx_hmi_ButtonStore()[REGION];
-    int32_t district = qdx_scr_GetSearchDistrict();
-    if (const uint16_t* path = qdx_scr_DistrictPathFitting(region, &district, g.titleSize))
-        qdx_hmi_DrawWideText(TEXT_CENTRE_H | TEXT_CENTRE_V, region.x1, region.y1, region.x2, region.y2, path,
-                             (int32_t)g.titleColour, -1, g.titleSize, qdx_scr_Surface());
+    qdx_scr_DrawSearchDistrictOn(qdx_hmi_ButtonStore()[REGION], g.titleSize, (int32_t)g.titleColour, qdx_scr_Surface());
 }
 
 constexpr int32_t kStayIds[] = {SCREEN_KEYWORD_SEARCH, SCREEN_REGION_CHOICE, 0};
@@ -283,12 +279,21 @@ int32_t relayout(int32_t previous)
 {
     CategorySearchState& c = category();
     qdx_hmi_ScreenDraw()->fullRedrawPending = true;
-    if (previous == SCREEN_REGION_CHOICE) std::memset(c.typed[c.level], 0, sizeof c.typed[c.level]);
+    bool cleared = previous == SCREEN_REGION_CHOICE;
+    if (cleared) std::memset(c.typed[c.level], 0, sizeof c.typed[c.level]);
+    int32_t first = c.tf.list.firstItem;
     qdx_scr_TextFieldRelayout(&kScreen, true);
     uint16_t kept[SEARCH_TYPED_CHARS];
     std::memcpy(kept, c.typed[c.level], sizeof kept);
     qdx_ime_SetFieldText(kept);
     textChanged(kept);
+    // The search again puts the list at its top; the user comes back to the page they left,
+    // the one with the row they chose.
+    if (!cleared) {
+        if (c.tf.markedRow > 0) qdx_hmi_ListScrollTo(&c.tf.list, c.tf.markedRow);
+        else if (first > 0 && first < c.tf.list.itemCount) qdx_hmi_ListSetFirst(&c.tf.list, first);
+        qdx_hmi_ListUpdateButtons(&c.tf.list);
+    }
     return 0;
 }
 

@@ -187,11 +187,7 @@ int32_t action(int16_t index)
 void drawOwn()
 {
     const CrossingSearchGeometry& g = geometry();
-    const ScreenButton& region = qdx_hmi_ButtonStore()[REGION];
-    int32_t district = qdx_scr_GetSearchDistrict();
-    if (const uint16_t* path = qdx_scr_DistrictPathFitting(region, &district, g.titleSize))
-        qdx_hmi_DrawWideText(TEXT_CENTRE_H | TEXT_CENTRE_V, region.x1, region.y1, region.x2, region.y2, path,
-                             (int32_t)g.titleColour, -1, g.titleSize, qdx_scr_Surface());
+    qdx_scr_DrawSearchDistrictOn(qdx_hmi_ButtonStore()[REGION], g.titleSize, (int32_t)g.titleColour, qdx_scr_Surface());
 }
 
 constexpr int32_t kStayIds[] = {SCREEN_KEYWORD_SEARCH, SCREEN_REGION_CHOICE, 0};

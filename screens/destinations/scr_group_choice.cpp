@@ -202,13 +202,7 @@ int32_t input(const InputEvent* event)
         }
     }
     // A disabled button takes no tap.
-    if (event && event->kind == QDX_INPUT_PEN_UP && s.screen.penDown >= 0) {
-        const ScreenButton& b = s.screen.buttons.buttons[s.screen.penDown];
-        if (!b.enabled || b.state == BUTTON_DISABLED) {
-            s.screen.penDown = -1;
-            return SCREEN_GROUP_CHOICE;
-        }
-    }
+    if (qdx_scr_IsTapOnDisabledButton(&s.screen, event)) return SCREEN_GROUP_CHOICE;
     return qdx_scr_TemplateInput(&kTemplate, event);
 }
 

@@ -170,11 +170,7 @@ void drawOwn()
 {
     const KeywordSearchGeometry& g = geometry();
     int surface = qdx_scr_Surface();
-    const ScreenButton& region = qdx_hmi_ButtonStore()[REGION];
-    int32_t district = qdx_scr_GetSearchDistrict();
-    if (const uint16_t* path = qdx_scr_DistrictPathFitting(region, &district, g.textSize))
-        qdx_hmi_DrawWideText(TEXT_CENTRE_H | TEXT_CENTRE_V, region.x1, region.y1, region.x2, region.y2, path,
-                             (int32_t)g.titleColour, -1, g.textSize, surface);
+    qdx_scr_DrawSearchDistrictOn(qdx_hmi_ButtonStore()[REGION], g.textSize, (int32_t)g.titleColour, surface);
     int W = qdx_lay_Store()->common.screenWidth;
     qdx_scr_DrawPicture(kKeywordBoxPicture, (W - qdx_scr_PictureWidth(kKeywordBoxPicture)) / 2,
                         (qdx_scr_PictureHeight(kTitleBandPicture) - qdx_scr_PictureHeight(kKeywordBoxPicture)) / 2,
@@ -209,13 +205,7 @@ const TextFieldScreen kScreen = {
     .titlePicture = kTitleBandPicture,
 };
 
-int32_t enter()
-{
-    KeywordSearchState& k = state();
-    const NaviParamRecord* p = qdx_hmi_GetParamRecord();
-    k.popupFlag = p && p->panelType == 1 && p->searchPopupSwitch != 0;
-    return qdx_scr_TextFieldEnter(&kScreen);
-}
+int32_t enter() { return qdx_scr_TextFieldEnter(&kScreen); }
 
 int32_t open(int32_t caller, intptr_t mode) { return qdx_scr_KeywordSearchOpen(caller, mode); }
 
@@ -258,6 +248,9 @@ int32_t qdx_scr_KeywordSearchOpen(int32_t callerId, intptr_t mode)
         qdx_hmi_SetCurrentScreenId(was);
         if (code != -1) p->searchDistrict = code;
     }
+    // The notice popup belongs to a fresh search only: the way back from the region choice
+    // opens the search again and must not bring it up a second time.
+    k.popupFlag = !returning && p && p->panelType == 1 && p->searchPopupSwitch != 0;
     k.tf.screen.callerId = callerId;
     k.tf.screen.argument = mode;
     // The field belongs to the screen being shown, also when the search key opened it.

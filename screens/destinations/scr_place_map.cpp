@@ -116,7 +116,8 @@ int32_t action(int16_t index)
     switch (index) {
     case MAIN_MAP: return qdx_hmi_GoToMainMap();
     case SEARCH:
-        qdx_scr_PlacesState()->storedPlaces.addingFromList = false;
+        // Opened for this map, the search picks a position, not a new place; an add begun
+        // from a group's list goes on, and the place still joins that group when saved.
         return qdx_hmi_OpenScreen(SCREEN_PLACE_MAP, SCREEN_KEYWORD_SEARCH, 0);
     case NEARBY: return qdx_hmi_OpenScreen(SCREEN_PLACE_MAP, SCREEN_QUICK_NEARBY, 0);
     case NAVIGATION_MENU: return qdx_hmi_OpenScreen(SCREEN_PLACE_MAP, SCREEN_NAVIGATION_MENU, 0);
@@ -157,13 +158,6 @@ const ScreenTemplate kPlaceMap = {
     .drawContent = nullptr,
 };
 
-uint16_t directionOfKey(int op)
-{
-    if (op >= 2 && op <= 5) return (uint16_t)(241 + (op - 2));
-    if (op >= 15 && op <= 18) return (uint16_t)(245 + (op - 15));
-    return 0;
-}
-
 int32_t onKey(const InputEvent* e)
 {
     ScreenState& st = S().screen;
@@ -175,7 +169,7 @@ int32_t onKey(const InputEvent* e)
         st.focus = -1;
         return SCREEN_PLACE_MAP;
     }
-    uint16_t direction = directionOfKey(op);
+    uint16_t direction = qdx_scr_PanDirectionOfKey(op);
     if (direction && st.focus < 0) return action((int16_t)direction);
     int32_t next = qdx_scr_TemplateOnKey(&kPlaceMap, e);
     if (direction) qdx_scr_ZoomPresetFocused(COMMON_FIRST, st.focus);

@@ -354,6 +354,8 @@ TextFieldScreenState* qdx_scr_SearchScreenWithRegion(int32_t id);
 // The search district's name path for a region button: its last characters that the
 // button's width holds at the text size, cut at the front with "..".
 const uint16_t* qdx_scr_DistrictPathFitting(const ScreenButton& button, int32_t* district, int textSize);
+// The search district's path drawn centred on a region button, as much of it as fits.
+void qdx_scr_DrawSearchDistrictOn(const ScreenButton& button, int textSize, int32_t colour, int surface);
 
 // ---- the plain list screens (no text field)
 struct SearchListScreen {

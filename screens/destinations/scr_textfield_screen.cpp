@@ -452,6 +452,14 @@ TextFieldScreenState* qdx_scr_SearchScreenWithRegion(int32_t id)
     }
 }
 
+void qdx_scr_DrawSearchDistrictOn(const ScreenButton& button, int textSize, int32_t colour, int surface)
+{
+    int32_t district = qdx_scr_GetSearchDistrict();
+    if (const uint16_t* path = qdx_scr_DistrictPathFitting(button, &district, textSize))
+        qdx_hmi_DrawWideText(TEXT_CENTRE_H | TEXT_CENTRE_V, button.x1, button.y1, button.x2, button.y2, path, colour, -1,
+                             textSize, surface);
+}
+
 const uint16_t* qdx_scr_DistrictPathFitting(const ScreenButton& button, int32_t* district, int textSize)
 {
     // Twelve characters at most; fewer when the button is narrower than they are at the text

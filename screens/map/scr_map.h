@@ -55,10 +55,14 @@ void qdx_scr_DrawMapBottomPicture();
 void qdx_scr_DimWhileDeadReckoning();
 // The test-edition notice under the map of a w x h screen: centred on the screen's middle in
 // the band from h - 90 to h - 60, as wide as the text needs but clear of the right-hand
-// map buttons, a longer text in even lines stacked upward from that band. Where the
-// bottom-middle button of the portrait map screens reaches into that band across the
-// notice, the band ends on the button's top.
-void qdx_scr_DrawFooterNotice(const uint16_t* text, int w, int h, int surface);
+// map buttons, a longer text in even lines stacked upward from that band at the font's
+// own pitch. Where the bottom-middle button of the portrait map screens reaches into that
+// band across the notice, the band ends on the button's top. The lines keep clear of the
+// symbol in the rectangle from (symbolLeft, symbolTop) to (symbolRight, symbolBottom),
+// inclusive (the vehicle at the map's anchor; none when symbolRight < symbolLeft): a stack
+// that would reach it from below is set just above it instead.
+void qdx_scr_DrawFooterNotice(const uint16_t* text, int w, int h, int surface, int symbolLeft, int symbolTop,
+                              int symbolRight, int symbolBottom);
 void qdx_scr_DrawSatelliteCount(int16_t variant);
 // The satellite count the status bar shows for a count in use: 0..16, at least 3.
 int32_t qdx_scr_ShownSatelliteCount(int32_t inUse);
@@ -189,6 +193,9 @@ int32_t qdx_scr_FineZoomOffset();
 
 // ---- pan, drag and hit areas
 
+// The pan direction code (241..248) of an arrow key's operation: up, down, left, right, then
+// the diagonals; 0 for any other key.
+uint16_t qdx_scr_PanDirectionOfKey(int op);
 void qdx_scr_PanMapByDirection(int32_t* panPoint, uint16_t direction, void (*redraw)());
 void qdx_scr_DragMapTowardsPen(const InputEvent* penDown, int32_t* panPoint, void (*redraw)());
 int32_t qdx_scr_MapLongPress(int32_t ownId, int32_t targetId, const InputEvent* event);

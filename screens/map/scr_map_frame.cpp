@@ -12,7 +12,6 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
-#include <utility>
 
 #include "core/files/hmi_params.h"
 #include "core/hmi_context.h"
@@ -101,7 +100,10 @@ constexpr int FOOTER_MAX_UNITS = 127;
 constexpr int FOOTER_MAX_LINES = 4;
 constexpr int FOOTER_BOX_WIDTH = 100;  // the least the notice's box is
 constexpr int FOOTER_BAND_TOP = 90, FOOTER_BAND_BOTTOM = 60;  // above the screen's foot
-constexpr int32_t BAR_CORNER_FAMILY = 836;  // the bottom-middle button's picture, both places
+constexpr int FOOTER_LINE_LEAD = 2;   // between a stack's lines
+constexpr int FOOTER_SYMBOL_GAP = 2;  // between the lines and the symbol they keep clear of
+// The bottom-middle buttons' pictures: the main map's corner indicator, the map browse's bar toggle.
+constexpr int32_t CORNER_INDICATOR_PICTURE = 840, BAR_TOGGLE_PICTURE = 836;
 
 // How many lines text takes at up to units half-width units a line (the cut of
 // qdx_hmi_CutLine), or FOOTER_MAX_LINES + 1 when more.
@@ -119,7 +121,8 @@ int footerLines(const uint16_t* text, int units)
 
 }  // namespace
 
-void qdx_scr_DrawFooterNotice(const uint16_t* text, int w, int h, int surface)
+void qdx_scr_DrawFooterNotice(const uint16_t* text, int w, int h, int surface, int symbolLeft, int symbolTop,
+                              int symbolRight, int symbolBottom)
 {
     if (!text || !*text || w <= 0 || h <= 0) return;
     int size = qdx_hmi_FontSizeForKind(FOOTER_FONT);
@@ -142,26 +145,41 @@ void qdx_scr_DrawFooterNotice(const uint16_t* text, int w, int h, int surface)
             break;
         }
     const int band = FOOTER_BAND_TOP - FOOTER_BAND_BOTTOM;
-    int pitch = std::max(band, size + 2);
+    // The lines of a stack close up to the font's size and a little lead: the band's own
+    // height between lines would lift the first one into the middle of a small screen.
+    const int pitch = size + FOOTER_LINE_LEAD;
     int boxHalf = std::max(FOOTER_BOX_WIDTH, units * half + 4) / 2;
     // The portrait sets put a button at the bottom middle of the map screens that reaches
     // up into the band (the main map's corner indicator; the map browse's bar toggle, whose
     // place the screens of points and results share), and it is drawn over the notice: there
     // the last line ends on the button's top instead.
     int bottom = h - FOOTER_BAND_BOTTOM;
-    const SkinPicture& corner = qdx_lay_Sources()->pictures[BAR_CORNER_FAMILY];
     const LayoutStore* st = qdx_lay_Store();
-    for (auto [x, y] : {std::pair<int, int>{st->mainMap.cornerIndicatorX, st->mainMap.cornerIndicatorY},
-                        std::pair<int, int>{st->mapBrowse.barToggleX, st->mapBrowse.barToggleY}}) {
-        bool across = corner.width > 0 && x < centre + boxHalf && centre - boxHalf < x + corner.width;
-        if (across && corner.height > 0 && y < bottom && y + corner.height > bottom - band) bottom = std::max(y, band);
+    const struct {
+        int x, y;
+        int32_t picture;  // each is as large as the picture drawn there
+    } buttons[] = {{st->mainMap.cornerIndicatorX, st->mainMap.cornerIndicatorY, CORNER_INDICATOR_PICTURE},
+                   {st->mapBrowse.barToggleX, st->mapBrowse.barToggleY, BAR_TOGGLE_PICTURE}};
+    for (const auto& b : buttons) {
+        const SkinPicture& pic = qdx_lay_Sources()->pictures[b.picture];
+        bool across = pic.width > 0 && b.x < centre + boxHalf && centre - boxHalf < b.x + pic.width;
+        if (across && pic.height > 0 && b.y < bottom && b.y + pic.height > bottom - band) bottom = std::max(b.y, band);
+    }
+    // The last line centred in its band as a lone line is; the others stacked above it.
+    int lastTop = bottom - band + (band - size) / 2;
+    int firstTop = lastTop - (lines - 1) * pitch;
+    bool besideSymbol = symbolLeft <= symbolRight && symbolLeft < centre + boxHalf && centre - boxHalf <= symbolRight;
+    if (besideSymbol && firstTop < symbolBottom + 1 + FOOTER_SYMBOL_GAP && lastTop + size > symbolTop - FOOTER_SYMBOL_GAP) {
+        // It would cover the symbol: just above it, where there is room for the whole stack.
+        int aboveTop = symbolTop - FOOTER_SYMBOL_GAP - size - (lines - 1) * pitch;
+        if (aboveTop >= 0) firstTop = aboveTop;
     }
     uint16_t line[FOOTER_MAX_UNITS + 1];
     const uint16_t* rest = text;
     for (int i = 0; i < lines && rest && *rest; ++i) {
         const uint16_t* next = qdx_hmi_CutLine(rest, line, units, 0);
-        int top = bottom - band - (lines - 1 - i) * pitch;
-        qdx_hmi_DrawWideText(TEXT_CENTRE_H | TEXT_CENTRE_V, centre - boxHalf, top, centre + boxHalf, top + band, line,
+        int top = firstTop + i * pitch;
+        qdx_hmi_DrawWideText(TEXT_CENTRE_H | TEXT_CENTRE_V, centre - boxHalf, top, centre + boxHalf, top + size, line,
                              FOOTER_COLOUR, -1, FOOTER_FONT, surface);
         if (next == rest) break;
         rest = next;
@@ -475,10 +493,14 @@ void qdx_scr_DrawMapFrame(int32_t centreX, int32_t centreY, int split, int8_t ev
     p->mapRedraw = 0;
     // 16. The next turn of the split view, left out at the demonstration's fastest pace.
     if (split && !(id == 650500 && qdx_hmi_System()->demoFastest)) qdx_scr_DrawNextTurnInfo(&second);
-    // 17. A test edition of the map data says so under the map.
-    if (qdx_hmi_System()->footerNotice % 10 != 0 && !split)
+    // 17. A test edition of the map data says so under the map, clear of the vehicle arrow (or
+    // the chosen point) at the map's anchor, the arrow turned any way with its pen.
+    if (qdx_hmi_System()->footerNotice % 10 != 0 && !split) {
+        int half = vehicleSymbolSize() / 2 + 2;
         qdx_scr_DrawFooterNotice(qdx_hmi_MessageTexts()->about[ABOUT_NOTICE].w, ctx->screenWidth, ctx->screenHeight,
-                                 qdx_scr_Surface());
+                                 qdx_scr_Surface(), vp.anchorX - half, vp.anchorY - half, vp.anchorX + half,
+                                 vp.anchorY + half);
+    }
     // 18..19. The road-name bar and the vehicle.
     qdx_scr_DrawCurrentRoadName(centreX, centreY, eventPanel);
     if (qdx_scr_IsVehicleMapScreen())

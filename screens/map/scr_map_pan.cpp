@@ -85,6 +85,13 @@ int32_t qdx_scr_PanStep(int32_t configured) { return configured >= 1 && configur
 
 bool qdx_scr_IsDragInProgress() { return H().dragInProgress != 0; }
 
+uint16_t qdx_scr_PanDirectionOfKey(int op)
+{
+    if (op >= 2 && op <= 5) return (uint16_t)(241 + (op - 2));
+    if (op >= 15 && op <= 18) return (uint16_t)(245 + (op - 15));
+    return 0;
+}
+
 void qdx_scr_PanMapByDirection(int32_t* panPoint, uint16_t direction, void (*redraw)())
 {
     if (!panPoint) return;

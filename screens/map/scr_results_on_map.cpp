@@ -201,20 +201,12 @@ int32_t routeHere()
 
 int32_t setStart()
 {
-    NaviContext* ctx = qdx_hmi_Context();
+    if (!qdx_scr_StartAtChosenPoint()) return SCREEN_RESULTS_ON_MAP_ID;
     NaviParamRecord* p = params();
-    if (!ctx || !p) return SCREEN_RESULTS_ON_MAP_ID;
-    if (PlannedRoute* r = qdx_rp_Route()) r->present = 0;
-    qdx_loc_ResetMatching();
-    qdx_gd_UpdateGuidance(1);
-    p->mapRedraw = 1;
-    qdx_scr_ClearRouteRequest();
-    p->start.x = p->chosenX, p->start.y = p->chosenY;
     nameOfCursor(p->start.name, RESULT_NAME_UNITS);
+    // At the result itself the start is the result's exact place; the vehicle stays on the cursor.
     SearchResult r;
     if (currentResult(&r) && qdx_hmi_IsPointNear(p->chosenX, p->chosenY, r.x, r.y)) p->start.x = r.x, p->start.y = r.y;
-    p->start.flag = 1;
-    if (ctx->position) ctx->position->x = p->chosenX, ctx->position->y = p->chosenY;
     return qdx_scr_ConfirmRouteToPoint();
 }
 
@@ -299,20 +291,13 @@ const ScreenTemplate kResults = {
     .drawContent = nullptr,
 };
 
-uint16_t directionOfKey(int op)
-{
-    if (op >= 2 && op <= 5) return (uint16_t)(241 + (op - 2));
-    if (op >= 15 && op <= 18) return (uint16_t)(245 + (op - 15));
-    return 0;
-}
-
 int32_t qdx_scr_ResultsOnMapKey(const InputEvent* e)
 {
     ScreenState& st = S().screen;
     int op = e->keyCode;
     if (qdx_scr_VolumeBarKey(e)) return SCREEN_RESULTS_ON_MAP_ID;
     if (op == KEYOP_BACK) return qdx_scr_ResultsOnMapAction(BACK);
-    uint16_t direction = directionOfKey(op);
+    uint16_t direction = qdx_scr_PanDirectionOfKey(op);
     if (direction && st.focus < 0) return qdx_scr_ResultsOnMapAction((int16_t)direction);
     int32_t next = qdx_scr_TemplateOnKey(&kResults, e);
     if (direction) qdx_scr_ZoomPresetFocused(0, st.focus);

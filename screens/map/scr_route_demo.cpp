@@ -224,13 +224,6 @@ const ScreenTemplate kRouteDemo = {
     .drawContent = nullptr,
 };
 
-uint16_t directionOfKey(int op)
-{
-    if (op >= 2 && op <= 5) return (uint16_t)(241 + (op - 2));
-    if (op >= 15 && op <= 18) return (uint16_t)(245 + (op - 15));
-    return 0;
-}
-
 int32_t qdx_scr_RouteDemoKey(const InputEvent* e)
 {
     ScreenState& st = S().screen;
@@ -248,7 +241,7 @@ int32_t qdx_scr_RouteDemoKey(const InputEvent* e)
         }
         return SCREEN_ROUTE_DEMO;
     }
-    uint16_t direction = directionOfKey(op);
+    uint16_t direction = qdx_scr_PanDirectionOfKey(op);
     if (direction && paused() && st.focus < 0) return qdx_scr_RouteDemoAction((int16_t)direction);
     if (op == 19 && !paused()) return qdx_scr_RouteDemoAction(REPEAT);
     int32_t next = qdx_scr_TemplateOnKey(&kRouteDemo, e);

@@ -547,6 +547,22 @@ int32_t qdx_scr_StartRouteCalculation(int32_t callerId, intptr_t argument)
     return next;
 }
 
+bool qdx_scr_StartAtChosenPoint()
+{
+    NaviContext* c = ctx();
+    NaviParamRecord* p = params();
+    if (!c || !p) return false;
+    if (PlannedRoute* r = qdx_rp_Route()) r->present = 0;
+    qdx_loc_ResetMatching();
+    qdx_gd_UpdateGuidance(1);
+    p->mapRedraw = 1;
+    qdx_scr_ClearRouteRequest();
+    p->start.x = p->chosenX, p->start.y = p->chosenY;
+    p->start.flag = 1;
+    if (c->position) c->position->x = p->chosenX, c->position->y = p->chosenY;
+    return true;
+}
+
 int32_t qdx_scr_ConfirmRouteToPoint()
 {
     NaviParamRecord* p = params();

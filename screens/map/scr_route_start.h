@@ -29,6 +29,10 @@ int32_t qdx_scr_RouteInDistrict853000();
 // or -1 when no work memory (the items built so far stay).
 int32_t qdx_scr_BuildAvoidList(int16_t userCount);
 int32_t qdx_scr_AvoidEntryAtPoint(int32_t x, int32_t y, RouteAvoidItem* out);
+// The chosen point made the route's start, for a route to be planned from it: the planned
+// route and the matching dropped, the request cleared, the vehicle set down on the point.
+// The caller names the start. False, with nothing changed, without the settings record.
+bool qdx_scr_StartAtChosenPoint();
 int32_t qdx_scr_ConfirmRouteToPoint();
 int32_t qdx_scr_RouteToPointConfirmed();
 int32_t qdx_scr_RouteToPointDeclined();

@@ -103,17 +103,8 @@ int32_t routeHere()
 
 int32_t setStart()
 {
-    NaviContext* ctx = qdx_hmi_Context();
+    if (!qdx_scr_StartAtChosenPoint()) return ID;
     NaviParamRecord* p = params();
-    if (!ctx || !p) return ID;
-    if (PlannedRoute* r = qdx_rp_Route()) r->present = 0;
-    qdx_loc_ResetMatching();
-    qdx_gd_UpdateGuidance(1);
-    p->mapRedraw = 1;
-    qdx_scr_ClearRouteRequest();
-    p->start.x = p->chosenX, p->start.y = p->chosenY;
-    p->start.flag = 1;
-    if (ctx->position) ctx->position->x = p->chosenX, ctx->position->y = p->chosenY;
     std::memset(p->start.name, 0, sizeof p->start.name);
     qdx_scr_NamePoint(p->chosenX, p->chosenY, p->start.name);
     return qdx_scr_ConfirmRouteToPoint();
@@ -185,13 +176,6 @@ const ScreenTemplate kStoredPlaceMap = {
     .drawContent = nullptr,
 };
 
-uint16_t directionOfKey(int op)
-{
-    if (op >= 2 && op <= 5) return (uint16_t)(241 + (op - 2));
-    if (op >= 15 && op <= 18) return (uint16_t)(245 + (op - 15));
-    return 0;
-}
-
 int32_t qdx_scr_StoredPlaceMapKey(const InputEvent* e)
 {
     ScreenState& st = S().screen;
@@ -208,7 +192,7 @@ int32_t qdx_scr_StoredPlaceMapKey(const InputEvent* e)
         st.focus = -1;
         return ID;
     }
-    uint16_t direction = directionOfKey(op);
+    uint16_t direction = qdx_scr_PanDirectionOfKey(op);
     if (direction && st.focus < 0) return qdx_scr_StoredPlaceMapAction((int16_t)direction);
     int32_t next = qdx_scr_TemplateOnKey(&kStoredPlaceMap, e);
     if (direction) qdx_scr_ZoomPresetFocused(0, st.focus);

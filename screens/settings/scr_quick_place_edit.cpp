@@ -133,13 +133,7 @@ int32_t input(const InputEvent* event)
 {
     ScreenState& s = screen();
     // The fixed plates take no tap.
-    if (event && event->kind == QDX_INPUT_PEN_UP && s.penDown >= 0 && s.penDown < s.buttons.count) {
-        const ScreenButton& b = s.buttons.buttons[s.penDown];
-        if (!b.enabled || b.state == BUTTON_DISABLED) {
-            s.penDown = -1;
-            return SCREEN_QUICK_PLACE_EDIT;
-        }
-    }
+    if (qdx_scr_IsTapOnDisabledButton(&s, event)) return SCREEN_QUICK_PLACE_EDIT;
     return qdx_scr_TemplateInput(&kTemplate, event);
 }
 

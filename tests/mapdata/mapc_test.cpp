@@ -18,6 +18,7 @@
 #include "mapdata/mdb_roadnet.h"
 #include "mapdata/mdb_topology.h"
 #include "tests/mapdata/mapc_fixture.h"
+#include "tools/common/tool_text.h"
 
 namespace fs = std::filesystem;
 
@@ -61,7 +62,7 @@ TEST(MapcRoads, ClassOneWayAndNameFromTags)
         int32_t rc = qdx_mdb_GetRoadName(f.store, links[0]->tile, links[0]->number, name, sizeof name);
         if (*c.name) {
             ASSERT_EQ(rc, MDB_OK);
-            EXPECT_EQ(std::u16string((const char16_t*)name), qdx_mapc_Utf8ToUtf16(c.name));
+            EXPECT_EQ(std::u16string((const char16_t*)name), qdx_tools_Utf8ToUtf16(c.name));
         } else {
             EXPECT_EQ(rc, MDB_ERR_NOT_FOUND);
             EXPECT_EQ(name[0], 0);
@@ -112,7 +113,7 @@ TEST(MapcRoads, WayKindFromTheTagsNameKept)
         uint16_t name[32] = {};
         ASSERT_EQ(qdx_mdb_ReadNetworkLink(store, link->tile, link->number, &info, nullptr, nullptr, name, 32), 0);
         EXPECT_EQ(info.roadFlags & MDB_RF_NAME_KIND_MASK, c.kind);
-        EXPECT_EQ(std::u16string((const char16_t*)name), qdx_mapc_Utf8ToUtf16(c.name));
+        EXPECT_EQ(std::u16string((const char16_t*)name), qdx_tools_Utf8ToUtf16(c.name));
     }
     qdx_mdb_CloseMapData(store);
 }

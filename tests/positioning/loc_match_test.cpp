@@ -528,3 +528,49 @@ TEST(LocFix, ACarCreepingOnInAQueueIsFollowedAlongItsRoad)
     const double metresOn = (mt.position.x - slowedAt) / 3600000.0 * 80500.0;
     EXPECT_GT(metresOn, 40.0) << "the creep was 72 m";
 }
+
+// A sensor receiver whose odometer is not calibrated yet is matched on its GPS fixes, and a
+// fix the plausibility tests refuse (here the drift of a standing receiver) still runs the
+// matching step on the last position taken: a match that was lost is found again there at
+// once. A GPS-only receiver's refused fix never reaches the matching states.
+TEST(LocFix, ARefusedFixOfAnUncalibratedSensorReceiverIsMatchedAtTheLastPosition)
+{
+    struct Case {
+        const char* receiver;
+        int32_t flags;
+        int32_t speedOf1mps;  // the speed field of 1 m/s: knots x 3600, or m/h on a sensor record
+        bool matchedAgain;
+    };
+    const Case cases[] = {
+        {"GPS only", GPS_FIX_SOURCE_OPEN, (int32_t)(3600 / 0.514444), false},
+        {"gyro and odometer", GPS_FIX_SOURCE_OPEN | GPS_FIX_SENSOR | GPS_FIX_ODOMETER, 3600, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.receiver);
+        Matcher mt(Roads().store);
+        std::vector<GeoPoint> line = {At(N1), GeoPoint{Deg(7.4150), At(N1).y}};
+        std::vector<GpsFix> fixes = Drive(line, 12.0, 9 * 3600);
+        for (GpsFix& f : fixes) {
+            f.flags = c.flags;
+            f.speed = 12 * c.speedOf1mps;
+            f.pulseSpeed = 12;
+        }
+        RunDrive(mt, fixes, line, nullptr);
+        ASSERT_TRUE(OnNamedRoad(mt->env.store, mt.position, u"Boulevard Main"));
+        const GeoPoint stoppedAt = mt->lastFix;
+        mt->state = MATCH_LOST;  // as a reset of matching leaves it
+        // Standing: a slow fix 80 units beside the last one is the receiver drifting.
+        GpsFix drift = fixes.back();
+        drift.y += 80;
+        drift.time = Hhmmss(9 * 3600 + (int32_t)fixes.size() + 1);
+        drift.speed = c.speedOf1mps / 4;
+        drift.pulseSpeed = 0;
+        qdx_loc_MatchStep(mt.m.get(), &drift);
+        EXPECT_EQ(mt->state == MATCH_ON_LINK, c.matchedAgain);
+        if (c.matchedAgain) {
+            EXPECT_EQ(mt->lastFix.x, stoppedAt.x);
+            EXPECT_EQ(mt->lastFix.y, stoppedAt.y);
+            EXPECT_TRUE(OnNamedRoad(mt->env.store, mt.position, u"Boulevard Main"));
+        }
+    }
+}

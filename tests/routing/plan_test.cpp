@@ -889,3 +889,21 @@ TEST(PlanWithANoUTurn, TheWayGoesOnStraightThroughTheViaNode)
     EXPECT_EQ(bans.size(), 2u);
     for (const auto& [from, to] : bans) EXPECT_EQ(from, to);
 }
+
+// Start and destination on the one-way H10, the destination behind the start: the route
+// drives on to N11, goes round by row 2 and comes back onto H10. Both passes over H10 are
+// points of the leg: the first from the start to N11, the last from N10 to the destination.
+TEST_F(Plan, ADestinationBehindTheStartOnAOneWayIsReachedRoundTheBlock)
+{
+    const RoutePlacePoint from{Deg(7.433), Deg(43.735)}, to{Deg(7.431), Deg(43.735)};
+    ASSERT_EQ(p.Plan(from, {to}), 0);
+    const std::vector<RoutePlacePoint> nodes = RouteNodes(route());
+    EXPECT_EQ(nodes, (std::vector<RoutePlacePoint>{N(1, 1), N(2, 1), N(2, 0), N(1, 0), N(1, 1)})) << Describe(nodes);
+    const RouteLeg& leg = route()->legs[0];
+    EXPECT_EQ(leg.startsAtNode, 0);
+    EXPECT_EQ(leg.endsAtNode, 0);
+    ASSERT_GE(qdx_rp_LegPointCount(&leg), 1);
+    const int32_t len = (int32_t)qdx_rp_PointLengthMetres(&leg.points[0]);
+    EXPECT_NEAR(leg.startPart, len / 4, 3);
+    EXPECT_NEAR(leg.endPart, len / 4, 3);
+}

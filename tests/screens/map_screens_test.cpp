@@ -10,6 +10,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "core/files/hmi_params.h"
@@ -145,8 +146,12 @@ TEST(MapTexts, LabelNearTheLineToThePoint)
 // 100-pixel box widens the box about the screen's middle, clear of the right-hand map
 // buttons, and one wider still is set in lines stacked upward from the notice's band. The
 // portrait sets' bottom-middle button (the main map's corner indicator, the map browse's bar
-// toggle) reaches into that band: there the notice stands on the higher button's top.
-TEST(MapTexts, TheFooterNoticeIsDrawnWholeAndClearOfTheButtons)
+// toggle) reaches into that band: there the notice stands on the higher button's top. Each
+// button is as large as the picture drawn there (840 the indicator, 836 the toggle), also
+// where a skin gives the two pictures different sizes. The lines close up to the font's
+// pitch and keep clear of the vehicle at the map's anchor: a stack that would reach it
+// from below is set just above it.
+TEST(MapTexts, TheFooterNoticeIsDrawnWholeAndClearOfTheButtonsAndTheVehicle)
 {
     struct Glyphs {
         int x, y;
@@ -163,28 +168,44 @@ TEST(MapTexts, TheFooterNoticeIsDrawnWholeAndClearOfTheButtons)
     const CommonMapButtonsGeometry keptButtons = qdx_lay_Store()->commonMapButtons;
     const MainMapGeometry keptMainMap = qdx_lay_Store()->mainMap;
     const MapBrowseGeometry keptBrowse = qdx_lay_Store()->mapBrowse;
-    const SkinPicture keptCorner = qdx_lay_Sources()->pictures[836];
+    const SkinPicture keptIndicator = qdx_lay_Sources()->pictures[840], keptToggle = qdx_lay_Sources()->pictures[836];
     const std::u16string disclaimer = u"本导航信息仅供参考,请以实际道路和交通标志为准", shortText = u"测试版";
     struct Corner {
-        int x, y, toggleX, toggleY, side;  // corner indicator, bar toggle, picture 836 square
+        int x, y, side;                    // the corner indicator, picture 840 a square of side
+        int toggleX, toggleY, toggleSide;  // the bar toggle, picture 836
     };
     struct Case {
         int w, h, deviceType, buttonsX;
         const std::u16string* text;
         int lines;
         Corner corner;
-        int bandBottom;  // where the last line's band ends
+        int bandBottom;                  // where the last line's band ends; 0: just above the symbol
+        int symbol[4] = {0, 0, -1, -1};  // the vehicle's rectangle, inclusive (none: right < left)
     } cases[] = {
         // 28-pixel font: 630 pixels, just inside the buttons and left of the corner indicator
-        {800, 480, 5, 726, &disclaimer, 1, {728, 408, 728, 408, 72}, 420},
-        {640, 480, 4, 566, &disclaimer, 2, {568, 408, 568, 408, 72}, 420},
-        {480, 272, 0, 438, &disclaimer, 1, {436, 228, 436, 228, 44}, 212},
-        {240, 320, 0, 205, &disclaimer, 3, {133, 248, 133, 248, 44}, 248},
-        {240, 400, 0, 205, &disclaimer, 3, {133, 326, 133, 325, 44}, 325},  // the toggle is higher
-        {480, 640, 10, 416, &disclaimer, 2, {270, 486, 408, 568, 72}, 486},
-        {800, 480, 5, 726, &shortText, 1, {728, 408, 728, 408, 72}, 420},
+        {800, 480, 5, 726, &disclaimer, 1, {728, 408, 72, 728, 408, 72}, 420},
+        {640, 480, 4, 566, &disclaimer, 2, {568, 408, 72, 568, 408, 72}, 420},
+        {480, 272, 0, 438, &disclaimer, 1, {436, 228, 44, 436, 228, 44}, 212},
+        {240, 320, 0, 205, &disclaimer, 3, {133, 248, 44, 133, 248, 44}, 248},
+        {240, 400, 0, 205, &disclaimer, 3, {133, 326, 44, 133, 325, 44}, 325},  // the toggle is higher
+        {480, 640, 10, 416, &disclaimer, 2, {270, 486, 72, 408, 568, 72}, 486},
+        {800, 480, 5, 726, &shortText, 1, {728, 408, 72, 728, 408, 72}, 420},
         // no button column known: the screen's edge bounds it; the corner stands below the band
-        {400, 240, 0, 0, &disclaimer, 1, {280, 196, 280, 196, 44}, 180},
+        {400, 240, 0, 0, &disclaimer, 1, {280, 196, 44, 280, 196, 44}, 180},
+        // pictures of different sizes: the indicator left of the notice reaches under it by
+        // its own wide picture, not by the toggle's narrow one, and the other way round
+        {240, 320, 0, 205, &disclaimer, 3, {10, 248, 72, 133, 300, 40}, 248},
+        {240, 320, 0, 205, &disclaimer, 3, {10, 248, 40, 133, 300, 72}, 260},
+        // the vehicle of the main map's views: north-up and heading-up leave room under it,
+        // 3D (lower) does not at 240x320 nor at the small landscape sizes
+        {240, 320, 0, 205, &disclaimer, 3, {133, 248, 44, 133, 248, 44}, 248, {104, 148, 136, 180}},
+        {240, 320, 0, 205, &disclaimer, 3, {133, 248, 44, 133, 248, 44}, 0, {104, 168, 136, 200}},
+        {240, 400, 0, 205, &disclaimer, 3, {133, 326, 44, 133, 325, 44}, 325, {104, 208, 136, 240}},
+        {400, 240, 0, 358, &disclaimer, 2, {280, 196, 44, 280, 196, 44}, 180, {184, 104, 216, 136}},
+        {400, 240, 0, 358, &disclaimer, 2, {280, 196, 44, 280, 196, 44}, 0, {184, 133, 216, 165}},
+        {480, 640, 10, 416, &disclaimer, 2, {270, 486, 72, 408, 568, 72}, 486, {224, 322, 256, 354}},
+        // beside the notice, as the guidance panel's map puts it in landscape: no effect
+        {800, 480, 5, 726, &disclaimer, 1, {728, 408, 72, 728, 408, 72}, 420, {720, 380, 762, 422}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h) + " " + std::to_string(c.text->size()) + " characters");
@@ -196,9 +217,11 @@ TEST(MapTexts, TheFooterNoticeIsDrawnWholeAndClearOfTheButtons)
         qdx_lay_Store()->mainMap.cornerIndicatorY = (int16_t)c.corner.y;
         qdx_lay_Store()->mapBrowse.barToggleX = (int16_t)c.corner.toggleX;
         qdx_lay_Store()->mapBrowse.barToggleY = (int16_t)c.corner.toggleY;
-        qdx_lay_Sources()->pictures[836].width = qdx_lay_Sources()->pictures[836].height = (int16_t)c.corner.side;
+        qdx_lay_Sources()->pictures[840].width = qdx_lay_Sources()->pictures[840].height = (int16_t)c.corner.side;
+        qdx_lay_Sources()->pictures[836].width = qdx_lay_Sources()->pictures[836].height = (int16_t)c.corner.toggleSide;
         drawn.clear();
-        qdx_scr_DrawFooterNotice(reinterpret_cast<const uint16_t*>(c.text->c_str()), c.w, c.h, 0);
+        qdx_scr_DrawFooterNotice(reinterpret_cast<const uint16_t*>(c.text->c_str()), c.w, c.h, 0, c.symbol[0],
+                                 c.symbol[1], c.symbol[2], c.symbol[3]);
         int size = qdx_hmi_FontSizeForKind(3), right = c.buttonsX > 0 ? c.buttonsX : c.w;
         std::u16string all;
         for (size_t i = 0; i < drawn.size(); i++) {
@@ -208,20 +231,30 @@ TEST(MapTexts, TheFooterNoticeIsDrawnWholeAndClearOfTheButtons)
             EXPECT_GE(g.x, c.w - right) << "line " << i;
             EXPECT_LE(g.x + width, right) << "line " << i;
             EXPECT_NEAR(g.x + width / 2, c.w / 2, size / 2) << "line " << i << " is centred";
-            for (auto [x, y] : {std::pair{c.corner.x, c.corner.y}, std::pair{c.corner.toggleX, c.corner.toggleY}}) {
-                bool under = g.x < x + c.corner.side && x < g.x + width && g.y < y + c.corner.side && y < g.y + size;
+            for (auto [x, y, side] : {std::tuple{c.corner.x, c.corner.y, c.corner.side},
+                                      std::tuple{c.corner.toggleX, c.corner.toggleY, c.corner.toggleSide}}) {
+                bool under = g.x < x + side && x < g.x + width && g.y < y + side && y < g.y + size;
                 EXPECT_FALSE(under) << "line " << i << " under the button at " << x << "," << y;
             }
             if (i > 0) {
                 EXPECT_GE(g.y, drawn[i - 1].y + size) << "lines stack without overlap";
+                EXPECT_LE(g.y, drawn[i - 1].y + size + 4) << "lines close up";
             }
+            const int* v = c.symbol;
+            bool overVehicle = g.x <= v[2] && v[0] < g.x + width && g.y <= v[3] && v[1] < g.y + size;
+            EXPECT_FALSE(overVehicle) << "line " << i << " over the vehicle";
         }
         EXPECT_EQ(all, *c.text);
         ASSERT_EQ((int)drawn.size(), c.lines);
-        // The last line sits in its 30-pixel band, from h - 90 to h - 60 but over the button.
-        EXPECT_GE(drawn.back().y, c.bandBottom - 30);
-        EXPECT_LE(drawn.back().y + size, c.bandBottom);
-        EXPECT_GT(drawn.back().y + size, c.bandBottom - 30 / 2) << "the band is not the one expected";
+        if (c.bandBottom > 0) {
+            // The last line sits in its 30-pixel band, from h - 90 to h - 60 but over the button.
+            EXPECT_GE(drawn.back().y, c.bandBottom - 30);
+            EXPECT_LE(drawn.back().y + size, c.bandBottom);
+            EXPECT_GT(drawn.back().y + size, c.bandBottom - 30 / 2) << "the band is not the one expected";
+        } else {
+            EXPECT_LE(drawn.back().y + size, c.symbol[1]);
+            EXPECT_GE(drawn.back().y + size, c.symbol[1] - 4) << "just above the vehicle";
+        }
         if (c.lines > 1) {
             size_t longest = 0, shortest = 99;
             for (const Glyphs& g : drawn) longest = std::max(longest, g.text.size()), shortest = std::min(shortest, g.text.size());
@@ -229,13 +262,14 @@ TEST(MapTexts, TheFooterNoticeIsDrawnWholeAndClearOfTheButtons)
         }
     }
     drawn.clear();
-    qdx_scr_DrawFooterNotice(nullptr, 800, 480, 0);
-    qdx_scr_DrawFooterNotice(reinterpret_cast<const uint16_t*>(u""), 800, 480, 0);
+    qdx_scr_DrawFooterNotice(nullptr, 800, 480, 0, 0, 0, -1, -1);
+    qdx_scr_DrawFooterNotice(reinterpret_cast<const uint16_t*>(u""), 800, 480, 0, 0, 0, -1, -1);
     EXPECT_TRUE(drawn.empty());
     qdx_lay_Store()->commonMapButtons = keptButtons;
     qdx_lay_Store()->mainMap = keptMainMap;
     qdx_lay_Store()->mapBrowse = keptBrowse;
-    qdx_lay_Sources()->pictures[836] = keptCorner;
+    qdx_lay_Sources()->pictures[840] = keptIndicator;
+    qdx_lay_Sources()->pictures[836] = keptToggle;
     qdx_hmi_SetWidgetConfig(&kept);
     qdx_hmi_SetWidgetPort(keptPort);
 }

@@ -921,6 +921,66 @@ TEST_F(PickersRun, AnAddFromTheListLeftForTheMapOnTheWayLeavesLaterPointsAlone)
     }
 }
 
+// The same add with its position looked up again from the place's map: the search there
+// only moves the point, and the place still joins the group whose list began the add.
+TEST_F(PickersRun, APositionSearchedFromThePlaceMapKeepsTheAddInItsGroup)
+{
+    prepareProgram = [](const frametest::fs::path& folder) {
+        frametest::fs::create_directories(folder / "AddrBook");
+        ScData data;
+        std::string error;
+        ASSERT_EQ(0, qdx_sc_ReadFixture(std::string(QDX_SOURCE_DIR) + "/data/search-fixture", &data, &error)) << error;
+        std::vector<std::string> notes;
+        ASSERT_EQ(0, qdx_sc_WriteSearchMap(data, ScFileOptions{}, folder.string(), &notes, &error)) << error;
+    };
+    auto key = [](char c) { return "tap " + std::to_string(4 + 2 + 5 + IME_REL_LETTERS + (c - 'a')); };
+    int32_t foundX = 0;
+    std::vector<Step> steps = {
+        {"tap 0", SCREEN_MAIN_MAP,
+         [] {
+             NaviParamRecord* p = params();
+             p->searchDistrict = 110000;
+             p->districtFromPosition = 0;
+             p->panelType = PANEL_LETTERS;
+             p->searchPopupSwitch = 0;
+         }},
+        {"tap 9", SCREEN_MAIN_MENU},
+        {"tap 3", SCREEN_PLACE_GROUPS},
+        {"tap 11", SCREEN_PLACE_GROUPS, [] { EXPECT_EQ(places()->storedPlaces.filter.id, 1); }},  // 住宿餐饮
+        {"tap 2", SCREEN_STORED_PLACES},
+        {"tap 0", SCREEN_KEYWORD_SEARCH},
+    };
+    for (char c : std::string("zgsybxqj")) steps.push_back({key(c)});
+    for (Step st : std::vector<Step>{
+             {"tap 6", SCREEN_POINT_ON_MAP},
+             {"tap 5", SCREEN_POINT_ON_MAP},
+             {"tap 9", SCREEN_PLACE_EDIT},
+             {"tap " + std::to_string(kPositionButton), SCREEN_PLACE_MAP},
+             {"tap 1", SCREEN_KEYWORD_SEARCH},
+         })
+        steps.push_back(st);
+    for (char c : std::string("bjfd")) steps.push_back({key(c)});
+    for (Step st : std::vector<Step>{
+             {"tap 6", SCREEN_POINT_ON_MAP, [&] {
+                  foundX = params()->chosenX;
+                  EXPECT_EQ(text(qdx_scr_State()->search.chosen.name), u"北京饭店");
+              }},
+             {"tap 4", SCREEN_KEYWORD_SEARCH},
+             {"tap 0", SCREEN_PLACE_MAP},
+             {"tap " + std::to_string(kUsePosition), SCREEN_PLACE_EDIT,
+              [&] { EXPECT_EQ(places()->editBuffer.x, foundX); }},
+             {"tap 0", SCREEN_STORED_PLACES,
+              [] {
+                  ASSERT_EQ(book()->count, 1);
+                  EXPECT_EQ(book()->places[0].groupId, 1);
+                  EXPECT_EQ(places()->storedPlaces.rowCount, 1);
+              }},
+         })
+        steps.push_back(st);
+    RunResult r = run(steps);
+    EXPECT_RUN_OK(r);
+}
+
 // Each of these screens once in a landscape and a portrait size, to be looked at.
 class PickerFrames : public PickersRun, public ::testing::WithParamInterface<std::pair<int, int>> {};
 

@@ -453,6 +453,25 @@ TEST_F(SearchRun, RegionChoiceGoesDownTheTreeSavesTheDistrictAndTheNextSearchSta
     EXPECT_RUN_OK(r);
 }
 
+// The notice popup greets a fresh keyword search only: coming back from the region choice,
+// chosen or not, opens the search again without it.
+TEST_F(SearchRun, TheSearchNoticeShowsOnceAndNotAgainOnTheWayBackFromTheRegionChoice)
+{
+    std::vector<Step> steps = toKeywordSearch(true);
+    for (Step s : std::vector<Step>{
+             {"tap 2", SCREEN_REGION_CHOICE},
+             {"tap 0", SCREEN_KEYWORD_SEARCH, [] { EXPECT_EQ(keyword().tf.screen.focus, 2); }},
+             {"tap 2", SCREEN_REGION_CHOICE},
+             {"tap 7", SCREEN_REGION_CHOICE},
+             {"tap 4", SCREEN_KEYWORD_SEARCH},
+             {"tap 0", SCREEN_MAIN_MAP},
+             {"key F12", SCREEN_SEARCH_TOGGLE},
+         })
+        steps.push_back(s);
+    RunResult r = run(steps);
+    EXPECT_RUN_OK(r);
+}
+
 // From the search menu to each search built so far, and a hit there.
 TEST_F(SearchRun, FromTheSearchMenuEachSearchReachesItsScreenAndAHit)
 {
@@ -630,6 +649,34 @@ TEST_F(SearchRun, ATapOnAPageButtonTurnsOnePage)
     steps.push_back({"tap 4", SCREEN_CATEGORY_SEARCH, [&] { EXPECT_EQ(c.tf.list.firstItem, 2); }});
     steps.push_back({"tap 4", SCREEN_CATEGORY_SEARCH, [&] { EXPECT_EQ(c.tf.list.firstItem, 4); }});
     steps.push_back({"tap 3", SCREEN_CATEGORY_SEARCH, [&] { EXPECT_EQ(c.tf.list.firstItem, 2); }});
+    RunResult r = run(steps);
+    EXPECT_RUN_OK(r);
+}
+
+// A relayout (a skin or orientation change, or the way back from the map of a chosen point)
+// searches the level again and leaves the list on the page the user left; with a chosen row,
+// on that row's page.
+TEST_F(SearchRun, TheCategoryListKeepsItsPageAcrossARelayout)
+{
+    const CategorySearchState& c = qdx_scr_State()->search.category;
+    const int panel = 3 + 2 + 5;
+    std::vector<Step> steps = toKeywordSearch();
+    steps.push_back({"tap 3", SCREEN_SEARCH_MENU});
+    steps.push_back({"tap 9", SCREEN_CATEGORY_SEARCH});
+    steps.push_back({"tap " + std::to_string(panel + IME_REL_FUNCTION + 4), SCREEN_CATEGORY_SEARCH,
+                     [&] { ASSERT_EQ(c.tf.list.visibleRows, 2); }});
+    steps.push_back({"tap 4"});
+    steps.push_back({"tap 4", SCREEN_CATEGORY_SEARCH, [&] {
+                         ASSERT_EQ(c.tf.list.firstItem, 4);
+                         qdx_scr_CategorySearchScreen.relayout(SCREEN_CATEGORY_SEARCH);
+                         EXPECT_EQ(c.tf.list.firstItem, 4);
+                         EXPECT_EQ(c.level, 0);
+                         // A row marked on the second page brings the list back to that page.
+                         qdx_scr_State()->search.category.tf.markedRow = 3;
+                         qdx_scr_CategorySearchScreen.relayout(SCREEN_POINT_ON_MAP);
+                         EXPECT_EQ(c.tf.list.firstItem, 2);
+                         qdx_scr_State()->search.category.tf.markedRow = -1;
+                     }});
     RunResult r = run(steps);
     EXPECT_RUN_OK(r);
 }

@@ -17,6 +17,7 @@
 #include "guidance/vc_internal.h"
 #include "layouts/lay.h"
 #include "mapview/md_internal.h"
+#include "platform/qdx_plat.h"
 #include "screens/destinations/scr_search.h"
 #include "screens/map/scr_map.h"
 #include "screens/scr.h"
@@ -491,6 +492,67 @@ TEST_F(ScreenRun, AnOrientationTheDisplayRefusesKeepsTheStoredFlagAndSaysSo)
     size_t first = said.find(warning);
     EXPECT_NE(first, std::string::npos) << said;
     EXPECT_EQ(said.find(warning, first + warning.size()), std::string::npos) << "the warning came more than once";
+}
+
+// A unit whose display turns, 240 x 320 turned to landscape and back: the settings menu
+// comes back laid out for the turned screen, and the map after it is drawn over the whole
+// turned screen, not into the old width and height beside what the menu left there.
+TEST_F(ScreenRun, ATurnedDisplayLaysTheScreensOutForTheTurnedSize)
+{
+    struct Turns {
+        Turns() { qdx_plat_SetDisplayTurns(true); }
+        ~Turns() { qdx_plat_SetDisplayTurns(false); }
+    } turns;
+    auto openPage = [] { qdx_hmi_OpenScreen(SCREEN_SETTINGS_MENU, SCREEN_ORIENTATION_SETTINGS, 0); };
+    // The screen's size as every record that keeps it sees it, and the buttons inside it.
+    auto expectScreen = [](int w, int h, int buttons) {
+        const NaviContext* ctx = qdx_hmi_Context();
+        EXPECT_EQ(ctx->screenWidth, w);
+        EXPECT_EQ(ctx->screenHeight, h);
+        EXPECT_EQ(qdx_hmi_Widgets()->config.screenWidth, w);
+        const MapViewState* mv = qdx_md_GetMapView();
+        ASSERT_NE(mv, nullptr);
+        EXPECT_EQ(mv->env.screenWidth, w);
+        EXPECT_EQ(mv->env.screenHeight, h);
+        EXPECT_EQ(mv->viewOptions.portrait, h >= w ? 1 : 0);
+        for (int i = 0; i < buttons; ++i)
+            if (button(i).enabled) {
+                EXPECT_LT(button(i).x2, w) << "button " << i;
+                EXPECT_LT(button(i).y2, h) << "button " << i;
+            }
+    };
+    const int kMenuButtons = 20, kMapButtons = 9;
+    const int X = 260, Y = 60;  // on the turned screen only, under a menu tile
+    uint16_t menuPixel = 0;
+    std::vector<Step> steps = toSettingsMenu();
+    steps.back().check = openPage;
+    steps.push_back({"tap 0", SCREEN_ORIENTATION_SETTINGS});
+    steps.push_back({"tap 4", SCREEN_SETTINGS_MENU, [&] {
+                         EXPECT_EQ(params().portrait, 0);
+                         EXPECT_EQ(fileBytes(settingsFile())[NAVI_PARAMS_RECORD_OFFSET + 10], 0);
+                         expectScreen(320, 240, kMenuButtons);
+                         EXPECT_GT(button(0).x2, 240) << "the map button is not on the landscape line";
+                     }});
+    steps.push_back({"wait 500", SCREEN_SETTINGS_MENU, [&] { menuPixel = screenPixel(X, Y); }});
+    steps.push_back({"snapshot turned-320x240-menu"});
+    steps.push_back({"tap 0", SCREEN_MAIN_MAP});
+    steps.push_back({"wait 1000", SCREEN_MAIN_MAP, [&] {
+                         expectScreen(320, 240, kMapButtons);
+                         EXPECT_NE(screenPixel(X, Y), menuPixel) << "the map left the menu's tile there";
+                     }});
+    steps.push_back({"snapshot turned-320x240-map"});
+    // Turned back.
+    steps.push_back({"tap 9", SCREEN_MAIN_MENU});
+    steps.push_back({"tap 5", SCREEN_SETTINGS_MENU, openPage});
+    steps.push_back({"tap 1", SCREEN_ORIENTATION_SETTINGS});
+    steps.push_back({"tap 4", SCREEN_SETTINGS_MENU, [&] {
+                         EXPECT_EQ(params().portrait, 1);
+                         expectScreen(240, 320, kMenuButtons);
+                     }});
+    steps.push_back({"tap 0", SCREEN_MAIN_MAP, [&] { expectScreen(240, 320, kMapButtons); }});
+    steps.push_back({"snapshot turned-back-240x320-map"});
+    RunResult r = run(steps, 240, 320);
+    EXPECT_RUN_OK(r);
 }
 
 // The factory restore writes the default record: the settings file's record and route state

@@ -71,6 +71,10 @@ TEST(ToolOptions, HelpListsTheOptionsAndBadValuesNameThemselves)
         {QDX_TOOL_SEARCHC, {"--fixture DIR", "--out MAPDIR", "--extract-pinyin DICT", "--synthetic N", "--pinyin DICT",
                             "--no-index"},
          "--synthetic many --pinyin p --out o", "bad value for --synthetic: 'many'"},
+        // The build's table generators.
+        {QDX_TOOL_GBKGEN, {"OUTPUT.inc"}, "", "usage: qdx-gbkgen OUTPUT.inc"},
+        {QDX_TOOL_IMEGEN, {"strokes STROKE.dict.yaml", "followers PINYIN.dict.yaml"}, "strokes a", "usage: qdx-imegen"},
+        {QDX_TOOL_PINYINGEN, {"OUT.inc DICT.dict.yaml"}, "out.inc", "usage: qdx-pinyingen"},
     };
     for (const Tool& t : tools) {
         SCOPED_TRACE(t.path);
@@ -80,6 +84,46 @@ TEST(ToolOptions, HelpListsTheOptionsAndBadValuesNameThemselves)
         for (const char* want : t.help) EXPECT_NE(out.find(want), std::string::npos) << want << "\n" << out;
         EXPECT_EQ(RunTool(t.path, t.badArgs, &out), 2) << out;
         EXPECT_NE(out.find(t.badMessage), std::string::npos) << out;
+    }
+}
+
+// A word the tool does not know is named as an unknown option, not as one that wants a value,
+// and where a tool takes names it is never taken for the folder or file to write.
+TEST(ToolOptions, AnUnknownOptionIsNamedAndNothingIsWritten)
+{
+    struct Case {
+        const char* tool;
+        const char* args;
+        const char* message;
+    };
+    const Case cases[] = {
+        {QDX_TOOL_CONFIGBUILD, "--bogus", "unknown option '--bogus'"},
+        {QDX_TOOL_CONFIGBUILD, "--in a --out", "--out needs a value"},
+        {QDX_TOOL_FONTBUILD, "--font a --bogus", "unknown option '--bogus'"},
+        {QDX_TOOL_FONTBUILD, "--latin", "--latin needs a value"},
+        {QDX_TOOL_TESTCARD, "--bogus", "unknown option '--bogus'"},
+        {QDX_TOOL_RESBUILD, "--bogus", "unknown option '--bogus'"},
+        {QDX_TOOL_DRIVEGEN, "--bogus", "unknown option '--bogus'"},
+        {QDX_TOOL_DRIVEGEN, "--map m --standing-jitter", "--standing-jitter needs a value"},
+        {QDX_TOOL_IMEDEMO, "--bogus", "unknown option '--bogus'"},
+        {QDX_TOOL_IMEDEMO, "--fonts f --screen", "--screen needs a value"},
+        {QDX_TOOL_LAYSHEET, "800x480 main --bogus", "unknown option '--bogus'"},
+        {QDX_TOOL_LAYSHEET, "800x480 main o.png --skin", "--skin needs a value"},
+        {QDX_TOOL_SYNTHNET, "--bogus", "unknown option '--bogus'"},
+        {QDX_TOOL_MAPC, "extract --bogus", "unknown option '--bogus'"},
+        {QDX_TOOL_RESSHEET, "d 800x480 1 --bogus", "unknown option '--bogus'"},
+        {QDX_TOOL_ROUTEPLAN, "--bogus 43.7,7.4 43.8,7.5", "unknown option --bogus"},
+        {QDX_TOOL_GBKGEN, "--bogus", "unknown option '--bogus'"},
+        {QDX_TOOL_IMEGEN, "followers p.dict.yaml --bogus", "unknown option '--bogus'"},
+        {QDX_TOOL_PINYINGEN, "--bogus p.dict.yaml", "unknown option '--bogus'"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.tool) + " " + c.args);
+        std::string out;
+        EXPECT_EQ(RunTool(c.tool, c.args, &out), 2) << out;
+        EXPECT_NE(out.find(c.message), std::string::npos) << out;
+        EXPECT_FALSE(std::filesystem::exists("--bogus"));
+        std::filesystem::remove_all("--bogus");
     }
 }
 

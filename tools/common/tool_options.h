@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 #include <string>
 
 inline bool qdx_tools_HelpAsked(int argc, char** argv)
@@ -21,6 +22,32 @@ inline int qdx_tools_Fail(const char* tool, const std::string& why)
 {
     std::fprintf(stderr, "%s: %s (%s --help lists the options)\n", tool, why.c_str(), tool);
     return 2;
+}
+
+// The last word of the command line has no value after it: an option the tool takes (one of
+// `options`) lacks its value; any other word is an option the tool does not know, and saying it
+// "needs a value" would send the user looking for the value of an option that does not exist.
+inline int qdx_tools_NoValue(const char* tool, const std::string& word, std::initializer_list<const char*> options)
+{
+    for (const char* o : options)
+        if (word == o) return qdx_tools_Fail(tool, word + " needs a value");
+    return qdx_tools_Fail(tool, "unknown option '" + word + "'");
+}
+
+// A word beginning with "--" where the tool wants a folder or file name is an option it does
+// not know, never a name to write to.
+inline bool qdx_tools_IsOptionWord(const char* word)
+{
+    return word && word[0] == '-' && word[1] == '-';
+}
+
+// For a tool whose words are all names and numbers: the first word that is an option (which it
+// does not know, since --help is asked before), or 0 where there is none.
+inline int qdx_tools_FirstOptionWord(int argc, char** argv)
+{
+    for (int i = 1; i < argc; ++i)
+        if (qdx_tools_IsOptionWord(argv[i])) return i;
+    return 0;
 }
 
 inline int qdx_tools_BadValue(const char* tool, const std::string& option, const char* value, const char* expected)

@@ -34,7 +34,7 @@ int main(int argc, char** argv)
     }
     for (int i = 1; i < argc; i += 2) {
         std::string a = argv[i];
-        if (i + 1 >= argc) return qdx_tools_Fail("qdx-configbuild", a + " needs a value");
+        if (i + 1 >= argc) return qdx_tools_NoValue("qdx-configbuild", a, {"--in", "--out", "--version", "--key"});
         const char* v = argv[i + 1];
         long long n = 0;
         if (a == "--in") in = v;

@@ -67,7 +67,10 @@ int main(int argc, char** argv)
     for (int i = 1; i < argc; i++) {
         std::string a = argv[i];
         if (a.rfind("--", 0) != 0) return qdx_tools_Fail(TOOL, "unexpected argument '" + a + "'");
-        if (i + 1 >= argc) return qdx_tools_Fail(TOOL, a + " needs a value");
+        if (i + 1 >= argc) return qdx_tools_NoValue(TOOL, a, {"--map", "--out", "--truth", "--links", "--start", "--length", "--speed", "--noise",
+                                               "--gap", "--stop", "--drift", "--uturn", "--slow-uturn", "--rate",
+                                               "--course-noise", "--speed-noise", "--jump", "--tunnel",
+                                               "--standing-jitter", "--seed"});
         const char* v = argv[++i];
         double d[3];
         long long n = 0;

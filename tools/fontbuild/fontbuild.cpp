@@ -40,6 +40,23 @@ struct Face {
     FT_Face face = nullptr;
 };
 
+// A rendered glyph's bitmap (1-bit or 8-bit grey) laid into a cw x ch cell with its top left
+// corner at (ox, oy); what falls outside the cell is cut.
+void PlaceBitmap(const FT_Bitmap& bm, int ox, int oy, int cw, int ch, std::vector<uint8_t>* cell)
+{
+    for (unsigned r = 0; r < bm.rows; ++r) {
+        int y = oy + (int)r;
+        if (y < 0 || y >= ch) continue;
+        const uint8_t* src = bm.buffer + (ptrdiff_t)r * bm.pitch;
+        for (unsigned c = 0; c < bm.width; ++c) {
+            int x = ox + (int)c;
+            if (x < 0 || x >= cw) continue;
+            uint8_t v = bm.pixel_mode == FT_PIXEL_MODE_MONO ? ((src[c >> 3] >> (7 - (c & 7))) & 1 ? 255 : 0) : src[c];
+            (*cell)[(size_t)y * cw + x] = v;
+        }
+    }
+}
+
 // One glyph rendered into a cell of cw x ch coverage bytes (0..255), the baseline placed so
 // that the font's ascender fits the cell; parts outside the cell are cut.
 std::vector<uint8_t> RenderCell(FT_Face face, uint32_t code, int cw, int ch, bool mono)
@@ -61,17 +78,7 @@ std::vector<uint8_t> RenderCell(FT_Face face, uint32_t code, int cw, int ch, boo
     int ox = std::max(0, (cw - (int)bm.width) / 2);
     if (code >= kFirst) ox = std::max(0, (int)g->bitmap_left);
     int oy = baseline - g->bitmap_top;
-    for (unsigned r = 0; r < bm.rows; ++r) {
-        int y = oy + (int)r;
-        if (y < 0 || y >= ch) continue;
-        const uint8_t* src = bm.buffer + (ptrdiff_t)r * bm.pitch;
-        for (unsigned c = 0; c < bm.width; ++c) {
-            int x = ox + (int)c;
-            if (x < 0 || x >= cw) continue;
-            uint8_t v = bm.pixel_mode == FT_PIXEL_MODE_MONO ? ((src[c >> 3] >> (7 - (c & 7))) & 1 ? 255 : 0) : src[c];
-            cell[(size_t)y * cw + x] = v;
-        }
-    }
+    PlaceBitmap(bm, ox, oy, cw, ch, &cell);
     return cell;
 }
 
@@ -102,17 +109,7 @@ std::vector<uint8_t> RenderLatinCell(FT_Face face, uint32_t code, int cw, int ch
     // underline depth it reaches the last row of the 24 and 28 pixel cells, is cut there and
     // reads as a line over the next line of wrapped text rather than under this one.
     if (g->bitmap_top <= 0) oy = std::min(oy, baseline + 1);
-    for (unsigned r = 0; r < bm.rows; ++r) {
-        int y = oy + (int)r;
-        if (y < 0 || y >= ch) continue;
-        const uint8_t* src = bm.buffer + (ptrdiff_t)r * bm.pitch;
-        for (unsigned c = 0; c < bm.width; ++c) {
-            int x = ox + (int)c;
-            if (x < 0 || x >= cw) continue;
-            uint8_t v = bm.pixel_mode == FT_PIXEL_MODE_MONO ? ((src[c >> 3] >> (7 - (c & 7))) & 1 ? 255 : 0) : src[c];
-            cell[(size_t)y * cw + x] = v;
-        }
-    }
+    PlaceBitmap(bm, ox, oy, cw, ch, &cell);
     return cell;
 }
 
@@ -237,7 +234,7 @@ int main(int argc, char** argv)
     }
     for (int i = 1; i < argc; i += 2) {
         std::string a = argv[i];
-        if (i + 1 >= argc) return qdx_tools_Fail("qdx-fontbuild", a + " needs a value");
+        if (i + 1 >= argc) return qdx_tools_NoValue("qdx-fontbuild", a, {"--font", "--freq", "--latin", "--out", "--preload", "--last"});
         const char* v = argv[i + 1];
         long long n = 0;
         if (a == "--font") fontPath = v;

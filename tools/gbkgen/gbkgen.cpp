@@ -12,7 +12,10 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <vector>
+
+#include "tools/common/tool_options.h"
 
 namespace {
 
@@ -68,8 +71,15 @@ bool UserArea(int lead, int trail, uint16_t* pua)
 
 int main(int argc, char** argv)
 {
+    const char* usage = "usage: qdx-gbkgen OUTPUT.inc\n";
+    if (qdx_tools_HelpAsked(argc, argv)) {
+        std::fputs(usage, stdout);
+        return 0;
+    }
+    if (int at = qdx_tools_FirstOptionWord(argc, argv))
+        return qdx_tools_Fail("qdx-gbkgen", std::string("unknown option '") + argv[at] + "'");
     if (argc != 2) {
-        std::fprintf(stderr, "usage: qdx-gbkgen OUTPUT.inc\n");
+        std::fputs(usage, stderr);
         return 2;
     }
     g_toUcs = iconv_open("UTF-16LE", "CP936");

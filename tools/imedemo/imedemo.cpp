@@ -427,7 +427,8 @@ int main(int argc, char** argv)
             ranks = true;
             continue;
         }
-        if (i + 1 >= argc) return qdx_tools_Fail(kTool, a + " needs a value");
+        if (i + 1 >= argc) return qdx_tools_NoValue(kTool, a, {"--fonts", "--script", "--out", "--dict", "--ink", "--emit-ink", "--pad", "--size",
+                                                  "--district", "--screen"});
         const char* v = argv[++i];
         long long n = 0;
         char tail = 0;

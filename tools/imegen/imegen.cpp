@@ -28,6 +28,7 @@
 #include <vector>
 
 #include "tools/common/rime_rows.h"
+#include "tools/common/tool_options.h"
 
 namespace {
 
@@ -234,10 +235,16 @@ int WriteFollowers(const char* pinyinPath, const char* outPath)
 
 int main(int argc, char** argv)
 {
+    const char* usage = "usage: qdx-imegen strokes STROKE.dict.yaml PINYIN.dict.yaml OUT.inc\n"
+                        "       qdx-imegen followers PINYIN.dict.yaml OUT.inc\n";
+    if (qdx_tools_HelpAsked(argc, argv)) {
+        std::fputs(usage, stdout);
+        return 0;
+    }
+    if (int at = qdx_tools_FirstOptionWord(argc, argv))
+        return qdx_tools_Fail("qdx-imegen", std::string("unknown option '") + argv[at] + "'");
     if (argc == 5 && std::strcmp(argv[1], "strokes") == 0) return WriteStrokes(argv[2], argv[3], argv[4]);
     if (argc == 4 && std::strcmp(argv[1], "followers") == 0) return WriteFollowers(argv[2], argv[3]);
-    std::fprintf(stderr,
-                 "usage: qdx-imegen strokes STROKE.dict.yaml PINYIN.dict.yaml OUT.inc\n"
-                 "       qdx-imegen followers PINYIN.dict.yaml OUT.inc\n");
+    std::fputs(usage, stderr);
     return 2;
 }

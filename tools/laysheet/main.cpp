@@ -89,6 +89,8 @@ int main(int argc, char** argv)
             if (!qdx_tools_Number(argv[++i], 1, 9, &skin)) return qdx_tools_BadValue("qdx-laysheet", "--skin", argv[i], "1..9");
         } else if (std::strcmp(argv[i], "--mirror") == 0) {
             mirror = true;
+        } else if (qdx_tools_IsOptionWord(argv[i])) {
+            return qdx_tools_NoValue("qdx-laysheet", argv[i], {"--pictures", "--skin"});
         } else {
             args.push_back(argv[i]);
         }

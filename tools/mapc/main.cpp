@@ -24,6 +24,8 @@ int main(int argc, char** argv)
                    stdout);
         return 0;
     }
+    if (int at = qdx_tools_FirstOptionWord(argc, argv))
+        return qdx_tools_Fail("qdx-mapc", std::string("unknown option '") + argv[at] + "'");
     if (argc != 3) return qdx_tools_Fail("qdx-mapc", "expected EXTRACT and OUTPUT_FOLDER");
     MapcStats st{};
     std::vector<std::string> warnings;

@@ -177,4 +177,3 @@ int qdx_mapc_Compile(const std::string& osmPath, const std::string& outFolder, M
 // Geometry helpers shared by the stages.
 double qdx_mapc_DistanceM(MapcPoint a, MapcPoint b);
 int qdx_mapc_BearingDeg(MapcPoint a, MapcPoint b);  // compass degrees 0..359, 0 north
-std::u16string qdx_mapc_Utf8ToUtf16(const char* s);

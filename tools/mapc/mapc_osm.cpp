@@ -32,6 +32,7 @@
 #include <unordered_map>
 
 #include "mapdata/mdb_blocks.h"
+#include "tools/common/tool_text.h"
 #include "tools/mapc/mapc.h"
 
 namespace {
@@ -201,7 +202,7 @@ struct RelationPass : osmium::handler::Handler {
                     wantedNodes->insert(m.ref());
                 }
             const char* name = t.get_value_by_key("name");
-            stopAreas->push_back({qdx_mapc_Utf8ToUtf16(name ? name : ""), members});
+            stopAreas->push_back({qdx_tools_Utf8ToUtf16(name ? name : ""), members});
         }
     }
 };
@@ -285,7 +286,7 @@ struct GeometryPass : osmium::handler::Handler {
         else if (TagIs(t, "barrier", "toll_booth") || TagIs(t, "highway", "toll_gantry")) nodeKind[n.id()] = MDB_NODE_KIND_TOLL;
         const char* name = t.get_value_by_key("name");
         int16_t tk = TransitKind(t);
-        if (tk) transit[n.id()] = TransitNode{p, tk, qdx_mapc_Utf8ToUtf16(name ? name : ""), tk == 2 && IsLightRailStop(t)};
+        if (tk) transit[n.id()] = TransitNode{p, tk, qdx_tools_Utf8ToUtf16(name ? name : ""), tk == 2 && IsLightRailStop(t)};
         if (!name || !*name) return;
         uint32_t code = 0;
         uint8_t maxLevel = 1;
@@ -298,7 +299,7 @@ struct GeometryPass : osmium::handler::Handler {
         } else if (t.has_key("tourism") || t.has_key("amenity") || t.has_key("historic")) {
             code = CODE_POINT_SIGHT;
         }
-        if (code) model->points.push_back(MapcNamedPoint{code, maxLevel, p, qdx_mapc_Utf8ToUtf16(name)});
+        if (code) model->points.push_back(MapcNamedPoint{code, maxLevel, p, qdx_tools_Utf8ToUtf16(name)});
     }
 
     bool WayPoints(const osmium::Way& w, std::vector<MapcPoint>* pts)
@@ -340,7 +341,7 @@ struct GeometryPass : osmium::handler::Handler {
         }
         const char* name = t.get_value_by_key("name");
         if (!name) name = t.get_value_by_key("ref");
-        if (name) r.name = qdx_mapc_Utf8ToUtf16(name);
+        if (name) r.name = qdx_tools_Utf8ToUtf16(name);
         int64_t prev = 0;
         for (const osmium::NodeRef& nr : w.nodes()) {
             if (!nr.location().valid()) {
@@ -465,35 +466,6 @@ void BuildStops(const std::vector<std::pair<std::u16string, std::vector<int64_t>
 }
 
 }  // namespace
-
-std::u16string qdx_mapc_Utf8ToUtf16(const char* s)
-{
-    std::u16string out;
-    const unsigned char* p = (const unsigned char*)s;
-    while (p && *p) {
-        uint32_t c = *p++;
-        int more = 0;
-        if (c >= 0xF0) c &= 0x07, more = 3;
-        else if (c >= 0xE0) c &= 0x0F, more = 2;
-        else if (c >= 0xC0) c &= 0x1F, more = 1;
-        else if (c >= 0x80) c = 0xFFFD;
-        for (int i = 0; i < more; i++) {
-            if ((*p & 0xC0) != 0x80) {
-                c = 0xFFFD;
-                break;
-            }
-            c = (c << 6) | (*p++ & 0x3F);
-        }
-        if (c >= 0x10000) {
-            c -= 0x10000;
-            out.push_back((char16_t)(0xD800 + (c >> 10)));
-            out.push_back((char16_t)(0xDC00 + (c & 0x3FF)));
-        } else {
-            out.push_back((char16_t)c);
-        }
-    }
-    return out;
-}
 
 int qdx_mapc_ReadOsm(const std::string& path, MapcModel* model, std::string* error)
 {

@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "tools/common/rime_rows.h"
+#include "tools/common/tool_options.h"
 
 namespace {
 
@@ -87,8 +88,15 @@ bool ReadDictionary(const char* path, std::map<uint32_t, std::set<std::string>>*
 
 int main(int argc, char** argv)
 {
+    const char* usage = "usage: qdx-pinyingen OUT.inc DICT.dict.yaml...\n";
+    if (qdx_tools_HelpAsked(argc, argv)) {
+        std::fputs(usage, stdout);
+        return 0;
+    }
+    if (int at = qdx_tools_FirstOptionWord(argc, argv))
+        return qdx_tools_Fail("qdx-pinyingen", std::string("unknown option '") + argv[at] + "'");
     if (argc < 3) {
-        std::fprintf(stderr, "usage: qdx-pinyingen OUT.inc DICT.dict.yaml...\n");
+        std::fputs(usage, stderr);
         return 2;
     }
     std::map<uint32_t, std::set<std::string>> readings;

@@ -25,7 +25,7 @@ int main(int argc, char** argv)
     }
     for (int i = 1; i < argc; i += 2) {
         std::string a = argv[i];
-        if (i + 1 >= argc) return qdx_tools_Fail("qdx-resbuild", a + " needs a value");
+        if (i + 1 >= argc) return qdx_tools_NoValue("qdx-resbuild", a, {"--pictures", "--out", "--size"});
         const char* v = argv[i + 1];
         if (a == "--pictures") pictures = v;
         else if (a == "--out") out = v;

@@ -4,6 +4,7 @@
 //   qdx-ressheet DATA_FOLDER WIDTHxHEIGHT SKIN OUT.png
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "tools/common/tool_options.h"
@@ -26,6 +27,8 @@ int main(int argc, char** argv)
                    stdout);
         return 0;
     }
+    if (int at = qdx_tools_FirstOptionWord(argc, argv))
+        return qdx_tools_Fail("qdx-ressheet", std::string("unknown option '") + argv[at] + "'");
     if (argc != 5) return qdx_tools_Fail("qdx-ressheet", "expected DATA_FOLDER WIDTHxHEIGHT SKIN OUT.png");
     int w = 0, h = 0;
     char tail = 0;

@@ -55,6 +55,7 @@ int main(int argc, char** argv)
 {
     if (qdx_tools_HelpAsked(argc, argv)) return Usage(stdout, 0);
     if (argc < 2) return qdx_tools_Fail(TOOL, "expected MAP_FOLDER");
+    if (qdx_tools_IsOptionWord(argv[1])) return qdx_tools_Fail(TOOL, std::string("unknown option ") + argv[1]);
     std::string folder = argv[1];
     uint32_t preference = 0x8, arenaMb = 6;
     std::string pairsFile;

@@ -20,6 +20,7 @@ int main(int argc, char** argv)
                     (int)p.sizeKm);
         return 0;
     }
+    if (int at = qdx_tools_FirstOptionWord(argc, argv)) return qdx_tools_Fail(tool, std::string("unknown option '") + argv[at] + "'");
     if (argc < 2 || argc > 3) return qdx_tools_Fail(tool, "expected OUTPUT_FOLDER [SIZE_KM]");
     long long km = p.sizeKm;
     if (argc == 3 && !qdx_tools_Number(argv[2], 20, 1000, &km))

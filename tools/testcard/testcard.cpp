@@ -145,7 +145,7 @@ int main(int argc, char** argv)
     int W = 800, H = 480;
     for (int i = 1; i < argc; i += 2) {
         std::string a = argv[i];
-        if (i + 1 >= argc) return qdx_tools_Fail("qdx-testcard", a + " needs a value");
+        if (i + 1 >= argc) return qdx_tools_NoValue("qdx-testcard", a, {"--fonts", "--out", "--ttf", "--size"});
         const char* v = argv[i + 1];
         char tail = 0;
         if (a == "--fonts") fonts = v;

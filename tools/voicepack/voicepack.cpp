@@ -22,6 +22,7 @@
 #include "platform/plat_tts.h"
 #include "tools/common/tool_files.h"
 #include "tools/common/tool_options.h"
+#include "tools/common/tool_text.h"
 
 namespace fs = std::filesystem;
 
@@ -52,26 +53,6 @@ struct Row {
     bool clip;
     std::string text[3];  // Mandarin, Cantonese, English (UTF-8)
 };
-
-std::u16string ToUtf16(const std::string& s)
-{
-    std::u16string out;
-    for (size_t i = 0; i < s.size();) {
-        uint32_t c = (uint8_t)s[i];
-        int n = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
-        if (n > 1) c &= (0xFF >> (n + 1));
-        for (int k = 1; k < n && i + k < s.size(); k++) c = (c << 6) | ((uint8_t)s[i + k] & 0x3F);
-        i += n;
-        if (c >= 0x10000) {
-            c -= 0x10000;
-            out.push_back((char16_t)(0xD800 + (c >> 10)));
-            out.push_back((char16_t)(0xDC00 + (c & 0x3FF)));
-        } else {
-            out.push_back((char16_t)c);
-        }
-    }
-    return out;
-}
 
 bool ReadTable(const std::string& path, std::vector<Row>* rows, std::string* error)
 {
@@ -107,7 +88,7 @@ bool ReadTable(const std::string& path, std::vector<Row>* rows, std::string* err
         r.text[1] = f[3] == "=" ? f[2] : f[3];
         r.text[2] = f[4];
         for (const std::string& t : r.text)
-            if (ToUtf16(t).size() > VPK_RECORD_TEXT_UNITS - 1) {
+            if (qdx_tools_Utf8ToUtf16(t.c_str()).size() > VPK_RECORD_TEXT_UNITS - 1) {
                 *error = path + ":" + std::to_string(n) + ": a text longer than 31 characters";
                 return false;
             }
@@ -141,7 +122,7 @@ std::vector<uint8_t> WaveImage(const std::vector<uint8_t>& pcm)
 bool Speak(QdxTtsEngine* e, const Voice& v, const std::string& text, std::vector<uint8_t>* pcm)
 {
     char16_t buf[512];
-    std::u16string t = ToUtf16(text);
+    std::u16string t = qdx_tools_Utf8ToUtf16(text.c_str());
     size_t n = t.size() < 511 ? t.size() : 511;
     std::memcpy(buf, t.data(), n * sizeof(char16_t));
     buf[n] = 0;
@@ -252,7 +233,7 @@ int main(int argc, char** argv)
         qdx_core_PutLeU32(entry + VPK_ENTRY_OFFSET, recordsAt);
         for (const Row& r : rows) {
             uint8_t* rec = &pack[recordsAt + r.id * VPK_RECORD_BYTES];
-            std::u16string text = ToUtf16(r.text[vi]);
+            std::u16string text = qdx_tools_Utf8ToUtf16(r.text[vi].c_str());
             for (size_t k = 0; k < text.size(); k++) qdx_core_PutLeU16(rec + VPK_RECORD_TEXT + 2 * k, text[k]);
             qdx_core_PutLeS32(rec + VPK_RECORD_KIND, r.clip ? VPK_KIND_CLIP : VPK_KIND_TEXT);
             if (!r.clip) continue;
