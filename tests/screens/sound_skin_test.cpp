@@ -167,6 +167,26 @@ TEST_F(ScreenRun, TheVolumeIsHeardAtOnceAndBackGivesTheDeviceTheStoredVolumeAgai
     EXPECT_RUN_OK(r);
 }
 
+// Left with the map key the sound page gives the device the stored volume back, as back
+// does: the volume moved on the page was never taken.
+TEST_F(ScreenRun, TheMapKeyLeavesTheSoundPageWithTheStoredVolume)
+{
+    std::vector<Step> steps = toSettingsMenu();
+    steps.back().check = [] {
+        qdx_scr_SetWaveVolume(0);
+        storeRecordedVoice();
+    };
+    steps.push_back({"tap 3", SCREEN_SOUND_SETTINGS});
+    steps.push_back({"tap 6", SCREEN_SOUND_SETTINGS});
+    steps.push_back({"key RIGHT", SCREEN_SOUND_SETTINGS, [] { ASSERT_EQ(qdx_scr_GetWaveVolume(), 8191u); }});
+    steps.push_back({"key F14", SCREEN_MAIN_MAP, [] {
+                         EXPECT_EQ(qdx_scr_GetWaveVolume(), 0u) << "the device kept the page's volume";
+                         EXPECT_EQ(params().volume, 0);
+                     }});
+    RunResult r = run(steps);
+    EXPECT_RUN_OK(r);
+}
+
 // The map screens' volume bar lends its knob to the sound page's drag: held and moved up the
 // upright bar, the volume follows the pen until it is lifted.
 TEST_F(ScreenRun, TheMapVolumeKnobIsDraggedAlongTheUprightBar)
