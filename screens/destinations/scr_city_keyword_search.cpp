@@ -43,16 +43,6 @@ void textChanged(const uint16_t* text)
     qdx_scr_TextFieldShowRows(&kScreen, count);
 }
 
-const uint16_t* rowText(int row, uint16_t* buffer, int capacity)
-{
-    const SearchResult* rows = qdx_scr_SearchResults();
-    if (!rows || row < 0 || row >= SEARCH_RESULT_ROWS || capacity < 1) return buffer;
-    int n = 0;
-    for (; n < SCH_NAME_CHARS && n < capacity - 1 && rows[row].name[n]; ++n) buffer[n] = rows[row].name[n];
-    buffer[n] = 0;
-    return buffer;
-}
-
 int pick(int row)
 {
     state().tf.markedRow = row;
@@ -90,7 +80,7 @@ const TextFieldScreen kScreen = {
     .fieldPlace = qdx_scr_TextFieldStandardField,
     .action = action,
     .textChanged = textChanged,
-    .rowText = rowText,
+    .rowText = qdx_scr_SearchResultRowText,
     .pick = pick,
     .startSecondFlag = 0,
     .stayIds = kStayIds,

@@ -122,16 +122,6 @@ void qdx_scr_KeywordSearchTextChanged(const uint16_t* text)
     qdx_scr_TextFieldShowRows(&kScreen, count);
 }
 
-const uint16_t* rowText(int row, uint16_t* buffer, int capacity)
-{
-    const SearchResult* rows = qdx_scr_SearchResults();
-    if (!rows || row < 0 || row >= SEARCH_RESULT_ROWS || capacity < 1) return buffer;
-    int n = 0;
-    for (; n < SCH_NAME_CHARS && n < capacity - 1 && rows[row].name[n]; ++n) buffer[n] = rows[row].name[n];
-    buffer[n] = 0;
-    return buffer;
-}
-
 int qdx_scr_KeywordSearchPick(int row)
 {
     KeywordSearchState& k = state();
@@ -197,7 +187,7 @@ const TextFieldScreen kScreen = {
     .fieldPlace = fieldPlace,
     .action = action,
     .textChanged = qdx_scr_KeywordSearchTextChanged,
-    .rowText = rowText,
+    .rowText = qdx_scr_SearchResultRowText,
     .pick = qdx_scr_KeywordSearchPick,
     .startSecondFlag = 0,
     .stayIds = kStayIds,

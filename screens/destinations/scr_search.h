@@ -241,6 +241,8 @@ SearchScreensState* qdx_scr_SearchState();
 
 // ---- the shared tables (the application buffers of the core)
 SearchResult* qdx_scr_SearchResults();  // 200 rows
+// A list row's text from the result table: the name of result `row`, cut to the buffer.
+const uint16_t* qdx_scr_SearchResultRowText(int row, uint16_t* buffer, int capacity);
 CodeInfo* qdx_scr_SearchCodes();        // 202 rows
 
 // ---- databases

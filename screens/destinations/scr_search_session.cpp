@@ -84,6 +84,16 @@ SearchResult* qdx_scr_SearchResults()
     return b && b->resultList1 ? reinterpret_cast<SearchResult*>(b->resultList1) : nullptr;
 }
 
+const uint16_t* qdx_scr_SearchResultRowText(int row, uint16_t* buffer, int capacity)
+{
+    const SearchResult* rows = qdx_scr_SearchResults();
+    if (!rows || row < 0 || row >= SEARCH_RESULT_ROWS || capacity < 1) return buffer;
+    int n = 0;
+    for (; n < SCH_NAME_CHARS && n < capacity - 1 && rows[row].name[n]; ++n) buffer[n] = rows[row].name[n];
+    buffer[n] = 0;
+    return buffer;
+}
+
 CodeInfo* qdx_scr_SearchCodes()
 {
     AppBuffers* b = qdx_hmi_AppBuffers();
