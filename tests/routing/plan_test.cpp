@@ -907,3 +907,24 @@ TEST_F(Plan, ADestinationBehindTheStartOnAOneWayIsReachedRoundTheBlock)
     EXPECT_NEAR(leg.startPart, len / 4, 3);
     EXPECT_NEAR(leg.endPart, len / 4, 3);
 }
+
+// A vehicle a few metres past N10 on the one-way H10 (it missed the turn north at N10): the
+// re-plan goes on along H10, the only way the vehicle can drive, and round by N11 and row 2;
+// it does not start at N10 behind the vehicle with the turn it has passed.
+TEST_F(Plan, AReplanJustPastAJunctionOnAOneWayGoesOnTheWayTheVehicleDrives)
+{
+    ASSERT_EQ(p.Plan(N(1, 0), {N(1, 1)}), 0);
+    const RoutePoint h10 = route()->legs[0].points[0];
+    ASSERT_EQ(p.Plan(N(1, 0), {N(2, 0)}), 0);
+    ASSERT_EQ(RouteNodes(route()), (std::vector<RoutePlacePoint>{N(2, 0)})) << "straight up V10";
+    p.position = CurrentPosition{};
+    p.position.x = N(1, 0).x + 450;  // 10 m east of N10
+    p.position.y = N(1, 0).y;
+    p.position.tile = h10.tile;
+    p.position.link = h10.link;
+    p.position.flags = (3u << LOC_POS_ROUTE_SHIFT) | LOC_POS_FORWARD;
+    ASSERT_EQ(qdx_rp_ReplanToNextVia(), 0);
+    const std::vector<RoutePlacePoint> nodes = RouteNodes(route());
+    EXPECT_EQ(nodes, (std::vector<RoutePlacePoint>{N(1, 1), N(2, 1), N(2, 0)})) << Describe(nodes);
+    EXPECT_EQ(route()->legs[0].startsAtNode, 0);
+}
