@@ -228,6 +228,8 @@ TEST(VoiceSpeechText, PreparationForTheEngine)
         {u"west[W]", 0, u"west[,]"},
         {u"(a)b", 0, u"b"},
         {u"A8 2km", 2, u"A8 2km"},
+        // English keeps its words: only a "w" of the engine's markup is a pause there.
+        {u"Newton Way, follow the signs[w]", 2, u"Newton Way, follow the signs[,]"},
         {u"您已进入摩纳哥Monaco-Ville，", 2, u"       Monaco-Ville，"},
         {u"路口)x(", 0, u"路口)x("},
     };
