@@ -118,6 +118,15 @@ int32_t qdx_scr_TemplateOnKey(const ScreenTemplate* t, const InputEvent* event)
     }
 }
 
+int32_t qdx_scr_FirstEnabledButton(const ButtonSet& set)
+{
+    for (int16_t i = 0; i < set.count; ++i) {
+        const ScreenButton& b = set.buttons[i];
+        if (b.enabled && b.state != BUTTON_DISABLED && b.x2 > b.x1) return i;
+    }
+    return -1;
+}
+
 bool qdx_scr_IsTapOnDisabledButton(ScreenState* s, const InputEvent* event)
 {
     if (!event || event->kind != QDX_INPUT_PEN_UP || s->penDown < 0 || s->penDown >= s->buttons.count) return false;

@@ -82,6 +82,8 @@ int32_t qdx_scr_TemplateInput(const ScreenTemplate* t, const InputEvent* event);
 // For a screen whose disabled buttons take no tap: true when this is the pen's release after
 // a press on a disabled button, which is then forgotten; the caller stays on its screen.
 bool qdx_scr_IsTapOnDisabledButton(ScreenState* s, const InputEvent* event);
+// The first button of the set that is enabled, not greyed and placed on the screen, or -1.
+int32_t qdx_scr_FirstEnabledButton(const ButtonSet& set);
 int32_t qdx_scr_TemplateDraw(const ScreenTemplate* t);
 // Lays the screen out and keeps the count in its button set.
 void qdx_scr_TemplateLayout(const ScreenTemplate* t);

@@ -270,23 +270,13 @@ const ScreenTemplate kPointMap = {
     .drawContent = nullptr,
 };
 
-int32_t firstEnabledButton()
-{
-    const ButtonSet& set = S().screen.buttons;
-    for (int16_t i = 0; i < set.count; ++i) {
-        const ScreenButton& b = set.buttons[i];
-        if (b.enabled && b.state != BUTTON_DISABLED && b.x2 > b.x1) return i;
-    }
-    return -1;
-}
-
 int32_t qdx_scr_ItineraryPointMapKey(const InputEvent* e)
 {
     ScreenState& st = S().screen;
     int op = e->keyCode;
     if (qdx_scr_VolumeBarKey(e)) return SCREEN_ITINERARY_POINT_MAP_ID;
     if (op == KEYOP_OK && st.focus < 0) {
-        int32_t first = firstEnabledButton();
+        int32_t first = qdx_scr_FirstEnabledButton(st.buttons);
         if (first >= 0) {
             st.focus = (int8_t)first;
             slot(first)->state = BUTTON_PRESSED;
