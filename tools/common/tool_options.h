@@ -50,6 +50,19 @@ inline int qdx_tools_FirstOptionWord(int argc, char** argv)
     return 0;
 }
 
+// The start of a tool that takes names only and whose help is its usage: --help prints the
+// usage and answers 0, an option word is named as unknown and answers 2; -1 lets it go on.
+inline int qdx_tools_NamesOnlyStart(const char* tool, const char* usage, int argc, char** argv)
+{
+    if (qdx_tools_HelpAsked(argc, argv)) {
+        std::fputs(usage, stdout);
+        return 0;
+    }
+    if (int at = qdx_tools_FirstOptionWord(argc, argv))
+        return qdx_tools_Fail(tool, std::string("unknown option '") + argv[at] + "'");
+    return -1;
+}
+
 inline int qdx_tools_BadValue(const char* tool, const std::string& option, const char* value, const char* expected)
 {
     return qdx_tools_Fail(tool, "bad value for " + option + ": '" + value + "' (" + expected + ")");

@@ -12,7 +12,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <string>
 #include <vector>
 
 #include "tools/common/tool_options.h"
@@ -72,12 +71,7 @@ bool UserArea(int lead, int trail, uint16_t* pua)
 int main(int argc, char** argv)
 {
     const char* usage = "usage: qdx-gbkgen OUTPUT.inc\n";
-    if (qdx_tools_HelpAsked(argc, argv)) {
-        std::fputs(usage, stdout);
-        return 0;
-    }
-    if (int at = qdx_tools_FirstOptionWord(argc, argv))
-        return qdx_tools_Fail("qdx-gbkgen", std::string("unknown option '") + argv[at] + "'");
+    if (int rc = qdx_tools_NamesOnlyStart("qdx-gbkgen", usage, argc, argv); rc >= 0) return rc;
     if (argc != 2) {
         std::fputs(usage, stderr);
         return 2;

@@ -237,12 +237,7 @@ int main(int argc, char** argv)
 {
     const char* usage = "usage: qdx-imegen strokes STROKE.dict.yaml PINYIN.dict.yaml OUT.inc\n"
                         "       qdx-imegen followers PINYIN.dict.yaml OUT.inc\n";
-    if (qdx_tools_HelpAsked(argc, argv)) {
-        std::fputs(usage, stdout);
-        return 0;
-    }
-    if (int at = qdx_tools_FirstOptionWord(argc, argv))
-        return qdx_tools_Fail("qdx-imegen", std::string("unknown option '") + argv[at] + "'");
+    if (int rc = qdx_tools_NamesOnlyStart("qdx-imegen", usage, argc, argv); rc >= 0) return rc;
     if (argc == 5 && std::strcmp(argv[1], "strokes") == 0) return WriteStrokes(argv[2], argv[3], argv[4]);
     if (argc == 4 && std::strcmp(argv[1], "followers") == 0) return WriteFollowers(argv[2], argv[3]);
     std::fputs(usage, stderr);

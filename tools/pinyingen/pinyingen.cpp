@@ -89,12 +89,7 @@ bool ReadDictionary(const char* path, std::map<uint32_t, std::set<std::string>>*
 int main(int argc, char** argv)
 {
     const char* usage = "usage: qdx-pinyingen OUT.inc DICT.dict.yaml...\n";
-    if (qdx_tools_HelpAsked(argc, argv)) {
-        std::fputs(usage, stdout);
-        return 0;
-    }
-    if (int at = qdx_tools_FirstOptionWord(argc, argv))
-        return qdx_tools_Fail("qdx-pinyingen", std::string("unknown option '") + argv[at] + "'");
+    if (int rc = qdx_tools_NamesOnlyStart("qdx-pinyingen", usage, argc, argv); rc >= 0) return rc;
     if (argc < 3) {
         std::fputs(usage, stderr);
         return 2;
