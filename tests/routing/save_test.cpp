@@ -3,6 +3,7 @@
 // and a re-plan that fails gives the old route back.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <fstream>
 
 #include "platform/plat_file.h"
@@ -198,4 +199,51 @@ TEST_F(Saved, ReplanRejoinsAndAFailedReplanKeepsTheOldRoute)
     uint32_t plans = qdx_rp_PlanCount();
     EXPECT_EQ(qdx_rp_ReplanRejoin(), 0);
     EXPECT_EQ(qdx_rp_PlanCount(), plans);
+}
+
+// Re-planning a route through a via point (N00 -> N02 -> N12): off the route before the via
+// point, the new first leg runs to it and the old second leg follows unchanged; once the first
+// leg is passed it is dropped with its target, and the new leg runs to the destination.
+TEST_F(Saved, ReplanThroughAViaPointKeepsTheLaterLegAndDropsThePassedOne)
+{
+    // The old route waits in a block of the arena, or in memory mode 2 in the swap file.
+    for (const uint32_t storeSize : {4u << 20, 2000000u}) {
+        SCOPED_TRACE(storeSize);
+        p.ctx.mapDataStoreSize = storeSize;
+        ASSERT_EQ(p.Plan(N(0, 0), {N(0, 2), N(1, 2)}), 0);
+        const PlannedRoute* r = qdx_rp_Route();
+        ASSERT_EQ(r->legCount, 2);
+        const std::vector<RoutePoint> second(r->legs[1].points, r->legs[1].points + qdx_rp_LegPointCount(&r->legs[1]));
+        p.position = CurrentPosition{};
+        p.position.x = N(1, 1).x;
+        p.position.y = N(1, 1).y + Deg(0.0027);  // on V11, off the route
+        p.position.flags = 3u << LOC_POS_ROUTE_SHIFT;
+
+        ASSERT_EQ(qdx_rp_ReplanToNextVia(), 0);
+        ASSERT_EQ(r->legCount, 2);
+        EXPECT_EQ(p.request.targetCount, 2);
+        EXPECT_TRUE(r->legs[0].start == (RoutePlacePoint{p.position.x, p.position.y}));
+        EXPECT_TRUE(r->legs[0].end == N(0, 2));
+        const int32_t n0 = qdx_rp_LegPointCount(&r->legs[0]);
+        ASSERT_GT(n0, 0);
+        EXPECT_TRUE((RoutePlacePoint{r->legs[0].points[n0 - 1].nodeX, r->legs[0].points[n0 - 1].nodeY}) == N(0, 2));
+        ASSERT_EQ(qdx_rp_LegPointCount(&r->legs[1]), (int32_t)second.size());
+        EXPECT_EQ(r->legs[1].points, r->legs[0].points + n0) << "the legs' points lie one after the other";
+        EXPECT_EQ(std::memcmp(r->legs[1].points, second.data(), sizeof(RoutePoint) * second.size()), 0);
+        EXPECT_EQ(qdx_rp_RoutePointCount(nullptr), n0 + (int32_t)second.size());
+
+        qdx_rp_MarkLegPassed(0);
+        ASSERT_EQ(qdx_rp_ReplanToNextVia(), 0);
+        ASSERT_EQ(r->legCount, 1);
+        EXPECT_EQ(p.request.targetCount, 1);
+        EXPECT_TRUE(p.request.targets[0] == N(1, 2));
+        EXPECT_TRUE(r->legs[0].end == N(1, 2));
+        EXPECT_EQ(qdx_rp_LegPassed(&r->legs[0]), 0);
+        EXPECT_EQ(qdx_rp_RoutePointCount(nullptr), qdx_rp_LegPointCount(&r->legs[0]));
+        EXPECT_TRUE(RouteNodes(r).back() == N(1, 2));
+
+        qdx_rp_MarkLegPassed(0);
+        EXPECT_EQ(qdx_rp_ReplanToNextVia(), RP_ERR_ARG) << "every leg passed";
+    }
+    p.ctx.mapDataStoreSize = 4u << 20;
 }
