@@ -691,6 +691,7 @@ int qdx_hmi_SwitchOrientation(ResourceState* rs, NaviParamRecord* params, int sk
     };
     if (load(portrait) && display && display->rotate && display->rotate(display->user, portrait)) {
         qdx_gfx_RotateSurfaces(!portrait);
+        if (display->turned) display->turned(display->user);
         return 1;
     }
     params->portrait = portrait ? 0 : 1;

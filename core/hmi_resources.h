@@ -242,6 +242,9 @@ struct DisplayRotation {
     bool (*rotate)(void* user, bool portrait);
     void (*showMessage)(void* user, const uint16_t* text);  // the refusal message
     void* user;
+    // After the surfaces turned: everything that keeps the screen's size takes the new one
+    // and the screen shown is laid out again (none: the caller does it).
+    void (*turned)(void* user) = nullptr;
 };
 // Loads the UI for the orientation in the record's portrait byte and turns the display and
 // the drawing surfaces. When the display refuses, the byte goes back, the UI of the old

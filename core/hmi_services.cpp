@@ -4,7 +4,8 @@
 //
 // This host has no backlight driver and no display rotation: the backlight requests and
 // time-outs go to the registry values a driver would read, and rotation reports "not
-// supported", so every rotation request leaves the display as it is.
+// supported" (unless a test stands in a display that turns), so every rotation request
+// leaves the display as it is.
 #include <cstdio>
 #include <cstring>
 #include <mutex>
@@ -12,11 +13,16 @@
 
 #include "base/qdx_calendar.h"
 #include "base/qdx_text.h"
+#include "core/hmi.h"
+#include "core/hmi_context.h"
 #include "core/hmi_devconfig.h"
 #include "core/hmi_state.h"
 #include "core/hmi_system.h"
 #include "core/hmi_texts.h"
+#include "core/widgets/hmi_imeport.h"
+#include "core/widgets/hmi_widgets.h"
 #include "guidance/vc.h"
+#include "mapview/md.h"
 #include "platform/plat_audio.h"
 #include "platform/qdx_plat.h"
 
@@ -90,7 +96,24 @@ int qdx_hmi_PortraitWantedInRotation()
 }
 
 int32_t qdx_hmi_GetDisplayRotation() { return 0; }
-int qdx_hmi_RotationSupported() { return 0; }
+int qdx_hmi_RotationSupported() { return qdx_plat_DisplayTurns() ? 1 : 0; }
+
+// Every record that keeps the screen's size was filled from it at start-up; after a turn
+// they take the turned size, or the map would still be drawn into the old width and height
+// and the rest of the screen keep what the old orientation left there.
+void qdx_hmi_TakeTurnedScreen()
+{
+    NaviContext* ctx = qdx_hmi_Context();
+    qdx_hmi_SetContextScreenSizes();
+    qdx_hmi_SyncWidgetConfig();
+    qdx_hmi_InstallTextInputPort();
+    qdx_md_TakeScreenSize(ctx);
+    qdx_md_SetViewOrientation();
+    qdx_hmi_RelayoutCurrentScreen();
+    qdx_hmi_ScreenDraw()->fullRedrawPending = true;
+    if (ctx->params) ctx->params->mapRedraw = 1;
+}
+
 int qdx_hmi_CheckRotationSupport() { return qdx_hmi_RotationSupported(); }
 
 int qdx_hmi_SetDisplayRotation(int wantPortrait, int remember)

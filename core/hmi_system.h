@@ -242,6 +242,9 @@ int qdx_hmi_PortraitWanted();
 int qdx_hmi_PortraitWantedInRotation();
 int32_t qdx_hmi_GetDisplayRotation();
 int qdx_hmi_RotationSupported();
+// After the drawing surfaces turned: the context, widgets, text input and map view take the
+// turned screen size, and the screen shown is laid out again and drawn whole.
+void qdx_hmi_TakeTurnedScreen();
 // The same question, asked while the screen size is chosen.
 int qdx_hmi_CheckRotationSupport();
 int qdx_hmi_SetDisplayRotation(int wantPortrait, int remember);

@@ -397,6 +397,15 @@ void qdx_gfx_SetMapAreaColours(MapRasterState* s, int surfaceId, uint32_t fill, 
 void qdx_gfx_DrawJoinDisc(MapRasterState* s, const RasterView* frame, int x, int y, int width, bool side, int type);
 void qdx_gfx_DrawBandSpan(MapRasterState* s, const RasterView* frame, int x, int y, bool vertical, int width);
 void qdx_gfx_DrawMapPolyline(MapRasterState* s, int surfaceId, const GfxPoint* points, int count, int oneWay);
+// One polyline of a run drawn with one pen: count points from points + first.
+struct MapPolylinePart {
+    int32_t first, count;
+    int32_t oneWay;
+};
+// The parts one after the other, as that many calls of qdx_gfx_DrawMapPolyline would draw
+// them, the pen's set-up looked up once for the run.
+void qdx_gfx_DrawMapPolylines(MapRasterState* s, int surfaceId, const GfxPoint* points, const MapPolylinePart* parts,
+                              int partCount);
 // True when qdx_gfx_DrawMapPolyline would leave no pixel of the segment on the surface: both
 // ends lie beyond one side of the clip rectangle of a surface the rasteriser writes itself.
 bool qdx_gfx_MapSegmentClippedAway(const MapRasterState* s, int surfaceId, int x1, int y1, int x2, int y2);

@@ -732,8 +732,14 @@ void PlainDisc(MapRasterState* s, const RasterView* f, const PlainPen& L, int x,
 // steps on, core pixels long, then the outline's out pixels beyond both ends, the outermost
 // blended when blendEdge is set. kCoreN and kOut, when not 0, are the core and out known when
 // compiled, so that the short runs of most spans are straight stores.
+//
+// The pen's two colours come as values: read from the pen record, they would be read again
+// after every pixel stored, which the compiler must take as a store that may change them.
+struct SpanColours {
+    uint16_t pen, edge;
+};
 template <bool kCore, bool kRing, int kCoreN, int kOut>
-[[gnu::always_inline]] inline void PlainSpan(const PlainPen& L, uint16_t* c, ptrdiff_t step, int lo, int core, int out,
+[[gnu::always_inline]] inline void PlainSpan(SpanColours L, uint16_t* c, ptrdiff_t step, int lo, int core, int out,
                                              bool blendEdge)
 {
     if (kCoreN) core = kCoreN;
@@ -787,13 +793,14 @@ template <bool kCore, bool kRing, int kCoreN, int kOut>
 void WalkBand(const PlainPen& L, BandWalk w, int core, int out, bool blendEdge)
 {
     const int lo = -((kCoreN ? kCoreN : core) / 2), wrap = 2 * w.major;
+    const SpanColours colours{L.pen, L.edge};
     int rem = w.major;
     for (int i = 1; i < w.major; ++i) {
         rem += w.inc;
         const int carry = -(int)(rem >= wrap);
         rem -= wrap & carry;
         w.p += w.majorStep + (w.minorStep & (ptrdiff_t)carry);
-        PlainSpan<kCore, kRing, kCoreN, kOut>(L, w.p, w.spanStep, lo, core, out, blendEdge);
+        PlainSpan<kCore, kRing, kCoreN, kOut>(colours, w.p, w.spanStep, lo, core, out, blendEdge);
     }
 }
 
@@ -803,6 +810,7 @@ template <bool kCore, bool kRing, int kCoreN, int kOut>
 void WalkRun3d(const PlainPen& L, BandWalk& w, int& i, int& rem, int rw, int core, int out, bool blendEdge)
 {
     const int wrap = 2 * w.major, lo = -((kCoreN ? kCoreN : core) / 2);
+    const SpanColours colours{L.pen, L.edge};
     for (; i < w.major; ++i) {
         int next = rem + w.inc;
         const int carry = -(int)(next >= wrap);
@@ -812,7 +820,7 @@ void WalkRun3d(const PlainPen& L, BandWalk& w, int& i, int& rem, int rw, int cor
         rem = next;
         w.y = y;
         w.p += w.majorStep + (w.minorStep & (ptrdiff_t)carry);
-        PlainSpan<kCore, kRing, kCoreN, kOut>(L, w.p, w.spanStep, lo, core, out, blendEdge);
+        PlainSpan<kCore, kRing, kCoreN, kOut>(colours, w.p, w.spanStep, lo, core, out, blendEdge);
     }
 }
 
@@ -978,7 +986,8 @@ template <bool kCore, bool kRing, bool k3d>
         // spans do not.
         carry.set = m.integer;
         uint16_t* end = L.pixels + (ptrdiff_t)y2 * L.stride + x2;
-        PlainSpan<kCore, kRing, 0, 0>(L, end, w.spanStep, -(endCore / 2), endCore, endOut, blendEdge);
+        PlainSpan<kCore, kRing, 0, 0>(SpanColours{L.pen, L.edge}, end, w.spanStep, -(endCore / 2), endCore, endOut,
+                                      blendEdge);
     }
     if (kCore && (rowWidth(y1) >> 1) > 2) {
         if (start) L.pixels[(ptrdiff_t)y1 * L.stride + x1] = L.marker;
@@ -1428,30 +1437,56 @@ bool qdx_gfx_MapSegmentClippedAway(const MapRasterState* s, int surfaceId, int x
     return view && view->pixels && ClippedAway(s, GfxPoint{x1, y1}, GfxPoint{x2, y2});
 }
 
-void qdx_gfx_DrawMapPolyline(MapRasterState* s, int surfaceId, const GfxPoint* points, int count, int oneWay)
+namespace {
+
+// The frame of a surface the rasteriser writes itself (1..4), cut to the size the map view
+// set, with the plain set-up of the current pen for it worked out when something it depends
+// on changed: the polyline function to draw with, or null for a surface the port draws.
+PolylineFn PreparePolyline(MapRasterState* s, int surfaceId, RasterView* f)
 {
-    if (!s || !points || count < 2) return;
-    // Off-screen surfaces (1..4) only: their pixels are written here directly.
     const RasterView* view = surfaceId >= 1 && surfaceId <= 4 ? qdx_gfx_SurfaceRecord(surfaceId) : nullptr;
-    if (!view || !view->pixels) {
-        qdx_gfx_DrawPolylinePoints(points, count, surfaceId);
-        return;
-    }
-    // The map's frame is the surface, cut to the size the map view set.
-    RasterView f = *view;
-    if (s->frameWidth > 0) f.width = std::min(f.width, s->frameWidth);
-    if (s->frameHeight > 0) f.height = std::min(f.height, s->frameHeight);
+    if (!view || !view->pixels) return nullptr;
+    *f = *view;
+    if (s->frameWidth > 0) f->width = std::min(f->width, s->frameWidth);
+    if (s->frameHeight > 0) f->height = std::min(f->height, s->frameHeight);
     const RasterView& was = s->penSetUpFrame;
     if (!s->penSetUpValid || s->penSetUpBandPart != s->bandPart || s->penSetUpLineMode != s->lineMode ||
-        was.pixels != f.pixels || was.pitch != f.pitch || was.width != f.width || was.height != f.height) {
-        s->penSetUpKind = SetUpPlainPen(s, &f, &s->penSetUp);
+        was.pixels != f->pixels || was.pitch != f->pitch || was.width != f->width || was.height != f->height) {
+        s->penSetUpKind = SetUpPlainPen(s, f, &s->penSetUp);
         s->penSetUpBandPart = s->bandPart;
         s->penSetUpLineMode = s->lineMode;
-        s->penSetUpFrame = f;
+        s->penSetUpFrame = *f;
         s->penSetUpValid = true;
     }
     const int kind = s->penSetUpKind;
-    const PlainPen& plain = s->penSetUp;
-    const PolylineFn draw = kind == 2 && plain.width2d == 1 ? ThinPolyline : kPolylines[kind];
-    draw(s, &f, plain, points, count, oneWay);
+    return kind == 2 && s->penSetUp.width2d == 1 ? ThinPolyline : kPolylines[kind];
+}
+
+}  // namespace
+
+void qdx_gfx_DrawMapPolyline(MapRasterState* s, int surfaceId, const GfxPoint* points, int count, int oneWay)
+{
+    if (!s || !points || count < 2) return;
+    RasterView f;
+    if (const PolylineFn draw = PreparePolyline(s, surfaceId, &f))
+        draw(s, &f, s->penSetUp, points, count, oneWay);
+    else
+        qdx_gfx_DrawPolylinePoints(points, count, surfaceId);
+}
+
+void qdx_gfx_DrawMapPolylines(MapRasterState* s, int surfaceId, const GfxPoint* points, const MapPolylinePart* parts,
+                              int partCount)
+{
+    if (!s || !points || !parts || partCount <= 0) return;
+    // Nothing a polyline draws touches the pen or its set-up: one set-up serves the run.
+    RasterView f;
+    const PolylineFn draw = PreparePolyline(s, surfaceId, &f);
+    for (int i = 0; i < partCount; ++i) {
+        const MapPolylinePart& p = parts[i];
+        if (p.count < 2) continue;
+        if (draw)
+            draw(s, &f, s->penSetUp, points + p.first, p.count, p.oneWay);
+        else
+            qdx_gfx_DrawPolylinePoints(points + p.first, p.count, surfaceId);
+    }
 }

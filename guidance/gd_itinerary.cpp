@@ -121,9 +121,11 @@ int32_t qdx_gd_BeginItinerary(NaviContext* ctx, int32_t fromStart, ItineraryCurs
         }
     if (leg < 0 || qdx_rp_LegPointCount(&r->legs[leg]) < 1 || !r->legs[leg].points) return -1;
     cursor->fromStart = fromStart ? 1 : 0;
-    cursor->leg = (int16_t)leg;
+    // From the start the itinerary is the whole route's, also once legs of it are passed:
+    // its rows keep their numbers and their distances from the route's start.
+    cursor->leg = 0;
     cursor->point = 0;
-    cursor->position = GdPoint{r->legs[leg].startFoot.x, r->legs[leg].startFoot.y};
+    cursor->position = GdPoint{r->legs[0].startFoot.x, r->legs[0].startFoot.y};
     const GuidanceState* gd = qdx_gd_State();
     if (!fromStart && gd && gd->vehicle.leg >= leg && gd->vehicle.leg < r->legCount) {
         cursor->leg = gd->vehicle.leg;

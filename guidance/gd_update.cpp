@@ -58,8 +58,12 @@ void qdx_gd_InitGuidance(NaviContext* ctx)
         if (*arrival == 0) *arrival = GD_ARRIVAL_METRES;
     }
     GuidanceState* gd = ctx->guidance;
-    // The mode, the published totals and the counters survive a reset.
+    // The mode, the published totals, the itinerary cursor and the counters survive a reset.
+    // A fast simulated drive goes on through the cursor by the index of its entries, and its
+    // jumps set guidance up anew: begun again past a via point, the cursor would number its
+    // entries from there and the drive would lose its place.
     int16_t mode = gd->mode;
+    ItineraryCursor itinerary = gd->itinerary;
     int32_t dist = gd->publishedDistance, time = gd->publishedTime;
     uint32_t updates = gd->updates, reinits = gd->reinits, inits = gd->inits + 1;
     bool simulating = gd->simulating;
@@ -77,6 +81,7 @@ void qdx_gd_InitGuidance(NaviContext* ctx)
     gd->simulating = simulating;
     gd->sim = sim;
     gd->savedPosition = saved;
+    gd->itinerary = itinerary;
     ctx->guidanceOutput = &gd->output;
     ctx->guidanceOutputSize = 2416;
     // A warning reached or given up on the way before belongs to that way: kept, it would be

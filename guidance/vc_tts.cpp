@@ -1,13 +1,14 @@
 // The program's side of the text-to-speech engine: the engine is opened over its resource
 // file "Resource4_8.irf" in the data folder, the speaker follows the dialect, a text is
 // prepared for reading (digits spelt, markup cleaned, the pinyin readings of 转 and 左
-// marked, Latin letters blanked for the Chinese dialects that cannot read them) and its
-// samples are written into the current prompt buffer behind what it holds already.
+// marked, Latin letters outside those readings blanked for the Chinese dialects that cannot
+// read them) and its samples are written into the current prompt buffer behind what it
+// holds already.
 //
 // Every rewrite is bounded by its buffer and cuts before a character whose text (or markup)
 // would not fit whole, so a long text is spoken shorter, never written past its buffer.
-// English (dialect 2) keeps its Latin letters and digits, which its speaker reads, and has
-// its Chinese characters blanked instead.
+// English (dialect 2) keeps its Latin letters and digits, which its speaker reads (a "w" is a
+// pause only inside the markup), and has its Chinese characters blanked instead.
 #include <cstring>
 
 #include "base/navi_context.h"
@@ -128,14 +129,19 @@ void qdx_vc_TtsRelease()
     v->tts = TtsAdapter{};
 }
 
-void qdx_vc_CleanSpeechText(char16_t* t)
+namespace {
+
+// A "w" (after the first character) and a "W" of the engine's bracketed markup become the
+// pause ","; with the words kept (English, whose speaker reads Latin letters) a lowercase
+// "w" outside the markup is a letter of a word and stays.
+void CleanSpeech(char16_t* t, bool wordsKept)
 {
     if (!t) return;
     bool inBracket = false;
     for (size_t i = 0; t[i]; i++) {
         if (t[i] == u'[') inBracket = true;
         else if (t[i] == u']') inBracket = false;
-        if ((t[i] == u'w' && i > 0) || (t[i] == u'W' && inBracket)) t[i] = u',';
+        if ((t[i] == u'w' && i > 0 && (!wordsKept || inBracket)) || (t[i] == u'W' && inBracket)) t[i] = u',';
     }
     ptrdiff_t open = -1, close = -1;
     for (size_t i = 0; t[i]; i++) {
@@ -147,6 +153,10 @@ void qdx_vc_CleanSpeechText(char16_t* t)
         std::memmove(t + open, t + close + 1, (n - (size_t)close) * sizeof(char16_t));
     }
 }
+
+}  // namespace
+
+void qdx_vc_CleanSpeechText(char16_t* t) { CleanSpeech(t, false); }
 
 void qdx_vc_SpellDigits(char16_t* t)
 {
@@ -181,7 +191,7 @@ void qdx_vc_PrepareSpeechText(char16_t* t, size_t capacity, int32_t dialect)
 {
     if (!t || capacity == 0) return;
     t[capacity - 1] = 0;
-    qdx_vc_CleanSpeechText(t);
+    CleanSpeech(t, dialect == kDialectEnglish);
     if (dialect == kDialectEnglish) {
         // The English speaker reads no Chinese: it would name each character "Chinese letter".
         for (size_t i = 0; t[i]; i++)
@@ -190,9 +200,16 @@ void qdx_vc_PrepareSpeechText(char16_t* t, size_t capacity, int32_t dialect)
     }
     qdx_vc_SpellDigits(t);
     qdx_vc_ReplaceByPinyinA(t, capacity);
-    if (dialect != 0)
-        for (size_t i = 0; t[i] && i < kLatinBlankLimit; i++)
-            if ((t[i] >= u'A' && t[i] <= u'Z') || (t[i] >= u'a' && t[i] <= u'z')) t[i] = u' ';
+    if (dialect != 0) {
+        // A "[=pinyin]" reading is an instruction to the engine, not text: blanked, it would
+        // leave a pinyin speaker the tone digits to say in place of the character.
+        bool reading = false;
+        for (size_t i = 0; t[i] && i < kLatinBlankLimit; i++) {
+            if (t[i] == u'[' && t[i + 1] == u'=') reading = true;
+            else if (t[i] == u']') reading = false;
+            else if (!reading && ((t[i] >= u'A' && t[i] <= u'Z') || (t[i] >= u'a' && t[i] <= u'z'))) t[i] = u' ';
+        }
+    }
 }
 
 void qdx_vc_TtsWriteWaveHeader(uint8_t* b, uint32_t sampleBytes, uint16_t formatCode)

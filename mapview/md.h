@@ -552,6 +552,9 @@ int32_t qdx_md_GetRouteBounds(int32_t* centreX, int32_t* centreY, int32_t* scale
 // Sends the view option block (the junction view sizes and the portrait flag) to the map
 // view, which is marked dirty only when the block changed.
 int32_t qdx_md_SetViewOrientation();
+// Takes the screen size of the engine context again after the display turned; the view is
+// marked dirty.
+int32_t qdx_md_TakeScreenSize(const NaviContext* ctx);
 enum {
     MD_PICTURES_PLACE = 0,
     MD_PICTURES_ROUTE_MARKER = 1,

@@ -130,19 +130,31 @@ void DrawQueuedCores(int surface, const ViewTransform* v)
     const int saved = rs->bandPart;
     rs->bandPart = ShadedBands(mv) ? GFX_BAND_WHOLE : GFX_BAND_CORE;
     // Roads of one class come in runs of one pen: the pen (and in 3D its row widths) is set
-    // where it changes, nothing else between two cores touching the rasteriser's pen.
+    // where it changes, nothing else between two cores touching the rasteriser's pen, and the
+    // cores of a run go to the rasteriser together. A road with arrow marks ends its run, so
+    // that its marks come right after its core, under the cores after it.
+    constexpr int kRunParts = 64;
+    MapPolylinePart run[kRunParts];
+    int runCount = 0;
+    auto drawRun = [&]() {
+        if (runCount > 0) qdx_gfx_DrawMapPolylines(rs, surface, q.points, run, runCount);
+        runCount = 0;
+    };
     const MdQueuedRoad* last = nullptr;
     for (int i = 0; i < q.roadCount; i++) {
         const MdQueuedRoad& r = q.roads[q.order[i]];
         if (!last || r.colour != last->colour || r.width != last->width || r.pattern != last->pattern ||
             r.outlineColour != last->outlineColour || r.outerWidth != last->outerWidth) {
+            drawRun();
             if (v->mode == MD_VIEW_3D) qdx_gfx_BuildRowWidthTable(rs, true, v->top, v->bottom, r.width);
             qdx_gfx_SetMapPen(rs, r.colour, r.width, r.pattern, r.outlineColour, r.outerWidth);
         }
         last = &r;
-        qdx_gfx_DrawMapPolyline(rs, surface, q.points + r.first, r.count, r.oneWay);
+        run[runCount++] = MapPolylinePart{r.first, r.count, r.oneWay};
+        if (r.marks || runCount == kRunParts) drawRun();
         if (r.marks) ArrowMarks(surface, q.points + r.first, r.count, r.oneWay);
     }
+    drawRun();
     rs->bandPart = saved;
     q.roadCount = 0;
     q.pointCount = 0;
@@ -230,10 +242,12 @@ int ClipRingToRow(const int32_t* in, int n, int32_t edge, int32_t* out, int cap)
 // number of parts (at most cap >= 1) with their sizes in partSizes.
 int CutGroundLine(const ViewTransform* v, const int32_t* g, int count, GfxPoint* out, int32_t* partSizes, int cap)
 {
+    // The nearest ground row of the line, found without a branch on each point: whether a
+    // line lies wholly in front follows the map, not a pattern a branch could learn.
     const int32_t nearRow = v->nearRow;
-    bool allFront = true;
-    for (int i = 0; i < count && allFront; i++) allFront = g[2 * i + 1] >= nearRow;
-    if (allFront) {
+    int32_t lowest = INT32_MAX;
+    for (int i = 0; i < count; i++) lowest = std::min(lowest, g[2 * i + 1]);
+    if (lowest >= nearRow) {
         // The usual case, a line wholly in front: one part, projected in one pass.
         if (count < 2) return 0;
         qdx_md_ProjectGroundPoints(v, g, count, out);

@@ -47,6 +47,16 @@ int32_t qdx_md_MapViewInit(NaviContext* ctx)
     return qdx_md_MapViewInitEnv(ctx->mapView, &env);
 }
 
+int32_t qdx_md_TakeScreenSize(const NaviContext* ctx)
+{
+    MapViewState* mv = qdx_md_GetMapView();
+    if (!mv || !ctx) return MD_ERR_NOT_READY;
+    mv->env.screenWidth = (int16_t)ctx->screenWidth;
+    mv->env.screenHeight = (int16_t)ctx->screenHeight;
+    mv->dirty = 1;
+    return MD_OK;
+}
+
 int32_t qdx_md_SetRecordViews(const MdRecordViews* views)
 {
     MapViewState* mv = qdx_md_GetMapView();

@@ -5,6 +5,7 @@
 // message sent across threads is a shared record, so a sender that gave up on its time-out
 // leaves nothing dangling when the receiver runs the message later.
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstring>
 #include <deque>
@@ -60,6 +61,7 @@ std::vector<std::pair<std::string, QdxWndProc>> g_classes;
 uint32_t g_nextWindowId = 1;
 const QdxDisplayBackend* g_backend = &qdx_plat_NoneBackend;
 int g_screenW = 800, g_screenH = 480;
+std::atomic<bool> g_displayTurns{false};
 std::string g_windowError;
 unsigned g_windowsOpened = 0;  // windows of this process that opened on their display
 
@@ -277,6 +279,9 @@ void qdx_plat_GetScreenSize(int* width, int* height)
     if (width) *width = g_screenW;
     if (height) *height = g_screenH;
 }
+
+void qdx_plat_SetDisplayTurns(bool turns) { g_displayTurns.store(turns); }
+bool qdx_plat_DisplayTurns() { return g_displayTurns.load(); }
 
 const char* qdx_plat_GetWindowError()
 {

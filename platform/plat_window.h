@@ -89,6 +89,10 @@ const char* qdx_plat_GetDisplayBackend();
 // The size of the device screen that the system reports (default 800 x 480).
 void qdx_plat_SetScreenSize(int width, int height);
 void qdx_plat_GetScreenSize(int* width, int* height);
+// Whether the display's driver can turn it between landscape and portrait. The host's
+// displays cannot; tests set it to try a unit whose display does.
+void qdx_plat_SetDisplayTurns(bool turns);
+bool qdx_plat_DisplayTurns();
 // Headless: the input script (a host path) and the folder for snapshots. The script is read
 // when the window is created; 0 when it parses, else -1 with the message (file, line and
 // what is wrong) in err.

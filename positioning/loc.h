@@ -20,6 +20,7 @@
 uint32_t qdx_loc_MatchStateSize();
 
 struct GpsFix;
+struct GpsSourceOps;
 struct NaviContext;
 
 // The published position of the current engine context (a block the context allocates
@@ -90,6 +91,12 @@ void qdx_loc_EndDemoDriveThread();
 // The thread routine (started by qdx_loc_StartDemoDrive).
 uint32_t qdx_loc_DemoDriveThread(void* arg);
 bool qdx_loc_IsDemoDriveRunning();
+// From a drive's start to its stop the GPS input stays stopped, and the stop starts the
+// source the start stopped. A receiver page that starts or stops the input meanwhile
+// changes that source instead (null: none), so that no fix moves the demonstration's
+// vehicle: true when a drive took it, false when none was started (the caller starts or
+// stops the source itself).
+bool qdx_loc_HandSourceToDemoDrive(const GpsSourceOps* source);
 // The command record of the drive (the handler's tests).
 DemoCommandRecord* qdx_loc_DemoCommandRecord();
 

@@ -139,6 +139,13 @@ bool qdx_loc_IsDemoDriveRunning()
     return d.thread && qdx_plat_ThreadIsRunning(d.thread);
 }
 
+bool qdx_loc_HandSourceToDemoDrive(const GpsSourceOps* source)
+{
+    if (!qdx_gps_Module() || !Demo().started) return false;
+    Demo().stoppedSource = source;
+    return true;
+}
+
 uint32_t qdx_loc_DemoDriveThread(void* arg)
 {
     GpsModule* m = static_cast<GpsModule*>(arg);

@@ -94,6 +94,12 @@ int32_t qdx_rp_RecordSearchResult(NaviContext* ctx, SearchRun* run, SearchEnd* e
         uint32_t entry = (uint32_t)c.via;
         const uint32_t firstEntry = entry;
         const int32_t firstCache = cache;
+        // A chain that comes back to its first entry in its first tile went round to the
+        // link it started on: the destination lay behind the start on a one-way link, and
+        // the search drove that link once from the start before coming round to it again.
+        // The entry is then written once more, as the first link of the path, and the
+        // chain ends there.
+        bool closing = false;
         while (entry) {
             // A new tile run: tile id, run word, then the steps.
             if (ps->bytesUsed + 8 + 2 >= size) return RP_ERR_NO_ROOM;
@@ -114,6 +120,7 @@ int32_t qdx_rp_RecordSearchResult(NaviContext* ctx, SearchRun* run, SearchEnd* e
                 const uint32_t* w = rp_Words(st, ce.base + entry);
                 const uint32_t sides = ((w[0] >> RP_W0_TO_SIDE_SHIFT) & 3u) | (((w[0] >> RP_W0_FROM_SIDE_SHIFT) & 3u) << 2);
                 qdx_core_PutLeU32(buf + runAt + 4, 1u | (sides << 1) | ((entry & 0xFFFFu) << 16));
+                if (closing) break;
                 uint32_t pred = rp_StatePred(w);
                 TopoEntry e;
                 TileId other;
@@ -123,7 +130,7 @@ int32_t qdx_rp_RecordSearchResult(NaviContext* ctx, SearchRun* run, SearchEnd* e
                     break;
                 nextCache = qdx_rp_FindCachedTopology(st, other);
                 if (nextCache < 0 || !run->tiles[nextCache].locked) break;
-                if (nextCache == firstCache && pred == firstEntry) break;
+                closing = nextCache == firstCache && pred == firstEntry;
                 cache = nextCache;
                 entry = pred;
                 continue;
@@ -135,6 +142,7 @@ int32_t qdx_rp_RecordSearchResult(NaviContext* ctx, SearchRun* run, SearchEnd* e
                 qdx_core_PutLeU16(buf + ps->bytesUsed, (uint16_t)(entry & 0x3FFFu));
                 ps->bytesUsed += 2;
                 steps++;
+                if (closing) break;
                 uint32_t pred = rp_StatePred(w);
                 if (!pred) break;
                 if (w[0] & RP_W0_FROM_BOUNDARY) {
@@ -147,8 +155,7 @@ int32_t qdx_rp_RecordSearchResult(NaviContext* ctx, SearchRun* run, SearchEnd* e
                     }
                     break;
                 }
-                // A chain that comes back to its first entry in its first tile ends there.
-                if (cache == firstCache && pred == firstEntry) break;
+                closing = cache == firstCache && pred == firstEntry;
                 entry = pred;
             }
             if (steps & 1u) {
@@ -156,8 +163,8 @@ int32_t qdx_rp_RecordSearchResult(NaviContext* ctx, SearchRun* run, SearchEnd* e
                 ps->bytesUsed += 2;
             }
             qdx_core_PutLeU32(buf + runAt + 4, (steps << 2) | (((steps + 1) & ~1u) * 2u << 16));
-            if (nextCache < 0 || !run->tiles[nextCache].locked) break;
-            if (nextCache == firstCache && nextEntry == firstEntry) break;
+            if (closing || nextCache < 0 || !run->tiles[nextCache].locked) break;
+            closing = nextCache == firstCache && nextEntry == firstEntry;
             cache = nextCache;
             entry = nextEntry;
         }

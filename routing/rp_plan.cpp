@@ -151,6 +151,14 @@ static int32_t qdx_rp_SnapEndpoints(NaviContext* ctx, bool keep)
         sTile = st->startTile, sLink = st->startLink;
         if (!keep && qdx_rp_LinkUpperRef(store, sTile, sLink, &upTile, &upLink)) sTile = upTile, sLink = upLink;
         S.footX = S.x, S.footY = S.y, S.offset = 0;
+        // The vehicle's place along its road still tells whether a destination on the same
+        // one-way road lies ahead of it or behind it: with no offset every such destination
+        // would count as on one side, and one ahead be reached round the block, or one
+        // behind by driving against the one-way.
+        int32_t fx, fy, seg, rem;
+        const int32_t n = qdx_rp_SnapPointToRoad(ctx, sTile, sLink, S.x, S.y, &fx, &fy, &seg, &rem);
+        if (n == RP_ERR_NO_MEMORY) return n;
+        if (n == 0) S.offset = rem;
     } else {
         if (S.leg > 0 && route.legCount >= S.leg && qdx_rp_LegPointCount(&route.legs[S.leg - 1]) > 0) {
             const RouteLeg& prev = route.legs[S.leg - 1];

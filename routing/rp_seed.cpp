@@ -233,7 +233,11 @@ static int32_t SeedStartLink(SearchRun* run, SearchEnd* start)
             seedBA = true;
         }
     } else {
-        if (dA < 1000) atNode = (int32_t)a;
+        // A re-plan starts where the vehicle drives: just past the first node of a one-way
+        // link it cannot go back to that node (it has most likely just missed its turn
+        // there), so the link is seeded the way it runs.
+        const bool replanning = st->replanMode == 1 || st->replanMode == 2;
+        if (dA < 1000 && !replanning) atNode = (int32_t)a;
         else if (dB < dA && dB < 1000) atNode = (int32_t)b;
         else seedAB = true;
     }

@@ -135,6 +135,9 @@ int32_t qdx_scr_ActionConfirmBoxShow(int32_t openerId, int32_t followUp);
 // The popups; the opener returns the popup's id afterwards.
 int32_t qdx_scr_ImportConflictPopupOpen(int32_t callerId, intptr_t argument);
 int32_t qdx_scr_RouteModePopupOpen(int32_t callerId, intptr_t argument);
+// The route mode popup left without an answer (a shared key, the return to the map): a
+// route question it was asked for is over, as its cancel ends it.
+void qdx_scr_RouteModePopupAbandon();
 int32_t qdx_scr_SearchTogglePopupOpen(int32_t callerId, intptr_t argument);
 
 // Screen ids the screens name.

@@ -68,6 +68,10 @@ void undoScreenPreview(int screen)
     if (screen == SCREEN_SOUND_SETTINGS) qdx_scr_SoundSettingsUndoPreview();
     if (screen == SCREEN_GPS_PORT) qdx_scr_GpsPortUndoPreview();
     if (screen == SCREEN_BLUETOOTH_DEVICES) qdx_scr_BluetoothDeviceUndoPreview();
+    if (screen == SCREEN_ROUTE_MODE) qdx_scr_RouteModePopupAbandon();
+    // A route question's box left without an answer: the question is over, or the next
+    // route mode popup would take it for its own and keep the destination it was about.
+    if (screen == SCREEN_MESSAGE_BOX) qdx_scr_State()->routeQuestionPending = false;
 }
 
 // The core's message box helpers: one button or a question whose OK runs the callback;

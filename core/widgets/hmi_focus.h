@@ -100,7 +100,8 @@ struct HmiKeyServices {
     void (*closeTextField)();
     // The screen is left from outside its own buttons (a destination from another program,
     // the return to the map after a minute idle): what it only previews (a skin, a volume,
-    // a receiver port under search) is put back as its back button puts it.
+    // a receiver port under search) is put back as its back button puts it, and a question
+    // it asks (the route question and its route mode popup) ends unanswered.
     void (*undoScreenPreview)(int screen);
     int (*returnToMap)();
     // Toggles the mute switch and returns its new value.

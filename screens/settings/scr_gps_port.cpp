@@ -6,8 +6,9 @@
 // texts and its result reach this page on the window's thread (qdx_gps_TakePortScanReport),
 // which writes the status line, or chooses the port it found, writes the result and
 // confirms. A result that comes after the page was left by a common key (the search goes
-// on) is still saved and the receiver restarted on it, but the buttons of the screen shown
-// then are not this page's and stay untouched.
+// on) is still saved and the receiver restarted on it (while a route demonstration runs,
+// when that ends), but the buttons of the screen shown then are not this page's and stay
+// untouched.
 //
 // Each list keeps the entry drawn as chosen (`chosenIndex`). A direction key on a list's
 // edge row scrolls that list by one entry and the chosen entry stays where it was, so the

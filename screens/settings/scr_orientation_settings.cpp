@@ -2,7 +2,8 @@
 // with a new choice stores it and asks the display to turn; a display that cannot turn
 // keeps its orientation, the stored flag goes back to what it was and the system's
 // warning says so, the layout of the old orientation loaded again. OK without a change
-// touches neither the display nor the file.
+// touches neither the display nor the file. After a turn every screen takes the turned size
+// before the settings menu is laid out again.
 #include "core/files/hmi_params.h"
 #include "core/hmi_context.h"
 #include "core/hmi_resources.h"
@@ -36,6 +37,7 @@ const DisplayRotation kDisplay = {
     .rotate = [](void*, bool) { return qdx_hmi_RotationSupported() != 0; },
     .showMessage = [](void*, const uint16_t* text) { qdx_hmi_WarningBox(reinterpret_cast<const char16_t*>(text)); },
     .user = nullptr,
+    .turned = [](void*) { qdx_hmi_TakeTurnedScreen(); },
 };
 
 void applyChoice()

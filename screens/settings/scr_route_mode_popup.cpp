@@ -149,12 +149,7 @@ int32_t qdx_scr_RouteModePopupAction(int16_t index)
         store();
         return calculateForOpener();
     } else if (index == CANCEL) {
-        ScreensState* s = qdx_scr_State();
-        if (s->routeQuestionPending) {
-            s->routeQuestionPending = false;
-            if (ParamFiles* pf = qdx_hmi_ParamFilesOfRun(); pf && pf->params)
-                qdx_hmi_SaveParams(pf, PARAMS_PART_ROUTE_STATE | PARAMS_PART_RECORD_AND_ROUTE);
-        }
+        qdx_scr_RouteModePopupAbandon();
         return qdx_hmi_SwitchScreen(SCREEN_ROUTE_MODE, state().callerId);
     }
     return SCREEN_ROUTE_MODE;
@@ -215,7 +210,13 @@ int32_t input(const InputEvent* event)
     // Over the route demonstration the shared keys stay with the popup.
     if (event && event->kind == QDX_INPUT_KEY && state().callerId == SCREEN_ROUTE_DEMO && event->keyCode >= 10)
         return SCREEN_ROUTE_MODE;
-    return qdx_scr_TemplateInput(&kPopup, event);
+    int32_t next = qdx_scr_TemplateInput(&kPopup, event);
+    // Left through a shared key (the map, the settings): a question the popup was opened for
+    // is not left standing, or the next popup's OK would take it for its own and route to
+    // the destination it was about instead of to its opener's point.
+    if (next != SCREEN_ROUTE_MODE && event->kind == QDX_INPUT_KEY && (kPopup.commonKeys & keyOpBit(event->keyCode)))
+        qdx_scr_RouteModePopupAbandon();
+    return next;
 }
 int32_t draw(const ScreenEntry*) { return qdx_scr_TemplateDraw(&kPopup); }
 
@@ -227,6 +228,15 @@ int32_t qdx_scr_RouteModePopupOpen(int32_t callerId, intptr_t argument)
     state().argument = argument;
     enter();
     return SCREEN_ROUTE_MODE;
+}
+
+void qdx_scr_RouteModePopupAbandon()
+{
+    ScreensState* s = qdx_scr_State();
+    if (!s->routeQuestionPending) return;
+    s->routeQuestionPending = false;
+    if (ParamFiles* pf = qdx_hmi_ParamFilesOfRun(); pf && pf->params)
+        qdx_hmi_SaveParams(pf, PARAMS_PART_ROUTE_STATE | PARAMS_PART_RECORD_AND_ROUTE);
 }
 
 const ScreenEntry qdx_scr_RouteModePopupScreen = {

@@ -249,7 +249,8 @@ int32_t input(const InputEvent* event)
         bool always = op == 12 || op == 13, unlessDemo = op == 6 || op == 11 || op == 20;
         if (unlessDemo && qdx_scr_RouteDemoRunning()) return SCREEN_SKIN_SETTINGS;
         if (always || unlessDemo) {
-            undoPreview();
+            // The volume keys leave the page up: it shows the skin and colours given back.
+            qdx_scr_SkinSettingsUndoPreview();
             return qdx_hmi_CommonKeyHandler(SCREEN_SKIN_SETTINGS, 0, op, qdx_hmi_DrawCurrentScreen);
         }
     }

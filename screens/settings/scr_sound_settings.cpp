@@ -2,8 +2,8 @@
 // clips, text-to-speech or mute) on page 1, the long-distance reminder with its interval and
 // the two announcements on page 2, the three distance levels of the guidance prompts on
 // page 3. The volume goes to the device at once while it is moved, with a sample spoken;
-// everything else is a working copy that only OK stores. Back gives the device the stored
-// volume again.
+// everything else is a working copy that only OK stores. Back, and leaving with a shared
+// key, give the device the stored volume again.
 #include <algorithm>
 
 #include "base/qdx_bytes.h"
@@ -384,7 +384,12 @@ int32_t input(const InputEvent* event)
             return SCREEN_SOUND_SETTINGS;
         }
     }
-    return qdx_scr_TemplateInput(&kPage, event);
+    int32_t next = qdx_scr_TemplateInput(&kPage, event);
+    // Left through a shared key (the map, the menus, the search) the page is left as back
+    // leaves it: the volume moved here was never taken, so the device plays the stored one.
+    if (next != SCREEN_SOUND_SETTINGS && event->kind == QDX_INPUT_KEY && (kPage.commonKeys & keyOpBit(event->keyCode)))
+        qdx_scr_SoundSettingsUndoPreview();
+    return next;
 }
 
 int32_t qdx_scr_SoundSettingsEnter()

@@ -702,4 +702,37 @@ TEST_F(MapRaster, ShadedBandsCarryTheProfileOfTheirJoins)
     for (int i = 0; i < 4 * W; ++i) ASSERT_EQ(buf[i], 0) << i;
 }
 
+// The cores of a queued road class go to the rasteriser as one run: the run must leave the
+// pixels the same polylines drawn one call each leave, for both passes and in 3D, where
+// later polylines meet the marks and rings of earlier ones, one crosses the frame's edge,
+// one has too few points and one carries one-way arrows.
+TEST_F(MapRaster, RunOfPolylinesDrawsWhatSeparateCallsDraw)
+{
+    const GfxPoint points[] = {{8, 8},   {40, 20}, {70, 10}, {88, 40},  // three bends
+                               {20, 50}, {50, 30}, {80, 56},            // crossing the first
+                               {60, 4},                                 // a single point
+                               {-30, 40}, {30, 44},                     // in from beyond the edge
+                               {10, 58}, {90, 58}};                     // long, one-way
+    const MapPolylinePart parts[] = {{0, 4, 0}, {4, 3, 0}, {7, 1, 0}, {8, 2, 0}, {10, 2, 1}};
+    const int n = (int)std::size(parts);
+    const int bandParts[] = {GFX_BAND_RING, GFX_BAND_CORE, GFX_BAND_WHOLE};
+    for (bool in3d : {false, true})
+        for (int part : bandParts) {
+            qdx_gfx_SetViewRasterMode(s.get(), in3d, 2);
+            if (in3d) qdx_gfx_BuildRowWidthTable(s.get(), true, 0, H - 1, 7);
+            qdx_gfx_SetMapPen(s.get(), 1, 7, 0, 2, 11);
+            s->bandPart = part;
+            qdx_gfx_FillSurface(255, 255, 255, 2);
+            qdx_gfx_DrawMapPolylines(s.get(), 2, points, parts, n);
+            const uint16_t* buf = qdx_gfx_GetSurfaceBuffer(2);
+            const std::vector<uint16_t> run(buf, buf + W * H);
+            qdx_gfx_FillSurface(255, 255, 255, 2);
+            for (const MapPolylinePart& p : parts)
+                qdx_gfx_DrawMapPolyline(s.get(), 2, points + p.first, p.count, p.oneWay);
+            const std::vector<uint16_t> separate(buf, buf + W * H);
+            EXPECT_EQ(run, separate) << (in3d ? "3D" : "flat") << " band part " << part;
+            EXPECT_GT(std::count(run.begin(), run.end(), part == GFX_BAND_RING ? kGreen : kRed), 100);
+        }
+}
+
 }  // namespace

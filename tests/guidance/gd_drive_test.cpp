@@ -863,6 +863,68 @@ TEST(GdDrive, TheDriveMarksTheRoutePointsItPassesAndAStopClearsThem)
     EXPECT_EQ(qdx_rp_LegPassed(&qdx_rp_Route()->legs[0]), 0) << "the drive's passing is undone";
 }
 
+// The map screens update guidance on every frame, also between the jumps of a fast drive;
+// a jump of some hundred metres sets guidance up anew. The jumps go on from itinerary point
+// to itinerary point all the same, past the via point too.
+TEST(GdDrive, JumpsWithGuidanceUpdatedBetweenThemLandOnEveryItineraryPointPastTheViaPoint)
+{
+    GuidedWithHost g;
+    ASSERT_EQ(qdx_rps_Plan(&g.s, kFrom, {kVia, kTo}, 0x8), 0);
+    qdx_gd_UpdateGuidance(1);
+    ItineraryCursor c;
+    ASSERT_EQ(qdx_gd_BeginItinerary(&g.s.ctx, 1, &c), 0);
+    std::vector<ItineraryManeuver> stops;
+    ItineraryManeuver m;
+    for (int32_t n = 0, rc = 0; n < 200 && rc == 0; n++) {
+        rc = qdx_gd_GetItineraryManeuver(&c, n, &m);
+        ASSERT_GE(rc, 0);
+        if (m.kind == 7 && m.routePoint == -1) continue;
+        stops.push_back(m);
+    }
+    ASSERT_GE(stops.size(), 4u);
+    ASSERT_EQ(qdx_gd_StartSimulation(), 0);
+    int32_t cls = -1, rc = 0;
+    size_t jumps = 0;
+    for (; jumps < stops.size() + 2 && rc == 0; jumps++) {
+        rc = qdx_gd_StepSimulation(160, &cls);
+        ASSERT_GE(rc, 0) << "jump " << jumps << " of " << stops.size();
+        const ItineraryManeuver& at = stops[std::min(jumps, stops.size() - 1)];
+        EXPECT_LT(qdx_geo_Distance(g.s.position.x, g.s.position.y, at.point.x, at.point.y), 15.0)
+            << "jump " << jumps << " lands on itinerary point " << jumps;
+        qdx_gd_UpdateGuidance(0);
+    }
+    EXPECT_EQ(rc, 1);
+    EXPECT_EQ(jumps, stops.size()) << "one jump per itinerary point";
+    qdx_gd_StopSimulation();
+}
+
+// From the start the itinerary is the whole route's, whichever legs are passed already.
+TEST(GdItinerary, FromTheStartItListsTheWholeRouteAlsoPastAViaPoint)
+{
+    GuidedWithHost g;
+    ASSERT_EQ(qdx_rps_Plan(&g.s, kFrom, {kVia, kTo}, 0x8), 0);
+    qdx_gd_UpdateGuidance(1);
+    auto rows = [&](std::vector<ItineraryManeuver>* out) {
+        ItineraryCursor c;
+        ASSERT_EQ(qdx_gd_BeginItinerary(&g.s.ctx, 1, &c), 0);
+        ItineraryManeuver m;
+        for (int32_t n = 0, rc = 0; n < 200 && rc == 0; n++) {
+            rc = qdx_gd_GetItineraryManeuver(&c, n, &m);
+            ASSERT_GE(rc, 0) << n;
+            out->push_back(m);
+        }
+    };
+    std::vector<ItineraryManeuver> before, after;
+    rows(&before);
+    qdx_rp_MarkLegPassed(0);
+    rows(&after);
+    ASSERT_EQ(after.size(), before.size());
+    for (size_t n = 0; n < before.size(); n++) EXPECT_EQ(std::memcmp(&after[n], &before[n], sizeof after[n]), 0) << n;
+    qdx_rp_MarkLegPassed(1);
+    ItineraryCursor c;
+    EXPECT_EQ(qdx_gd_BeginItinerary(&g.s.ctx, 1, &c), -1) << "every leg passed";
+}
+
 TEST(GdDrive, PassingAViaPointRedrawsAndArrivalRedrawsAndSaves)
 {
     GuidedWithHost g;

@@ -12,6 +12,7 @@
 #include <functional>
 #include <iterator>
 
+#include "guidance/gd.h"
 #include "guidance/vc.h"
 #include "guidance/vc_internal.h"
 #include "platform/qdx_plat.h"
@@ -119,6 +120,33 @@ TEST(VoicePack, EveryPromptTheProgramSpeaksByItselfHasSpeech)
         }
     }
     qdx_plat_ClockUseReal();
+}
+
+// A route point's sentence follows every distance prompt on the way to it ("in 500 metres
+// ..."): its words may say the point is near, never that it is reached.
+TEST(VoicePack, ARoutePointsSentenceAheadOfItDoesNotTellItReached)
+{
+    Rig r(BuiltFolder());
+    for (int32_t voice : {VPK_VOICE_MANDARIN, VPK_VOICE_CANTONESE, VPK_VOICE_ENGLISH}) {
+        ASSERT_EQ(qdx_vc_LoadVoicePack(&r.ctx, voice), 1);
+        for (uint16_t sub : {0, 1, 3}) {
+            SCOPED_TRACE(testing::Message() << "voice " << voice << ", route point " << sub);
+            Maneuver m{};
+            m.node = -1;
+            m.type = 7;
+            m.subType = sub;
+            m.distance = 500;
+            VoiceItem items[4];
+            const int32_t n = qdx_gd_ComposeManeuverPrompt(&r.ctx, &m, 0, 0, items, 4);
+            ASSERT_GE(n, 1);
+            for (int32_t i = 0; i < n; i++) {
+                const std::u16string words = qdx_vc_PromptRecordText((int32_t)items[i].value);
+                EXPECT_FALSE(words.empty()) << items[i].value;
+                EXPECT_EQ(words.find(u"已到达"), std::u16string::npos) << items[i].value;
+                EXPECT_EQ(words.find(u"reached"), std::u16string::npos) << items[i].value;
+            }
+        }
+    }
 }
 
 TEST(VoiceSpeech, TextsAndClipsJoinInOneImageAndTheEngineOpensAgain)

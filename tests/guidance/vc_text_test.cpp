@@ -220,10 +220,16 @@ TEST(VoiceSpeechText, PreparationForTheEngine)
         {u"左转", 0, u"左[=zuo2]转[=zhuan3]"},
         {u"G107(北段)", 0, u"G幺零七"},
         {u"G107(北段)", 1, u" 幺零七"},
+        // The readings are the engine's instructions: blanking their letters for a dialect
+        // would have a pinyin speaker say the tone digits in place of 左转.
+        {u"左转G1", 3, u"左[=zuo2]转[=zhuan3] 幺"},
+        {u"左转", 1, u"左[=zuo2]转[=zhuan3]"},
         {u"前方有监控[w]请遵守", 0, u"前方有监控[,]请遵守"},
         {u"west[W]", 0, u"west[,]"},
         {u"(a)b", 0, u"b"},
         {u"A8 2km", 2, u"A8 2km"},
+        // English keeps its words: only a "w" of the engine's markup is a pause there.
+        {u"Newton Way, follow the signs[w]", 2, u"Newton Way, follow the signs[,]"},
         {u"您已进入摩纳哥Monaco-Ville，", 2, u"       Monaco-Ville，"},
         {u"路口)x(", 0, u"路口)x("},
     };
@@ -242,6 +248,8 @@ TEST(VoiceSpeechText, PreparationForTheEngine)
 
     EXPECT_EQ(qdx_plat_TtsRewriteMarkup(u"左[=zuo2]转[=zhuan3]", true), " zuo2  zhuan3 ");
     EXPECT_EQ(qdx_plat_TtsRewriteMarkup(u"左[=zuo2]转[=zhuan3]", false), "左转");
+    EXPECT_EQ(qdx_plat_TtsRewriteMarkup(Prepared(u"左转", 3).c_str(), true), " zuo2  zhuan3 ")
+        << "the fourth dialect's pinyin speaker reads 左转, not two digits";
     EXPECT_EQ(qdx_plat_TtsRewriteMarkup(u"监控[,]请", true), "监控,请");
     EXPECT_EQ(qdx_plat_TtsRewriteMarkup(u"[=", true), "");
 

@@ -889,3 +889,110 @@ TEST(PlanWithANoUTurn, TheWayGoesOnStraightThroughTheViaNode)
     EXPECT_EQ(bans.size(), 2u);
     for (const auto& [from, to] : bans) EXPECT_EQ(from, to);
 }
+
+// Start and destination on the one-way H10, the destination behind the start: the route
+// drives on to N11, goes round by row 2 and comes back onto H10. Both passes over H10 are
+// points of the leg: the first from the start to N11, the last from N10 to the destination.
+TEST_F(Plan, ADestinationBehindTheStartOnAOneWayIsReachedRoundTheBlock)
+{
+    const RoutePlacePoint from{Deg(7.433), Deg(43.735)}, to{Deg(7.431), Deg(43.735)};
+    ASSERT_EQ(p.Plan(from, {to}), 0);
+    const std::vector<RoutePlacePoint> nodes = RouteNodes(route());
+    EXPECT_EQ(nodes, (std::vector<RoutePlacePoint>{N(1, 1), N(2, 1), N(2, 0), N(1, 0), N(1, 1)})) << Describe(nodes);
+    const RouteLeg& leg = route()->legs[0];
+    EXPECT_EQ(leg.startsAtNode, 0);
+    EXPECT_EQ(leg.endsAtNode, 0);
+    ASSERT_GE(qdx_rp_LegPointCount(&leg), 1);
+    const int32_t len = (int32_t)qdx_rp_PointLengthMetres(&leg.points[0]);
+    EXPECT_NEAR(leg.startPart, len / 4, 3);
+    EXPECT_NEAR(leg.endPart, len / 4, 3);
+}
+
+// A vehicle a few metres past N10 on the one-way H10 (it missed the turn north at N10): the
+// re-plan goes on along H10, the only way the vehicle can drive, and round by N11 and row 2;
+// it does not start at N10 behind the vehicle with the turn it has passed.
+TEST_F(Plan, AReplanJustPastAJunctionOnAOneWayGoesOnTheWayTheVehicleDrives)
+{
+    ASSERT_EQ(p.Plan(N(1, 0), {N(1, 1)}), 0);
+    const RoutePoint h10 = route()->legs[0].points[0];
+    ASSERT_EQ(p.Plan(N(1, 0), {N(2, 0)}), 0);
+    ASSERT_EQ(RouteNodes(route()), (std::vector<RoutePlacePoint>{N(2, 0)})) << "straight up V10";
+    p.position = CurrentPosition{};
+    p.position.x = N(1, 0).x + 450;  // 10 m east of N10
+    p.position.y = N(1, 0).y;
+    p.position.tile = h10.tile;
+    p.position.link = h10.link;
+    p.position.flags = (3u << LOC_POS_ROUTE_SHIFT) | LOC_POS_FORWARD;
+    ASSERT_EQ(qdx_rp_ReplanToNextVia(), 0);
+    const std::vector<RoutePlacePoint> nodes = RouteNodes(route());
+    EXPECT_EQ(nodes, (std::vector<RoutePlacePoint>{N(1, 1), N(2, 1), N(2, 0)})) << Describe(nodes);
+    EXPECT_EQ(route()->legs[0].startsAtNode, 0);
+}
+
+// From the matched road (a route from the vehicle, or a re-plan) to a destination on the
+// same one-way street: ahead of the vehicle the leg drives straight there; behind it, round
+// the block and back, never against the one-way. The square a-b-c-d is driven a-b-c-d-a:
+// a-b is stored that way, c-d is stored d-c, one-way against its points.
+TEST(PlanOnTheMatchedOneWay, TheDestinationAheadIsDrivenToAndTheOneBehindIsReachedRound)
+{
+    MapcModel m;
+    auto node = [&](double lon, double lat) {
+        m.nodes.push_back(MapcPoint{Deg(lon), Deg(lat)});
+        m.nodeOsmIds.push_back((int64_t)m.nodes.size());
+        return (uint32_t)m.nodes.size() - 1;
+    };
+    const uint32_t a = node(7.430, 43.730), b = node(7.434, 43.730), c = node(7.434, 43.733), d = node(7.430, 43.733);
+    auto road = [&](std::vector<uint32_t> nodes, uint8_t oneway) {
+        MapcRoad rd{};
+        rd.osmId = (int64_t)m.roads.size() + 1;
+        rd.nodes = nodes;
+        rd.roadClass = MDB_CLASS_RESIDENTIAL;
+        rd.classK = 57;
+        rd.oneway = oneway;
+        m.roads.push_back(rd);
+    };
+    road({a, b}, MDB_ONEWAY_FORWARD);
+    road({b, c}, MDB_ONEWAY_BOTH);
+    road({d, c}, MDB_ONEWAY_BACKWARD);
+    road({d, a}, MDB_ONEWAY_BOTH);
+    ASSERT_EQ(WriteModelMap(m, "matched_one_way_map"), "");
+    PlannerContext p;
+    ASSERT_EQ(p.Open("matched_one_way_map"), 0);
+    auto at = [&](uint32_t n) { return RoutePlacePoint{m.nodes[n].x, m.nodes[n].y}; };
+    struct Case {
+        const char* what;
+        RoutePlacePoint from, to;
+        std::vector<RoutePlacePoint> nodes;
+    } const cases[] = {
+        {"a-b, the destination ahead", RoutePlacePoint{Deg(7.431), Deg(43.730)}, RoutePlacePoint{Deg(7.433), Deg(43.730)}, {at(b)}},
+        {"c-d, the destination behind", RoutePlacePoint{Deg(7.432), Deg(43.733)}, RoutePlacePoint{Deg(7.4335), Deg(43.733)},
+         {at(d), at(a), at(b), at(c), at(d)}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        // The street the start lies on, as map matching would give it.
+        ASSERT_EQ(p.Plan(k.from, {at(c)}), 0);
+        p.position = CurrentPosition{};
+        p.position.x = k.from.x, p.position.y = k.from.y;
+        p.position.tile = p.ctx.routePlanner->snapTile[0];
+        p.position.link = (uint16_t)p.ctx.routePlanner->snapLink[0];
+        p.position.flags = 3u << LOC_POS_ROUTE_SHIFT;
+        for (const bool replan : {false, true}) {
+            SCOPED_TRACE(replan ? "re-plan" : "route from the vehicle");
+            if (replan) {
+                ASSERT_EQ(qdx_rp_ReplanToNextVia(), 0);
+            } else {
+                qdx_rp_StartFromMatchedRoad(&p.ctx, 1);
+                ASSERT_EQ(p.Plan(k.from, {k.to}), 0);
+            }
+            const PlannedRoute* r = qdx_rp_Route();
+            EXPECT_EQ(RouteNodes(r), k.nodes) << Describe(RouteNodes(r));
+            for (int32_t i = 0; i < qdx_rp_LegPointCount(&r->legs[0]); i++) {
+                const RoutePoint& q = r->legs[0].points[i];
+                if (q.tile == p.position.tile && q.link == p.position.link) {
+                    EXPECT_EQ(qdx_rp_PointReversed(&q), k.from.y == Deg(43.733)) << "point " << i << " the one-way's way";
+                }
+            }
+        }
+    }
+}

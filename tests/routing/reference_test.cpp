@@ -294,6 +294,27 @@ void CheckViaRoutes(const std::string& folder, int routes, uint32_t seed)
     qdx_rps_Close(&s);
 }
 
+// The point a fraction f of the way along a link's shape, in its stored order.
+RoutePlacePoint AlongLink(MapDataStore* store, TileId tile, int32_t link, double f)
+{
+    std::vector<GeoPoint> pts(RP_SHAPE_MAX);
+    int32_t n = (int32_t)pts.size();
+    n = qdx_mdb_GetRoadShape(store, tile, link, &n, pts.data());
+    double total = 0;
+    for (int32_t k = 0; k + 1 < n; k++) total += qdx_geo_Distance(pts[k].x, pts[k].y, pts[k + 1].x, pts[k + 1].y);
+    double want = total * f;
+    for (int32_t k = 0; k + 1 < n; k++) {
+        const double s = qdx_geo_Distance(pts[k].x, pts[k].y, pts[k + 1].x, pts[k + 1].y);
+        if (s > 0 && want <= s) {
+            const double t = want / s;
+            return RoutePlacePoint{pts[k].x + (int32_t)std::lround((pts[k + 1].x - pts[k].x) * t),
+                                   pts[k].y + (int32_t)std::lround((pts[k + 1].y - pts[k].y) * t)};
+        }
+        want -= s;
+    }
+    return n > 0 ? RoutePlacePoint{pts[n - 1].x, pts[n - 1].y} : RoutePlacePoint{0, 0};
+}
+
 }  // namespace
 
 TEST(ReferenceRoutes, DemoMonacoExtract)
@@ -307,4 +328,66 @@ TEST(ReferenceRoutes, SecondMonacoExtract)
     const std::string source = std::string(QDX_SHARED_TESTDATA) + "/osm/monaco-graphhopper.osm.gz";
     if (!std::filesystem::exists(source)) GTEST_SKIP() << "no " << source;
     CheckMap(Compile(source, "rp_ref_gh"), 200, 116);
+}
+
+// Start and destination on one one-way street, the destination behind the start: the route
+// drives on from the start, goes round and comes back along the street to the destination.
+// It must be a drivable path that begins on the street at the start and ends on it at the
+// destination, for every such street of the Monaco extract long enough to hold both ends
+// clear of its nodes.
+TEST(ReferenceRoutes, BehindTheStartOnAOneWayStreet)
+{
+    const std::string folder = Compile(std::string(QDX_SOURCE_DIR) + "/data/monaco.osm.pbf", "rp_ref_oneway");
+    PlannerSession s;
+    ASSERT_EQ(qdx_rps_Open(&s, folder, 8u << 20), 0);
+    rpref::Graph g;
+    std::string why;
+    ASSERT_TRUE(rpref::Load(s.store, Deg(7.0), Deg(43.3), Deg(7.8), Deg(44.0), &g, &why)) << why;
+    int planned = 0, tried = 0;
+    for (const rpref::Edge& e : g.edges) {
+        const auto back = g.edgeOf.find({e.tile, e.link, (uint8_t)(e.reversed ^ 1u)});
+        if (!e.drivable || e.metres < 150 || (back != g.edgeOf.end() && g.edges[(size_t)back->second].drivable)) continue;
+        // Three quarters and one quarter of the way in the driving direction.
+        const RoutePlacePoint from = AlongLink(s.store, e.tile, e.link, e.reversed ? 0.25 : 0.75);
+        const RoutePlacePoint to = AlongLink(s.store, e.tile, e.link, e.reversed ? 0.75 : 0.25);
+        const Snap fs = NearestOpenRoad(s.store, g, from.x, from.y), ts = NearestOpenRoad(s.store, g, to.x, to.y);
+        if (fs.tile != e.tile || fs.link != e.link || ts.tile != e.tile || ts.link != e.link) continue;
+        // Both ends clear of the street's nodes (a winding street can bring a point of it near one).
+        bool clear = true;
+        for (RoutePlacePoint q : {from, to})
+            for (int32_t v : {e.from, e.to})
+                clear = clear && qdx_geo_PlanarDistance(q.x, q.y, g.pos[(size_t)v].x, g.pos[(size_t)v].y) > 1500;
+        if (!clear) continue;
+        tried++;
+        char what[160];
+        std::snprintf(what, sizeof what, "street %d/%u (%u m): %.6f,%.6f -> %.6f,%.6f", e.tile, e.link, e.metres,
+                      from.y / 3.6e6, from.x / 3.6e6, to.y / 3.6e6, to.x / 3.6e6);
+        const int32_t rc = qdx_rps_Plan(&s, from, {to}, 0x8);
+        if (rc != 0) {
+            // Only where no way round lies inside the window the planner searches.
+            const rpref::Result ref = rpref::Cheapest(g, rpref::EndOn(g, fs.tile, fs.link, fs.toFar, fs.foot, true, false),
+                                                      rpref::EndOn(g, ts.tile, ts.link, ts.toFar, ts.foot, false, false),
+                                                      0x8, false, ReachOf(from, to, true));
+            EXPECT_LT(ref.cost, 0) << what << ": no route (" << rc << ")";
+            continue;
+        }
+        // The planner's own choice of the nearest road may fall on another street as near.
+        const RoutePlannerState* st = s.ctx.routePlanner;
+        if (st->snapTile[0] != e.tile || st->snapLink[0] != e.link || st->snapTile[1] != e.tile || st->snapLink[1] != e.link)
+            continue;
+        planned++;
+        const PlannedRoute* r = qdx_rp_Route();
+        const rpref::Laid laid = rpref::Lay(g, r, 0x8, false);
+        ASSERT_EQ(laid.fault, "") << what;
+        ASSERT_GE(laid.edges.size(), 2u) << what;
+        const rpref::Edge& first = g.edges[(size_t)laid.edges.front()];
+        const rpref::Edge& last = g.edges[(size_t)laid.edges.back()];
+        EXPECT_TRUE(first.tile == e.tile && first.link == e.link) << what << ": the route begins on the street";
+        EXPECT_TRUE(last.tile == e.tile && last.link == e.link) << what << ": and ends on it";
+        EXPECT_LT(qdx_geo_Distance(from.x, from.y, r->legs[0].startFoot.x, r->legs[0].startFoot.y), 5.0) << what;
+        EXPECT_LT(qdx_geo_Distance(to.x, to.y, r->legs[0].endFoot.x, r->legs[0].endFoot.y), 5.0) << what;
+    }
+    std::printf("%d one-way streets tried, %d routed round\n", tried, planned);
+    EXPECT_GT(planned, 0);
+    qdx_rps_Close(&s);
 }

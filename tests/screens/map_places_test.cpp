@@ -26,8 +26,8 @@
 #include "screens/scr.h"
 #include "screens/scr_state.h"
 #include "search/sch.h"
+#include "tests/screens/compiled_maps.h"
 #include "tests/screens/screen_harness.h"
-#include "tools/mapc/mapc.h"
 
 using namespace screentest;
 
@@ -37,15 +37,7 @@ int32_t Deg(double d) { return (int32_t)std::lround(d * 3600000.0); }
 
 const frametest::fs::path& MonacoMap()
 {
-    static frametest::fs::path folder = [] {
-        frametest::fs::path f = frametest::fs::absolute("map_places_monaco");
-        MapcStats st{};
-        std::vector<std::string> warnings;
-        std::string error;
-        EXPECT_EQ(qdx_mapc_Compile(std::string(QDX_SOURCE_DIR) + "/data/monaco.osm.pbf", f.string(), &st, &warnings, &error), 0)
-            << error;
-        return f;
-    }();
+    static const frametest::fs::path folder = compileMonacoMap("map_places_monaco");
     return folder;
 }
 
@@ -54,10 +46,7 @@ struct MonacoRun : ScreenRun {
     {
         ScreenRun::SetUp();
         prepareProgram = [](const frametest::fs::path& program) {
-            for (const auto& e : frametest::fs::directory_iterator(MonacoMap()))
-                frametest::fs::copy(e.path(), program / e.path().filename(),
-                                    frametest::fs::copy_options::recursive |
-                                        frametest::fs::copy_options::overwrite_existing);
+            copyFolderInto(MonacoMap(), program);
         };
     }
 };

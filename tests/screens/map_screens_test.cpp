@@ -33,8 +33,8 @@
 #include "screens/scr.h"
 #include "screens/scr_state.h"
 #include "screens/scr_template.h"
+#include "tests/screens/compiled_maps.h"
 #include "tests/screens/screen_harness.h"
-#include "tools/mapc/mapc.h"
 
 using namespace screentest;
 
@@ -1206,15 +1206,7 @@ TEST_F(ScreenRun, TheViewModeCompassPointsNorthOnTheTurnedMap)
 // The Monaco extract compiled once for the drives on a real map.
 const frametest::fs::path& MonacoMap()
 {
-    static frametest::fs::path folder = [] {
-        frametest::fs::path f = frametest::fs::absolute("map_screens_monaco");
-        MapcStats st{};
-        std::vector<std::string> warnings;
-        std::string error;
-        EXPECT_EQ(qdx_mapc_Compile(std::string(QDX_SOURCE_DIR) + "/data/monaco.osm.pbf", f.string(), &st, &warnings, &error), 0)
-            << error;
-        return f;
-    }();
+    static const frametest::fs::path folder = compileMonacoMap("map_screens_monaco");
     return folder;
 }
 
@@ -1228,9 +1220,7 @@ int32_t Deg(double d) { return (int32_t)std::lround(d * 3600000.0); }
 TEST_F(ScreenRun, AGuidedDriveCountsDownZoomsInBeforeTheTurnAndSpeaks)
 {
     prepareProgram = [](const frametest::fs::path& program) {
-        for (const auto& e : frametest::fs::directory_iterator(MonacoMap()))
-            frametest::fs::copy(e.path(), program / e.path().filename(),
-                                frametest::fs::copy_options::recursive | frametest::fs::copy_options::overwrite_existing);
+        copyFolderInto(MonacoMap(), program);
     };
     // The panel, the next-road line and the status digits have their places at every size.
     for (auto [w, h] : {std::pair{800, 480}, std::pair{480, 272}, std::pair{240, 320}}) {
@@ -1318,9 +1308,7 @@ TEST_F(ScreenRun, AGuidedDriveCountsDownZoomsInBeforeTheTurnAndSpeaks)
 TEST_F(ScreenRun, ArrivingAtTheDestinationIsSpokenAfterTheRouteIsFinished)
 {
     prepareProgram = [](const frametest::fs::path& program) {
-        for (const auto& e : frametest::fs::directory_iterator(MonacoMap()))
-            frametest::fs::copy(e.path(), program / e.path().filename(),
-                                frametest::fs::copy_options::recursive | frametest::fs::copy_options::overwrite_existing);
+        copyFolderInto(MonacoMap(), program);
     };
     uint32_t spoken = 0;
     bool finished = false, spokenAfter = false;
@@ -1365,9 +1353,7 @@ TEST_F(ScreenRun, ArrivingAtTheDestinationIsSpokenAfterTheRouteIsFinished)
 TEST_F(ScreenRun, AfterARePlanPastTheFirstViaPointTheNextRoadLineNamesTheSecond)
 {
     prepareProgram = [](const frametest::fs::path& program) {
-        for (const auto& e : frametest::fs::directory_iterator(MonacoMap()))
-            frametest::fs::copy(e.path(), program / e.path().filename(),
-                                frametest::fs::copy_options::recursive | frametest::fs::copy_options::overwrite_existing);
+        copyFolderInto(MonacoMap(), program);
     };
     std::vector<std::string> names;
     int32_t legsAfter = -1;
@@ -1430,9 +1416,7 @@ TEST_F(ScreenRun, AfterARePlanPastTheFirstViaPointTheNextRoadLineNamesTheSecond)
 TEST_F(ScreenRun, DragAndArrowKeysPanTheMapAndTheCursorIsProbedAfterEachMove)
 {
     prepareProgram = [](const frametest::fs::path& program) {
-        for (const auto& e : frametest::fs::directory_iterator(MonacoMap()))
-            frametest::fs::copy(e.path(), program / e.path().filename(),
-                                frametest::fs::copy_options::recursive | frametest::fs::copy_options::overwrite_existing);
+        copyFolderInto(MonacoMap(), program);
     };
     int32_t x0 = 0, y0 = 0;
     auto here = [&] {
@@ -1514,9 +1498,7 @@ void countDragPass()
 TEST_F(ScreenRun, AHeldDragSpeedsUpToItsLongestStep)
 {
     prepareProgram = [](const frametest::fs::path& program) {
-        for (const auto& e : frametest::fs::directory_iterator(MonacoMap()))
-            frametest::fs::copy(e.path(), program / e.path().filename(),
-                                frametest::fs::copy_options::recursive | frametest::fs::copy_options::overwrite_existing);
+        copyFolderInto(MonacoMap(), program);
     };
     std::vector<Step> steps = {
         {"tap 0", SCREEN_MAIN_MAP, [] {

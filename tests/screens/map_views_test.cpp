@@ -32,8 +32,8 @@
 #include "screens/scr_state.h"
 #include "screens/settings/scr_settings.h"
 #include "search/sch.h"
+#include "tests/screens/compiled_maps.h"
 #include "tests/screens/screen_harness.h"
-#include "tools/mapc/mapc.h"
 
 using namespace screentest;
 
@@ -43,15 +43,7 @@ int32_t Deg(double d) { return (int32_t)std::lround(d * 3600000.0); }
 
 const frametest::fs::path& MonacoMap()
 {
-    static frametest::fs::path folder = [] {
-        frametest::fs::path f = frametest::fs::absolute("map_views_monaco");
-        MapcStats st{};
-        std::vector<std::string> warnings;
-        std::string error;
-        EXPECT_EQ(qdx_mapc_Compile(std::string(QDX_SOURCE_DIR) + "/data/monaco.osm.pbf", f.string(), &st, &warnings, &error), 0)
-            << error;
-        return f;
-    }();
+    static const frametest::fs::path folder = compileMonacoMap("map_views_monaco");
     return folder;
 }
 
@@ -61,19 +53,9 @@ struct MapViewsRun : ScreenRun {
     void SetUp() override
     {
         ScreenRun::SetUp();
-        const char* keep = std::getenv("QDX_TEST_FRAMES");
-        bool fonts = keep && *keep;
-        prepareProgram = [fonts](const frametest::fs::path& program) {
-            for (const auto& e : frametest::fs::directory_iterator(MonacoMap()))
-                frametest::fs::copy(e.path(), program / e.path().filename(),
-                                    frametest::fs::copy_options::recursive |
-                                        frametest::fs::copy_options::overwrite_existing);
-            if (!fonts) return;
-            frametest::fs::path demo = frametest::fs::path(QDX_BINARY_DIR) / "demo";
-            for (const char* f : {"QDXFONT.BIN", "QDXFNT24.PCH", "QDXFNT24.PRF", "QDXFNT28.PCH", "QDXFNT28.PRF"}) {
-                std::error_code ec;
-                frametest::fs::copy_file(demo / f, program / f, frametest::fs::copy_options::overwrite_existing, ec);
-            }
+        prepareProgram = [](const frametest::fs::path& program) {
+            copyFolderInto(MonacoMap(), program);
+            copyDemoFontsForKeptFrames(program);
         };
     }
 };

@@ -82,26 +82,13 @@ void newPlaceInEditor(const char16_t* name)
     qdx_hmi_OpenScreen(SCREEN_POINT_ON_MAP, SCREEN_PLACE_EDIT, 0);
 }
 
-// Frames kept to be looked at ($QDX_TEST_FRAMES) get the demonstration's fonts, so that the
-// names show; the checks read the program's state and files, never the pixels.
-void copyDemoFonts(const frametest::fs::path& folder)
-{
-    const char* keep = std::getenv("QDX_TEST_FRAMES");
-    if (!keep || !*keep) return;
-    frametest::fs::path demo = frametest::fs::path(QDX_BINARY_DIR) / "demo";
-    for (const char* f : {"QDXFONT.BIN", "QDXFNT24.PCH", "QDXFNT24.PRF", "QDXFNT28.PCH", "QDXFNT28.PRF"}) {
-        std::error_code ec;
-        frametest::fs::copy_file(demo / f, folder / f, frametest::fs::copy_options::overwrite_existing, ec);
-    }
-}
-
 struct PickersRun : ScreenRun {
     void SetUp() override
     {
         ScreenRun::SetUp();
         prepareProgram = [](const frametest::fs::path& folder) {
             frametest::fs::create_directories(folder / "AddrBook");
-            copyDemoFonts(folder);
+            copyDemoFontsForKeptFrames(folder);
         };
     }
     std::vector<uint8_t> readFile(const char* name)
@@ -351,9 +338,7 @@ TEST_F(PickersRun, StoredPlaceSearchDrawsAFourDigitNumberWholeInsideItsRow)
     prepareProgram = [](const frametest::fs::path& folder) {
         std::string error, demo = qdx_test_DemoFolder(&error);
         ASSERT_FALSE(demo.empty()) << error;
-        for (const char* f : {"QDXFONT.BIN", "QDXFNT24.PCH", "QDXFNT24.PRF", "QDXFNT28.PCH", "QDXFNT28.PRF"})
-            frametest::fs::copy_file(frametest::fs::path(demo) / f, folder / f,
-                                     frametest::fs::copy_options::overwrite_existing);
+        ASSERT_TRUE(copyFonts(demo, folder));
     };
     std::vector<Step> steps = {
         {"tap 0", SCREEN_MAIN_MAP,
@@ -713,7 +698,7 @@ TEST_F(PickersRun, ASearchedPointIsStoredWithAnIconAndAnAlertPromptInANewGroup)
 {
     prepareProgram = [](const frametest::fs::path& folder) {
         frametest::fs::create_directories(folder / "AddrBook");
-        copyDemoFonts(folder);
+        copyDemoFontsForKeptFrames(folder);
         ScData data;
         std::string error;
         ASSERT_EQ(0, qdx_sc_ReadFixture(std::string(QDX_SOURCE_DIR) + "/data/search-fixture", &data, &error)) << error;

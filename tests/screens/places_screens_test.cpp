@@ -83,18 +83,9 @@ struct PlacesRun : ScreenRun {
     void SetUp() override
     {
         ScreenRun::SetUp();
-        // Frames kept to be looked at get the demonstration's fonts, so that the names show;
-        // the checks read the program's state and files, never the pixels.
-        const char* keep = std::getenv("QDX_TEST_FRAMES");
-        bool fonts = keep && *keep;
-        prepareProgram = [fonts](const frametest::fs::path& folder) {
+        prepareProgram = [](const frametest::fs::path& folder) {
             frametest::fs::create_directories(folder / "AddrBook");
-            if (!fonts) return;
-            frametest::fs::path demo = frametest::fs::path(QDX_BINARY_DIR) / "demo";
-            for (const char* f : {"QDXFONT.BIN", "QDXFNT24.PCH", "QDXFNT24.PRF", "QDXFNT28.PCH", "QDXFNT28.PRF"}) {
-                std::error_code ec;
-                frametest::fs::copy_file(demo / f, folder / f, frametest::fs::copy_options::overwrite_existing, ec);
-            }
+            copyDemoFontsForKeptFrames(folder);
         };
     }
     std::vector<uint8_t> readFile(const char* name)

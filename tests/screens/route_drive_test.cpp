@@ -25,8 +25,8 @@
 #include "screens/map/scr_route_start.h"
 #include "screens/scr.h"
 #include "screens/scr_state.h"
+#include "tests/screens/compiled_maps.h"
 #include "tests/screens/screen_harness.h"
-#include "tools/mapc/mapc.h"
 
 using namespace screentest;
 
@@ -41,13 +41,7 @@ struct DriveRun : ScreenRun {
     {
         ScreenRun::SetUp();
         prepareProgram = [](const frametest::fs::path& program) {
-            MapcStats st{};
-            std::vector<std::string> warnings;
-            std::string error;
-            ASSERT_EQ(qdx_mapc_Compile(std::string(QDX_SOURCE_DIR) + "/tests/screens/data/trunk_drive.osm",
-                                       program.string(), &st, &warnings, &error),
-                      0)
-                << error;
+            ASSERT_TRUE(compileMap("tests/screens/data/trunk_drive.osm", program));
         };
     }
 };

@@ -5,6 +5,7 @@
 // saved route written to its file.
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <functional>
@@ -30,7 +31,10 @@
 #include "core/widgets/hmi_focus.h"
 #include "input/ime.h"
 #include "mapdata/mdb_blocks.h"
+#include "platform/plat_serial.h"
+#include "platform/plat_time.h"
 #include "platform/plat_window.h"
+#include "positioning/gps.h"
 #include "positioning/loc.h"
 #include "routing/rp.h"
 #include "screens/map/scr_map.h"
@@ -39,8 +43,10 @@
 #include "screens/scr_template.h"
 #include "screens/scr.h"
 #include "screens/scr_state.h"
+#include "screens/map/scr_gps.h"
+#include "tests/positioning/fake_receiver.h"
+#include "tests/screens/compiled_maps.h"
 #include "tests/screens/screen_harness.h"
-#include "tools/mapc/mapc.h"
 
 using namespace screentest;
 
@@ -50,15 +56,7 @@ int32_t Deg(double d) { return (int32_t)std::lround(d * 3600000.0); }
 
 const frametest::fs::path& MonacoMap()
 {
-    static frametest::fs::path folder = [] {
-        frametest::fs::path f = frametest::fs::absolute("route_screens_monaco");
-        MapcStats st{};
-        std::vector<std::string> warnings;
-        std::string error;
-        EXPECT_EQ(qdx_mapc_Compile(std::string(QDX_SOURCE_DIR) + "/data/monaco.osm.pbf", f.string(), &st, &warnings, &error), 0)
-            << error;
-        return f;
-    }();
+    static const frametest::fs::path folder = compileMonacoMap("route_screens_monaco");
     return folder;
 }
 
@@ -67,10 +65,7 @@ struct RouteScreensRun : ScreenRun {
     {
         ScreenRun::SetUp();
         prepareProgram = [](const frametest::fs::path& program) {
-            for (const auto& e : frametest::fs::directory_iterator(MonacoMap()))
-                frametest::fs::copy(e.path(), program / e.path().filename(),
-                                    frametest::fs::copy_options::recursive |
-                                        frametest::fs::copy_options::overwrite_existing);
+            copyFolderInto(MonacoMap(), program);
         };
     }
 };
@@ -1149,6 +1144,108 @@ TEST_F(RouteScreensRun, ADestinationFromAnotherProgramEndsTheSimulation)
                          EXPECT_EQ(p->start.y, kStartY);
                          EXPECT_FALSE(vehicleLeftTheStart());
                      }});
+    RunResult r = run(steps);
+    EXPECT_RUN_OK(r);
+}
+
+// A receiver on COM1 to COM8 that the port search finds, and another on COM9, the port the
+// record names; the receiver threads and the search's probes run on the real clock.
+struct DemoWithReceiverRun : RouteScreensRun {
+    FakeReceiver* receiver = nullptr;
+    FakeReceiver* other = nullptr;
+    void SetUp() override
+    {
+        RouteScreensRun::SetUp();
+        qdx_plat_ClockUseReal();
+        qdx_hmi_SetStartGpsReader(true);
+        receiver = FakeReceiverCreate(0);
+        other = FakeReceiverCreate(0);
+        ASSERT_TRUE(receiver && other);
+        for (int i = 1; i <= 8; ++i)
+            qdx_plat_SerialSetPortPath(("COM" + std::to_string(i) + ":").c_str(), FakeReceiverPath(receiver));
+        qdx_plat_SerialSetPortPath("COM9:", FakeReceiverPath(other));
+    }
+    void TearDown() override
+    {
+        qdx_hmi_SetStartGpsReader(false);
+        if (receiver) FakeReceiverDestroy(receiver);
+        if (other) FakeReceiverDestroy(other);
+        RouteScreensRun::TearDown();
+    }
+};
+
+std::string checksummed(const std::string& body)
+{
+    unsigned sum = 0;
+    for (char c : body) sum ^= (unsigned char)c;
+    char tail[8];
+    std::snprintf(tail, sizeof tail, "*%02X\r\n", sum);
+    return "$" + body + tail;
+}
+
+// The port search left running (the page left by the map key) while a route demonstration
+// starts: the port it finds then is saved, but the receiver stays stopped until the
+// demonstration ends, so its fixes never move the demonstration's vehicle to the receiver's
+// place and back; the demonstration's end starts it on the found port.
+TEST_F(DemoWithReceiverRun, APortFoundDuringTheDemonstrationWaitsForItsEndToRunTheReceiver)
+{
+    // A fix in Monaco, away from the route: 43.7333 N, 7.41667 E.
+    const std::string fix = checksummed("GPGGA,173005.000,4344.0000,N,00725.0000,E,1,07,1.1,59.9,M,23.7,M,,0000") +
+                            checksummed("GPRMC,173005.000,A,4344.0000,N,00725.0000,E,10.0,181.39,311226,,,A");
+    const int32_t fixX = Deg(7.0 + 25.0 / 60), fixY = Deg(43.0 + 44.0 / 60);
+    auto recordName = [] {
+        char name[16] = {};
+        std::memcpy(name, qdx_gps_GetPortRecord()->bytes + GPS_PORT_NAME_OFFSET, GPS_PORT_NAME_BYTES);
+        return std::string(name);
+    };
+    auto vehicleOnTheRoute = [fixX, fixY] {
+        const CurrentPosition* pos = qdx_hmi_Context()->position;
+        EXPECT_FALSE(pos->x == fixX && pos->y == fixY) << "the vehicle stands at the receiver's fix";
+    };
+    uint32_t lineChanges = 0;
+    std::vector<Step> steps = {{"tap 0", SCREEN_MAIN_MAP, vehicleAtStartAndCentre(kDestX, kDestY)},
+                               {"wait 10", 0, [] {
+                                    qdx_scr_StopGpsInput();
+                                    qdx_gps_SetPort(qdx_gps_GetPortRecord(), "COM9:", 115200);
+                                    qdx_scr_StartGpsInput();
+                                    qdx_scr_GpsPortOpen(SCREEN_MAIN_MAP, 0);
+                                    qdx_hmi_SetCurrentScreenId(SCREEN_GPS_PORT);
+                                    qdx_hmi_RedrawCurrentScreen();
+                                }},
+                               {"tap 2", SCREEN_GPS_PORT},
+                               {"key F14", SCREEN_MAIN_MAP, [] { ASSERT_TRUE(qdx_gps_IsPortScanRunning()); }}};
+    for (const Step& s : pickOnMap(SCREEN_MAIN_MAP)) steps.push_back(s);
+    for (Step s : std::vector<Step>{{"tap 5", SCREEN_POINT_ON_MAP_ID}, {"tap 6", 698068}, {"tap 2", SCREEN_ROUTE_DEMO}})
+        steps.push_back(s);
+    waitUntilTheVehicleMoved(steps, SCREEN_ROUTE_DEMO, [this, &fix, &lineChanges] {
+        // The receiver talks: the search finds it and hands its result to this thread.
+        FakeReceiverStartTalking(receiver, fix, 100);
+        auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (!qdx_gps_PortScanReportWaiting() && std::chrono::steady_clock::now() < end)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        ASSERT_TRUE(qdx_gps_PortScanReportWaiting());
+        lineChanges = FakeReceiverLineChanges(receiver);
+    });
+    steps.push_back({"wait 0", SCREEN_ROUTE_DEMO, [&] {
+                         EXPECT_FALSE(qdx_gps_IsPortScanRunning());
+                         EXPECT_EQ(recordName(), "COM1:");
+                         EXPECT_EQ(qdx_gps_GetActiveSource(), nullptr) << "the receiver runs during the demonstration";
+                     }});
+    // Ten fixes' time: the drive goes on along the route, and no reader opens the port.
+    for (int i = 0; i < 5; ++i) steps.push_back({"wait 200", SCREEN_ROUTE_DEMO, vehicleOnTheRoute});
+    steps.push_back({"wait 0", SCREEN_ROUTE_DEMO, [&] {
+                         EXPECT_TRUE(qdx_loc_IsDemoDriveRunning());
+                         EXPECT_EQ(FakeReceiverLineChanges(receiver), lineChanges);
+                     }});
+    steps.push_back({"tap 10", SCREEN_MAIN_MAP, [&] {
+                         EXPECT_NE(qdx_gps_GetActiveSource(), nullptr);
+                         auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+                         while (FakeReceiverLineChanges(receiver) == lineChanges && std::chrono::steady_clock::now() < end)
+                             std::this_thread::sleep_for(std::chrono::milliseconds(5));
+                         EXPECT_GT(FakeReceiverLineChanges(receiver), lineChanges) << "the receiver was not started on COM1";
+                         EXPECT_EQ(FakeReceiverLineRate(receiver), 4800u);
+                     }});
+    steps.push_back({"close", QDX_SCREEN_QUIT});
     RunResult r = run(steps);
     EXPECT_RUN_OK(r);
 }

@@ -32,8 +32,8 @@
 #include "screens/scr.h"
 #include "screens/scr_state.h"
 #include "screens/settings/scr_settings.h"
+#include "tests/screens/compiled_maps.h"
 #include "tests/screens/screen_harness.h"
-#include "tools/mapc/mapc.h"
 
 using namespace screentest;
 
@@ -43,13 +43,7 @@ namespace {
 // its folder before the program starts.
 std::function<void(const frametest::fs::path&)> withFixtureMap(const char* osm)
 {
-    return [osm](const frametest::fs::path& program) {
-        MapcStats st{};
-        std::vector<std::string> warnings;
-        std::string error;
-        ASSERT_EQ(qdx_mapc_Compile(std::string(QDX_SOURCE_DIR) + osm, program.string(), &st, &warnings, &error), 0)
-            << error;
-    };
+    return [osm](const frametest::fs::path& program) { ASSERT_TRUE(compileMap(osm, program)); };
 }
 
 // The rows of the route preference page and of the route mode popup, which list the ways
@@ -72,15 +66,7 @@ int32_t Deg(double d) { return (int32_t)std::lround(d * 3600000.0); }
 
 const frametest::fs::path& MonacoMap()
 {
-    static frametest::fs::path folder = [] {
-        frametest::fs::path f = frametest::fs::absolute("route_start_monaco");
-        MapcStats st{};
-        std::vector<std::string> warnings;
-        std::string error;
-        EXPECT_EQ(qdx_mapc_Compile(std::string(QDX_SOURCE_DIR) + "/data/monaco.osm.pbf", f.string(), &st, &warnings, &error), 0)
-            << error;
-        return f;
-    }();
+    static const frametest::fs::path folder = compileMonacoMap("route_start_monaco");
     return folder;
 }
 
@@ -89,10 +75,7 @@ struct RouteStartRun : ScreenRun {
     {
         ScreenRun::SetUp();
         prepareProgram = [](const frametest::fs::path& program) {
-            for (const auto& e : frametest::fs::directory_iterator(MonacoMap()))
-                frametest::fs::copy(e.path(), program / e.path().filename(),
-                                    frametest::fs::copy_options::recursive |
-                                        frametest::fs::copy_options::overwrite_existing);
+            copyFolderInto(MonacoMap(), program);
         };
     }
 };
@@ -389,7 +372,7 @@ TEST_F(RouteStartRun, ASuccessWithoutARouteShowsTheFailureNotice)
 // road-name bar stays empty; on the street itself the bar names it.
 TEST_F(ScreenRun, APointOnAnUnnamedRoadIsNotNamedAfterTheStreetBeside)
 {
-    prepareProgram = withFixtureMap("/tests/screens/data/unnamed_lane.osm");
+    prepareProgram = withFixtureMap("tests/screens/data/unnamed_lane.osm");
     const int32_t laneX = Deg(7.4050), laneY = Deg(43.7002), streetY = Deg(43.7000);
     auto nameAt = [](int32_t x, int32_t y) {
         uint8_t raw[40];
@@ -430,7 +413,7 @@ TEST_F(ScreenRun, APointOnAnUnnamedRoadIsNotNamedAfterTheStreetBeside)
 // items: the list stops at its 64 and the user is told once the route is planned.
 TEST_F(ScreenRun, AnAvoidListPastItsCapacityStopsThereAndSaysSo)
 {
-    prepareProgram = withFixtureMap("/tests/screens/data/avoid_grid.osm");
+    prepareProgram = withFixtureMap("tests/screens/data/avoid_grid.osm");
     const int32_t roadY = Deg(22.2840653), fromX = Deg(113.6476903), toX = Deg(113.6576903);
     auto build = [&] {
         NaviContext* ctx = qdx_hmi_Context();
@@ -492,7 +475,7 @@ std::string roadsDriven()
 // OK without a change calculates nothing.
 TEST_F(ScreenRun, EachRoutePreferenceFromTheSettingsPlansThePlannedRouteAgainOnItsWay)
 {
-    prepareProgram = withFixtureMap("/tests/routing/data/toll_choice.osm");
+    prepareProgram = withFixtureMap("tests/routing/data/toll_choice.osm");
     auto plan = [] {
         NaviContext* ctx = qdx_hmi_Context();
         NaviParamRecord* p = ctx->params;
@@ -540,7 +523,7 @@ TEST_F(ScreenRun, EachRoutePreferenceFromTheSettingsPlansThePlannedRouteAgainOnI
 // route at once on the way of the row chosen.
 TEST_F(ScreenRun, EachRowOfTheRouteModePopupPlansTheRouteOnItsWay)
 {
-    prepareProgram = withFixtureMap("/tests/routing/data/toll_choice.osm");
+    prepareProgram = withFixtureMap("tests/routing/data/toll_choice.osm");
     auto ask = [] {
         NaviParamRecord* p = qdx_hmi_GetParamRecord();
         p->askRouteMode = 1;
@@ -654,6 +637,79 @@ TEST_F(RouteStartRun, BackFromTheRouteMenuAsksForTheRouteMode)
     };
     RunResult r = run({{"tap 0", SCREEN_MAIN_MAP, open(SCREEN_MAIN_MAP)},
                        {"key ESCAPE", SCREEN_ROUTE_MODE, [] { EXPECT_TRUE(qdx_scr_State()->routeQuestionPending); }}});
+    EXPECT_RUN_OK(r);
+}
+
+// A route mode question left with the map key is over: the next popup, opened by a route
+// button, routes to that button's point and not to the destination the question was about.
+TEST_F(RouteStartRun, ARouteModeQuestionLeftWithTheMapKeyDoesNotHoldTheNextPopup)
+{
+    RunResult r = run({{"tap 0", SCREEN_MAIN_MAP,
+                        [] {
+                            NaviParamRecord* p = qdx_hmi_GetParamRecord();
+                            p->askRouteMode = 1;
+                            p->routeMenuAfterCalc = 0;
+                            qdx_hmi_SetCurrentScreenId(qdx_scr_RouteMenuOpen(SCREEN_MAIN_MAP, 0));
+                        }},
+                       {"key ESCAPE", SCREEN_ROUTE_MODE},
+                       {"key F14", SCREEN_MAIN_MAP,
+                        [] {
+                            EXPECT_FALSE(qdx_scr_State()->routeQuestionPending);
+                            NaviContext* ctx = qdx_hmi_Context();
+                            NaviParamRecord* p = ctx->params;
+                            ctx->position->x = kStartX, ctx->position->y = kStartY;
+                            setPoint(&p->start, kStartX, kStartY, 1);
+                            setPoint(&p->destination, kStartX + Deg(0.003), kStartY, 1);
+                            p->chosenX = kDestX, p->chosenY = kDestY;
+                            qdx_hmi_SetCurrentScreenId(qdx_scr_RouteModePopupOpen(770503, 0));
+                            qdx_hmi_RedrawCurrentScreen();
+                        }},
+                       {"tap 5", SCREEN_MAIN_MAP, [] {
+                            const NaviParamRecord* p = qdx_hmi_GetParamRecord();
+                            EXPECT_EQ(p->destination.x, kDestX);
+                            EXPECT_EQ(p->destination.y, kDestY);
+                        }}});
+    EXPECT_RUN_OK(r);
+}
+
+// The route question's box left unanswered, by a destination from another program: the
+// question is over, and the next route mode popup routes to its own opener's point.
+TEST_F(RouteStartRun, ARouteQuestionLeftUnansweredDoesNotHoldTheNextPopup)
+{
+    RunResult r = run({{"tap 0", SCREEN_MAIN_MAP,
+                        [] {
+                            NaviParamRecord* p = qdx_hmi_GetParamRecord();
+                            p->askRouteMode = 1;
+                            p->routeMenuAfterCalc = 0;
+                            setPoint(&p->start, kStartX, kStartY, 1);
+                            setPoint(&p->destination, kStartX + Deg(0.003), kStartY, 1);
+                            qdx_hmi_SetCurrentScreenId(qdx_scr_ConfirmRouteToPoint());
+                            qdx_hmi_RedrawCurrentScreen();
+                        }},
+                       {"wait 0", SCREEN_MESSAGE_BOX,
+                        [] {
+                            ASSERT_TRUE(qdx_scr_State()->routeQuestionPending);
+                            NaviContext* ctx = qdx_hmi_Context();
+                            ctx->params->askRouteMode = 0;
+                            ctx->position->x = kStartX, ctx->position->y = kStartY;
+                            sendDestination(1, kDestX, kDestY);
+                        }},
+                       {"wait 0", SCREEN_MAIN_MAP,
+                        [] {
+                            EXPECT_FALSE(qdx_scr_State()->routeQuestionPending);
+                            NaviContext* ctx = qdx_hmi_Context();
+                            NaviParamRecord* p = ctx->params;
+                            p->askRouteMode = 1;
+                            setPoint(&p->start, kStartX, kStartY, 1);
+                            p->chosenX = kStartX + Deg(0.003), p->chosenY = kStartY;
+                            qdx_hmi_SetCurrentScreenId(qdx_scr_RouteModePopupOpen(770503, 0));
+                            qdx_hmi_RedrawCurrentScreen();
+                        }},
+                       {"tap 5", SCREEN_MAIN_MAP, [] {
+                            const NaviParamRecord* p = qdx_hmi_GetParamRecord();
+                            EXPECT_EQ(p->destination.x, kStartX + Deg(0.003));
+                            EXPECT_EQ(p->destination.y, kStartY);
+                        }}});
     EXPECT_RUN_OK(r);
 }
 

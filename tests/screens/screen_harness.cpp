@@ -241,6 +241,34 @@ void sendDestination(int mode, int32_t x, int32_t y)
     qdx_hmi_OnCopyData(0, (intptr_t)&cd);
 }
 
+namespace {
+const char* const kFontFiles[] = {"QDXFONT.BIN", "QDXFNT24.PCH", "QDXFNT24.PRF", "QDXFNT28.PCH", "QDXFNT28.PRF"};
+}  // namespace
+
+bool copyFonts(const frametest::fs::path& from, const frametest::fs::path& program)
+{
+    bool all = true;
+    for (const char* f : kFontFiles) {
+        std::error_code ec;
+        frametest::fs::copy_file(from / f, program / f, frametest::fs::copy_options::overwrite_existing, ec);
+        all = all && !ec;
+    }
+    return all;
+}
+
+void copyDemoFontsForKeptFrames(const frametest::fs::path& program)
+{
+    const char* keep = std::getenv("QDX_TEST_FRAMES");
+    if (keep && *keep) copyFonts(frametest::fs::path(QDX_BINARY_DIR) / "demo", program);
+}
+
+void copyFolderInto(const frametest::fs::path& from, const frametest::fs::path& program)
+{
+    for (const auto& e : frametest::fs::directory_iterator(from))
+        frametest::fs::copy(e.path(), program / e.path().filename(),
+                            frametest::fs::copy_options::recursive | frametest::fs::copy_options::overwrite_existing);
+}
+
 void useHandwritingPads()
 {
     qdx_hmi_DeviceConfig()->slot44 = 2;

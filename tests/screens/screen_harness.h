@@ -69,6 +69,16 @@ std::string inkInto(int pad, const char* name);
 // (x, y) of the open map, by copy data to the navigator's window (copy data switched on).
 void sendDestination(int mode, int32_t x, int32_t y);
 
+// The five font files of folder `from` into a program folder, over its own, which are empty
+// (text is then left out of the frames); false when one could not be copied.
+bool copyFonts(const frametest::fs::path& from, const frametest::fs::path& program);
+// Frames kept to be looked at ($QDX_TEST_FRAMES) get the demonstration's fonts from the
+// build's demo folder, so that their text shows; the checks never read the pixels. Nothing
+// is copied when no frames are kept, nor a font the demo folder lacks.
+void copyDemoFontsForKeptFrames(const frametest::fs::path& program);
+// Everything in folder `from` (a compiled map, say) into a program folder, over what it holds.
+void copyFolderInto(const frametest::fs::path& from, const frametest::fs::path& program);
+
 // A unit with handwriting whose input panel shows the writing pads first.
 void useHandwritingPads();
 // A step's check that a search screen's text field and its writing pads are open (or closed).

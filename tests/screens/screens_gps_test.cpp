@@ -70,10 +70,9 @@ struct GpsScreens : ScreenRun {
         if (!lines.empty()) FakeReceiverStartTalking(receiver, lines, 100);
         // Frames to look at get real fonts when a folder of them is named (the program
         // folder's own are empty, and text is then left out).
-        if (const char* fonts = std::getenv("QDX_TEST_FONTS"); fonts && *fonts)
-            for (const char* f : {"QDXFONT.BIN", "QDXFNT24.PCH", "QDXFNT28.PCH", "QDXFNT24.PRF", "QDXFNT28.PRF"})
-                frametest::fs::copy_file(frametest::fs::path(fonts) / f, program / f,
-                                         frametest::fs::copy_options::overwrite_existing);
+        if (const char* fonts = std::getenv("QDX_TEST_FONTS"); fonts && *fonts) {
+            ASSERT_TRUE(copyFonts(fonts, program)) << fonts;
+        }
     }
     void unplug()
     {

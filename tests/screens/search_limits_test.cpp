@@ -66,13 +66,7 @@ struct SearchLimitsRun : ScreenRun {
             data.roads.push_back(avenue);
             std::vector<std::string> notes;
             ASSERT_EQ(0, qdx_sc_WriteSearchMap(data, ScFileOptions{}, folder.string(), &notes, &error)) << error;
-            const char* keep = std::getenv("QDX_TEST_FRAMES");
-            if (!keep || !*keep) return;
-            frametest::fs::path demo = frametest::fs::path(QDX_BINARY_DIR) / "demo";
-            for (const char* f : {"QDXFONT.BIN", "QDXFNT24.PCH", "QDXFNT24.PRF", "QDXFNT28.PCH", "QDXFNT28.PRF"}) {
-                std::error_code ec;
-                frametest::fs::copy_file(demo / f, folder / f, frametest::fs::copy_options::overwrite_existing, ec);
-            }
+            copyDemoFontsForKeptFrames(folder);
         };
     }
 };

@@ -17,6 +17,7 @@
 #include "guidance/vc_internal.h"
 #include "layouts/lay.h"
 #include "mapview/md_internal.h"
+#include "platform/qdx_plat.h"
 #include "screens/destinations/scr_search.h"
 #include "screens/map/scr_map.h"
 #include "screens/scr.h"
@@ -161,6 +162,26 @@ TEST_F(ScreenRun, TheVolumeIsHeardAtOnceAndBackGivesTheDeviceTheStoredVolumeAgai
                          EXPECT_EQ(qdx_scr_GetWaveVolume(), 0u) << "back left the device at the page's volume";
                          EXPECT_EQ(params().volume, 0);
                          EXPECT_EQ(fileS32(fileBytes(settingsFile()), 124), 0) << "a moved volume reached the file";
+                     }});
+    RunResult r = run(steps);
+    EXPECT_RUN_OK(r);
+}
+
+// Left with the map key the sound page gives the device the stored volume back, as back
+// does: the volume moved on the page was never taken.
+TEST_F(ScreenRun, TheMapKeyLeavesTheSoundPageWithTheStoredVolume)
+{
+    std::vector<Step> steps = toSettingsMenu();
+    steps.back().check = [] {
+        qdx_scr_SetWaveVolume(0);
+        storeRecordedVoice();
+    };
+    steps.push_back({"tap 3", SCREEN_SOUND_SETTINGS});
+    steps.push_back({"tap 6", SCREEN_SOUND_SETTINGS});
+    steps.push_back({"key RIGHT", SCREEN_SOUND_SETTINGS, [] { ASSERT_EQ(qdx_scr_GetWaveVolume(), 8191u); }});
+    steps.push_back({"key F14", SCREEN_MAIN_MAP, [] {
+                         EXPECT_EQ(qdx_scr_GetWaveVolume(), 0u) << "the device kept the page's volume";
+                         EXPECT_EQ(params().volume, 0);
                      }});
     RunResult r = run(steps);
     EXPECT_RUN_OK(r);
@@ -411,6 +432,29 @@ TEST_F(ScreenRun, TheSearchAndViewModeKeysLeaveTheSkinPreviewWhereItIs)
     EXPECT_RUN_OK(r);
 }
 
+// A volume key on the skin page gives the skin of entry back and the page stays: it then
+// shows that skin chosen, so that OK stores the skin the screens are drawn in.
+TEST_F(ScreenRun, AVolumeKeyOnTheSkinPageLeavesItShowingTheSkinOfEntry)
+{
+    std::vector<Step> steps = toSettingsMenu();
+    steps.push_back({"tap 6", SCREEN_SKIN_SETTINGS});
+    steps.push_back({"tap 2", SCREEN_SKIN_SETTINGS, [] {
+                         ASSERT_EQ(qdx_hmi_System()->resources->skinIndex, 1) << "the skin was not previewed";
+                         InputEvent up{QDX_INPUT_KEY, 12, 0, 0};
+                         qdx_hmi_DispatchInput(&up);
+                     }});
+    steps.push_back({"wait 0", SCREEN_SKIN_SETTINGS, [] {
+                         EXPECT_EQ(qdx_hmi_System()->resources->skinIndex, 0) << "the preview stayed";
+                         EXPECT_EQ(qdx_scr_State()->settings.skin.skin, 1) << "the page still shows the previewed skin";
+                     }});
+    steps.push_back({"tap 9", SCREEN_SETTINGS_MENU, [] {
+                         EXPECT_EQ(params().skin, 1);
+                         EXPECT_EQ(qdx_hmi_System()->resources->skinIndex, 0);
+                     }});
+    RunResult r = run(steps);
+    EXPECT_RUN_OK(r);
+}
+
 // The orientation page is not on the menu (its tile is an empty slot): it is opened as the
 // menu would open it. This display cannot turn.
 TEST_F(ScreenRun, AnOrientationTheDisplayRefusesKeepsTheStoredFlagAndSaysSo)
@@ -448,6 +492,67 @@ TEST_F(ScreenRun, AnOrientationTheDisplayRefusesKeepsTheStoredFlagAndSaysSo)
     size_t first = said.find(warning);
     EXPECT_NE(first, std::string::npos) << said;
     EXPECT_EQ(said.find(warning, first + warning.size()), std::string::npos) << "the warning came more than once";
+}
+
+// A unit whose display turns, 240 x 320 turned to landscape and back: the settings menu
+// comes back laid out for the turned screen, and the map after it is drawn over the whole
+// turned screen, not into the old width and height beside what the menu left there.
+TEST_F(ScreenRun, ATurnedDisplayLaysTheScreensOutForTheTurnedSize)
+{
+    struct Turns {
+        Turns() { qdx_plat_SetDisplayTurns(true); }
+        ~Turns() { qdx_plat_SetDisplayTurns(false); }
+    } turns;
+    auto openPage = [] { qdx_hmi_OpenScreen(SCREEN_SETTINGS_MENU, SCREEN_ORIENTATION_SETTINGS, 0); };
+    // The screen's size as every record that keeps it sees it, and the buttons inside it.
+    auto expectScreen = [](int w, int h, int buttons) {
+        const NaviContext* ctx = qdx_hmi_Context();
+        EXPECT_EQ(ctx->screenWidth, w);
+        EXPECT_EQ(ctx->screenHeight, h);
+        EXPECT_EQ(qdx_hmi_Widgets()->config.screenWidth, w);
+        const MapViewState* mv = qdx_md_GetMapView();
+        ASSERT_NE(mv, nullptr);
+        EXPECT_EQ(mv->env.screenWidth, w);
+        EXPECT_EQ(mv->env.screenHeight, h);
+        EXPECT_EQ(mv->viewOptions.portrait, h >= w ? 1 : 0);
+        for (int i = 0; i < buttons; ++i)
+            if (button(i).enabled) {
+                EXPECT_LT(button(i).x2, w) << "button " << i;
+                EXPECT_LT(button(i).y2, h) << "button " << i;
+            }
+    };
+    const int kMenuButtons = 20, kMapButtons = 9;
+    const int X = 260, Y = 60;  // on the turned screen only, under a menu tile
+    uint16_t menuPixel = 0;
+    std::vector<Step> steps = toSettingsMenu();
+    steps.back().check = openPage;
+    steps.push_back({"tap 0", SCREEN_ORIENTATION_SETTINGS});
+    steps.push_back({"tap 4", SCREEN_SETTINGS_MENU, [&] {
+                         EXPECT_EQ(params().portrait, 0);
+                         EXPECT_EQ(fileBytes(settingsFile())[NAVI_PARAMS_RECORD_OFFSET + 10], 0);
+                         expectScreen(320, 240, kMenuButtons);
+                         EXPECT_GT(button(0).x2, 240) << "the map button is not on the landscape line";
+                     }});
+    steps.push_back({"wait 500", SCREEN_SETTINGS_MENU, [&] { menuPixel = screenPixel(X, Y); }});
+    steps.push_back({"snapshot turned-320x240-menu"});
+    steps.push_back({"tap 0", SCREEN_MAIN_MAP});
+    steps.push_back({"wait 1000", SCREEN_MAIN_MAP, [&] {
+                         expectScreen(320, 240, kMapButtons);
+                         EXPECT_NE(screenPixel(X, Y), menuPixel) << "the map left the menu's tile there";
+                     }});
+    steps.push_back({"snapshot turned-320x240-map"});
+    // Turned back.
+    steps.push_back({"tap 9", SCREEN_MAIN_MENU});
+    steps.push_back({"tap 5", SCREEN_SETTINGS_MENU, openPage});
+    steps.push_back({"tap 1", SCREEN_ORIENTATION_SETTINGS});
+    steps.push_back({"tap 4", SCREEN_SETTINGS_MENU, [&] {
+                         EXPECT_EQ(params().portrait, 1);
+                         expectScreen(240, 320, kMenuButtons);
+                     }});
+    steps.push_back({"tap 0", SCREEN_MAIN_MAP, [&] { expectScreen(240, 320, kMapButtons); }});
+    steps.push_back({"snapshot turned-back-240x320-map"});
+    RunResult r = run(steps, 240, 320);
+    EXPECT_RUN_OK(r);
 }
 
 // The factory restore writes the default record: the settings file's record and route state

@@ -64,17 +64,9 @@ struct LimitsRun : ScreenRun {
     void SetUp() override
     {
         ScreenRun::SetUp();
-        // Frames kept to be looked at get the demonstration's fonts, so that the names show.
-        const char* keep = std::getenv("QDX_TEST_FRAMES");
-        bool fonts = keep && *keep;
-        prepareProgram = [fonts](const frametest::fs::path& folder) {
+        prepareProgram = [](const frametest::fs::path& folder) {
             frametest::fs::create_directories(folder / "AddrBook");
-            if (!fonts) return;
-            frametest::fs::path demo = frametest::fs::path(QDX_BINARY_DIR) / "demo";
-            for (const char* f : {"QDXFONT.BIN", "QDXFNT24.PCH", "QDXFNT24.PRF", "QDXFNT28.PCH", "QDXFNT28.PRF"}) {
-                std::error_code ec;
-                frametest::fs::copy_file(demo / f, folder / f, frametest::fs::copy_options::overwrite_existing, ec);
-            }
+            copyDemoFontsForKeptFrames(folder);
         };
     }
 };
@@ -348,13 +340,7 @@ TEST_F(ScreenRun, ANameSearchMatchingMoreThanTheListHoldsShowsTwoHundredRows)
         }
         std::vector<std::string> notes;
         ASSERT_EQ(0, qdx_sc_WriteSearchMap(data, ScFileOptions{}, folder.string(), &notes, &error)) << error;
-        const char* keep = std::getenv("QDX_TEST_FRAMES");
-        if (!keep || !*keep) return;
-        frametest::fs::path demo = frametest::fs::path(QDX_BINARY_DIR) / "demo";
-        for (const char* f : {"QDXFONT.BIN", "QDXFNT24.PCH", "QDXFNT24.PRF", "QDXFNT28.PCH", "QDXFNT28.PRF"}) {
-            std::error_code ec;
-            frametest::fs::copy_file(demo / f, folder / f, frametest::fs::copy_options::overwrite_existing, ec);
-        }
+        copyDemoFontsForKeptFrames(folder);
     };
     const TextFieldScreenState& n = qdx_scr_State()->search.name;
     constexpr int panel = 3 + 2 + 5;
