@@ -365,6 +365,9 @@ int32_t qdx_mdb_CollectTilesInRect(MapDataStore* s, int32_t category, int32_t le
     if (y0 < MDB_WORLD_Y0) y0 = MDB_WORLD_Y0;
     if (x1 > MDB_WORLD_X1) x1 = MDB_WORLD_X1;
     if (y1 > MDB_WORLD_Y1) y1 = MDB_WORLD_Y1;
+    // A box wholly beyond an edge is empty once clamped: its corner outside the world has no
+    // tile, and walking from there would list tiles far from the box.
+    if (x0 > x1 || y0 > y1) return MDB_OK;
     int32_t rc = qdx_mdb_Lock(s);
     if (rc != MDB_OK) return rc;
     const MdbLevelGrid& g = MDB_LEVEL_GRID(level);

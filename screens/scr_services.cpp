@@ -10,6 +10,7 @@
 #include "core/widgets/hmi_focus.h"
 #include "core/widgets/hmi_string.h"
 #include "core/hmi_system.h"
+#include "screens/destinations/scr_places.h"
 #include "screens/destinations/scr_search.h"
 #include "screens/map/scr_gps.h"
 #include "screens/map/scr_map.h"
@@ -72,6 +73,10 @@ void undoScreenPreview(int screen)
     // A route question's box left without an answer: the question is over, or the next
     // route mode popup would take it for its own and keep the destination it was about.
     if (screen == SCREEN_MESSAGE_BOX) qdx_scr_State()->routeQuestionPending = false;
+    // A name being typed is not kept, but what the editor was opened for is settled.
+    if (screen == SCREEN_NAME_EDIT ||
+        (screen == SCREEN_MESSAGE_BOX && qdx_scr_State()->dialog.returnScreen == SCREEN_NAME_EDIT))
+        qdx_scr_NameEditAbandon();
 }
 
 // The core's message box helpers: one button or a question whose OK runs the callback;

@@ -335,7 +335,9 @@ int32_t qdx_sch_RunStep(MapDataStore* store, SearchSession* s, const void* keywo
         k.key = k.folded;
     }
 
-    if (!crossing && s->params.useIndex && s->indexInUse && rc == 0 && mode == 0) {
+    // The index holds the characters as stored, traditional ones in Hong Kong and Macau,
+    // so a folded keyword finds nothing there; the scan folds every name instead.
+    if (!crossing && s->params.useIndex && s->indexInUse && rc == 0 && mode == 0 && !*s->folding) {
         if (qdx_sch_SearchPoiIndex(s, (const uint16_t*)k.key) < 0) s->resultCount = 0;
         else if (s->params.orderByScore == 1) qdx_sch_CollectIndexHitsByScore(s);
         else qdx_sch_CollectIndexHits(s);

@@ -168,6 +168,11 @@ void qdx_scr_SaveStored(uint32_t mask);
 // The name editor: the opener opens it, then hands it the buffer it edits.
 int32_t qdx_scr_NameEditOpen(int32_t openerId, intptr_t mode);
 void qdx_scr_NameEditSetText(uint16_t* target);
+// The editor (or the clash message over it) is left from outside: another program's
+// destination, the return to the map while driving, the window closed. Only cancel takes a
+// route saved from route planning out again; left this way it stays a saved route, under
+// the name it was saved with, and is written at once.
+void qdx_scr_NameEditAbandon();
 
 // The stored places list.
 int32_t qdx_scr_StoredPlacesOpen(int32_t callerId, intptr_t argument);

@@ -10,8 +10,9 @@
 //
 // A new saved route goes to the front of the list in memory first, so that the name editor
 // can show its made-up name; the file is written only once the name is final (confirmed in
-// the editor, or at once where no naming follows). A cancelled naming takes it out again,
-// and since nothing was written the file never holds the cancelled route.
+// the editor, the made-up one when the editor is left from outside, or at once where no
+// naming follows). A cancelled naming takes it out again, and since nothing was written the
+// file never holds the cancelled route.
 //
 // Slots: 0 calculate, 1 clear the selected row, 2 back, 3 map, 4..8 the rows that pick a
 // point (start, via 1, via 2, avoid, destination; 6 stays empty), 9..13 the markers (via 1,
@@ -484,6 +485,17 @@ void qdx_scr_RouteListCommitInsert()
 {
     S().insertPending = false;
     save(SAVE_ROUTES);
+}
+
+void qdx_scr_RouteListKeepPendingInsert(const uint16_t* name)
+{
+    RouteStore* store = qdx_hmi_System()->routes;
+    if (!store || !S().insertPending) return;
+    if (name) {
+        std::memset(store->routes[0].name, 0, sizeof store->routes[0].name);
+        qdx_hmi_WideCopy(store->routes[0].name, sizeof store->routes[0].name / sizeof name[0], name);
+    }
+    qdx_scr_RouteListCommitInsert();
 }
 
 const ScreenEntry qdx_scr_RoutePlanScreen = {

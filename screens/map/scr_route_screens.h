@@ -122,3 +122,6 @@ void qdx_scr_RouteListInsertFromPlan(const RoutePlanPoints* points);
 void qdx_scr_RouteListUndoInsert();
 // The naming of the inserted route was confirmed: the list is written now.
 void qdx_scr_RouteListCommitInsert();
+// The naming of the inserted route was left unfinished (neither confirmed nor cancelled):
+// when one is still waiting, it takes `name` and the list is written now.
+void qdx_scr_RouteListKeepPendingInsert(const uint16_t* name);

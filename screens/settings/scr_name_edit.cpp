@@ -3,7 +3,8 @@
 // alert text, a group, a saved route, a stored track or a quick place. The opener hands
 // over its buffer; the screen keeps a copy of the first text so that cancel, and an empty
 // text where a name is required, put it back. A route saved from route planning is written
-// once its name is final and taken out again by cancel.
+// once its name is final (its made-up one when the editor is left from outside) and taken
+// out again by cancel.
 //
 // A clash with another record's name opens the one-button message and returns here with
 // the typed text still in the field: the field is closed for the box and reinstalled, text
@@ -562,6 +563,13 @@ void qdx_scr_NameEditSetText(uint16_t* target)
         for (int i = 0; i < IME_FIELD_MAX_CHARS && target[i]; ++i) s.initial[i] = target[i];
     }
     qdx_ime_SetFieldTextCaret(s.initial);
+}
+
+void qdx_scr_NameEditAbandon()
+{
+    NameEditState& s = ne();
+    if (s.screen.callerId != SCREEN_ROUTE_PLAN) return;
+    qdx_scr_RouteListKeepPendingInsert(s.initial);
 }
 
 const ScreenEntry qdx_scr_NameEditScreen = {

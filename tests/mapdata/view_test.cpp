@@ -347,6 +347,18 @@ TEST(LayerView, TileLists)
     EXPECT_EQ(n, 0);
     n = 16;
     EXPECT_EQ(qdx_mdb_CollectTilesInRect(sb.store, 5, 1, X, Y, X, Y, &n, tiles), MDB_ERR_BAD_ARG);
+    // A box wholly beyond the world's north or east edge covers no tile (a view panned past
+    // the edge): it must not be clamped into a box that spans the world.
+    int32_t wx0, wy0, wx1, wy1;
+    qdx_mdb_WorldRect(&wx0, &wy0, &wx1, &wy1);
+    const struct {
+        int32_t x0, y0, x1, y1;
+    } outside[] = {{X - 1000000, wy1 + 1000, X + 1000000, wy1 + 900000}, {wx1 + 1000, Y - 1000000, wx1 + 900000, Y + 1000000}};
+    for (const auto& b : outside) {
+        n = 16;
+        EXPECT_EQ(qdx_mdb_CollectTilesInRect(sb.store, 1, 2, b.x0, b.y0, b.x1, b.y1, &n, tiles), MDB_OK);
+        EXPECT_EQ(n, 0) << b.x0 << "," << b.y0;
+    }
     // Road data amount: the level-1 tile's blocks of types 2, 3 and 5 (400 bytes each).
     int32_t amount = -1, withData = -1;
     EXPECT_EQ(qdx_mdb_DataAmountInRect(sb.store, 1, X - 200000, Y - 200000, X + 200000, Y + 200000, &amount,

@@ -418,6 +418,72 @@ TEST_F(RouteScreensRun, ARouteSavedFromRoutePlanningTakesTheNameTypedAndACancelT
     EXPECT_RUN_OK(second);
 }
 
+// The name editor of a route saved from route planning left neither by OK nor by cancel
+// (another program's destination, the return to the map while driving): the route stays
+// a saved route under its made-up name, not the name being typed, and the file holds it as
+// the list shows it, so that a power cut does not take it away again.
+TEST_F(RouteScreensRun, ANamingLeftFromOutsideKeepsTheSavedRouteUnderItsMadeUpNameInTheFile)
+{
+    struct Way {
+        const char* name;
+        std::function<void()> arrange;  // before the name editor opens
+        Step leave;
+    };
+    const Way ways[] = {
+        {"another program's destination", [] {},
+         {"wait 10", 0, [] { sendDestination(1, kDestX, kDestY); }}},
+        {"the return to the map while driving",
+         [] {
+             GpsFix* f = qdx_hmi_Fix();
+             f->speed = 38877;  // 20 km/h
+             f->flags = 1;
+             f->satellites = 5;
+             *qdx_hmi_GpsStatusWord() = 0;
+         },
+         {"wait 65000", SCREEN_MAIN_MAP}},
+    };
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.name);
+        auto compose = [&way] {
+            NaviContext* ctx = qdx_hmi_Context();
+            ctx->position->x = kStartX;
+            ctx->position->y = kStartY;
+            qdx_hmi_System()->routes->count = 0;
+            DeviceConfig* cfg = qdx_hmi_DeviceConfig();
+            cfg->slot17 = cfg->slot18 = 2;
+            ctx->params->nameEditPanelType = PANEL_LETTERS;
+            qdx_hmi_SetCurrentScreenId(qdx_hmi_OpenScreen(SCREEN_MAIN_MENU, SCREEN_ROUTE_PLAN_ID, 0));
+            qdx_scr_RoutePlanWorkingPoints()->destination = RouteWaypoint{kDestX, kDestY, {}, 1};
+            way.arrange();
+            qdx_hmi_RedrawCurrentScreen();
+        };
+        const frametest::fs::path file = program / "RPParams.tlf";
+        auto kept = [file] {
+            EXPECT_NE(qdx_hmi_GetCurrentScreenId(), SCREEN_NAME_EDIT);
+            const RouteStore* store = qdx_hmi_System()->routes;
+            ASSERT_EQ(store->count, 1);
+            std::u16string madeUp = madeUpName(store->routes[0]);
+            EXPECT_EQ(wide(store->routes[0].name), madeUp);
+            std::ifstream in(file, std::ios::binary);
+            std::vector<uint8_t> f((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            ASSERT_GE(f.size(), 68 + 1756u) << "the file holds no route";
+            EXPECT_EQ(qdx_core_GetLeS32(f.data() + 56), 1);
+            SavedRoute onDisk{};
+            qdx_hmi_DecodeSavedRoute(f.data() + 68, &onDisk);
+            EXPECT_EQ(wide(onDisk.name), madeUp);
+        };
+        Step leave = way.leave;
+        RunResult r = run({
+            {"tap 0", SCREEN_MAIN_MAP, compose},
+            {"tap 14", SCREEN_NAME_EDIT, [] { ASSERT_EQ(qdx_hmi_System()->routes->count, 1); }},
+            {"tap " + std::to_string(2 + IME_REL_FUNCTION + 1) + "\nkey R\nkey 1", SCREEN_NAME_EDIT},
+            leave,
+            {"wait 10", 0, kept},
+        });
+        EXPECT_RUN_OK(r);
+    }
+}
+
 TEST_F(RouteScreensRun, ASavedRouteIsLoadedAfterARestartAndADeletionIsWrittenAtOnce)
 {
     const int32_t viaX = Deg(7.4280), viaY = Deg(43.7370);

@@ -135,16 +135,23 @@ TEST(SearchSession, HongKongNamesMatchSimplifiedAndTraditionalKeywords)
 {
     SearchMap m("session_folding");
     ASSERT_EQ(MDB_OK, m.rc);
-    SearchSessionParams p = qdx_test_Params(852000);
-    ASSERT_EQ(SCH_OK, qdx_sch_OpenPoiSession(m.store, &p));
-    for (const char16_t* key : {u"铜锣湾", u"銅鑼灣", u"龙门", u"龍門"}) {
-        EXPECT_EQ(1, qdx_sch_PoiSearchStep(m.store, key, 0, 0, nullptr, 0, nullptr)) << qdx_sc_Utf8(key);
-        SearchResult r;
-        ASSERT_EQ(SCH_OK, qdx_sch_GetPoiResult(m.store, 0, &r));
-        // The hit keeps its stored traditional name.
-        EXPECT_TRUE(qdx_test_Name(r) == u"銅鑼灣廣場" || qdx_test_Name(r) == u"龍門酒樓");
+    // With the name index asked for too: it holds the stored traditional characters, which
+    // a folded keyword cannot be looked up by.
+    for (uint8_t useIndex : {0, 1}) {
+        SearchSessionParams p = qdx_test_Params(852000);
+        p.useIndex = useIndex;
+        ASSERT_EQ(SCH_OK, qdx_sch_OpenPoiSession(m.store, &p));
+        for (const char16_t* key : {u"铜锣湾", u"銅鑼灣", u"龙门", u"龍門"}) {
+            EXPECT_EQ(1, qdx_sch_PoiSearchStep(m.store, key, 0, 0, nullptr, 0, nullptr))
+                << qdx_sc_Utf8(key) << " index " << (int)useIndex;
+            SearchResult r;
+            ASSERT_EQ(SCH_OK, qdx_sch_GetPoiResult(m.store, 0, &r));
+            // The hit keeps its stored traditional name.
+            EXPECT_TRUE(qdx_test_Name(r) == u"銅鑼灣廣場" || qdx_test_Name(r) == u"龍門酒樓");
+        }
+        EXPECT_EQ(1, m.store->search.folding);
+        EXPECT_EQ(SCH_OK, qdx_sch_CloseSearchSession(m.store));
     }
-    EXPECT_EQ(1, m.store->search.folding);
 }
 
 TEST(SearchSession, AFullListResumesWhereItStopped)
