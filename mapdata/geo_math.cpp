@@ -506,8 +506,10 @@ int32_t qdx_geo_SegmentFootPoint(int32_t px, int32_t py, int32_t ax, int32_t ay,
     double k = (By - Ay) / (Bx - Ax);
     double x = (Px / k + Ax * k + Py - Ay) / (k + 1 / k);
     double y = Ay + (x - Ax) * k;
-    *outX = truncToInt(x + 0.5);
-    *outY = truncToInt(y + 0.5);
+    // Nearest unit on both sides of zero: adding a half and truncating would pull a
+    // negative foot point toward zero.
+    *outX = truncToInt(std::floor(x + 0.5));
+    *outY = truncToInt(std::floor(y + 0.5));
     *distance = qdx_geo_DistanceD(Px, Py, x, y);
     return 3;
 }

@@ -26,6 +26,9 @@ uint8_t qdx_scr_MapViewChanged(int32_t centreX, int32_t centreY);
 uint8_t qdx_scr_IsFullRedrawPending();
 void qdx_scr_RequestFullRedraw(uint8_t on);
 bool qdx_scr_ButtonNeedsRedraw(int slot, const void* text, uint8_t visible, uint8_t alwaysRedraw);
+// The shown buttons that reach into the rectangle (inclusive) are drawn again by this frame's
+// button pass: something was drawn over them although nothing of theirs changed.
+void qdx_scr_RedrawButtonsOver(int x1, int y1, int x2, int y2);
 int32_t qdx_scr_GetMapChangedFlag();
 void qdx_scr_RequestMapRedraw();
 void qdx_scr_RequestMapRedrawAndSave();

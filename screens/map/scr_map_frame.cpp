@@ -19,6 +19,7 @@
 #include "core/hmi_state.h"
 #include "core/hmi_system.h"
 #include "core/hmi_texts.h"
+#include "core/widgets/hmi_button.h"
 #include "core/widgets/hmi_textdraw.h"
 #include "core/widgets/hmi_widgets.h"
 #include "gfx/gfx.h"
@@ -210,6 +211,14 @@ bool qdx_scr_ButtonNeedsRedraw(int slot, const void* text, uint8_t visible, uint
     // Off the map screens every frame is drawn whole: nothing stays from the last one.
     if (!qdx_scr_IsMapViewScreen()) return true;
     return textChanged || becameVisible || qdx_scr_IsFullRedrawPending() || alwaysRedraw == 1;
+}
+
+void qdx_scr_RedrawButtonsOver(int x1, int y1, int x2, int y2)
+{
+    const ScreenButton* b = qdx_hmi_ButtonStore();
+    for (int i = 0; b && i < MAX_SCREEN_BUTTONS && i < 200; ++i)
+        if (b[i].enabled && b[i].x1 <= x2 && b[i].x2 >= x1 && b[i].y1 <= y2 && b[i].y2 >= y1)
+            F().buttonVisibleMarks[i] = 255;  // neither shown nor hidden: the next pass draws it
 }
 
 int32_t qdx_scr_GetMapChangedFlag() { return F().mapChanged; }

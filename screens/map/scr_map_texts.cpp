@@ -300,6 +300,12 @@ void qdx_scr_DrawNextRoadLine()
     const MainMapGeometry& mm = qdx_lay_Store()->mainMap;
     int surface = qdx_scr_Surface();
     qdx_scr_DrawPicture(PIC_NEXT_ROAD_BAND, mm.nextRoadBandX, mm.nextRoadBandY, surface);
+    // The band is drawn on every frame, also on one that composed no map and so leaves the
+    // buttons as they were: those standing on it (the volume and view buttons) come again,
+    // else the band hides them until the map moves.
+    if (const SkinPicture& band = qdx_lay_Sources()->pictures[PIC_NEXT_ROAD_BAND]; band.width > 0 && band.height > 0)
+        qdx_scr_RedrawButtonsOver(mm.nextRoadBandX, mm.nextRoadBandY, mm.nextRoadBandX + band.width - 1,
+                                  mm.nextRoadBandY + band.height - 1);
     uint16_t name[GD_TEXT_CHARS + 1];
     qdx_scr_NextRoadName(m, name, GD_TEXT_CHARS + 1);
     if (name[0]) {

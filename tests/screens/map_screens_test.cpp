@@ -1409,6 +1409,65 @@ TEST_F(ScreenRun, AfterARePlanPastTheFirstViaPointTheNextRoadLineNamesTheSecond)
     EXPECT_EQ(names, (std::vector<std::string>{"Avenue du Port", "Boulevard Albert", "Casino"}));
 }
 
+// The next-road band lies across the top of the map, under the volume and view buttons, and
+// is drawn on every frame. A frame on which the map stands still composes nothing and draws
+// again only the buttons that changed: the buttons on the band must come again all the same,
+// else the band hides them (their taps still reached) until the vehicle moves on.
+TEST_F(ScreenRun, TheButtonsOnTheNextRoadBandStayOnAFrameThatComposesNoMap)
+{
+    prepareProgram = [](const frametest::fs::path& program) {
+        copyFolderInto(MonacoMap(), program);
+    };
+    DemoCommandRecord rec{};
+    auto plan = [&] {
+        NaviContext* ctx = qdx_hmi_Context();
+        NaviParamRecord* p = ctx->params;
+        p->autoZoom = 0;
+        p->junctionViewOn = 0;
+        p->viewMode = 0;
+        RouteRequest* r = ctx->routeRequest;
+        r->start = RoutePlacePoint{Deg(7.4215), Deg(43.7300)};
+        r->targetCount = 1;
+        r->targets[0] = RoutePlacePoint{Deg(7.4350), Deg(43.7445)};
+        r->avoidCount = 0;
+        r->preference = 0x8;
+        ASSERT_EQ(qdx_rp_PlanRoute(r), 0);
+        p->destination.x = r->targets[0].x, p->destination.y = r->targets[0].y;
+        ctx->displayOptions->demoState = 2;
+        p->demoSavedX = ctx->position->x, p->demoSavedY = ctx->position->y;
+        ASSERT_EQ(qdx_hmi_OnWorkerCommand(2025, reinterpret_cast<intptr_t>(&rec)), 0);
+        qdx_hmi_OnWorkerCommand(2026, reinterpret_cast<intptr_t>(&rec));
+    };
+    auto check = [] {
+        qdx_hmi_RedrawCurrentScreen();
+        qdx_hmi_RedrawCurrentScreen();
+        const GuidanceOutput* out = qdx_gd_Output();
+        ASSERT_TRUE(out && out->count > 0) << "no event ahead: the next-road line is not drawn";
+        ASSERT_FALSE(qdx_scr_State()->mainMap.panelShown || qdx_scr_State()->mainMap.splitShown);
+        const RasterView* v = qdx_gfx_SurfaceRecord(qdx_scr_Surface());
+        ASSERT_NE(v, nullptr);
+        auto pixelsOf = [&](const ScreenButton& b) {
+            std::vector<uint16_t> px;
+            for (int y = b.y1; y <= b.y2; ++y)
+                for (int x = b.x1; x <= b.x2; ++x) px.push_back(v->pixels[(size_t)y * (v->pitch / 2) + x]);
+            return px;
+        };
+        const ScreenButton* store = qdx_hmi_ButtonStore();
+        // 0 and 1: the volume and view buttons, both on the band at every size.
+        qdx_scr_RequestFullRedraw(1);
+        qdx_hmi_RedrawCurrentScreen();
+        std::vector<uint16_t> composed[2] = {pixelsOf(store[0]), pixelsOf(store[1])};
+        uint32_t frames = qdx_scr_ComposedFrameCount();
+        qdx_hmi_RedrawCurrentScreen();
+        ASSERT_EQ(qdx_scr_ComposedFrameCount(), frames) << "the still map was composed again";
+        for (int i = 0; i < 2; ++i) EXPECT_EQ(pixelsOf(store[i]), composed[i]) << "button " << i << " is not shown";
+    };
+    for (auto [w, h] : {std::pair{800, 480}, std::pair{240, 320}}) {
+        SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+        RunResult r = run({{"tap 0", SCREEN_MAIN_MAP, plan}, {"wait 20", 0, check}}, w, h);
+        EXPECT_RUN_OK(r);
+    }
+}
 // The main map is panned as a user does it: a long press opens the free cursor, a drag
 // towards the pen moves the map that way, the arrow keys move it by their direction, and
 // after every move the cursor's point is probed again for POIs (a count left from before
