@@ -1455,6 +1455,51 @@ TEST_F(ScreenRun, AfterARePlanPastTheFirstViaPointTheNextRoadLineNamesTheSecond)
     EXPECT_EQ(names, (std::vector<std::string>{"Avenue du Port", "Boulevard Albert", "Casino"}));
 }
 
+// Each row of the guidance panel is a plate with the event's sign at its left end, and the
+// screen writes the name and the distance on it in the layout's boxes: the sign must end
+// before them at every size, else it is drawn under the first letters and digits (at
+// 480x640 the distance's first digit could not be read).
+TEST_F(ScreenRun, TheGuidancePanelsSignsEndBeforeItsNamesAndDistances)
+{
+    const std::pair<int, int> sizes[] = {{240, 320}, {240, 400}, {320, 240}, {400, 234}, {400, 240}, {480, 234},
+                                         {480, 240}, {480, 272}, {480, 640}, {640, 480}, {800, 480}};
+    for (auto [w, h] : sizes) {
+        SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+        RunResult r = run({{"tap 0", SCREEN_MAIN_MAP, [w = w, h = h] {
+                                const GuidancePanelGeometry& g = qdx_lay_Store()->guidancePanel;
+                                const int16_t px[3] = {g.row1PictureX, g.row2PictureX, g.row3PictureX};
+                                const int16_t py[3] = {g.row1PictureY, g.row2PictureY, g.row3PictureY};
+                                const int16_t boxes[3][2][3] = {
+                                    {{g.row1NameX, g.row1NameY, g.row1NameHeight}, {g.row1DistanceX, g.row1DistanceY, g.row1DistanceHeight}},
+                                    {{g.row2NameX, g.row2NameY, g.row2NameHeight}, {g.row2DistanceX, g.row2DistanceY, g.row2DistanceHeight}},
+                                    {{g.row3NameX, g.row3NameY, g.row3NameHeight}, {g.row3DistanceX, g.row3DistanceY, g.row3DistanceHeight}}};
+                                const int surface = qdx_scr_Surface();
+                                const RasterView* v = qdx_gfx_SurfaceRecord(surface);
+                                ASSERT_NE(v, nullptr);
+                                for (int row = 0; row < 3; ++row)
+                                    for (int kind = 1; kind <= 3; ++kind) {
+                                        qdx_gfx_RasterRect(0, 0, w - 1, h - 1, 1, 0xFFFFFF, 0xFFFFFF, v);
+                                        int32_t pic = qdx_scr_GuidancePanelPicture(row, kind);
+                                        qdx_scr_DrawPicture(pic, px[row], py[row], surface);
+                                        // The sign would show in the first few columns of a box; the
+                                        // plate's frame along its top and bottom is no sign.
+                                        const int top = py[row] + 3, bottom = py[row] + qdx_lay_Sources()->pictures[pic].height - 3;
+                                        int dark = 0;
+                                        for (const auto& box : boxes[row])
+                                            for (int y = std::max<int>(box[1], top); y < box[1] + box[2] && y < bottom; ++y)
+                                                for (int x = box[0]; x < box[0] + 8; ++x) {
+                                                    uint16_t c = v->pixels[(size_t)y * (v->pitch / 2) + x];
+                                                    int lum = (((c >> 11) << 3) * 3 + (((c >> 5) & 63) << 2) * 6 + ((c & 31) << 3)) / 10;
+                                                    dark += lum < 160;
+                                                }
+                                        EXPECT_EQ(dark, 0) << "picture " << pic << " of row " << row + 1;
+                                    }
+                            }}},
+                          w, h);
+        EXPECT_RUN_OK(r);
+    }
+}
+
 // The next-road band lies across the top of the map, under the volume and view buttons, and
 // is drawn on every frame. A frame on which the map stands still composes nothing and draws
 // again only the buttons that changed: the buttons on the band must come again all the same,

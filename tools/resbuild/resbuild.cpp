@@ -313,6 +313,20 @@ bool qdx_res_ReadPictureTable(const std::string& path, PictureTable* out, std::s
                     return false;
                 }
                 r.markLeft = true;
+            } else if (key == "signwidth") {
+                size_t start = 0;
+                while (start <= value.size()) {
+                    size_t bar = value.find('|', start);
+                    std::string entry = value.substr(start, bar == std::string::npos ? std::string::npos : bar - start);
+                    int height = 0, width = 0;
+                    if (std::sscanf(entry.c_str(), "%d:%d", &height, &width) != 2 || height <= 0 || width <= 0) {
+                        *error = path + ":" + std::to_string(lineNo) + ": bad sign width " + entry;
+                        return false;
+                    }
+                    r.signWidths.emplace_back(height, width);
+                    if (bar == std::string::npos) break;
+                    start = bar + 1;
+                }
             } else if (key == "plots") {
                 // "SET:x,y,w,h" entries separated by "|".
                 size_t start = 0;
@@ -545,6 +559,8 @@ void qdx_res_DrawPicture(const PictureTable& t, int index, int skin, int w, int 
         drawFrame(out, w, h, {252, 252, 248}, {228, 232, 238}, scale(base, 0.8), std::min(w, h) / 5, 2);
         if (const std::string* sign = signOf(r, k)) {
             int box = std::max(h * 5 / 8, w * 18 / 100);
+            for (const auto& [height, width] : r->signWidths)
+                if (height == h) box = std::min(box, width);
             qdx_res_DrawSign(*sign, 2, 2, std::min(box, w - 4), h - 4, base.r, base.g, base.b, w, h, out, KEY);
         }
     } else if (kind == "mark") {

@@ -25,6 +25,10 @@ struct PictureRun {
     // An option row whose screen draws its radio or check mark over the row's left end
     // ("mark=left"): the caption keeps clear of a square of the row's height there.
     bool markLeft = false;
+    // A plate with signs: per plate height, the widest the sign's box at its left end may be
+    // ("signwidth=HEIGHT:WIDTH|..."), so that the sign ends before the texts a screen writes
+    // on the plate.
+    std::vector<std::pair<int, int>> signWidths;
 };
 
 struct LabelFont;  // the font the captions are drawn in (labels.cpp)
