@@ -315,8 +315,19 @@ int32_t qdx_sch_RunNearbyCategorySearch(SchListState* st, MapDataStore* store, T
     st->typed[n] = 0;
     if (capacity > SCH_NEARBY_RESULTS) capacity = SCH_NEARBY_RESULTS;
     if (st->toiletGroup || st->category == SCH_CODE_TOILET) return qdx_sch_RunToiletGroupSearch(st, store, st->typed, results, capacity);
-    if (st->category == SCH_CODE_BUS || st->category == SCH_CODE_SUBWAY)
-        return qdx_sch_FindTransitPointsNear(st, store, db, st->centreX, st->centreY, st->typed, results, capacity);
+    if (st->category == SCH_CODE_BUS || st->category == SCH_CODE_SUBWAY) {
+        // Typed letters are initials, which the stops' names give in upper case; a text with
+        // characters is searched as typed, as in the map searches.
+        uint16_t typedKey[SCH_TYPED_CHARS];
+        bool ascii = true;
+        for (int32_t i = 0; i < SCH_TYPED_CHARS; i++) {
+            uint16_t c = st->typed[i];
+            if (c >= 128) ascii = false;
+            typedKey[i] = c >= 'a' && c <= 'z' ? (uint16_t)(c - 32) : c;
+        }
+        return qdx_sch_FindTransitPointsNear(st, store, db, st->centreX, st->centreY, ascii ? typedKey : st->typed,
+                                             results, capacity);
+    }
     alignas(4) uint8_t keyword[2 * SCH_TYPED_CHARS];
     int32_t kind = mapKeyword(st->typed, keyword);
     int32_t codes[2] = {st->category, SCH_CODE_GAS};

@@ -503,12 +503,14 @@ void qdx_scr_DrawMapFrame(int32_t centreX, int32_t centreY, int split, int8_t ev
     // 16. The next turn of the split view, left out at the demonstration's fastest pace.
     if (split && !(id == 650500 && qdx_hmi_System()->demoFastest)) qdx_scr_DrawNextTurnInfo(&second);
     // 17. A test edition of the map data says so under the map, clear of the vehicle arrow (or
-    // the chosen point) at the map's anchor, the arrow turned any way with its pen.
+    // the chosen point) at the map's anchor, the arrow turned any way with its pen. Only the
+    // arrow leaves room over it: a chosen point's pin, flag and name stand over the anchor, so
+    // there the notice keeps to its band under the point.
     if (qdx_hmi_System()->footerNotice % 10 != 0 && !split) {
         int half = vehicleSymbolSize() / 2 + 2;
+        int top = qdx_scr_IsVehicleMapScreen() ? vp.anchorY - half : 0;
         qdx_scr_DrawFooterNotice(qdx_hmi_MessageTexts()->about[ABOUT_NOTICE].w, ctx->screenWidth, ctx->screenHeight,
-                                 qdx_scr_Surface(), vp.anchorX - half, vp.anchorY - half, vp.anchorX + half,
-                                 vp.anchorY + half);
+                                 qdx_scr_Surface(), vp.anchorX - half, top, vp.anchorX + half, vp.anchorY + half);
     }
     // 18..19. The road-name bar and the vehicle.
     qdx_scr_DrawCurrentRoadName(centreX, centreY, eventPanel);

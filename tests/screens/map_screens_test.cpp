@@ -18,6 +18,7 @@
 #include "core/hmi_context.h"
 #include "core/hmi_controller.h"
 #include "core/hmi_system.h"
+#include "core/hmi_texts.h"
 #include "core/widgets/hmi_button.h"
 #include "core/widgets/hmi_textdraw.h"
 #include "core/widgets/hmi_widgets.h"
@@ -752,6 +753,51 @@ TEST_F(ScreenRun, TheNextRoadNameKeepsClearOfTheMapButtonsAtEverySize)
                      EXPECT_TRUE(covered);
                  }
              }},
+        };
+        RunResult r = run(steps, w, h);
+        EXPECT_RUN_OK(r);
+    }
+}
+
+// On the map of a chosen point the test-edition notice stays under the point: its pin, flag
+// and name stand over the map's anchor, so the stack set above the vehicle arrow where it
+// would reach it from below would cover them there (at 400x234 it did, the name over it).
+TEST_F(ScreenRun, TheFooterNoticeStaysUnderTheChosenPointAtEverySize)
+{
+    static std::vector<std::pair<int, std::u16string>> lines;  // top, text of each notice line drawn
+    static HmiWidgetPort port;
+    static const HmiWidgetPort* kept = nullptr;
+    const std::pair<int, int> sizes[] = {{240, 320}, {240, 400}, {320, 240}, {400, 234}, {400, 240}, {480, 234},
+                                         {480, 240}, {480, 272}, {480, 640}, {640, 480}, {800, 480}};
+    for (auto [w, h] : sizes) {
+        SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+        std::vector<Step> steps = {
+            {"tap 0", SCREEN_MAIN_MAP},
+            {"tap 10"},
+            {"tap 3"},
+            {"tap 7", 660300,
+             [] {
+                 kept = qdx_hmi_Widgets()->port;
+                 port = *kept;
+                 port.drawText = [](int x, int y, const uint16_t* t, int32_t colour, int32_t background, int size,
+                                    int surface) {
+                     std::u16string text(reinterpret_cast<const char16_t*>(t));
+                     std::u16string notice(reinterpret_cast<const char16_t*>(qdx_hmi_MessageTexts()->about[ABOUT_NOTICE].w));
+                     if (text.size() > 1 && notice.find(text) != std::u16string::npos) lines.push_back({y, text});
+                     kept->drawText(x, y, t, colour, background, size, surface);
+                 };
+                 qdx_hmi_SetWidgetPort(&port);
+                 qdx_hmi_System()->footerNotice = 1;
+                 lines.clear();
+                 qdx_scr_RequestMapRedraw();
+                 qdx_hmi_RedrawCurrentScreen();
+                 qdx_hmi_SetWidgetPort(kept);
+                 ASSERT_FALSE(lines.empty()) << "the notice was not drawn";
+                 int anchorY = qdx_scr_LastViewport()->anchorY;
+                 for (const auto& [top, text] : lines) EXPECT_GT(top, anchorY) << "a line over the chosen point";
+             }},
+            {"tap 4"},
+            {"tap 1", SCREEN_MAIN_MAP},
         };
         RunResult r = run(steps, w, h);
         EXPECT_RUN_OK(r);

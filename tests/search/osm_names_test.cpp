@@ -1,15 +1,18 @@
 // The search data the map compiler writes from an OpenStreetMap extract with Chinese names:
 // the keyword search by pinyin initials finds them, through the block scan and the name
 // index alike, and agrees with the narrowing of a list by the same typed letters; the
-// crossing search finds the roads and their crossings by their initials.
+// crossing search finds the roads and their crossings by their initials; the bus stops of
+// a town's transit data are narrowed by typed letters of either case.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "mapdata/mdb.h"
+#include "mapdata/pt.h"
 #include "search/sch.h"
 #include "tools/mapc/mapc.h"
 #include "tools/searchc/searchc.h"
@@ -106,6 +109,43 @@ TEST(ChineseExtract, CrossingInitialsFindTheRoadsAndTheirCrossings)
     EXPECT_EQ(1, qdx_sch_FindCrossingsOfRoad(t.store, 0, "caj", 1));  // 长安街 by the reading chang
     EXPECT_EQ(1, qdx_sch_FindCrossingsOfRoad(t.store, 0, "jfl", 1));
     qdx_sch_CloseCrossingSession(t.store);
+}
+
+// The nearby search of bus stops reads the typed letters as the other nearby searches do,
+// whatever their case: the stops' names are matched against upper-case initials.
+TEST(ChineseExtract, BusStopsNearAPointNarrowedByTypedLettersOfEitherCase)
+{
+    std::string folder = std::filesystem::absolute("transit_town_map").string();
+    std::filesystem::remove_all(folder);
+    MapcStats st;
+    std::vector<std::string> warnings;
+    std::string error;
+    ASSERT_EQ(0, qdx_mapc_Compile(std::string(QDX_SOURCE_DIR) + "/tests/search/data/transit_town.osm", folder, &st,
+                                  &warnings, &error))
+        << error;
+    std::vector<uint64_t> memory((qdx_mdb_StoreFixedSize() + (4u << 20)) / 8);
+    MapDataStore* store = nullptr;
+    ASSERT_EQ(MDB_OK, qdx_mdb_OpenMapData(memory.data(), memory.size() * 8, folder.c_str(), MDB_CHECK_ALL, &store));
+    qdx_mdb_LoadSearchTables(store, folder.c_str());
+    static TransitPointDb db;
+    ASSERT_EQ(0, qdx_pt_Init(&db, store, (folder + "/PT_DATA").c_str()));
+    static SchListState list;
+    list = SchListState{};
+    list.category = SCH_CODE_BUS;
+    list.centreX = (int32_t)std::lround(120.1565 * 3600000.0);
+    list.centreY = (int32_t)std::lround(30.2765 * 3600000.0);
+    list.radius = 1000;
+    static SearchResult results[SCH_NEARBY_RESULTS];
+    struct Case {
+        const char16_t* typed;
+        int32_t stops;
+    } const cases[] = {{u"", 2}, {u"ALPHA", 1}, {u"alpha", 1}, {u"ZSLK", 1}, {u"zslk", 1}, {u"中山", 1}, {u"QQ", 0}};
+    for (const Case& c : cases)
+        EXPECT_EQ(c.stops, qdx_sch_RunNearbyCategorySearch(&list, store, &db, reinterpret_cast<const uint16_t*>(c.typed),
+                                                           results, SCH_NEARBY_RESULTS))
+            << qdx_sc_Utf8(c.typed);
+    qdx_pt_Close(&db);
+    qdx_mdb_CloseMapData(store);
 }
 
 }  // namespace
