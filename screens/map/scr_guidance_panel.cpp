@@ -85,12 +85,12 @@ void drawRow(int row, const Maneuver& m, int kind)
         qdx_hmi_StripBrackets(shown);
         std::memcpy(name, shown, sizeof name);
     }
-    qdx_scr_DrawFittedText(TEXT_CENTRE_V, nameBox[row][0], nameBox[row][1], nameBox[row][0] + nameBox[row][2] - 1,
+    qdx_scr_DrawFittedText(TEXT_CENTRE_H | TEXT_CENTRE_V, nameBox[row][0], nameBox[row][1], nameBox[row][0] + nameBox[row][2] - 1,
                            nameBox[row][1] + nameBox[row][3] - 1, name, (int32_t)g.nameTextColour, g.nameTextSize,
                            surface);
     uint16_t dist[24];
     qdx_scr_FormatPanelDistance(m.distance, dist, 24);
-    qdx_hmi_DrawTextInRect(TEXT_CENTRE_V, distBox[row][0], distBox[row][1], distBox[row][0] + distBox[row][2] - 1,
+    qdx_hmi_DrawTextInRect(TEXT_CENTRE_H | TEXT_CENTRE_V, distBox[row][0], distBox[row][1], distBox[row][0] + distBox[row][2] - 1,
                            distBox[row][1] + distBox[row][3] - 1, dist, (int32_t)g.distanceTextColour, -1,
                            g.distanceTextSize, surface);
 }

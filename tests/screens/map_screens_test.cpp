@@ -1500,6 +1500,57 @@ TEST_F(ScreenRun, TheGuidancePanelsSignsEndBeforeItsNamesAndDistances)
     }
 }
 
+// The layout gives each row of the guidance panel a name box and a distance box in which the
+// text stands centred both ways: a short name or distance written from the box's left edge
+// sits against the sign and leaves the rest of the plate empty.
+TEST_F(ScreenRun, TheGuidancePanelCentresItsNamesAndDistancesInTheirBoxes)
+{
+    for (auto [w, h] : {std::pair{800, 480}, std::pair{480, 640}}) {
+        SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+        RunResult r = run({{"tap 0", SCREEN_MAIN_MAP, [w = w, h = h] {
+                                NaviContext* ctx = qdx_hmi_Context();
+                                ctx->params->guidancePanelOn = 1;
+                                GuidanceOutput& out = ctx->guidance->output;
+                                out = GuidanceOutput{};
+                                out.count = 1;
+                                out.maneuvers[0].type = 6;
+                                out.maneuvers[0].distance = 1234;
+                                const int surface = qdx_scr_Surface();
+                                const RasterView* v = qdx_gfx_SurfaceRecord(surface);
+                                ASSERT_NE(v, nullptr);
+                                out.maneuvers[0].nameAhead[0] = u'A', out.maneuvers[0].nameAhead[1] = u'8';
+                                const GuidancePanelGeometry& g = qdx_lay_Store()->guidancePanel;
+                                // The plate once alone and once with the panel's texts: the pixels
+                                // that differ are the texts.
+                                auto draw = [&](bool texts) {
+                                    qdx_gfx_RasterRect(0, 0, w - 1, h - 1, 1, 0xFFFFFF, 0xFFFFFF, v);
+                                    if (texts)
+                                        qdx_scr_DrawGuidancePanel(surface);
+                                    else
+                                        qdx_scr_DrawPicture(qdx_scr_GuidancePanelPicture(0, 1), g.row1PictureX, g.row1PictureY, surface);
+                                    return std::vector<uint16_t>(v->pixels, v->pixels + (size_t)h * (v->pitch / 2));
+                                };
+                                std::vector<uint16_t> plate = draw(false), written = draw(true);
+                                const int16_t boxes[2][4] = {{g.row1NameX, g.row1NameY, g.row1NameWidth, g.row1NameHeight},
+                                                             {g.row1DistanceX, g.row1DistanceY, g.row1DistanceWidth, g.row1DistanceHeight}};
+                                for (const auto& box : boxes) {
+                                    int left = w, right = -1;
+                                    for (int y = box[1]; y < box[1] + box[3]; ++y)
+                                        for (int x = box[0]; x < box[0] + box[2]; ++x) {
+                                            size_t i = (size_t)y * (v->pitch / 2) + x;
+                                            if (plate[i] != written[i]) left = std::min(left, x), right = std::max(right, x);
+                                        }
+                                    ASSERT_GE(right, left) << "no text in the box at x " << box[0];
+                                    int before = left - box[0], after = box[0] + box[2] - 1 - right;
+                                    EXPECT_LE(std::abs(before - after), 3)
+                                        << "box at x " << box[0] << ": " << before << " px before the text, " << after << " after";
+                                }
+                            }}},
+                          w, h);
+        EXPECT_RUN_OK(r);
+    }
+}
+
 // The next-road band lies across the top of the map, under the volume and view buttons, and
 // is drawn on every frame. A frame on which the map stands still composes nothing and draws
 // again only the buttons that changed: the buttons on the band must come again all the same,
