@@ -318,9 +318,10 @@ int32_t qdx_sch_RunNearbyCategorySearch(SchListState* st, MapDataStore* store, T
     if (st->category == SCH_CODE_BUS || st->category == SCH_CODE_SUBWAY) {
         // Typed letters are initials, which the stops' names give in upper case; a text with
         // characters is searched as typed, as in the map searches.
-        uint16_t typedKey[SCH_TYPED_CHARS];
+        // Only the text up to its end counts: past it lie the units of a longer text typed before.
+        uint16_t typedKey[SCH_TYPED_CHARS] = {};
         bool ascii = true;
-        for (int32_t i = 0; i < SCH_TYPED_CHARS; i++) {
+        for (int32_t i = 0; i < n; i++) {
             uint16_t c = st->typed[i];
             if (c >= 128) ascii = false;
             typedKey[i] = c >= 'a' && c <= 'z' ? (uint16_t)(c - 32) : c;

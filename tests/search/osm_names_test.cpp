@@ -139,7 +139,9 @@ TEST(ChineseExtract, BusStopsNearAPointNarrowedByTypedLettersOfEitherCase)
     struct Case {
         const char16_t* typed;
         int32_t stops;
-    } const cases[] = {{u"", 2}, {u"ALPHA", 1}, {u"alpha", 1}, {u"ZSLK", 1}, {u"zslk", 1}, {u"中山", 1}, {u"QQ", 0}};
+    } const cases[] = {{u"", 2}, {u"ALPHA", 1}, {u"alpha", 1}, {u"ZSLK", 1}, {u"zslk", 1}, {u"中山", 1}, {u"QQ", 0},
+                       // letters typed after a longer text: what is left of that text past the end is not read
+                       {u"中山路口", 1}, {u"zs", 1}};
     for (const Case& c : cases)
         EXPECT_EQ(c.stops, qdx_sch_RunNearbyCategorySearch(&list, store, &db, reinterpret_cast<const uint16_t*>(c.typed),
                                                            results, SCH_NEARBY_RESULTS))
