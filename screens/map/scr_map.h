@@ -296,6 +296,9 @@ void qdx_scr_SwapRouteEnds();
 // which waits while a more urgent prompt plays.
 int qdx_scr_LookUpRegionChange(int32_t x, int32_t y);
 void qdx_scr_SpeakRegionChange(int changed);
+// What tells the next maneuver from the one before (its junction, place and type; 0 with
+// none ahead): the screens that follow the vehicle open their junction view again on a change.
+uint32_t qdx_scr_ManeuverChangeValue();
 
 // The map screens' services handed to the core at start-up, and their state's first values.
 void qdx_scr_InstallMapScreenServices();

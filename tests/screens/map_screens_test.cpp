@@ -713,6 +713,60 @@ TEST_F(ScreenRun, TheJunctionViewDrawsTheVehiclesTrailAndMarker)
     EXPECT_RUN_OK(r);
 }
 
+// On the main map and the route demonstration each new maneuver opens the junction view
+// again after its toggle closed it; the same maneuver drawn again leaves it closed. The toggle
+// shows which: at its own place while the view is open, at the left edge while it is closed.
+TEST_F(ScreenRun, ANewManeuverOpensTheJunctionViewAgain)
+{
+    std::vector<Step> steps = {
+        {"tap 0", SCREEN_MAIN_MAP, [] {
+             NaviParamRecord* p = qdx_hmi_GetParamRecord();
+             p->autoZoom = 0;
+             p->junctionViewOn = 1;
+             GuidanceOutput& out = *const_cast<GuidanceOutput*>(qdx_gd_Output());  // as guidance publishes it
+             const int16_t openX = qdx_lay_Store()->mainMap.barToggleX;
+             ASSERT_NE(openX, 0);
+             const struct {
+                 int32_t screen;
+                 int toggle;
+             } cases[] = {{SCREEN_MAIN_MAP, 13}, {SCREEN_ROUTE_DEMO, 14}};
+             int32_t node = 100;
+             for (const auto& c : cases) {
+                 SCOPED_TRACE(c.screen);
+                 // Laid out and shown as when come back to; the demonstration's drive is not started.
+                 const ScreenEntry* screen = qdx_hmi_FindScreen(c.screen);
+                 screen->relayout(c.screen);
+                 qdx_hmi_SetCurrentScreenId(c.screen);
+                 auto drawWith = [&](int32_t junction) {
+                     out.count = 1;
+                     out.maneuvers[0] = Maneuver{};
+                     out.maneuvers[0].node = junction;
+                     out.maneuvers[0].distance = 300;
+                     qdx_hmi_RedrawCurrentScreen();
+                 };
+                 drawWith(++node);
+                 EXPECT_EQ(button(c.toggle).x1, openX) << "a new maneuver: open";
+                 const ScreenButton& b = button(c.toggle);
+                 const uint16_t x = (uint16_t)((b.x1 + b.x2) / 2);
+                 const int16_t y = (int16_t)((b.y1 + b.y2) / 2);
+                 for (int16_t kind : {QDX_INPUT_PEN_DOWN, QDX_INPUT_PEN_UP}) {
+                     const InputEvent e{kind, 0, x, y};
+                     EXPECT_EQ(screen->input(&e), c.screen);
+                 }
+                 drawWith(node);
+                 EXPECT_EQ(button(c.toggle).x1, 0) << "closed by the toggle, the same maneuver keeps it closed";
+                 drawWith(++node);
+                 EXPECT_EQ(button(c.toggle).x1, openX) << "the next maneuver opens it again";
+             }
+             out.count = 0;
+             qdx_hmi_FindScreen(SCREEN_MAIN_MAP)->relayout(SCREEN_ROUTE_DEMO);
+             qdx_hmi_SetCurrentScreenId(SCREEN_MAIN_MAP);
+         }},
+    };
+    RunResult r = run(steps, 800, 480);
+    EXPECT_RUN_OK(r);
+}
+
 // The next-road line is drawn before the map buttons, which cover whatever lies under them:
 // its name must keep clear of every shown button (in 400x234, 400x240, 640x480 and 480x640
 // the volume button starts inside the layout's box and hid the end of a name, the ".." of a
