@@ -26,6 +26,7 @@
 #include "guidance/gd.h"
 #include "guidance/vc.h"
 #include "layouts/lay.h"
+#include "mapdata/geo.h"
 #include "mapview/md.h"
 #include "positioning/gps.h"
 #include "positioning/loc.h"
@@ -707,6 +708,54 @@ TEST_F(ScreenRun, TheJunctionViewDrawsTheVehiclesTrailAndMarker)
              drive(3600000, 0);
              EXPECT_EQ(h.trailCount, 0);
              EXPECT_EQ(changed(0, 0, 399, 479), 0) << "nothing drawn without a trail";
+         }},
+    };
+    RunResult r = run(steps, 800, 480);
+    EXPECT_RUN_OK(r);
+}
+
+// The line from the vehicle to the chosen point carries its distance where the line enters
+// the view: with the vehicle off the screen (browsing a point some way east of it) the label
+// stands on the screen, near its left edge, not at the vehicle's place beyond it.
+TEST_F(ScreenRun, TheDistanceToTheChosenPointIsLabelledWhereTheLineEntersTheView)
+{
+    std::vector<Step> steps = {
+        {"tap 0", SCREEN_MAIN_MAP, [] {
+             static std::vector<std::pair<std::u16string, std::pair<int, int>>> drawn;
+             HmiWidgetPort port = *qdx_hmi_Widgets()->port;
+             port.drawText = [](int x, int y, const uint16_t* t, int32_t colour, int32_t, int, int) {
+                 if (colour == 140) drawn.push_back({std::u16string(reinterpret_cast<const char16_t*>(t)), {x, y}});
+             };
+             NaviContext* ctx = qdx_hmi_Context();
+             NaviParamRecord* p = ctx->params;
+             p->showLineToPoint = 1;
+             p->zoomLevel = 2, p->viewMode = 0;
+             qdx_hmi_SetCurrentScreenId(qdx_hmi_OpenScreen(SCREEN_MAIN_MAP, 660001, 0));
+             const int32_t vx = ctx->position->x, vy = ctx->position->y;
+             p->chosenX = vx + 60000, p->chosenY = vy + 6000;
+             p->mapRedraw = 1;
+             const HmiWidgetPort* keptPort = qdx_hmi_Widgets()->port;
+             qdx_hmi_SetWidgetPort(&port);
+             drawn.clear();
+             qdx_hmi_RedrawCurrentScreen();
+             qdx_hmi_SetWidgetPort(keptPort);
+             const MapFrameState& f = qdx_scr_State()->map.frame;
+             int16_t sx = 0, sy = 0;
+             qdx_scr_MapToScreen(vx, vy, f.lastCentreX, f.lastCentreY, &sx, &sy);
+             ASSERT_LT(sx, -100) << "the vehicle must lie off the screen";
+             uint16_t label[24];
+             qdx_scr_FormatMapDistance((int32_t)qdx_geo_Distance(vx, vy, p->chosenX, p->chosenY), label, 24);
+             std::u16string want(reinterpret_cast<const char16_t*>(label));
+             int seen = 0;
+             for (const auto& [text, at] : drawn) {
+                 if (text != want) continue;
+                 ++seen;
+                 EXPECT_GE(at.first, 0);
+                 EXPECT_LT(at.first, ctx->screenWidth / 2) << "the label belongs at the line's entry on the left";
+                 EXPECT_GE(at.second, 0);
+                 EXPECT_LT(at.second, ctx->screenHeight);
+             }
+             EXPECT_EQ(seen, 1) << "the distance label is drawn once";
          }},
     };
     RunResult r = run(steps, 800, 480);
