@@ -43,6 +43,9 @@ bool qdx_scr_IsPortraitScreen();
 // bottom edge (480x640 keeps its toggle at the bottom already, and the whole offset would
 // put it almost wholly off the screen).
 int qdx_scr_BarToggleY(int y, int height, bool barHidden);
+// The 3D view's pitch, the screen class's own (the layout set gives it): the map is drawn
+// with it and every point over the map is placed with it.
+int32_t qdx_scr_MapPitch3D();
 void qdx_scr_MapToScreen(int32_t x, int32_t y, int32_t centreX, int32_t centreY, int16_t* outX, int16_t* outY);
 void qdx_scr_DrawVehicleSymbol();
 void qdx_scr_DrawPositionMarker();

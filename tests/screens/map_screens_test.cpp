@@ -28,6 +28,7 @@
 #include "layouts/lay.h"
 #include "mapdata/geo.h"
 #include "mapview/md.h"
+#include "mapview/md_internal.h"
 #include "positioning/gps.h"
 #include "positioning/loc.h"
 #include "routing/rp.h"
@@ -708,6 +709,42 @@ TEST_F(ScreenRun, TheJunctionViewDrawsTheVehiclesTrailAndMarker)
              drive(3600000, 0);
              EXPECT_EQ(h.trailCount, 0);
              EXPECT_EQ(changed(0, 0, 399, 479), 0) << "nothing drawn without a trail";
+         }},
+    };
+    RunResult r = run(steps, 800, 480);
+    EXPECT_RUN_OK(r);
+}
+
+// The 3D view is tilted by the screen class's own pitch (13 on the large landscape class),
+// and the points laid over the map (the vehicle, the line to the chosen point) are placed
+// with the same pitch as the map under them.
+TEST_F(ScreenRun, TheThreeDViewTakesTheLayoutsPitchForTheMapAndWhatLiesOverIt)
+{
+    std::vector<Step> steps = {
+        {"tap 0", SCREEN_MAIN_MAP, [] {
+             NaviContext* ctx = qdx_hmi_Context();
+             NaviParamRecord* p = ctx->params;
+             ASSERT_EQ(qdx_lay_MapPitch3D(), 13);
+             p->viewMode = 2;
+             p->autoZoom = 0;
+             p->mapRedraw = 1;
+             qdx_hmi_RedrawCurrentScreen();
+             uint8_t on = 0;
+             int16_t pitch = 0;
+             qdx_md_Get3DMode(&on, &pitch);
+             EXPECT_EQ(on, 1);
+             EXPECT_EQ(pitch, 13);
+             const MapFrameState& f = qdx_scr_State()->map.frame;
+             const MapViewport& v = f.viewport;
+             const int32_t x = f.lastCentreX + 2000, y = f.lastCentreY + 6000;
+             int16_t sx = 0, sy = 0, mx = 0, my = 0;
+             qdx_scr_MapToScreen(x, y, f.lastCentreX, f.lastCentreY, &sx, &sy);
+             qdx_md_GeoToScreenPrecise(f.lastCentreX, f.lastCentreY, v.left, v.top, v.right, v.bottom, v.anchorX, v.anchorY,
+                                       v.scale, 1, pitch, v.heading, x, y, &mx, &my);
+             EXPECT_EQ(sx, mx);
+             EXPECT_EQ(sy, my);
+             p->viewMode = 0;
+             p->mapRedraw = 1;
          }},
     };
     RunResult r = run(steps, 800, 480);
