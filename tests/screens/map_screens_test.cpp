@@ -1258,6 +1258,26 @@ const frametest::fs::path& MonacoMap()
 
 int32_t Deg(double d) { return (int32_t)std::lround(d * 3600000.0); }
 
+// The demonstration drive begun, as its thread begins it with the command record rec, on a
+// route planned across Monaco from Fontvieille to Larvotto; the vehicle's place before it is
+// kept for the drive's end.
+void beginDemoDriveAcrossMonaco(DemoCommandRecord& rec)
+{
+    NaviContext* ctx = qdx_hmi_Context();
+    NaviParamRecord* p = ctx->params;
+    RouteRequest* r = ctx->routeRequest;
+    r->start = RoutePlacePoint{Deg(7.4215), Deg(43.7300)};  // Fontvieille
+    r->targetCount = 1;
+    r->targets[0] = RoutePlacePoint{Deg(7.4350), Deg(43.7445)};  // Larvotto
+    r->avoidCount = 0;
+    r->preference = 0x8;
+    ASSERT_EQ(qdx_rp_PlanRoute(r), 0);
+    p->destination.x = r->targets[0].x, p->destination.y = r->targets[0].y;
+    ctx->displayOptions->demoState = 2;
+    p->demoSavedX = ctx->position->x, p->demoSavedY = ctx->position->y;
+    ASSERT_EQ(qdx_hmi_OnWorkerCommand(2025, reinterpret_cast<intptr_t>(&rec)), 0);
+}
+
 // A planned route across Monaco driven by the route simulation through the worker
 // commands, as the demonstration drive sends them, on the main map: the panel's distance
 // counts down to each event, automatic zoom steps in before a turn and out after it (back
@@ -1290,17 +1310,7 @@ TEST_F(ScreenRun, AGuidedDriveCountsDownZoomsInBeforeTheTurnAndSpeaks)
             p->zoomLevel = 5;
             p->viewMode = 0;
             p->muted = 0;
-            RouteRequest* r = ctx->routeRequest;
-            r->start = RoutePlacePoint{Deg(7.4215), Deg(43.7300)};  // Fontvieille
-            r->targetCount = 1;
-            r->targets[0] = RoutePlacePoint{Deg(7.4350), Deg(43.7445)};  // Larvotto
-            r->avoidCount = 0;
-            r->preference = 0x8;
-            ASSERT_EQ(qdx_rp_PlanRoute(r), 0);
-            p->destination.x = r->targets[0].x, p->destination.y = r->targets[0].y;
-            ctx->displayOptions->demoState = 2;
-            p->demoSavedX = ctx->position->x, p->demoSavedY = ctx->position->y;
-            ASSERT_EQ(qdx_hmi_OnWorkerCommand(2025, reinterpret_cast<intptr_t>(&rec)), 0);
+            beginDemoDriveAcrossMonaco(rec);
             spoken = qdx_vc_SpokenCount();
         };
         int stepNo = 0;
@@ -1567,17 +1577,7 @@ TEST_F(ScreenRun, TheButtonsOnTheNextRoadBandStayOnAFrameThatComposesNoMap)
         p->autoZoom = 0;
         p->junctionViewOn = 0;
         p->viewMode = 0;
-        RouteRequest* r = ctx->routeRequest;
-        r->start = RoutePlacePoint{Deg(7.4215), Deg(43.7300)};
-        r->targetCount = 1;
-        r->targets[0] = RoutePlacePoint{Deg(7.4350), Deg(43.7445)};
-        r->avoidCount = 0;
-        r->preference = 0x8;
-        ASSERT_EQ(qdx_rp_PlanRoute(r), 0);
-        p->destination.x = r->targets[0].x, p->destination.y = r->targets[0].y;
-        ctx->displayOptions->demoState = 2;
-        p->demoSavedX = ctx->position->x, p->demoSavedY = ctx->position->y;
-        ASSERT_EQ(qdx_hmi_OnWorkerCommand(2025, reinterpret_cast<intptr_t>(&rec)), 0);
+        beginDemoDriveAcrossMonaco(rec);
         qdx_hmi_OnWorkerCommand(2026, reinterpret_cast<intptr_t>(&rec));
     };
     auto check = [] {
