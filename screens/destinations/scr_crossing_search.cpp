@@ -59,6 +59,28 @@ int32_t keyword(const uint16_t* text, const void** out)
     return kind == KEYWORD_INITIALS ? 1 : 0;
 }
 
+// The roads of the search district matching a text of two or more characters, listed in
+// the session; their number.
+int32_t searchRoads(const uint16_t* text)
+{
+    CrossingSearchState& c = crossing();
+    MapDataStore* st = store();
+    if (!st) return 0;
+    qdx_hmi_ShowBusy();
+    const void* k = nullptr;
+    int32_t mode = keyword(text, &k);
+    int32_t district = qdx_scr_GetSearchDistrict();
+    if (!c.lastKindKnown || c.lastKind != mode) {
+        qdx_scr_SearchReopenDatabases(kDatabases, district);
+        c.lastKind = mode;
+        c.lastKindKnown = true;
+        mode = keyword(text, &k);  // the reopen may have used the keyword buffer
+    }
+    int32_t count = qdx_sch_CrossingSearchStep(st, k, mode, 1, &district);
+    qdx_hmi_HideBusy();
+    return count;
+}
+
 void textChanged(const uint16_t* text)
 {
     CrossingSearchState& c = crossing();
@@ -83,19 +105,8 @@ void textChanged(const uint16_t* text)
         int32_t mode = keyword(slot, &k);
         count = qdx_sch_FindCrossingsOfRoad(st, c.road, n ? k : nullptr, mode);
         qdx_hmi_HideBusy();
-    } else if (st && n >= 2) {
-        qdx_hmi_ShowBusy();
-        const void* k = nullptr;
-        int32_t mode = keyword(slot, &k);
-        int32_t district = qdx_scr_GetSearchDistrict();
-        if (!c.lastKindKnown || c.lastKind != mode) {
-            qdx_scr_SearchReopenDatabases(kDatabases, district);
-            c.lastKind = mode;
-            c.lastKindKnown = true;
-            mode = keyword(slot, &k);  // the reopen may have used the keyword buffer
-        }
-        count = qdx_sch_CrossingSearchStep(st, k, mode, 1, &district);
-        qdx_hmi_HideBusy();
+    } else if (n >= 2) {
+        count = searchRoads(slot);
     }
     if (count < 0) count = 0;
     if (count > SEARCH_RESULT_ROWS) count = SEARCH_RESULT_ROWS;
@@ -242,10 +253,19 @@ int32_t relayout(int32_t previous)
         std::memset(c.typed[0], 0, sizeof c.typed[0]);
     }
     qdx_scr_TextFieldRelayout(&kScreen, true);
+    // The session was closed on the way out and reopened empty: the road list the chosen
+    // road's index points into is searched again before its crossings are listed.
+    if (c.level == 1) {
+        int n = 0;
+        while (n < SEARCH_TYPED_CHARS && c.typed[0][n]) ++n;
+        c.lastKindKnown = false;
+        if (n < 2 || searchRoads(c.typed[0]) <= c.road) c.level = 0;
+    }
     uint16_t kept[SEARCH_TYPED_CHARS];
     std::memcpy(kept, c.typed[c.level], sizeof kept);
     qdx_ime_SetFieldText(kept);
     textChanged(kept);
+    if (c.tf.markedRow >= 0) qdx_hmi_ListScrollTo(&c.tf.list, c.tf.markedRow);
     return 0;
 }
 

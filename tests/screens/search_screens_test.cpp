@@ -501,7 +501,7 @@ TEST_F(SearchRun, FromTheSearchMenuEachSearchReachesItsScreenAndAHit)
     EXPECT_RUN_OK(r);
 }
 
-TEST_F(SearchRun, CrossingSearchListsRoadsThenTheirCrossingsAndHandsAllCrossingsToTheMap)
+TEST_F(SearchRun, CrossingSearchListsRoadsThenTheirCrossingsHandsAllCrossingsToTheMapAndListsThemAgainOnTheWayBack)
 {
     // Behind its three buttons and the list's page buttons and five rows.
     auto key = [](char c) { return "tap " + std::to_string(3 + 2 + 5 + IME_REL_LETTERS + (c - 'a')); };
@@ -540,6 +540,16 @@ TEST_F(SearchRun, CrossingSearchListsRoadsThenTheirCrossingsAndHandsAllCrossings
                   EXPECT_EQ(s->chosen.x, qdx_scr_SearchResults()[1].x);
                   EXPECT_FALSE(s->session.crossingOpen);
               }},
+             // Back from the map: the road's crossings are listed again, the one chosen in view.
+             {"key ESCAPE", SCREEN_CROSSING_SEARCH,
+              [&] {
+                  EXPECT_EQ(c.level, 1);
+                  EXPECT_TRUE(qdx_scr_SearchState()->session.crossingOpen);
+                  ASSERT_EQ(c.tf.rowCount, 3);
+                  uint16_t row[64] = {};
+                  EXPECT_EQ(text(c.tf.list.rowText(1, row, 64)), u"东直门内大街_" + text(qdx_scr_SearchResults()[1].name));
+              }},
+             {"tap 6", SCREEN_POINT_ON_MAP, [] { EXPECT_EQ(qdx_scr_SearchState()->browse.row, 1); }},
          })
         steps.push_back(s);
     RunResult r = run(steps);
