@@ -47,6 +47,11 @@ int qdx_scr_BarToggleY(int y, int height, bool barHidden);
 // with it and every point over the map is placed with it.
 int32_t qdx_scr_MapPitch3D();
 void qdx_scr_MapToScreen(int32_t x, int32_t y, int32_t centreX, int32_t centreY, int16_t* outX, int16_t* outY);
+// A map segment's two ends on the screen with the last frame's view. An end further off than
+// a screen coordinate holds is first brought along the segment towards the other end (when
+// that one is near), so the two screen points keep the segment's direction.
+void qdx_scr_MapSegmentToScreen(int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t centreX, int32_t centreY,
+                                int32_t* sx0, int32_t* sy0, int32_t* sx1, int32_t* sy1);
 void qdx_scr_DrawVehicleSymbol();
 void qdx_scr_DrawPositionMarker();
 // The map at the receiver's raw position with the vehicle in the screen centre (the skin

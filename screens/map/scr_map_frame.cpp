@@ -305,6 +305,46 @@ void qdx_scr_MapToScreen(int32_t x, int32_t y, int32_t centreX, int32_t centreY,
                               qdx_scr_MapPitch3D(), v.heading, x, y, outX, outY);
 }
 
+namespace {
+
+// Far enough beyond any screen that the raster clip cuts the line, near enough that a
+// screen coordinate still holds it.
+constexpr int32_t SEGMENT_END_REACH = 16000;
+
+bool withinReach(int16_t x, int16_t y)
+{
+    return x > -SEGMENT_END_REACH && x < SEGMENT_END_REACH && y > -SEGMENT_END_REACH && y < SEGMENT_END_REACH;
+}
+
+// The end `far` of a segment from `near` (whose screen point is within reach) brought along
+// the segment towards `near` until its screen point is within reach too, so the two screen
+// points keep the segment's direction.
+void bringWithinReach(int32_t nearX, int32_t nearY, int32_t* farX, int32_t* farY, int32_t centreX, int32_t centreY,
+                      int16_t* sx, int16_t* sy)
+{
+    int64_t dx = (int64_t)*farX - nearX, dy = (int64_t)*farY - nearY;
+    for (int i = 0; i < 64 && !withinReach(*sx, *sy) && (dx != 0 || dy != 0); ++i) {
+        dx /= 2, dy /= 2;
+        *farX = (int32_t)(nearX + dx), *farY = (int32_t)(nearY + dy);
+        qdx_scr_MapToScreen(*farX, *farY, centreX, centreY, sx, sy);
+    }
+}
+
+}  // namespace
+
+void qdx_scr_MapSegmentToScreen(int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t centreX, int32_t centreY,
+                                int32_t* sx0, int32_t* sy0, int32_t* sx1, int32_t* sy1)
+{
+    int16_t ax = 0, ay = 0, bx = 0, by = 0;
+    qdx_scr_MapToScreen(x0, y0, centreX, centreY, &ax, &ay);
+    qdx_scr_MapToScreen(x1, y1, centreX, centreY, &bx, &by);
+    if (withinReach(ax, ay))
+        bringWithinReach(x0, y0, &x1, &y1, centreX, centreY, &bx, &by);
+    else if (withinReach(bx, by))
+        bringWithinReach(x1, y1, &x0, &y0, centreX, centreY, &ax, &ay);
+    *sx0 = ax, *sy0 = ay, *sx1 = bx, *sy1 = by;
+}
+
 // ---- what the composer draws
 
 void qdx_scr_DrawVehicleSymbol()

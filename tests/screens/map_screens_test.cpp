@@ -799,6 +799,55 @@ TEST_F(ScreenRun, TheDistanceToTheChosenPointIsLabelledWhereTheLineEntersTheView
     EXPECT_RUN_OK(r);
 }
 
+// A chosen point (or a vehicle) far beyond the screen's edge, further than a screen
+// coordinate holds, still has the line drawn towards it: the line in view keeps the true
+// direction between its two ends.
+TEST_F(ScreenRun, TheLineToAFarPointKeepsItsDirection)
+{
+    std::vector<Step> steps = {
+        {"tap 0", SCREEN_MAIN_MAP, [] {
+             NaviContext* ctx = qdx_hmi_Context();
+             NaviParamRecord* p = ctx->params;
+             p->showLineToPoint = 1;
+             p->zoomLevel = 0, p->viewMode = 0;
+             qdx_hmi_SetCurrentScreenId(qdx_hmi_OpenScreen(SCREEN_MAIN_MAP, 660001, 0));
+             qdx_hmi_RedrawCurrentScreen();
+             const int32_t vx = ctx->position->x, vy = ctx->position->y;
+             const MapFrameState& f = qdx_scr_State()->map.frame;
+             // Map units per 1000 pixels on each axis, from a near point (the view is linear).
+             int16_t ax = 0, ay = 0, ex = 0, ey = 0;
+             qdx_scr_MapToScreen(vx + 1000, vy + 1000, vx, vy, &ex, &ey);
+             qdx_scr_MapToScreen(vx, vy, vx, vy, &ax, &ay);
+             ASSERT_NE(ex, ax);
+             ASSERT_NE(ey, ay);
+             // The vehicle 50,000 pixels left of the chosen point and 15,000 above it.
+             p->chosenX = vx + (int32_t)(50000.0 * 1000 / (ex - ax));
+             p->chosenY = vy + (int32_t)(-15000.0 * 1000 / (ey - ay));
+             p->mapRedraw = 1;
+             qdx_hmi_RedrawCurrentScreen();
+             const MapViewport& v = f.viewport;
+             // Where the line crosses the column x = 200: on the straight way from the anchor
+             // (the chosen point) to the vehicle.
+             int16_t tx = 0, ty = 0;
+             qdx_scr_MapToScreen(p->chosenX + (vx - p->chosenX) / 10, p->chosenY + (vy - p->chosenY) / 10, f.lastCentreX,
+                                 f.lastCentreY, &tx, &ty);
+             const double slope = (double)(ty - v.anchorY) / (tx - v.anchorX);
+             ASSERT_LT(tx, v.anchorX - 4000) << "the vehicle must lie far off the screen";
+             const int column = 200;
+             const double want = v.anchorY + (column - v.anchorX) * slope;
+             const uint16_t line = qdx_gfx_DrawColour565(0x08008C);
+             double sum = 0;
+             int n = 0;
+             for (int y = 0; y < ctx->screenHeight; ++y)
+                 if (screenPixel(column, y) == line) sum += y, ++n;
+             ASSERT_GT(n, 0) << "no line at x " << column;
+             EXPECT_NEAR(sum / n, want, 5);
+         }},
+    };
+    RunResult r = run(steps, 800, 480);
+    EXPECT_RUN_OK(r);
+}
+
 // On the main map and the route demonstration each new maneuver opens the junction view
 // again after its toggle closed it; the same maneuver drawn again leaves it closed. The toggle
 // shows which: at its own place while the view is open, at the left edge while it is closed.
