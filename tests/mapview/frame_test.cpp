@@ -706,6 +706,32 @@ TEST_F(FrameTest, RouteLineStyleAndPlainWorldPolyline)
     EXPECT_EQ(qdx_md_SetRouteLineStyle(&v, 10001), -1);
 }
 
+// The collected route line's direction marks are the arrow heads of the one-way roads: the
+// mark is the head's base, its tip a length ahead, filled in the pen and brush the route
+// overlay selected (the route's fill style), not a white head centred on the mark.
+TEST_F(FrameTest, RouteArrowHeadsStandOnTheirMarkInTheRoutesBrush)
+{
+    ViewportRecord rec = qdx_md_MakeViewportRecord(0, 0, 2 * kW - 1, 2 * kH - 1, kW, kH);
+    ViewTransform v;
+    qdx_md_SetupViewFromDisplay(1, kMonacoX, kMonacoY, &rec, 5000, 0, &options, 1, &v);
+    ASSERT_EQ(qdx_md_SetRouteLineStyle(&v, 10001), 0);
+    qdx_gfx_FillSurface(255, 255, 255, 1);
+    qdx_gfx_SetPenBrush(0x000000, 0x00FF00, 1, 1);
+    const int32_t line[] = {kMonacoX - 100 * v.unitsPerPixelX, kMonacoY, kMonacoX + 100 * v.unitsPerPixelX, kMonacoY};
+    int32_t x0, y0;
+    qdx_md_WorldToScreen(&v, line[0], line[1], &x0, &y0);
+    qdx_md_DrawWorldPolylinePlain(1, &v, line, 2, 6);  // arrows 6 wide, 12 long
+    std::vector<uint16_t> pix = Snapshot(1);
+    const RasterView* rv = qdx_gfx_SurfaceRecord(1);
+    auto at = [&](int dx) { return pix[(size_t)y0 * rv->width + x0 + dx]; };
+    const uint16_t brush = (uint16_t)((0xFF >> 3) << 6);
+    const uint16_t pen = at(10);
+    ASSERT_NE(pen, brush);
+    // The first mark 30 pixels along: its notch at 33, its tip at 42.
+    for (int dx : {35, 37, 39}) EXPECT_EQ(at(dx), brush) << dx;
+    for (int dx : {25, 28, 31}) EXPECT_EQ(at(dx), pen) << dx;
+}
+
 TEST(NameLength, CountsWideCharactersTwice)
 {
     const uint16_t wide[] = {'A', 0x4E2D, 0x00E9, 0x0100, 0};
