@@ -50,6 +50,25 @@ static uint16_t* SurfacePixels(int surface, int* width, int* height, int* stride
     return v->pixels;
 }
 
+// The main window's pen and key messages for the widgets' own loops (scroll bar and page
+// button repeat, thumb drag): a release or a key is a result, a move only fills in its point.
+static int PollMainWindow(InputEvent* out)
+{
+    const GfxPort* port = qdx_gfx_Port();
+    if (!port || !port->window) {
+        // No window, no pen to follow: the gesture ends at once.
+        *out = InputEvent{QDX_INPUT_PEN_UP, 0, 0, 0};
+        return 1;
+    }
+    GfxPolledInput in{};
+    int got = qdx_gfx_PollInput(&in);
+    out->kind = in.kind;
+    out->keyCode = (uint16_t)in.key;
+    out->x = (uint16_t)in.x;
+    out->y = (int16_t)in.y;
+    return got;
+}
+
 static HmiWidgetState g_widgets;
 
 // Skin pictures: a reference is the address of the picture's record in the skin picture
@@ -70,18 +89,27 @@ static void DrawSkinPictureAlpha(int x, int y, int w, int h, PictureRef pic, int
                                        fromFile != 0);
 }
 
+static void DrawSkinPictureShadowed(int x, int y, int w, int h, PictureRef pic, int32_t key, int surface, int fromFile,
+                                    int opacity, int effect1, int effect2, int effect3)
+{
+    ResourceState* rs = static_cast<ResourceState*>(g_widgets.resources);
+    if (rs && pic)
+        qdx_hmi_DrawResourceImageShadowed(rs, x, y, w, h, reinterpret_cast<const SkinPicture*>(pic), key, surface,
+                                          fromFile != 0, opacity, effect1, effect2, effect3);
+}
+
 static const HmiWidgetPort kDrawingLayerPort = {
     .drawText = qdx_gfx_DrawText,
     .blitKeyed = qdx_gfx_BlitKeyed,
     .blitKeyedAlpha = qdx_gfx_BlitKeyedAlpha,
     .drawResourceImage = DrawSkinPicture,
     .drawResourceImageAlpha = DrawSkinPictureAlpha,
-    .drawResourceImageShadowed = nullptr,  // blended without its shadow until the resource layer has one
+    .drawResourceImageShadowed = DrawSkinPictureShadowed,
     .drawRect = qdx_gfx_DrawRect,
     .drawPolygon = DrawPolygon,
     .copySurface = qdx_gfx_CopySurface,
     .surfacePixels = SurfacePixels,
-    .pollInput = nullptr,
+    .pollInput = PollMainWindow,
     .showWaitCursor = qdx_gfx_ShowWaitCursor,
     .hideCursor = qdx_gfx_HideCursor,
     .gbkToWide = GbkToWide,

@@ -531,8 +531,10 @@ void qdx_hmi_ListDraw(ListView* list)
         for (int r = 0; r < ShownRows(list); ++r) {
             ScreenButton* b = Button(list, 2 + r);
             int item = list->firstItem + r;
-            if (!b || item >= list->itemCount) continue;
-            int w0 = list->rowMark(item) ? LS_MARK_PICS : LS_ROW_PICS;
+            if (!b) continue;
+            // A row without an item takes the plain pictures: one that showed a marked item
+            // before the list shrank or paged would still look marked.
+            int w0 = item < list->itemCount && list->rowMark(item) ? LS_MARK_PICS : LS_ROW_PICS;
             qdx_hmi_SetButtonPictures(b, W(list, w0), W(list, w0 + 2), W(list, w0 + 1), W(list, w0));
         }
     }

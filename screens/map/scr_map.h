@@ -44,6 +44,9 @@ bool qdx_scr_IsPortraitScreen();
 // bottom edge (480x640 keeps its toggle at the bottom already, and the whole offset would
 // put it almost wholly off the screen).
 int qdx_scr_BarToggleY(int y, int height, bool barHidden);
+// The 3D view's pitch, the screen class's own (the layout set gives it): the map is drawn
+// with it and every point over the map is placed with it.
+int32_t qdx_scr_MapPitch3D();
 void qdx_scr_MapToScreen(int32_t x, int32_t y, int32_t centreX, int32_t centreY, int16_t* outX, int16_t* outY);
 void qdx_scr_DrawVehicleSymbol();
 void qdx_scr_DrawPositionMarker();
@@ -303,6 +306,9 @@ void qdx_scr_SwapRouteEnds();
 // which waits while a more urgent prompt plays.
 int qdx_scr_LookUpRegionChange(int32_t x, int32_t y);
 void qdx_scr_SpeakRegionChange(int changed);
+// What tells the next maneuver from the one before (its junction, place and type; 0 with
+// none ahead): the screens that follow the vehicle open their junction view again on a change.
+uint32_t qdx_scr_ManeuverChangeValue();
 
 // The map screens' services handed to the core at start-up, and their state's first values.
 void qdx_scr_InstallMapScreenServices();

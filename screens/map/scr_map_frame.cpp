@@ -38,7 +38,6 @@ namespace {
 
 MapFrameState& F() { return qdx_scr_State()->map.frame; }
 
-constexpr int32_t VEHICLE_PITCH_3D = 20;
 constexpr int32_t VIEW_DISTANCE_3D = 200;
 // Half the map shows through the dimming while the position is only estimated.
 constexpr int DIMMING_OPACITY = 50;
@@ -308,6 +307,8 @@ uint32_t qdx_scr_ComposedFrameCount() { return F().composedFrames; }
 
 const MapViewport* qdx_scr_LastViewport() { return &F().viewport; }
 
+int32_t qdx_scr_MapPitch3D() { return qdx_lay_MapPitch3D(); }
+
 void qdx_scr_MapToScreen(int32_t x, int32_t y, int32_t centreX, int32_t centreY, int16_t* outX, int16_t* outY)
 {
     const MapViewport& v = F().viewport;
@@ -315,7 +316,7 @@ void qdx_scr_MapToScreen(int32_t x, int32_t y, int32_t centreX, int32_t centreY,
     int is3D = p && p->viewMode == 2;
     int32_t scale = scaleOfLevel(p ? p->zoomLevel : 2) + qdx_scr_FineZoomOffset();
     qdx_md_GeoToScreenPrecise(centreX, centreY, v.left, v.top, v.right, v.bottom, v.anchorX, v.anchorY, scale, is3D,
-                              VEHICLE_PITCH_3D, v.heading, x, y, outX, outY);
+                              qdx_scr_MapPitch3D(), v.heading, x, y, outX, outY);
 }
 
 // ---- what the composer draws
@@ -484,7 +485,7 @@ void qdx_scr_DrawMapFrame(int32_t centreX, int32_t centreY, int split, int8_t ev
         qdx_md_Set3DMode(0, 0);
     } else if (p->viewMode == 2) {
         qdx_md_Set3DViewParam(VIEW_DISTANCE_3D);
-        qdx_md_Set3DMode(1, VEHICLE_PITCH_3D);
+        qdx_md_Set3DMode(1, qdx_scr_MapPitch3D());
     }
     // 9..11. The viewport and the map.
     if (p->mapRedraw == 1) f.splitForce = 1;

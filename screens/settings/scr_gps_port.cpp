@@ -325,21 +325,19 @@ int32_t qdx_scr_GpsPortInput(const InputEvent* event)
             list.first = (int16_t)first;
             p.focus = (int16_t)focus;
         }
+        // The scroll bar follows the pen until it is lifted and takes the release with it: a
+        // page button it worked moves the choice onto the page now shown at once.
+        if (p.penDownClicks && p.penDown >= PORT_PAGE_UP && p.penDown <= RATE_PAGE_DOWN) {
+            int32_t next = qdx_scr_GpsPortAction(p.penDown);
+            p.penDown = -1;
+            markFocused();
+            return next;
+        }
         if (p.penDownClicks) markFocused();
         return SCREEN_GPS_PORT;
     }
     case QDX_INPUT_PEN_UP: {
         if (p.penDown == -1) return SCREEN_GPS_PORT;
-        // A pen-down that paged a list onto its last page has disabled its own page button
-        // meanwhile; its release still moves the choice onto the page now shown.
-        if (p.penDownClicks && p.penDown >= PORT_PAGE_UP && p.penDown <= RATE_PAGE_DOWN) {
-            const ScreenButton& b = p.buttons.buttons[p.penDown];
-            if (event->x >= b.x1 && event->x <= b.x2 && event->y >= b.y1 && event->y <= b.y2) {
-                int32_t next = qdx_scr_GpsPortAction(p.penDown);
-                markFocused();
-                return next;
-            }
-        }
         p.penDown = qdx_hmi_HitTestButtons(&p.buttons, event);
         if (p.penDown != -1 && p.penDown == p.focus) {
             int32_t next = qdx_scr_GpsPortAction(p.penDown);

@@ -47,23 +47,8 @@ std::vector<uint16_t> MakePicture(int w, int h, uint16_t colour)
 
 QdxWindow* g_window = nullptr;
 
-// The drawing layer's port plus input polling on the demo window, as the port layer's
-// poll does it: pen down and up are events, a pen move reports its point without a result.
-int PollWindow(InputEvent* out)
-{
-    out->kind = -1;
-    out->keyCode = 0xFFFF;
-    QdxMsg m;
-    if (!qdx_plat_PeekMessage(&m, g_window, WM_KEYFIRST, WM_MOUSELAST, QDX_PM_REMOVE)) return 0;
-    uint16_t x = qdx_plat_LoWord((uintptr_t)m.lparam), y = qdx_plat_HiWord((uintptr_t)m.lparam);
-    switch (m.message) {
-    case WM_LBUTTONDOWN: *out = InputEvent{1, 0, x, (int16_t)y}; return 1;
-    case WM_LBUTTONUP: *out = InputEvent{2, 0, x, (int16_t)y}; return 1;
-    case WM_MOUSEMOVE: *out = InputEvent{1, 0, x, (int16_t)y}; return 0;
-    default: return 0;
-    }
-}
-
+// The drawing layer's own port, input polling included: the scroll bar's and the page
+// buttons' loops read the window's queue through it as they do in the program.
 HmiWidgetPort g_port;
 bool g_haveFonts = false;
 
@@ -96,7 +81,6 @@ protected:
         }
         ASSERT_NE(qdx_gfx_GetSurfaceBuffer(SURFACE), nullptr);
         g_port = *qdx_hmi_DrawingLayerPort();
-        g_port.pollInput = PollWindow;
         qdx_hmi_SetWidgetPort(&g_port);
         HmiWidgetConfig c = {};
         c.screenWidth = W, c.screenHeight = H, c.surface = SURFACE;

@@ -315,6 +315,17 @@ TEST_F(List, RowTextsAndMarks)
     qdx_hmi_ListDraw(&list);
     EXPECT_EQ(B(2).picNormal, 203u);  // item 10 is marked
     EXPECT_EQ(B(3).picNormal, 200u);
+    // The list shrinks to one item: the row that showed the marked item 10 shows none now
+    // and takes the plain pictures back.
+    qdx_hmi_ListSetCount(&list, 11);
+    qdx_hmi_ListDraw(&list);
+    EXPECT_EQ(B(2).picNormal, 203u);  // item 0 is marked
+    EXPECT_EQ(B(4).picNormal, 203u);  // item 2
+    qdx_hmi_ListSetCount(&list, 1);
+    qdx_hmi_ListDraw(&list);
+    EXPECT_EQ(B(2).picNormal, 203u);
+    EXPECT_EQ(B(4).picNormal, 200u);
+    EXPECT_EQ(B(4).picDisabled, 200u);
 }
 
 TEST_F(List, FixFocusRow)

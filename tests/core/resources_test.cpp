@@ -21,6 +21,7 @@
 #include "core/hmi_resources.h"
 #include "core/files/hmi_params.h"
 #include "core/hmi_texts.h"
+#include "core/widgets/hmi_button.h"
 #include "gfx/gfx.h"
 #include "platform/qdx_plat.h"
 #include "tests/alloc_probe.h"
@@ -653,6 +654,29 @@ TEST_F(Resources, PicturesDrawnOntoASurfaceMatchTheBuilder)
               expected(1004, 1, 800, 480)[(pic->height / 2) * pic->width + pic->width / 2]);
     EXPECT_NE(surfacePixels(100 + pic->width + 2, 100 + pic->height / 2, 1, 1)[0], grey);  // in the shadow
     EXPECT_EQ(surfacePixels(90, 100 + pic->height / 2, 1, 1)[0], grey);                    // left of it: none
+    // A button of that picture with an opacity and shadow values is drawn the same way.
+    {
+        qdx_gfx_FillSurface(200, 200, 200, surface);
+        HmiWidgetState* w = qdx_hmi_Widgets();
+        void* keptResources = w->resources;
+        HmiWidgetConfig keptConfig = w->config, c = keptConfig;
+        c.surface = surface;
+        qdx_hmi_SetWidgetConfig(&c);
+        qdx_hmi_UseSkinResources(rs.get());
+        qdx_hmi_ClearButtonStore();
+        ScreenButton* b = qdx_hmi_ButtonStore();
+        b->x1 = 100, b->y1 = 100, b->x2 = (int16_t)(99 + pic->width), b->y2 = (int16_t)(99 + pic->height);
+        b->enabled = 1, b->inMemory = 1, b->picNormal = reinterpret_cast<PictureRef>(pic);
+        b->opacity = 100, b->effect1 = 60, b->effect2 = 4, b->effect3 = 2;
+        ButtonSet set = qdx_hmi_MakeButtonSet(1);
+        qdx_hmi_DrawButtons(&set);
+        EXPECT_EQ(surfacePixels(100 + pic->width / 2, 100 + pic->height / 2, 1, 1)[0],
+                  expected(1004, 1, 800, 480)[(pic->height / 2) * pic->width + pic->width / 2]);
+        EXPECT_NE(surfacePixels(100 + pic->width + 2, 100 + pic->height / 2, 1, 1)[0], grey);  // in the shadow
+        qdx_hmi_ClearButtonStore();
+        qdx_hmi_UseSkinResources(keptResources);
+        qdx_hmi_SetWidgetConfig(&keptConfig);
+    }
     // The tinted form multiplies the picture by the tint; a white tint leaves it as it is.
     const std::vector<uint16_t> plain = expected(1004, 1, 800, 480);
     qdx_gfx_FillSurface(0, 0, 0, surface);

@@ -26,7 +26,9 @@
 #include "guidance/gd.h"
 #include "guidance/vc.h"
 #include "layouts/lay.h"
+#include "mapdata/geo.h"
 #include "mapview/md.h"
+#include "mapview/md_internal.h"
 #include "positioning/gps.h"
 #include "positioning/loc.h"
 #include "routing/rp.h"
@@ -733,6 +735,144 @@ TEST_F(ScreenRun, TheJunctionViewDrawsTheVehiclesTrailAndMarker)
              drive(3600000, 0);
              EXPECT_EQ(h.trailCount, 0);
              EXPECT_EQ(changed(0, 0, 399, 479), 0) << "nothing drawn without a trail";
+         }},
+    };
+    RunResult r = run(steps, 800, 480);
+    EXPECT_RUN_OK(r);
+}
+
+// The 3D view is tilted by the screen class's own pitch (13 on the large landscape class),
+// and the points laid over the map (the vehicle, the line to the chosen point) are placed
+// with the same pitch as the map under them.
+TEST_F(ScreenRun, TheThreeDViewTakesTheLayoutsPitchForTheMapAndWhatLiesOverIt)
+{
+    std::vector<Step> steps = {
+        {"tap 0", SCREEN_MAIN_MAP, [] {
+             NaviContext* ctx = qdx_hmi_Context();
+             NaviParamRecord* p = ctx->params;
+             ASSERT_EQ(qdx_lay_MapPitch3D(), 13);
+             p->viewMode = 2;
+             p->autoZoom = 0;
+             p->mapRedraw = 1;
+             qdx_hmi_RedrawCurrentScreen();
+             uint8_t on = 0;
+             int16_t pitch = 0;
+             qdx_md_Get3DMode(&on, &pitch);
+             EXPECT_EQ(on, 1);
+             EXPECT_EQ(pitch, 13);
+             const MapFrameState& f = qdx_scr_State()->map.frame;
+             const MapViewport& v = f.viewport;
+             const int32_t x = f.lastCentreX + 2000, y = f.lastCentreY + 6000;
+             int16_t sx = 0, sy = 0, mx = 0, my = 0;
+             qdx_scr_MapToScreen(x, y, f.lastCentreX, f.lastCentreY, &sx, &sy);
+             qdx_md_GeoToScreenPrecise(f.lastCentreX, f.lastCentreY, v.left, v.top, v.right, v.bottom, v.anchorX, v.anchorY,
+                                       v.scale, 1, pitch, v.heading, x, y, &mx, &my);
+             EXPECT_EQ(sx, mx);
+             EXPECT_EQ(sy, my);
+             p->viewMode = 0;
+             p->mapRedraw = 1;
+         }},
+    };
+    RunResult r = run(steps, 800, 480);
+    EXPECT_RUN_OK(r);
+}
+
+// The line from the vehicle to the chosen point carries its distance where the line enters
+// the view: with the vehicle off the screen (browsing a point some way east of it) the label
+// stands on the screen, near its left edge, not at the vehicle's place beyond it.
+TEST_F(ScreenRun, TheDistanceToTheChosenPointIsLabelledWhereTheLineEntersTheView)
+{
+    std::vector<Step> steps = {
+        {"tap 0", SCREEN_MAIN_MAP, [] {
+             static std::vector<std::pair<std::u16string, std::pair<int, int>>> drawn;
+             HmiWidgetPort port = *qdx_hmi_Widgets()->port;
+             port.drawText = [](int x, int y, const uint16_t* t, int32_t colour, int32_t, int, int) {
+                 if (colour == 140) drawn.push_back({std::u16string(reinterpret_cast<const char16_t*>(t)), {x, y}});
+             };
+             NaviContext* ctx = qdx_hmi_Context();
+             NaviParamRecord* p = ctx->params;
+             p->showLineToPoint = 1;
+             p->zoomLevel = 2, p->viewMode = 0;
+             qdx_hmi_SetCurrentScreenId(qdx_hmi_OpenScreen(SCREEN_MAIN_MAP, 660001, 0));
+             const int32_t vx = ctx->position->x, vy = ctx->position->y;
+             p->chosenX = vx + 60000, p->chosenY = vy + 6000;
+             p->mapRedraw = 1;
+             const HmiWidgetPort* keptPort = qdx_hmi_Widgets()->port;
+             qdx_hmi_SetWidgetPort(&port);
+             drawn.clear();
+             qdx_hmi_RedrawCurrentScreen();
+             qdx_hmi_SetWidgetPort(keptPort);
+             const MapFrameState& f = qdx_scr_State()->map.frame;
+             int16_t sx = 0, sy = 0;
+             qdx_scr_MapToScreen(vx, vy, f.lastCentreX, f.lastCentreY, &sx, &sy);
+             ASSERT_LT(sx, -100) << "the vehicle must lie off the screen";
+             uint16_t label[24];
+             qdx_scr_FormatMapDistance((int32_t)qdx_geo_Distance(vx, vy, p->chosenX, p->chosenY), label, 24);
+             std::u16string want(reinterpret_cast<const char16_t*>(label));
+             int seen = 0;
+             for (const auto& [text, at] : drawn) {
+                 if (text != want) continue;
+                 ++seen;
+                 EXPECT_GE(at.first, 0);
+                 EXPECT_LT(at.first, ctx->screenWidth / 2) << "the label belongs at the line's entry on the left";
+                 EXPECT_GE(at.second, 0);
+                 EXPECT_LT(at.second, ctx->screenHeight);
+             }
+             EXPECT_EQ(seen, 1) << "the distance label is drawn once";
+         }},
+    };
+    RunResult r = run(steps, 800, 480);
+    EXPECT_RUN_OK(r);
+}
+
+// On the main map and the route demonstration each new maneuver opens the junction view
+// again after its toggle closed it; the same maneuver drawn again leaves it closed. The toggle
+// shows which: at its own place while the view is open, at the left edge while it is closed.
+TEST_F(ScreenRun, ANewManeuverOpensTheJunctionViewAgain)
+{
+    std::vector<Step> steps = {
+        {"tap 0", SCREEN_MAIN_MAP, [] {
+             NaviParamRecord* p = qdx_hmi_GetParamRecord();
+             p->autoZoom = 0;
+             p->junctionViewOn = 1;
+             GuidanceOutput& out = *const_cast<GuidanceOutput*>(qdx_gd_Output());  // as guidance publishes it
+             const int16_t openX = qdx_lay_Store()->mainMap.barToggleX;
+             ASSERT_NE(openX, 0);
+             const struct {
+                 int32_t screen;
+                 int toggle;
+             } cases[] = {{SCREEN_MAIN_MAP, 13}, {SCREEN_ROUTE_DEMO, 14}};
+             int32_t node = 100;
+             for (const auto& c : cases) {
+                 SCOPED_TRACE(c.screen);
+                 // Laid out and shown as when come back to; the demonstration's drive is not started.
+                 const ScreenEntry* screen = qdx_hmi_FindScreen(c.screen);
+                 screen->relayout(c.screen);
+                 qdx_hmi_SetCurrentScreenId(c.screen);
+                 auto drawWith = [&](int32_t junction) {
+                     out.count = 1;
+                     out.maneuvers[0] = Maneuver{};
+                     out.maneuvers[0].node = junction;
+                     out.maneuvers[0].distance = 300;
+                     qdx_hmi_RedrawCurrentScreen();
+                 };
+                 drawWith(++node);
+                 EXPECT_EQ(button(c.toggle).x1, openX) << "a new maneuver: open";
+                 const ScreenButton& b = button(c.toggle);
+                 const uint16_t x = (uint16_t)((b.x1 + b.x2) / 2);
+                 const int16_t y = (int16_t)((b.y1 + b.y2) / 2);
+                 for (int16_t kind : {QDX_INPUT_PEN_DOWN, QDX_INPUT_PEN_UP}) {
+                     const InputEvent e{kind, 0, x, y};
+                     EXPECT_EQ(screen->input(&e), c.screen);
+                 }
+                 drawWith(node);
+                 EXPECT_EQ(button(c.toggle).x1, 0) << "closed by the toggle, the same maneuver keeps it closed";
+                 drawWith(++node);
+                 EXPECT_EQ(button(c.toggle).x1, openX) << "the next maneuver opens it again";
+             }
+             out.count = 0;
+             qdx_hmi_FindScreen(SCREEN_MAIN_MAP)->relayout(SCREEN_ROUTE_DEMO);
+             qdx_hmi_SetCurrentScreenId(SCREEN_MAIN_MAP);
          }},
     };
     RunResult r = run(steps, 800, 480);

@@ -1217,15 +1217,6 @@ struct DemoWithReceiverRun : RouteScreensRun {
     }
 };
 
-std::string checksummed(const std::string& body)
-{
-    unsigned sum = 0;
-    for (char c : body) sum ^= (unsigned char)c;
-    char tail[8];
-    std::snprintf(tail, sizeof tail, "*%02X\r\n", sum);
-    return "$" + body + tail;
-}
-
 // The port search left running (the page left by the map key) while a route demonstration
 // starts: the port it finds then is saved, but the receiver stays stopped until the
 // demonstration ends, so its fixes never move the demonstration's vehicle to the receiver's
@@ -1233,8 +1224,9 @@ std::string checksummed(const std::string& body)
 TEST_F(DemoWithReceiverRun, APortFoundDuringTheDemonstrationWaitsForItsEndToRunTheReceiver)
 {
     // A fix in Monaco, away from the route: 43.7333 N, 7.41667 E.
-    const std::string fix = checksummed("GPGGA,173005.000,4344.0000,N,00725.0000,E,1,07,1.1,59.9,M,23.7,M,,0000") +
-                            checksummed("GPRMC,173005.000,A,4344.0000,N,00725.0000,E,10.0,181.39,311226,,,A");
+    const std::string fix =
+        FakeReceiverSentence("GPGGA,173005.000,4344.0000,N,00725.0000,E,1,07,1.1,59.9,M,23.7,M,,0000") +
+        FakeReceiverSentence("GPRMC,173005.000,A,4344.0000,N,00725.0000,E,10.0,181.39,311226,,,A");
     const int32_t fixX = Deg(7.0 + 25.0 / 60), fixY = Deg(43.0 + 44.0 / 60);
     auto recordName = [] {
         char name[16] = {};
