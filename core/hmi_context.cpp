@@ -9,6 +9,7 @@
 #include <new>
 
 #include "core/files/hmi_params.h"
+#include "core/hmi_devconfig.h"
 #include "core/hmi_state.h"
 #include "guidance/gd.h"
 #include "guidance/vc.h"
@@ -179,10 +180,21 @@ int qdx_hmi_SetDataRoot(NaviContext* ctx, const char* root)
     return 0;
 }
 
+// Where the data lives: the data folder the device configuration names (when it fits the
+// data path), else the data root. A switch to a named sub-folder starts from it and the
+// restore comes back to it, so a unit whose map is kept apart from the program finds its
+// map, settings and transit stops there after every switch.
+static const char* dataHome()
+{
+    const char* folder = qdx_hmi_DeviceConfig()->dataFolder;
+    if (folder[0] && std::strlen(folder) < QDX_CTX_DATA_PATH_BYTES) return folder;
+    return qdx_hmi_State()->dataRoot;
+}
+
 int qdx_hmi_SetDataSubdir(NaviContext* ctx, const char* name)
 {
     if (!ctx || !name) return -1;
-    const char* root = qdx_hmi_State()->dataRoot;
+    const char* root = dataHome();
     // A name that would not fit leaves the path as it was rather than a cut-off folder.
     size_t a = std::strlen(root), b = std::strlen(name);
     if (a + 1 + b >= sizeof ctx->dataPath) return -1;
@@ -194,7 +206,7 @@ int qdx_hmi_SetDataSubdir(NaviContext* ctx, const char* name)
 
 void qdx_hmi_RestoreDataRoot(NaviContext* ctx)
 {
-    if (ctx) std::snprintf(ctx->dataPath, sizeof ctx->dataPath, "%s", qdx_hmi_State()->dataRoot);
+    if (ctx) std::snprintf(ctx->dataPath, sizeof ctx->dataPath, "%s", dataHome());
 }
 
 void qdx_hmi_LoadTransitDataOnce()

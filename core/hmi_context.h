@@ -50,7 +50,8 @@ uint8_t* qdx_hmi_GetSharedWorkBuffer();
 // Screen rectangle sizes from the window (the drawing port's screen); 0.
 int qdx_hmi_SetContextScreenSizes();
 bool qdx_hmi_IsPortraitLayout();
-// Switches the data path to "<data root>\name" and back; 0, or -1 when it does not fit.
+// Switches the data path to "<data folder>\name" and back, the data folder being the one the
+// device configuration names, else the data root; 0, or -1 when it does not fit.
 int qdx_hmi_SetDataSubdir(NaviContext* ctx, const char* name);
 void qdx_hmi_RestoreDataRoot(NaviContext* ctx);
 // The data root (program folder, or "\Storage Card" when that is empty); 0, or -1 when it

@@ -320,8 +320,8 @@ int systemInitSteps()
     ctx->params->guidancePanelOn = 1;
 
     step("data path");
-    if (cfg->dataFolder[0] && std::strlen(cfg->dataFolder) < sizeof ctx->dataPath)
-        std::memcpy(ctx->dataPath, cfg->dataFolder, std::strlen(cfg->dataFolder) + 1);
+    // The configured data folder when there is one: the same choice the restore makes.
+    qdx_hmi_RestoreDataRoot(ctx);
     ctx->position->flags = 0;
     ctx->startX = QDX_CTX_DEFAULT_START_X;
     ctx->startY = QDX_CTX_DEFAULT_START_Y;

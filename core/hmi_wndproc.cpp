@@ -48,7 +48,15 @@ void flushPointerMessages(QdxWindow* w)
     }
 }
 
-bool isMapViewScreen(int32_t id) { return qdx_hmi_IsMapViewScreenId(id); }
+// The screens say where the map follows the pen (every map screen a drag pans, the results
+// on the map and a stored place's map among them); until they have installed their key
+// services the core's own short list of the vehicle's maps stands in.
+bool isMapViewScreen(int32_t id)
+{
+    if (const HmiKeyServices* keys = qdx_hmi_Widgets()->keys; keys && keys->isMapViewScreen)
+        return keys->isMapViewScreen();
+    return qdx_hmi_IsMapViewScreenId(id);
+}
 
 // Hands the event to the screens; true when a screen's exit command ends the run, after the
 // settings files are saved and the window is asked to close.

@@ -340,21 +340,29 @@ bool qdx_gfx_RasterClipLine(int* x1, int* y1, int* x2, int* y2, const RasterView
     tryX(0);
     tryY(H);
     if (n == 0) return false;
-    if (n >= 2) {
+    // A line through a corner of the surface crosses two edges there, at one point, which
+    // must not stand for both ends (the line drew as that corner's pixel alone). With both
+    // ends outside the line runs from the first crossing to the next one that differs from
+    // it; else the end on the surface stays and the other moves to the first crossing that
+    // is not that end (an end on an edge is a crossing itself).
+    auto differs = [&](int i, int x, int y) { return cx[i] != x || cy[i] != y; };
+    if (c1 && c2) {
+        if (n == 1) return false;
+        int j = 1;
+        while (j < n - 1 && !differs(j, cx[0], cy[0])) ++j;
         *x1 = cx[0];
         *y1 = cy[0];
-        *x2 = cx[1];
-        *y2 = cy[1];
+        *x2 = cx[j];
+        *y2 = cy[j];
         return true;
     }
-    if (c1) {
-        if (c2) return false;
-        *x1 = cx[0];
-        *y1 = cy[0];
-    } else {
-        *x2 = cx[0];
-        *y2 = cy[0];
-    }
+    int* ox = c1 ? x1 : x2;
+    int* oy = c1 ? y1 : y2;
+    const int px = c1 ? *x2 : *x1, py = c1 ? *y2 : *y1;
+    int j = 0;
+    while (j < n - 1 && !differs(j, px, py)) ++j;
+    *ox = cx[j];
+    *oy = cy[j];
     return true;
 }
 

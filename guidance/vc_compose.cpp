@@ -277,7 +277,13 @@ int32_t qdx_gd_ComposePromptType7(VoiceState* v, const Maneuver* m, bool nearFla
         o->Put(VC_EMPTY);
     } else {
         o->Put(SlotText(v, 0, TextOf(v, 20), name, TextOf(v, 21)));
-        o->Id(nibble ? 166 : 174);
+        // The via point's own prompt is the one its distance prompts end on: it says the
+        // point is near, which after "reached" would take the arrival back. The destination
+        // goes on with the end of guidance.
+        if (nibble)
+            o->Put(VC_EMPTY);
+        else
+            o->Id(174);
     }
     return o->n;
 }

@@ -558,40 +558,53 @@ int32_t qdx_md_DrawPointObject(int surface, const ViewTransform* v, const MdMapO
     return MD_OK;
 }
 
-void qdx_md_DrawDirectionArrows(int surface, const int32_t* xy, int count, int width, int length, uint32_t colour)
+void qdx_md_DrawDirectionArrows(int surface, const int32_t* xy, int count, int width, int length, int32_t colour)
 {
     const RasterView* rv = SurfaceView(surface);
-    if (!rv || !xy || count < 2) return;
+    const MapViewState* mv = qdx_md_GetMapView();
+    if (!rv || !mv || !xy || count < 2) return;
     if (width < 5) {
         width = 5;
         length = 10;
     }
+    const MapRasterState& clip = mv->raster;
+    // Products with the unit direction (x 1024) are rounded away from zero, as the one-way
+    // arrows of wide roads are.
+    auto mul = [](int32_t a, int32_t b) {
+        const int64_t p = (int64_t)a * b;
+        return (int32_t)(p >= 0 ? (p + 512) / 1024 : -((-p + 512) / 1024));
+    };
     int32_t carry = 30;  // distance to the next mark, in |dx| + |dy|
     int32_t px = xy[0], py = xy[1];
     for (int i = 1; i < count; i++) {
-        int x0 = px, y0 = py, x1 = xy[2 * i], y1 = xy[2 * i + 1];
+        int32_t x0 = px, y0 = py, x1 = xy[2 * i], y1 = xy[2 * i + 1];
         if (std::abs(x1 - px) <= 2 && std::abs(y1 - py) <= 2) continue;
         px = x1;
         py = y1;
-        if (!qdx_gfx_RasterClipLine(&x0, &y0, &x1, &y1, rv)) continue;
-        int32_t seg = std::abs(x1 - x0) + std::abs(y1 - y0);
+        if (!qdx_geo_ClipSegmentToRect(&x0, &y0, &x1, &y1, clip.clipLeft, clip.clipTop, clip.clipRight,
+                                       clip.clipBottom))
+            continue;
+        const int32_t seg = std::abs(x1 - x0) + std::abs(y1 - y0);
         if (seg <= 0) continue;
-        double dx = x1 - x0, dy = y1 - y0;
-        double len = std::sqrt(dx * dx + dy * dy);
-        double ux = dx / len, uy = dy / len;
+        const double dx = x1 - x0, dy = y1 - y0, len = std::sqrt(dx * dx + dy * dy);
+        const int32_t c = (int32_t)std::lround(dx / len * 1024), s = (int32_t)std::lround(dy / len * 1024);
         int32_t at = carry;
         while (at <= seg) {
-            double t = (double)at / seg;
-            double cx = x0 + dx * t, cy = y0 + dy * t;
-            double half = length / 2.0, wing = width / 2.0;
-            GfxPoint head[5] = {
-                {(int32_t)(cx + ux * half), (int32_t)(cy + uy * half)},
-                {(int32_t)(cx - ux * half - uy * wing), (int32_t)(cy - uy * half + ux * wing)},
-                {(int32_t)(cx - ux * half * 0.4), (int32_t)(cy - uy * half * 0.4)},
-                {(int32_t)(cx - ux * half + uy * wing), (int32_t)(cy - uy * half - ux * wing)},
-                {(int32_t)(cx + ux * half), (int32_t)(cy + uy * half)},
+            // The mark is the arrow's base: its tip lies a length ahead, its notch a quarter.
+            const int32_t bx = x0 + (int32_t)std::lround(dx * at / seg), by = y0 + (int32_t)std::lround(dy * at / seg);
+            const GfxPoint head[5] = {
+                {bx + mul(length, c), by + mul(length, s)},
+                {bx + mul(width / 2, -s), by + mul(width / 2, c)},
+                {bx + mul(length / 4, c), by + mul(length / 4, s)},
+                {bx - mul(width / 2, -s), by - mul(width / 2, c)},
+                {bx + mul(length, c), by + mul(length, s)},
             };
-            qdx_gfx_RasterPolygon(head, 5, (int32_t)colour, 1, (int32_t)colour, rv);
+            // Without a colour of its own the head takes the surface's pen and brush, which
+            // the route overlay selected from the route's fill style.
+            if (colour < 0)
+                qdx_gfx_DrawPolygon(head, 5, surface);
+            else
+                qdx_gfx_RasterPolygon(head, 5, colour, 1, colour, rv);
             at += 60;
         }
         carry = at - seg;
@@ -644,7 +657,7 @@ void qdx_md_DrawWorldPolylinePlain(int surface, const ViewTransform* v, const in
             screen[2 * i] = pts[i].x;
             screen[2 * i + 1] = pts[i].y;
         }
-        qdx_md_DrawDirectionArrows(surface, screen, n, width, 2 * width, 0xFFFFFF);
+        qdx_md_DrawDirectionArrows(surface, screen, n, width, 2 * width, -1);
     };
     if (v->mode == MD_VIEW_3D) {
         int32_t sizes[MD_MAX_CLIP_PARTS];

@@ -357,6 +357,12 @@ int32_t qdx_md_DrawRoadLayer(const ViewTransform* view, int surface, int roadNam
 {
     MapViewState* mv = qdx_md_GetMapView();
     if (!mv || !view) return MD_ERR_NOT_READY;
+    // The base pen and brush of the roads: the one-way arrows inside wide roads are filled
+    // with them, so they must not keep the colours of the last area the frame filled.
+    if (const FillStyle* base = qdx_md_GetSpecialFillStyle(20003, view->displayLevel))
+        qdx_md_ApplyFillStyle(surface, base);
+    else
+        qdx_gfx_SetPenBrush(0x000000, 0xE1B5AA, 1, surface);
     // A 3D frame shows only point labels, and its lists are emptied before the next frame:
     // road names placed there would never be drawn.
     LayerContext lc{mv, view, surface, view->mode == MD_VIEW_3D ? 0 : roadNames, 0};

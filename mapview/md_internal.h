@@ -293,8 +293,10 @@ void qdx_md_DrawWorldPolylinePlain(int surface, const ViewTransform* view, const
 // Characters of a name as the label measure counts them: GBK bytes, or for UTF-16 (encoding
 // 0) 2 for a character from U+0100 up and 1 below.
 int qdx_md_NameLength(const void* text, int encoding);
+// Arrow heads along a screen polyline, in the colour given or (negative) in the surface's
+// pen and brush.
 void qdx_md_DrawDirectionArrows(int surface, const int32_t* screenXY, int count, int width, int length,
-                                uint32_t colour);
+                                int32_t colour);
 void qdx_md_DrawGrid3D(const ViewTransform* view, int surface);
 // The frame's layers, each over the tiles of its category: areas and lines (with the
 // polygon buffer), roads (with their names when asked), point features (unless the point

@@ -70,15 +70,6 @@ void composeRegionSpeech(const uint16_t* region, uint16_t* out, size_t units)
     out[n] = 0;
 }
 
-// What tells a new maneuver from the one before: its junction and place.
-uint32_t maneuverKey()
-{
-    const GuidanceOutput* out = qdx_gd_Output();
-    if (!out || out->count <= 0) return 0;
-    const Maneuver& m = out->maneuvers[0];
-    return (uint32_t)m.node * 2654435761u ^ (uint32_t)m.point.x ^ ((uint32_t)m.point.y << 7) ^ (uint32_t)m.type;
-}
-
 void setBarEnabled(bool on)
 {
     for (int i = MENU_BUTTON; i <= NAVIGATION_MENU_BUTTON; ++i) slot(i)->enabled = on ? 1 : 0;
@@ -299,7 +290,7 @@ int32_t qdx_scr_MainMapDraw(const ScreenEntry*)
     // 2..4. Split view and panel.
     uint8_t panel = 0;
     bool wanted = qdx_scr_QueryJunctionView(&panel) != 0;
-    uint32_t key = maneuverKey();
+    uint32_t key = qdx_scr_ManeuverChangeValue();
     if (key != m.lastManeuverChange) {
         m.junctionOpen = true;
         m.lastManeuverChange = key;
@@ -372,6 +363,14 @@ int32_t qdx_scr_MainMapOpen(int32_t callerId, intptr_t argument)
     qdx_scr_MainMapStopHideTimer();
     qdx_scr_MainMapStartHideTimer();
     return 0;
+}
+
+uint32_t qdx_scr_ManeuverChangeValue()
+{
+    const GuidanceOutput* out = qdx_gd_Output();
+    if (!out || out->count <= 0) return 0;
+    const Maneuver& m = out->maneuvers[0];
+    return (uint32_t)m.node * 2654435761u ^ (uint32_t)m.point.x ^ ((uint32_t)m.point.y << 7) ^ (uint32_t)m.type;
 }
 
 int qdx_scr_LookUpRegionChange(int32_t x, int32_t y)

@@ -12,6 +12,8 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <tuple>
+#include <vector>
 
 #include "core/files/hmi_params.h"
 #include "core/hmi_context.h"
@@ -36,7 +38,6 @@ namespace {
 
 MapFrameState& F() { return qdx_scr_State()->map.frame; }
 
-constexpr int32_t VEHICLE_PITCH_3D = 20;
 constexpr int32_t VIEW_DISTANCE_3D = 200;
 // Half the map shows through the dimming while the position is only estimated.
 constexpr int DIMMING_OPACITY = 50;
@@ -105,6 +106,8 @@ constexpr int FOOTER_LINE_LEAD = 2;   // between a stack's lines
 constexpr int FOOTER_SYMBOL_GAP = 2;  // between the lines and the symbol they keep clear of
 // The bottom-middle buttons' pictures: the main map's corner indicator, the map browse's bar toggle.
 constexpr int32_t CORNER_INDICATOR_PICTURE = 840, BAR_TOGGLE_PICTURE = 836;
+// The strip across the foot of the map screens, under their bar of buttons.
+constexpr int32_t BOTTOM_STRIP_PICTURE = 391;
 
 // How many lines text takes at up to units half-width units a line (the cut of
 // qdx_hmi_CutLine), or FOOTER_MAX_LINES + 1 when more.
@@ -123,7 +126,7 @@ int footerLines(const uint16_t* text, int units)
 }  // namespace
 
 void qdx_scr_DrawFooterNotice(const uint16_t* text, int w, int h, int surface, int symbolLeft, int symbolTop,
-                              int symbolRight, int symbolBottom)
+                              int symbolRight, int symbolBottom, const LayoutRect* above, int count)
 {
     if (!text || !*text || w <= 0 || h <= 0) return;
     int size = qdx_hmi_FontSizeForKind(FOOTER_FONT);
@@ -154,17 +157,27 @@ void qdx_scr_DrawFooterNotice(const uint16_t* text, int w, int h, int surface, i
     // up into the band (the main map's corner indicator; the map browse's bar toggle, whose
     // place the screens of points and results share), and it is drawn over the notice: there
     // the last line ends on the button's top instead.
+    // The caller's areas (the bottom strip, the clock, the remaining distance and time) are
+    // drawn over the notice too: the band goes up over each that reaches into it, until none
+    // does; raised over one it may meet another standing higher.
     int bottom = h - FOOTER_BAND_BOTTOM;
     const LayoutStore* st = qdx_lay_Store();
-    const struct {
-        int x, y;
-        int32_t picture;  // each is as large as the picture drawn there
-    } buttons[] = {{st->mainMap.cornerIndicatorX, st->mainMap.cornerIndicatorY, CORNER_INDICATOR_PICTURE},
-                   {st->mapBrowse.barToggleX, st->mapBrowse.barToggleY, BAR_TOGGLE_PICTURE}};
-    for (const auto& b : buttons) {
-        const SkinPicture& pic = qdx_lay_Sources()->pictures[b.picture];
-        bool across = pic.width > 0 && b.x < centre + boxHalf && centre - boxHalf < b.x + pic.width;
-        if (across && pic.height > 0 && b.y < bottom && b.y + pic.height > bottom - band) bottom = std::max(b.y, band);
+    std::vector<LayoutRect> over(above, above + (above && count > 0 ? count : 0));
+    const MainMapGeometry& mm = st->mainMap;
+    const MapBrowseGeometry& mb = st->mapBrowse;
+    for (auto [x, y, picture] : {std::tuple{mm.cornerIndicatorX, mm.cornerIndicatorY, CORNER_INDICATOR_PICTURE},
+                                 std::tuple{mb.barToggleX, mb.barToggleY, BAR_TOGGLE_PICTURE}}) {
+        const SkinPicture& pic = qdx_lay_Sources()->pictures[picture];  // each is as large as its picture
+        over.push_back({x, y, pic.width, pic.height});
+    }
+    for (bool raised = true; raised;) {
+        raised = false;
+        for (const LayoutRect& r : over) {
+            bool across = r.width > 0 && r.x < centre + boxHalf && centre - boxHalf < r.x + r.width;
+            if (!across || r.height <= 0 || r.y >= bottom || r.y + r.height <= bottom - band) continue;
+            int top = std::max((int)r.y, band);
+            if (top < bottom) bottom = top, raised = true;
+        }
     }
     // The last line centred in its band as a lone line is; the others stacked above it.
     int lastTop = bottom - band + (band - size) / 2;
@@ -294,6 +307,8 @@ uint32_t qdx_scr_ComposedFrameCount() { return F().composedFrames; }
 
 const MapViewport* qdx_scr_LastViewport() { return &F().viewport; }
 
+int32_t qdx_scr_MapPitch3D() { return qdx_lay_MapPitch3D(); }
+
 void qdx_scr_MapToScreen(int32_t x, int32_t y, int32_t centreX, int32_t centreY, int16_t* outX, int16_t* outY)
 {
     const MapViewport& v = F().viewport;
@@ -301,7 +316,7 @@ void qdx_scr_MapToScreen(int32_t x, int32_t y, int32_t centreX, int32_t centreY,
     int is3D = p && p->viewMode == 2;
     int32_t scale = scaleOfLevel(p ? p->zoomLevel : 2) + qdx_scr_FineZoomOffset();
     qdx_md_GeoToScreenPrecise(centreX, centreY, v.left, v.top, v.right, v.bottom, v.anchorX, v.anchorY, scale, is3D,
-                              VEHICLE_PITCH_3D, v.heading, x, y, outX, outY);
+                              qdx_scr_MapPitch3D(), v.heading, x, y, outX, outY);
 }
 
 // ---- what the composer draws
@@ -377,8 +392,8 @@ void qdx_scr_DrawMapBottomPicture()
     if (!qdx_scr_IsFullRedrawPending()) return;
     if (qdx_scr_IsDragInProgress() && !qdx_scr_State()->map.options.dragDecorations) return;
     const NaviContext* ctx = qdx_hmi_Context();
-    int h = qdx_scr_PictureHeight(391);
-    if (ctx && h > 0) qdx_scr_DrawPicture(391, 0, ctx->screenHeight - h, qdx_scr_Surface());
+    int h = qdx_scr_PictureHeight(BOTTOM_STRIP_PICTURE);
+    if (ctx && h > 0) qdx_scr_DrawPicture(BOTTOM_STRIP_PICTURE, 0, ctx->screenHeight - h, qdx_scr_Surface());
 }
 
 int32_t qdx_scr_SatelliteCountToDraw(int16_t variant)
@@ -470,7 +485,7 @@ void qdx_scr_DrawMapFrame(int32_t centreX, int32_t centreY, int split, int8_t ev
         qdx_md_Set3DMode(0, 0);
     } else if (p->viewMode == 2) {
         qdx_md_Set3DViewParam(VIEW_DISTANCE_3D);
-        qdx_md_Set3DMode(1, VEHICLE_PITCH_3D);
+        qdx_md_Set3DMode(1, qdx_scr_MapPitch3D());
     }
     // 9..11. The viewport and the map.
     if (p->mapRedraw == 1) f.splitForce = 1;
@@ -505,12 +520,21 @@ void qdx_scr_DrawMapFrame(int32_t centreX, int32_t centreY, int split, int8_t ev
     // 17. A test edition of the map data says so under the map, clear of the vehicle arrow (or
     // the chosen point) at the map's anchor, the arrow turned any way with its pen. Only the
     // arrow leaves room over it: a chosen point's pin, flag and name stand over the anchor, so
-    // there the notice keeps to its band under the point.
+    // there the notice keeps to its band under the point. It keeps clear of what the screens
+    // draw over it afterwards too, shown on this frame or not, so that it stays where it is
+    // when the bar hides or a route is planned: the bottom strip, the clock, the remaining
+    // distance and time.
     if (qdx_hmi_System()->footerNotice % 10 != 0 && !split) {
         int half = vehicleSymbolSize() / 2 + 2;
         int top = qdx_scr_IsVehicleMapScreen() ? vp.anchorY - half : 0;
+        LayoutRect over[4];
+        const int strip = qdx_scr_PictureHeight(BOTTOM_STRIP_PICTURE);
+        over[0] = {0, (int16_t)(ctx->screenHeight - strip), (int16_t)ctx->screenWidth, (int16_t)strip};
+        over[1] = qdx_lay_MainMapClockRect(qdx_scr_IsPortraitScreen(), qdx_scr_MainMapButtonsHidden());
+        qdx_scr_RemainingDistanceTimeAreas(&over[2], &over[3]);
         qdx_scr_DrawFooterNotice(qdx_hmi_MessageTexts()->about[ABOUT_NOTICE].w, ctx->screenWidth, ctx->screenHeight,
-                                 qdx_scr_Surface(), vp.anchorX - half, top, vp.anchorX + half, vp.anchorY + half);
+                                 qdx_scr_Surface(), vp.anchorX - half, top, vp.anchorX + half, vp.anchorY + half, over,
+                                 4);
     }
     // 18..19. The road-name bar and the vehicle.
     qdx_scr_DrawCurrentRoadName(centreX, centreY, eventPanel);

@@ -53,7 +53,7 @@ void toScreen(int32_t cx, int32_t cy, int16_t level, int32_t x, int32_t y, int32
     const NaviParamRecord* p = qdx_hmi_GetParamRecord();
     int16_t ox = 0, oy = 0;
     qdx_md_GeoToScreenPrecise(cx, cy, v->left, v->top, v->right, v->bottom, v->anchorX, v->anchorY, scaleOf(level),
-                              p && p->viewMode == 2, 20, v->heading, x, y, &ox, &oy);
+                              p && p->viewMode == 2, qdx_scr_MapPitch3D(), v->heading, x, y, &ox, &oy);
     *sx = ox, *sy = oy;
 }
 
@@ -62,7 +62,7 @@ bool toMap(int32_t cx, int32_t cy, int16_t level, int32_t sx, int32_t sy, int32_
     const MapViewport* v = qdx_scr_LastViewport();
     const NaviParamRecord* p = qdx_hmi_GetParamRecord();
     return qdx_md_ScreenToGeo(cx, cy, v->left, v->top, v->right, v->bottom, v->anchorX, v->anchorY, scaleOf(level),
-                              p && p->viewMode == 2, 20, v->heading, sx, sy, x, y) == 0;
+                              p && p->viewMode == 2, qdx_scr_MapPitch3D(), v->heading, sx, sy, x, y) == 0;
 }
 
 // The pan point: a map point followed by its zoom level (the settings' chosen point).

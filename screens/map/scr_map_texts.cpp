@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
 #include "core/files/hmi_params.h"
 #include "core/hmi.h"
@@ -493,13 +494,20 @@ void qdx_scr_DrawLineToChosenPoint(int32_t centreX, int32_t centreY)
     int surface = qdx_scr_Surface();
     int x1 = ax, y1 = ay, x2 = bx, y2 = by;
     const RasterView* view = qdx_gfx_SurfaceRecord(surface);
-    if (view && qdx_gfx_RasterClipLine(&x1, &y1, &x2, &y2, view)) qdx_gfx_RasterDrawLine(x1, y1, x2, y2, LINE_COLOUR, 2, view);
+    if (!view || !qdx_gfx_RasterClipLine(&x1, &y1, &x2, &y2, view)) return;
+    qdx_gfx_RasterDrawLine(x1, y1, x2, y2, LINE_COLOUR, 2, view);
+    // With both ends outside the view the clipped ends may come in either order: the first
+    // is the one on the vehicle's side.
+    auto far = [&](int x, int y) { return (int64_t)(x - ax) * (x - ax) + (int64_t)(y - ay) * (y - ay); };
+    if (far(x2, y2) < far(x1, y1)) std::swap(x1, x2), std::swap(y1, y2);
     if (id == 650100 || id == 650200 || demoRunning) return;
     uint16_t text[24];
     qdx_scr_FormatMapDistance((int32_t)qdx_geo_Distance(vx, vy, tx, ty), text, 24);
+    // The label goes by the part of the line in view: from the vehicle off the screen, where
+    // the line enters it.
     int32_t lx = 0, ly = 0;
-    qdx_scr_PlaceLabelNearPoint(ax, ay, bx, by, &lx, &ly);
-    int left = (ax >= lx - 50 && ax < bx) ? lx - 5 : lx - 50;
+    qdx_scr_PlaceLabelNearPoint(x1, y1, x2, y2, &lx, &ly);
+    int left = (x1 >= lx - 50 && x1 < x2) ? lx - 5 : lx - 50;
     qdx_hmi_DrawTextBoxed(TEXT_CENTRE_H | TEXT_CENTRE_V, left, ly - 10, left + 99, ly + 9, text, 140, 0xFFFFFF, 0xFFFFFF, 2,
                           surface);
 }

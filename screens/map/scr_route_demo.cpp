@@ -328,6 +328,12 @@ int32_t qdx_scr_RouteDemoDraw(const ScreenEntry*)
     } else {
         regionChanged = qdx_scr_LookUpRegionChange(ctx->position->x, ctx->position->y);
         bool wanted = qdx_scr_QueryJunctionView(&panel) != 0;
+        // Each new maneuver opens the junction view again, also after the toggle or a pause
+        // closed it, as on the main map.
+        if (uint32_t key = qdx_scr_ManeuverChangeValue(); key != s.lastManeuverChange) {
+            s.junctionOpen = true;
+            s.lastManeuverChange = key;
+        }
         s.junctionAvailable = wanted && !p->autoZoom && p->junctionViewOn != 0;
         split = s.junctionAvailable && s.junctionOpen;
         qdx_scr_DrawMapFrame(ctx->position->x, ctx->position->y, split ? 1 : 0, (int8_t)panel);

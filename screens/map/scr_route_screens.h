@@ -71,6 +71,7 @@ struct RouteDemoState {
     int16_t level;   // 1..5, 6 the fastest mode (HmiSystem::demoFastest)
     bool junctionOpen, junctionAvailable;
     bool poiMark;    // the paused map looks up what stands at the pan point
+    uint32_t lastManeuverChange;  // the maneuver whose junction view was opened last
 };
 
 // The map browsed with a free cursor (the settings record's chosen point).

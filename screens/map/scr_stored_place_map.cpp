@@ -51,6 +51,13 @@ NaviParamRecord* params() { return qdx_hmi_GetParamRecord(); }
 
 void redrawNow() { qdx_hmi_DrawCurrentScreen(); }
 
+// After every move of the cursor the point is probed for POIs, which then take the
+// road-name bar with their marker (not in 3D, which shows neither).
+void probeAfterMove(const NaviParamRecord* p)
+{
+    if (p->viewMode != 2) qdx_scr_FindPoisAtMapPoint(p->chosenX, p->chosenY);
+}
+
 void placeBarToggle()
 {
     const StoredPlaceMapGeometry& g = qdx_lay_Store()->storedPlaceMap;
@@ -149,6 +156,7 @@ int32_t qdx_scr_StoredPlaceMapAction(int16_t index)
             s.overlay = false;
             qdx_scr_PanMapByDirection(&p->chosenX, (uint16_t)index, redrawNow);
             s.overlay = true;
+            probeAfterMove(p);
         }
         return ID;
     }
@@ -212,11 +220,14 @@ int32_t qdx_scr_StoredPlaceMapInput(const InputEvent* e)
         if (!p || !qdx_scr_IsPenOnMap(e->x, e->y)) return ID;
         if (s.screen.focus >= 0) slot(s.screen.focus)->state = BUTTON_NORMAL;
         s.screen.focus = -1;
+        // A stored place's marker under the pen is selected (another place's label goes),
+        // and labelled from the next frame.
+        qdx_scr_FindStoredPlaceAtPen(e->x, e->y);
         s.overlay = false;
         qdx_scr_DragMapTowardsPen(e, &p->chosenX, redrawNow);
         s.overlay = true;
         p->mapRedraw = 1;
-        qdx_scr_FindPoisAtChosenPoint();
+        probeAfterMove(p);
         return ID;
     case QDX_INPUT_PEN_UP:
         if (s.screen.penDown < 0 && qdx_scr_PoiFoundCount() > 0 && qdx_scr_IsPenOnPointSymbol(e->x, e->y))

@@ -1,6 +1,8 @@
 // Key and pen messages into InputEvents: the key table, the multi-press digit keys, the
 // pen options of the device configuration and the storage-card lock-out.
 #include "core/hmi_state.h"
+#include "core/widgets/hmi_focus.h"
+#include "core/widgets/hmi_widgets.h"
 #include "tests/core/frame_fixture.h"
 
 using namespace frametest;
@@ -143,6 +145,37 @@ TEST_F(Frame, IgnoringPressesUntilReleaseDropsASecondPress)
     qdx_hmi_MainWndProc(nullptr, WM_LBUTTONDOWN, 1, qdx_plat_MakeLParam(4, 4));
     EXPECT_EQ(only("input"), (std::vector<Call>{{"input", 870000, 1, 0, 1, 1}, {"input", 870000, 2, 0, 3, 3},
                                                 {"input", 870000, 1, 0, 4, 4}}));
+}
+
+// The pointer flush after a press or a release keeps the pen's moves on every screen where
+// the map follows the pen, as the screens tell them (the map of one result, of a stored
+// place ...), not only on the vehicle's maps.
+TEST_F(Frame, PointerFlushKeepsThePenMovesOnTheScreensWhereTheMapFollowsThePen)
+{
+    QdxWindow* w = qdx_plat_CreateWindow("QdxFlushTest", "flush", 0, 0, 8, 8);
+    if (!w) {
+        ASSERT_EQ(qdx_plat_RegisterClass("QdxFlushTest", qdx_hmi_MainWndProc), 0);
+        w = qdx_plat_CreateWindow("QdxFlushTest", "flush", 0, 0, 8, 8);
+    }
+    ASSERT_NE(w, nullptr);
+    static bool mapFollowsPen;
+    HmiKeyServices keys{};
+    keys.isMapViewScreen = [] { return mapFollowsPen; };
+    const HmiKeyServices* before = qdx_hmi_Widgets()->keys;
+    qdx_hmi_SetKeyServices(&keys);
+    qdx_hmi_DeviceConfig()->flushPointerMessages = 1;
+    qdx_hmi_SetCurrentScreenId(660010);  // the results on the map: not one of the vehicle's maps
+    for (uint32_t press : {WM_LBUTTONDOWN, WM_LBUTTONUP})
+        for (bool follows : {true, false}) {
+            mapFollowsPen = follows;
+            ASSERT_TRUE(qdx_plat_PostMessage(w, WM_MOUSEMOVE, 1, qdx_plat_MakeLParam(40, 40)));
+            qdx_hmi_MainWndProc(w, press, 1, qdx_plat_MakeLParam(30, 30));
+            QdxMsg m;
+            EXPECT_EQ(qdx_plat_PeekMessage(&m, w, WM_MOUSEMOVE, WM_MOUSEWHEEL, QDX_PM_REMOVE), follows)
+                << press << (follows ? ": a map screen keeps the moves" : ": another screen drops them");
+        }
+    qdx_hmi_Widgets()->keys = before;
+    qdx_plat_DestroyWindow(w);
 }
 
 TEST_F(Frame, WhileACardIsAwayEveryMessageIsIgnored)

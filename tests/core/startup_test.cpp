@@ -206,6 +206,30 @@ TEST_F(Program, AMissingOrDamagedDeviceConfigurationIsToldAndStartUpGoesOn)
     }
 }
 
+// A unit whose configuration names a data folder keeps its map there, apart from the
+// program's fonts, voice and resources: a switch to a sub-folder of the data (the search
+// tables, the transit stops) and back leads into and out of that folder, not the program's.
+TEST_F(Program, AConfiguredDataFolderHoldsTheMapAndStaysTheDataPath)
+{
+    fs::create_directories(program / "MapData");
+    for (const auto& e : fs::directory_iterator(program)) {
+        const std::string name = e.path().filename().string();
+        if (name.rfind("NAVI", 0) == 0 || name.rfind("POI", 0) == 0 || name.rfind("RDCRS", 0) == 0)
+            fs::rename(e.path(), program / "MapData" / name);
+    }
+    startuptest::writeDeviceConfig(program / "RES_800x480_C" / "NaviConfig.dll", {{6, "5"}, {38, "\\MapData"}});
+    qdx_hmi_LoadDeviceConfig(qdx_hmi_DeviceConfig());
+    ASSERT_EQ(start(), 0) << output;
+    NaviContext* ctx = qdx_hmi_Context();
+    EXPECT_STREQ(ctx->dataPath, "\\MapData");
+    EXPECT_EQ(qdx_hmi_MainMapFilePresent(), 1);
+    ASSERT_EQ(qdx_hmi_SetDataSubdir(ctx, "PT_DATA"), 0);
+    EXPECT_STREQ(ctx->dataPath, "\\MapData\\PT_DATA");
+    qdx_hmi_RestoreDataRoot(ctx);
+    EXPECT_STREQ(ctx->dataPath, "\\MapData");
+    EXPECT_TRUE(fs::exists(program / "MapData" / "NaviParams.tlf")) << "the settings live with the data";
+}
+
 // The configuration's mirror word reaches the layout sets, which swap the text entry's halves.
 TEST_F(Program, TheConfigurationsMirrorWordReachesTheLayouts)
 {

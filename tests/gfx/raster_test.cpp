@@ -65,6 +65,12 @@ TEST(RasterLine, ClipAtEveryEdge)
         {-5, -5, -1, 20, false, 0, 0, 0, 0},     // both left
         {-5, 3, 3, -5, false, 0, 0, 0, 0},       // passes the corner outside
         {12, 2, 20, 8, false, 0, 0, 0, 0},       // both right
+        // Through a corner, where two edges meet in one crossing.
+        {-5, -5, 5, 5, true, 0, 0, 5, 5},        // into the surface: only the start moves
+        {5, 5, 15, 15, true, 5, 5, 9, 9},        // out of it: only the end moves
+        {-2, -4, 12, 24, true, 0, 0, 5, 9},      // across it: the corner, then the bottom edge
+        {-1, 1, 1, -1, true, 0, 0, 0, 0},        // touching it: the corner pixel
+        {-5, 5, 5, 0, true, 0, 2, 5, 0},         // to a point on an edge, itself a crossing
     };
     for (const Case& k : cases) {
         int x1 = k.x1, y1 = k.y1, x2 = k.x2, y2 = k.y2;

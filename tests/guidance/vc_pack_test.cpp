@@ -149,6 +149,49 @@ TEST(VoicePack, ARoutePointsSentenceAheadOfItDoesNotTellItReached)
     }
 }
 
+// Arrived at a via point, the driver hears it reached: in speech mode the sentence with its
+// name says so, and nothing after it says the point is still to come; in clip mode the via
+// point's one prompt says it is near, which it is within the arrival distance.
+TEST(VoicePack, ArrivalAtAViaPointIsToldOnceWithoutTakingItBack)
+{
+    Rig r(BuiltFolder());
+    const struct {
+        int32_t voice;
+        const char16_t *reached, *near;
+    } voices[] = {{VPK_VOICE_MANDARIN, u"已到达", u"即将"},
+                  {VPK_VOICE_CANTONESE, u"已到达", u"即将"},
+                  {VPK_VOICE_ENGLISH, u"reached", u"near"}};
+    for (const auto& voice : voices) {
+        ASSERT_EQ(qdx_vc_LoadVoicePack(&r.ctx, voice.voice), 1);
+        for (bool speech : {true, false}) {
+            SCOPED_TRACE(testing::Message() << "voice " << voice.voice << (speech ? ", speech" : ", clips"));
+            r.speechMode(speech);
+            Maneuver m{};
+            m.node = -1;
+            m.type = 7;
+            m.subType = 1;
+            m.distance = 60;  // inside the arrival distance
+            VoiceItem items[4];
+            const int32_t n = qdx_gd_ComposeManeuverPrompt(&r.ctx, &m, 0, 0, items, 4);
+            std::u16string words;
+            for (int32_t i = 0; i < n; i++) {
+                const VoiceValue v = items[i].value;
+                words += qdx_vc_IsText(v) ? std::u16string(qdx_vc_ValueText(v)) : qdx_vc_PromptRecordText((int32_t)v);
+                words += u' ';
+            }
+            if (speech) {
+                EXPECT_NE(words.find(voice.reached), std::u16string::npos);
+                EXPECT_EQ(words.find(voice.near), std::u16string::npos) << "the arrival taken back";
+            } else {
+                ASSERT_EQ(n, 1);
+                EXPECT_EQ(items[0].value, 166);
+                EXPECT_NE(words.find(voice.near), std::u16string::npos);
+            }
+        }
+    }
+    r.speechMode(false);
+}
+
 TEST(VoiceSpeech, TextsAndClipsJoinInOneImageAndTheEngineOpensAgain)
 {
     Rig r(BuiltFolder());

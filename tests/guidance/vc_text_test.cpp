@@ -124,7 +124,7 @@ TEST(VoiceCompose, SentencesByTypeSubTypeAndCode)
         {"destination close by", 7, 0, 0, u"", 60, false, false, false, "165 174"},
         {"destination close by, chained", 7, 0, 0, u"", 60, false, false, true, "165"},
         {"destination far, text", 7, 0, 0, u"", 500, true, false, false, "'前方是目的地' -"},
-        {"via point reached, text", 7, 1, 0, u"", 60, true, false, false, "'已到达途经点附近' 166"},
+        {"via point reached, text", 7, 1, 0, u"", 60, true, false, false, "'已到达途经点附近' -"},
         {"type 9", 9, 0, 0, u"", 500, false, false, false, ""},
     };
     for (const Case& c : cases) {

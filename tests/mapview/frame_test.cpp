@@ -706,6 +706,32 @@ TEST_F(FrameTest, RouteLineStyleAndPlainWorldPolyline)
     EXPECT_EQ(qdx_md_SetRouteLineStyle(&v, 10001), -1);
 }
 
+// The collected route line's direction marks are the arrow heads of the one-way roads: the
+// mark is the head's base, its tip a length ahead, filled in the pen and brush the route
+// overlay selected (the route's fill style), not a white head centred on the mark.
+TEST_F(FrameTest, RouteArrowHeadsStandOnTheirMarkInTheRoutesBrush)
+{
+    ViewportRecord rec = qdx_md_MakeViewportRecord(0, 0, 2 * kW - 1, 2 * kH - 1, kW, kH);
+    ViewTransform v;
+    qdx_md_SetupViewFromDisplay(1, kMonacoX, kMonacoY, &rec, 5000, 0, &options, 1, &v);
+    ASSERT_EQ(qdx_md_SetRouteLineStyle(&v, 10001), 0);
+    qdx_gfx_FillSurface(255, 255, 255, 1);
+    qdx_gfx_SetPenBrush(0x000000, 0x00FF00, 1, 1);
+    const int32_t line[] = {kMonacoX - 100 * v.unitsPerPixelX, kMonacoY, kMonacoX + 100 * v.unitsPerPixelX, kMonacoY};
+    int32_t x0, y0;
+    qdx_md_WorldToScreen(&v, line[0], line[1], &x0, &y0);
+    qdx_md_DrawWorldPolylinePlain(1, &v, line, 2, 6);  // arrows 6 wide, 12 long
+    std::vector<uint16_t> pix = Snapshot(1);
+    const RasterView* rv = qdx_gfx_SurfaceRecord(1);
+    auto at = [&](int dx) { return pix[(size_t)y0 * rv->width + x0 + dx]; };
+    const uint16_t brush = (uint16_t)((0xFF >> 3) << 6);
+    const uint16_t pen = at(10);
+    ASSERT_NE(pen, brush);
+    // The first mark 30 pixels along: its notch at 33, its tip at 42.
+    for (int dx : {35, 37, 39}) EXPECT_EQ(at(dx), brush) << dx;
+    for (int dx : {25, 28, 31}) EXPECT_EQ(at(dx), pen) << dx;
+}
+
 TEST(NameLength, CountsWideCharactersTwice)
 {
     const uint16_t wide[] = {'A', 0x4E2D, 0x00E9, 0x0100, 0};
@@ -775,4 +801,45 @@ TEST(KindAndBandFilters, FollowTheOptionFlagsAndScaleBands)
     for (const auto& r : roads) EXPECT_EQ(qdx_md_IsLevelFiltered(r.code, r.level), r.shown) << r.code << " " << r.level;
     qdx_md_SetMapView(nullptr);
     std::free(mv);
+}
+
+// The one-way arrows inside wide roads are filled polygons in the surface's pen and brush,
+// which the road layer sets to its base fill style (fill style 0 without a row of its own):
+// not the colours of whichever area the frame happened to fill last.
+TEST_F(FrameTest, OneWayArrowsTakeTheRoadLayersBaseColoursNotTheLastAreasFill)
+{
+    ViewportRecord rec = qdx_md_MakeViewportRecord(0, 0, 2 * kW - 1, 2 * kH - 1, kW, kH);
+    ViewTransform v;
+    qdx_md_SetupViewFromDisplay(1, kMonacoX, kMonacoY, &rec, 5000, 0, &options, 1, &v);
+    const int32_t ux = v.unitsPerPixelX, uy = v.unitsPerPixelY;
+    FixtureMap m;
+    // An area over the whole view, then a one-way residential street 300 px long.
+    m.Add(0, 1, 3, {kMonacoX - 400 * ux, kMonacoY - 300 * uy, kMonacoX + 400 * ux, kMonacoY - 300 * uy,
+                    kMonacoX + 400 * ux, kMonacoY + 300 * uy, kMonacoX - 400 * ux, kMonacoY + 300 * uy});
+    m.Add(2, 5, 157, {kMonacoX - 150 * ux, kMonacoY, kMonacoX + 150 * ux, kMonacoY}, u"", 0, 1);
+    m.Seal();
+    mv->env.source = m.Source();
+    const RenderRecord* r = qdx_md_GetRenderRecord(v.levelGroupIndex, 157, v.displayLevel, MD_STYLE_PEN_ROAD);
+    ASSERT_NE(r, nullptr);
+    mv->styles.pens[r->mainPen].width = 11;  // wide enough for arrows
+    auto rgb565 = [](uint32_t c) {
+        return (uint16_t)((((c & 0xFF) >> 3) << 11) | ((((c >> 8) & 0xFF) >> 3) << 6) | (((c >> 16) & 0xFF) >> 3));
+    };
+    const uint16_t base = rgb565(qdx_md_GetPaletteColor(mv->styles.fills[0].fillColour));
+    const uint16_t area = rgb565(qdx_md_GetPaletteColor(mv->styles.fills[2].fillColour));
+    ASSERT_NE(base, area);
+    ASSERT_EQ(qdx_md_DrawMajorVSN(kMonacoX, kMonacoY, &rec, 5000, 0, 0, 1, 1), 0);
+    std::vector<uint16_t> pix = Snapshot(1);
+    const RasterView* rv = qdx_gfx_SurfaceRecord(1);
+    int32_t x0, y0;
+    qdx_md_WorldToScreen(&v, kMonacoX - 150 * ux, kMonacoY, &x0, &y0);
+    int baseOnRoad = 0, areaOnRoad = 0;
+    for (int y = y0 - 5; y <= y0 + 5; y++)
+        for (int x = x0 + 10; x <= x0 + 290; x++) {
+            uint16_t p = pix[(size_t)y * rv->width + x];
+            baseOnRoad += p == base;
+            areaOnRoad += p == area;
+        }
+    EXPECT_GT(baseOnRoad, 20) << areaOnRoad;
+    EXPECT_EQ(areaOnRoad, 0) << baseOnRoad;
 }

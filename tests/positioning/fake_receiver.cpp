@@ -71,6 +71,15 @@ void Drain(FakeReceiver* r)
 
 }  // namespace
 
+std::string FakeReceiverSentence(const std::string& body)
+{
+    unsigned sum = 0;
+    for (char c : body) sum ^= (unsigned char)c;
+    char tail[8];
+    std::snprintf(tail, sizeof tail, "*%02X\r\n", sum);
+    return "$" + body + tail;
+}
+
 FakeReceiver* FakeReceiverCreate(uint32_t baudRate)
 {
     int m = -1, s = -1;

@@ -19,6 +19,9 @@ struct FakeReceiver;
 FakeReceiver* FakeReceiverCreate(uint32_t baudRate);
 // The path the program opens: a link to the slave device, removed for good by destroy.
 const char* FakeReceiverPath(FakeReceiver* r);
+// The sentence a receiver sends for body ("GPGGA,..."): "$", the body, "*" and its
+// checksum, then CR LF.
+std::string FakeReceiverSentence(const std::string& body);
 // Sends the text when the line runs at the receiver's rate, noise of the same length
 // otherwise. False when the other side is not open.
 bool FakeReceiverSend(FakeReceiver* r, const std::string& text);

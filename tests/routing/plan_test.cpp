@@ -25,6 +25,40 @@ struct Plan : ::testing::Test {
     const PlannedRoute* route() { return qdx_rp_Route(); }
 };
 
+// A road model drawn for one case: nodes by their place, roads through them (their ids in
+// the order drawn, the class's speed row), then written as a map and opened for planning.
+struct DrawnMap {
+    MapcModel m;
+    PlannerContext p;
+    uint32_t node(double lon, double lat)
+    {
+        m.nodes.push_back(MapcPoint{Deg(lon), Deg(lat)});
+        m.nodeOsmIds.push_back((int64_t)m.nodes.size());
+        return (uint32_t)m.nodes.size() - 1;
+    }
+    void road(std::vector<uint32_t> nodes, uint8_t cls = MDB_CLASS_RESIDENTIAL, uint8_t oneway = MDB_ONEWAY_BOTH)
+    {
+        MapcRoad rd{};
+        rd.osmId = (int64_t)m.roads.size() + 1;
+        rd.nodes = std::move(nodes);
+        rd.roadClass = cls;
+        rd.classK = cls == MDB_CLASS_PRIMARY ? 63 : cls == MDB_CLASS_MINOR ? 58 : 57;
+        rd.oneway = oneway;
+        m.roads.push_back(rd);
+    }
+    RoutePlacePoint at(uint32_t n) const { return RoutePlacePoint{m.nodes[n].x, m.nodes[n].y}; }
+    // Written into folder and opened; false (with the failure reported) when either fails.
+    bool open(const std::string& folder)
+    {
+        const std::string error = WriteModelMap(m, folder);
+        EXPECT_EQ(error, "");
+        if (!error.empty()) return false;
+        const int32_t rc = p.Open(folder);
+        EXPECT_EQ(rc, 0);
+        return rc == 0;
+    }
+};
+
 std::string Describe(const std::vector<RoutePlacePoint>& v)
 {
     std::string s;
@@ -663,21 +697,10 @@ TEST(PlanThroughACrossedTile, TheCompilerMarksItAndTheRouteKeepsItsLink)
     const int32_t y = Deg(43.735);
     const RoutePlacePoint a{Deg(7.436), y}, b{Deg(7.470), y};
     const RoutePlacePoint west{Deg(7.4375), 0}, east{Deg(7.46875), 0};
-    MapcModel m;
-    for (MapcPoint q : {MapcPoint{a.x, a.y}, MapcPoint{Deg(7.452), Deg(43.736)}, MapcPoint{b.x, b.y}}) {
-        m.nodes.push_back(q);
-        m.nodeOsmIds.push_back((int64_t)m.nodes.size());
-    }
-    MapcRoad rd{};
-    rd.osmId = 1;
-    rd.nodes = {0, 1, 2};
-    rd.roadClass = MDB_CLASS_RESIDENTIAL;
-    rd.classK = 57;
-    rd.oneway = MDB_ONEWAY_BOTH;
-    m.roads.push_back(rd);
-    ASSERT_EQ(WriteModelMap(m, "crossed_map"), "");
-    PlannerContext p;
-    ASSERT_EQ(p.Open("crossed_map"), 0);
+    DrawnMap d;
+    d.road({d.node(7.436, 43.735), d.node(7.452, 43.736), d.node(7.470, 43.735)});
+    ASSERT_TRUE(d.open("crossed_map"));
+    PlannerContext& p = d.p;
     struct TileCase {
         double x;
         bool crossingOnly;
@@ -713,33 +736,19 @@ TEST(PlanThroughACrossedTile, TheCompilerMarksItAndTheRouteKeepsItsLink)
 // stops at P and Q, the first level-2 junctions it meets.
 TEST(PlanFromAPieceOfLevel2, AStartOnAnUnjoinedLevel2RoadIsRouted)
 {
-    MapcModel m;
-    auto node = [&](double lon, double lat) {
-        m.nodes.push_back(MapcPoint{Deg(lon), Deg(lat)});
-        m.nodeOsmIds.push_back((int64_t)m.nodes.size());
-        return (uint32_t)m.nodes.size() - 1;
-    };
-    const uint32_t ma = node(7.430, 43.700), mb = node(7.430, 43.701), top = node(7.430, 43.760);
-    const uint32_t p = node(7.434, 43.700), q = node(7.434, 43.701), s1 = node(7.436, 43.6995), s2 = node(7.436, 43.7015);
-    auto road = [&](std::vector<uint32_t> nodes, uint8_t cls) {
-        MapcRoad rd{};
-        rd.osmId = (int64_t)m.roads.size() + 1;
-        rd.nodes = nodes;
-        rd.roadClass = cls;
-        rd.classK = cls == MDB_CLASS_PRIMARY ? 63 : cls == MDB_CLASS_MINOR ? 58 : 57;
-        rd.oneway = MDB_ONEWAY_BOTH;
-        m.roads.push_back(rd);
-    };
-    road({ma, mb}, MDB_CLASS_PRIMARY);
-    road({mb, top}, MDB_CLASS_PRIMARY);
-    road({p, q}, MDB_CLASS_MINOR);
-    road({p, s1}, MDB_CLASS_MINOR);
-    road({q, s2}, MDB_CLASS_MINOR);
-    road({p, ma}, MDB_CLASS_RESIDENTIAL);
-    road({q, mb}, MDB_CLASS_RESIDENTIAL);
-    ASSERT_EQ(WriteModelMap(m, "piece_map"), "");
-    PlannerContext c;
-    ASSERT_EQ(c.Open("piece_map"), 0);
+    DrawnMap d;
+    const uint32_t ma = d.node(7.430, 43.700), mb = d.node(7.430, 43.701), top = d.node(7.430, 43.760);
+    const uint32_t p = d.node(7.434, 43.700), q = d.node(7.434, 43.701), s1 = d.node(7.436, 43.6995),
+                   s2 = d.node(7.436, 43.7015);
+    d.road({ma, mb}, MDB_CLASS_PRIMARY);
+    d.road({mb, top}, MDB_CLASS_PRIMARY);
+    d.road({p, q}, MDB_CLASS_MINOR);
+    d.road({p, s1}, MDB_CLASS_MINOR);
+    d.road({q, s2}, MDB_CLASS_MINOR);
+    d.road({p, ma}, MDB_CLASS_RESIDENTIAL);
+    d.road({q, mb}, MDB_CLASS_RESIDENTIAL);
+    ASSERT_TRUE(d.open("piece_map"));
+    PlannerContext& c = d.p;
     const RoutePlacePoint onPQ{Deg(7.434), Deg(43.7005)}, up{Deg(7.430), Deg(43.759)};
     ASSERT_EQ(c.Plan(onPQ, {up}), 0);
     EXPECT_TRUE(RouteNodes(qdx_rp_Route()).back() == (RoutePlacePoint{Deg(7.430), Deg(43.760)}));
@@ -758,34 +767,19 @@ TEST(PlanFromAPieceOfLevel2, AStartOnAnUnjoinedLevel2RoadIsRouted)
 // a residential loop) instead of turning at J.
 TEST(PlanAcrossTheHandover, TurnsForbiddenWhereLevel1MeetsLevel2StayForbidden)
 {
-    MapcModel m;
-    auto node = [&](double lon, double lat) {
-        m.nodes.push_back(MapcPoint{Deg(lon), Deg(lat)});
-        m.nodeOsmIds.push_back((int64_t)m.nodes.size());
-        return (uint32_t)m.nodes.size() - 1;
-    };
-    const uint32_t s0 = node(7.430, 43.700), j = node(7.430, 43.759), k = node(7.430, 43.760);
-    const uint32_t e = node(7.433, 43.759), l = node(7.433, 43.760);
-    auto road = [&](int64_t id, std::vector<uint32_t> nodes, uint8_t cls) {
-        MapcRoad rd{};
-        rd.osmId = id;
-        rd.nodes = nodes;
-        rd.roadClass = cls;
-        rd.classK = cls == MDB_CLASS_PRIMARY ? 63 : 57;
-        rd.oneway = MDB_ONEWAY_BOTH;
-        m.roads.push_back(rd);
-    };
-    road(1, {s0, j}, MDB_CLASS_PRIMARY);      // M1
-    road(2, {j, k}, MDB_CLASS_PRIMARY);       // M2
-    road(3, {j, e}, MDB_CLASS_RESIDENTIAL);   // R
-    road(4, {k, l}, MDB_CLASS_RESIDENTIAL);
-    road(5, {l, e}, MDB_CLASS_RESIDENTIAL);
-    const int64_t viaJ = m.nodeOsmIds[j];
-    m.restrictions.push_back(MapcRestriction{900, 1, viaJ, 3, false});
-    m.restrictions.push_back(MapcRestriction{901, 3, viaJ, 1, false});
-    ASSERT_EQ(WriteModelMap(m, "handover_map"), "");
-    PlannerContext c;
-    ASSERT_EQ(c.Open("handover_map"), 0);
+    DrawnMap d;
+    const uint32_t s0 = d.node(7.430, 43.700), j = d.node(7.430, 43.759), k = d.node(7.430, 43.760);
+    const uint32_t e = d.node(7.433, 43.759), l = d.node(7.433, 43.760);
+    d.road({s0, j}, MDB_CLASS_PRIMARY);  // M1, road 1
+    d.road({j, k}, MDB_CLASS_PRIMARY);   // M2
+    d.road({j, e});                      // R, road 3
+    d.road({k, l});
+    d.road({l, e});
+    const int64_t viaJ = d.m.nodeOsmIds[j];
+    d.m.restrictions.push_back(MapcRestriction{900, 1, viaJ, 3, false});
+    d.m.restrictions.push_back(MapcRestriction{901, 3, viaJ, 1, false});
+    ASSERT_TRUE(d.open("handover_map"));
+    PlannerContext& c = d.p;
     const RoutePlacePoint south{Deg(7.430), Deg(43.7005)}, onR{Deg(7.4312), Deg(43.759)};
     const RoutePlacePoint atK{Deg(7.430), Deg(43.760)}, atJ{Deg(7.430), Deg(43.759)};
     for (bool northwards : {true, false}) {
@@ -809,32 +803,17 @@ TEST(PlanAcrossTheHandover, TurnsForbiddenWhereLevel1MeetsLevel2StayForbidden)
 // arriving at the link's other end would take.
 TEST(PlanToANodeNearTheStart, TheDestinationStaysAtItsNearerNode)
 {
-    MapcModel m;
-    auto node = [&](double lon, double lat) {
-        m.nodes.push_back(MapcPoint{Deg(lon), Deg(lat)});
-        m.nodeOsmIds.push_back((int64_t)m.nodes.size());
-        return (uint32_t)m.nodes.size() - 1;
-    };
-    const uint32_t a = node(7.4300, 43.7300), b = node(7.43031, 43.7300), c = node(7.4300, 43.7302);
-    const uint32_t d = node(7.4300, 43.7306), e = node(7.4306, 43.7300), g = node(7.4306, 43.7306);
-    auto road = [&](std::vector<uint32_t> nodes, uint8_t oneway) {
-        MapcRoad rd{};
-        rd.osmId = (int64_t)m.roads.size() + 1;
-        rd.nodes = nodes;
-        rd.roadClass = MDB_CLASS_RESIDENTIAL;
-        rd.classK = 57;
-        rd.oneway = oneway;
-        m.roads.push_back(rd);
-    };
-    road({b, a}, MDB_ONEWAY_FORWARD);
-    road({a, c}, MDB_ONEWAY_BOTH);
-    road({c, d}, MDB_ONEWAY_BOTH);
-    road({d, g}, MDB_ONEWAY_BOTH);
-    road({g, e}, MDB_ONEWAY_BOTH);
-    road({e, b}, MDB_ONEWAY_BOTH);
-    ASSERT_EQ(WriteModelMap(m, "near_node_map"), "");
-    PlannerContext p;
-    ASSERT_EQ(p.Open("near_node_map"), 0);
+    DrawnMap map;
+    const uint32_t a = map.node(7.4300, 43.7300), b = map.node(7.43031, 43.7300), c = map.node(7.4300, 43.7302);
+    const uint32_t d = map.node(7.4300, 43.7306), e = map.node(7.4306, 43.7300), g = map.node(7.4306, 43.7306);
+    map.road({b, a}, MDB_CLASS_RESIDENTIAL, MDB_ONEWAY_FORWARD);
+    map.road({a, c});
+    map.road({c, d});
+    map.road({d, g});
+    map.road({g, e});
+    map.road({e, b});
+    ASSERT_TRUE(map.open("near_node_map"));
+    PlannerContext& p = map.p;
     ASSERT_EQ(p.Plan(RoutePlacePoint{Deg(7.4300), Deg(43.73021)}, {RoutePlacePoint{Deg(7.43004), Deg(43.7300)}}), 0);
     const std::vector<RoutePlacePoint> nodes = RouteNodes(qdx_rp_Route());
     EXPECT_EQ(nodes, (std::vector<RoutePlacePoint>{RoutePlacePoint{Deg(7.4300), Deg(43.7300)}})) << Describe(nodes);
@@ -845,28 +824,14 @@ TEST(PlanToANodeNearTheStart, TheDestinationStaysAtItsNearerNode)
 // either of its two links there is forbidden, going straight on stays allowed.
 TEST(PlanWithANoUTurn, TheWayGoesOnStraightThroughTheViaNode)
 {
-    MapcModel m;
-    auto node = [&](double lon, double lat) {
-        m.nodes.push_back(MapcPoint{Deg(lon), Deg(lat)});
-        m.nodeOsmIds.push_back((int64_t)m.nodes.size());
-        return (uint32_t)m.nodes.size() - 1;
-    };
-    const uint32_t a = node(7.430, 43.730), n = node(7.432, 43.730), b = node(7.434, 43.730), c = node(7.432, 43.732);
-    auto road = [&](int64_t id, std::vector<uint32_t> nodes) {
-        MapcRoad rd{};
-        rd.osmId = id;
-        rd.nodes = nodes;
-        rd.roadClass = MDB_CLASS_RESIDENTIAL;
-        rd.classK = 57;
-        rd.oneway = MDB_ONEWAY_BOTH;
-        m.roads.push_back(rd);
-    };
-    road(1, {a, n, b});
-    road(2, {n, c});
-    m.restrictions.push_back(MapcRestriction{900, 1, m.nodeOsmIds[n], 1, false});
-    ASSERT_EQ(WriteModelMap(m, "no_u_turn_map"), "");
-    PlannerContext p;
-    ASSERT_EQ(p.Open("no_u_turn_map"), 0);
+    DrawnMap d;
+    const uint32_t a = d.node(7.430, 43.730), n = d.node(7.432, 43.730), b = d.node(7.434, 43.730),
+                   c = d.node(7.432, 43.732);
+    d.road({a, n, b});  // road 1
+    d.road({n, c});
+    d.m.restrictions.push_back(MapcRestriction{900, 1, d.m.nodeOsmIds[n], 1, false});
+    ASSERT_TRUE(d.open("no_u_turn_map"));
+    PlannerContext& p = d.p;
     ASSERT_EQ(p.Plan(RoutePlacePoint{Deg(7.4305), Deg(43.730)}, {RoutePlacePoint{Deg(7.4335), Deg(43.730)}}), 0);
     const std::vector<RoutePlacePoint> nodes = RouteNodes(qdx_rp_Route());
     EXPECT_EQ(nodes, (std::vector<RoutePlacePoint>{RoutePlacePoint{Deg(7.432), Deg(43.730)}, RoutePlacePoint{Deg(7.434), Deg(43.730)}}))
@@ -935,30 +900,16 @@ TEST_F(Plan, AReplanJustPastAJunctionOnAOneWayGoesOnTheWayTheVehicleDrives)
 // a-b is stored that way, c-d is stored d-c, one-way against its points.
 TEST(PlanOnTheMatchedOneWay, TheDestinationAheadIsDrivenToAndTheOneBehindIsReachedRound)
 {
-    MapcModel m;
-    auto node = [&](double lon, double lat) {
-        m.nodes.push_back(MapcPoint{Deg(lon), Deg(lat)});
-        m.nodeOsmIds.push_back((int64_t)m.nodes.size());
-        return (uint32_t)m.nodes.size() - 1;
-    };
-    const uint32_t a = node(7.430, 43.730), b = node(7.434, 43.730), c = node(7.434, 43.733), d = node(7.430, 43.733);
-    auto road = [&](std::vector<uint32_t> nodes, uint8_t oneway) {
-        MapcRoad rd{};
-        rd.osmId = (int64_t)m.roads.size() + 1;
-        rd.nodes = nodes;
-        rd.roadClass = MDB_CLASS_RESIDENTIAL;
-        rd.classK = 57;
-        rd.oneway = oneway;
-        m.roads.push_back(rd);
-    };
-    road({a, b}, MDB_ONEWAY_FORWARD);
-    road({b, c}, MDB_ONEWAY_BOTH);
-    road({d, c}, MDB_ONEWAY_BACKWARD);
-    road({d, a}, MDB_ONEWAY_BOTH);
-    ASSERT_EQ(WriteModelMap(m, "matched_one_way_map"), "");
-    PlannerContext p;
-    ASSERT_EQ(p.Open("matched_one_way_map"), 0);
-    auto at = [&](uint32_t n) { return RoutePlacePoint{m.nodes[n].x, m.nodes[n].y}; };
+    DrawnMap map;
+    const uint32_t a = map.node(7.430, 43.730), b = map.node(7.434, 43.730), c = map.node(7.434, 43.733),
+                   d = map.node(7.430, 43.733);
+    map.road({a, b}, MDB_CLASS_RESIDENTIAL, MDB_ONEWAY_FORWARD);
+    map.road({b, c});
+    map.road({d, c}, MDB_CLASS_RESIDENTIAL, MDB_ONEWAY_BACKWARD);
+    map.road({d, a});
+    ASSERT_TRUE(map.open("matched_one_way_map"));
+    PlannerContext& p = map.p;
+    auto at = [&](uint32_t n) { return map.at(n); };
     struct Case {
         const char* what;
         RoutePlacePoint from, to;

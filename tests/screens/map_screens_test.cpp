@@ -26,7 +26,9 @@
 #include "guidance/gd.h"
 #include "guidance/vc.h"
 #include "layouts/lay.h"
+#include "mapdata/geo.h"
 #include "mapview/md.h"
+#include "mapview/md_internal.h"
 #include "positioning/gps.h"
 #include "positioning/loc.h"
 #include "routing/rp.h"
@@ -151,7 +153,8 @@ TEST(MapTexts, LabelNearTheLineToThePoint)
 // button is as large as the picture drawn there (840 the indicator, 836 the toggle), also
 // where a skin gives the two pictures different sizes. The lines close up to the font's
 // pitch and keep clear of the vehicle at the map's anchor: a stack that would reach it
-// from below is set just above it.
+// from below is set just above it. Areas the caller names are kept clear of as the buttons
+// are.
 TEST(MapTexts, TheFooterNoticeIsDrawnWholeAndClearOfTheButtonsAndTheVehicle)
 {
     struct Glyphs {
@@ -222,7 +225,7 @@ TEST(MapTexts, TheFooterNoticeIsDrawnWholeAndClearOfTheButtonsAndTheVehicle)
         qdx_lay_Sources()->pictures[836].width = qdx_lay_Sources()->pictures[836].height = (int16_t)c.corner.toggleSide;
         drawn.clear();
         qdx_scr_DrawFooterNotice(reinterpret_cast<const uint16_t*>(c.text->c_str()), c.w, c.h, 0, c.symbol[0],
-                                 c.symbol[1], c.symbol[2], c.symbol[3]);
+                                 c.symbol[1], c.symbol[2], c.symbol[3], nullptr, 0);
         int size = qdx_hmi_FontSizeForKind(3), right = c.buttonsX > 0 ? c.buttonsX : c.w;
         std::u16string all;
         for (size_t i = 0; i < drawn.size(); i++) {
@@ -262,9 +265,34 @@ TEST(MapTexts, TheFooterNoticeIsDrawnWholeAndClearOfTheButtonsAndTheVehicle)
             EXPECT_LE(longest - shortest, 2u) << "the lines are about even";
         }
     }
+    // The caller's areas drawn over the notice: one in the band across the notice raises it to
+    // its top, where a second one (narrow, at the notice's other end) raises it again; one
+    // beside the notice, left of its first letter, moves nothing.
+    {
+        HmiWidgetConfig cfg = kept;
+        cfg.deviceType = 5;
+        qdx_hmi_SetWidgetConfig(&cfg);
+        qdx_lay_Store()->commonMapButtons.zoomInButtonX = 726;
+        qdx_lay_Store()->mainMap.cornerIndicatorX = qdx_lay_Store()->mapBrowse.barToggleX = 728;
+        qdx_lay_Store()->mainMap.cornerIndicatorY = qdx_lay_Store()->mapBrowse.barToggleY = 408;
+        const int size = qdx_hmi_FontSizeForKind(3);
+        const LayoutRect areas[] = {{0, 300, 60, 180}, {600, 400, 100, 20}, {100, 380, 20, 10}};
+        const struct {
+            int count, bandBottom;
+        } raises[] = {{1, 420}, {2, 400}, {3, 380}};
+        for (auto [count, bandBottom] : raises) {
+            SCOPED_TRACE(count);
+            drawn.clear();
+            qdx_scr_DrawFooterNotice(reinterpret_cast<const uint16_t*>(disclaimer.c_str()), 800, 480, 0, 0, 0, -1, -1,
+                                     areas, count);
+            ASSERT_EQ(drawn.size(), 1u);
+            EXPECT_LE(drawn[0].y + size, bandBottom);
+            EXPECT_GT(drawn[0].y + size, bandBottom - 30 / 2) << "raised further than the area asks";
+        }
+    }
     drawn.clear();
-    qdx_scr_DrawFooterNotice(nullptr, 800, 480, 0, 0, 0, -1, -1);
-    qdx_scr_DrawFooterNotice(reinterpret_cast<const uint16_t*>(u""), 800, 480, 0, 0, 0, -1, -1);
+    qdx_scr_DrawFooterNotice(nullptr, 800, 480, 0, 0, 0, -1, -1, nullptr, 0);
+    qdx_scr_DrawFooterNotice(reinterpret_cast<const uint16_t*>(u""), 800, 480, 0, 0, 0, -1, -1, nullptr, 0);
     EXPECT_TRUE(drawn.empty());
     qdx_lay_Store()->commonMapButtons = keptButtons;
     qdx_lay_Store()->mainMap = keptMainMap;
@@ -707,6 +735,144 @@ TEST_F(ScreenRun, TheJunctionViewDrawsTheVehiclesTrailAndMarker)
              drive(3600000, 0);
              EXPECT_EQ(h.trailCount, 0);
              EXPECT_EQ(changed(0, 0, 399, 479), 0) << "nothing drawn without a trail";
+         }},
+    };
+    RunResult r = run(steps, 800, 480);
+    EXPECT_RUN_OK(r);
+}
+
+// The 3D view is tilted by the screen class's own pitch (13 on the large landscape class),
+// and the points laid over the map (the vehicle, the line to the chosen point) are placed
+// with the same pitch as the map under them.
+TEST_F(ScreenRun, TheThreeDViewTakesTheLayoutsPitchForTheMapAndWhatLiesOverIt)
+{
+    std::vector<Step> steps = {
+        {"tap 0", SCREEN_MAIN_MAP, [] {
+             NaviContext* ctx = qdx_hmi_Context();
+             NaviParamRecord* p = ctx->params;
+             ASSERT_EQ(qdx_lay_MapPitch3D(), 13);
+             p->viewMode = 2;
+             p->autoZoom = 0;
+             p->mapRedraw = 1;
+             qdx_hmi_RedrawCurrentScreen();
+             uint8_t on = 0;
+             int16_t pitch = 0;
+             qdx_md_Get3DMode(&on, &pitch);
+             EXPECT_EQ(on, 1);
+             EXPECT_EQ(pitch, 13);
+             const MapFrameState& f = qdx_scr_State()->map.frame;
+             const MapViewport& v = f.viewport;
+             const int32_t x = f.lastCentreX + 2000, y = f.lastCentreY + 6000;
+             int16_t sx = 0, sy = 0, mx = 0, my = 0;
+             qdx_scr_MapToScreen(x, y, f.lastCentreX, f.lastCentreY, &sx, &sy);
+             qdx_md_GeoToScreenPrecise(f.lastCentreX, f.lastCentreY, v.left, v.top, v.right, v.bottom, v.anchorX, v.anchorY,
+                                       v.scale, 1, pitch, v.heading, x, y, &mx, &my);
+             EXPECT_EQ(sx, mx);
+             EXPECT_EQ(sy, my);
+             p->viewMode = 0;
+             p->mapRedraw = 1;
+         }},
+    };
+    RunResult r = run(steps, 800, 480);
+    EXPECT_RUN_OK(r);
+}
+
+// The line from the vehicle to the chosen point carries its distance where the line enters
+// the view: with the vehicle off the screen (browsing a point some way east of it) the label
+// stands on the screen, near its left edge, not at the vehicle's place beyond it.
+TEST_F(ScreenRun, TheDistanceToTheChosenPointIsLabelledWhereTheLineEntersTheView)
+{
+    std::vector<Step> steps = {
+        {"tap 0", SCREEN_MAIN_MAP, [] {
+             static std::vector<std::pair<std::u16string, std::pair<int, int>>> drawn;
+             HmiWidgetPort port = *qdx_hmi_Widgets()->port;
+             port.drawText = [](int x, int y, const uint16_t* t, int32_t colour, int32_t, int, int) {
+                 if (colour == 140) drawn.push_back({std::u16string(reinterpret_cast<const char16_t*>(t)), {x, y}});
+             };
+             NaviContext* ctx = qdx_hmi_Context();
+             NaviParamRecord* p = ctx->params;
+             p->showLineToPoint = 1;
+             p->zoomLevel = 2, p->viewMode = 0;
+             qdx_hmi_SetCurrentScreenId(qdx_hmi_OpenScreen(SCREEN_MAIN_MAP, 660001, 0));
+             const int32_t vx = ctx->position->x, vy = ctx->position->y;
+             p->chosenX = vx + 60000, p->chosenY = vy + 6000;
+             p->mapRedraw = 1;
+             const HmiWidgetPort* keptPort = qdx_hmi_Widgets()->port;
+             qdx_hmi_SetWidgetPort(&port);
+             drawn.clear();
+             qdx_hmi_RedrawCurrentScreen();
+             qdx_hmi_SetWidgetPort(keptPort);
+             const MapFrameState& f = qdx_scr_State()->map.frame;
+             int16_t sx = 0, sy = 0;
+             qdx_scr_MapToScreen(vx, vy, f.lastCentreX, f.lastCentreY, &sx, &sy);
+             ASSERT_LT(sx, -100) << "the vehicle must lie off the screen";
+             uint16_t label[24];
+             qdx_scr_FormatMapDistance((int32_t)qdx_geo_Distance(vx, vy, p->chosenX, p->chosenY), label, 24);
+             std::u16string want(reinterpret_cast<const char16_t*>(label));
+             int seen = 0;
+             for (const auto& [text, at] : drawn) {
+                 if (text != want) continue;
+                 ++seen;
+                 EXPECT_GE(at.first, 0);
+                 EXPECT_LT(at.first, ctx->screenWidth / 2) << "the label belongs at the line's entry on the left";
+                 EXPECT_GE(at.second, 0);
+                 EXPECT_LT(at.second, ctx->screenHeight);
+             }
+             EXPECT_EQ(seen, 1) << "the distance label is drawn once";
+         }},
+    };
+    RunResult r = run(steps, 800, 480);
+    EXPECT_RUN_OK(r);
+}
+
+// On the main map and the route demonstration each new maneuver opens the junction view
+// again after its toggle closed it; the same maneuver drawn again leaves it closed. The toggle
+// shows which: at its own place while the view is open, at the left edge while it is closed.
+TEST_F(ScreenRun, ANewManeuverOpensTheJunctionViewAgain)
+{
+    std::vector<Step> steps = {
+        {"tap 0", SCREEN_MAIN_MAP, [] {
+             NaviParamRecord* p = qdx_hmi_GetParamRecord();
+             p->autoZoom = 0;
+             p->junctionViewOn = 1;
+             GuidanceOutput& out = *const_cast<GuidanceOutput*>(qdx_gd_Output());  // as guidance publishes it
+             const int16_t openX = qdx_lay_Store()->mainMap.barToggleX;
+             ASSERT_NE(openX, 0);
+             const struct {
+                 int32_t screen;
+                 int toggle;
+             } cases[] = {{SCREEN_MAIN_MAP, 13}, {SCREEN_ROUTE_DEMO, 14}};
+             int32_t node = 100;
+             for (const auto& c : cases) {
+                 SCOPED_TRACE(c.screen);
+                 // Laid out and shown as when come back to; the demonstration's drive is not started.
+                 const ScreenEntry* screen = qdx_hmi_FindScreen(c.screen);
+                 screen->relayout(c.screen);
+                 qdx_hmi_SetCurrentScreenId(c.screen);
+                 auto drawWith = [&](int32_t junction) {
+                     out.count = 1;
+                     out.maneuvers[0] = Maneuver{};
+                     out.maneuvers[0].node = junction;
+                     out.maneuvers[0].distance = 300;
+                     qdx_hmi_RedrawCurrentScreen();
+                 };
+                 drawWith(++node);
+                 EXPECT_EQ(button(c.toggle).x1, openX) << "a new maneuver: open";
+                 const ScreenButton& b = button(c.toggle);
+                 const uint16_t x = (uint16_t)((b.x1 + b.x2) / 2);
+                 const int16_t y = (int16_t)((b.y1 + b.y2) / 2);
+                 for (int16_t kind : {QDX_INPUT_PEN_DOWN, QDX_INPUT_PEN_UP}) {
+                     const InputEvent e{kind, 0, x, y};
+                     EXPECT_EQ(screen->input(&e), c.screen);
+                 }
+                 drawWith(node);
+                 EXPECT_EQ(button(c.toggle).x1, 0) << "closed by the toggle, the same maneuver keeps it closed";
+                 drawWith(++node);
+                 EXPECT_EQ(button(c.toggle).x1, openX) << "the next maneuver opens it again";
+             }
+             out.count = 0;
+             qdx_hmi_FindScreen(SCREEN_MAIN_MAP)->relayout(SCREEN_ROUTE_DEMO);
+             qdx_hmi_SetCurrentScreenId(SCREEN_MAIN_MAP);
          }},
     };
     RunResult r = run(steps, 800, 480);
@@ -1258,6 +1424,26 @@ const frametest::fs::path& MonacoMap()
 
 int32_t Deg(double d) { return (int32_t)std::lround(d * 3600000.0); }
 
+// The demonstration drive begun, as its thread begins it with the command record rec, on a
+// route planned across Monaco from Fontvieille to Larvotto; the vehicle's place before it is
+// kept for the drive's end.
+void beginDemoDriveAcrossMonaco(DemoCommandRecord& rec)
+{
+    NaviContext* ctx = qdx_hmi_Context();
+    NaviParamRecord* p = ctx->params;
+    RouteRequest* r = ctx->routeRequest;
+    r->start = RoutePlacePoint{Deg(7.4215), Deg(43.7300)};  // Fontvieille
+    r->targetCount = 1;
+    r->targets[0] = RoutePlacePoint{Deg(7.4350), Deg(43.7445)};  // Larvotto
+    r->avoidCount = 0;
+    r->preference = 0x8;
+    ASSERT_EQ(qdx_rp_PlanRoute(r), 0);
+    p->destination.x = r->targets[0].x, p->destination.y = r->targets[0].y;
+    ctx->displayOptions->demoState = 2;
+    p->demoSavedX = ctx->position->x, p->demoSavedY = ctx->position->y;
+    ASSERT_EQ(qdx_hmi_OnWorkerCommand(2025, reinterpret_cast<intptr_t>(&rec)), 0);
+}
+
 // A planned route across Monaco driven by the route simulation through the worker
 // commands, as the demonstration drive sends them, on the main map: the panel's distance
 // counts down to each event, automatic zoom steps in before a turn and out after it (back
@@ -1290,17 +1476,7 @@ TEST_F(ScreenRun, AGuidedDriveCountsDownZoomsInBeforeTheTurnAndSpeaks)
             p->zoomLevel = 5;
             p->viewMode = 0;
             p->muted = 0;
-            RouteRequest* r = ctx->routeRequest;
-            r->start = RoutePlacePoint{Deg(7.4215), Deg(43.7300)};  // Fontvieille
-            r->targetCount = 1;
-            r->targets[0] = RoutePlacePoint{Deg(7.4350), Deg(43.7445)};  // Larvotto
-            r->avoidCount = 0;
-            r->preference = 0x8;
-            ASSERT_EQ(qdx_rp_PlanRoute(r), 0);
-            p->destination.x = r->targets[0].x, p->destination.y = r->targets[0].y;
-            ctx->displayOptions->demoState = 2;
-            p->demoSavedX = ctx->position->x, p->demoSavedY = ctx->position->y;
-            ASSERT_EQ(qdx_hmi_OnWorkerCommand(2025, reinterpret_cast<intptr_t>(&rec)), 0);
+            beginDemoDriveAcrossMonaco(rec);
             spoken = qdx_vc_SpokenCount();
         };
         int stepNo = 0;
@@ -1345,6 +1521,101 @@ TEST_F(ScreenRun, AGuidedDriveCountsDownZoomsInBeforeTheTurnAndSpeaks)
         for (int32_t id : prompts) std::printf(" %d", id);
         std::printf("\n");
         EXPECT_FALSE(prompts.empty()) << "no prompt was spoken";
+    }
+}
+
+// The test-edition notice on the main map, with and without a route, at every size: nothing
+// the screen draws after it (the remaining distance and time, the clock, the buttons, the
+// corner indicator, the vehicle) lands on it. At 800x480 the end of the line lay under the
+// remaining time. Each line's pixels as the notice leaves them must stand at the frame's end.
+TEST_F(ScreenRun, NothingDrawnOnTheMainMapCoversTheFooterNotice)
+{
+    prepareProgram = [](const frametest::fs::path& program) {
+        copyFolderInto(MonacoMap(), program);
+    };
+    struct Line {
+        int x, y, w, h;
+        std::vector<uint32_t> pixels;  // the letters' colours, kUntouched between them
+    };
+    static constexpr uint32_t kUntouched = 0x10000;
+    static std::vector<Line> lines;
+    static HmiWidgetPort port;
+    static const HmiWidgetPort* kept = nullptr;
+    const std::pair<int, int> sizes[] = {{240, 320}, {240, 400}, {320, 240}, {400, 234}, {400, 240}, {480, 234},
+                                         {480, 240}, {480, 272}, {480, 640}, {640, 480}, {800, 480}};
+    for (auto [w, h] : sizes) {
+        for (bool routed : {false, true}) {
+            SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h) + (routed ? " with a route" : " without a route"));
+            auto check = [routed] {
+                NaviContext* ctx = qdx_hmi_Context();
+                ctx->params->viewMode = 0;
+                if (routed) {
+                    RouteRequest* r = ctx->routeRequest;
+                    r->start = RoutePlacePoint{Deg(7.4215), Deg(43.7300)};  // Fontvieille
+                    r->targetCount = 1;
+                    r->targets[0] = RoutePlacePoint{Deg(7.4350), Deg(43.7445)};  // Larvotto
+                    r->avoidCount = 0;
+                    r->preference = 0x8;
+                    ASSERT_EQ(qdx_rp_PlanRoute(r), 0);
+                    ctx->params->destination.x = r->targets[0].x, ctx->params->destination.y = r->targets[0].y;
+                    ctx->position->x = r->start.x, ctx->position->y = r->start.y;
+                    qdx_gd_UpdateGuidance(1);
+                } else {
+                    qdx_rp_ClearRoute(ctx);  // the route module outlives a run
+                }
+                kept = qdx_hmi_Widgets()->port;
+                port = *kept;
+                port.drawText = [](int x, int y, const uint16_t* t, int32_t colour, int32_t background, int size,
+                                   int surface) {
+                    std::u16string text(reinterpret_cast<const char16_t*>(t));
+                    const uint16_t* noticeText = qdx_hmi_MessageTexts()->about[ABOUT_NOTICE].w;
+                    std::u16string notice(reinterpret_cast<const char16_t*>(noticeText));
+                    const RasterView* v = qdx_gfx_SurfaceRecord(surface);
+                    auto at = [v](int x, int y) { return v->pixels[(size_t)y * (v->pitch / 2) + x]; };
+                    Line l{x, y, 0, 0, {}};
+                    qdx_hmi_TextExtent(t, 3, &l.w, &l.h);  // the notice's font
+                    auto pixels = [&] {
+                        std::vector<uint32_t> px;
+                        for (int yy = l.y; yy < l.y + l.h; ++yy)
+                            for (int xx = l.x; xx < l.x + l.w; ++xx) px.push_back(at(xx, yy));
+                        return px;
+                    };
+                    bool ours = text.size() > 1 && notice.find(text) != std::u16string::npos;
+                    std::vector<uint32_t> before = ours ? pixels() : std::vector<uint32_t>{};
+                    kept->drawText(x, y, t, colour, background, size, surface);
+                    if (!ours) return;
+                    // The letters' pixels: those the line changed; the rest is the map's.
+                    l.pixels = pixels();
+                    for (size_t i = 0; i < before.size(); ++i)
+                        if (l.pixels[i] == before[i]) l.pixels[i] = kUntouched;
+                    lines.push_back(l);
+                };
+                qdx_hmi_SetWidgetPort(&port);
+                qdx_hmi_System()->footerNotice = 1;
+                lines.clear();
+                qdx_scr_RequestMapRedraw();
+                qdx_hmi_RedrawCurrentScreen();
+                qdx_hmi_SetWidgetPort(kept);
+                ASSERT_FALSE(lines.empty()) << "the notice was not drawn";
+                EXPECT_EQ(qdx_rp_Route()->present != 0, routed);
+                const RasterView* v = qdx_gfx_SurfaceRecord(qdx_scr_Surface());
+                auto at = [v](int x, int y) { return v->pixels[(size_t)y * (v->pitch / 2) + x]; };
+                for (const Line& l : lines) {
+                    int covered = 0, firstX = -1, firstY = -1;
+                    size_t i = 0;
+                    for (int yy = l.y; yy < l.y + l.h; ++yy)
+                        for (int xx = l.x; xx < l.x + l.w; ++xx, ++i)
+                            if (l.pixels[i] != kUntouched && at(xx, yy) != l.pixels[i] && covered++ == 0)
+                                firstX = xx, firstY = yy;
+                    EXPECT_EQ(covered, 0) << "the line at " << l.x << "," << l.y << " (" << l.w << "x" << l.h
+                                          << ") is drawn over from " << firstX << "," << firstY;
+                }
+            };
+            RunResult r = run({{"tap 0", SCREEN_MAIN_MAP, check}, {"snapshot notice-" + std::to_string(w) + "x" +
+                                                                       std::to_string(h) + (routed ? "-route" : "")}},
+                              w, h);
+            EXPECT_RUN_OK(r);
+        }
     }
 }
 
@@ -1567,17 +1838,7 @@ TEST_F(ScreenRun, TheButtonsOnTheNextRoadBandStayOnAFrameThatComposesNoMap)
         p->autoZoom = 0;
         p->junctionViewOn = 0;
         p->viewMode = 0;
-        RouteRequest* r = ctx->routeRequest;
-        r->start = RoutePlacePoint{Deg(7.4215), Deg(43.7300)};
-        r->targetCount = 1;
-        r->targets[0] = RoutePlacePoint{Deg(7.4350), Deg(43.7445)};
-        r->avoidCount = 0;
-        r->preference = 0x8;
-        ASSERT_EQ(qdx_rp_PlanRoute(r), 0);
-        p->destination.x = r->targets[0].x, p->destination.y = r->targets[0].y;
-        ctx->displayOptions->demoState = 2;
-        p->demoSavedX = ctx->position->x, p->demoSavedY = ctx->position->y;
-        ASSERT_EQ(qdx_hmi_OnWorkerCommand(2025, reinterpret_cast<intptr_t>(&rec)), 0);
+        beginDemoDriveAcrossMonaco(rec);
         qdx_hmi_OnWorkerCommand(2026, reinterpret_cast<intptr_t>(&rec));
     };
     auto check = [] {

@@ -405,6 +405,37 @@ TEST_F(MapViewsRun, AStoredPlaceOnTheMapIsSelectedAndUsedLikeTheBrowseScreen)
     }
 }
 
+// The stored place map takes the pen and the arrow keys as the point on map screens do: a
+// tap on another place's marker selects that place, a tap beside every marker drops the
+// label, and an arrow key that moves the cursor looks up the points of interest at its new
+// place (none, with no classes shown).
+TEST_F(MapViewsRun, TheStoredPlaceMapPicksAPlaceWithThePenAndProbesAfterAnArrowKey)
+{
+    RunResult r = run({
+        {"tap 0", SCREEN_MAIN_MAP,
+         [] {
+             seedBook();
+             NaviContext* ctx = qdx_hmi_Context();
+             ctx->params->poiClassCount = 0;
+             ctx->params->chosenX = kVehicleX, ctx->params->chosenY = kVehicleY;  // the cursor on "Home"
+             placeMap().barExpanded = false;
+             qdx_scr_PlacesState()->storedPlaces.selectedPlace = 1;
+             show(qdx_hmi_OpenScreen(SCREEN_STORED_PLACES, SCREEN_STORED_PLACE_MAP_ID, 0));
+         }},
+        {"wait 0", SCREEN_STORED_PLACE_MAP_ID, [] { EXPECT_EQ(qdx_scr_GetSelectedPlace(), 1); }},
+        {"pen down 399 236\npen up 399 236", SCREEN_STORED_PLACE_MAP_ID,
+         [] {
+             EXPECT_EQ(qdx_scr_GetSelectedPlace(), 0) << "the marker of Home under the pen";
+             qdx_scr_State()->map.pois.foundCount = 1;  // what a probe found before the move
+         }},
+        {"key RIGHT", SCREEN_STORED_PLACE_MAP_ID, [] { EXPECT_EQ(qdx_scr_PoiFoundCount(), 0); }},
+        {"pen down 250 300\npen up 250 300", SCREEN_STORED_PLACE_MAP_ID,
+         [] { EXPECT_EQ(qdx_scr_GetSelectedPlace(), -1); }},
+        {"close", QDX_SCREEN_QUIT},
+    });
+    EXPECT_RUN_OK(r);
+}
+
 // The browsable maps pick a stored place with the pen and label it: on the map browse
 // screen, opened from the main map with the cursor on the vehicle (and the points of
 // interest found at an earlier point closed), the place "Home" stands under the cursor; a

@@ -91,12 +91,58 @@ struct PickersRun : ScreenRun {
             copyDemoFontsForKeptFrames(folder);
         };
     }
+    // The program folder holds the search fixture's map, for the keyword search.
+    void withSearchMap()
+    {
+        prepareProgram = [](const frametest::fs::path& folder) {
+            frametest::fs::create_directories(folder / "AddrBook");
+            copyDemoFontsForKeptFrames(folder);
+            ScData data;
+            std::string error;
+            const std::string fixture = std::string(QDX_SOURCE_DIR) + "/data/search-fixture";
+            ASSERT_EQ(0, qdx_sc_ReadFixture(fixture, &data, &error)) << error;
+            std::vector<std::string> notes;
+            ASSERT_EQ(0, qdx_sc_WriteSearchMap(data, ScFileOptions{}, folder.string(), &notes, &error)) << error;
+        };
+    }
     std::vector<uint8_t> readFile(const char* name)
     {
         std::ifstream in(program / name, std::ios::binary);
         return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     }
 };
+
+// The keyword search in Beijing typed on the letters panel, its results in a list (no popup).
+void searchInBeijingByLetters()
+{
+    NaviParamRecord* p = params();
+    p->searchDistrict = 110000;
+    p->districtFromPosition = 0;
+    p->panelType = PANEL_LETTERS;
+    p->searchPopupSwitch = 0;
+}
+
+// A letter of the keyword search's panel, which follows its four buttons, the page buttons
+// and five rows.
+std::string letterKey(char c) { return "tap " + std::to_string(4 + 2 + 5 + IME_REL_LETTERS + (c - 'a')); }
+
+// From the main map, the add of a place begun from a group's list (groupRow, the groups
+// list's row tapped, with its check): the keyword search it opens, the initials of
+// 中国石油北新桥加油站 typed.
+std::vector<Step> addFromAGroupsList(std::function<void()> arrange, Step groupRow)
+{
+    groupRow.screen = SCREEN_PLACE_GROUPS;
+    std::vector<Step> steps = {
+        {"tap 0", SCREEN_MAIN_MAP, std::move(arrange)},
+        {"tap 9", SCREEN_MAIN_MENU},
+        {"tap 3", SCREEN_PLACE_GROUPS},
+        groupRow,
+        {"tap 2", SCREEN_STORED_PLACES},
+        {"tap 0", SCREEN_KEYWORD_SEARCH},
+    };
+    for (char c : std::string("zgsybxqj")) steps.push_back({letterKey(c)});
+    return steps;
+}
 
 // Slots of the alert prompt choice: OK, back, map, the list's page buttons, its rows.
 constexpr int kAlertOk = 0, kAlertBack = 1, kAlertNext = 4, kAlertRow0 = 5;
@@ -696,27 +742,13 @@ TEST_F(PickersRun, QuickPlacesDriveOrPickBySlotAndTheEditorChangesOnlyItsCopyUnt
 // prompt, in a group created for it; the file holds it at the record's offsets.
 TEST_F(PickersRun, ASearchedPointIsStoredWithAnIconAndAnAlertPromptInANewGroup)
 {
-    prepareProgram = [](const frametest::fs::path& folder) {
-        frametest::fs::create_directories(folder / "AddrBook");
-        copyDemoFontsForKeptFrames(folder);
-        ScData data;
-        std::string error;
-        ASSERT_EQ(0, qdx_sc_ReadFixture(std::string(QDX_SOURCE_DIR) + "/data/search-fixture", &data, &error)) << error;
-        std::vector<std::string> notes;
-        ASSERT_EQ(0, qdx_sc_WriteSearchMap(data, ScFileOptions{}, folder.string(), &notes, &error)) << error;
-    };
-    // The keyword search's panel follows its four buttons, the page buttons and five rows.
-    auto key = [](char c) { return "tap " + std::to_string(4 + 2 + 5 + IME_REL_LETTERS + (c - 'a')); };
+    withSearchMap();
     std::u16string found;
     std::vector<Step> steps = {
         {"tap 0", SCREEN_MAIN_MAP,
          [] {
-             NaviParamRecord* p = params();
-             p->searchDistrict = 110000;
-             p->districtFromPosition = 0;
-             p->panelType = PANEL_LETTERS;
-             p->nameEditPanelType = PANEL_LETTERS;
-             p->searchPopupSwitch = 0;
+             searchInBeijingByLetters();
+             params()->nameEditPanelType = PANEL_LETTERS;
              DeviceConfig* cfg = qdx_hmi_DeviceConfig();
              cfg->slot17 = cfg->slot18 = 2;  // text entry, for the group's name
          }},
@@ -729,7 +761,7 @@ TEST_F(PickersRun, ASearchedPointIsStoredWithAnIconAndAnAlertPromptInANewGroup)
         // The search: initials of 中国石油北新桥加油站.
         {"key F12", SCREEN_KEYWORD_SEARCH},
     };
-    for (char c : std::string("zgsybxqj")) steps.push_back({key(c)});
+    for (char c : std::string("zgsybxqj")) steps.push_back({letterKey(c)});
     for (Step st : std::vector<Step>{
              {"", SCREEN_KEYWORD_SEARCH, [] { ASSERT_GE(qdx_scr_State()->search.keyword.tf.rowCount, 1); }},
              {"tap 6", SCREEN_POINT_ON_MAP, [&] { found = text(qdx_scr_SearchState()->chosen.name); }},
@@ -778,31 +810,10 @@ TEST_F(PickersRun, ASearchedPointIsStoredWithAnIconAndAnAlertPromptInANewGroup)
 // group, and the list of the group shows it.
 TEST_F(PickersRun, APointAddedFromAGroupsListJoinsThatGroupAndTheListShowsIt)
 {
-    prepareProgram = [](const frametest::fs::path& folder) {
-        frametest::fs::create_directories(folder / "AddrBook");
-        ScData data;
-        std::string error;
-        ASSERT_EQ(0, qdx_sc_ReadFixture(std::string(QDX_SOURCE_DIR) + "/data/search-fixture", &data, &error)) << error;
-        std::vector<std::string> notes;
-        ASSERT_EQ(0, qdx_sc_WriteSearchMap(data, ScFileOptions{}, folder.string(), &notes, &error)) << error;
-    };
-    auto key = [](char c) { return "tap " + std::to_string(4 + 2 + 5 + IME_REL_LETTERS + (c - 'a')); };
-    std::vector<Step> steps = {
-        {"tap 0", SCREEN_MAIN_MAP,
-         [] {
-             NaviParamRecord* p = params();
-             p->searchDistrict = 110000;
-             p->districtFromPosition = 0;
-             p->panelType = PANEL_LETTERS;
-             p->searchPopupSwitch = 0;
-         }},
-        {"tap 9", SCREEN_MAIN_MENU},
-        {"tap 3", SCREEN_PLACE_GROUPS},
-        {"tap 11", SCREEN_PLACE_GROUPS, [] { EXPECT_EQ(places()->storedPlaces.filter.id, 1); }},  // 住宿餐饮
-        {"tap 2", SCREEN_STORED_PLACES},
-        {"tap 0", SCREEN_KEYWORD_SEARCH},
-    };
-    for (char c : std::string("zgsybxqj")) steps.push_back({key(c)});
+    withSearchMap();
+    // Row 11: 住宿餐饮.
+    std::vector<Step> steps = addFromAGroupsList(
+        searchInBeijingByLetters, {"tap 11", 0, [] { EXPECT_EQ(places()->storedPlaces.filter.id, 1); }});
     for (Step st : std::vector<Step>{
              {"", SCREEN_KEYWORD_SEARCH, [] { ASSERT_GE(qdx_scr_State()->search.keyword.tf.rowCount, 1); }},
              {"tap 6", SCREEN_POINT_ON_MAP},
@@ -828,15 +839,7 @@ TEST_F(PickersRun, APointAddedFromAGroupsListJoinsThatGroupAndTheListShowsIt)
 // choice for a new point.
 TEST_F(PickersRun, AnAddFromTheListLeftForTheMapOnTheWayLeavesLaterPointsAlone)
 {
-    prepareProgram = [](const frametest::fs::path& folder) {
-        frametest::fs::create_directories(folder / "AddrBook");
-        ScData data;
-        std::string error;
-        ASSERT_EQ(0, qdx_sc_ReadFixture(std::string(QDX_SOURCE_DIR) + "/data/search-fixture", &data, &error)) << error;
-        std::vector<std::string> notes;
-        ASSERT_EQ(0, qdx_sc_WriteSearchMap(data, ScFileOptions{}, folder.string(), &notes, &error)) << error;
-    };
-    auto key = [](char c) { return "tap " + std::to_string(4 + 2 + 5 + IME_REL_LETTERS + (c - 'a')); };
+    withSearchMap();
     struct Exit {
         const char* from;
         const char* groupRow;  // the groups list's row whose places are open when the add begins
@@ -857,24 +860,13 @@ TEST_F(PickersRun, AnAddFromTheListLeftForTheMapOnTheWayLeavesLaterPointsAlone)
     };
     for (const Exit& e : exits) {
         SCOPED_TRACE(e.from);
-        std::vector<Step> steps = {
-            {"tap 0", SCREEN_MAIN_MAP,
-             [] {
-                 NaviParamRecord* p = params();
-                 p->searchDistrict = 110000;
-                 p->districtFromPosition = 0;
-                 p->panelType = PANEL_LETTERS;
-                 p->searchPopupSwitch = 0;
-                 std::memset(book()->places, 0, sizeof book()->places);
-                 book()->count = 0;
-             }},
-            {"tap 9", SCREEN_MAIN_MENU},
-            {"tap 3", SCREEN_PLACE_GROUPS},
-            {e.groupRow, SCREEN_PLACE_GROUPS},
-            {"tap 2", SCREEN_STORED_PLACES},
-            {"tap 0", SCREEN_KEYWORD_SEARCH},
-        };
-        for (char c : std::string("zgsybxqj")) steps.push_back({key(c)});
+        std::vector<Step> steps = addFromAGroupsList(
+            [] {
+                searchInBeijingByLetters();
+                std::memset(book()->places, 0, sizeof book()->places);
+                book()->count = 0;
+            },
+            {e.groupRow});
         steps.push_back({"", SCREEN_KEYWORD_SEARCH});
         steps.push_back({"tap 6", SCREEN_POINT_ON_MAP});
         steps.push_back({"tap 5", SCREEN_POINT_ON_MAP});
@@ -910,32 +902,11 @@ TEST_F(PickersRun, AnAddFromTheListLeftForTheMapOnTheWayLeavesLaterPointsAlone)
 // only moves the point, and the place still joins the group whose list began the add.
 TEST_F(PickersRun, APositionSearchedFromThePlaceMapKeepsTheAddInItsGroup)
 {
-    prepareProgram = [](const frametest::fs::path& folder) {
-        frametest::fs::create_directories(folder / "AddrBook");
-        ScData data;
-        std::string error;
-        ASSERT_EQ(0, qdx_sc_ReadFixture(std::string(QDX_SOURCE_DIR) + "/data/search-fixture", &data, &error)) << error;
-        std::vector<std::string> notes;
-        ASSERT_EQ(0, qdx_sc_WriteSearchMap(data, ScFileOptions{}, folder.string(), &notes, &error)) << error;
-    };
-    auto key = [](char c) { return "tap " + std::to_string(4 + 2 + 5 + IME_REL_LETTERS + (c - 'a')); };
+    withSearchMap();
     int32_t foundX = 0;
-    std::vector<Step> steps = {
-        {"tap 0", SCREEN_MAIN_MAP,
-         [] {
-             NaviParamRecord* p = params();
-             p->searchDistrict = 110000;
-             p->districtFromPosition = 0;
-             p->panelType = PANEL_LETTERS;
-             p->searchPopupSwitch = 0;
-         }},
-        {"tap 9", SCREEN_MAIN_MENU},
-        {"tap 3", SCREEN_PLACE_GROUPS},
-        {"tap 11", SCREEN_PLACE_GROUPS, [] { EXPECT_EQ(places()->storedPlaces.filter.id, 1); }},  // 住宿餐饮
-        {"tap 2", SCREEN_STORED_PLACES},
-        {"tap 0", SCREEN_KEYWORD_SEARCH},
-    };
-    for (char c : std::string("zgsybxqj")) steps.push_back({key(c)});
+    // Row 11: 住宿餐饮.
+    std::vector<Step> steps = addFromAGroupsList(
+        searchInBeijingByLetters, {"tap 11", 0, [] { EXPECT_EQ(places()->storedPlaces.filter.id, 1); }});
     for (Step st : std::vector<Step>{
              {"tap 6", SCREEN_POINT_ON_MAP},
              {"tap 5", SCREEN_POINT_ON_MAP},
@@ -944,7 +915,7 @@ TEST_F(PickersRun, APositionSearchedFromThePlaceMapKeepsTheAddInItsGroup)
              {"tap 1", SCREEN_KEYWORD_SEARCH},
          })
         steps.push_back(st);
-    for (char c : std::string("bjfd")) steps.push_back({key(c)});
+    for (char c : std::string("bjfd")) steps.push_back({letterKey(c)});
     for (Step st : std::vector<Step>{
              {"tap 6", SCREEN_POINT_ON_MAP, [&] {
                   foundX = params()->chosenX;

@@ -112,6 +112,27 @@ std::function<void()> vehicleAtStartAndCentre(int32_t x, int32_t y)
     };
 }
 
+// Route planning opened from the main menu with the destination set, the vehicle at the
+// start and no route saved yet. Naming: the unit names a saved route in the name editor
+// (letters panel). arrange adds to the working points or the unit before the screen is drawn.
+void openRoutePlanningWithADestination(bool naming, const std::function<void(RoutePlanPoints*)>& arrange = nullptr)
+{
+    NaviContext* ctx = qdx_hmi_Context();
+    ctx->position->x = kStartX;
+    ctx->position->y = kStartY;
+    qdx_hmi_System()->routes->count = 0;
+    if (naming) {
+        DeviceConfig* cfg = qdx_hmi_DeviceConfig();
+        cfg->slot17 = cfg->slot18 = 2;
+        ctx->params->nameEditPanelType = PANEL_LETTERS;
+    }
+    qdx_hmi_SetCurrentScreenId(qdx_hmi_OpenScreen(SCREEN_MAIN_MENU, SCREEN_ROUTE_PLAN_ID, 0));
+    RoutePlanPoints* w = qdx_scr_RoutePlanWorkingPoints();
+    w->destination = RouteWaypoint{kDestX, kDestY, {}, 1};
+    if (arrange) arrange(w);
+    qdx_hmi_RedrawCurrentScreen();
+}
+
 // From a map screen: keyword search, its search menu, then the menu's map point entry.
 std::vector<Step> pickOnMap(int32_t from)
 {
@@ -119,6 +140,15 @@ std::vector<Step> pickOnMap(int32_t from)
             {"tap 3", 770604},
             {"tap 7", SCREEN_POINT_ON_MAP_ID},
             {"wait 0", SCREEN_POINT_ON_MAP_ID, [from] { EXPECT_EQ(point().screen.callerId, 770604) << from; }}};
+}
+
+// From the main map: a point picked on the map and the drive to it simulated from its
+// bar's route menu, ending on the demonstration's screen.
+void simulateToAPointPickedOnTheMap(std::vector<Step>& steps)
+{
+    for (const Step& s : pickOnMap(SCREEN_MAIN_MAP)) steps.push_back(s);
+    for (Step s : std::vector<Step>{{"tap 5", SCREEN_POINT_ON_MAP_ID}, {"tap 6", 698068}, {"tap 2", SCREEN_ROUTE_DEMO}})
+        steps.push_back(s);
 }
 
 // A point picked on the map: no list to page, no name label, the ordinary button set; the
@@ -369,18 +399,7 @@ RouteListState& list() { return qdx_scr_RouteScreens()->routeList; }
 // list, in the file and after a restart.
 TEST_F(RouteScreensRun, ARouteSavedFromRoutePlanningTakesTheNameTypedAndACancelTakesItOut)
 {
-    auto compose = [] {
-        NaviContext* ctx = qdx_hmi_Context();
-        ctx->position->x = kStartX;
-        ctx->position->y = kStartY;
-        qdx_hmi_System()->routes->count = 0;
-        DeviceConfig* cfg = qdx_hmi_DeviceConfig();
-        cfg->slot17 = cfg->slot18 = 2;
-        ctx->params->nameEditPanelType = PANEL_LETTERS;
-        qdx_hmi_SetCurrentScreenId(qdx_hmi_OpenScreen(SCREEN_MAIN_MENU, SCREEN_ROUTE_PLAN_ID, 0));
-        qdx_scr_RoutePlanWorkingPoints()->destination = RouteWaypoint{kDestX, kDestY, {}, 1};
-        qdx_hmi_RedrawCurrentScreen();
-    };
+    auto compose = [] { openRoutePlanningWithADestination(true); };
     auto field = [] {
         uint16_t t[24] = {};
         qdx_ime_StoreFieldText(t);
@@ -444,19 +463,7 @@ TEST_F(RouteScreensRun, ANamingLeftFromOutsideKeepsTheSavedRouteUnderItsMadeUpNa
     };
     for (const Way& way : ways) {
         SCOPED_TRACE(way.name);
-        auto compose = [&way] {
-            NaviContext* ctx = qdx_hmi_Context();
-            ctx->position->x = kStartX;
-            ctx->position->y = kStartY;
-            qdx_hmi_System()->routes->count = 0;
-            DeviceConfig* cfg = qdx_hmi_DeviceConfig();
-            cfg->slot17 = cfg->slot18 = 2;
-            ctx->params->nameEditPanelType = PANEL_LETTERS;
-            qdx_hmi_SetCurrentScreenId(qdx_hmi_OpenScreen(SCREEN_MAIN_MENU, SCREEN_ROUTE_PLAN_ID, 0));
-            qdx_scr_RoutePlanWorkingPoints()->destination = RouteWaypoint{kDestX, kDestY, {}, 1};
-            way.arrange();
-            qdx_hmi_RedrawCurrentScreen();
-        };
+        auto compose = [&way] { openRoutePlanningWithADestination(true, [&way](RoutePlanPoints*) { way.arrange(); }); };
         const frametest::fs::path file = program / "RPParams.tlf";
         auto kept = [file] {
             EXPECT_NE(qdx_hmi_GetCurrentScreenId(), SCREEN_NAME_EDIT);
@@ -488,16 +495,10 @@ TEST_F(RouteScreensRun, ASavedRouteIsLoadedAfterARestartAndADeletionIsWrittenAtO
 {
     const int32_t viaX = Deg(7.4280), viaY = Deg(43.7370);
     auto compose = [&] {
-        NaviContext* ctx = qdx_hmi_Context();
-        ctx->position->x = kStartX;
-        ctx->position->y = kStartY;
-        qdx_hmi_System()->routes->count = 0;
-        qdx_hmi_SetCurrentScreenId(qdx_hmi_OpenScreen(SCREEN_MAIN_MENU, SCREEN_ROUTE_PLAN_ID, 0));
-        RoutePlanPoints* w = qdx_scr_RoutePlanWorkingPoints();
-        w->destination = RouteWaypoint{kDestX, kDestY, {}, 1};
-        w->via1 = RouteWaypoint{viaX, viaY, {}, 1};
-        w->viaCount = 1;
-        qdx_hmi_RedrawCurrentScreen();
+        openRoutePlanningWithADestination(false, [&](RoutePlanPoints* w) {
+            w->via1 = RouteWaypoint{viaX, viaY, {}, 1};
+            w->viaCount = 1;
+        });
     };
     RunResult first = run({{"tap 0", SCREEN_MAIN_MAP, compose},
                            {"tap 14", SCREEN_ROUTE_PLAN_ID, [] { EXPECT_EQ(qdx_hmi_System()->routes->count, 1); }}});
@@ -738,13 +739,7 @@ TEST_F(RouteScreensRun, TheSimulationDrivesTheRouteAtTheChosenSpeedUntilStopped)
 TEST_F(RouteScreensRun, ADrivesEndLeavesTheMainMapWithItsOwnButtons)
 {
     std::vector<Step> steps = {{"tap 0", SCREEN_MAIN_MAP, vehicleAtStartAndCentre(kDestX, kDestY)}};
-    for (const Step& s : pickOnMap(SCREEN_MAIN_MAP)) steps.push_back(s);
-    for (Step s : std::vector<Step>{
-             {"tap 5", SCREEN_POINT_ON_MAP_ID},
-             {"tap 6", 698068},
-             {"tap 2", SCREEN_ROUTE_DEMO},
-         })
-        steps.push_back(s);
+    simulateToAPointPickedOnTheMap(steps);
     // Once the drive runs (its thread has started the simulation and moved the vehicle).
     waitUntilTheVehicleMoved(steps, SCREEN_ROUTE_DEMO, [] {
         qdx_loc_EndDemoDriveThread();
@@ -776,13 +771,7 @@ TEST_F(RouteScreensRun, APausedDriveThatEndsLeavesNoPauseBehind)
     };
     for (const std::function<void()>& end : endings) {
         std::vector<Step> steps = {{"tap 0", SCREEN_MAIN_MAP, vehicleAtStartAndCentre(kDestX, kDestY)}};
-        for (const Step& s : pickOnMap(SCREEN_MAIN_MAP)) steps.push_back(s);
-        for (Step s : std::vector<Step>{
-                 {"tap 5", SCREEN_POINT_ON_MAP_ID},
-                 {"tap 6", 698068},
-                 {"tap 2", SCREEN_ROUTE_DEMO},
-             })
-            steps.push_back(s);
+        simulateToAPointPickedOnTheMap(steps);
         waitUntilTheVehicleMoved(steps, SCREEN_ROUTE_DEMO, nullptr);
         for (Step s : std::vector<Step>{
                  {"tap 11", SCREEN_ROUTE_DEMO, [] { EXPECT_TRUE(qdx_hmi_State()->routeDemoPaused); }},
@@ -808,13 +797,7 @@ TEST_F(RouteScreensRun, APausedDriveThatEndsLeavesNoPauseBehind)
 TEST_F(RouteScreensRun, AnExternalDestinationEndsAPausedDrive)
 {
     std::vector<Step> steps = {{"tap 0", SCREEN_MAIN_MAP, vehicleAtStartAndCentre(kDestX, kDestY)}};
-    for (const Step& s : pickOnMap(SCREEN_MAIN_MAP)) steps.push_back(s);
-    for (Step s : std::vector<Step>{
-             {"tap 5", SCREEN_POINT_ON_MAP_ID},
-             {"tap 6", 698068},
-             {"tap 2", SCREEN_ROUTE_DEMO},
-         })
-        steps.push_back(s);
+    simulateToAPointPickedOnTheMap(steps);
     waitUntilTheVehicleMoved(steps, SCREEN_ROUTE_DEMO, nullptr);
     for (Step s : std::vector<Step>{
              {"tap 11", SCREEN_ROUTE_DEMO, [] { EXPECT_TRUE(qdx_hmi_State()->routeDemoPaused); }},
@@ -1192,13 +1175,7 @@ TEST_F(RouteScreensRun, LeastTollFromTheRouteModePopupReachesThePlannerAndTheSet
 TEST_F(RouteScreensRun, ADestinationFromAnotherProgramEndsTheSimulation)
 {
     std::vector<Step> steps = {{"tap 0", SCREEN_MAIN_MAP, vehicleAtStartAndCentre(kDestX, kDestY)}};
-    for (const Step& s : pickOnMap(SCREEN_MAIN_MAP)) steps.push_back(s);
-    for (Step s : std::vector<Step>{
-             {"tap 5", SCREEN_POINT_ON_MAP_ID},
-             {"tap 6", 698068},
-             {"tap 2", SCREEN_ROUTE_DEMO},
-         })
-        steps.push_back(s);
+    simulateToAPointPickedOnTheMap(steps);
     const int32_t sentX = Deg(7.4260), sentY = Deg(43.7390);
     waitUntilTheVehicleMoved(steps, SCREEN_ROUTE_DEMO, [=] { sendDestination(1, sentX, sentY); });
     steps.push_back({"wait 0", SCREEN_MAIN_MAP, [=] {
@@ -1240,15 +1217,6 @@ struct DemoWithReceiverRun : RouteScreensRun {
     }
 };
 
-std::string checksummed(const std::string& body)
-{
-    unsigned sum = 0;
-    for (char c : body) sum ^= (unsigned char)c;
-    char tail[8];
-    std::snprintf(tail, sizeof tail, "*%02X\r\n", sum);
-    return "$" + body + tail;
-}
-
 // The port search left running (the page left by the map key) while a route demonstration
 // starts: the port it finds then is saved, but the receiver stays stopped until the
 // demonstration ends, so its fixes never move the demonstration's vehicle to the receiver's
@@ -1256,8 +1224,9 @@ std::string checksummed(const std::string& body)
 TEST_F(DemoWithReceiverRun, APortFoundDuringTheDemonstrationWaitsForItsEndToRunTheReceiver)
 {
     // A fix in Monaco, away from the route: 43.7333 N, 7.41667 E.
-    const std::string fix = checksummed("GPGGA,173005.000,4344.0000,N,00725.0000,E,1,07,1.1,59.9,M,23.7,M,,0000") +
-                            checksummed("GPRMC,173005.000,A,4344.0000,N,00725.0000,E,10.0,181.39,311226,,,A");
+    const std::string fix =
+        FakeReceiverSentence("GPGGA,173005.000,4344.0000,N,00725.0000,E,1,07,1.1,59.9,M,23.7,M,,0000") +
+        FakeReceiverSentence("GPRMC,173005.000,A,4344.0000,N,00725.0000,E,10.0,181.39,311226,,,A");
     const int32_t fixX = Deg(7.0 + 25.0 / 60), fixY = Deg(43.0 + 44.0 / 60);
     auto recordName = [] {
         char name[16] = {};
@@ -1280,9 +1249,7 @@ TEST_F(DemoWithReceiverRun, APortFoundDuringTheDemonstrationWaitsForItsEndToRunT
                                 }},
                                {"tap 2", SCREEN_GPS_PORT},
                                {"key F14", SCREEN_MAIN_MAP, [] { ASSERT_TRUE(qdx_gps_IsPortScanRunning()); }}};
-    for (const Step& s : pickOnMap(SCREEN_MAIN_MAP)) steps.push_back(s);
-    for (Step s : std::vector<Step>{{"tap 5", SCREEN_POINT_ON_MAP_ID}, {"tap 6", 698068}, {"tap 2", SCREEN_ROUTE_DEMO}})
-        steps.push_back(s);
+    simulateToAPointPickedOnTheMap(steps);
     waitUntilTheVehicleMoved(steps, SCREEN_ROUTE_DEMO, [this, &fix, &lineChanges] {
         // The receiver talks: the search finds it and hands its result to this thread.
         FakeReceiverStartTalking(receiver, fix, 100);

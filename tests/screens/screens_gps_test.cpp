@@ -2,7 +2,6 @@
 // standing in for every COM port: the GPS status screen's sky plot, signal bars and lines
 // with and without a fix, and when it repaints.
 #include <chrono>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -32,23 +31,14 @@ using namespace screentest;
 
 namespace {
 
-// One sentence with its checksum.
-std::string nmea(const std::string& body)
-{
-    unsigned sum = 0;
-    for (char c : body) sum ^= (unsigned char)c;
-    char tail[8];
-    std::snprintf(tail, sizeof tail, "*%02X\r\n", sum);
-    return "$" + body + tail;
-}
-
 // Four satellites in view, three of them with a signal (one above the full scale of 50).
-const std::string kSatellites = nmea("GPGSV,1,1,04,17,90,000,32,28,00,000,75,06,00,090,00,01,45,225,23");
+const std::string kSatellites =
+    FakeReceiverSentence("GPGSV,1,1,04,17,90,000,32,28,00,000,75,06,00,090,00,01,45,225,23");
 // A fix at 17:30:05 UTC at 10 knots, 7 satellites in use.
-const std::string kWithFix = kSatellites + nmea("GPGGA,173005.000,4344.0000,N,00725.0000,E,1,07,1.1,59.9,M,23.7,M,,0000") +
-                             nmea("GPRMC,173005.000,A,4344.0000,N,00725.0000,E,10.0,181.39,311226,,,A");
-// The same satellites, the receiver without a fix.
-const std::string kNoFix = kSatellites + nmea("GPRMC,173005.000,V,,,,,,,311226,,,N");
+const std::string kWithFix =
+    kSatellites + FakeReceiverSentence("GPGGA,173005.000,4344.0000,N,00725.0000,E,1,07,1.1,59.9,M,23.7,M,,0000") +
+    FakeReceiverSentence("GPRMC,173005.000,A,4344.0000,N,00725.0000,E,10.0,181.39,311226,,,A");
+const std::string kNoFix = kSatellites + FakeReceiverSentence("GPRMC,173005.000,V,,,,,,,311226,,,N");
 
 struct GpsScreens : ScreenRun {
     FakeReceiver* receiver = nullptr;
