@@ -122,8 +122,8 @@ static const HmiWidgetPort kDrawingLayerPort = {
     .hideCursor = qdx_gfx_HideCursor,
     .gbkToWide = GbkToWide,
     .wideToGbk = WideToGbk,
-    .toTraditional = nullptr,
-    .toSimplified = nullptr,
+    .toTraditional = [](uint16_t* text) { qdx_sch_ToTraditional(text); },
+    .toSimplified = [](uint16_t* text) { qdx_sch_ToSimplified(text); },
     .tickCount = qdx_plat_GetTickCount,
     .sleepMs = qdx_plat_Sleep,
 };
