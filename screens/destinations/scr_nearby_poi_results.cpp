@@ -122,7 +122,9 @@ void qdx_scr_NearbyPoiResultsTextChanged(const uint16_t* text)
     int32_t count = 0;
     if (r.stage == STAGE_RESULTS) {
         copyTyped(r.resultsText, text);
-        r.tf.markedRow = -1;
+        // A new text marks no row; the same search run again on the way back keeps the
+        // result chosen before, for the scroll below.
+        if (!r.restore) r.tf.markedRow = -1;
         SearchResult* rows = qdx_scr_SearchResults();
         if (ctx && ctx->mapDataStore && rows) {
             setCentre(r.lists);

@@ -16,6 +16,7 @@
 #include "core/widgets/hmi_textdraw.h"
 #include "layouts/lay.h"
 #include "screens/destinations/scr_search.h"
+#include "screens/map/scr_map_views.h"
 #include "screens/scr.h"
 #include "screens/scr_state.h"
 #include "tests/screens/screen_harness.h"
@@ -168,5 +169,53 @@ INSTANTIATE_TEST_SUITE_P(Sizes, NearbyAtSize, ::testing::Values(Size{800, 480, 5
                          [](const ::testing::TestParamInfo<Size>& i) {
                              return "s" + std::to_string(i.param.w) + "x" + std::to_string(i.param.h);
                          });
+
+// A result on the second page opened on the map and back: the list is on that page with the
+// row marked, and each row tapped then opens the result it shows.
+TEST_F(NearbyRun, BackFromTheMapKeepsThePageAndRowOfTheResult)
+{
+    const int rows = 7, nextSlot = 4, firstRowSlot = 5;  // 480x640, the panel hidden
+    auto shownOnMap = [](int result) {
+        return [result] {
+            EXPECT_EQ(nearby().chosenResult, result);
+            EXPECT_EQ(qdx_scr_State()->mapViews.results.index, result);
+        };
+    };
+    auto backOnPage = [&](int result) {
+        return [&, result] {
+            const NearbyResultsState& r = nearby();
+            EXPECT_EQ(r.tf.list.firstItem, rows * (result / rows));
+            EXPECT_EQ(r.tf.markedRow, result);
+        };
+    };
+    std::vector<Step> steps = {
+        {"tap 0", SCREEN_MAIN_MAP,
+         [] {
+             NaviParamRecord* p = qdx_hmi_GetParamRecord();
+             p->chosenX = kCentreX;
+             p->chosenY = kCentreY;
+             p->searchRadius = 4;  // 10 km
+             p->panelType = PANEL_LETTERS;
+             qdx_hmi_OpenScreen(SCREEN_MAP_BROWSE, SCREEN_QUICK_NEARBY, 0);
+         }},
+        {"", SCREEN_QUICK_NEARBY},
+        {"tap 8", SCREEN_QUICK_NEARBY},  // the second page, with the hotels
+        {"tap 9", SCREEN_NEARBY_RESULTS},
+        {"", SCREEN_NEARBY_RESULTS, [&] { penNearBottom(nextSlot, true); }},
+        {"", SCREEN_NEARBY_RESULTS, [&] { penNearBottom(nextSlot, false); }},
+        {"", SCREEN_NEARBY_RESULTS, [&] { EXPECT_EQ(nearby().tf.list.firstItem, rows); }},
+        {"down " + std::to_string(firstRowSlot + 2), SCREEN_NEARBY_RESULTS},
+        {"up " + std::to_string(firstRowSlot + 2), 0},
+        {"", SCREEN_RESULTS_ON_MAP, shownOnMap(rows + 2)},
+        {"key ESCAPE", SCREEN_NEARBY_RESULTS, backOnPage(rows + 2)},
+        {"snapshot nearby-back-480x640", SCREEN_NEARBY_RESULTS},
+        {"down " + std::to_string(firstRowSlot + 1), SCREEN_NEARBY_RESULTS},
+        {"up " + std::to_string(firstRowSlot + 1), 0},
+        {"", SCREEN_RESULTS_ON_MAP, shownOnMap(rows + 1)},
+        {"key ESCAPE", SCREEN_NEARBY_RESULTS, backOnPage(rows + 1)},
+    };
+    RunResult r = run(steps, 480, 640);
+    EXPECT_RUN_OK(r);
+}
 
 }  // namespace
