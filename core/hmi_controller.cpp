@@ -463,7 +463,10 @@ void qdx_hmi_OnGpsFix()
             handled = true;
             redrawIfMap();
         }
-    } else if (qdx_hmi_WantsGpsRedraw()) {
+    } else if (qdx_hmi_WantsGpsRedraw() || qdx_hmi_GetCurrentScreenId() == QDX_SCREEN_ROAD_CHOICE) {
+        // The road question stands over the main map for up to 10 s while the car drives on:
+        // its fixes are matched all the same, so that the route its answer or its time-out
+        // calculates again starts where the car is, not where the question came up.
         if (demoRunning()) {
             qdx_loc_MatchFix(f);
         } else {

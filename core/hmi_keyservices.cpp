@@ -1,9 +1,10 @@
 // The services of the keys every screen shares that the application itself provides: the
 // map view mode (key 10), the colour scheme (key 14) and the mute switch (key 58), each a
-// setting of the settings record. Start-up installs the table. The slots that open or
-// drive screens (menus, search, panning, zoom, the volume bar, the sound page's copy of
-// the mute switch) are the screens' to fill, starting from a copy of this table; while they
-// are null their keys do nothing.
+// setting of the settings record, and the display mode the nearby keys look at. Start-up
+// installs the table. The slots that open or drive screens (menus, search, panning, zoom,
+// the volume bar, the sound page's copy of the mute switch) are the screens' to fill,
+// starting from a copy of this table; while they are null their keys do nothing.
+#include "base/navi_display.h"
 #include "core/files/hmi_params.h"
 #include "core/hmi.h"
 #include "core/hmi_state.h"
@@ -28,6 +29,14 @@ void cycleMapViewMode()
 void toggleColourScheme()
 {
     if (NaviParamRecord* p = params()) p->colorScheme = p->colorScheme ? 0 : 1;
+}
+
+// The map display options' simulation mode: 2 while a route demonstration drives the map,
+// when the nearby keys do not apply.
+int mapDisplayMode()
+{
+    const MapDisplayOptions* d = qdx_hmi_Context()->displayOptions;
+    return d ? d->demoState : 0;
 }
 
 int toggleMute()
@@ -57,7 +66,7 @@ const HmiKeyServices CORE_KEY_SERVICES = {
     .returnToMap = nullptr,
     .toggleMute = toggleMute,
     .soundSetMuteCopy = nullptr,
-    .mapDisplayMode = nullptr,
+    .mapDisplayMode = mapDisplayMode,
     .searchCentre = nullptr,
     .nearbyPoiResultsOpen = nullptr,
     .setCurrentScreenId = nullptr,

@@ -17,6 +17,7 @@
 #include "core/files/hmi_params.h"
 #include "core/hmi_system.h"
 #include "platform/plat_time.h"
+#include "platform/plat_window.h"
 #include "search/sch.h"
 
 static uint16_t* GbkToWide(const uint8_t* gbk, uint16_t* out)
@@ -62,6 +63,13 @@ static int PollMainWindow(InputEvent* out)
     }
     GfxPolledInput in{};
     int got = qdx_gfx_PollInput(&in);
+    // A window asked to close (its close button, the end of a headless script) sends no
+    // release any more: the gesture ends, and the close waits in the queue for the window.
+    QdxMsg close;
+    if (!got && in.kind == -1 && qdx_plat_PeekMessage(&close, port->window, WM_CLOSE, WM_CLOSE, QDX_PM_NOREMOVE)) {
+        *out = InputEvent{QDX_INPUT_PEN_UP, 0, 0, 0};
+        return 1;
+    }
     out->kind = in.kind;
     out->keyCode = (uint16_t)in.key;
     out->x = (uint16_t)in.x;
@@ -114,8 +122,8 @@ static const HmiWidgetPort kDrawingLayerPort = {
     .hideCursor = qdx_gfx_HideCursor,
     .gbkToWide = GbkToWide,
     .wideToGbk = WideToGbk,
-    .toTraditional = nullptr,
-    .toSimplified = nullptr,
+    .toTraditional = [](uint16_t* text) { qdx_sch_ToTraditional(text); },
+    .toSimplified = [](uint16_t* text) { qdx_sch_ToSimplified(text); },
     .tickCount = qdx_plat_GetTickCount,
     .sleepMs = qdx_plat_Sleep,
 };

@@ -196,9 +196,9 @@ struct HmiWidgetState {
 // The one widget state record of the program.
 HmiWidgetState* qdx_hmi_Widgets();
 
-// The port backed by the drawing layer; installed from the start. Slots whose service
-// lives above the drawing layer (skin pictures, input polling, the cursor, the character
-// tables of the search) are filled in by start-up through qdx_hmi_SetWidgetPort.
+// The port backed by the drawing layer, the skin resources and the search's character
+// tables, input polling on the main window included; installed from the start (tests put
+// a port of their own in its place through qdx_hmi_SetWidgetPort).
 const HmiWidgetPort* qdx_hmi_DrawingLayerPort();
 
 // The screen framework's hooks (current screen, redraw, timers, main map); installed from

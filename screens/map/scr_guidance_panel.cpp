@@ -231,6 +231,19 @@ void qdx_scr_DrawRemainingDistanceDigits(int16_t variant, double distance, const
     drawGlyph('m', x, top);
 }
 
+void qdx_scr_RemainingDistanceTimeAreas(LayoutRect* distance, LayoutRect* time)
+{
+    const MainMapGeometry& g = qdx_lay_Store()->mainMap;
+    const int dw = digitWidth(), dh = digitHeight();
+    if (distance)
+        *distance = {g.distanceDigitsX, (int16_t)(g.distanceDigitsY + portraitBarShift()),
+                     qdx_lay_Store()->remainingDistance.distanceFieldWidth, (int16_t)dh};
+    // From the hundreds of hours, set 8 pixels into the cell before the field, to the minutes.
+    if (time)
+        *time = {(int16_t)(qdx_lay_Store()->remainingDistance.timeDigitsX - 8),
+                 (int16_t)(g.timeDigitsY + 4 + portraitBarShift()), (int16_t)(6 * dw), (int16_t)dh};
+}
+
 void qdx_scr_DrawRemainingTimeDigits(int16_t, int32_t hours, int32_t minutes)
 {
     const MainMapGeometry& g = qdx_lay_Store()->mainMap;

@@ -14,6 +14,7 @@
 #include "core/hmi.h"
 
 struct MapViewport;
+struct LayoutRect;
 
 // ---- frame composer and redraw flags
 
@@ -47,6 +48,11 @@ int qdx_scr_BarToggleY(int y, int height, bool barHidden);
 // with it and every point over the map is placed with it.
 int32_t qdx_scr_MapPitch3D();
 void qdx_scr_MapToScreen(int32_t x, int32_t y, int32_t centreX, int32_t centreY, int16_t* outX, int16_t* outY);
+// A map segment's two ends on the screen with the last frame's view. An end further off than
+// a screen coordinate holds is first brought along the segment towards the other end (when
+// that one is near), so the two screen points keep the segment's direction.
+void qdx_scr_MapSegmentToScreen(int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t centreX, int32_t centreY,
+                                int32_t* sx0, int32_t* sy0, int32_t* sx1, int32_t* sy1);
 void qdx_scr_DrawVehicleSymbol();
 void qdx_scr_DrawPositionMarker();
 // The map at the receiver's raw position with the vehicle in the screen centre (the skin
@@ -66,9 +72,12 @@ void qdx_scr_DimWhileDeadReckoning();
 // band across the notice, the band ends on the button's top. The lines keep clear of the
 // symbol in the rectangle from (symbolLeft, symbolTop) to (symbolRight, symbolBottom),
 // inclusive (the vehicle at the map's anchor; none when symbolRight < symbolLeft): a stack
-// that would reach it from below is set just above it instead.
+// that would reach it from below is set just above it instead. The count areas of above
+// are drawn over the notice as the button is (the bottom strip, the clock, the remaining
+// distance and time): one that reaches into the band across the notice ends it on its top,
+// and so on up while another one reaches into the band so raised.
 void qdx_scr_DrawFooterNotice(const uint16_t* text, int w, int h, int surface, int symbolLeft, int symbolTop,
-                              int symbolRight, int symbolBottom);
+                              int symbolRight, int symbolBottom, const LayoutRect* above, int count);
 void qdx_scr_DrawSatelliteCount(int16_t variant);
 // The satellite count the status bar shows for a count in use: 0..16, at least 3.
 int32_t qdx_scr_ShownSatelliteCount(int32_t inUse);
@@ -89,6 +98,9 @@ void qdx_scr_DrawGuidancePanel(int surface);
 void qdx_scr_DrawRemainingDistanceTime(int16_t variant, int drawTime);
 void qdx_scr_DrawRemainingDistanceDigits(int16_t variant, double distance, const uint16_t* unit);
 void qdx_scr_DrawRemainingTimeDigits(int16_t variant, int32_t hours, int32_t minutes);
+// Where the map screens draw the remaining distance (its whole field) and the remaining time
+// (room for three digits of hours), as the two functions above place them now.
+void qdx_scr_RemainingDistanceTimeAreas(LayoutRect* distance, LayoutRect* time);
 int32_t qdx_scr_EstimateRemainingTime(double distance, int32_t routeTime, const uint16_t* unit);
 void qdx_scr_DrawDigitPicture(int32_t digit, int x, int y);
 // A sign the digit set has no picture for (colon, point, unit letters, dash) in a digit's cell.

@@ -12,6 +12,8 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <tuple>
+#include <vector>
 
 #include "core/files/hmi_params.h"
 #include "core/hmi_context.h"
@@ -104,6 +106,8 @@ constexpr int FOOTER_LINE_LEAD = 2;   // between a stack's lines
 constexpr int FOOTER_SYMBOL_GAP = 2;  // between the lines and the symbol they keep clear of
 // The bottom-middle buttons' pictures: the main map's corner indicator, the map browse's bar toggle.
 constexpr int32_t CORNER_INDICATOR_PICTURE = 840, BAR_TOGGLE_PICTURE = 836;
+// The strip across the foot of the map screens, under their bar of buttons.
+constexpr int32_t BOTTOM_STRIP_PICTURE = 391;
 
 // How many lines text takes at up to units half-width units a line (the cut of
 // qdx_hmi_CutLine), or FOOTER_MAX_LINES + 1 when more.
@@ -122,7 +126,7 @@ int footerLines(const uint16_t* text, int units)
 }  // namespace
 
 void qdx_scr_DrawFooterNotice(const uint16_t* text, int w, int h, int surface, int symbolLeft, int symbolTop,
-                              int symbolRight, int symbolBottom)
+                              int symbolRight, int symbolBottom, const LayoutRect* above, int count)
 {
     if (!text || !*text || w <= 0 || h <= 0) return;
     int size = qdx_hmi_FontSizeForKind(FOOTER_FONT);
@@ -153,17 +157,27 @@ void qdx_scr_DrawFooterNotice(const uint16_t* text, int w, int h, int surface, i
     // up into the band (the main map's corner indicator; the map browse's bar toggle, whose
     // place the screens of points and results share), and it is drawn over the notice: there
     // the last line ends on the button's top instead.
+    // The caller's areas (the bottom strip, the clock, the remaining distance and time) are
+    // drawn over the notice too: the band goes up over each that reaches into it, until none
+    // does; raised over one it may meet another standing higher.
     int bottom = h - FOOTER_BAND_BOTTOM;
     const LayoutStore* st = qdx_lay_Store();
-    const struct {
-        int x, y;
-        int32_t picture;  // each is as large as the picture drawn there
-    } buttons[] = {{st->mainMap.cornerIndicatorX, st->mainMap.cornerIndicatorY, CORNER_INDICATOR_PICTURE},
-                   {st->mapBrowse.barToggleX, st->mapBrowse.barToggleY, BAR_TOGGLE_PICTURE}};
-    for (const auto& b : buttons) {
-        const SkinPicture& pic = qdx_lay_Sources()->pictures[b.picture];
-        bool across = pic.width > 0 && b.x < centre + boxHalf && centre - boxHalf < b.x + pic.width;
-        if (across && pic.height > 0 && b.y < bottom && b.y + pic.height > bottom - band) bottom = std::max(b.y, band);
+    std::vector<LayoutRect> over(above, above + (above && count > 0 ? count : 0));
+    const MainMapGeometry& mm = st->mainMap;
+    const MapBrowseGeometry& mb = st->mapBrowse;
+    for (auto [x, y, picture] : {std::tuple{mm.cornerIndicatorX, mm.cornerIndicatorY, CORNER_INDICATOR_PICTURE},
+                                 std::tuple{mb.barToggleX, mb.barToggleY, BAR_TOGGLE_PICTURE}}) {
+        const SkinPicture& pic = qdx_lay_Sources()->pictures[picture];  // each is as large as its picture
+        over.push_back({x, y, pic.width, pic.height});
+    }
+    for (bool raised = true; raised;) {
+        raised = false;
+        for (const LayoutRect& r : over) {
+            bool across = r.width > 0 && r.x < centre + boxHalf && centre - boxHalf < r.x + r.width;
+            if (!across || r.height <= 0 || r.y >= bottom || r.y + r.height <= bottom - band) continue;
+            int top = std::max((int)r.y, band);
+            if (top < bottom) bottom = top, raised = true;
+        }
     }
     // The last line centred in its band as a lone line is; the others stacked above it.
     int lastTop = bottom - band + (band - size) / 2;
@@ -305,6 +319,46 @@ void qdx_scr_MapToScreen(int32_t x, int32_t y, int32_t centreX, int32_t centreY,
                               qdx_scr_MapPitch3D(), v.heading, x, y, outX, outY);
 }
 
+namespace {
+
+// Far enough beyond any screen that the raster clip cuts the line, near enough that a
+// screen coordinate still holds it.
+constexpr int32_t SEGMENT_END_REACH = 16000;
+
+bool withinReach(int16_t x, int16_t y)
+{
+    return x > -SEGMENT_END_REACH && x < SEGMENT_END_REACH && y > -SEGMENT_END_REACH && y < SEGMENT_END_REACH;
+}
+
+// The end `far` of a segment from `near` (whose screen point is within reach) brought along
+// the segment towards `near` until its screen point is within reach too, so the two screen
+// points keep the segment's direction.
+void bringWithinReach(int32_t nearX, int32_t nearY, int32_t* farX, int32_t* farY, int32_t centreX, int32_t centreY,
+                      int16_t* sx, int16_t* sy)
+{
+    int64_t dx = (int64_t)*farX - nearX, dy = (int64_t)*farY - nearY;
+    for (int i = 0; i < 64 && !withinReach(*sx, *sy) && (dx != 0 || dy != 0); ++i) {
+        dx /= 2, dy /= 2;
+        *farX = (int32_t)(nearX + dx), *farY = (int32_t)(nearY + dy);
+        qdx_scr_MapToScreen(*farX, *farY, centreX, centreY, sx, sy);
+    }
+}
+
+}  // namespace
+
+void qdx_scr_MapSegmentToScreen(int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t centreX, int32_t centreY,
+                                int32_t* sx0, int32_t* sy0, int32_t* sx1, int32_t* sy1)
+{
+    int16_t ax = 0, ay = 0, bx = 0, by = 0;
+    qdx_scr_MapToScreen(x0, y0, centreX, centreY, &ax, &ay);
+    qdx_scr_MapToScreen(x1, y1, centreX, centreY, &bx, &by);
+    if (withinReach(ax, ay))
+        bringWithinReach(x0, y0, &x1, &y1, centreX, centreY, &bx, &by);
+    else if (withinReach(bx, by))
+        bringWithinReach(x1, y1, &x0, &y0, centreX, centreY, &ax, &ay);
+    *sx0 = ax, *sy0 = ay, *sx1 = bx, *sy1 = by;
+}
+
 // ---- what the composer draws
 
 void qdx_scr_DrawVehicleSymbol()
@@ -378,8 +432,8 @@ void qdx_scr_DrawMapBottomPicture()
     if (!qdx_scr_IsFullRedrawPending()) return;
     if (qdx_scr_IsDragInProgress() && !qdx_scr_State()->map.options.dragDecorations) return;
     const NaviContext* ctx = qdx_hmi_Context();
-    int h = qdx_scr_PictureHeight(391);
-    if (ctx && h > 0) qdx_scr_DrawPicture(391, 0, ctx->screenHeight - h, qdx_scr_Surface());
+    int h = qdx_scr_PictureHeight(BOTTOM_STRIP_PICTURE);
+    if (ctx && h > 0) qdx_scr_DrawPicture(BOTTOM_STRIP_PICTURE, 0, ctx->screenHeight - h, qdx_scr_Surface());
 }
 
 int32_t qdx_scr_SatelliteCountToDraw(int16_t variant)
@@ -506,12 +560,21 @@ void qdx_scr_DrawMapFrame(int32_t centreX, int32_t centreY, int split, int8_t ev
     // 17. A test edition of the map data says so under the map, clear of the vehicle arrow (or
     // the chosen point) at the map's anchor, the arrow turned any way with its pen. Only the
     // arrow leaves room over it: a chosen point's pin, flag and name stand over the anchor, so
-    // there the notice keeps to its band under the point.
+    // there the notice keeps to its band under the point. It keeps clear of what the screens
+    // draw over it afterwards too, shown on this frame or not, so that it stays where it is
+    // when the bar hides or a route is planned: the bottom strip, the clock, the remaining
+    // distance and time.
     if (qdx_hmi_System()->footerNotice % 10 != 0 && !split) {
         int half = vehicleSymbolSize() / 2 + 2;
         int top = qdx_scr_IsVehicleMapScreen() ? vp.anchorY - half : 0;
+        LayoutRect over[4];
+        const int strip = qdx_scr_PictureHeight(BOTTOM_STRIP_PICTURE);
+        over[0] = {0, (int16_t)(ctx->screenHeight - strip), (int16_t)ctx->screenWidth, (int16_t)strip};
+        over[1] = qdx_lay_MainMapClockRect(qdx_scr_IsPortraitScreen(), qdx_scr_MainMapButtonsHidden());
+        qdx_scr_RemainingDistanceTimeAreas(&over[2], &over[3]);
         qdx_scr_DrawFooterNotice(qdx_hmi_MessageTexts()->about[ABOUT_NOTICE].w, ctx->screenWidth, ctx->screenHeight,
-                                 qdx_scr_Surface(), vp.anchorX - half, top, vp.anchorX + half, vp.anchorY + half);
+                                 qdx_scr_Surface(), vp.anchorX - half, top, vp.anchorX + half, vp.anchorY + half, over,
+                                 4);
     }
     // 18..19. The road-name bar and the vehicle.
     qdx_scr_DrawCurrentRoadName(centreX, centreY, eventPanel);

@@ -488,9 +488,9 @@ void qdx_scr_DrawLineToChosenPoint(int32_t centreX, int32_t centreY)
         if (!(id == 650500 && qdx_hmi_State()->routeDemoPaused)) tx = p->destination.x, ty = p->destination.y;
     }
     int32_t vx = ctx->position->x, vy = ctx->position->y;
-    int16_t ax = 0, ay = 0, bx = 0, by = 0;
-    qdx_scr_MapToScreen(vx, vy, centreX, centreY, &ax, &ay);
-    qdx_scr_MapToScreen(tx, ty, centreX, centreY, &bx, &by);
+    // A point further off than a screen coordinate holds must not turn the line.
+    int32_t ax = 0, ay = 0, bx = 0, by = 0;
+    qdx_scr_MapSegmentToScreen(vx, vy, tx, ty, centreX, centreY, &ax, &ay, &bx, &by);
     int surface = qdx_scr_Surface();
     int x1 = ax, y1 = ay, x2 = bx, y2 = by;
     const RasterView* view = qdx_gfx_SurfaceRecord(surface);

@@ -489,4 +489,41 @@ TEST_F(HeadlessDemo, FiftySevenRowsByKeysPageButtonsAndScrollBar)
     EXPECT_TRUE(fs::exists("frames/list_last_page.png"));
 }
 
+// A press held on the list's scroll bar when the window is asked to close (the script closes
+// it, or ends): no release comes any more, and the scroll bar's loop lets the gesture go so
+// that the window closes instead of waiting for the pen for ever.
+int g_polls = 0;
+bool g_gaveUp = false;
+int PollWithBound(InputEvent* out)
+{
+    // Far more polls than the gesture takes: past them the test ends the loop itself.
+    if (++g_polls > 20000) {
+        g_gaveUp = true;
+        *out = InputEvent{QDX_INPUT_PEN_UP, 0, 0, 0};
+        return 1;
+    }
+    return qdx_hmi_DrawingLayerPort()->pollInput(out);
+}
+
+TEST_F(HeadlessDemo, APressHeldOnTheScrollBarEndsWhenTheWindowCloses)
+{
+    for (const char* end : {"close\n", ""}) {
+        SCOPED_TRACE(*end ? "closed by the script" : "at the script's end");
+        ListLayout();
+        g_listSteps.clear();
+        g_polls = 0;
+        g_gaveUp = false;
+        const ScreenButton& next = g_listSet.buttons[1];
+        const std::string at = std::to_string((next.x1 + next.x2) / 2) + " " + std::to_string((next.y1 + next.y2) / 2);
+        const std::string script = "pen down " + at + "\nwait 50\n" + end;
+        Start(script.c_str(), *end ? "HeldClosed" : "HeldEnded", ListProc);
+        g_port.pollInput = PollWithBound;
+        Run();
+        EXPECT_FALSE(g_gaveUp) << "the scroll bar kept waiting for the release";
+        ASSERT_EQ(g_listSteps.size(), 1u);
+        EXPECT_EQ(g_listSteps[0].what, "bar");
+        if (*end) TearDown();  // the fixture's own ends the last run
+    }
+}
+
 }  // namespace

@@ -4,6 +4,8 @@
 #include <functional>
 #include <string>
 
+#include "base/navi_display.h"
+#include "core/hmi_context.h"
 #include "core/widgets/hmi_button.h"
 #include "core/widgets/hmi_focus.h"
 #include "tests/core/button_fake_port.h"
@@ -393,6 +395,34 @@ TEST(CommonKeys, PreDispatchAndNearbyKeys)
     }
     g_mapView = true;
     g_displayMode = 0;
+}
+
+// The application's own service answers the display mode: while a route demonstration
+// drives the map (its simulation mode 2) the nearby keys do not apply.
+TEST(CommonKeys, NearbyKeysWaitForTheRouteDemonstration)
+{
+    InstallFakes();
+    HmiKeyServices keys = *qdx_hmi_CoreKeyServices();
+    keys.isMapViewScreen = kKeys.isMapViewScreen;
+    keys.searchCentre = kKeys.searchCentre;
+    keys.nearbyPoiResultsOpen = kKeys.nearbyPoiResultsOpen;
+    keys.setCurrentScreenId = kKeys.setCurrentScreenId;
+    qdx_hmi_SetKeyServices(&keys);
+    NaviContext* ctx = qdx_hmi_Context();
+    MapDisplayOptions* kept = ctx->displayOptions;
+    MapDisplayOptions display{};
+    ctx->displayOptions = &display;
+    Fake().screenId = 650100;
+    InputEvent nearby{0, 59, 0, 0};
+    display.demoState = 2;
+    g_log.clear();
+    EXPECT_EQ(qdx_hmi_PreDispatchKey(&nearby), 0);
+    EXPECT_EQ(g_log, "");
+    display.demoState = 0;
+    EXPECT_EQ(qdx_hmi_PreDispatchKey(&nearby), 1);
+    EXPECT_EQ(g_log, "nearby1920@11,22/650100;current776655;");
+    ctx->displayOptions = kept;
+    qdx_hmi_SetKeyServices(&kKeys);
 }
 
 }  // namespace

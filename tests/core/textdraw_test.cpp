@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <string>
 
+#include "core/widgets/hmi_button.h"
 #include "core/widgets/hmi_string.h"
 #include "core/widgets/hmi_textdraw.h"
 #include "tests/core/button_fake_port.h"
@@ -322,6 +323,13 @@ TEST(TextFold, SimplifiedAndTraditionalCharacters)
     EXPECT_EQ(c[1].text, u"\u56fd\u95e8");
     EXPECT_EQ(c[1].colour, 2);
     EXPECT_EQ(U(keyword), u"\u570b\u9580");
+    // The drawing layer's port folds through the search's character tables.
+    qdx_hmi_SetWidgetPort(qdx_hmi_DrawingLayerPort());
+    qdx_hmi_FoldTextA(t);
+    EXPECT_EQ(U(t), u"\u5efa\u570b\u9580");
+    qdx_hmi_FoldTextB(t);
+    EXPECT_EQ(U(t), u"\u5efa\u56fd\u95e8");
+    InstallFakes();
 }
 
 TEST(TextMisc, FindEndsWithAndStripBrackets)

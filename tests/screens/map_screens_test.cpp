@@ -153,7 +153,8 @@ TEST(MapTexts, LabelNearTheLineToThePoint)
 // button is as large as the picture drawn there (840 the indicator, 836 the toggle), also
 // where a skin gives the two pictures different sizes. The lines close up to the font's
 // pitch and keep clear of the vehicle at the map's anchor: a stack that would reach it
-// from below is set just above it.
+// from below is set just above it. Areas the caller names are kept clear of as the buttons
+// are.
 TEST(MapTexts, TheFooterNoticeIsDrawnWholeAndClearOfTheButtonsAndTheVehicle)
 {
     struct Glyphs {
@@ -224,7 +225,7 @@ TEST(MapTexts, TheFooterNoticeIsDrawnWholeAndClearOfTheButtonsAndTheVehicle)
         qdx_lay_Sources()->pictures[836].width = qdx_lay_Sources()->pictures[836].height = (int16_t)c.corner.toggleSide;
         drawn.clear();
         qdx_scr_DrawFooterNotice(reinterpret_cast<const uint16_t*>(c.text->c_str()), c.w, c.h, 0, c.symbol[0],
-                                 c.symbol[1], c.symbol[2], c.symbol[3]);
+                                 c.symbol[1], c.symbol[2], c.symbol[3], nullptr, 0);
         int size = qdx_hmi_FontSizeForKind(3), right = c.buttonsX > 0 ? c.buttonsX : c.w;
         std::u16string all;
         for (size_t i = 0; i < drawn.size(); i++) {
@@ -264,9 +265,34 @@ TEST(MapTexts, TheFooterNoticeIsDrawnWholeAndClearOfTheButtonsAndTheVehicle)
             EXPECT_LE(longest - shortest, 2u) << "the lines are about even";
         }
     }
+    // The caller's areas drawn over the notice: one in the band across the notice raises it to
+    // its top, where a second one (narrow, at the notice's other end) raises it again; one
+    // beside the notice, left of its first letter, moves nothing.
+    {
+        HmiWidgetConfig cfg = kept;
+        cfg.deviceType = 5;
+        qdx_hmi_SetWidgetConfig(&cfg);
+        qdx_lay_Store()->commonMapButtons.zoomInButtonX = 726;
+        qdx_lay_Store()->mainMap.cornerIndicatorX = qdx_lay_Store()->mapBrowse.barToggleX = 728;
+        qdx_lay_Store()->mainMap.cornerIndicatorY = qdx_lay_Store()->mapBrowse.barToggleY = 408;
+        const int size = qdx_hmi_FontSizeForKind(3);
+        const LayoutRect areas[] = {{0, 300, 60, 180}, {600, 400, 100, 20}, {100, 380, 20, 10}};
+        const struct {
+            int count, bandBottom;
+        } raises[] = {{1, 420}, {2, 400}, {3, 380}};
+        for (auto [count, bandBottom] : raises) {
+            SCOPED_TRACE(count);
+            drawn.clear();
+            qdx_scr_DrawFooterNotice(reinterpret_cast<const uint16_t*>(disclaimer.c_str()), 800, 480, 0, 0, 0, -1, -1,
+                                     areas, count);
+            ASSERT_EQ(drawn.size(), 1u);
+            EXPECT_LE(drawn[0].y + size, bandBottom);
+            EXPECT_GT(drawn[0].y + size, bandBottom - 30 / 2) << "raised further than the area asks";
+        }
+    }
     drawn.clear();
-    qdx_scr_DrawFooterNotice(nullptr, 800, 480, 0, 0, 0, -1, -1);
-    qdx_scr_DrawFooterNotice(reinterpret_cast<const uint16_t*>(u""), 800, 480, 0, 0, 0, -1, -1);
+    qdx_scr_DrawFooterNotice(nullptr, 800, 480, 0, 0, 0, -1, -1, nullptr, 0);
+    qdx_scr_DrawFooterNotice(reinterpret_cast<const uint16_t*>(u""), 800, 480, 0, 0, 0, -1, -1, nullptr, 0);
     EXPECT_TRUE(drawn.empty());
     qdx_lay_Store()->commonMapButtons = keptButtons;
     qdx_lay_Store()->mainMap = keptMainMap;
@@ -793,6 +819,55 @@ TEST_F(ScreenRun, TheDistanceToTheChosenPointIsLabelledWhereTheLineEntersTheView
                  EXPECT_LT(at.second, ctx->screenHeight);
              }
              EXPECT_EQ(seen, 1) << "the distance label is drawn once";
+         }},
+    };
+    RunResult r = run(steps, 800, 480);
+    EXPECT_RUN_OK(r);
+}
+
+// A chosen point (or a vehicle) far beyond the screen's edge, further than a screen
+// coordinate holds, still has the line drawn towards it: the line in view keeps the true
+// direction between its two ends.
+TEST_F(ScreenRun, TheLineToAFarPointKeepsItsDirection)
+{
+    std::vector<Step> steps = {
+        {"tap 0", SCREEN_MAIN_MAP, [] {
+             NaviContext* ctx = qdx_hmi_Context();
+             NaviParamRecord* p = ctx->params;
+             p->showLineToPoint = 1;
+             p->zoomLevel = 0, p->viewMode = 0;
+             qdx_hmi_SetCurrentScreenId(qdx_hmi_OpenScreen(SCREEN_MAIN_MAP, 660001, 0));
+             qdx_hmi_RedrawCurrentScreen();
+             const int32_t vx = ctx->position->x, vy = ctx->position->y;
+             const MapFrameState& f = qdx_scr_State()->map.frame;
+             // Map units per 1000 pixels on each axis, from a near point (the view is linear).
+             int16_t ax = 0, ay = 0, ex = 0, ey = 0;
+             qdx_scr_MapToScreen(vx + 1000, vy + 1000, vx, vy, &ex, &ey);
+             qdx_scr_MapToScreen(vx, vy, vx, vy, &ax, &ay);
+             ASSERT_NE(ex, ax);
+             ASSERT_NE(ey, ay);
+             // The vehicle 50,000 pixels left of the chosen point and 15,000 above it.
+             p->chosenX = vx + (int32_t)(50000.0 * 1000 / (ex - ax));
+             p->chosenY = vy + (int32_t)(-15000.0 * 1000 / (ey - ay));
+             p->mapRedraw = 1;
+             qdx_hmi_RedrawCurrentScreen();
+             const MapViewport& v = f.viewport;
+             // Where the line crosses the column x = 200: on the straight way from the anchor
+             // (the chosen point) to the vehicle.
+             int16_t tx = 0, ty = 0;
+             qdx_scr_MapToScreen(p->chosenX + (vx - p->chosenX) / 10, p->chosenY + (vy - p->chosenY) / 10, f.lastCentreX,
+                                 f.lastCentreY, &tx, &ty);
+             const double slope = (double)(ty - v.anchorY) / (tx - v.anchorX);
+             ASSERT_LT(tx, v.anchorX - 4000) << "the vehicle must lie far off the screen";
+             const int column = 200;
+             const double want = v.anchorY + (column - v.anchorX) * slope;
+             const uint16_t line = qdx_gfx_DrawColour565(0x08008C);
+             double sum = 0;
+             int n = 0;
+             for (int y = 0; y < ctx->screenHeight; ++y)
+                 if (screenPixel(column, y) == line) sum += y, ++n;
+             ASSERT_GT(n, 0) << "no line at x " << column;
+             EXPECT_NEAR(sum / n, want, 5);
          }},
     };
     RunResult r = run(steps, 800, 480);
@@ -1495,6 +1570,101 @@ TEST_F(ScreenRun, AGuidedDriveCountsDownZoomsInBeforeTheTurnAndSpeaks)
         for (int32_t id : prompts) std::printf(" %d", id);
         std::printf("\n");
         EXPECT_FALSE(prompts.empty()) << "no prompt was spoken";
+    }
+}
+
+// The test-edition notice on the main map, with and without a route, at every size: nothing
+// the screen draws after it (the remaining distance and time, the clock, the buttons, the
+// corner indicator, the vehicle) lands on it. At 800x480 the end of the line lay under the
+// remaining time. Each line's pixels as the notice leaves them must stand at the frame's end.
+TEST_F(ScreenRun, NothingDrawnOnTheMainMapCoversTheFooterNotice)
+{
+    prepareProgram = [](const frametest::fs::path& program) {
+        copyFolderInto(MonacoMap(), program);
+    };
+    struct Line {
+        int x, y, w, h;
+        std::vector<uint32_t> pixels;  // the letters' colours, kUntouched between them
+    };
+    static constexpr uint32_t kUntouched = 0x10000;
+    static std::vector<Line> lines;
+    static HmiWidgetPort port;
+    static const HmiWidgetPort* kept = nullptr;
+    const std::pair<int, int> sizes[] = {{240, 320}, {240, 400}, {320, 240}, {400, 234}, {400, 240}, {480, 234},
+                                         {480, 240}, {480, 272}, {480, 640}, {640, 480}, {800, 480}};
+    for (auto [w, h] : sizes) {
+        for (bool routed : {false, true}) {
+            SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h) + (routed ? " with a route" : " without a route"));
+            auto check = [routed] {
+                NaviContext* ctx = qdx_hmi_Context();
+                ctx->params->viewMode = 0;
+                if (routed) {
+                    RouteRequest* r = ctx->routeRequest;
+                    r->start = RoutePlacePoint{Deg(7.4215), Deg(43.7300)};  // Fontvieille
+                    r->targetCount = 1;
+                    r->targets[0] = RoutePlacePoint{Deg(7.4350), Deg(43.7445)};  // Larvotto
+                    r->avoidCount = 0;
+                    r->preference = 0x8;
+                    ASSERT_EQ(qdx_rp_PlanRoute(r), 0);
+                    ctx->params->destination.x = r->targets[0].x, ctx->params->destination.y = r->targets[0].y;
+                    ctx->position->x = r->start.x, ctx->position->y = r->start.y;
+                    qdx_gd_UpdateGuidance(1);
+                } else {
+                    qdx_rp_ClearRoute(ctx);  // the route module outlives a run
+                }
+                kept = qdx_hmi_Widgets()->port;
+                port = *kept;
+                port.drawText = [](int x, int y, const uint16_t* t, int32_t colour, int32_t background, int size,
+                                   int surface) {
+                    std::u16string text(reinterpret_cast<const char16_t*>(t));
+                    const uint16_t* noticeText = qdx_hmi_MessageTexts()->about[ABOUT_NOTICE].w;
+                    std::u16string notice(reinterpret_cast<const char16_t*>(noticeText));
+                    const RasterView* v = qdx_gfx_SurfaceRecord(surface);
+                    auto at = [v](int x, int y) { return v->pixels[(size_t)y * (v->pitch / 2) + x]; };
+                    Line l{x, y, 0, 0, {}};
+                    qdx_hmi_TextExtent(t, 3, &l.w, &l.h);  // the notice's font
+                    auto pixels = [&] {
+                        std::vector<uint32_t> px;
+                        for (int yy = l.y; yy < l.y + l.h; ++yy)
+                            for (int xx = l.x; xx < l.x + l.w; ++xx) px.push_back(at(xx, yy));
+                        return px;
+                    };
+                    bool ours = text.size() > 1 && notice.find(text) != std::u16string::npos;
+                    std::vector<uint32_t> before = ours ? pixels() : std::vector<uint32_t>{};
+                    kept->drawText(x, y, t, colour, background, size, surface);
+                    if (!ours) return;
+                    // The letters' pixels: those the line changed; the rest is the map's.
+                    l.pixels = pixels();
+                    for (size_t i = 0; i < before.size(); ++i)
+                        if (l.pixels[i] == before[i]) l.pixels[i] = kUntouched;
+                    lines.push_back(l);
+                };
+                qdx_hmi_SetWidgetPort(&port);
+                qdx_hmi_System()->footerNotice = 1;
+                lines.clear();
+                qdx_scr_RequestMapRedraw();
+                qdx_hmi_RedrawCurrentScreen();
+                qdx_hmi_SetWidgetPort(kept);
+                ASSERT_FALSE(lines.empty()) << "the notice was not drawn";
+                EXPECT_EQ(qdx_rp_Route()->present != 0, routed);
+                const RasterView* v = qdx_gfx_SurfaceRecord(qdx_scr_Surface());
+                auto at = [v](int x, int y) { return v->pixels[(size_t)y * (v->pitch / 2) + x]; };
+                for (const Line& l : lines) {
+                    int covered = 0, firstX = -1, firstY = -1;
+                    size_t i = 0;
+                    for (int yy = l.y; yy < l.y + l.h; ++yy)
+                        for (int xx = l.x; xx < l.x + l.w; ++xx, ++i)
+                            if (l.pixels[i] != kUntouched && at(xx, yy) != l.pixels[i] && covered++ == 0)
+                                firstX = xx, firstY = yy;
+                    EXPECT_EQ(covered, 0) << "the line at " << l.x << "," << l.y << " (" << l.w << "x" << l.h
+                                          << ") is drawn over from " << firstX << "," << firstY;
+                }
+            };
+            RunResult r = run({{"tap 0", SCREEN_MAIN_MAP, check}, {"snapshot notice-" + std::to_string(w) + "x" +
+                                                                       std::to_string(h) + (routed ? "-route" : "")}},
+                              w, h);
+            EXPECT_RUN_OK(r);
+        }
     }
 }
 

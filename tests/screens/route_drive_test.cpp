@@ -233,6 +233,33 @@ TEST_F(DriveRun, OnASideRoadBesideTheRouteTheDriverIsAskedWhichRoadHeIsOn)
     EXPECT_RUN_OK(r);
 }
 
+// The car drives on while the question is up and the driver does not answer: when it closes
+// after its 10 s the route is calculated again from where the car is then, 120 m on, not
+// from where the question came up (a route from there starts behind the car, which leaves it
+// at once and is asked again).
+TEST_F(DriveRun, UnansweredTheRoadQuestionReplansFromWhereTheCarHasDrivenMeanwhile)
+{
+    int second = 0;
+    Point asked{};
+    std::vector<Step> steps{{"tap 0", SCREEN_MAIN_MAP, [&] {
+                                 planAlongTheRingRoad();
+                                 for (; second < 150 && qdx_hmi_GetCurrentScreenId() == SCREEN_MAIN_MAP; ++second)
+                                     feedFix(second, true, onSideRoad);
+                                 ASSERT_EQ(qdx_hmi_GetCurrentScreenId(), SCREEN_ROAD_CHOICE_ID);
+                                 asked = {qdx_hmi_Context()->position->x, qdx_hmi_Context()->position->y};
+                             }}};
+    for (int k = 0; k < 11; ++k) steps.push_back({"wait 1000", 0, [&] { feedFix(second++, true, onSideRoad); }});
+    steps.push_back({"wait 0", SCREEN_MAIN_MAP, [&] {
+                         const RouteLeg& leg = qdx_rp_Route()->legs[0];
+                         const Point car = onSideRoad(second - 1);
+                         ASSERT_EQ(qdx_rp_Route()->present, 1);
+                         EXPECT_GT(metresBetween(asked, car.first, car.second), 100.0);
+                         EXPECT_LT(metresBetween(car, leg.start.x, leg.start.y), 30.0) << "the new route starts at the car";
+                     }});
+    RunResult r = run(steps);
+    EXPECT_RUN_OK(r);
+}
+
 }  // namespace
 
 namespace {

@@ -328,6 +328,23 @@ TEST_F(GpsScreens, PortPageOpensOnTheRecordsEntriesAndPagesItsLists)
     EXPECT_RUN_OK(r);
 }
 
+// A page button held down pages again 400 ms after the press and every 300 ms after that;
+// the choice lands on the first entry of the page shown when the pen comes up.
+TEST_F(GpsScreens, PortPageButtonHeldDownRepeats)
+{
+    plugIn("");
+    RunResult r = run({
+        {"tap 0", SCREEN_MAIN_MAP},
+        {"wait 10", 0, [] { setRecord("COM2:", 4800); openPort(); }},
+        {"wait 10", SCREEN_GPS_PORT, lists(0, 1, 9, 9)},
+        {"down 6", SCREEN_GPS_PORT},
+        {"wait 800", SCREEN_GPS_PORT},
+        {"up 6", SCREEN_GPS_PORT, lists(0, 1, 15, 15)},  // 9, then 12 at 400 ms, 15 at 700 ms
+        {"close", QDX_SCREEN_QUIT},
+    });
+    EXPECT_RUN_OK(r);
+}
+
 TEST_F(GpsScreens, PortConfirmAppliesTheEntryDrawnAsChosenAfterAKeyScroll)
 {
     plugIn("");
