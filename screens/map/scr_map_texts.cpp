@@ -118,15 +118,16 @@ void qdx_scr_FormatNameWithKeyword(int32_t x, int32_t y, uint16_t* text, size_t 
         if (qdx_hmi_GetPlaceNameNear(x, y, &place) && place.text[0]) name = place.text;
     }
     if (!name || !name[0]) return;
-    // "%s(%s)": the text, then the place in brackets; nothing when the text was empty.
+    // "%s(%s)": the text, then the place in brackets. A point without a name still gets
+    // "(place)", so that the user learns at least the district the cursor is in.
     size_t n = 0;
     while (n < units && text[n]) n++;
-    if (n == 0) return;
     if (n + 2 >= units) return;
     text[n++] = '(';
     for (size_t i = 0; name[i] && n + 2 < units; ++i) text[n++] = name[i];
     text[n++] = ')';
     text[n] = 0;
+    if (text[0] == '(' && text[1] == ')') text[0] = 0;
 }
 
 void qdx_scr_DrawPointRoadName(int32_t x, int32_t y, int surface) { qdx_scr_DrawPointRoadNameOwn(x, y, nullptr, surface); }

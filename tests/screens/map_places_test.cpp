@@ -19,6 +19,7 @@
 #include "guidance/vc.h"
 #include "layouts/lay.h"
 #include "mapdata/mdb_query.h"
+#include "mapview/md.h"
 #include "positioning/loc.h"
 #include "routing/rp.h"
 #include "screens/map/scr_map.h"
@@ -560,6 +561,73 @@ TEST_F(MonacoRun, TheVehiclesRoadNameBarAddsItsPlaceWhenTheOptionAsks)
         EXPECT_EQ(bar(0), name);
         EXPECT_EQ(bar(1), withPlace);
         qdx_hmi_SetWidgetPort(keptPort);
+    };
+    RunResult r = run({
+        {"tap 0", SCREEN_MAIN_MAP},
+        {"wait 10", SCREEN_MAIN_MAP, check},
+        {"close", QDX_SCREEN_QUIT},
+    });
+    EXPECT_RUN_OK(r);
+}
+
+// A cursor away from any named object still gets a bar with the place option on: "(place)"
+// tells the user at least the district. The unchanged point neither appends the place twice
+// nor keeps it once the option is off, and takes it again when the option is back on.
+TEST_F(MonacoRun, ThePointBarOfAnUnnamedPointShowsItsPlaceAlone)
+{
+    auto check = [] {
+        NaviContext* ctx = qdx_hmi_Context();
+        NaviParamRecord* p = ctx->params;
+        // A point whose nearest way has no name, at the closer zoom.
+        const int32_t x = 26724500, y = 157446000;
+        ctx->position->x = x, ctx->position->y = y;
+        p->zoomLevel = 3;
+        p->viewMode = 0;
+        p->mapRedraw = 1;
+        qdx_hmi_RedrawCurrentScreen();
+        uint8_t raw[200] = {};
+        int32_t d = 0;
+        if (qdx_md_PickNearestObject(x, y, 50, raw, &d) == 1) {
+            ASSERT_EQ(raw[0] | raw[1], 0) << "the point has a name";
+        }
+        PlaceNameRecord place{};
+        ASSERT_EQ(qdx_hmi_GetPlaceNameNear(x, y, &place), 1);
+        const std::u16string placeOnly = u"(" + std::u16string(reinterpret_cast<const char16_t*>(place.text)) + u")";
+        static std::vector<std::u16string> drawn;
+        HmiWidgetPort port = *qdx_hmi_Widgets()->port;
+        port.drawText = [](int, int, const uint16_t* t, int32_t, int32_t, int, int) {
+            drawn.push_back(std::u16string(reinterpret_cast<const char16_t*>(t)));
+        };
+        const HmiWidgetPort* keptPort = qdx_hmi_Widgets()->port;
+        qdx_hmi_SetWidgetPort(&port);
+        struct Case {
+            const char* what;
+            int16_t option;
+            bool lookUp;
+            const char16_t* shown;
+        };
+        const Case cases[] = {
+            {"new point, option on", 1, true, placeOnly.c_str()},
+            {"same point, option on", 1, false, placeOnly.c_str()},
+            {"same point, option off", 0, false, u""},
+            {"same point, option on again", 1, false, placeOnly.c_str()},
+            {"new point, option off", 0, true, u""},
+        };
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.what);
+            p->roadNameWithPlace = c.option;
+            if (c.lookUp) qdx_scr_State()->map.helpers.namedValid = false;
+            drawn.clear();
+            qdx_scr_DrawPointRoadName(x, y, qdx_scr_Surface());
+            // A text wider than the bar scrolls: then the whole text is the scrolling one.
+            const ScrollLabelState& scroll = qdx_hmi_Widgets()->scroll;
+            std::u16string all;
+            for (const std::u16string& t : drawn) all += t;
+            if (!drawn.empty() && scroll.active) all = reinterpret_cast<const char16_t*>(scroll.text);
+            EXPECT_EQ(all, c.shown);
+        }
+        qdx_hmi_SetWidgetPort(keptPort);
+        p->roadNameWithPlace = 1;
     };
     RunResult r = run({
         {"tap 0", SCREEN_MAIN_MAP},

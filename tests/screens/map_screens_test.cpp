@@ -20,6 +20,7 @@
 #include "core/hmi_system.h"
 #include "core/hmi_texts.h"
 #include "core/widgets/hmi_button.h"
+#include "core/widgets/hmi_string.h"
 #include "core/widgets/hmi_textdraw.h"
 #include "core/widgets/hmi_widgets.h"
 #include "gfx/gfx.h"
@@ -1963,20 +1964,25 @@ TEST_F(ScreenRun, DragAndArrowKeysPanTheMapAndTheCursorIsProbedAfterEachMove)
              here();
          }},
         // The road-name bar names the road at the moved cursor, not the vehicle's: the name
-        // of the nearest road there, none when that road has none.
+        // of the nearest road there (none when that road has none), then, with the place
+        // option on as it is by default, the cursor's place in brackets.
         {"snapshot drag-pan", 660001, [] {
              const NaviParamRecord* p = qdx_hmi_GetParamRecord();
              const MapHelpersState& names = qdx_scr_State()->map.helpers;
              EXPECT_TRUE(names.namedValid);
              EXPECT_EQ(names.namedX, p->chosenX);
              EXPECT_EQ(names.namedY, p->chosenY);
+             ASSERT_NE(p->roadNameWithPlace, 0);
              uint8_t raw[40];
              int32_t d = 0;
              EXPECT_EQ(qdx_md_PickNearestObject(p->chosenX, p->chosenY, 50, raw, &d), 1) << "no road at the cursor";
-             for (int i = 0; i < 20; ++i) {
-                 EXPECT_EQ(names.namedText[i], raw[2 * i] | raw[2 * i + 1] << 8) << i;
-                 if (!names.namedText[i]) break;
-             }
+             std::u16string expected;
+             for (int i = 0; i < 20 && (raw[2 * i] || raw[2 * i + 1]); ++i)
+                 expected += (char16_t)(raw[2 * i] | raw[2 * i + 1] << 8);
+             PlaceNameRecord place{};
+             ASSERT_EQ(qdx_hmi_GetPlaceNameNear(p->chosenX, p->chosenY, &place), 1);
+             expected += u"(" + std::u16string(reinterpret_cast<const char16_t*>(place.text)) + u")";
+             EXPECT_EQ(std::u16string(reinterpret_cast<const char16_t*>(names.namedText)), expected);
          }},
         {"key UP", 660001, [&] {
              const NaviParamRecord* p = qdx_hmi_GetParamRecord();
