@@ -3,6 +3,7 @@
 // from the vehicle to the chosen point with its distance label, and the next event's
 // texts in the split view. Distances are cut, never rounded: "1.9km" must not be shown
 // before the vehicle is within 2 km.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -508,7 +509,11 @@ void qdx_scr_DrawLineToChosenPoint(int32_t centreX, int32_t centreY)
     // the line enters it.
     int32_t lx = 0, ly = 0;
     qdx_scr_PlaceLabelNearPoint(x1, y1, x2, y2, &lx, &ly);
-    int left = (x1 >= lx - 50 && x1 < x2) ? lx - 5 : lx - 50;
-    qdx_hmi_DrawTextBoxed(TEXT_CENTRE_H | TEXT_CENTRE_V, left, ly - 10, left + 99, ly + 9, text, 140, 0xFFFFFF, 0xFFFFFF, 2,
-                          surface);
+    // The box is 100 pixels wide; the doubled font of the large screens would cut a longer
+    // distance there ("12.3k" for 12.3km), so the box widens to hold its whole line.
+    const int kind = 2, half = qdx_hmi_FontSizeForKind(kind) / 2;
+    const int width = std::max(99, (qdx_hmi_HalfWidthUnits(text) + 1) * half + 4);
+    int left = (x1 >= lx - 50 && x1 < x2) ? lx - 5 : lx - (width + 1) / 2;
+    qdx_hmi_DrawTextBoxed(TEXT_CENTRE_H | TEXT_CENTRE_V, left, ly - 10, left + width, ly + 9, text, 140, 0xFFFFFF,
+                          0xFFFFFF, kind, surface);
 }

@@ -875,6 +875,44 @@ TEST_F(ScreenRun, TheLineToAFarPointKeepsItsDirection)
     EXPECT_RUN_OK(r);
 }
 
+// The distance label keeps its whole text where the font is doubled (the large screens): a
+// distance of tens of kilometres is wider than the label's usual box there and lost its unit.
+TEST_F(ScreenRun, TheDistanceLabelKeepsItsUnitOnTheLargeScreens)
+{
+    for (auto [w, h] : {std::pair{800, 480}, std::pair{480, 640}}) {
+        SCOPED_TRACE(testing::Message() << w << "x" << h);
+        std::vector<Step> steps = {
+            {"tap 0", SCREEN_MAIN_MAP, [] {
+                 static std::vector<std::u16string> drawn;
+                 HmiWidgetPort port = *qdx_hmi_Widgets()->port;
+                 port.drawText = [](int, int, const uint16_t* t, int32_t colour, int32_t, int, int) {
+                     if (colour == 140) drawn.push_back(std::u16string(reinterpret_cast<const char16_t*>(t)));
+                 };
+                 NaviContext* ctx = qdx_hmi_Context();
+                 NaviParamRecord* p = ctx->params;
+                 p->showLineToPoint = 1;
+                 p->zoomLevel = 2, p->viewMode = 0;
+                 qdx_hmi_SetCurrentScreenId(qdx_hmi_OpenScreen(SCREEN_MAIN_MAP, 660001, 0));
+                 const int32_t vx = ctx->position->x, vy = ctx->position->y;
+                 p->chosenX = vx + 600000, p->chosenY = vy + 60000;
+                 p->mapRedraw = 1;
+                 const HmiWidgetPort* keptPort = qdx_hmi_Widgets()->port;
+                 qdx_hmi_SetWidgetPort(&port);
+                 drawn.clear();
+                 qdx_hmi_RedrawCurrentScreen();
+                 qdx_hmi_SetWidgetPort(keptPort);
+                 uint16_t label[24];
+                 qdx_scr_FormatMapDistance((int32_t)qdx_geo_Distance(vx, vy, p->chosenX, p->chosenY), label, 24);
+                 std::u16string want(reinterpret_cast<const char16_t*>(label));
+                 ASSERT_GE(want.size(), 6u) << "a distance of tens of kilometres";
+                 EXPECT_EQ(std::count(drawn.begin(), drawn.end(), want), 1) << "the label, unit and all";
+             }},
+        };
+        RunResult r = run(steps, w, h);
+        EXPECT_RUN_OK(r);
+    }
+}
+
 // On the main map and the route demonstration each new maneuver opens the junction view
 // again after its toggle closed it; the same maneuver drawn again leaves it closed. The toggle
 // shows which: at its own place while the view is open, at the left edge while it is closed.
