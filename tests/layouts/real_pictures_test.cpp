@@ -751,3 +751,80 @@ TEST(RealPictureSizes, NameEditorKeepsItsFieldAndButtonsOffTheHandwritingWindow)
     qdx_lay_Sources()->mirrorTextEntry = 0;
 }
 }  // namespace
+
+namespace {
+// The rows and columns a picture's white caption covers: {width, height}.
+std::pair<int, int> inkBox(const std::vector<uint16_t>& px, int w, int h)
+{
+    int left = w, right = -1, top = h, bottom = -1;
+    for (int y = 0; y < h; y++)
+        for (int x = 0; x < w; x++)
+            if (whitish({px[size_t(y) * w + x]}))
+                left = std::min(left, x), right = std::max(right, x), top = std::min(top, y), bottom = std::max(bottom, y);
+    return {right - left + 1, bottom - top + 1};
+}
+
+// The size a tile's caption is drawn at: the smallest at which the caption alone, drawn on
+// the tile's plain face, covers as many rows and columns (0: none does).
+int drawnCaptionSize(const PictureTable& t, int index, const std::string& caption, int w, int h)
+{
+    std::pair<int, int> ink = inkBox(draw(t, index, w, h), w, h);
+    PictureTable plain = t;
+    for (PictureRun& r : plain.runs)
+        if (index >= r.first && index < r.first + r.count) r.kind = "frame";
+    std::vector<uint16_t> face = draw(plain, index, w, h);
+    for (int size = 4; size <= h; size++) {
+        std::vector<uint16_t> px = face;
+        qdx_res_DrawText(t.font.get(), caption, size, 0, 0, w, h, 255, 255, 255, w, h, px.data());
+        if (inkBox(px, w, h) == ink) return size;
+    }
+    return 0;
+}
+
+const std::string* captionOfPicture(const PictureTable& t, int index)
+{
+    for (const PictureRun& r : t.runs)
+        if (index >= r.first && index < r.first + r.count && !r.labels.empty())
+            return r.labels.size() == 1 ? &r.labels[0] : &r.labels[size_t(index - r.first) / 4];
+    return nullptr;
+}
+}  // namespace
+
+// The tiles of a menu page come from different parts of the picture table, and the page
+// buttons stand on several menus: on every page the captions are drawn at one size (the
+// search menu drew its page button's and transit stops' captions at up to twice the size of
+// the others').
+TEST(RealPictureSizes, EveryMenuPageDrawsItsTileCaptionsAtOneSize)
+{
+    PictureTable table = realPictures();
+    const char* pages[] = {"mainMenu",      "navigationMenu", "settingsMenu1", "settingsMenu2", "settingsMenu3",
+                           "searchMenu1",   "searchMenu2",    "quickNearby1",  "quickNearby2"};
+    const int backAndMap[] = {903, 907};
+    for (int i = 0; i < LAYOUT_SET_COUNT; i++) {
+        const LayoutSet& s = kLayoutSets[LayoutSetId(i)];
+        for (const char* name : pages) {
+            const SheetScreen* screen = nullptr;
+            for (int k = 0; k < kSheetScreenCount; k++)
+                if (std::string(kSheetScreens[k].name) == name) screen = &kSheetScreens[k];
+            ASSERT_NE(screen, nullptr) << name;
+            int lowest = 1 << 30, highest = 0;
+            for (int n = 0; n < screen->itemCount; n++) {
+                int index = screen->items[n].picture;
+                if (screen->items[n].flags != SHEET_BUTTON || std::count(std::begin(backAndMap), std::end(backAndMap), index))
+                    continue;
+                int w = 0, h = 0;
+                const std::string* caption = captionOfPicture(table, index);
+                ASSERT_NE(caption, nullptr) << name << " picture " << index;
+                if (!qdx_res_PictureSize(table, index, s.width, s.height, &w, &h)) continue;
+                if (caption->find_first_not_of(' ') == std::string::npos) continue;  // the radius button
+                int size = drawnCaptionSize(table, index, *caption, w, h);
+                ASSERT_GT(size, 0) << s.name << " " << name << " picture " << index;
+                lowest = std::min(lowest, size);
+                highest = std::max(highest, size);
+            }
+            // The transit stops' tile is a pixel narrower than the others in some sets.
+            EXPECT_LE(highest, lowest + 1) << s.name << " " << name << ": captions from " << lowest << " to "
+                                                  << highest << " pixels";
+        }
+    }
+}

@@ -184,24 +184,35 @@ const PictureRun* findRun(const PictureTable& t, int index)
 // Buttons of one shape (the same sizes in every set) listed one after another in the table
 // are one screen's row of tiles, a menu: their captions are drawn at one size, the largest
 // at which each of them fits, so that a short caption does not stand out at twice the size
-// of its neighbours'.
+// of its neighbours'. A menu whose tiles come from different parts of the table names a
+// caption group instead; its runs share the size with the group only, wherever they stand,
+// and are no neighbours of the runs around them.
 bool sameShape(const PictureRun& a, const PictureRun& b)
 {
     return a.kind == "button" && b.kind == "button" && a.size == b.size && a.perSet == b.perSet &&
-           a.markLeft == b.markLeft;
+           a.markLeft == b.markLeft && a.captionGroup == b.captionGroup;
 }
 
+// The group's captions are measured in the box of the picture being drawn: the tiles of one
+// menu are of one size, give or take a pixel.
 int sharedCaptionSize(const PictureTable& t, const PictureRun& run, int pixels, int boxW, int boxH)
 {
-    size_t at = size_t(&run - t.runs.data()), first = at, last = at;
-    while (first > 0 && sameShape(t.runs[first - 1], run)) first--;
-    while (last + 1 < t.runs.size() && sameShape(t.runs[last + 1], run)) last++;
     int size = pixels;
-    for (size_t i = first; i <= last; i++)
-        for (const std::string& caption : t.runs[i].labels) {
+    auto share = [&](const PictureRun& r) {
+        for (const std::string& caption : r.labels) {
             int fit = qdx_res_TextFitSize(t.font.get(), caption, pixels, boxW, boxH);
             if (fit > 0) size = std::min(size, fit);
         }
+    };
+    if (!run.captionGroup.empty()) {
+        for (const PictureRun& r : t.runs)
+            if (r.captionGroup == run.captionGroup) share(r);
+        return size;
+    }
+    size_t at = size_t(&run - t.runs.data()), first = at, last = at;
+    while (first > 0 && sameShape(t.runs[first - 1], run)) first--;
+    while (last + 1 < t.runs.size() && sameShape(t.runs[last + 1], run)) last++;
+    for (size_t i = first; i <= last; i++) share(t.runs[i]);
     return size;
 }
 
@@ -313,6 +324,13 @@ bool qdx_res_ReadPictureTable(const std::string& path, PictureTable* out, std::s
                     return false;
                 }
                 r.markLeft = true;
+            } else if (key == "captiongroup") {
+                // Only a button's caption is sized over its neighbours.
+                if (r.kind != "button" || value.empty()) {
+                    *error = path + ":" + std::to_string(lineNo) + ": bad caption group " + value;
+                    return false;
+                }
+                r.captionGroup = value;
             } else if (key == "signwidth") {
                 size_t start = 0;
                 while (start <= value.size()) {

@@ -29,6 +29,10 @@ struct PictureRun {
     // ("signwidth=HEIGHT:WIDTH|..."), so that the sign ends before the texts a screen writes
     // on the plate.
     std::vector<std::pair<int, int>> signWidths;
+    // Buttons shown on one screen away from each other in the table ("captiongroup=NAME"):
+    // every run of the group draws its captions at one size, the largest at which each
+    // caption of the group fits.
+    std::string captionGroup;
 };
 
 struct LabelFont;  // the font the captions are drawn in (labels.cpp)
