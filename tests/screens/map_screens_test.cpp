@@ -778,6 +778,43 @@ TEST_F(ScreenRun, TheThreeDViewTakesTheLayoutsPitchForTheMapAndWhatLiesOverIt)
     EXPECT_RUN_OK(r);
 }
 
+// The main map drawn with the line from the vehicle to a chosen point (dx, dy) map units from
+// it, at the middle zoom: the texts drawn in the line's label colour with their places, and the
+// label its distance gives.
+struct LineLabels {
+    std::vector<std::pair<std::u16string, std::pair<int, int>>> drawn;
+    std::u16string want;
+    int32_t vx = 0, vy = 0;
+};
+
+LineLabels drawLineToChosenPoint(int32_t dx, int32_t dy)
+{
+    static std::vector<std::pair<std::u16string, std::pair<int, int>>> drawn;
+    HmiWidgetPort port = *qdx_hmi_Widgets()->port;
+    port.drawText = [](int x, int y, const uint16_t* t, int32_t colour, int32_t, int, int) {
+        if (colour == 140) drawn.push_back({std::u16string(reinterpret_cast<const char16_t*>(t)), {x, y}});
+    };
+    NaviContext* ctx = qdx_hmi_Context();
+    NaviParamRecord* p = ctx->params;
+    p->showLineToPoint = 1;
+    p->zoomLevel = 2, p->viewMode = 0;
+    qdx_hmi_SetCurrentScreenId(qdx_hmi_OpenScreen(SCREEN_MAIN_MAP, 660001, 0));
+    LineLabels out;
+    out.vx = ctx->position->x, out.vy = ctx->position->y;
+    p->chosenX = out.vx + dx, p->chosenY = out.vy + dy;
+    p->mapRedraw = 1;
+    const HmiWidgetPort* keptPort = qdx_hmi_Widgets()->port;
+    qdx_hmi_SetWidgetPort(&port);
+    drawn.clear();
+    qdx_hmi_RedrawCurrentScreen();
+    qdx_hmi_SetWidgetPort(keptPort);
+    out.drawn = drawn;
+    uint16_t label[24];
+    qdx_scr_FormatMapDistance((int32_t)qdx_geo_Distance(out.vx, out.vy, p->chosenX, p->chosenY), label, 24);
+    out.want = std::u16string(reinterpret_cast<const char16_t*>(label));
+    return out;
+}
+
 // The line from the vehicle to the chosen point carries its distance where the line enters
 // the view: with the vehicle off the screen (browsing a point some way east of it) the label
 // stands on the screen, near its left edge, not at the vehicle's place beyond it.
@@ -785,34 +822,15 @@ TEST_F(ScreenRun, TheDistanceToTheChosenPointIsLabelledWhereTheLineEntersTheView
 {
     std::vector<Step> steps = {
         {"tap 0", SCREEN_MAIN_MAP, [] {
-             static std::vector<std::pair<std::u16string, std::pair<int, int>>> drawn;
-             HmiWidgetPort port = *qdx_hmi_Widgets()->port;
-             port.drawText = [](int x, int y, const uint16_t* t, int32_t colour, int32_t, int, int) {
-                 if (colour == 140) drawn.push_back({std::u16string(reinterpret_cast<const char16_t*>(t)), {x, y}});
-             };
+             const LineLabels l = drawLineToChosenPoint(60000, 6000);
              NaviContext* ctx = qdx_hmi_Context();
-             NaviParamRecord* p = ctx->params;
-             p->showLineToPoint = 1;
-             p->zoomLevel = 2, p->viewMode = 0;
-             qdx_hmi_SetCurrentScreenId(qdx_hmi_OpenScreen(SCREEN_MAIN_MAP, 660001, 0));
-             const int32_t vx = ctx->position->x, vy = ctx->position->y;
-             p->chosenX = vx + 60000, p->chosenY = vy + 6000;
-             p->mapRedraw = 1;
-             const HmiWidgetPort* keptPort = qdx_hmi_Widgets()->port;
-             qdx_hmi_SetWidgetPort(&port);
-             drawn.clear();
-             qdx_hmi_RedrawCurrentScreen();
-             qdx_hmi_SetWidgetPort(keptPort);
              const MapFrameState& f = qdx_scr_State()->map.frame;
              int16_t sx = 0, sy = 0;
-             qdx_scr_MapToScreen(vx, vy, f.lastCentreX, f.lastCentreY, &sx, &sy);
+             qdx_scr_MapToScreen(l.vx, l.vy, f.lastCentreX, f.lastCentreY, &sx, &sy);
              ASSERT_LT(sx, -100) << "the vehicle must lie off the screen";
-             uint16_t label[24];
-             qdx_scr_FormatMapDistance((int32_t)qdx_geo_Distance(vx, vy, p->chosenX, p->chosenY), label, 24);
-             std::u16string want(reinterpret_cast<const char16_t*>(label));
              int seen = 0;
-             for (const auto& [text, at] : drawn) {
-                 if (text != want) continue;
+             for (const auto& [text, at] : l.drawn) {
+                 if (text != l.want) continue;
                  ++seen;
                  EXPECT_GE(at.first, 0);
                  EXPECT_LT(at.first, ctx->screenWidth / 2) << "the label belongs at the line's entry on the left";
@@ -883,29 +901,11 @@ TEST_F(ScreenRun, TheDistanceLabelKeepsItsUnitOnTheLargeScreens)
         SCOPED_TRACE(testing::Message() << w << "x" << h);
         std::vector<Step> steps = {
             {"tap 0", SCREEN_MAIN_MAP, [] {
-                 static std::vector<std::u16string> drawn;
-                 HmiWidgetPort port = *qdx_hmi_Widgets()->port;
-                 port.drawText = [](int, int, const uint16_t* t, int32_t colour, int32_t, int, int) {
-                     if (colour == 140) drawn.push_back(std::u16string(reinterpret_cast<const char16_t*>(t)));
-                 };
-                 NaviContext* ctx = qdx_hmi_Context();
-                 NaviParamRecord* p = ctx->params;
-                 p->showLineToPoint = 1;
-                 p->zoomLevel = 2, p->viewMode = 0;
-                 qdx_hmi_SetCurrentScreenId(qdx_hmi_OpenScreen(SCREEN_MAIN_MAP, 660001, 0));
-                 const int32_t vx = ctx->position->x, vy = ctx->position->y;
-                 p->chosenX = vx + 600000, p->chosenY = vy + 60000;
-                 p->mapRedraw = 1;
-                 const HmiWidgetPort* keptPort = qdx_hmi_Widgets()->port;
-                 qdx_hmi_SetWidgetPort(&port);
-                 drawn.clear();
-                 qdx_hmi_RedrawCurrentScreen();
-                 qdx_hmi_SetWidgetPort(keptPort);
-                 uint16_t label[24];
-                 qdx_scr_FormatMapDistance((int32_t)qdx_geo_Distance(vx, vy, p->chosenX, p->chosenY), label, 24);
-                 std::u16string want(reinterpret_cast<const char16_t*>(label));
-                 ASSERT_GE(want.size(), 6u) << "a distance of tens of kilometres";
-                 EXPECT_EQ(std::count(drawn.begin(), drawn.end(), want), 1) << "the label, unit and all";
+                 const LineLabels l = drawLineToChosenPoint(600000, 60000);
+                 ASSERT_GE(l.want.size(), 6u) << "a distance of tens of kilometres";
+                 int seen = 0;
+                 for (const auto& d : l.drawn) seen += d.first == l.want;
+                 EXPECT_EQ(seen, 1) << "the label, unit and all";
              }},
         };
         RunResult r = run(steps, w, h);
