@@ -52,6 +52,17 @@ struct NearbyRun : ScreenRun {
 
 NearbyResultsState& nearby() { return qdx_scr_State()->search.nearby; }
 
+// The quick nearby pages around the fixture's hotels, within 10 km, with the letter keys.
+void openQuickNearbyAroundTheCentre()
+{
+    NaviParamRecord* p = qdx_hmi_GetParamRecord();
+    p->chosenX = kCentreX;
+    p->chosenY = kCentreY;
+    p->searchRadius = 4;  // 10 km
+    p->panelType = PANEL_LETTERS;
+    qdx_hmi_OpenScreen(SCREEN_MAP_BROWSE, SCREEN_QUICK_NEARBY, 0);
+}
+
 // The pen down or up one pixel above a button's bottom edge, handled before the next step
 // (a tap is a down in one step and an up in the next, as the harness's own taps).
 void penNearBottom(int slot, bool down)
@@ -90,14 +101,7 @@ TEST_P(NearbyAtSize, TheLastShownRowAndPageDownAnswerOverTheirWholeHeight)
     auto toHotels = [&] {
         return std::vector<Step>{
             {"tap 0", SCREEN_MAIN_MAP,
-             [] {
-                 NaviParamRecord* p = qdx_hmi_GetParamRecord();
-                 p->chosenX = kCentreX;
-                 p->chosenY = kCentreY;
-                 p->searchRadius = 4;  // 10 km
-                 p->panelType = PANEL_LETTERS;
-                 qdx_hmi_OpenScreen(SCREEN_MAP_BROWSE, SCREEN_QUICK_NEARBY, 0);
-             }},
+             openQuickNearbyAroundTheCentre},
             {"", SCREEN_QUICK_NEARBY},
             {"tap 8", SCREEN_QUICK_NEARBY,
              [] {
@@ -190,14 +194,7 @@ TEST_F(NearbyRun, BackFromTheMapKeepsThePageAndRowOfTheResult)
     };
     std::vector<Step> steps = {
         {"tap 0", SCREEN_MAIN_MAP,
-         [] {
-             NaviParamRecord* p = qdx_hmi_GetParamRecord();
-             p->chosenX = kCentreX;
-             p->chosenY = kCentreY;
-             p->searchRadius = 4;  // 10 km
-             p->panelType = PANEL_LETTERS;
-             qdx_hmi_OpenScreen(SCREEN_MAP_BROWSE, SCREEN_QUICK_NEARBY, 0);
-         }},
+         openQuickNearbyAroundTheCentre},
         {"", SCREEN_QUICK_NEARBY},
         {"tap 8", SCREEN_QUICK_NEARBY},  // the second page, with the hotels
         {"tap 9", SCREEN_NEARBY_RESULTS},
