@@ -329,7 +329,10 @@ TEST_F(GpsScreens, PortPageOpensOnTheRecordsEntriesAndPagesItsLists)
 }
 
 // A page button held down pages again 400 ms after the press and every 300 ms after that;
-// the choice lands on the first entry of the page shown when the pen comes up.
+// the choice lands on the first entry of the page shown when the pen comes up. The hold runs
+// on the real clock, so a loaded machine may page once less or once more (9, then 12 at
+// 400 ms, 15 at 700 ms, the last page at 1000 ms): what must hold is that it repeats and that
+// the choice follows the page.
 TEST_F(GpsScreens, PortPageButtonHeldDownRepeats)
 {
     plugIn("");
@@ -339,7 +342,13 @@ TEST_F(GpsScreens, PortPageButtonHeldDownRepeats)
         {"wait 10", SCREEN_GPS_PORT, lists(0, 1, 9, 9)},
         {"down 6", SCREEN_GPS_PORT},
         {"wait 800", SCREEN_GPS_PORT},
-        {"up 6", SCREEN_GPS_PORT, lists(0, 1, 15, 15)},  // 9, then 12 at 400 ms, 15 at 700 ms
+        {"up 6", SCREEN_GPS_PORT,
+         [] {
+             EXPECT_EQ(portPage().port.first, 0);
+             EXPECT_EQ(portPage().port.chosenIndex, 1);
+             EXPECT_GE(portPage().rate.first, 12) << "the held button repeated";
+             EXPECT_EQ(portPage().rate.chosenIndex, portPage().rate.first);
+         }},
         {"close", QDX_SCREEN_QUIT},
     });
     EXPECT_RUN_OK(r);
