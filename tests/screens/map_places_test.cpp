@@ -6,6 +6,7 @@
 // way back it plans with the ends swapped.
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -511,6 +512,27 @@ TEST_F(MonacoRun, TheScreensFollowingTheVehicleAnnounceANewRegion)
     EXPECT_RUN_OK(r);
 }
 
+// The text a road-name bar shows when draw() draws it: the texts drawn, joined, or the
+// whole scrolling text when the bar was drawn with a text wider than itself.
+std::u16string shownBarText(const std::function<void()>& draw)
+{
+    static std::vector<std::u16string> drawn;
+    HmiWidgetPort port = *qdx_hmi_Widgets()->port;
+    port.drawText = [](int, int, const uint16_t* t, int32_t, int32_t, int, int) {
+        drawn.push_back(std::u16string(reinterpret_cast<const char16_t*>(t)));
+    };
+    const HmiWidgetPort* keptPort = qdx_hmi_Widgets()->port;
+    qdx_hmi_SetWidgetPort(&port);
+    drawn.clear();
+    draw();
+    qdx_hmi_SetWidgetPort(keptPort);
+    const ScrollLabelState& scroll = qdx_hmi_Widgets()->scroll;
+    if (!drawn.empty() && scroll.active) return reinterpret_cast<const char16_t*>(scroll.text);
+    std::u16string all;
+    for (const std::u16string& t : drawn) all += t;
+    return all;
+}
+
 // The road-name bar under the vehicle names the road the vehicle is on and, with the place
 // option set, the place it lies in after it in brackets, as the browsing screens' bar does.
 TEST_F(MonacoRun, TheVehiclesRoadNameBarAddsItsPlaceWhenTheOptionAsks)
@@ -540,27 +562,12 @@ TEST_F(MonacoRun, TheVehiclesRoadNameBarAddsItsPlaceWhenTheOptionAsks)
         ASSERT_EQ(qdx_hmi_GetPlaceNameNear(ctx->position->x, ctx->position->y, &place), 1);
         const std::u16string name(reinterpret_cast<const char16_t*>(road));
         const std::u16string withPlace = name + u"(" + reinterpret_cast<const char16_t*>(place.text) + u")";
-        static std::vector<std::u16string> drawn;
-        HmiWidgetPort port = *qdx_hmi_Widgets()->port;
-        port.drawText = [](int, int, const uint16_t* t, int32_t, int32_t, int, int) {
-            drawn.push_back(std::u16string(reinterpret_cast<const char16_t*>(t)));
-        };
-        const HmiWidgetPort* keptPort = qdx_hmi_Widgets()->port;
-        qdx_hmi_SetWidgetPort(&port);
         auto bar = [&](int16_t withPlaceOption) {
             p->roadNameWithPlace = withPlaceOption;
-            drawn.clear();
-            qdx_scr_DrawCurrentRoadName(ctx->position->x, ctx->position->y, 0);
-            // A name wider than the bar scrolls: the whole text is the scrolling one.
-            const ScrollLabelState& scroll = qdx_hmi_Widgets()->scroll;
-            if (scroll.active) return std::u16string(reinterpret_cast<const char16_t*>(scroll.text));
-            std::u16string all;
-            for (const std::u16string& t : drawn) all += t;
-            return all;
+            return shownBarText([&] { qdx_scr_DrawCurrentRoadName(ctx->position->x, ctx->position->y, 0); });
         };
         EXPECT_EQ(bar(0), name);
         EXPECT_EQ(bar(1), withPlace);
-        qdx_hmi_SetWidgetPort(keptPort);
     };
     RunResult r = run({
         {"tap 0", SCREEN_MAIN_MAP},
@@ -593,13 +600,6 @@ TEST_F(MonacoRun, ThePointBarOfAnUnnamedPointShowsItsPlaceAlone)
         PlaceNameRecord place{};
         ASSERT_EQ(qdx_hmi_GetPlaceNameNear(x, y, &place), 1);
         const std::u16string placeOnly = u"(" + std::u16string(reinterpret_cast<const char16_t*>(place.text)) + u")";
-        static std::vector<std::u16string> drawn;
-        HmiWidgetPort port = *qdx_hmi_Widgets()->port;
-        port.drawText = [](int, int, const uint16_t* t, int32_t, int32_t, int, int) {
-            drawn.push_back(std::u16string(reinterpret_cast<const char16_t*>(t)));
-        };
-        const HmiWidgetPort* keptPort = qdx_hmi_Widgets()->port;
-        qdx_hmi_SetWidgetPort(&port);
         struct Case {
             const char* what;
             int16_t option;
@@ -617,16 +617,8 @@ TEST_F(MonacoRun, ThePointBarOfAnUnnamedPointShowsItsPlaceAlone)
             SCOPED_TRACE(c.what);
             p->roadNameWithPlace = c.option;
             if (c.lookUp) qdx_scr_State()->map.helpers.namedValid = false;
-            drawn.clear();
-            qdx_scr_DrawPointRoadName(x, y, qdx_scr_Surface());
-            // A text wider than the bar scrolls: then the whole text is the scrolling one.
-            const ScrollLabelState& scroll = qdx_hmi_Widgets()->scroll;
-            std::u16string all;
-            for (const std::u16string& t : drawn) all += t;
-            if (!drawn.empty() && scroll.active) all = reinterpret_cast<const char16_t*>(scroll.text);
-            EXPECT_EQ(all, c.shown);
+            EXPECT_EQ(shownBarText([&] { qdx_scr_DrawPointRoadName(x, y, qdx_scr_Surface()); }), c.shown);
         }
-        qdx_hmi_SetWidgetPort(keptPort);
         p->roadNameWithPlace = 1;
     };
     RunResult r = run({
