@@ -3,6 +3,7 @@
 // how it refuses bad input without touching an existing map.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -472,6 +473,41 @@ TEST(MapcHierarchy, LinkMapsUpAndDownTheLevels)
     EXPECT_EQ(refs[0].link, l1[0]->number);
     EXPECT_EQ(refs[2].link, l1[2]->number);
     EXPECT_EQ(refs[2].tile, l1[2]->tile);
+}
+
+// A mountain road winding for 1000 vertices between its two ends in one level-1 tile: map
+// matching reads at most 128 shape points of a link and the planner 1024, so the road is
+// cut into level-1 links of at most MAPC_MAX_LINK_POINTS vertices that follow one another
+// end to end, while the level above still takes the whole road as one link made of them.
+TEST(MapcHierarchy, AWindingRoadIsCutIntoLinksTheReadersTakeWhole)
+{
+    MapcModel m;
+    MapcRoad road{};
+    road.osmId = 1;
+    road.roadClass = MDB_CLASS_SECONDARY;
+    road.classK = 61;
+    for (int k = 0; k < 1000; k++) {
+        road.nodes.push_back((uint32_t)m.nodes.size());
+        m.nodes.push_back(MapcPoint{Deg(7.430 + 0.0003 * std::sin(k * 0.3)), Deg(43.7300 + k * 0.00001)});
+        m.nodeOsmIds.push_back(k + 1);
+    }
+    m.roads.push_back(road);
+    MapcNetwork net;
+    std::string error;
+    ASSERT_EQ(qdx_mapc_BuildNetwork(m, &net, &error), 0) << error;
+    const std::vector<MapcLink>& l1 = net.levels[1].links;
+    ASSERT_GT(l1.size(), 1000u / MAPC_MAX_LINK_POINTS);
+    EXPECT_EQ(l1.front().verts.front(), net.roadVerts[0].front());
+    EXPECT_EQ(l1.back().verts.back(), net.roadVerts[0].back());
+    for (size_t i = 0; i < l1.size(); i++) {
+        SCOPED_TRACE(i);
+        EXPECT_LE(l1[i].verts.size(), MAPC_MAX_LINK_POINTS);
+        if (i > 0) {
+            EXPECT_EQ(l1[i].verts.front(), l1[i - 1].verts.back());
+        }
+        EXPECT_EQ(l1[i].up[2], 0u);
+    }
+    EXPECT_EQ(net.levels[2].links.size(), 1u);
 }
 
 // Every road link of every level reads alike through each block that describes it: its

@@ -4,9 +4,11 @@
 // and travel times that must saturate instead of wrapping.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <set>
 #include <vector>
 
+#include "mapdata/geo.h"
 #include "routing/rp_internal.h"
 #include "tests/routing/route_fixture.h"
 
@@ -818,6 +820,24 @@ TEST(PlanToANodeNearTheStart, TheDestinationStaysAtItsNearerNode)
     const std::vector<RoutePlacePoint> nodes = RouteNodes(qdx_rp_Route());
     EXPECT_EQ(nodes, (std::vector<RoutePlacePoint>{RoutePlacePoint{Deg(7.4300), Deg(43.7300)}})) << Describe(nodes);
     EXPECT_EQ(qdx_rp_Route()->legs[0].endsAtNode, 1);
+}
+
+// A road winding for 1500 vertices from one end node to the other, a route from near its
+// start to a point far along it: the route's ends are placed on the road where they lie,
+// which a planner reading only the first 1024 points of a longer link would miss by hundreds
+// of metres.
+TEST(PlanAlongAWindingRoad, TheEndsArePlacedWhereTheyLieOnTheRoad)
+{
+    DrawnMap map;
+    std::vector<uint32_t> nodes;
+    for (int k = 0; k < 1500; k++) nodes.push_back(map.node(7.430 + 0.0003 * std::sin(k * 0.3), 43.7300 + k * 0.00001));
+    map.road(nodes);
+    ASSERT_TRUE(map.open("winding_road_map"));
+    const RoutePlacePoint from = map.at(nodes[60]), to = map.at(nodes[1460]);
+    ASSERT_EQ(map.p.Plan(from, {to}), 0);
+    const RouteLeg& leg = qdx_rp_Route()->legs[0];
+    EXPECT_LT(qdx_geo_Distance(leg.startFoot.x, leg.startFoot.y, from.x, from.y), 2.0);
+    EXPECT_LT(qdx_geo_Distance(leg.endFoot.x, leg.endFoot.y, to.x, to.y), 2.0);
 }
 
 // "No U-turn" from a street onto itself at a node it goes on through: the turn back onto

@@ -90,6 +90,11 @@ struct MapcModel {
 };
 
 // ---- road network ----
+// The most vertices a level-1 link gets. Map matching reads at most 128 shape points of a
+// link and the planner 1024 when it places a route's ends; a link with more points than they
+// take would be matched and measured on a piece of itself, so longer runs are cut into links.
+inline constexpr size_t MAPC_MAX_LINK_POINTS = 128;
+
 // One link of a level: a run of vertices along one road between break vertices.
 struct MapcLink {
     uint32_t road;                  // index into MapcModel::roads

@@ -10,7 +10,8 @@
 // the level's roads do not simply continue (degree other than 2), tile edges of the level,
 // and every break vertex of the level above. Taking the breaks of the level above makes each
 // link of a level a run of whole links of the level below, which is what lets the readers
-// map a link up and down the hierarchy.
+// map a link up and down the hierarchy. A long winding level-1 run is cut into links of at
+// most MAPC_MAX_LINK_POINTS vertices.
 #include <algorithm>
 #include <cmath>
 #include <set>
@@ -317,7 +318,10 @@ int qdx_mapc_BuildNetwork(const MapcModel& model, MapcNetwork* net, std::string*
             const std::vector<uint32_t>& vs = net->roadVerts[r];
             size_t start = 0;
             for (size_t i = 1; i < vs.size(); i++) {
-                if (!brk[vs[i]] && i + 1 < vs.size()) continue;
+                // A level-1 link also ends where its shape would outgrow what the readers take
+                // of one link (MAPC_MAX_LINK_POINTS); the levels above only join whole links.
+                const bool full = level == 1 && i - start + 1 >= MAPC_MAX_LINK_POINTS;
+                if (!brk[vs[i]] && !full && i + 1 < vs.size()) continue;
                 MapcLink link{};
                 link.road = (uint32_t)r;
                 link.verts.assign(vs.begin() + start, vs.begin() + i + 1);
