@@ -730,6 +730,36 @@ TEST_F(RouteScreensRun, TheSimulationDrivesTheRouteAtTheChosenSpeedUntilStopped)
     }
 }
 
+// The junction view toggle stands where the demonstration's own layout puts it, open at its
+// place and closed at the left edge at the same height. On the short landscape screens that
+// place differs from the main map's toggle (320x240: x 159 and y 130, not 160 and 202 less
+// the picture), which the screen once took instead.
+TEST_F(RouteScreensRun, TheDemonstrationsJunctionToggleStandsAtItsOwnPlace)
+{
+    for (auto [w, h] : {std::pair{320, 240}, std::pair{480, 272}, std::pair{800, 480}}) {
+        SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+        auto toggleAt = [](bool open) {
+            return [open] {
+                const RouteDemoGeometry& g = qdx_lay_Store()->routeDemo;
+                EXPECT_EQ(demo().junctionOpen, open);
+                EXPECT_EQ(button(14).x1, open ? g.barToggleX : 0);
+                EXPECT_EQ(button(14).y1, g.barToggleY);
+            };
+        };
+        std::vector<Step> steps = {{"tap 0", SCREEN_MAIN_MAP, vehicleAtStartAndCentre(kDestX, kDestY)}};
+        simulateToAPointPickedOnTheMap(steps);
+        for (Step s : std::vector<Step>{
+                 {"wait 0", SCREEN_ROUTE_DEMO, toggleAt(true)},
+                 // Paused, the junction view closes and the toggle goes to the left edge.
+                 {"tap 11", SCREEN_ROUTE_DEMO, toggleAt(false)},
+                 {"tap 10", SCREEN_MAIN_MAP},
+             })
+            steps.push_back(s);
+        RunResult r = run(steps, w, h);
+        EXPECT_RUN_OK(r);
+    }
+}
+
 // A drive that reaches the destination ends with the end command, which hands over to the
 // main map laid out anew: its menu button is where the demonstration's buttons were, and it
 // opens the main menu. The command is given here as the drive's thread gives it at the
