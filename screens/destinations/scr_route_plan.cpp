@@ -312,8 +312,10 @@ void drawRowText(int16_t index, const RouteWaypoint& w, bool always)
     }
     uint16_t shown[21] = {};
     std::memcpy(shown, text, 40);
-    qdx_hmi_DrawTextInRect(TEXT_CENTRE_V, b->x1 + 6, b->y1, b->x2 - 4, b->y2, shown, (int32_t)g.pointNameColour, -1,
-                           g.textSize, qdx_scr_Surface());
+    // Centred in the row like the preference line; a name too long for the row is cut to
+    // the part that fits before it is placed, so centring never pushes it off an edge.
+    qdx_hmi_DrawTextInRect(TEXT_CENTRE_H | TEXT_CENTRE_V, b->x1, b->y1, b->x2, b->y2, shown,
+                           (int32_t)g.pointNameColour, -1, g.textSize, qdx_scr_Surface());
 }
 
 void qdx_scr_RoutePlanPreferenceText()

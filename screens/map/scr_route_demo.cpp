@@ -67,9 +67,11 @@ void setPaused(bool on) { std::atomic_ref<bool>(paused()).store(on, std::memory_
 
 void redrawNow() { qdx_hmi_DrawCurrentScreen(); }
 
+// The toggle follows the main map's rule (at the left edge while closed) but has a place of
+// its own: the short landscape screens keep it clear of the demonstration's lower bar.
 void placeJunctionToggle()
 {
-    const MainMapGeometry& g = qdx_lay_Store()->mainMap;
+    const RouteDemoGeometry& g = qdx_lay_Store()->routeDemo;
     uint8_t state = slot(JUNCTION_TOGGLE)->state;
     if (S().junctionOpen) qdx_scr_PlaceFamily3(JUNCTION_TOGGLE, g.barToggleX, g.barToggleY, JUNCTION_OPEN_FAMILY);
     else qdx_scr_PlaceFamily3(JUNCTION_TOGGLE, 0, g.barToggleY, JUNCTION_CLOSED_FAMILY);

@@ -3,6 +3,7 @@
 // the route menu follows; the route planning screen gets its points from the point screen,
 // refuses an avoid point next to the destination, calculates from the vehicle, and keeps the composition as a
 // saved route written to its file.
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -44,6 +45,7 @@
 #include "screens/scr.h"
 #include "screens/scr_state.h"
 #include "screens/map/scr_gps.h"
+#include "tests/demo_data.h"
 #include "tests/positioning/fake_receiver.h"
 #include "tests/screens/compiled_maps.h"
 #include "tests/screens/screen_harness.h"
@@ -397,6 +399,41 @@ RouteListState& list() { return qdx_scr_RouteScreens()->routeList; }
 // On a unit with text entry a saved route is named in the name editor, which starts from
 // the made-up name: cancel takes the route out again, OK gives it the typed name, in the
 // list, in the file and after a restart.
+// Each point's name stands in the middle of its row, as the preference name does in its
+// button: the ink of "未设定" in the via row (what differs from the row's own picture near
+// its left edge, over the middle half of its height) leaves as much row to its right as to
+// its left, give or take the glyphs' own margins.
+TEST_F(RouteScreensRun, RoutePlanningCentresEachPointsNameInItsRow)
+{
+    prepareProgram = [](const frametest::fs::path& folder) {
+        copyFolderInto(MonacoMap(), folder);
+        std::string error, demo = qdx_test_DemoFolder(&error);
+        ASSERT_FALSE(demo.empty()) << error;
+        ASSERT_TRUE(copyFonts(demo, folder));
+    };
+    auto centred = [] {
+        const ScreenButton& row = button(5);
+        const int quarter = (row.y2 - row.y1) / 4;
+        int left = row.x2, right = row.x1;
+        for (int y = row.y1 + quarter; y <= row.y2 - quarter; ++y)
+            for (int x = row.x1 + 4; x <= row.x2 - 4; ++x)
+                if (screenPixel(x, y) != screenPixel(row.x1 + 4, y)) {
+                    left = std::min(left, x);
+                    right = std::max(right, x);
+                }
+        ASSERT_LT(left, right) << "no name drawn in the row";
+        EXPECT_LE(std::abs((left - row.x1) - (row.x2 - right)), 8)
+            << "ink from " << left << " to " << right << " in a row from " << row.x1 << " to " << row.x2;
+    };
+    for (auto [w, h] : {std::pair{240, 320}, std::pair{400, 234}, std::pair{800, 480}}) {
+        SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+        RunResult r = run({{"tap 0", SCREEN_MAIN_MAP, [] { openRoutePlanningWithADestination(false); }},
+                           {"wait 0", SCREEN_ROUTE_PLAN_ID, centred}},
+                          w, h);
+        EXPECT_RUN_OK(r);
+    }
+}
+
 TEST_F(RouteScreensRun, ARouteSavedFromRoutePlanningTakesTheNameTypedAndACancelTakesItOut)
 {
     auto compose = [] { openRoutePlanningWithADestination(true); };
@@ -723,6 +760,36 @@ TEST_F(RouteScreensRun, TheSimulationDrivesTheRouteAtTheChosenSpeedUntilStopped)
                  {"snapshot demo-paused-" + size},
                  {"tap 11", SCREEN_ROUTE_DEMO, [] { EXPECT_FALSE(qdx_hmi_State()->routeDemoPaused); }},
                  {"tap 10", SCREEN_MAIN_MAP, [] { EXPECT_FALSE(qdx_loc_IsDemoDriveRunning()); }},
+             })
+            steps.push_back(s);
+        RunResult r = run(steps, w, h);
+        EXPECT_RUN_OK(r);
+    }
+}
+
+// The junction view toggle stands where the demonstration's own layout puts it, open at its
+// place and closed at the left edge at the same height. On the short landscape screens that
+// place differs from the main map's toggle (320x240: x 159 and y 130, not 160 and 202 less
+// the picture), which the screen once took instead.
+TEST_F(RouteScreensRun, TheDemonstrationsJunctionToggleStandsAtItsOwnPlace)
+{
+    for (auto [w, h] : {std::pair{320, 240}, std::pair{480, 272}, std::pair{800, 480}}) {
+        SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+        auto toggleAt = [](bool open) {
+            return [open] {
+                const RouteDemoGeometry& g = qdx_lay_Store()->routeDemo;
+                EXPECT_EQ(demo().junctionOpen, open);
+                EXPECT_EQ(button(14).x1, open ? g.barToggleX : 0);
+                EXPECT_EQ(button(14).y1, g.barToggleY);
+            };
+        };
+        std::vector<Step> steps = {{"tap 0", SCREEN_MAIN_MAP, vehicleAtStartAndCentre(kDestX, kDestY)}};
+        simulateToAPointPickedOnTheMap(steps);
+        for (Step s : std::vector<Step>{
+                 {"wait 0", SCREEN_ROUTE_DEMO, toggleAt(true)},
+                 // Paused, the junction view closes and the toggle goes to the left edge.
+                 {"tap 11", SCREEN_ROUTE_DEMO, toggleAt(false)},
+                 {"tap 10", SCREEN_MAIN_MAP},
              })
             steps.push_back(s);
         RunResult r = run(steps, w, h);
