@@ -150,8 +150,13 @@ void bindParamFiles(NaviContext* ctx)
         // settings unsaved, which the save reports.
         qdx_plat_MakeDir(pf->settingsFolder);
     }
-    pf->env.getWaveVolume = [](void*) { return qdx_plat_WaveOutGetVolume(); };
-    pf->env.setWaveVolume = [](void*, uint32_t volume) { qdx_plat_WaveOutSetVolume(volume); };
+    // The device word holds a volume per channel (left in the low half); the settings record
+    // keeps the one volume the screens give both channels alike.
+    pf->env.getWaveVolume = [](void*) { return qdx_plat_WaveOutGetVolume() & 0xFFFFu; };
+    pf->env.setWaveVolume = [](void*, uint32_t volume) {
+        volume = std::min(volume, 0xFFFFu);
+        qdx_plat_WaveOutSetVolume(volume | volume << 16);
+    };
     const char* version = nullptr;
     if (store && s->mapOpen && qdx_mdb_GetVersionText(s->mapStore, &version) == 0 && version)
         pf->env.taggedEdition = qdx_hmi_DataVersionMarker(version) != 0;

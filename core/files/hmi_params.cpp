@@ -656,6 +656,9 @@ int qdx_hmi_LoadNaviParams(ParamFiles* pf)
             r->avoidCount = (int16_t)within(r->avoidCount, heldAvoid, PARAM_AVOID_OFFSET, ROUTE_WAYPOINT_SIZE);
             r->poiClassCount = within(r->poiClassCount, heldClasses, PARAM_POI_CLASS_OFFSET, PARAM_POI_CLASS_SIZE);
         }
+        // A volume past one channel's range is a device word of both channels that an earlier
+        // save took as it was: its low half is the volume.
+        if (r->volume < 0 || r->volume > 0xFFFF) r->volume &= 0xFFFF;
         if (pf->env.voiceOutputMode != 0) {
             if (pf->env.setWaveVolume) pf->env.setWaveVolume(pf->env.soundUser, (uint32_t)r->volume);
         } else if (pf->env.getWaveVolume) {

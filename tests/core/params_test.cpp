@@ -257,6 +257,24 @@ TEST_F(Settings, CountsBeyondTheRecordArraysAreCut)
     for (auto& c : cases) EXPECT_EQ(c.f32 ? rec.get()->*c.f32 : rec.get()->*c.f16, c.want) << c.off;
 }
 
+// Earlier saves could hold the device's word of both channels (0xCCCCCCCC for 52428 on
+// each) as the volume; it loads as the one channel's volume the screens step and the device
+// is given on a unit that takes its volume from the settings.
+TEST_F(Settings, AVolumeSavedWithBothChannelsLoadsAsOneChannelsVolume)
+{
+    ASSERT_EQ(qdx_hmi_LoadNaviParams(&pf), 0);
+    std::vector<uint8_t> b = bytes(file("NaviParams.tlf"));
+    putS32(b, 128 + 124, (int32_t)0xCCCCCCCCu);
+    writeBytes(file("NaviParams.tlf"), b);
+    static uint32_t given;
+    given = 0;
+    pf.env.voiceOutputMode = 1;
+    pf.env.setWaveVolume = [](void*, uint32_t v) { given = v; };
+    ASSERT_EQ(qdx_hmi_LoadNaviParams(&pf), 0);
+    EXPECT_EQ(rec->volume, 0xCCCC);
+    EXPECT_EQ(given, 0xCCCCu);
+}
+
 TEST_F(Settings, GarbageAndTinyFilesLoadAsDefaults)
 {
     for (size_t n : {0, 5, 127, 128, 30000}) {

@@ -577,7 +577,8 @@ TEST_F(Program, TheProgramResumesWhereTheDriverLeftOff)
     EXPECT_EQ(qdx_core_GetLeU16(ctx->params->start.name), 'D') << "the start point carries the configured name";
     EXPECT_EQ(qdx_core_GetLeU16(ctx->params->start.name + 8), 't');
     EXPECT_EQ(ctx->params->volume, 52428);
-    EXPECT_EQ(qdx_plat_WaveOutGetVolume(), 52428u) << "with a voice output mode the settings' volume is applied";
+    EXPECT_EQ(qdx_plat_WaveOutGetVolume(), 52428u | 52428u << 16)
+        << "with a voice output mode the settings' volume is applied, on both channels";
 
     // A drive: the vehicle moves, the driver turns the volume down, picks the other colour
     // set and two point-of-interest classes, and plans a route.
@@ -614,7 +615,7 @@ TEST_F(Program, TheProgramResumesWhereTheDriverLeftOff)
     EXPECT_EQ(ctx->startY, from.y + 70);
     EXPECT_EQ(ctx->position->x, from.x + 50);
     EXPECT_EQ(ctx->startHeading, 271);
-    EXPECT_EQ(qdx_plat_WaveOutGetVolume(), 30000u) << "the driver's volume";
+    EXPECT_EQ(qdx_plat_WaveOutGetVolume(), 30000u | 30000u << 16) << "the driver's volume";
     EXPECT_EQ(ctx->params->mapColorSet, 2);
     EXPECT_EQ(qdx_core_GetLeU16(ctx->routeState->bytes + RSB_ROUTE_PREFERENCE), 0x21) << "the first preference is set";
     EXPECT_EQ(ctx->displayOptions->poiClassMode, 1);

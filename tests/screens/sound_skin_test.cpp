@@ -187,6 +187,33 @@ TEST_F(ScreenRun, TheMapKeyLeavesTheSoundPageWithTheStoredVolume)
     EXPECT_RUN_OK(r);
 }
 
+// The volume stepped down on the map is the volume of the next start: the device keeps both
+// channels, the settings record one channel's volume, and the next step goes on from it.
+TEST_F(ScreenRun, TheVolumeStepsOnFromTheStoredVolumeAfterARestart)
+{
+    constexpr int32_t stepped = 52428 - 8191;
+    auto volumeIs = [](int32_t v) {
+        return [v] {
+            EXPECT_EQ(params().volume, v);
+            EXPECT_EQ(qdx_plat_WaveOutGetVolume(), (uint32_t)v | (uint32_t)v << 16) << "one channel louder than the other";
+        };
+    };
+    RunResult first = run({
+        {"tap 0", SCREEN_MAIN_MAP, volumeIs(52428)},
+        {"key F7", SCREEN_MAIN_MAP},
+        {"key F7", SCREEN_MAIN_MAP, volumeIs(stepped)},
+    });
+    EXPECT_RUN_OK(first);
+    EXPECT_EQ(fileS32(fileBytes(settingsFile()), 124), stepped);
+    RunResult again = run({
+        {"tap 0", SCREEN_MAIN_MAP, volumeIs(stepped)},
+        {"key F6", SCREEN_MAIN_MAP},
+        {"key F6", SCREEN_MAIN_MAP, volumeIs(stepped + 8191)},
+    });
+    EXPECT_RUN_OK(again);
+    EXPECT_EQ(fileS32(fileBytes(settingsFile()), 124), stepped + 8191);
+}
+
 // The map screens' volume bar lends its knob to the sound page's drag: held and moved up the
 // upright bar, the volume follows the pen until it is lifted.
 TEST_F(ScreenRun, TheMapVolumeKnobIsDraggedAlongTheUprightBar)

@@ -9,6 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -138,6 +141,77 @@ TEST_F(FontTool, UnderscoreSitsJustUnderTheBaseline)
         EXPECT_LE(lineTop - digitBottom, c.code == 30 ? 4 : 2);
         EXPECT_LT(lineBottom, c.height - 1);
     }
+}
+
+// Every ideograph keeps all its ink in its cell, in the bitmap sizes and the anti-aliased
+// ones alike: placed by the face's ascender, which leaves room for the line gap, nearly all of
+// them lost their top rows (音 without its dot, 白 without its tip on the small screens' hint
+// lines). Only a glyph larger than its cell may lose some. And in the bitmap sizes the three
+// strokes across 日 and 白 are each drawn: the face's own hints dropped two of them.
+TEST_F(FontTool, IdeographsKeepAllTheirInkInTheirCells)
+{
+    FT_Library lib = nullptr;
+    FT_Face face = nullptr;
+    ASSERT_EQ(FT_Init_FreeType(&lib), 0);
+    ASSERT_EQ(FT_New_Face(lib, kFont, 0, &face), 0);
+    auto fileBytes = [](const std::filesystem::path& p) {
+        std::ifstream in(p, std::ios::binary);
+        return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    };
+    // The ink FreeType gives a glyph at a size, or -1 when the glyph is larger than the cell.
+    auto ink = [&](uint32_t code, int side, bool mono) -> int64_t {
+        FT_Int32 flags = FT_LOAD_RENDER | (mono ? FT_LOAD_TARGET_MONO | FT_LOAD_FORCE_AUTOHINT : FT_LOAD_NO_BITMAP);
+        if (FT_Load_Char(face, code, flags) != 0) return -1;
+        const FT_Bitmap& bm = face->glyph->bitmap;
+        if ((int)bm.rows > side || (int)bm.width > side) return -1;
+        int64_t sum = 0;
+        for (unsigned r = 0; r < bm.rows; ++r)
+            for (unsigned c = 0; c < bm.width; ++c) {
+                const uint8_t* row = bm.buffer + (ptrdiff_t)r * bm.pitch;
+                sum += mono ? (row[c >> 3] >> (7 - (c & 7))) & 1 : row[c];
+            }
+        return sum;
+    };
+    std::vector<uint8_t> bin = fileBytes(dir / "QDXFONT.BIN");
+    size_t block = 0;
+    for (int h : {12, 14, 16}) {
+        ASSERT_GE(bin.size(), block + qdx_font_BuiltinBlockBytes(h));
+        ASSERT_EQ(FT_Set_Pixel_Sizes(face, 0, (FT_UInt)h), 0);
+        int cut = 0;
+        uint32_t first = 0;
+        for (uint32_t code = 0x4E00; code <= 0x9FA5; ++code) {
+            int64_t want = ink(code, h, true);
+            if (want < 0) continue;
+            const uint8_t* g = &bin[block + 128 * (size_t)h + 2 * (size_t)h * (code - 0x4E00)];
+            int64_t got = 0;
+            for (int r = 0; r < h; ++r) got += __builtin_popcount(g[2 * r]) + __builtin_popcount(g[2 * r + 1]);
+            if (got != want && cut++ == 0) first = code;
+        }
+        EXPECT_EQ(cut, 0) << h << " pixels, the first at U+" << std::hex << first;
+        for (uint32_t code : {0x65E5u, 0x767Du}) {
+            const uint8_t* g = &bin[block + 128 * (size_t)h + 2 * (size_t)h * (code - 0x4E00)];
+            int across = 0;  // rows inked over most of the cell's width
+            for (int r = 0; r < h; ++r) across += __builtin_popcount(g[2 * r]) + __builtin_popcount(g[2 * r + 1]) >= h / 2;
+            EXPECT_EQ(across, 3) << h << " pixels, U+" << std::hex << code;
+        }
+        block += qdx_font_BuiltinBlockBytes(h);
+    }
+    for (int side : {24, 28}) {
+        std::vector<uint8_t> prf = fileBytes(dir / ("QDXFNT" + std::to_string(side) + ".PRF"));
+        const size_t codes = 0x4E60 - 0x4E00 + 1, glyphs = 32 + 2 * codes + 128 * (size_t)(side / 2) * side;
+        ASSERT_EQ(prf.size(), glyphs + codes * side * side);
+        ASSERT_EQ(FT_Set_Pixel_Sizes(face, 0, (FT_UInt)side), 0);
+        for (uint32_t code = 0x4E00; code <= 0x4E60; ++code) {
+            int64_t want = ink(code, side, false);
+            if (want < 0) continue;
+            const uint8_t* g = &prf[glyphs + (size_t)(code - 0x4E00) * side * side];
+            int64_t got = 0;
+            for (int i = 0; i < side * side; ++i) got += g[i];
+            EXPECT_EQ(got, want) << side << " pixels, U+" << std::hex << code;
+        }
+    }
+    FT_Done_Face(face);
+    FT_Done_FreeType(lib);
 }
 
 TEST_F(FontTool, CommonCharactersComeFirstAndArePreloaded)

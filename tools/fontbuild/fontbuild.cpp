@@ -29,6 +29,8 @@
 #include <fstream>
 #include <map>
 #include <string>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -57,13 +59,46 @@ void PlaceBitmap(const FT_Bitmap& bm, int ox, int oy, int cw, int ch, std::vecto
     }
 }
 
+// The baseline of the ideographs in a cell ch high: the row that leaves the most of them
+// whole. The face's own ascender and descender span more than the em (a CJK face keeps room
+// for the line gap there), so a baseline placed by their ratio sits too high and cuts the top
+// strokes of nearly every ideograph (the dot of 音, the tip of 白). Kept per face and size.
+int IdeographBaseline(FT_Face face, int ch, bool mono, FT_Int32 flags)
+{
+    static std::map<std::tuple<FT_Face, int, bool>, int> known;
+    auto it = known.find({face, ch, mono});
+    if (it != known.end()) return it->second;
+    // How many ideographs rise to each top row and reach down to each depth.
+    std::map<std::pair<int, int>, int> extents;
+    for (uint32_t c = kFirst; c <= kLast; ++c) {
+        if (FT_Load_Char(face, c, flags) != 0 || face->glyph->bitmap.rows == 0) continue;
+        const FT_GlyphSlot g = face->glyph;
+        ++extents[{g->bitmap_top, (int)g->bitmap.rows - g->bitmap_top}];
+    }
+    int best = ch - 1, bestWhole = -1;
+    for (int b = 0; b <= ch; ++b) {
+        int whole = 0;
+        for (const auto& [e, n] : extents)
+            if (e.first <= b && b + e.second <= ch) whole += n;
+        if (whole > bestWhole) best = b, bestWhole = whole;
+    }
+    known[{face, ch, mono}] = best;
+    return best;
+}
+
 // One glyph rendered into a cell of cw x ch coverage bytes (0..255), the baseline placed so
-// that the font's ascender fits the cell; parts outside the cell are cut.
+// that the font's ascender fits the cell (the ideographs' own baseline for them); a glyph that
+// would fit the cell but reaches past an edge is moved inside, the rest of a larger one is cut.
 std::vector<uint8_t> RenderCell(FT_Face face, uint32_t code, int cw, int ch, bool mono)
 {
     std::vector<uint8_t> cell((size_t)cw * ch, 0);
     if (FT_Set_Pixel_Sizes(face, 0, (FT_UInt)ch) != 0) return cell;
     FT_Int32 flags = FT_LOAD_RENDER | (mono ? FT_LOAD_TARGET_MONO : FT_LOAD_NO_BITMAP);
+    // The face's own hints drop whole horizontal strokes of the ideographs in 1-bit cells
+    // (白 and 日 lose the top and middle of their box at 14 pixels); the auto-hinter keeps
+    // every stroke on a row of its own.
+    if (mono && code >= kFirst) flags |= FT_LOAD_FORCE_AUTOHINT;
+    const int ideographBaseline = code >= kFirst ? IdeographBaseline(face, ch, mono, flags) : 0;
     if (FT_Load_Char(face, code, flags) != 0) return cell;
     // Wide Latin letters (M, W, m, w) do not fit a half-width cell at the full height; cut at
     // the cell's edge an M reads as an N. Such a glyph is drawn a little smaller until it fits.
@@ -76,8 +111,13 @@ std::vector<uint8_t> RenderCell(FT_Face face, uint32_t code, int cw, int ch, boo
     int asc = (int)(m.ascender >> 6), desc = (int)(-m.descender >> 6);
     int baseline = asc + desc > 0 ? (ch * asc + (asc + desc) / 2) / (asc + desc) : ch - 1;
     int ox = std::max(0, (cw - (int)bm.width) / 2);
-    if (code >= kFirst) ox = std::max(0, (int)g->bitmap_left);
     int oy = baseline - g->bitmap_top;
+    if (code >= kFirst) {
+        ox = std::max(0, (int)g->bitmap_left);
+        if ((int)bm.width <= cw) ox = std::min(ox, cw - (int)bm.width);
+        oy = ideographBaseline - g->bitmap_top;
+        if ((int)bm.rows <= ch) oy = std::clamp(oy, 0, ch - (int)bm.rows);
+    }
     PlaceBitmap(bm, ox, oy, cw, ch, &cell);
     return cell;
 }
