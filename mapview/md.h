@@ -578,6 +578,10 @@ int qdx_md_DrawIconCallback(const int32_t* screenXY, int count, int32_t type, in
 // otherwise; 1 when drawn. Without the skin's symbol pictures a small marker stands in.
 int32_t qdx_md_DrawSymbolIcon(int32_t x, int32_t y, int32_t classCode, int sizeFlag, int surface);
 // The stored places inside the view as numbered points, at scales down to 1:50,000.
+// A place of icon 1..63 is drawn centred on its point, a square of MD_PLACE_ICON_HALF
+// pixels each side when the skin gives no picture; any other stands on its point as a pin.
+enum : int32_t { MD_PLACE_ICON_HALF = 6 };
+inline bool qdx_md_PlaceIconCentred(int32_t icon) { return icon >= 1 && icon <= 63; }
 void qdx_md_DrawUserPoints(const ViewTransform* view, const MdRect* geoRect, const MdRect* screenRect, int32_t dx,
                            int32_t dy, int surface);
 // The landmark text the user points show: only the landmark at its one fixed place is drawn.

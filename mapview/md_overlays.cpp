@@ -157,11 +157,12 @@ void DrawPin(int32_t x, int32_t y, int32_t number, int surface)
 void qdx_md_DrawNumberedPointIcon(int32_t x, int32_t y, int32_t icon, int32_t index, int surface)
 {
     const MapViewState* mv = qdx_md_GetMapView();
-    int32_t picture = icon >= 1 && icon <= 63 ? icon : index < 100 ? 64 : index < 1000 ? 65 : 66;
+    int32_t picture = qdx_md_PlaceIconCentred(icon) ? icon : index < 100 ? 64 : index < 1000 ? 65 : 66;
     if (mv && mv->env.pictureHook && mv->env.pictureHook(MD_PICTURES_PLACE, x, y, picture, surface)) return;
-    if (icon >= 1 && icon <= 63) {
+    if (qdx_md_PlaceIconCentred(icon)) {
         // An icon without its picture: a small square of its own in place of the symbol.
-        qdx_gfx_DrawRect(x - 6, y - 6, x + 6, y + 6, 2, 0x202020, 0x20A0F0, surface);
+        const int32_t r = MD_PLACE_ICON_HALF;
+        qdx_gfx_DrawRect(x - r, y - r, x + r, y + r, 2, 0x202020, 0x20A0F0, surface);
         return;
     }
     DrawPin(x, y, index + 1, surface);

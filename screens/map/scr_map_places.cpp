@@ -22,6 +22,7 @@
 #include "guidance/vc.h"
 #include "layouts/lay.h"
 #include "mapdata/mdb.h"
+#include "mapview/md.h"
 #include "positioning/loc.h"
 #include "routing/rp.h"
 #include "screens/map/scr_map.h"
@@ -38,7 +39,7 @@ constexpr int32_t PROMPT_SPEAK_NAME = 999;
 constexpr int32_t PROMPT_SPEAK_TEXT = 1000;
 constexpr int32_t SPOKEN_TEXT_ROW = 15;  // the prompt choices' row whose caption is spoken
 constexpr int16_t PICK_MAX_ZOOM = 4;
-constexpr int PIC_PLACE_ICON = 218;      // every place icon is drawn at this picture's size
+constexpr int PIC_PLACE_ICON = 218;      // the default icon: the size of a pin on the map
 // The 3D view's full-screen overlays, keyed so the map shows through; a skin without them
 // draws nothing.
 constexpr int PIC_OVERLAY_DAY = 1997;
@@ -86,13 +87,18 @@ bool sameName(const uint16_t* a, const uint16_t* b, size_t units)
     return true;
 }
 
-// The marker of a place as the map draws it: an icon or a pin standing on the point.
-void markerSize(int32_t iconIndex, int* w, int* h)
+// The marker of a place as the map view draws it, relative to the place's point: an icon
+// of the icon table centred on the point, any other place a pin standing on it at the
+// default icon's size.
+MdRect markerBox(int32_t iconIndex)
 {
-    (void)iconIndex;  // the skin draws icons, the default icon and custom icons alike
-    *w = qdx_scr_PictureWidth(PIC_PLACE_ICON);
-    *h = qdx_scr_PictureHeight(PIC_PLACE_ICON);
-    if (*w <= 0 || *h <= 0) *w = 24, *h = 24;
+    if (qdx_md_PlaceIconCentred(iconIndex)) {
+        const int32_t r = MD_PLACE_ICON_HALF;
+        return MdRect{-r, -r, r, r};
+    }
+    int w = qdx_scr_PictureWidth(PIC_PLACE_ICON), h = qdx_scr_PictureHeight(PIC_PLACE_ICON);
+    if (w <= 0 || h <= 0) w = 24, h = 24;
+    return MdRect{-(w / 2), -h, w / 2, 0};
 }
 
 void project(int32_t x, int32_t y, int16_t* sx, int16_t* sy)
@@ -220,9 +226,8 @@ int32_t qdx_scr_FindStoredPlaceAtPen(int32_t x, int32_t y)
         const StoredPlace& place = b->places[i];
         int16_t sx = 0, sy = 0;
         project(place.x, place.y, &sx, &sy);
-        int w = 0, h = 0;
-        markerSize(place.iconIndex, &w, &h);
-        if (std::abs(x - sx) <= w / 2 && y >= sy - h && y <= sy) {
+        const MdRect m = markerBox(place.iconIndex);
+        if (x >= sx + m.left && x <= sx + m.right && y >= sy + m.top && y <= sy + m.bottom) {
             s.selected = i;
             break;
         }
@@ -250,10 +255,10 @@ void qdx_scr_DrawSelectedPlaceLabel()
     }
     int16_t sx = 0, sy = 0;
     project(place.x, place.y, &sx, &sy);
-    int w = 0, h = 0;
-    markerSize(place.iconIndex, &w, &h);
+    // The label points at the marker's top half: a pin's middle, an icon's upper edge.
+    const MdRect m = markerBox(place.iconIndex);
     const PlaceLabelGeometry& g = qdx_lay_Store()->placeLabel;
-    qdx_hmi_DrawCallout(0, sx, sy - h / 2, name, (int32_t)g.placeLabelTextColour, (int32_t)g.placeLabelFillColour,
+    qdx_hmi_DrawCallout(0, sx, sy - (m.bottom - m.top) / 2, name, (int32_t)g.placeLabelTextColour, (int32_t)g.placeLabelFillColour,
                         (int32_t)g.placeLabelBorderColour, 0, g.placeLabelTextSize, qdx_scr_Surface());
 }
 

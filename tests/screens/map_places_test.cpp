@@ -365,6 +365,38 @@ TEST_F(MonacoRun, APenOnAStoredPlacesMarkerSelectsItAtTheCloserZoomLevels)
     EXPECT_RUN_OK(r);
 }
 
+// An icon of the icon table is drawn centred on its place's point, not standing on it as
+// a pin does: the pen finds it on its lower half too, and not on the map above it.
+TEST_F(MonacoRun, APenOnAPlaceIconSelectsItWhereTheIconIsDrawn)
+{
+    auto check = [] {
+        NaviParamRecord* p = qdx_hmi_GetParamRecord();
+        const MapFrameState& f = qdx_scr_State()->map.frame;
+        const MapViewport& vp = *qdx_scr_LastViewport();
+        StoredPlace icon = place(f.lastCentreX, f.lastCentreY, 0, u"Icon");
+        icon.iconIndex = 7;
+        setPlaces({icon});
+        p->zoomLevel = 2;
+        const int r = MD_PLACE_ICON_HALF;
+        struct Case {
+            int dx, dy;
+            int32_t selected;
+        } const cases[] = {
+            {0, r - 1, 0}, {r, r, 0}, {0, -r, 0}, {-r, 0, 0},  // on the drawn square, lower half included
+            {0, r + 2, -1}, {0, -r - 4, -1}, {r + 2, 0, -1},  // below, above and beside it
+        };
+        for (const Case& c : cases)
+            EXPECT_EQ(qdx_scr_FindStoredPlaceAtPen(vp.anchorX + c.dx, vp.anchorY + c.dy), c.selected)
+                << "at " << c.dx << "," << c.dy;
+    };
+    RunResult r = run({
+        {"tap 0", SCREEN_MAIN_MAP},
+        {"wait 10", SCREEN_MAIN_MAP, check},
+        {"close", QDX_SCREEN_QUIT},
+    });
+    EXPECT_RUN_OK(r);
+}
+
 int brightness(uint16_t c) { return ((c >> 11) & 31) * 2 + ((c >> 5) & 63) + (c & 31) * 2; }
 
 // The map draws a stored track while its flag is set (the followed one) in its slot's
