@@ -498,9 +498,15 @@ int32_t qdx_scr_PointOnMapDraw(const ScreenEntry*)
     PointOnMapState& s = S();
     if (s.screen.focus < 0) qdx_hmi_ClearButtonMarks(&s.screen.buttons);
     qdx_scr_PointOnMapUpdatePaging();
+    // The name and the line belong to a composed frame, under the buttons drawn after them;
+    // drawn again over an unchanged frame they would lie over the buttons.
+    uint32_t before = qdx_scr_ComposedFrameCount();
+    bool full = qdx_scr_IsFullRedrawPending();
     qdx_scr_DrawMapFrame(p->chosenX, p->chosenY, 0, 0);
-    drawLabel(p->chosenX, p->chosenY);
-    qdx_scr_DrawLineToChosenPoint(p->chosenX, p->chosenY);
+    if (full || qdx_scr_ComposedFrameCount() != before) {
+        drawLabel(p->chosenX, p->chosenY);
+        if (p->showLineToPoint) qdx_scr_DrawLineToChosenPoint(p->chosenX, p->chosenY);
+    }
     if (s.screen.focus >= 0) qdx_hmi_ApplyFocusState(&s.screen.buttons, s.screen.focus);
     qdx_scr_PointOnMapUpdateButtons();
     if (s.barExpanded) qdx_scr_DrawMapBottomPicture();

@@ -197,6 +197,33 @@ TEST_F(RouteScreensRun, APointPickedOnTheMapBecomesTheDestinationAndTheRouteMenu
     }
 }
 
+// The line to the point and its distance label go with a composed map frame, under the
+// buttons drawn after them. A redraw that composes nothing (a fix, a timer) draws neither
+// again: at 480x640 the label of a vehicle below the screen fell on the bar's map and
+// previous-result buttons and stayed over them.
+TEST_F(RouteScreensRun, ARedrawWithoutANewFrameLeavesTheBarButtonsAsTheyWereDrawn)
+{
+    std::vector<Step> steps = {{"tap 0", SCREEN_MAIN_MAP, vehicleAtStartAndCentre(kDestX, kDestY)}};
+    for (const Step& s : pickOnMap(SCREEN_MAIN_MAP)) steps.push_back(s);
+    steps.push_back({"tap 5", SCREEN_POINT_ON_MAP_ID, [] {
+                         ASSERT_TRUE(point().barExpanded);
+                         auto pixels = [] {
+                             std::vector<uint16_t> out;
+                             for (int slot : {1, 2})
+                                 for (int y = button(slot).y1; y <= button(slot).y2; ++y)
+                                     for (int x = button(slot).x1; x <= button(slot).x2; ++x)
+                                         out.push_back(screenPixel(x, y));
+                             return out;
+                         };
+                         const std::vector<uint16_t> drawn = pixels();
+                         ASSERT_FALSE(qdx_scr_IsFullRedrawPending());
+                         qdx_hmi_RedrawCurrentScreen();
+                         EXPECT_TRUE(pixels() == drawn) << "drawn over the map and previous-result buttons";
+                     }});
+    RunResult r = run(steps, 480, 640);
+    EXPECT_RUN_OK(r);
+}
+
 // A point moved with the pen is named from the map, not with the hit's name; paging walks
 // the list and stops at its ends.
 TEST_F(RouteScreensRun, PagingWalksTheListAndAMovedPointLosesTheHitsName)
