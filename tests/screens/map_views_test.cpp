@@ -16,6 +16,7 @@
 #include "core/hmi_context.h"
 #include "core/hmi_system.h"
 #include "core/widgets/hmi_string.h"
+#include "core/widgets/hmi_textdraw.h"
 #include "guidance/vc.h"
 #include "layouts/lay.h"
 #include "core/widgets/hmi_widgets.h"
@@ -154,6 +155,41 @@ TEST(ResultsOnMapInfo, PlaceInTheListAndDistanceCutNotRounded)
     uint16_t small[6];
     qdx_scr_ResultsOnMapInfoText(0, 5, 999, small, 6);
     EXPECT_EQ(wide(small), u" 1/5 ");
+}
+
+// The information line is drawn before the map buttons, which cover what lies under them:
+// the longest line its bar holds, centred in the bar, must keep clear of every shown
+// button, and a usual line must fit (at 480x640 the volume button started inside the
+// line's room and hid its last letter).
+TEST_F(MapViewsRun, TheResultsInformationLineKeepsClearOfTheMapButtonsAtEverySize)
+{
+    const std::pair<int, int> sizes[] = {{240, 320}, {240, 400}, {320, 240}, {400, 234}, {400, 240}, {480, 234},
+                                         {480, 240}, {480, 272}, {480, 640}, {640, 480}, {800, 480}};
+    for (auto [w, h] : sizes) {
+        SCOPED_TRACE(sizeName(w, h));
+        auto check = [] {
+            const ResultsOnMapGeometry& g = qdx_lay_Store()->resultsOnMap;
+            const int size = qdx_hmi_FontSizeForKind(g.infoTextSize);
+            const int units = std::min((int)g.infoTextMaxLength, qdx_hmi_UnitsPerLine(g.infoBoxWidth - 1, size));
+            uint16_t line[48];
+            qdx_scr_ResultsOnMapInfoText(1, 3, 503, line, 48);
+            EXPECT_LE(qdx_hmi_HalfWidthUnits(line), units) << "a usual line is cut";
+            const int centre = g.infoBoxX + (g.infoBoxWidth - 1) / 2, half = units * (size / 2) / 2 + 1;
+            const int x1 = centre - half, x2 = centre + half, y1 = g.infoBoxY, y2 = g.infoBoxY + g.infoBoxHeight - 1;
+            const ScreenButton* b = qdx_hmi_ButtonStore();
+            for (int i = 0; i < MAX_SCREEN_BUTTONS; ++i) {
+                if (!b[i].enabled || b[i].x2 < b[i].x1) continue;
+                EXPECT_FALSE(b[i].y1 <= y2 && b[i].y2 >= y1 && b[i].x1 <= x2 && b[i].x2 >= x1)
+                    << "button " << i << " (" << b[i].x1 << ".." << b[i].x2 << ") covers the line's room " << x1 << ".."
+                    << x2;
+            }
+        };
+        RunResult r = run({{"tap 0", SCREEN_MAIN_MAP, [] { openResultsOnMap(3, 1); }},
+                           {"wait 0", SCREEN_RESULTS_ON_MAP_ID, check},
+                           {"tap 11", SCREEN_RESULTS_ON_MAP_ID, check}},
+                          w, h);
+        EXPECT_RUN_OK(r);
+    }
 }
 
 // Paging walks the results and stops at both ends, the focus leaving a paging button that
