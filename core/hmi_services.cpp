@@ -205,9 +205,16 @@ int qdx_hmi_CheckDataFiles()
     } else if (!qdx_hmi_CheckDataItem(root, "QDXFONT.BIN", 1)) {
         return 0;
     }
-    static const char* const kOthers[] = {"VOICEWAVE.VPK", "WendMarkRWRS.dll", "Resource4_8.irf", "Phrase2.dll"};
-    for (const char* f : kOthers)
-        if (!qdx_hmi_CheckDataItem(root, f, 1)) return 0;
+    // The voice pack and the speech resource are read from the data folder, so that is
+    // where they must be: a unit with a data folder of its own keeps them there alone.
+    struct Other {
+        const char* name;
+        bool inDataFolder;
+    };
+    static const Other others[] = {
+        {"VOICEWAVE.VPK", true}, {"WendMarkRWRS.dll", false}, {"Resource4_8.irf", true}, {"Phrase2.dll", false}};
+    for (const Other& o : others)
+        if (!qdx_hmi_CheckDataItem(o.inDataFolder ? ctx->dataPath : root, o.name, 1)) return 0;
     return 1;
 }
 

@@ -206,20 +206,23 @@ TEST_F(Program, AMissingOrDamagedDeviceConfigurationIsToldAndStartUpGoesOn)
     }
 }
 
-// A unit whose configuration names a data folder keeps its map there, apart from the
-// program's fonts, voice and resources: a switch to a sub-folder of the data (the search
-// tables, the transit stops) and back leads into and out of that folder, not the program's.
+// A unit whose configuration names a data folder keeps its map and its voice there, apart
+// from the program's fonts and resources: start-up finds the voice pack where it reads it,
+// and a switch to a sub-folder of the data (the search tables, the transit stops) and back
+// leads into and out of that folder, not the program's.
 TEST_F(Program, AConfiguredDataFolderHoldsTheMapAndStaysTheDataPath)
 {
     fs::create_directories(program / "MapData");
     for (const auto& e : fs::directory_iterator(program)) {
         const std::string name = e.path().filename().string();
-        if (name.rfind("NAVI", 0) == 0 || name.rfind("POI", 0) == 0 || name.rfind("RDCRS", 0) == 0)
+        if (name.rfind("NAVI", 0) == 0 || name.rfind("POI", 0) == 0 || name.rfind("RDCRS", 0) == 0 ||
+            name == "VOICEWAVE.VPK" || name == "Resource4_8.irf")
             fs::rename(e.path(), program / "MapData" / name);
     }
     startuptest::writeDeviceConfig(program / "RES_800x480_C" / "NaviConfig.dll", {{6, "5"}, {38, "\\MapData"}});
     qdx_hmi_LoadDeviceConfig(qdx_hmi_DeviceConfig());
     ASSERT_EQ(start(), 0) << output;
+    EXPECT_EQ(output.find("no voice pack"), std::string::npos) << output;
     NaviContext* ctx = qdx_hmi_Context();
     EXPECT_STREQ(ctx->dataPath, "\\MapData");
     EXPECT_EQ(qdx_hmi_MainMapFilePresent(), 1);
@@ -228,6 +231,23 @@ TEST_F(Program, AConfiguredDataFolderHoldsTheMapAndStaysTheDataPath)
     qdx_hmi_RestoreDataRoot(ctx);
     EXPECT_STREQ(ctx->dataPath, "\\MapData");
     EXPECT_TRUE(fs::exists(program / "MapData" / "NaviParams.tlf")) << "the settings live with the data";
+}
+
+// A voice pack left in the program folder only, beside a data folder of the unit's own, is
+// never read: start-up says it is missing rather than run without a voice.
+TEST_F(Program, AVoicePackOutsideTheConfiguredDataFolderIsToldMissing)
+{
+    fs::create_directories(program / "MapData");
+    for (const auto& e : fs::directory_iterator(program)) {
+        const std::string name = e.path().filename().string();
+        if (name.rfind("NAVI", 0) == 0 || name.rfind("POI", 0) == 0 || name.rfind("RDCRS", 0) == 0 ||
+            name == "Resource4_8.irf")
+            fs::rename(e.path(), program / "MapData" / name);
+    }
+    startuptest::writeDeviceConfig(program / "RES_800x480_C" / "NaviConfig.dll", {{6, "5"}, {38, "\\MapData"}});
+    qdx_hmi_LoadDeviceConfig(qdx_hmi_DeviceConfig());
+    EXPECT_EQ(start(), -2);
+    EXPECT_NE(output.find("VOICEWAVE.VPK文件被删除，系统不能正常运行。"), std::string::npos) << output;
 }
 
 // The configuration's mirror word reaches the layout sets, which swap the text entry's halves.
