@@ -1,7 +1,8 @@
 // The search data the map compiler writes from an OpenStreetMap extract with Chinese names:
 // the keyword search by pinyin initials finds them, through the block scan and the name
 // index alike, and agrees with the narrowing of a list by the same typed letters; the
-// crossing search finds the roads and their crossings by their initials; the bus stops of
+// crossing search finds the roads and their crossings by their initials, in each town its
+// own road of a name that several towns share; the bus stops of
 // a town's transit data are narrowed by typed letters of either case.
 #include <gtest/gtest.h>
 
@@ -109,6 +110,50 @@ TEST(ChineseExtract, CrossingInitialsFindTheRoadsAndTheirCrossings)
     EXPECT_EQ(1, qdx_sch_FindCrossingsOfRoad(t.store, 0, "caj", 1));  // 长安街 by the reading chang
     EXPECT_EQ(1, qdx_sch_FindCrossingsOfRoad(t.store, 0, "jfl", 1));
     qdx_sch_CloseCrossingSession(t.store);
+}
+
+// Two towns of one province (data/two_towns.osm), each with its own 人民路 crossed by its own
+// 解放路: the crossing search in either town finds that town's 人民路 with the crossings it has
+// there, at their own places, as a driver looking for a crossing in the town he is in expects.
+TEST(ChineseExtract, EachTownFindsItsOwnRoadOfACommonNameWithItsCrossings)
+{
+    const std::string folder = std::filesystem::absolute("two_towns_map").string();
+    std::filesystem::remove_all(folder);
+    MapcStats st;
+    std::vector<std::string> warnings;
+    std::string error;
+    ASSERT_EQ(0, qdx_mapc_Compile(std::string(QDX_SOURCE_DIR) + "/tests/search/data/two_towns.osm", folder, &st, &warnings,
+                                  &error))
+        << error;
+    std::vector<uint64_t> memory((qdx_mdb_StoreFixedSize() + (4u << 20)) / 8);
+    MapDataStore* store = nullptr;
+    ASSERT_EQ(MDB_OK, qdx_mdb_OpenMapData(memory.data(), memory.size() * 8, folder.c_str(), MDB_CHECK_ALL, &store));
+    qdx_mdb_LoadSearchTables(store, folder.c_str());
+    SearchSessionParams p;
+    qdx_sch_SetDefaultParams(&p);
+    p.district = 990000;
+    ASSERT_EQ(SCH_OK, qdx_sch_OpenCrossingSession(store, &p));
+    struct Case {
+        const char* town;
+        int32_t region;
+        int32_t crossings;
+        double crossingLon;  // where 人民路 meets 解放路
+    } const cases[] = {{"东镇", 990100, 1, 113.030}, {"西镇", 990200, 2, 113.010}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.town);
+        ASSERT_EQ(1, qdx_sch_CrossingSearchStep(store, "rml", 1, 1, &c.region));
+        SearchResult road;
+        ASSERT_EQ(SCH_OK, qdx_sch_GetCrossingRoad(store, 0, &road));
+        EXPECT_EQ(c.region, road.district);
+        EXPECT_EQ(c.crossings, qdx_sch_FindCrossingsOfRoad(store, 0, nullptr, 0));
+        ASSERT_EQ(1, qdx_sch_FindCrossingsOfRoad(store, 0, "jfl", 1));
+        SearchResult crossing;
+        ASSERT_EQ(SCH_OK, qdx_sch_GetCrossingItem(store, 0, &crossing));
+        EXPECT_EQ((int32_t)std::lround(c.crossingLon * 3600000.0), crossing.x);
+        EXPECT_EQ((int32_t)std::lround(28.005 * 3600000.0), crossing.y);
+    }
+    qdx_sch_CloseCrossingSession(store);
+    qdx_mdb_CloseMapData(store);
 }
 
 // The nearby search of bus stops reads the typed letters as the other nearby searches do,

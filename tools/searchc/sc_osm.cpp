@@ -271,29 +271,36 @@ int qdx_sc_ReadOsm(const std::string& path, ScData* data, std::vector<std::strin
     };
     for (ScPoi& p : data->pois) p.district = districtAt(p.p);
 
-    // Roads: all ways of one name are one road; a node it shares with a road of another
-    // name is a crossing (one per crossing road, at the first node met).
+    // Roads: the ways of one name in one district are one road (a way belongs to the
+    // district of its middle node), so that the 人民路 of each town, and each town's part of
+    // a road through several, is found in that town with its own crossings. A node a road
+    // shares with a road of another name is a crossing (one per crossing road, at the first
+    // node met).
     std::map<int64_t, std::set<std::u16string>> namesAtNode;
     for (const auto& [name, ways] : reader.roads)
         for (const auto& w : ways)
             for (int64_t id : w) namesAtNode[id].insert(name);
     for (const auto& [name, ways] : reader.roads) {
-        ScRoad r{};
-        r.name = name;
-        const std::vector<int64_t>& first = ways[0];
-        r.p = reader.roadNodes[first[first.size() / 2]];
-        r.district = districtAt(r.p);
-        std::set<std::u16string> seen;
-        for (const auto& w : ways)
-            for (int64_t id : w)
-                for (const std::u16string& other : namesAtNode[id]) {
-                    if (other == name || !seen.insert(other).second) continue;
-                    ScCrossing c{};
-                    c.p = reader.roadNodes[id];
-                    c.name = other;
-                    r.crossings.push_back(c);
-                }
-        data->roads.push_back(r);
+        std::map<int32_t, std::vector<const std::vector<int64_t>*>> byDistrict;
+        for (const auto& w : ways) byDistrict[districtAt(reader.roadNodes[w[w.size() / 2]])].push_back(&w);
+        for (const auto& [district, list] : byDistrict) {
+            ScRoad r{};
+            r.name = name;
+            const std::vector<int64_t>& first = *list[0];
+            r.p = reader.roadNodes[first[first.size() / 2]];
+            r.district = district;
+            std::set<std::u16string> seen;
+            for (const std::vector<int64_t>* w : list)
+                for (int64_t id : *w)
+                    for (const std::u16string& other : namesAtNode[id]) {
+                        if (other == name || !seen.insert(other).second) continue;
+                        ScCrossing c{};
+                        c.p = reader.roadNodes[id];
+                        c.name = other;
+                        r.crossings.push_back(c);
+                    }
+            data->roads.push_back(r);
+        }
     }
     if (notes) {
         notes->push_back("search data: " + std::to_string(data->pois.size()) + " points of interest, " +
