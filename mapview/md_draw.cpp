@@ -184,7 +184,7 @@ void QueuePart(int surface, const ViewTransform* v, const GfxPoint* pts, int n, 
     r = road;
     r.first = q.pointCount;
     r.count = n;
-    std::memcpy(q.points + q.pointCount, pts, sizeof(GfxPoint) * (size_t)n);
+    if (pts != q.points + q.pointCount) std::memcpy(q.points + q.pointCount, pts, sizeof(GfxPoint) * (size_t)n);
     q.pointCount += n;
 }
 
@@ -207,7 +207,13 @@ void QueueRoad(int surface, const ViewTransform* v, const MdMapObject* o, const 
         for (int p = 0, at = 0; p < np; at += sizes[p], p++) QueuePart(surface, v, sc->screen + at, sizes[p], road);
         return;
     }
-    QueuePart(surface, v, sc->screen, ProjectFlat(v, o->xy, o->count, sc->screen), road);
+    // A flat part is projected straight into the queue where it has room: its ring is drawn
+    // from the queued points, which its core then keeps, with no copy between.
+    MdRoadQueue& q = sc->roadQueue;
+    GfxPoint* pts = q.roadCount < MD_ROAD_QUEUE_ROADS && q.pointCount + o->count <= MD_ROAD_QUEUE_POINTS
+                        ? q.points + q.pointCount
+                        : sc->screen;
+    QueuePart(surface, v, pts, ProjectFlat(v, o->xy, o->count, pts), road);
 }
 
 int32_t CrossNearRow(int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t nearRow)
