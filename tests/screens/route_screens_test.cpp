@@ -420,12 +420,6 @@ namespace {
 
 RouteListState& list() { return qdx_scr_RouteScreens()->routeList; }
 
-// A saved route survives a restart: the list shows it, load puts its points into route
-// planning; a route whose via count says more than it holds is not loaded; a deleted route
-// stays deleted after the next restart, because the deletion was written at once.
-// On a unit with text entry a saved route is named in the name editor, which starts from
-// the made-up name: cancel takes the route out again, OK gives it the typed name, in the
-// list, in the file and after a restart.
 // Each point's name stands in the middle of its row, as the preference name does in its
 // button: the ink of "未设定" in the via row (what differs from the row's own picture near
 // its left edge, over the middle half of its height) leaves as much row to its right as to
@@ -461,6 +455,9 @@ TEST_F(RouteScreensRun, RoutePlanningCentresEachPointsNameInItsRow)
     }
 }
 
+// On a unit with text entry a saved route is named in the name editor, which starts from
+// the made-up name: cancel takes the route out again, OK gives it the typed name, in the
+// list, in the file and after a restart.
 TEST_F(RouteScreensRun, ARouteSavedFromRoutePlanningTakesTheNameTypedAndACancelTakesItOut)
 {
     auto compose = [] { openRoutePlanningWithADestination(true); };
@@ -555,6 +552,9 @@ TEST_F(RouteScreensRun, ANamingLeftFromOutsideKeepsTheSavedRouteUnderItsMadeUpNa
     }
 }
 
+// A saved route survives a restart: the list shows it, load puts its points into route
+// planning; a route whose via count says more than it holds is not loaded; a deleted route
+// stays deleted after the next restart, because the deletion was written at once.
 TEST_F(RouteScreensRun, ASavedRouteIsLoadedAfterARestartAndADeletionIsWrittenAtOnce)
 {
     const int32_t viaX = Deg(7.4280), viaY = Deg(43.7370);
