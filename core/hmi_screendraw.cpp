@@ -317,8 +317,21 @@ bool qdx_hmi_HandleMapHotAreas(const InputEvent* event)
     // Only a press acts: the pen-up and moves of the same tap must not act a second time.
     if (!event || event->kind != QDX_INPUT_PEN_DOWN || !services()->mapPenHitArea) return false;
     int32_t area = services()->mapPenHitArea(event);
-    if (area != QDX_AREA_VOLUME_A && area != QDX_AREA_VOLUME_BAR) Draw().popupShown = false;
-    if (area != 1 && area != 4 && area != 5 && area != 7) Draw().panelShown = false;
+    bool closed = false;
+    if (area != QDX_AREA_VOLUME_A && area != QDX_AREA_VOLUME_BAR && (Draw().popupShown || Draw().volumeBarShown)) {
+        Draw().popupShown = false;
+        Draw().volumeBarShown = false;
+        closed = true;
+    }
+    if (area != 1 && area != 4 && area != 5 && area != 7 && Draw().panelShown) {
+        Draw().panelShown = false;
+        closed = true;
+    }
+    // A closed bar goes from the screen with the next frame, drawn whole: on a map that
+    // stands still nothing else would paint over its picture or the zoom presets.
+    if (closed)
+        if (const HmiMapScreenServices* ms = qdx_hmi_MapScreenServices(); ms && ms->requestFullRedraw)
+            ms->requestFullRedraw(1);
     switch (area) {
     case QDX_AREA_DISPLAY_MODE:
         Draw().displayMode = Draw().displayMode >= 3 || Draw().displayMode < 1 ? 1 : Draw().displayMode + 1;

@@ -1435,6 +1435,62 @@ TEST_F(ScreenRun, ZoomBarLevelStandsOnAPlainFace)
     EXPECT_RUN_OK(r);
 }
 
+// A tap on the map closes the volume bar and the zoom bar. On a map that stands still (the
+// vehicle waiting at a light) no new map is composed, so the frame must still be drawn whole:
+// else the closed bar's picture, or the zoom presets, stay over the map and look usable.
+TEST_F(ScreenRun, ABarClosedByATapOnTheStillMapLeavesNothingBehind)
+{
+    struct Box {
+        int x1, y1, x2, y2;
+    };
+    auto pixelsIn = [](const std::vector<Box>& boxes) {
+        std::vector<uint16_t> px;
+        for (const Box& b : boxes)
+            for (int y = b.y1; y <= b.y2; ++y)
+                for (int x = b.x1; x <= b.x2; ++x) px.push_back(screenPixel(x, y));
+        return px;
+    };
+    // What the bar covered must show what a freshly composed frame shows there.
+    auto likeAFreshFrame = [&](const std::vector<Box>& boxes) {
+        std::vector<uint16_t> shown = pixelsIn(boxes);
+        qdx_hmi_GetParamRecord()->mapRedraw = 1;
+        qdx_scr_RequestFullRedraw(1);
+        qdx_hmi_RedrawCurrentScreen();
+        EXPECT_TRUE(shown == pixelsIn(boxes)) << "the closed bar is still drawn";
+    };
+    std::vector<Box> presets, volumeBar;
+    auto zoomBarOpen = [&] {
+        ASSERT_TRUE(qdx_scr_IsZoomBarShown());
+        presets.clear();
+        for (int slot : {3, 4, 5, 6}) presets.push_back({button(slot).x1, button(slot).y1, button(slot).x2, button(slot).y2});
+    };
+    auto volumeBarOpen = [&] {
+        ASSERT_TRUE(qdx_hmi_ScreenDraw()->volumeBarShown);
+        VolumeBarArea g = qdx_hmi_VolumeBarGeometry();
+        volumeBar = {{g.left, g.top, g.left + g.width - 1, g.bottom}};
+    };
+    for (auto [w, h] : {std::pair{800, 480}, std::pair{240, 320}}) {
+        SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+        // Clear of every button and pen area of the main map.
+        std::string x = std::to_string(w / 4), y = std::to_string(h * 5 / 8);
+        std::string tapOnMap = "pen down " + x + " " + y + "\npen up " + x + " " + y;
+        RunResult r = run({
+            {"tap 0", SCREEN_MAIN_MAP},
+            {"tap 3", SCREEN_MAIN_MAP, zoomBarOpen},
+            {tapOnMap, SCREEN_MAIN_MAP, [&] {
+                 EXPECT_FALSE(qdx_scr_IsZoomBarShown());
+                 likeAFreshFrame(presets);
+             }},
+            {"tap 0", SCREEN_MAIN_MAP, volumeBarOpen},
+            {tapOnMap, SCREEN_MAIN_MAP, [&] {
+                 EXPECT_FALSE(qdx_hmi_ScreenDraw()->volumeBarShown);
+                 likeAFreshFrame(volumeBar);
+             }},
+        }, w, h);
+        EXPECT_RUN_OK(r);
+    }
+}
+
 // Heading-up turns the map with the vehicle, so the view-mode button is the only thing left
 // that shows where north is: its compass needle must point there at every heading and in
 // every screen size; north-up and 3D show faces of their own, without a needle.
