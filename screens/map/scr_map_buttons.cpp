@@ -265,7 +265,9 @@ int32_t qdx_scr_VolumeBarKey(const InputEvent* event)
     if (!p) return 0;
     int op = event->keyCode;
     if (op == 0 || op == 1) {
+        // Drawn whole, so that the bar goes also from a map that stands still.
         qdx_scr_HideVolumeBar();
+        qdx_scr_RequestFullRedraw(1);
         return 1;
     }
     if ((op >= 4 && op <= 18) || op == 20) return 0;

@@ -1435,10 +1435,11 @@ TEST_F(ScreenRun, ZoomBarLevelStandsOnAPlainFace)
     EXPECT_RUN_OK(r);
 }
 
-// A tap on the map closes the volume bar and the zoom bar. On a map that stands still (the
-// vehicle waiting at a light) no new map is composed, so the frame must still be drawn whole:
-// else the closed bar's picture, or the zoom presets, stay over the map and look usable.
-TEST_F(ScreenRun, ABarClosedByATapOnTheStillMapLeavesNothingBehind)
+// A tap on the map closes the volume bar and the zoom bar, and the OK and back keys close
+// the volume bar. On a map that stands still (the vehicle waiting at a light) no new map is
+// composed, so the frame must still be drawn whole: else the closed bar's picture, or the
+// zoom presets, stay over the map and look usable.
+TEST_F(ScreenRun, ABarClosedOnTheStillMapLeavesNothingBehind)
 {
     struct Box {
         int x1, y1, x2, y2;
@@ -1458,16 +1459,21 @@ TEST_F(ScreenRun, ABarClosedByATapOnTheStillMapLeavesNothingBehind)
         qdx_hmi_RedrawCurrentScreen();
         EXPECT_TRUE(shown == pixelsIn(boxes)) << "the closed bar is still drawn";
     };
-    std::vector<Box> presets, volumeBar;
+    std::vector<Box> covered;
     auto zoomBarOpen = [&] {
         ASSERT_TRUE(qdx_scr_IsZoomBarShown());
-        presets.clear();
-        for (int slot : {3, 4, 5, 6}) presets.push_back({button(slot).x1, button(slot).y1, button(slot).x2, button(slot).y2});
+        covered.clear();
+        for (int slot : {3, 4, 5, 6}) covered.push_back({button(slot).x1, button(slot).y1, button(slot).x2, button(slot).y2});
     };
     auto volumeBarOpen = [&] {
         ASSERT_TRUE(qdx_hmi_ScreenDraw()->volumeBarShown);
         VolumeBarArea g = qdx_hmi_VolumeBarGeometry();
-        volumeBar = {{g.left, g.top, g.left + g.width - 1, g.bottom}};
+        covered = {{g.left, g.top, g.left + g.width - 1, g.bottom}};
+    };
+    auto closed = [&] {
+        EXPECT_FALSE(qdx_scr_IsZoomBarShown());
+        EXPECT_FALSE(qdx_hmi_ScreenDraw()->volumeBarShown);
+        likeAFreshFrame(covered);
     };
     for (auto [w, h] : {std::pair{800, 480}, std::pair{240, 320}}) {
         SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
@@ -1477,15 +1483,13 @@ TEST_F(ScreenRun, ABarClosedByATapOnTheStillMapLeavesNothingBehind)
         RunResult r = run({
             {"tap 0", SCREEN_MAIN_MAP},
             {"tap 3", SCREEN_MAIN_MAP, zoomBarOpen},
-            {tapOnMap, SCREEN_MAIN_MAP, [&] {
-                 EXPECT_FALSE(qdx_scr_IsZoomBarShown());
-                 likeAFreshFrame(presets);
-             }},
+            {tapOnMap, SCREEN_MAIN_MAP, closed},
             {"tap 0", SCREEN_MAIN_MAP, volumeBarOpen},
-            {tapOnMap, SCREEN_MAIN_MAP, [&] {
-                 EXPECT_FALSE(qdx_hmi_ScreenDraw()->volumeBarShown);
-                 likeAFreshFrame(volumeBar);
-             }},
+            {tapOnMap, SCREEN_MAIN_MAP, closed},
+            {"tap 0", SCREEN_MAIN_MAP, volumeBarOpen},
+            {"key ESCAPE", SCREEN_MAIN_MAP, closed},
+            {"tap 0", SCREEN_MAIN_MAP, volumeBarOpen},
+            {"key ENTER", SCREEN_MAIN_MAP, closed},
         }, w, h);
         EXPECT_RUN_OK(r);
     }
