@@ -552,6 +552,25 @@ inline int NextSpanLength(int w, GfxPoint b, GfxPoint c, const NextMeasure& m)
     return SpanLength(w, m.squared, m.major);
 }
 
+// The minor offset of a band's step i is floor(T / wrap) for T = major + i * inc (the
+// remainder of the stepping below, wrapped by wrap = 2 * major), which the steps can work out
+// each on their own by a multiply with ceil(2^64 / wrap): exact for every dividend and divisor
+// below 2^32. Stepped by its remainder instead, each step waits for the compare, mask and
+// subtract of the one before, and a band's few steps cost that wait in full. Kept for the
+// wraps of the bands most segments have; longer ones step by the remainder.
+constexpr int kStepWraps = 256;
+struct StepMagics {
+    uint64_t m[kStepWraps];
+};
+constexpr StepMagics BuildStepMagics()
+{
+    StepMagics t{};
+    for (int d = 2; d < kStepWraps; ++d) t.m[d] = ~0ull / (uint64_t)d + 1;
+    return t;
+}
+constexpr StepMagics kStepMagics = BuildStepMagics();
+inline int64_t StepQuotient(uint64_t magic, uint32_t t) { return (int64_t)(((unsigned __int128)magic * t) >> 64); }
+
 // The step directions without a branch (a segment's direction is as random as its map):
 // -1 for a negative value, else 1; and 1 for a positive value, else -1.
 inline int SignOr1(int v) { return (v >> 31) | 1; }
@@ -794,6 +813,17 @@ void WalkBand(const PlainPen& L, BandWalk w, int core, int out, bool blendEdge)
 {
     const int lo = -((kCoreN ? kCoreN : core) / 2), wrap = 2 * w.major;
     const SpanColours colours{L.pen, L.edge};
+    if (wrap < kStepWraps) {
+        const uint64_t magic = kStepMagics.m[wrap];
+        uint32_t t = (uint32_t)w.major;
+        for (int i = 1; i < w.major; ++i) {
+            w.p += w.majorStep;
+            t += (uint32_t)w.inc;
+            PlainSpan<kCore, kRing, kCoreN, kOut>(colours, w.p + StepQuotient(magic, t) * w.minorStep, w.spanStep, lo,
+                                                  core, out, blendEdge);
+        }
+        return;
+    }
     int rem = w.major;
     for (int i = 1; i < w.major; ++i) {
         rem += w.inc;
@@ -1016,14 +1046,24 @@ bool ThinSegment(const PlainPen& L, int x1, int y1, int x2, int y2, bool inBox, 
     const uint16_t pen = L.pen;
     uint16_t* p = L.pixels + (ptrdiff_t)y1 * L.stride + x1;
     if (start && *p != L.marker) *p = pen;
-    int rem = major;
     const int inc = 2 * minorAbs, wrap = 2 * major;
-    for (int i = 1; i < major; ++i) {
-        rem += inc;
-        const int carry = -(int)(rem >= wrap);
-        rem -= wrap & carry;
-        p += majorStep + (minorStep & (ptrdiff_t)carry);
-        *p = pen;
+    if (wrap < kStepWraps) {
+        const uint64_t magic = kStepMagics.m[wrap];
+        uint32_t t = (uint32_t)major;
+        for (int i = 1; i < major; ++i) {
+            p += majorStep;
+            t += (uint32_t)inc;
+            p[StepQuotient(magic, t) * minorStep] = pen;
+        }
+    } else {
+        int rem = major;
+        for (int i = 1; i < major; ++i) {
+            rem += inc;
+            const int carry = -(int)(rem >= wrap);
+            rem -= wrap & carry;
+            p += majorStep + (minorStep & (ptrdiff_t)carry);
+            *p = pen;
+        }
     }
     uint16_t* end = L.pixels + (ptrdiff_t)y2 * L.stride + x2;
     if (*end != L.marker || vertexSpan()) *end = pen;

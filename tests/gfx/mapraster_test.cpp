@@ -248,6 +248,45 @@ TEST_F(MapRaster, LinesNearTheFrameEdgesMatchLinesInsideIt)
     s->bandPart = GFX_BAND_WHOLE;
 }
 
+// Bands inside the frame step their minor coordinate without the frame tests of the general
+// path, by a quotient worked out for each step up to a length of 127 and by a remainder beyond:
+// a single segment of every length on both sides of that bound, at slopes across the octant,
+// flat and steep, paints what the general path paints for it when the frame's edge runs just
+// past its end (the end then lies too near the edge for the plain path), for a one-pixel
+// line, a core and an outlined band.
+TEST_F(MapRaster, LongBandsMatchTheGeneralPath)
+{
+    const int bigW = 2 * W, bigH = 2 * H;
+    struct Pen {
+        int width, outline, part;
+    };
+    const Pen pens[] = {{1, 0, GFX_BAND_CORE}, {3, 0, GFX_BAND_CORE}, {5, 2, GFX_BAND_WHOLE}};
+    qdx_gfx_SetViewRasterMode(s.get(), false, 1);
+    for (const Pen& pen : pens)
+        for (bool steep : {false, true})
+            for (int major = 2; major < (steep ? bigH : bigW) - 20; ++major)
+                for (int minor : {0, 1, major / 3, major / 2 + 1, major - 1}) {
+                    const GfxPoint line[2] = {{10, 10}, steep ? GfxPoint{10 + minor, 10 + major} : GfxPoint{10 + major, 10 + minor}};
+                    const int fw = line[1].x + 2, fh = line[1].y + 2;  // the end one pixel in from the edges
+                    if (fw > bigW - 8 || fh > bigH - 8) continue;
+                    std::vector<uint16_t> frames[2];
+                    for (int cut = 0; cut < 2; ++cut) {
+                        qdx_gfx_FillSurface(255, 255, 255, 1);
+                        qdx_gfx_SetMapRasterSize(s.get(), cut ? fw : bigW, cut ? fh : bigH);
+                        qdx_gfx_SetMapClipRect(s.get(), 0, 0, cut ? fw : bigW, cut ? fh : bigH);
+                        s->bandPart = pen.part;
+                        qdx_gfx_SetMapPen(s.get(), 1, pen.width, 0, pen.outline ? 2 : -1, pen.width + 2 * pen.outline);
+                        qdx_gfx_DrawMapPolyline(s.get(), 1, line, 2, 0);
+                        for (int y = 0; y < fh; ++y)
+                            for (int x = 0; x < fw; ++x) frames[cut].push_back(px(1, x, y));
+                    }
+                    ASSERT_EQ(frames[0], frames[1]) << "width " << pen.width << (steep ? " steep" : " flat")
+                                                    << " major " << major << " minor " << minor;
+                    ASSERT_GT(std::count(frames[0].begin(), frames[0].end(), kRed), major);
+                }
+    s->bandPart = GFX_BAND_WHOLE;
+}
+
 // A 3D band whose rows all have one width is drawn as the flat view draws a band of that
 // width: a long line of small steps, many of its points near enough to the last kept one to
 // be skipped, paints the same pixels in both views, for every band part and outline (the 3D
