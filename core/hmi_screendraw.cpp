@@ -38,6 +38,7 @@ constexpr int PIC_SPEAKER_MUTED = 314;  // the same place, muted
 constexpr int32_t KEY_COLOUR = 0xFF0000;
 constexpr int32_t BOTTOM_TEXT_COLOUR = 0xFFFFFF;
 constexpr int BOTTOM_TEXT_KIND = 2;
+constexpr int SMALL_TEXT_KIND = 1;
 constexpr int32_t VOLUME_MAX = 0xFFFF;
 constexpr int32_t ITINERARY_SCREEN = 701000;
 
@@ -214,6 +215,20 @@ int32_t qdx_hmi_DrawBottomBar()
     return 0;
 }
 
+namespace {
+
+// Whether the text drawing would show the whole text on one line of this width, by the
+// measure it cuts lines with.
+bool fitsOneLine(const uint16_t* text, int width, int kind)
+{
+    constexpr int MAX_UNITS = 511;
+    uint16_t line[MAX_UNITS + 1];
+    int units = std::min(qdx_hmi_UnitsPerLine(width, qdx_hmi_FontSizeForKind(kind)), MAX_UNITS);
+    return units > 0 && qdx_hmi_CutLine(text, line, units, 0) == nullptr;
+}
+
+}  // namespace
+
 void qdx_hmi_DrawBottomTextLine(const uint16_t* text)
 {
     if (!text || !text[0]) return;
@@ -230,6 +245,11 @@ void qdx_hmi_DrawBottomTextLine(const uint16_t* text)
     }
     if (width <= 0 || width > screenWidth()) width = screenWidth();
     if (kind <= 0) kind = BOTTOM_TEXT_KIND;
+    // A hint too long for the band in its own size (the longer help hints on a 240-pixel
+    // wide screen) is drawn in the small size rather than cut off in mid-sentence.
+    if (!fitsOneLine(text, width - 1, kind) &&
+        qdx_hmi_FontSizeForKind(SMALL_TEXT_KIND) < qdx_hmi_FontSizeForKind(kind))
+        kind = SMALL_TEXT_KIND;
     qdx_hmi_DrawTextInRect(TEXT_CENTRE_H | TEXT_CENTRE_V, 0, h - band, width - 1, h - 1, text, colour, -1, kind,
                            screenSurface());
 }

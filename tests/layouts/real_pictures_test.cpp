@@ -271,14 +271,14 @@ std::string captionOf(const PictureTable& t, int index)
     return {};
 }
 
-// The route mode popup's rows may shorten the preferences' names, but each must still say
-// what it chooses: the least-toll row reading only "toll" would offer the opposite.
+// The route mode popup's rows carry the preferences' full names: a row reading only "toll"
+// would offer the opposite of least toll, and a shortened name reads as another choice.
 TEST(RealPictureSizes, TheRouteModeRowsSayWhatTheyChoose)
 {
     PictureTable t = realPictures();
-    const std::pair<int, const char*> rows[] = {{738, "推荐"}, {742, "最短"}, {746, "高速"}, {1502, "最少收费"}};
-    for (auto [picture, words] : rows)
-        EXPECT_NE(captionOf(t, picture).find(words), std::string::npos) << picture << ": " << captionOf(t, picture);
+    const std::pair<int, const char*> rows[] = {
+        {738, "系统推荐"}, {742, "最短路径"}, {746, "高速优先"}, {1502, "最少收费"}};
+    for (auto [picture, words] : rows) EXPECT_EQ(captionOf(t, picture), words) << picture;
 }
 
 // The itinerary's second action avoids the chosen row's road and plans the route around

@@ -9,6 +9,7 @@
 
 #include "core/hmi_devconfig.h"
 #include "core/hmi_texts.h"
+#include "core/widgets/hmi_widgets.h"
 #include "core/widgets/hmi_textdraw.h"
 #include "layouts/lay.h"
 #include "screens/scr.h"
@@ -259,3 +260,38 @@ TEST_F(ScreenRun, TheQuestionListShowsEachPagesQuestionsInsideTheList)
 }
 
 }  // namespace
+
+// The hint line of the menus shows its whole text at every size: on the 240-pixel wide
+// screens the longer help hints ("...浏览界面的区别", "...快速上手") lost their ends.
+TEST_F(ScreenRun, EveryMenuHintIsShownWholeOnTheHintLine)
+{
+    static std::vector<std::u16string> drawn;
+    auto check = [] {
+        HmiWidgetPort port = *qdx_hmi_Widgets()->port;
+        port.drawText = [](int, int, const uint16_t* t, int32_t, int32_t, int, int) {
+            drawn.push_back(std::u16string(reinterpret_cast<const char16_t*>(t)));
+        };
+        const HmiWidgetPort* kept = qdx_hmi_Widgets()->port;
+        qdx_hmi_SetWidgetPort(&port);
+        const MessageTextTable* m = qdx_hmi_MessageTexts();
+        std::vector<const TextSlot*> hints;
+        auto add = [&hints](const auto& table) {
+            for (const TextSlot& t : table) hints.push_back(&t);
+        };
+        add(m->mainMenuHint), add(m->navigationMenuHint), add(m->helpMenuHint), add(m->helpTopic);
+        add(m->settingsMenuHint);
+        for (const TextSlot* t : hints) {
+            drawn.clear();
+            qdx_hmi_DrawBottomTextLine(qdx_hmi_TextW(t));
+            std::u16string all;
+            for (const std::u16string& d : drawn) all += d;
+            EXPECT_EQ(all, std::u16string(reinterpret_cast<const char16_t*>(qdx_hmi_TextW(t))));
+        }
+        qdx_hmi_SetWidgetPort(kept);
+    };
+    for (auto [w, h] : {std::pair{240, 320}, std::pair{240, 400}, std::pair{320, 240}, std::pair{480, 272},
+                        std::pair{480, 640}, std::pair{800, 480}}) {
+        SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+        EXPECT_RUN_OK(run({{"tap 0", SCREEN_MAIN_MAP, check}}, w, h));
+    }
+}
