@@ -4,6 +4,7 @@
 // and travel times that must saturate instead of wrapping.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <set>
 #include <vector>
@@ -838,6 +839,46 @@ TEST(PlanAlongAWindingRoad, TheEndsArePlacedWhereTheyLieOnTheRoad)
     const RouteLeg& leg = qdx_rp_Route()->legs[0];
     EXPECT_LT(qdx_geo_Distance(leg.startFoot.x, leg.startFoot.y, from.x, from.y), 2.0);
     EXPECT_LT(qdx_geo_Distance(leg.endFoot.x, leg.endFoot.y, to.x, to.y), 2.0);
+}
+
+// A village lane joins a primary road that runs 8 km north from a dead end without another
+// junction, then turns east; the route from the lane to the road 7 to 10 km on is found both
+// ways, though no junction of level-2 roads lies within the planner's level-1 window round
+// the lane: also where the road is two ways that meet 400 m before the lane.
+TEST(PlanFromALaneOffALongRoad, TheRouteIsFoundWithoutAJunctionOfMainRoadsNearBy)
+{
+    struct Case {
+        double joinLat;
+        double splitLat;  // where the road's two ways meet; 0: one way
+    } const cases[] = {{43.792, 0}, {43.770, 0}, {43.788, 43.784}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.joinLat);
+        DrawnMap map;
+        std::vector<uint32_t> north, east;
+        for (int k = 0; k <= 8; k++) north.push_back(map.node(7.430, 43.752 + 0.010 * k));
+        const uint32_t join = map.node(7.430, c.joinLat), lane = map.node(7.432, c.joinLat);
+        auto at = [&](double lat) {
+            return std::find_if(north.begin(), north.end(), [&](uint32_t n) { return map.m.nodes[n].y > Deg(lat); });
+        };
+        north.insert(at(c.joinLat), join);
+        std::vector<uint32_t> south;
+        if (c.splitLat > 0) {
+            const uint32_t split = map.node(7.430, c.splitLat);
+            auto it = north.insert(at(c.splitLat), split);
+            south.assign(north.begin(), it + 1);
+            north.erase(north.begin(), it);
+        }
+        east.push_back(north.back());
+        for (int k = 1; k <= 5; k++) east.push_back(map.node(7.430 + 0.010 * k, 43.832));
+        if (!south.empty()) map.road(south, MDB_CLASS_PRIMARY);
+        map.road(north, MDB_CLASS_PRIMARY);
+        map.road(east, MDB_CLASS_PRIMARY);
+        map.road({join, lane});
+        ASSERT_TRUE(map.open("lane_off_long_road_map"));
+        const RoutePlacePoint to{Deg(7.475), Deg(43.832)};
+        EXPECT_EQ(map.p.Plan(map.at(lane), {to}), 0);
+        EXPECT_EQ(map.p.Plan(to, {map.at(lane)}), 0);
+    }
 }
 
 // "No U-turn" from a street onto itself at a node it goes on through: the turn back onto

@@ -94,6 +94,11 @@ struct MapcModel {
 // link and the planner 1024 when it places a route's ends; a link with more points than they
 // take would be matched and measured on a piece of itself, so longer runs are cut into links.
 inline constexpr size_t MAPC_MAX_LINK_POINTS = 128;
+// The planner leaves a route's end on level 1 for a level-2 node where more than two roads
+// meet, within a window of about 6 by 4.6 km round the end. So that a village street off a
+// long level-2 road between its junctions finds one, a street's junction with such a road
+// becomes a level-2 node when the last one along the road is at least this many metres back.
+inline constexpr double MAPC_LEVEL2_JOIN_SPACING_M = 1000;
 
 // One link of a level: a run of vertices along one road between break vertices.
 struct MapcLink {

@@ -11,7 +11,8 @@
 // and every break vertex of the level above. Taking the breaks of the level above makes each
 // link of a level a run of whole links of the level below, which is what lets the readers
 // map a link up and down the hierarchy. A long winding level-1 run is cut into links of at
-// most MAPC_MAX_LINK_POINTS vertices.
+// most MAPC_MAX_LINK_POINTS vertices, and a street that joins a long level-2 road between its
+// junctions makes a level-2 node there (MAPC_LEVEL2_JOIN_SPACING_M).
 #include <algorithm>
 #include <cmath>
 #include <set>
@@ -286,6 +287,18 @@ int qdx_mapc_BuildNetwork(const MapcModel& model, MapcNetwork* net, std::string*
             onLevel[level][r] = qdx_mapc_RoadOnLevel(model.roads[r], level, limits) ? 1 : 0;
     }
     JoinLevel2Pieces(model, *net, &onLevel[2]);
+    // Car roads meeting at each vertex on level 1: where more than two meet on a level-2 road,
+    // a street joins it there.
+    std::vector<uint16_t> carDegree(nv, 0);
+    for (size_t r = 0; r < model.roads.size(); r++) {
+        const MapcRoad& road = model.roads[r];
+        if (!onLevel[1][r] || road.special || road.oneway == MDB_ONEWAY_CLOSED) continue;
+        const std::vector<uint32_t>& vs = net->roadVerts[r];
+        for (size_t i = 0; i + 1 < vs.size(); i++) {
+            carDegree[vs[i]]++;
+            carDegree[vs[i + 1]]++;
+        }
+    }
     // Breaks, from the top level down.
     std::vector<uint8_t> breakAbove(nv, 0);
     std::vector<std::vector<RoadRun>> runs[6];
@@ -317,10 +330,24 @@ int qdx_mapc_BuildNetwork(const MapcModel& model, MapcNetwork* net, std::string*
             if (!onLevel[level][r]) continue;
             const std::vector<uint32_t>& vs = net->roadVerts[r];
             size_t start = 0;
+            // Metres along the road since its last level-2 node where a street joins. A way
+            // that goes on from another way of the road (or round to its own start) counts
+            // from the first street that joins it, a way from a dead end from its start.
+            double sinceJoin = carDegree[vs[0]] == 2 ? MAPC_LEVEL2_JOIN_SPACING_M : 0;
             for (size_t i = 1; i < vs.size(); i++) {
                 // A level-1 link also ends where its shape would outgrow what the readers take
                 // of one link (MAPC_MAX_LINK_POINTS); the levels above only join whole links.
                 const bool full = level == 1 && i - start + 1 >= MAPC_MAX_LINK_POINTS;
+                if (level == 2) {
+                    // The planner climbs from a route's end on level 1 to level 2 only at a
+                    // level-2 node where streets join, within a few kilometres of the end: on a
+                    // long level-2 road between its junctions, a street's junction at least
+                    // MAPC_LEVEL2_JOIN_SPACING_M past the last such node becomes one too (it is
+                    // a break of level 1 already).
+                    sinceJoin += qdx_mapc_DistanceM(net->verts[vs[i - 1]], net->verts[vs[i]]);
+                    if (carDegree[vs[i]] > 2 && sinceJoin >= MAPC_LEVEL2_JOIN_SPACING_M) brk[vs[i]] = 1;
+                    if (brk[vs[i]] && carDegree[vs[i]] > 2) sinceJoin = 0;
+                }
                 if (!brk[vs[i]] && !full && i + 1 < vs.size()) continue;
                 MapcLink link{};
                 link.road = (uint32_t)r;
