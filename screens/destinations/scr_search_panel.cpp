@@ -5,6 +5,7 @@
 #include "core/widgets/hmi_button.h"
 #include "core/widgets/hmi_textdraw.h"
 #include "gfx/gfx.h"
+#include "layouts/lay.h"
 #include "screens/destinations/scr_search.h"
 #include "screens/destinations/scr_search_geometry.h"
 
@@ -76,11 +77,19 @@ void qdx_scr_DrawPanelFaces(int first, int panelType, int panelHidden)
         static const char16_t* const kStrokes[5] = {u"一", u"丨", u"丿", u"丶", u"乙"};
         const ScreenButton& box = b[IME_REL_STROKE_DECOR + 1];
         qdx_gfx_DrawRect(box.x1 + 1, box.y1 + 1, box.x2 - 1, box.y2 - 1, 1, kBorder, 0xFFFFF0, surface);
+        // The box is the layout set's slot once the set has its input panel, so the strokes
+        // take the set's places in it too; the stand-in's places, scaled from 800x480, start
+        // left of the box on the 400 wide screens.
+        const LayoutStore* store = qdx_lay_Store();
+        const StrokeKeyboardGeometry& sk = store->strokeKeyboard;
+        bool own = store->inputPanel.functionKeyCount > 0 && sk.strokeSequenceStep > 0;
+        const int first = own ? sk.strokeSequenceX : g->strokeSequenceX;
+        const int step = own ? sk.strokeSequenceStep : g->strokeSequenceStep;
         int i = 0;
         for (const char* c = qdx_ime_TypedStrokes(); c && *c && i < IME_STROKE_MAX_CODES; ++c, ++i) {
             if (*c < 'h' || *c > 'l') continue;
-            int x = g->strokeSequenceX + i * g->strokeSequenceStep;
-            qdx_hmi_DrawWideText(TEXT_CENTRE_H | TEXT_CENTRE_V, x, box.y1, x + g->strokeSequenceStep, box.y2,
+            int x = first + i * step;
+            qdx_hmi_DrawWideText(TEXT_CENTRE_H | TEXT_CENTRE_V, x, box.y1, x + step, box.y2,
                                  wide(kStrokes[*c - 'h']), 0x000080, -1, g->keyTextSize, surface);
         }
     }

@@ -222,6 +222,65 @@ TEST_F(SearchRun, StrokeKeysTypeACharacterWhoseNameIsFound)
     EXPECT_RUN_OK(r);
 }
 
+// The strokes typed so far are drawn inside the stroke keyboard's display box at every
+// landscape size: typing them changes no pixel in the gap left of the box (on the 400 wide
+// screens the first stroke once landed there, half cut off by the last stroke key), and
+// does change the box.
+TEST_F(SearchRun, TypedStrokesAreDrawnInsideTheirDisplayBoxAtEveryLandscapeSize)
+{
+    constexpr int boxSlot = kPanel + IME_REL_STROKE_DECOR + 1;
+    for (auto [W, H] : {std::pair{320, 240}, std::pair{400, 234}, std::pair{400, 240}, std::pair{480, 272},
+                        std::pair{800, 480}}) {
+        SCOPED_TRACE(std::to_string(W) + "x" + std::to_string(H));
+        // The box's rows from the last stroke key's right edge to the box's right edge.
+        std::vector<uint16_t> before;
+        auto strip = [] {
+            std::vector<uint16_t> px;
+            const ScreenButton& box = button(boxSlot);
+            const ScreenButton& last = button(kPanel + IME_REL_STROKES + 4);
+            for (int y = box.y1; y < box.y2; ++y)
+                for (int x = last.x2 + 1; x < box.x2; ++x) px.push_back(screenPixel(x, y));
+            return px;
+        };
+        auto gapAndBox = [&](bool typed) {
+            return [&, typed] {
+                const ScreenButton& box = button(boxSlot);
+                const ScreenButton& last = button(kPanel + IME_REL_STROKES + 4);
+                ASSERT_GT(box.x1, last.x2);
+                std::vector<uint16_t> now = strip();
+                if (!typed) {
+                    before = now;
+                    return;
+                }
+                ASSERT_EQ(now.size(), before.size());
+                const int gap = box.x1 - last.x2 - 1, width = box.x2 - last.x2 - 1;
+                bool boxChanged = false;
+                for (size_t i = 0; i < now.size(); ++i) {
+                    int x = (int)i % width;
+                    if (x < gap)
+                        EXPECT_EQ(now[i], before[i]) << "gap pixel " << last.x2 + 1 + x;
+                    else
+                        boxChanged |= now[i] != before[i];
+                }
+                EXPECT_TRUE(boxChanged);
+            };
+        };
+        std::vector<Step> steps = toKeywordSearch();
+        for (Step s : std::vector<Step>{
+                 {panelKey(IME_REL_FUNCTION), SCREEN_KEYWORD_SEARCH, gapAndBox(false)},  // letters -> strokes
+                 {panelKey(IME_REL_STROKES + 3), SCREEN_KEYWORD_SEARCH,
+                  [&] {
+                      EXPECT_STREQ(qdx_ime_TypedStrokes(), "k");
+                      gapAndBox(true)();
+                  }},
+                 {"snapshot strokes-typed-" + std::to_string(W) + "x" + std::to_string(H)},
+             })
+            steps.push_back(s);
+        RunResult r = run(steps, W, H);
+        EXPECT_RUN_OK(r);
+    }
+}
+
 std::u16string candidates()
 {
     std::u16string c;
