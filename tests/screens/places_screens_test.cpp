@@ -23,6 +23,7 @@
 #include "layouts/lay.h"
 #include "screens/scr.h"
 #include "screens/scr_state.h"
+#include "tests/demo_data.h"
 #include "tests/screens/screen_harness.h"
 
 using namespace screentest;
@@ -642,6 +643,37 @@ TEST_F(PlacesRun, ImportAsksAboutSameNamesLeavesDamagedRecordsOutAndKeepsTheRest
         steps.push_back(s);
     RunResult r = run(steps);
     EXPECT_RUN_OK(r);
+}
+
+// The group names stand clear of their rows' left border at every size, as the place
+// numbers of a group's list do: inside the border the row is plain up to the name's indent.
+TEST_F(PlacesRun, GroupNamesStandClearOfTheirRowsLeftBorder)
+{
+    prepareProgram = [](const frametest::fs::path& folder) {
+        std::string error, demo = qdx_test_DemoFolder(&error);
+        ASSERT_FALSE(demo.empty()) << error;
+        ASSERT_TRUE(copyFonts(demo, folder));
+    };
+    for (auto [w, h] : {std::pair{800, 480}, std::pair{480, 272}, std::pair{240, 320}}) {
+        SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+        std::vector<Step> steps = toGroups();
+        steps.back().check = [] {
+            const ListView& list = places()->groupsList;
+            for (int r = 0; r < list.rowsPerPage && r < book()->groupCount; ++r) {
+                const ScreenButton& row = button(list.firstButton + 2 + r);
+                int ink = 0, name = 0;
+                for (int y = row.y1 + 3; y < row.y2 - 2; ++y) {
+                    uint16_t inside = screenPixel(row.x2 - 3, y);
+                    for (int x = row.x1 + 2; x < row.x1 + 9; ++x) ink += screenPixel(x, y) != inside;
+                    for (int x = row.x1 + 9; x < row.x2 - 3; ++x) name += screenPixel(x, y) != inside;
+                }
+                EXPECT_EQ(ink, 0) << "row " << r << ": the name runs into the row's border";
+                EXPECT_GT(name, 0) << "row " << r << ": no name drawn";
+            }
+        };
+        RunResult r = run(steps, w, h);
+        EXPECT_RUN_OK(r);
+    }
 }
 
 // Hostile exchange files: a count of a million, a short file, a data offset past the end.
