@@ -317,6 +317,13 @@ int qdx_hmi_EditDraw(EditLine* line)
     uint16_t shown[EDIT_TEXT_UNITS];
     qdx_hmi_WideCopy(shown, EDIT_TEXT_UNITS, line->text);
     if (w->config.traditionalText) qdx_hmi_FoldTextA(shown);
+    // A text set from outside (a stored name) may be wider than the box: the line shows as
+    // much as typing could have put in (the width the insert allows), keeps the rest, and
+    // draws nothing over what stands beside the box.
+    int room = line->width, fits = 0;
+    for (int used = 0; shown[fits] && used + CharWidth(line, shown[fits]) <= room; ++fits)
+        used += CharWidth(line, shown[fits]);
+    shown[fits] = 0;
     int y1 = bottom - glyphH - 2 < line->top + 2 ? bottom - glyphH - 2 : line->top + 2;
     int flags = TEXT_CENTRE_V | (w->config.editAlign == 5 ? TEXT_CENTRE_H : 0);
     qdx_hmi_DrawWideText(flags, line->left + 2, y1, right - 1, bottom - 2, shown, 0, -1, KindOf(line), line->surface);

@@ -33,6 +33,7 @@ constexpr int GROUP_NEW_NAME = 2;
 constexpr int NEED_SELECTION = 0, GROUPS_FULL = 1;
 constexpr int DELETE_QUESTION = 2, EXPORT_DONE = 6;
 constexpr int NO_PLACES = 9, EXPORT_FAILED = 10, IMPORT_MISSING = 12;
+constexpr int NAME_INDENT = 10;  // pixels from the row's left edge, as the numbers of a group's places
 
 PlaceGroupsState& pg() { return qdx_scr_PlacesState()->groups; }
 ListView& groupList() { return qdx_scr_PlacesState()->groupsList; }
@@ -87,7 +88,10 @@ void placeList()
     const PlaceGroupsGeometry& g = qdx_lay_Store()->placeGroups;
     int rows = g.rowsPerPage > 0 ? g.rowsPerPage : 1;
     qdx_hmi_ListInit(&groupList(), g.listX, g.listY, g.listWidth, g.listHeight, 0, rows, qdx_hmi_ListStyleTitle());
+    // Left-aligned, the names stand as far in from the row's edge as the place numbers of a
+    // group's list do; at the row's edge itself they would run into its border.
     qdx_hmi_ListSetTextFlags(&groupList(), TEXT_CENTRE_V);
+    qdx_hmi_ListSetOffsets(&groupList(), NAME_INDENT, 0, 0);
     qdx_hmi_ListSetCallbacks(&groupList(), rowText, onItem, rowMark);
 }
 

@@ -18,11 +18,14 @@
 #include "core/files/hmi_records.h"
 #include "core/hmi_context.h"
 #include "core/hmi_devconfig.h"
+#include "core/hmi_state.h"
 #include "core/hmi_system.h"
+#include "core/widgets/hmi_edit.h"
 #include "input/ime.h"
 #include "layouts/lay.h"
 #include "screens/scr.h"
 #include "screens/scr_state.h"
+#include "tests/demo_data.h"
 #include "tests/screens/screen_harness.h"
 
 using namespace screentest;
@@ -642,6 +645,84 @@ TEST_F(PlacesRun, ImportAsksAboutSameNamesLeavesDamagedRecordsOutAndKeepsTheRest
         steps.push_back(s);
     RunResult r = run(steps);
     EXPECT_RUN_OK(r);
+}
+
+// The group names stand clear of their rows' left border at every size, as the place
+// numbers of a group's list do: inside the border the row is plain up to the name's indent.
+TEST_F(PlacesRun, GroupNamesStandClearOfTheirRowsLeftBorder)
+{
+    prepareProgram = [](const frametest::fs::path& folder) {
+        std::string error, demo = qdx_test_DemoFolder(&error);
+        ASSERT_FALSE(demo.empty()) << error;
+        ASSERT_TRUE(copyFonts(demo, folder));
+    };
+    for (auto [w, h] : {std::pair{800, 480}, std::pair{480, 272}, std::pair{240, 320}}) {
+        SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+        std::vector<Step> steps = toGroups();
+        steps.back().check = [] {
+            const ListView& list = places()->groupsList;
+            for (int r = 0; r < list.rowsPerPage && r < book()->groupCount; ++r) {
+                const ScreenButton& row = button(list.firstButton + 2 + r);
+                int ink = 0, name = 0;
+                for (int y = row.y1 + 3; y < row.y2 - 2; ++y) {
+                    uint16_t inside = screenPixel(row.x2 - 3, y);
+                    for (int x = row.x1 + 2; x < row.x1 + 9; ++x) ink += screenPixel(x, y) != inside;
+                    for (int x = row.x1 + 9; x < row.x2 - 3; ++x) name += screenPixel(x, y) != inside;
+                }
+                EXPECT_EQ(ink, 0) << "row " << r << ": the name runs into the row's border";
+                EXPECT_GT(name, 0) << "row " << r << ": no name drawn";
+            }
+        };
+        RunResult r = run(steps, w, h);
+        EXPECT_RUN_OK(r);
+    }
+}
+
+// A stored name wider than the name editor's box (19 characters where ten fit) is shown as
+// far as the box goes, not drawn on over the buttons beside it, and OK keeps it whole.
+TEST_F(PlacesRun, ANameWiderThanTheEditorsBoxStaysInsideItAndIsKeptWhole)
+{
+    prepareProgram = [](const frametest::fs::path& folder) {
+        std::string error, demo = qdx_test_DemoFolder(&error);
+        ASSERT_FALSE(demo.empty()) << error;
+        ASSERT_TRUE(copyFonts(demo, folder));
+    };
+    const std::u16string kLong = u"深圳市福田区华强北路赛格广场东门停车场";
+    // What the screen shows right of the box, on the box's rows.
+    auto besideTheBox = [](std::vector<uint16_t>* out) {
+        return [out] {
+            const EditLine& e = qdx_hmi_State()->imeField;
+            out->clear();
+            for (int y = e.top; y <= e.top + e.height; ++y)
+                for (int x = e.left + e.width + 5; x < qdx_hmi_Context()->screenWidth; ++x) out->push_back(screenPixel(x, y));
+        };
+    };
+    for (auto [w, h] : {std::pair{480, 272}, std::pair{800, 480}, std::pair{240, 320}}) {
+        SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+        std::vector<uint16_t> shortName, longName;
+        for (bool wide : {false, true}) {
+            std::vector<Step> steps = toGroups();
+            for (Step s : std::vector<Step>{
+                     {"tap 10", SCREEN_PLACE_GROUPS,
+                      [&] {
+                          seedPlaces({7});
+                          if (wide) setName(book()->places[0].name, kLong.c_str());
+                      }},
+                     {"tap 2", SCREEN_STORED_PLACES},
+                     {"tap 9", SCREEN_STORED_PLACES},
+                     {"tap 6", SCREEN_PLACE_EDIT},
+                     {"tap 7", SCREEN_NAME_EDIT, besideTheBox(wide ? &longName : &shortName)},
+                     {"tap 0", SCREEN_PLACE_EDIT},
+                     {"tap 0", SCREEN_STORED_PLACES,
+                      [&] { EXPECT_EQ(text(book()->places[0].name), wide ? kLong : u"P1"); }},
+                 })
+                steps.push_back(s);
+            RunResult r = run(steps, w, h);
+            EXPECT_RUN_OK(r);
+        }
+        ASSERT_FALSE(longName.empty());
+        EXPECT_TRUE(longName == shortName) << "the long name is drawn on past its box";
+    }
 }
 
 // Hostile exchange files: a count of a million, a short file, a data offset past the end.
