@@ -251,11 +251,24 @@ int32_t ExtendWindow(GuidanceState* gd, MapDataStore* store, const PlannedRoute*
         const RoutePoint* p = &g->points[i];
         if (i == n - 1) {
             // The leg's end: a via point or the destination.
+            const RoutePoint* q = PointAt(route, L + 1, 0);
+            if (q && (q->link != p->link || q->tile != p->tile)) {
+                // The legs meet at a node (a via point on a junction): the junction there is
+                // judged as any other, or its turn would go untold. It comes before the via
+                // point, so that its prompts are the ones given and name the via point after
+                // the turn; both are passed on the same link, and are made here together so
+                // that a walk resumed at this link never judges the junction twice.
+                Maneuver turn;
+                if (qdx_gd_ClassifyJunctionAcross(store, route, L, i, i, &turn) == 0) {
+                    turn.distance = D;
+                    turn.time = (int16_t)std::min(T, 32767);
+                    Append(store, route, work, &made, GD_MAX_MANEUVERS, prev(), turn, made == 0, ws);
+                }
+            }
             Maneuver m = RoutePointManeuver(route, L, i, D, T);
             gd->legRemainingDistance[L] = D;
             gd->legRemainingTime[L] = T;
             Append(store, route, work, &made, GD_MAX_MANEUVERS, prev(), m, made == 0, ws);
-            const RoutePoint* q = PointAt(route, L + 1, 0);
             if (L + 1 >= route->legCount || !q) {
                 if (L + 1 >= route->legCount) {
                     out.remainingDistance = D;
@@ -712,9 +725,12 @@ int32_t qdx_gd_FollowRoute(int32_t mode)
                 atEntry = e;
                 break;
             }
-            if (k < gd->windowCount) {
+            // A turn at a via point's node and the via point arrive over the same link.
+            while (k < gd->windowCount) {
                 const Maneuver& m = out.maneuvers[k];
-                if (m.leg == l && m.routePoint == je.point && m.incomingLink == je.link && m.incomingTile == je.tile) k++;
+                if (!(m.leg == l && m.routePoint == je.point && m.incomingLink == je.link && m.incomingTile == je.tile))
+                    break;
+                k++;
             }
         }
     }

@@ -133,8 +133,10 @@ int32_t OffRingExits(MapDataStore* store, int32_t tile, int32_t node, RoadLinkIn
 
 // Walks the roundabout from the route point entering it: the exit the route takes (1..),
 // the ring's exits in all (at most 13) and the route point that leaves it.
-bool qdx_gd_CountRoundaboutExits(MapDataStore* store, const RouteLeg* leg, int32_t enter, int32_t* number,
-                                 int32_t* total, int32_t* leave, RoadLinkInfo* scratch)
+// `arrival` is the route point that arrives at the ring: the one before `enter`, or the
+// previous leg's last where a via point lies on the ring's entry node.
+bool qdx_gd_CountRoundaboutExits(MapDataStore* store, const RouteLeg* leg, int32_t enter, const RoutePoint* arrival,
+                                 int32_t* number, int32_t* total, int32_t* leave, RoadLinkInfo* scratch)
 {
     int32_t n = qdx_rp_LegPointCount(leg), exits = 0;
     int32_t j = enter;
@@ -150,8 +152,8 @@ bool qdx_gd_CountRoundaboutExits(MapDataStore* store, const RouteLeg* leg, int32
     *number = exits;
     *leave = j;
     // On round the rest of the ring back to the entry, over ring links only.
-    int32_t entryNodeTile = enter > 0 ? leg->points[enter - 1].tile : leg->points[enter].tile;
-    int32_t entryNode = enter > 0 ? leg->points[enter - 1].node : -1;
+    int32_t entryNodeTile = arrival ? arrival->tile : leg->points[enter].tile;
+    int32_t entryNode = arrival ? arrival->node : -1;
     int32_t tile = leg->points[j - 1].tile, node = leg->points[j - 1].node;
     int32_t fromLink = leg->points[j - 1].link, more = 0;
     // The road the route came in by is an exit of the ring too (when it can be driven away
@@ -251,12 +253,24 @@ int32_t qdx_gd_ClassifyJunctionAcross(MapDataStore* store, const PlannedRoute* r
                                       int32_t from, int32_t point, Maneuver* m)
 {
     const RouteLeg* leg = &route->legs[legIndex];
-    if (from < 0 || from > point || point + 1 >= qdx_rp_LegPointCount(leg)) return -1;
+    const int32_t count = qdx_rp_LegPointCount(leg);
+    if (from < 0 || from > point || point >= count) return -1;
+    // The route leaves the junction on the leg's next point, or, at the leg's last point (a
+    // via point on the junction's node), on the next leg's first: `ahead` is the leg it goes
+    // on in, from point `first`.
+    const RouteLeg* ahead = leg;
+    int32_t first = point + 1;
+    if (first >= count) {
+        if (legIndex + 1 >= route->legCount || legIndex + 1 >= (int32_t)RP_MAX_LEGS) return -1;
+        ahead = &route->legs[legIndex + 1];
+        if (!ahead->points || qdx_rp_LegPointCount(ahead) < 1) return -1;
+        first = 0;
+    }
     // `in` arrived at the junction; `last` reaches the node where the route leaves it, whose
     // exits are read (the same link when the junction is one node).
     const RoutePoint* in = &leg->points[from];
     const RoutePoint* last = &leg->points[point];
-    const RoutePoint* out = &leg->points[point + 1];
+    const RoutePoint* out = &ahead->points[first];
     // Three links and a dozen exits' shapes: kept off the stack, they are 1.6 kB each.
     GuidanceState* gd = qdx_gd_State();
     if (!gd) return -1;
@@ -311,12 +325,12 @@ int32_t qdx_gd_ClassifyJunctionAcross(MapDataStore* store, const PlannedRoute* r
     if (a->kind == 2 && b->kind == 2) return -1;  // going round the ring
     if (b->kind == 2) {
         int32_t number = 0, total = 0, leave = 0;
-        if (!qdx_gd_CountRoundaboutExits(store, leg, point + 1, &number, &total, &leave, s)) return -1;
+        if (!qdx_gd_CountRoundaboutExits(store, ahead, first, last, &number, &total, &leave, s)) return -1;
         RoadLinkInfo* after = s;
-        if (qdx_gd_ReadRoadLink(store, leg->points[leave].tile, leg->points[leave].link, after) != 0) return -1;
+        if (qdx_gd_ReadRoadLink(store, ahead->points[leave].tile, ahead->points[leave].link, after) != 0) return -1;
         m->type = 4;
         m->subType = (uint16_t)((((number * 16 + total) & 0xFF) << 8) | 4);
-        int32_t change = Relative(DepartureHeading(after, &leg->points[leave]), travel);
+        int32_t change = Relative(DepartureHeading(after, &ahead->points[leave]), travel);
         m->exitClass = m->turnCode = qdx_gd_TurnClass(change);
         qdx_gd_CopyName(m->nameAhead, after->name);
         return 0;

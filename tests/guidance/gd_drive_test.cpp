@@ -1853,3 +1853,49 @@ TEST(GdJunction, ARoundaboutIsEnteredWithTheExitTakenAndTheExitsInAll)
         EXPECT_EQ(out->maneuvers[1].type, 7) << "nothing more before the destination";
     }
 }
+
+// A via point on a junction's node ends its leg where the next leg's first link leaves the
+// junction. The turn made there is judged like any other: it stands in the window before the
+// via point, at the same distance, its prompts are given while it is the next maneuver, and
+// both are left behind together on the link that reaches the node.
+TEST(GdDrive, AViaPointOnAJunctionKeepsTheTurnThere)
+{
+    Guided g;
+    std::vector<uint64_t> voice(qdx_vc_VoiceStateSize() / 8 + 1, 0);
+    g.s.ctx.voice = reinterpret_cast<VoiceState*>(voice.data());
+    // The via point lies beside the fork onto Boulevard de Suisse: its leg ends on the node.
+    ASSERT_EQ(qdx_rps_Plan(&g.s, At(7.4140, 43.7310), {At(7.4200, 43.7385), At(7.4279, 43.7394)}, 0x8), 0);
+    const PlannedRoute* r = qdx_rp_Route();
+    ASSERT_EQ(r->legCount, 2);
+    const RouteLeg& first = r->legs[0];
+    const RoutePoint& meet = first.points[qdx_rp_LegPointCount(&first) - 1];
+    ASSERT_EQ(first.endsAtNode, 1);
+    ASSERT_NE(r->legs[1].points[0].link, meet.link) << "the next leg leaves the node on another link";
+    qdx_gd_UpdateGuidance(1);
+    ASSERT_EQ(qdx_gd_StartSimulation(), 0);
+    VoiceValue values[GD_PROMPT_ITEMS];
+    int turnSeen = 0, viaAfterTurn = 0, turnPrompts = 0, stuck = 0, rc = 0;
+    for (int i = 0; i < 2000 && rc == 0; i++) {
+        int32_t cls = 0;
+        rc = qdx_gd_StepSimulation(10, &cls);
+        const GuidanceOutput before = *qdx_gd_Output();
+        const int32_t n = qdx_gd_CollectPromptItems(&g.s.ctx, values, GD_PROMPT_ITEMS, 0);
+        for (int k = 0; k < before.count; k++) {
+            const Maneuver& m = before.maneuvers[k];
+            if (m.node != meet.node || m.incomingLink != meet.link || m.type == GD_MANEUVER_ROUTE_POINT) continue;
+            turnSeen++;
+            ASSERT_LT(k + 1, before.count);
+            const Maneuver& via = before.maneuvers[k + 1];
+            if (via.type == GD_MANEUVER_ROUTE_POINT && via.subType == 1 && via.distance == m.distance) viaAfterTurn++;
+            if (k == 0 && n > 0) turnPrompts++;
+        }
+        // Past the node neither stays behind in the window.
+        if (before.count > 0 && before.maneuvers[0].distance < -20) stuck++;
+    }
+    qdx_gd_StopSimulation();
+    EXPECT_EQ(rc, 1) << "the drive arrives";
+    EXPECT_GT(turnSeen, 0) << "the turn at the via point is in the window";
+    EXPECT_EQ(viaAfterTurn, turnSeen) << "always followed by the via point";
+    EXPECT_GE(turnPrompts, 1) << "and announced";
+    EXPECT_EQ(stuck, 0);
+}
