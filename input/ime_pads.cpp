@@ -267,15 +267,26 @@ void qdx_ime_ShowHandwriting()
     const ScreenButton* area = areaButton(s);
     if (!area) return;
     const ImeHandwriting& h = s->hw;
-    for (int i = 0; i < h.padCount; i++) {
-        if (!padUsable(s, i)) continue;
+    // The pads may overlap (in landscape both take the whole area): the one written in is
+    // painted last, over the others, so that its ink stays in view.
+    auto paint = [&](int i) {
+        if (!padUsable(s, i)) return;
         int x0 = area->x1 + h.padRects[i][0], y0 = area->y1 + h.padRects[i][1];
-        s->port->fillRect(x0, y0, area->x1 + h.padRects[i][2], area->y1 + h.padRects[i][3], kPadGrey, 0, s->field.surface);
-        if (i != h.activePad || h.rawCount <= 1 || !s->port->drawLine) continue;
+        // A pad's rectangle, like the area's, ends before its right and bottom edges, and as a
+        // child of the handwriting window it shows only inside the area: the fill takes the last
+        // pixels inside both (a landscape pad reaches a pixel past the screen, and a fill that
+        // leaves the screen is not drawn at all).
+        int x1 = std::min(area->x1 + h.padRects[i][2], (int)area->x2) - 1;
+        int y1 = std::min(area->y1 + h.padRects[i][3], (int)area->y2) - 1;
+        s->port->fillRect(x0, y0, x1, y1, kPadGrey, 0, s->field.surface);
+        if (i != h.activePad || h.rawCount <= 1 || !s->port->drawLine) return;
         for (int k = 1; k < h.rawCount; k++) {
             InkPoint a = h.raw[k - 1], b = h.raw[k];
             if (isMarker(a) || isMarker(b)) continue;
             s->port->drawLine(x0 + a.x, y0 + a.y, x0 + b.x, y0 + b.y, 2, kInk, s->field.surface);
         }
-    }
+    };
+    for (int i = 0; i < h.padCount; i++)
+        if (i != h.activePad) paint(i);
+    if (h.activePad >= 0) paint(h.activePad);
 }

@@ -351,6 +351,53 @@ TEST_F(SearchRun, HandwrittenInkTypesANameWhoseFirstRowOpensOnTheMap)
     EXPECT_RUN_OK(r);
 }
 
+// The writing pads show their grey ground at every size, also where the handwriting area
+// reaches the screen's right edge (the landscape sizes), before and while a character is
+// written, and the ink over it where the pads overlap.
+TEST_F(SearchRun, WritingPadsShowTheirGroundUnderTheInkAtEverySize)
+{
+    for (auto [W, H] : {std::pair{800, 480}, std::pair{480, 272}, std::pair{400, 234}, std::pair{240, 320}}) {
+        SCOPED_TRACE(std::to_string(W) + "x" + std::to_string(H));
+        const int panel = 4 + 2 + (W == 240 ? 7 : 5);
+        // A point of the area's last row and column, which the model's ink never reaches.
+        auto ground = [panel] {
+            const ScreenButton& a = button(panel + IME_REL_AREA);
+            EXPECT_EQ(screenPixel(a.x2 - 2, a.y2 - 2), 0xCE59) << "RGB (200, 200, 200)";  // as RGB 565
+        };
+        std::vector<Step> steps = toKeywordSearch();
+        steps.insert(steps.begin() + 1, Step{"", SCREEN_MAIN_MAP, [] {
+                                                 qdx_hmi_DeviceConfig()->slot44 = 2;
+                                                 qdx_hmi_InstallTextInputPort();
+                                             }});
+        steps[steps.size() - 1].check = [] {};  // the panel follows the rows of the size
+        for (Step s : std::vector<Step>{
+                 {"tap " + std::to_string(panel + IME_REL_FUNCTION), SCREEN_KEYWORD_SEARCH,
+                  [ground] {
+                      EXPECT_EQ(keyword().tf.field.panelType, PANEL_HANDWRITING);
+                      ground();
+                  }},
+                 {inkInto(panel + IME_REL_PADS, "新"), SCREEN_KEYWORD_SEARCH,
+                  [ground, panel] {
+                      EXPECT_GT(qdx_ime_CandidateCount(), 0);
+                      ground();
+                      // ... with the near-black ink over it.
+                      const ScreenButton& a = button(panel + IME_REL_AREA);
+                      int ink = 0;
+                      for (int y = a.y1 + 2; y < a.y2 - 2; ++y)
+                          for (int x = a.x1 + 2; x < a.x2 - 2; ++x) {
+                              uint16_t p = screenPixel(x, y);
+                              ink += (p >> 11) < 8 && ((p >> 5) & 63) < 16 && (p & 31) < 8;
+                          }
+                      EXPECT_GT(ink, 100);
+                  }},
+                 {"snapshot pad-ink-" + std::to_string(W) + "x" + std::to_string(H)},
+             })
+            steps.push_back(s);
+        RunResult r = run(steps, W, H);
+        EXPECT_RUN_OK(r);
+    }
+}
+
 // The stroke keys that bring `c` onto the first page (`page` candidates) of the stroke row,
 // found through the stroke table itself: a character is among the candidates of every
 // beginning of its own strokes. Its place in the row goes to `at`; "" when not found.
