@@ -545,6 +545,13 @@ void qdx_scr_DrawMapFrame(int32_t centreX, int32_t centreY, int split, int8_t ev
     MdRect second{0, 0, -1, -1};
     if (split) {
         qdx_md_GetSecondViewRect(&vp, &second);
+        // The route demonstration keeps its bottom bar while the screen is split (the main
+        // map hides its bars then): beside the map the junction view ends above the bar, so
+        // that the junction stands in the middle of what is seen and the line under the view
+        // is not covered.
+        const int strip = qdx_scr_PictureHeight(BOTTOM_STRIP_PICTURE);
+        if (id == 650500 && !qdx_scr_IsPortraitScreen() && strip > 0 && ctx->screenHeight - strip - 1 < second.bottom)
+            second.bottom = ctx->screenHeight - strip - 1;
         const GuidanceOutput* out = qdx_gd_Output();
         if (out && out->count > 0 && second.right > second.left && second.bottom > second.top) {
             qdx_md_DrawGuidanceOverlay(second.left, second.top, second.right, second.bottom,

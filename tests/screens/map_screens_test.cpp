@@ -2145,3 +2145,60 @@ TEST_F(ScreenRun, AHeldDragSpeedsUpToItsLongestStep)
 }
 
 }  // namespace
+
+// The route demonstration keeps its bottom bar over the map while the screen is split: beside
+// the map the junction view ends above the bar, and the line under the view shows there (the
+// bar would cover it, and the view's lower part with the road of approach, were the view as
+// tall as the screen). The demonstration's drive across Monaco meets a junction view.
+TEST_F(ScreenRun, TheRouteDemonstrationsJunctionViewEndsAboveItsBottomBar)
+{
+    prepareProgram = [](const frametest::fs::path& program) { copyFolderInto(MonacoMap(), program); };
+    for (auto [w, h] : {std::pair{480, 272}, std::pair{800, 480}}) {
+        const std::string size = std::to_string(w) + "x" + std::to_string(h);
+        SCOPED_TRACE(size);
+        DemoCommandRecord rec{};
+        int split = 0, lineShown = 0;
+        bool ended = false;
+        auto plan = [&] {
+            NaviParamRecord* p = qdx_hmi_GetParamRecord();
+            p->autoZoom = 0;
+            p->junctionViewOn = 1;
+            p->junctionPictureOn = 1;
+            p->viewMode = 0;
+            beginDemoDriveAcrossMonaco(rec);
+            qdx_hmi_FindScreen(SCREEN_ROUTE_DEMO)->relayout(SCREEN_ROUTE_DEMO);
+            qdx_hmi_SetCurrentScreenId(SCREEN_ROUTE_DEMO);
+        };
+        auto step = [&] {
+            for (int i = 0; i < 3 && !ended; ++i) ended = qdx_hmi_OnWorkerCommand(2026, reinterpret_cast<intptr_t>(&rec)) == 1;
+            if (ended) return;
+            qdx_hmi_RedrawCurrentScreen();
+            if (qdx_gd_Output()->event.node <= 0) return;
+            const JunctionViewGeometry& g = qdx_lay_Store()->junctionView;
+            const uint16_t colour = qdx_gfx_DrawColour565(g.separatorColour);
+            const int bottom = h - qdx_scr_PictureHeight(391) - 1;  // above the bottom strip
+            int vertical = 0, under = 0;
+            for (int y = 10; y < bottom - 10; ++y)
+                for (int x = w / 2 - 4; x < w / 2 + 2; ++x) vertical += screenPixel(x, y) == colour;
+            if (vertical < bottom - 20) return;  // not split on this frame
+            split++;
+            for (int x = 10; x < w / 2 - 10; ++x)
+                for (int y = bottom - 3; y <= bottom + 1; ++y)
+                    if (screenPixel(x, y) == colour) {
+                        under++;
+                        break;
+                    }
+            // The road-name bar stands over part of it.
+            lineShown += under >= (w / 2 - 20) / 2;
+        };
+        std::vector<Step> steps = {{"tap 0", SCREEN_MAIN_MAP, plan}};
+        for (int i = 0; i < 30; ++i) {
+            steps.push_back({"wait 20", 0, step});
+            steps.push_back({"snapshot demo-junction-view-" + size + "-" + std::to_string(100 + i).substr(1)});
+        }
+        RunResult r = run(steps, w, h);
+        EXPECT_RUN_OK(r);
+        EXPECT_GT(split, 0) << "the drive meets a junction view";
+        EXPECT_EQ(lineShown, split) << "the line under the junction view lies above the bar";
+    }
+}
