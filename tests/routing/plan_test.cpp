@@ -920,6 +920,41 @@ TEST(PlanAlongAStreetOfManyJunctions, EachLevelTwoLinkResolvesWholeIntoItsLevelO
     EXPECT_EQ(map.p.Plan(map.at(main.front()), {map.at(main.back())}), 0);
 }
 
+// The lane case above with the main road lying exactly on the level-1 tile edge x = 7.4375 E,
+// the lane joining it from the west or from the east, and with the road crossing the edge
+// just at the junction: a junction on the edge is a node where the route climbs to level 2.
+TEST(PlanFromALaneOffARoadOnATileEdge, TheRouteIsFound)
+{
+    struct Case {
+        const char* what;
+        double laneLon;
+        double southLon, northLon;  // the road's nodes before and after the junction
+    } const cases[] = {
+        {"on the edge, lane from the west", 7.435, 7.4375, 7.4375},
+        {"on the edge, lane from the east", 7.440, 7.4375, 7.4375},
+        {"crossing the edge at the junction", 7.435, 7.4365, 7.4385},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        DrawnMap map;
+        std::vector<uint32_t> north;
+        for (int k = 0; k <= 3; k++) north.push_back(map.node(c.southLon, 43.752 + 0.010 * k));
+        const uint32_t join = map.node(7.4375, 43.787);
+        north.push_back(join);
+        for (int k = 4; k <= 8; k++) north.push_back(map.node(c.northLon, 43.752 + 0.010 * k));
+        std::vector<uint32_t> east{north.back()};
+        for (int k = 1; k <= 5; k++) east.push_back(map.node(7.4375 + 0.010 * k, 43.832));
+        map.road(north, MDB_CLASS_PRIMARY);
+        map.road(east, MDB_CLASS_PRIMARY);
+        const uint32_t lane = map.node(c.laneLon, 43.787);
+        map.road({join, lane});
+        ASSERT_TRUE(map.open("lane_off_edge_road_map"));
+        const RoutePlacePoint to{Deg(7.4825), Deg(43.832)};
+        EXPECT_EQ(map.p.Plan(map.at(lane), {to}), 0);
+        EXPECT_EQ(map.p.Plan(to, {map.at(lane)}), 0);
+    }
+}
+
 // "No U-turn" from a street onto itself at a node it goes on through: the turn back onto
 // either of its two links there is forbidden, going straight on stays allowed.
 TEST(PlanWithANoUTurn, TheWayGoesOnStraightThroughTheViaNode)

@@ -13,7 +13,8 @@
 // map a link up and down the hierarchy. A long winding level-1 run is cut into links of at
 // most MAPC_MAX_LINK_POINTS vertices, and a street that joins a long level-2 road between its
 // junctions makes a level-2 node there (MAPC_LEVEL2_JOIN_SPACING_M). A level-2 link is cut
-// where it would be made of more than MAPC_MAX_LINKS_BELOW_LEVEL2 level-1 links.
+// where it would be made of more than MAPC_MAX_LINKS_BELOW_LEVEL2 level-1 links. A road node
+// exactly on a tile edge is moved one unit off it, so that every junction lies inside a tile.
 #include <algorithm>
 #include <cmath>
 #include <set>
@@ -260,6 +261,15 @@ int qdx_mapc_BuildNetwork(const MapcModel& model, MapcNetwork* net, std::string*
 {
     net->verts = model.nodes;
     net->vertOsm = model.nodeOsmIds;
+    // A road node exactly on a tile edge would be a boundary node, and the planner never
+    // climbs from level 1 to level 2 at a boundary node: a lane joining a main road there, or
+    // every junction of a road running along the edge, would give no route. Such a node is
+    // moved one unit (a few centimetres) east or north, into the tile beside the edge; the
+    // roads through it then cross the edge at an inserted point as anywhere else.
+    for (MapcPoint& p : net->verts) {
+        if (OnGridX(1, p.x)) p.x += 1;
+        if (OnGridY(1, p.y)) p.y += 1;
+    }
     net->roadVerts.assign(model.roads.size(), {});
     for (size_t r = 0; r < model.roads.size(); r++) {
         const std::vector<uint32_t>& ns = model.roads[r].nodes;
