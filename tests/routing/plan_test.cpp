@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "mapdata/geo.h"
+#include "mapdata/mdb_roadnet.h"
 #include "routing/rp_internal.h"
 #include "tests/routing/route_fixture.h"
 
@@ -876,6 +877,79 @@ TEST(PlanFromALaneOffALongRoad, TheRouteIsFoundWithoutAJunctionOfMainRoadsNearBy
         map.road({join, lane});
         ASSERT_TRUE(map.open("lane_off_long_road_map"));
         const RoutePlacePoint to{Deg(7.475), Deg(43.832)};
+        EXPECT_EQ(map.p.Plan(map.at(lane), {to}), 0);
+        EXPECT_EQ(map.p.Plan(to, {map.at(lane)}), 0);
+    }
+}
+
+// A primary road with a side street at each of its 40 junctions: the route overlay resolves
+// a level-2 link into at most 16 level-1 links, so the road's level-2 links are each made of
+// no more than that, and each resolves at that capacity into the whole run of level-1 links
+// that carries it, from its first node to its last.
+TEST(PlanAlongAStreetOfManyJunctions, EachLevelTwoLinkResolvesWholeIntoItsLevelOneLinks)
+{
+    DrawnMap map;
+    std::vector<uint32_t> main;
+    for (int k = 0; k <= 41; k++) main.push_back(map.node(7.430, 43.7300 + 0.0002 * k));
+    map.road(main, MDB_CLASS_PRIMARY);
+    for (int k = 1; k <= 40; k++) map.road({main[k], map.node(7.4305, 43.7300 + 0.0002 * k)});
+    ASSERT_TRUE(map.open("many_junctions_map"));
+    MapcNetwork net;
+    std::string error;
+    ASSERT_EQ(qdx_mapc_BuildNetwork(map.m, &net, &error), 0) << error;
+    const std::vector<MapcLink>& l2 = net.levels[2].links;
+    ASSERT_FALSE(l2.empty());
+    for (uint32_t i = 0; i < l2.size(); i++) {
+        SCOPED_TRACE(i);
+        std::vector<const MapcLink*> below;
+        for (const MapcLink& l : net.levels[1].links)
+            if (l.up[2] == i) below.push_back(&l);
+        ASSERT_FALSE(below.empty());
+        EXPECT_LE(below.size(), MAPC_MAX_LINKS_BELOW_LEVEL2);
+        LinkRef refs[16];
+        int32_t n = 0;
+        ASSERT_EQ(qdx_mdb_FindCorrespondingLink(map.p.store, l2[i].tile, l2[i].number, refs, 16, &n), 0);
+        ASSERT_EQ((size_t)n, below.size());
+        for (int32_t k = 0; k < n; k++) {
+            EXPECT_EQ(refs[k].tile, below[k]->tile);
+            EXPECT_EQ(refs[k].link, below[k]->number);
+        }
+        EXPECT_EQ(below.front()->verts.front(), l2[i].verts.front());
+        EXPECT_EQ(below.back()->verts.back(), l2[i].verts.back());
+    }
+    EXPECT_EQ(map.p.Plan(map.at(main.front()), {map.at(main.back())}), 0);
+}
+
+// The lane case above with the main road lying exactly on the level-1 tile edge x = 7.4375 E,
+// the lane joining it from the west or from the east, and with the road crossing the edge
+// just at the junction: a junction on the edge is a node where the route climbs to level 2.
+TEST(PlanFromALaneOffARoadOnATileEdge, TheRouteIsFound)
+{
+    struct Case {
+        const char* what;
+        double laneLon;
+        double southLon, northLon;  // the road's nodes before and after the junction
+    } const cases[] = {
+        {"on the edge, lane from the west", 7.435, 7.4375, 7.4375},
+        {"on the edge, lane from the east", 7.440, 7.4375, 7.4375},
+        {"crossing the edge at the junction", 7.435, 7.4365, 7.4385},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        DrawnMap map;
+        std::vector<uint32_t> north;
+        for (int k = 0; k <= 3; k++) north.push_back(map.node(c.southLon, 43.752 + 0.010 * k));
+        const uint32_t join = map.node(7.4375, 43.787);
+        north.push_back(join);
+        for (int k = 4; k <= 8; k++) north.push_back(map.node(c.northLon, 43.752 + 0.010 * k));
+        std::vector<uint32_t> east{north.back()};
+        for (int k = 1; k <= 5; k++) east.push_back(map.node(7.4375 + 0.010 * k, 43.832));
+        map.road(north, MDB_CLASS_PRIMARY);
+        map.road(east, MDB_CLASS_PRIMARY);
+        const uint32_t lane = map.node(c.laneLon, 43.787);
+        map.road({join, lane});
+        ASSERT_TRUE(map.open("lane_off_edge_road_map"));
+        const RoutePlacePoint to{Deg(7.4825), Deg(43.832)};
         EXPECT_EQ(map.p.Plan(map.at(lane), {to}), 0);
         EXPECT_EQ(map.p.Plan(to, {map.at(lane)}), 0);
     }

@@ -99,6 +99,10 @@ inline constexpr size_t MAPC_MAX_LINK_POINTS = 128;
 // long level-2 road between its junctions finds one, a street's junction with such a road
 // becomes a level-2 node when the last one along the road is at least this many metres back.
 inline constexpr double MAPC_LEVEL2_JOIN_SPACING_M = 1000;
+// The most level-1 links one level-2 link is made of. The route overlay resolves a level-2
+// link into at most 16 level-1 links when it draws the vehicle's link ahead at street scale;
+// a longer chain would lose the route line past its 16th piece, so longer runs are cut.
+inline constexpr size_t MAPC_MAX_LINKS_BELOW_LEVEL2 = 16;
 
 // One link of a level: a run of vertices along one road between break vertices.
 struct MapcLink {

@@ -12,7 +12,9 @@
 // link of a level a run of whole links of the level below, which is what lets the readers
 // map a link up and down the hierarchy. A long winding level-1 run is cut into links of at
 // most MAPC_MAX_LINK_POINTS vertices, and a street that joins a long level-2 road between its
-// junctions makes a level-2 node there (MAPC_LEVEL2_JOIN_SPACING_M).
+// junctions makes a level-2 node there (MAPC_LEVEL2_JOIN_SPACING_M). A level-2 link is cut
+// where it would be made of more than MAPC_MAX_LINKS_BELOW_LEVEL2 level-1 links. A road node
+// exactly on a tile edge is moved one unit off it, so that every junction lies inside a tile.
 #include <algorithm>
 #include <cmath>
 #include <set>
@@ -259,6 +261,15 @@ int qdx_mapc_BuildNetwork(const MapcModel& model, MapcNetwork* net, std::string*
 {
     net->verts = model.nodes;
     net->vertOsm = model.nodeOsmIds;
+    // A road node exactly on a tile edge would be a boundary node, and the planner never
+    // climbs from level 1 to level 2 at a boundary node: a lane joining a main road there, or
+    // every junction of a road running along the edge, would give no route. Such a node is
+    // moved one unit (a few centimetres) east or north, into the tile beside the edge; the
+    // roads through it then cross the edge at an inserted point as anywhere else.
+    for (MapcPoint& p : net->verts) {
+        if (OnGridX(1, p.x)) p.x += 1;
+        if (OnGridY(1, p.y)) p.y += 1;
+    }
     net->roadVerts.assign(model.roads.size(), {});
     for (size_t r = 0; r < model.roads.size(); r++) {
         const std::vector<uint32_t>& ns = model.roads[r].nodes;
@@ -299,6 +310,26 @@ int qdx_mapc_BuildNetwork(const MapcModel& model, MapcNetwork* net, std::string*
             carDegree[vs[i + 1]]++;
         }
     }
+    // Level-1 vertices that end a level-1 link whatever the levels above do: the level-2 walk
+    // counts the level-1 links a level-2 link is made of by them.
+    std::vector<uint8_t> level1Break(nv, 0);
+    {
+        std::vector<uint16_t> degree(nv, 0);
+        for (size_t r = 0; r < model.roads.size(); r++) {
+            if (!onLevel[1][r]) continue;
+            const std::vector<uint32_t>& vs = net->roadVerts[r];
+            for (size_t i = 0; i + 1 < vs.size(); i++) {
+                degree[vs[i]]++;
+                degree[vs[i + 1]]++;
+            }
+            level1Break[vs.front()] = level1Break[vs.back()] = 1;
+        }
+        for (size_t v = 0; v < nv; v++) {
+            const bool kind = v < model.nodeKinds.size() && model.nodeKinds[v] != 0;
+            if (degree[v] != 2 || kind || OnGridX(1, net->verts[v].x) || OnGridY(1, net->verts[v].y))
+                level1Break[v] = 1;
+        }
+    }
     // Breaks, from the top level down.
     std::vector<uint8_t> breakAbove(nv, 0);
     std::vector<std::vector<RoadRun>> runs[6];
@@ -334,6 +365,9 @@ int qdx_mapc_BuildNetwork(const MapcModel& model, MapcNetwork* net, std::string*
             // that goes on from another way of the road (or round to its own start) counts
             // from the first street that joins it, a way from a dead end from its start.
             double sinceJoin = carDegree[vs[0]] == 2 ? MAPC_LEVEL2_JOIN_SPACING_M : 0;
+            // Level-1 links of the level-2 link being built, and where the level-1 link under
+            // way began (level 1 cuts the same vertices of the road, as below).
+            size_t linksBelow = 0, start1 = 0;
             for (size_t i = 1; i < vs.size(); i++) {
                 // A level-1 link also ends where its shape would outgrow what the readers take
                 // of one link (MAPC_MAX_LINK_POINTS); the levels above only join whole links.
@@ -347,6 +381,13 @@ int qdx_mapc_BuildNetwork(const MapcModel& model, MapcNetwork* net, std::string*
                     sinceJoin += qdx_mapc_DistanceM(net->verts[vs[i - 1]], net->verts[vs[i]]);
                     if (carDegree[vs[i]] > 2 && sinceJoin >= MAPC_LEVEL2_JOIN_SPACING_M) brk[vs[i]] = 1;
                     if (brk[vs[i]] && carDegree[vs[i]] > 2) sinceJoin = 0;
+                    // The route overlay takes at most MAPC_MAX_LINKS_BELOW_LEVEL2 level-1 links
+                    // of a level-2 link: the level-2 link ends with the level-1 link that fills it.
+                    if (brk[vs[i]] || level1Break[vs[i]] || i - start1 + 1 >= MAPC_MAX_LINK_POINTS) {
+                        start1 = i;
+                        if (++linksBelow >= MAPC_MAX_LINKS_BELOW_LEVEL2) brk[vs[i]] = 1;
+                    }
+                    if (brk[vs[i]]) linksBelow = 0;
                 }
                 if (!brk[vs[i]] && !full && i + 1 < vs.size()) continue;
                 MapcLink link{};
