@@ -2153,7 +2153,8 @@ TEST_F(ScreenRun, AHeldDragSpeedsUpToItsLongestStep)
 TEST_F(ScreenRun, TheRouteDemonstrationsJunctionViewEndsAboveItsBottomBar)
 {
     prepareProgram = [](const frametest::fs::path& program) { copyFolderInto(MonacoMap(), program); };
-    for (auto [w, h] : {std::pair{480, 272}, std::pair{800, 480}}) {
+    for (const std::pair<int, int>& screenSize : {std::pair{480, 272}, std::pair{800, 480}}) {
+        const int w = screenSize.first, h = screenSize.second;  // captured by the steps below
         const std::string size = std::to_string(w) + "x" + std::to_string(h);
         SCOPED_TRACE(size);
         DemoCommandRecord rec{};
