@@ -87,11 +87,15 @@ void qdx_scr_MapPromptPass()
 {
     NaviContext* ctx = qdx_hmi_Context();
     if (!ctx || muted() || qdx_scr_GetMapChangedFlag() == 0) return;
-    if (qdx_scr_GetCurrentScreenId() == 650500 && qdx_hmi_System()->demoFastest) return;
+    bool demoScreen = qdx_scr_GetCurrentScreenId() == 650500;
+    if (demoScreen && qdx_hmi_System()->demoFastest) return;
     VoiceValue items[PROMPT_ITEMS];
     int32_t n = 0;
     ScreensState* s = qdx_scr_State();
-    bool demo = ctx->displayOptions && ctx->displayOptions->demoState == 2;
+    // The drive's running state is set by its first command, which the demonstration's
+    // first frame comes before; the announcement of the route start would be cut at once by
+    // the drive's first prompt, so the demonstration's screen counts as a running drive.
+    bool demo = demoScreen || (ctx->displayOptions && ctx->displayOptions->demoState == 2);
     if (routePresent() && s->routeStartAnnounce) {
         if (ctx->position && !demo && qdx_md_DistanceToRoute(ctx->position->x, ctx->position->y, ROUTE_NEAR_UNITS) < ROUTE_NEAR_UNITS)
             items[n++] = qdx_vc_GetPromptText(PROMPT_ROUTE_START);

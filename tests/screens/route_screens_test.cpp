@@ -46,6 +46,7 @@
 #include "screens/scr_state.h"
 #include "screens/map/scr_gps.h"
 #include "tests/demo_data.h"
+#include "tests/guidance/voice_fixture.h"
 #include "tests/positioning/fake_receiver.h"
 #include "tests/screens/compiled_maps.h"
 #include "tests/screens/screen_harness.h"
@@ -845,6 +846,48 @@ TEST_F(RouteScreensRun, ADrivesEndLeavesTheMainMapWithItsOwnButtons)
          })
         steps.push_back(s);
     RunResult r = run(steps);
+    EXPECT_RUN_OK(r);
+}
+
+// The route start's announcement is not for a demonstration: the drive's first prompt
+// would cut it at once. A demonstration opened from the route menu right after the route
+// was calculated, before any map frame spoke it, drives without it. The voice pack holds a
+// clip for that announcement alone, so anything played is it.
+TEST_F(RouteScreensRun, ADemonstrationStartedRightAfterTheRouteDoesNotSpeakTheRouteStart)
+{
+    static const std::vector<uint8_t> announcement = voicetest::ToneImage(7777, 660);
+    static int heard = 0;
+    heard = 0;
+    prepareProgram = [](const frametest::fs::path& program) {
+        copyFolderInto(MonacoMap(), program);
+        voicetest::WriteBytes((program / "VOICEWAVE.VPK").string(),
+                              voicetest::MakePack(VPK_VOICE_MANDARIN, {{178, 1, announcement, u""}}));
+    };
+    promptBuffers = true;
+    auto listen = [] {
+        qdx_hmi_GetParamRecord()->muted = 0;
+        qdx_vc_SetPlayHook(
+            [](const uint8_t* image, uint32_t length, int32_t, int32_t, void*) {
+                if (length > WAV_HEADER_BYTES && qdx_core_GetLeU32(image + WAV_DATA_SIZE) == 7777u * 2) heard++;
+            },
+            nullptr);
+    };
+    std::vector<Step> steps = {{"tap 0", SCREEN_MAIN_MAP, [listen] {
+                                    vehicleAtStartAndCentre(kDestX, kDestY)();
+                                    listen();
+                                }}};
+    for (const Step& s : pickOnMap(SCREEN_MAIN_MAP)) steps.push_back(s);
+    steps.push_back({"tap 5", SCREEN_POINT_ON_MAP_ID});
+    steps.push_back({"tap 6", 698068, [] { EXPECT_TRUE(qdx_scr_State()->routeStartAnnounce); }});
+    steps.push_back({"tap 2", SCREEN_ROUTE_DEMO});
+    waitUntilTheVehicleMoved(steps, SCREEN_ROUTE_DEMO, [] {
+        EXPECT_EQ(heard, 0) << "the route start was spoken";
+        EXPECT_FALSE(qdx_scr_State()->routeStartAnnounce);
+        qdx_vc_SetPlayHook(nullptr, nullptr);
+    });
+    steps.push_back({"tap 10", SCREEN_MAIN_MAP});
+    RunResult r = run(steps);
+    qdx_vc_SetPlayHook(nullptr, nullptr);
     EXPECT_RUN_OK(r);
 }
 

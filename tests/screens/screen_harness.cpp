@@ -196,6 +196,14 @@ RunResult ScreenRun::run(const std::vector<Step>& steps, int w, int h)
     qdx_plat_SetScriptCallback(onCall, &live);
     HostStartInfo info{};
     info.showFlag = QDX_SW_SHOW;
+    std::vector<int16_t> pcm1, pcm2;
+    if (promptBuffers) {
+        pcm1.assign(QDX_HOST_PCM_SAMPLES, 0);
+        pcm2.assign(QDX_HOST_PCM_SAMPLES, 0);
+        info.pcmBuffer1 = pcm1.data();
+        info.pcmBuffer2 = pcm2.data();
+        info.pcmBufferBytes = QDX_HOST_PCM_SAMPLES * 2u;
+    }
     result.exitCode = QDX_DLL_MAIN(&info);
     qdx_plat_SetScriptCallback(nullptr, nullptr);
     for (size_t i = 0; i < steps.size(); ++i)

@@ -40,6 +40,9 @@ struct ScreenRun : frametest::Frame {
     // Runs on the program folder once it is written, before the program starts (a case's
     // own map or data files go in here).
     std::function<void(const frametest::fs::path& program)> prepareProgram;
+    // Whether the run hands the program the host's two prompt buffers (without them the
+    // voice plays nothing, which spares the other cases the sound).
+    bool promptBuffers = false;
     // The settings file of the program folder.
     frametest::fs::path settingsFile() const { return program / "NaviParams.tlf"; }
 };
