@@ -423,25 +423,32 @@ TEST(MapcTiles, ItemPointsOfRoadsAndAreas)
     qdx_mdb_ReleaseTileLayer(f.store, &v);
 }
 
-// Avenue Alpha (primary) is one link on levels 2 to 5 (the extract has no trunk road, so the
-// primary road is its top network too); its three level-1 links name it, and it maps back
-// down to them in driving order.
+// Avenue Alpha (primary) is one link on levels 3 to 5 (the extract has no trunk road, so the
+// primary road is its top network too) and two on level 2, cut at n2 where Rue Beta and Rue
+// Gamma join it 400 m from its dead-end start: a node where a route from those streets
+// climbs to level 2. Its three level-1 links name them, and they map back down to them in
+// driving order.
 TEST(MapcHierarchy, LinkMapsUpAndDownTheLevels)
 {
     CompiledFixture& f = Fixture();
     std::vector<const MapcLink*> l1 = LinksOfWay(1, 100);
     ASSERT_EQ(l1.size(), 3u);
-    for (int level = 2; level <= 5; level++) ASSERT_EQ(LinksOfWay(level, 100).size(), 1u) << level;
+    ASSERT_EQ(LinksOfWay(2, 100).size(), 2u);
+    for (int level = 3; level <= 5; level++) ASSERT_EQ(LinksOfWay(level, 100).size(), 1u) << level;
     EXPECT_TRUE(LinksOfWay(2, 101).empty());  // a residential road is not on level 2
-    const MapcLink* l2 = LinksOfWay(2, 100)[0];
+    const MapcLink* l2a = LinksOfWay(2, 100)[0];
+    const MapcLink* l2 = LinksOfWay(2, 100)[1];
     const MapcLink* l4 = LinksOfWay(4, 100)[0];
     const MapcLink* l5 = LinksOfWay(5, 100)[0];
+    EXPECT_EQ(l2a->verts.back(), l1[0]->verts.back());
 
-    // Up: each level-1 link names the level-2 and level-4 links.
-    for (const MapcLink* l : l1) {
+    // Up: each level-1 link names its level-2 link and the level-4 and level-5 links.
+    for (size_t i = 0; i < l1.size(); i++) {
+        SCOPED_TRACE(i);
+        const MapcLink* l = l1[i];
         int32_t a = -1, b = -1, c = -1;
         ASSERT_EQ(qdx_mdb_UpperLinkNumbers(f.store, l->tile, l->number, &a, &b, &c), 0);
-        EXPECT_EQ(a, l2->number);
+        EXPECT_EQ(a, (i == 0 ? l2a : l2)->number);
         EXPECT_EQ(b, l4->number);
         EXPECT_EQ(c, l5->number);
     }
@@ -449,30 +456,35 @@ TEST(MapcHierarchy, LinkMapsUpAndDownTheLevels)
     LinkRef refs[16];
     int32_t n = 0;
     ASSERT_EQ(qdx_mdb_FindCorrespondingLink(f.store, l2->tile, l2->number, refs, 16, &n), MDB_OK);
-    ASSERT_EQ(n, 3);
-    for (int i = 0; i < 3; i++) {
-        EXPECT_EQ(refs[i].tile, l1[i]->tile);
-        EXPECT_EQ(refs[i].link, l1[i]->number);
+    ASSERT_EQ(n, 2);
+    for (int i = 0; i < 2; i++) {
+        EXPECT_EQ(refs[i].tile, l1[i + 1]->tile);
+        EXPECT_EQ(refs[i].link, l1[i + 1]->number);
         EXPECT_EQ(refs[i].reversed, 0);
     }
+    EXPECT_NE(l1[1]->tile, l1[2]->tile);
     // Down from level 4: level 3, then level 2.
     ASSERT_EQ(qdx_mdb_NetworkLinksFromLevel4(f.store, l4->tile, l4->number, refs, 16, &n), MDB_OK);
-    ASSERT_EQ(n, 1);
-    EXPECT_EQ(refs[0].tile, l2->tile);
-    EXPECT_EQ(refs[0].link, l2->number);
+    ASSERT_EQ(n, 2);
+    EXPECT_EQ(refs[0].tile, l2a->tile);
+    EXPECT_EQ(refs[0].link, l2a->number);
     EXPECT_EQ(refs[0].level, 2);
+    EXPECT_EQ(refs[1].tile, l2->tile);
+    EXPECT_EQ(refs[1].link, l2->number);
+    EXPECT_EQ(refs[1].level, 2);
     // From the level-4 route link to the level-1 display tile's links.
     EXPECT_EQ(qdx_mdb_MapLinkToTileLevel(f.store, l1[0]->tile, l4->tile, l4->number, refs, 16), 3);
     EXPECT_EQ(refs[2].link, l1[2]->number);
     // A route tile below the display's level gives nothing.
     EXPECT_EQ(qdx_mdb_MapLinkToTileLevel(f.store, l4->tile, l1[0]->tile, l1[0]->number, refs, 16), 0);
-    // The level-1 links of one level-2 link form one chain.
-    EXPECT_TRUE(qdx_mdb_IsSameLinkChain(f.store, l1[1]->tile, l1[1]->number, l1[0]->tile, l1[0]->number));
-    ASSERT_EQ(qdx_mdb_UpperLevelLinks(f.store, l1[1]->tile, l1[1]->number, refs, 16, &n), MDB_OK);
-    ASSERT_EQ(n, 3);
-    EXPECT_EQ(refs[0].link, l1[0]->number);
-    EXPECT_EQ(refs[2].link, l1[2]->number);
-    EXPECT_EQ(refs[2].tile, l1[2]->tile);
+    // The level-1 links of one level-2 link form one chain; those of two do not.
+    EXPECT_TRUE(qdx_mdb_IsSameLinkChain(f.store, l1[2]->tile, l1[2]->number, l1[1]->tile, l1[1]->number));
+    EXPECT_FALSE(qdx_mdb_IsSameLinkChain(f.store, l1[1]->tile, l1[1]->number, l1[0]->tile, l1[0]->number));
+    ASSERT_EQ(qdx_mdb_UpperLevelLinks(f.store, l1[2]->tile, l1[2]->number, refs, 16, &n), MDB_OK);
+    ASSERT_EQ(n, 2);
+    EXPECT_EQ(refs[0].link, l1[1]->number);
+    EXPECT_EQ(refs[1].link, l1[2]->number);
+    EXPECT_EQ(refs[1].tile, l1[2]->tile);
 }
 
 // A mountain road winding for 1000 vertices between its two ends in one level-1 tile: map

@@ -130,14 +130,16 @@ TEST(QueryConnected, ItemsOfTheLevelBelow)
 {
     CompiledFixture& f = Fixture();
     const MapcLink* l3 = LinksOfWay(3, 100)[0];
-    const MapcLink* l2 = LinksOfWay(2, 100)[0];
+    const std::vector<const MapcLink*> l2 = LinksOfWay(2, 100);
     ConnectedItem items[4];
     int32_t n = 0;
     ASSERT_EQ(qdx_mdb_GetConnectedItems(f.store, l3->tile, l3->number, items, 4, &n), MDB_OK);
-    ASSERT_EQ(n, 1);
-    EXPECT_EQ(items[0].tile, l2->tile);
-    EXPECT_EQ(items[0].item, l2->number);
-    EXPECT_EQ(items[0].type, MDB_BLOCK_ROADS);
+    ASSERT_EQ((size_t)n, l2.size());
+    for (size_t i = 0; i < l2.size(); i++) {
+        EXPECT_EQ(items[i].tile, l2[i]->tile);
+        EXPECT_EQ(items[i].item, l2[i]->number);
+        EXPECT_EQ(items[i].type, MDB_BLOCK_ROADS);
+    }
     EXPECT_EQ(qdx_mdb_GetConnectedItems(f.store, l3->tile, l3->number, items, 0, &n), MDB_ERR_NO_MEMORY);
     EXPECT_EQ(qdx_mdb_GetConnectedItems(f.store, l3->tile, 0, items, 4, &n), MDB_ERR_BAD_ARG);
 }

@@ -41,7 +41,7 @@ TEST(RoadnetCache, EntriesByDisplayLevel)
 {
     Cache k;
     const MapcLink* l1 = LinksOfWay(1, 100)[0];
-    const MapcLink* l2 = LinksOfWay(2, 100)[0];
+    const std::vector<const MapcLink*> l2 = LinksOfWay(2, 100);
     const MapcLink* l4 = LinksOfWay(4, 100)[0];
     AdjEntry* a = k.Add(l1->tile, l1->number);
     ASSERT_NE(a, nullptr);
@@ -50,9 +50,11 @@ TEST(RoadnetCache, EntriesByDisplayLevel)
     AdjEntry* d = k.Add(l4->tile, l4->number);
     ASSERT_NE(d, nullptr);
     EXPECT_EQ(qdx_mdb_AdjEntryKind(d), 4u);
-    ASSERT_EQ(qdx_mdb_AdjEntryRefCount(d), 1u);
-    EXPECT_EQ(d->refs[0].tile, l2->tile);
-    EXPECT_EQ(d->refs[0].link, l2->number);
+    ASSERT_EQ(qdx_mdb_AdjEntryRefCount(d), l2.size());
+    for (size_t i = 0; i < l2.size(); i++) {
+        EXPECT_EQ(d->refs[i].tile, l2[i]->tile);
+        EXPECT_EQ(d->refs[i].link, l2[i]->number);
+    }
     EXPECT_TRUE(d->word & ADJ_COMPLETE);
     EXPECT_EQ(k.Add(l4->tile, l4->number), d);  // complete: the same entry again
     EXPECT_EQ(qdx_mdb_AdjEntryCount(k.c.get()), 2u);

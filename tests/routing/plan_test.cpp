@@ -845,13 +845,14 @@ TEST(PlanAlongAWindingRoad, TheEndsArePlacedWhereTheyLieOnTheRoad)
 // A village lane joins a primary road that runs 8 km north from a dead end without another
 // junction, then turns east; the route from the lane to the road 7 to 10 km on is found both
 // ways, though no junction of level-2 roads lies within the planner's level-1 window round
-// the lane: also where the road is two ways that meet 400 m before the lane.
+// the lane: also where the road is two ways that meet 400 m before the lane, and where the
+// lane joins 670 m from the dead end (no junction lies before it to count its spacing from).
 TEST(PlanFromALaneOffALongRoad, TheRouteIsFoundWithoutAJunctionOfMainRoadsNearBy)
 {
     struct Case {
         double joinLat;
         double splitLat;  // where the road's two ways meet; 0: one way
-    } const cases[] = {{43.792, 0}, {43.770, 0}, {43.788, 43.784}};
+    } const cases[] = {{43.792, 0}, {43.770, 0}, {43.788, 43.784}, {43.758, 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.joinLat);
         DrawnMap map;

@@ -97,7 +97,8 @@ inline constexpr size_t MAPC_MAX_LINK_POINTS = 128;
 // The planner leaves a route's end on level 1 for a level-2 node where more than two roads
 // meet, within a window of about 6 by 4.6 km round the end. So that a village street off a
 // long level-2 road between its junctions finds one, a street's junction with such a road
-// becomes a level-2 node when the last one along the road is at least this many metres back.
+// becomes a level-2 node when the last one along the road is at least this many metres back
+// (or there is none since the road began at a dead end).
 inline constexpr double MAPC_LEVEL2_JOIN_SPACING_M = 1000;
 // The most level-1 links one level-2 link is made of. The route overlay resolves a level-2
 // link into at most 16 level-1 links when it draws the vehicle's link ahead at street scale;

@@ -361,10 +361,12 @@ int qdx_mapc_BuildNetwork(const MapcModel& model, MapcNetwork* net, std::string*
             if (!onLevel[level][r]) continue;
             const std::vector<uint32_t>& vs = net->roadVerts[r];
             size_t start = 0;
-            // Metres along the road since its last level-2 node where a street joins. A way
-            // that goes on from another way of the road (or round to its own start) counts
-            // from the first street that joins it, a way from a dead end from its start.
-            double sinceJoin = carDegree[vs[0]] == 2 ? MAPC_LEVEL2_JOIN_SPACING_M : 0;
+            // Metres along the road since its last level-2 node where a street joins. Only a
+            // way that starts at a junction counts from its start; one that goes on from
+            // another way of the road (or round to its own start) or from a dead end counts
+            // from the first street that joins it. A dead end is no node to climb at: a lane
+            // joining near it with no other junction for kilometres would get no route.
+            double sinceJoin = carDegree[vs[0]] > 2 ? 0 : MAPC_LEVEL2_JOIN_SPACING_M;
             // Level-1 links of the level-2 link being built, and where the level-1 link under
             // way began (level 1 cuts the same vertices of the road, as below).
             size_t linksBelow = 0, start1 = 0;
