@@ -842,6 +842,25 @@ TEST(PlanAlongAWindingRoad, TheEndsArePlacedWhereTheyLieOnTheRoad)
     EXPECT_LT(qdx_geo_Distance(leg.endFoot.x, leg.endFoot.y, to.x, to.y), 2.0);
 }
 
+// The primary road running north (its nodes in `north`) turns at its end 5 km east from
+// longitude `lon`; a lane joins it at `join`. The route between the lane and the east road's
+// far end is found both ways.
+namespace {
+void PlanBetweenTheLaneAndTheRoadsFarEnd(DrawnMap& map, const std::vector<uint32_t>& north, double lon, uint32_t join,
+                                         uint32_t lane, const char* mapName)
+{
+    std::vector<uint32_t> east{north.back()};
+    for (int k = 1; k <= 5; k++) east.push_back(map.node(lon + 0.010 * k, 43.832));
+    map.road(north, MDB_CLASS_PRIMARY);
+    map.road(east, MDB_CLASS_PRIMARY);
+    map.road({join, lane});
+    ASSERT_TRUE(map.open(mapName));
+    const RoutePlacePoint to{Deg(lon + 0.045), Deg(43.832)};
+    EXPECT_EQ(map.p.Plan(map.at(lane), {to}), 0);
+    EXPECT_EQ(map.p.Plan(to, {map.at(lane)}), 0);
+}
+}  // namespace
+
 // A village lane joins a primary road that runs 8 km north from a dead end without another
 // junction, then turns east; the route from the lane to the road 7 to 10 km on is found both
 // ways, though no junction of level-2 roads lies within the planner's level-1 window round
@@ -856,7 +875,7 @@ TEST(PlanFromALaneOffALongRoad, TheRouteIsFoundWithoutAJunctionOfMainRoadsNearBy
     for (const Case& c : cases) {
         SCOPED_TRACE(c.joinLat);
         DrawnMap map;
-        std::vector<uint32_t> north, east;
+        std::vector<uint32_t> north;
         for (int k = 0; k <= 8; k++) north.push_back(map.node(7.430, 43.752 + 0.010 * k));
         const uint32_t join = map.node(7.430, c.joinLat), lane = map.node(7.432, c.joinLat);
         auto at = [&](double lat) {
@@ -870,16 +889,8 @@ TEST(PlanFromALaneOffALongRoad, TheRouteIsFoundWithoutAJunctionOfMainRoadsNearBy
             south.assign(north.begin(), it + 1);
             north.erase(north.begin(), it);
         }
-        east.push_back(north.back());
-        for (int k = 1; k <= 5; k++) east.push_back(map.node(7.430 + 0.010 * k, 43.832));
         if (!south.empty()) map.road(south, MDB_CLASS_PRIMARY);
-        map.road(north, MDB_CLASS_PRIMARY);
-        map.road(east, MDB_CLASS_PRIMARY);
-        map.road({join, lane});
-        ASSERT_TRUE(map.open("lane_off_long_road_map"));
-        const RoutePlacePoint to{Deg(7.475), Deg(43.832)};
-        EXPECT_EQ(map.p.Plan(map.at(lane), {to}), 0);
-        EXPECT_EQ(map.p.Plan(to, {map.at(lane)}), 0);
+        PlanBetweenTheLaneAndTheRoadsFarEnd(map, north, 7.430, join, lane, "lane_off_long_road_map");
     }
 }
 
@@ -943,16 +954,8 @@ TEST(PlanFromALaneOffARoadOnATileEdge, TheRouteIsFound)
         const uint32_t join = map.node(7.4375, 43.787);
         north.push_back(join);
         for (int k = 4; k <= 8; k++) north.push_back(map.node(c.northLon, 43.752 + 0.010 * k));
-        std::vector<uint32_t> east{north.back()};
-        for (int k = 1; k <= 5; k++) east.push_back(map.node(7.4375 + 0.010 * k, 43.832));
-        map.road(north, MDB_CLASS_PRIMARY);
-        map.road(east, MDB_CLASS_PRIMARY);
         const uint32_t lane = map.node(c.laneLon, 43.787);
-        map.road({join, lane});
-        ASSERT_TRUE(map.open("lane_off_edge_road_map"));
-        const RoutePlacePoint to{Deg(7.4825), Deg(43.832)};
-        EXPECT_EQ(map.p.Plan(map.at(lane), {to}), 0);
-        EXPECT_EQ(map.p.Plan(to, {map.at(lane)}), 0);
+        PlanBetweenTheLaneAndTheRoadsFarEnd(map, north, 7.4375, join, lane, "lane_off_edge_road_map");
     }
 }
 
