@@ -424,7 +424,11 @@ int32_t qdx_gd_ClassifyJunctionAcross(MapDataStore* store, const PlannedRoute* r
     // Following one named street through a bend or past a side road is no maneuver.
     bool sameName = a->name[0] != 0 && std::memcmp(a->name, b->name, sizeof a->name) == 0;
     if (sameName && straight) return -1;
-    if (straight && nearest > 25) {
+    // Straight on past branches well off the way (more than 25 degrees) is no maneuver at a
+    // crossing. Where one other road meets the route at the node (three exits), the driver
+    // is told even when the road runs on nearly straight: its name changes here, and the
+    // way on is the one to pick out of two.
+    if (straight && nearest > 25 && n > 3) {
         // A fork: the other branch also runs ahead, a little to the other side.
         bool otherAhead = nearestAngle >= 0 && (nearestAngle < 60 || nearestAngle > 300);
         if (!otherAhead || nearest > 60) return -1;

@@ -203,6 +203,25 @@ TEST(GdDrive, MonacoDriveCountsDownAndArrives)
     }
 }
 
+// Avenue Saint-Martin runs on into Avenue de la Porte Neuve bearing a little left, while a
+// road leaves the same node sharply back to the right: one way on out of two and a new road
+// name, so the driver is told there, not first at the turn 1.2 km further on.
+TEST(GdDrive, BearingOnPastASharpBranchWhereTheNameChangesIsAManeuver)
+{
+    Guided g;
+    ASSERT_EQ(qdx_rps_Plan(&g.s, At(7.4215, 43.7300), {At(7.4277, 43.7393)}, 0x1), 0);
+    qdx_gd_UpdateGuidance(1);
+    const GuidanceOutput& out = g.s.ctx.guidance->output;
+    ASSERT_GT(out.count, 0);
+    const Maneuver& m = out.maneuvers[0];
+    EXPECT_EQ(Name(m.nameBehind), "Avenue Saint-Martin");
+    EXPECT_EQ(Name(m.nameAhead).rfind("Avenue de la Porte", 0), 0u) << Name(m.nameAhead);
+    EXPECT_EQ(m.type, 0);
+    EXPECT_EQ(m.exitClass, 1) << "bear left";
+    EXPECT_EQ(m.subType, 0x302) << "three exits, two to drive away on";
+    EXPECT_LT(m.distance, 600);
+}
+
 // Across Monaco the planner plans on level 2: its links are read from the level-2 tiles'
 // road and topology blocks (they have no network block), so the window holds the turns and
 // the drive arrives.
