@@ -25,7 +25,6 @@
 #include "layouts/lay.h"
 #include "screens/scr.h"
 #include "screens/scr_state.h"
-#include "tests/demo_data.h"
 #include "tests/screens/screen_harness.h"
 #include "tools/searchc/searchc.h"
 
@@ -381,11 +380,7 @@ TEST_F(PickersRun, StoredPlaceSearchFieldStopsAtTheNineteenCharactersSearched)
 // name follows the icon from the left.
 TEST_F(PickersRun, StoredPlaceSearchDrawsAFourDigitNumberWholeInsideItsRow)
 {
-    prepareProgram = [](const frametest::fs::path& folder) {
-        std::string error, demo = qdx_test_DemoFolder(&error);
-        ASSERT_FALSE(demo.empty()) << error;
-        ASSERT_TRUE(copyFonts(demo, folder));
-    };
+    prepareProgram = copyDemoFonts;
     std::vector<Step> steps = {
         {"tap 0", SCREEN_MAIN_MAP,
          [] {

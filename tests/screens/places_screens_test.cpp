@@ -25,7 +25,6 @@
 #include "layouts/lay.h"
 #include "screens/scr.h"
 #include "screens/scr_state.h"
-#include "tests/demo_data.h"
 #include "tests/screens/screen_harness.h"
 
 using namespace screentest;
@@ -651,11 +650,7 @@ TEST_F(PlacesRun, ImportAsksAboutSameNamesLeavesDamagedRecordsOutAndKeepsTheRest
 // numbers of a group's list do: inside the border the row is plain up to the name's indent.
 TEST_F(PlacesRun, GroupNamesStandClearOfTheirRowsLeftBorder)
 {
-    prepareProgram = [](const frametest::fs::path& folder) {
-        std::string error, demo = qdx_test_DemoFolder(&error);
-        ASSERT_FALSE(demo.empty()) << error;
-        ASSERT_TRUE(copyFonts(demo, folder));
-    };
+    prepareProgram = copyDemoFonts;
     for (auto [w, h] : {std::pair{800, 480}, std::pair{480, 272}, std::pair{240, 320}}) {
         SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
         std::vector<Step> steps = toGroups();
@@ -682,11 +677,7 @@ TEST_F(PlacesRun, GroupNamesStandClearOfTheirRowsLeftBorder)
 // far as the box goes, not drawn on over the buttons beside it, and OK keeps it whole.
 TEST_F(PlacesRun, ANameWiderThanTheEditorsBoxStaysInsideItAndIsKeptWhole)
 {
-    prepareProgram = [](const frametest::fs::path& folder) {
-        std::string error, demo = qdx_test_DemoFolder(&error);
-        ASSERT_FALSE(demo.empty()) << error;
-        ASSERT_TRUE(copyFonts(demo, folder));
-    };
+    prepareProgram = copyDemoFonts;
     const std::u16string kLong = u"深圳市福田区华强北路赛格广场东门停车场";
     // What the screen shows right of the box, on the box's rows.
     auto besideTheBox = [](std::vector<uint16_t>* out) {

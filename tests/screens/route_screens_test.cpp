@@ -45,7 +45,6 @@
 #include "screens/scr.h"
 #include "screens/scr_state.h"
 #include "screens/map/scr_gps.h"
-#include "tests/demo_data.h"
 #include "tests/guidance/voice_fixture.h"
 #include "tests/positioning/fake_receiver.h"
 #include "tests/screens/compiled_maps.h"
@@ -429,9 +428,7 @@ TEST_F(RouteScreensRun, RoutePlanningCentresEachPointsNameInItsRow)
 {
     prepareProgram = [](const frametest::fs::path& folder) {
         copyFolderInto(MonacoMap(), folder);
-        std::string error, demo = qdx_test_DemoFolder(&error);
-        ASSERT_FALSE(demo.empty()) << error;
-        ASSERT_TRUE(copyFonts(demo, folder));
+        copyDemoFonts(folder);
     };
     auto centred = [] {
         const ScreenButton& row = button(5);

@@ -26,6 +26,7 @@
 #include "screens/destinations/scr_search.h"
 #include "screens/scr_template.h"
 #include "tests/core/program_fixture.h"
+#include "tests/demo_data.h"
 
 namespace screentest {
 
@@ -268,6 +269,13 @@ void copyDemoFontsForKeptFrames(const frametest::fs::path& program)
 {
     const char* keep = std::getenv("QDX_TEST_FRAMES");
     if (keep && *keep) copyFonts(frametest::fs::path(QDX_BINARY_DIR) / "demo", program);
+}
+
+void copyDemoFonts(const frametest::fs::path& program)
+{
+    std::string error, demo = qdx_test_DemoFolder(&error);
+    ASSERT_FALSE(demo.empty()) << error;
+    ASSERT_TRUE(copyFonts(demo, program));
 }
 
 void copyFolderInto(const frametest::fs::path& from, const frametest::fs::path& program)

@@ -79,6 +79,9 @@ bool copyFonts(const frametest::fs::path& from, const frametest::fs::path& progr
 // build's demo folder, so that their text shows; the checks never read the pixels. Nothing
 // is copied when no frames are kept, nor a font the demo folder lacks.
 void copyDemoFontsForKeptFrames(const frametest::fs::path& program);
+// The demonstration's fonts into a program folder, for checks that read the text a screen
+// draws: a test failure when the demo folder or one of its fonts is missing.
+void copyDemoFonts(const frametest::fs::path& program);
 // Everything in folder `from` (a compiled map, say) into a program folder, over what it holds.
 void copyFolderInto(const frametest::fs::path& from, const frametest::fs::path& program);
 
